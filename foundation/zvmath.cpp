@@ -1,0 +1,275 @@
+#include "foundation/zvmath.h"
+
+#include <cmath>
+#include <vector>
+
+bool zvmath::LUDecompose(float64* a, int32 n, int32* permutation, float64& parity)
+{
+    parity = 1.0;
+    if (n <= 0)
+        return true;
+
+    // Inverse of each row's largest magnitude; the inverse only needs 8 rows, others go to the heap.
+    float64 local_scale[kMaxInvertSize];
+    std::vector<float64> heap_scale;
+    float64* scale = local_scale;
+    if (n > kMaxInvertSize)
+    {
+        heap_scale.resize(static_cast<size_t>(n));
+        scale = heap_scale.data();
+    }
+    const auto at = [a, n](int32 row, int32 column) -> float64& { return a[row * n + column]; };
+
+    for (int32 i = 0; i < n; ++i)
+    {
+        float64 largest = 0.0;
+        for (int32 j = 0; j < n; ++j)
+        {
+            const float64 magnitude = std::fabs(at(i, j));
+            if (magnitude > largest)
+                largest = magnitude;
+        }
+        if (largest == 0.0)
+            return false;
+        scale[i] = 1.0 / largest;
+    }
+
+    for (int32 j = 0; j < n; ++j)
+    {
+        for (int32 i = 0; i < j; ++i)
+        {
+            float64 sum = at(i, j);
+            for (int32 k = 0; k < i; ++k)
+                sum -= at(i, k) * at(k, j);
+            at(i, j) = sum;
+        }
+
+        float64 best = 0.0;
+        int32 pivot_row = j;  // kept when every candidate is NaN
+        for (int32 i = j; i < n; ++i)
+        {
+            float64 sum = at(i, j);
+            for (int32 k = 0; k < j; ++k)
+                sum -= at(i, k) * at(k, j);
+            at(i, j) = sum;
+            // >= so that a later row wins a tie, and an all-zero column picks the last row.
+            const float64 weight = scale[i] * std::fabs(sum);
+            if (weight >= best)
+            {
+                best = weight;
+                pivot_row = i;
+            }
+        }
+
+        if (pivot_row != j)
+        {
+            for (int32 k = 0; k < n; ++k)
+            {
+                const float64 t = at(pivot_row, k);
+                at(pivot_row, k) = at(j, k);
+                at(j, k) = t;
+            }
+            parity = -parity;
+            scale[pivot_row] = scale[j];
+        }
+        permutation[j] = pivot_row;
+
+        if (at(j, j) == 0.0)
+            at(j, j) = kTinyPivot;
+        const float64 pivot = at(j, j);
+        for (int32 i = j + 1; i < n; ++i)
+            at(i, j) /= pivot;
+    }
+    return true;
+}
+
+void zvmath::LUBackSubstitute(const float64* a, int32 n, const int32* permutation, float64* b)
+{
+    const auto at = [a, n](int32 row, int32 column) { return a[row * n + column]; };
+
+    // Forward pass; the sums start at the first non-zero entry, which saves work for unit vectors.
+    int32 first_nonzero = -1;
+    for (int32 i = 0; i < n; ++i)
+    {
+        const int32 p = permutation[i];
+        float64 sum = b[p];
+        b[p] = b[i];
+        if (first_nonzero >= 0)
+        {
+            for (int32 k = first_nonzero; k < i; ++k)
+                sum -= at(i, k) * b[k];
+        }
+        else if (sum != 0.0)
+        {
+            first_nonzero = i;
+        }
+        b[i] = sum;
+    }
+
+    for (int32 i = n - 1; i >= 0; --i)
+    {
+        float64 sum = b[i];
+        for (int32 k = i + 1; k < n; ++k)
+            sum -= at(i, k) * b[k];
+        b[i] = sum / at(i, i);
+    }
+}
+
+bool zvmath::InvertMatrix(const float64* a, float64* out, int32 n)
+{
+    if (n < 0 || n > kMaxInvertSize)
+        return false;
+
+    // Work on a copy so that the input stays intact and may share storage with the output.
+    float64 work[kMaxInvertSize * kMaxInvertSize];
+    for (int32 i = 0; i < n * n; ++i)
+        work[i] = a[i];
+
+    int32 permutation[kMaxInvertSize];
+    float64 parity = 1.0;
+    if (!LUDecompose(work, n, permutation, parity))
+        return false;
+
+    float64 column[kMaxInvertSize];
+    for (int32 i = 0; i < n; ++i)
+    {
+        for (int32 k = 0; k < n; ++k)
+            column[k] = 0.0;
+        column[i] = 1.0;
+        LUBackSubstitute(work, n, permutation, column);
+        for (int32 k = 0; k < n; ++k)
+            out[k * n + i] = column[k];
+    }
+    return true;
+}
+
+zvmatrix3d zvmath::InvertMatrix3(const zvmatrix3d& m)
+{
+    zvmatrix3d result = zvmatrix3d::Identity();
+    InvertMatrix(m.m, result.m, 3);
+    return result;
+}
+
+zvmatrix4d zvmath::InvertMatrix4(const zvmatrix4d& m)
+{
+    zvmatrix4d result = zvmatrix4d::Identity();
+    InvertMatrix(m.m, result.m, 4);
+    return result;
+}
+
+zvmatrix6d zvmath::InvertMatrix6(const zvmatrix6d& m)
+{
+    // The split 6 x 6 layout is neither row- nor column-major: go through a plain row-major copy.
+    float64 work[36];
+    for (int32 row = 0; row < 6; ++row)
+        for (int32 column = 0; column < 6; ++column)
+            work[row * 6 + column] = m(row, column);
+
+    if (!InvertMatrix(work, work, 6))
+        return zvmatrix6d::Identity();
+
+    zvmatrix6d result;
+    for (int32 row = 0; row < 6; ++row)
+        for (int32 column = 0; column < 6; ++column)
+            result(row, column) = work[row * 6 + column];
+    return result;
+}
+
+void zvmath::MultiplyMatrix3(const zvmatrix3d& a, zvmatrix3d& out, const zvmatrix3d& b)
+{
+    zvmatrix3d product;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            product(row, column) = a(row, 0) * b(0, column) + a(row, 1) * b(1, column) + a(row, 2) * b(2, column);
+    out = product;
+}
+
+zvvector3d zvmath::Normalize3(const zvvector3d& v)
+{
+    const float64 length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return {v.x / length, v.y / length, v.z / length};
+}
+
+zvmatrix3d zvmath::QuaternionToMatrix(const zvquaterniond& q)
+{
+    const float64 w = q.w, x = q.x, y = q.y, z = q.z;
+    zvmatrix3d r;
+    r(0, 0) = 1.0 - 2.0 * (y * y + z * z);
+    r(0, 1) = 2.0 * (x * y - w * z);
+    r(0, 2) = 2.0 * (x * z + w * y);
+    r(1, 0) = 2.0 * (x * y + w * z);
+    r(1, 1) = 1.0 - 2.0 * (x * x + z * z);
+    r(1, 2) = 2.0 * (y * z - w * x);
+    r(2, 0) = 2.0 * (x * z - w * y);
+    r(2, 1) = 2.0 * (y * z + w * x);
+    r(2, 2) = 1.0 - 2.0 * (x * x + y * y);
+    return r;
+}
+
+zvquaterniond zvmath::MatrixToQuaternion(const zvmatrix3d& r)
+{
+    zvquaterniond q;
+    const float64 trace = r(0, 0) + r(1, 1) + r(2, 2);
+    if (trace >= 0.0)
+    {
+        const float64 s = std::sqrt(trace + 1.0);
+        q.w = s / 2.0;
+        q.x = (r(2, 1) - r(1, 2)) / (2.0 * s);
+        q.y = (r(0, 2) - r(2, 0)) / (2.0 * s);
+        q.z = (r(1, 0) - r(0, 1)) / (2.0 * s);
+        return q;
+    }
+
+    // Build from the largest diagonal element to keep s well away from zero; earlier ones win ties.
+    if (r(1, 1) <= r(0, 0) && r(2, 2) <= r(0, 0))
+    {
+        const float64 s = std::sqrt(1.0 + r(0, 0) - r(1, 1) - r(2, 2));
+        q.x = s / 2.0;
+        q.y = (r(1, 0) + r(0, 1)) / (2.0 * s);
+        q.z = (r(0, 2) + r(2, 0)) / (2.0 * s);
+        q.w = (r(2, 1) - r(1, 2)) / (2.0 * s);
+    }
+    else if (r(1, 1) > r(0, 0) && r(2, 2) <= r(1, 1))
+    {
+        const float64 s = std::sqrt(1.0 + r(1, 1) - r(2, 2) - r(0, 0));
+        q.y = s / 2.0;
+        q.x = (r(1, 0) + r(0, 1)) / (2.0 * s);
+        q.z = (r(2, 1) + r(1, 2)) / (2.0 * s);
+        q.w = (r(0, 2) - r(2, 0)) / (2.0 * s);
+    }
+    else
+    {
+        const float64 s = std::sqrt(1.0 + r(2, 2) - r(0, 0) - r(1, 1));
+        q.z = s / 2.0;
+        q.x = (r(0, 2) + r(2, 0)) / (2.0 * s);
+        q.y = (r(2, 1) + r(1, 2)) / (2.0 * s);
+        q.w = (r(1, 0) - r(0, 1)) / (2.0 * s);
+    }
+    return q;
+}
+
+float64 zvmath::Atan2Positive(float64 x, float64 y)
+{
+    if (std::isnan(x) || std::isnan(y))
+        return x + y;
+    if (x > 0.0)
+    {
+        const float64 angle = std::atan(y / x);
+        return y < 0.0 ? angle + kTwoPi : angle;
+    }
+    if (x < 0.0)
+        return std::atan(y / x) + kPi;
+    // On the y axis; the origin counts as pointing down.
+    return y > 0.0 ? kPi / 2.0 : 3.0 * kPi / 2.0;
+}
+
+float64 zvmath::Wrap(float64 v, float64 low, float64 high)
+{
+    // Whole periods stay in floating point: no integer cast that NaN or a huge ratio could break.
+    const float64 period = high - low;
+    if (v < low)
+        return v + std::trunc((high - v) / period) * period;
+    if (v > high)
+        return v - std::trunc((v - low) / period) * period;
+    return v;
+}

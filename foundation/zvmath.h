@@ -1,0 +1,45 @@
+#pragma once
+// Matrix inverse by LU decomposition, quaternion/matrix conversions and angle helpers.
+#include "foundation/zvmath_types.h"
+
+class zvmath
+{
+public:
+    static constexpr float64 kPi = 3.14159265358979323846;
+    static constexpr float64 kTwoPi = 2.0 * kPi;
+    // Largest n the inverse accepts: its work area is 8 x 8.
+    static constexpr int32 kMaxInvertSize = 8;
+    // Stands in for a zero pivot so that a singular matrix still yields a (huge) result.
+    static constexpr float64 kTinyPivot = 1e-20;
+
+    // Storage index i * n + j is row i, column j; the output uses the same order, so a
+    // column-major matrix comes back as its column-major inverse. The output may alias a.
+    // False (output untouched) for n < 0, n > 8 or when a row is all zeros.
+    static bool InvertMatrix(const float64* a, float64* out, int32 n);
+
+    // The identity when the matrix cannot be inverted.
+    static zvmatrix3d InvertMatrix3(const zvmatrix3d& m);
+    static zvmatrix4d InvertMatrix4(const zvmatrix4d& m);
+    static zvmatrix6d InvertMatrix6(const zvmatrix6d& m);
+
+    // Crout decomposition in place (row stride n) with implicit scaling and partial pivoting.
+    // permutation[j] receives the row swapped with row j; parity becomes +1 or -1.
+    // False when a row is all zeros; a and permutation are then partly written.
+    static bool LUDecompose(float64* a, int32 n, int32* permutation, float64& parity);
+    // Solves a x = b for a decomposed by LUDecompose; b is replaced by x.
+    static void LUBackSubstitute(const float64* a, int32 n, const int32* permutation, float64* b);
+
+    // out = a * b; out may alias either operand.
+    static void MultiplyMatrix3(const zvmatrix3d& a, zvmatrix3d& out, const zvmatrix3d& b);
+    // No zero-length check: callers never pass a zero vector.
+    static zvvector3d Normalize3(const zvvector3d& v);
+
+    // The quaternion is used as given, not normalised.
+    static zvmatrix3d QuaternionToMatrix(const zvquaterniond& q);
+    static zvquaterniond MatrixToQuaternion(const zvmatrix3d& r);
+
+    // Angle of (x, y) in [0, 2 pi); (0, 0) gives 3 pi / 2. NaN in, NaN out.
+    static float64 Atan2Positive(float64 x, float64 y);
+    // Moves v by whole periods (high - low) into [low, high]; the result may equal high.
+    static float64 Wrap(float64 v, float64 low, float64 high);
+};
