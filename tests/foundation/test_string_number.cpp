@@ -221,7 +221,6 @@ TEST(StringNumberParse, ParseFloat64ReadsAndAdvancesPosition)
         {u"12", -1, 0.0, -1},   // before the start
         {u"12\u00e934", 0, 12.0, 2},   // a unit above 127 stops the number
         {u"1\u0131", 0, 1.0, 1},       // 0x131 must not pass as '1'
-        {u"7\u0000" u"8", 0, 7.0, 1},  // an embedded NUL ends the copy
     };
     for (const row& r : rows)
     {
@@ -230,6 +229,17 @@ TEST(StringNumberParse, ParseFloat64ReadsAndAdvancesPosition)
         EXPECT_EQ(s.ParseFloat64(position), r.expected) << Narrow(s) << " at " << r.start;
         EXPECT_EQ(position, r.end) << Narrow(s) << " at " << r.start;
     }
+}
+
+TEST(StringNumberParse, EmbeddedNulUnitEndsTheNumber)
+{
+    zvstring s("7");
+    s.AppendChar(0);
+    s.AppendChar(u'8');
+    int64 position = 0;
+    EXPECT_EQ(s.ParseFloat64(position), 7.0);
+    EXPECT_EQ(position, 1);
+    EXPECT_EQ(s.ParseInt64(0, 10), 7);
 }
 
 TEST(StringNumberParse, ParseFloat64ContinuesWhereThePreviousStopped)
@@ -397,7 +407,7 @@ TEST(StringNumberVector, OtherVectorsFillStorageOrder)
 
     // The float parser rounds once from text, not through a double.
     const zvvector2f tie = zvstring("1.00000005960464477550 0").ToVector2f();
-    EXPECT_EQ(tie.x, std::strtof("1.00000005960464477550", nullptr));
+    EXPECT_EQ(tie.x, 1.0f + 0x1p-23f);
 }
 
 TEST(StringNumberVector, MatricesFillStorageOrderWithZeroForMissing)

@@ -1,0 +1,33 @@
+// Test entry: every suite runs inside a fresh temporary folder, with the home, configuration,
+// documents and registry locations pointed into it, so that no test touches the user's files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "zvtest.XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return 2;
+    const fs::path root = pattern;
+    for (const char* sub : {"home", "home/Documents", "config", "work"})
+        fs::create_directories(root / sub);
+    setenv("HOME", (root / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (root / "home/Documents").c_str(), 1);
+    setenv("ZV_REGISTRY_FILE", (root / "config/zv_registry.conf").c_str(), 1);
+    setenv("ZVTEST_ROOT", root.c_str(), 1);
+    if (chdir((root / "work").c_str()) != 0)
+        return 2;
+
+    testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    return result;
+}
