@@ -235,6 +235,17 @@ TEST(MathLU, PivotChoiceParityAndTinyPivot)
         EXPECT_EQ(parity, -1.0);
     }
     {
+        // The exchanged row takes its scale along: at column 1 row 2 (old row 0, scale 1/3) wins.
+        float64 a[9] = {1, -2, 3, 5, -2, 1, 20, -1, 5};
+        int32 permutation[3] = {-1, -1, -1};
+        float64 parity = 0.0;
+        ASSERT_TRUE(zvmath::LUDecompose(a, 3, permutation, parity));
+        EXPECT_EQ(permutation[0], 2);
+        EXPECT_EQ(permutation[1], 2);
+        EXPECT_EQ(permutation[2], 2);
+        EXPECT_EQ(parity, 1.0);
+    }
+    {
         // An all-zero first column picks the last row and leaves a 1e-20 pivot.
         float64 a[9] = {0, 1, 0, 0, 0, 1, 0, 2, 3};
         int32 permutation[3] = {-1, -1, -1};
@@ -338,6 +349,7 @@ TEST(MathQuaternion, FromMatrixTakesTheRightBranch)
         {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 1, 0, 0, 0},
         // Trace exactly 0 still takes the w branch.
         {{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, 0.5, 0.5, 0.5, 0.5},
+        {{{0, -1, 0}, {0, 0, 1}, {-1, 0, 0}}, 0.5, -0.5, 0.5, 0.5},
         // Half turns about each axis: negative trace, one branch each.
         {{{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, 0, 1, 0, 0},
         {{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}, 0, 0, 1, 0},
