@@ -8,6 +8,9 @@
 
 #include <unistd.h>
 
+// Under AddressSanitizer, an exhausted heap must come back as null so the engine's failure paths run.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
 int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
