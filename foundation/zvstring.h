@@ -78,6 +78,8 @@ public:
     void ToLower();
     bool IsNumeric() const;
     uint64 Hash() const;
+    // Splits list texts: words, "quoted" and (parenthesised) tokens.
+    static zvslist<zvstring> Tokenize(const zvstring& text);
 
     // Number text
     static zvstring FromFloat64(float64 value);

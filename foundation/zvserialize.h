@@ -1,0 +1,213 @@
+#pragma once
+// Text and binary forms of the built-in value types, of lists and of fixed arrays of them.
+// Text: numbers separated by one blank. Binary: raw little-endian bytes, no alignment padding.
+#include "foundation/zvmath_types.h"
+#include "foundation/zvmemory.h"
+#include "foundation/zvslist.h"
+#include "foundation/zvstring.h"
+#include "foundation/zvstringhash.h"
+
+#include <new>
+
+class zvserialize
+{
+public:
+    // Text writers append to out; no blank after the last number.
+    static void WriteTextFloat64(zvstring& out, float64 v);
+    static void WriteTextFloat32(zvstring& out, float32 v);
+    static void WriteTextInt16(zvstring& out, int16 v);
+    static void WriteTextInt32(zvstring& out, int32 v);
+    static void WriteTextUint8(zvstring& out, uint8 v);
+    static void WriteTextUint32(zvstring& out, uint32 v);
+    static void WriteTextUint64(zvstring& out, uint64 v);
+    static void WriteTextBool(zvstring& out, bool v);
+    static void WriteTextString(zvstring& out, const zvstring& v);
+    static void WriteTextVector2f(zvstring& out, const zvvector2f& v);
+    static void WriteTextVector3f(zvstring& out, const zvvector3f& v);
+    static void WriteTextVector4f(zvstring& out, const zvvector4f& v);
+    static void WriteTextVector2d(zvstring& out, const zvvector2d& v);
+    static void WriteTextVector3d(zvstring& out, const zvvector3d& v);
+    static void WriteTextVector4d(zvstring& out, const zvvector4d& v);
+    static void WriteTextMatrix3d(zvstring& out, const zvmatrix3d& v);
+    static void WriteTextMatrix4d(zvstring& out, const zvmatrix4d& v);
+
+    // Binary writers append raw bytes to out.
+    static void WriteBinaryUint8(zvslist<uint8>& out, uint8 v);
+    static void WriteBinaryInt16(zvslist<uint8>& out, int16 v);
+    static void WriteBinaryInt32(zvslist<uint8>& out, int32 v);
+    static void WriteBinaryFloat32(zvslist<uint8>& out, float32 v);
+    static void WriteBinaryFloat64(zvslist<uint8>& out, float64 v);
+    static void WriteBinaryUint64(zvslist<uint8>& out, const uint64* v);
+    static void WriteBinaryUint64Value(zvslist<uint8>& out, uint64 v);
+    static void WriteBinaryVector2f(zvslist<uint8>& out, const zvvector2f& v);
+    static void WriteBinaryVector3f(zvslist<uint8>& out, const zvvector3f& v);
+    static void WriteBinaryVector4f(zvslist<uint8>& out, const zvvector4f& v);
+    static void WriteBinaryVector2d(zvslist<uint8>& out, const zvvector2d& v);
+    static void WriteBinaryVector3d(zvslist<uint8>& out, const zvvector3d& v);
+    static void WriteBinaryVector4d(zvslist<uint8>& out, const zvvector4d& v);
+    static void WriteBinaryMatrix3d(zvslist<uint8>& out, const zvmatrix3d& v);
+    static void WriteBinaryMatrix4d(zvslist<uint8>& out, const zvmatrix4d& v);
+    // String record: u64 count, one byte per character ('?' above 255), zeros to a multiple of 8.
+    static void WriteBinaryString(zvslist<uint8>& out, const zvstring& v);
+};
+
+// One codec per value type. kBinarySize is the fixed size of the binary form (0: variable),
+// kParenthesised marks the types written as one "(...)" token inside lists and arrays.
+// ReadBinary never reads past data + length. A value shorter than the fixed size fills the
+// leading bytes of the value from what is there and leaves the rest of it unchanged.
+template <typename T>
+struct zvvalue_codec;
+
+#define ZV_VALUE_CODEC(T, size, parenthesised)                                  \
+    template <>                                                                 \
+    struct zvvalue_codec<T>                                                     \
+    {                                                                           \
+        static constexpr uint64 kBinarySize = size;                             \
+        static constexpr bool kParenthesised = parenthesised;                   \
+        static void WriteText(zvstring& out, const T& v);                       \
+        static void ReadText(const zvstring& text, T& v);                       \
+        static void WriteBinary(zvslist<uint8>& out, const T& v);               \
+        static void ReadBinary(const uint8* data, uint64 length, T& v);         \
+    };
+
+ZV_VALUE_CODEC(bool, 1, false)
+ZV_VALUE_CODEC(uint8, 1, false)
+ZV_VALUE_CODEC(int16, 2, false)
+ZV_VALUE_CODEC(int32, 4, false)
+ZV_VALUE_CODEC(uint32, 4, false)
+ZV_VALUE_CODEC(uint64, 8, false)
+ZV_VALUE_CODEC(float32, 4, false)
+ZV_VALUE_CODEC(float64, 8, false)
+ZV_VALUE_CODEC(zvvector2f, 8, true)
+ZV_VALUE_CODEC(zvvector3f, 12, true)
+ZV_VALUE_CODEC(zvvector4f, 16, true)
+ZV_VALUE_CODEC(zvvector2d, 16, true)
+ZV_VALUE_CODEC(zvvector3d, 24, true)
+ZV_VALUE_CODEC(zvvector4d, 32, true)
+ZV_VALUE_CODEC(zvquaterniond, 32, true)
+ZV_VALUE_CODEC(zvmatrix3d, 72, true)
+ZV_VALUE_CODEC(zvmatrix4d, 128, true)
+ZV_VALUE_CODEC(zvstring, 0, false)
+ZV_VALUE_CODEC(zvstringhash, 8, false)
+
+#undef ZV_VALUE_CODEC
+
+namespace zvserialize_detail
+{
+// Element text: vectors as "(" + components + ") ", scalars followed by one blank.
+template <typename T>
+void WriteElementText(zvstring& out, const T& v)
+{
+    if constexpr (zvvalue_codec<T>::kParenthesised)
+    {
+        out.AppendChar(u'(');
+        zvvalue_codec<T>::WriteText(out, v);
+        out.AppendChar(u')');
+    }
+    else
+    {
+        zvvalue_codec<T>::WriteText(out, v);
+    }
+    out.AppendChar(u' ');
+}
+
+template <typename T>
+constexpr void CheckFixedSize()
+{
+    static_assert(zvvalue_codec<T>::kBinarySize > 0, "lists and arrays hold fixed-size values");
+}
+}  // namespace zvserialize_detail
+
+// Lists ("list_" + type): text tokens, binary elements without a count.
+template <typename T>
+struct zvlist_codec
+{
+    static void WriteText(zvstring& out, const zvslist<T>& list)
+    {
+        zvserialize_detail::CheckFixedSize<T>();
+        for (int64 i = 0; i < list.count; ++i)
+            zvserialize_detail::WriteElementText(out, list.items[i]);
+    }
+
+    // The list is emptied first; its storage is kept.
+    static void ReadText(const zvstring& text, zvslist<T>& list)
+    {
+        zvserialize_detail::CheckFixedSize<T>();
+        list.Clear();
+        const zvslist<zvstring> tokens = zvstring::Tokenize(text);
+        for (int64 i = 0; i < tokens.count; ++i)
+            zvvalue_codec<T>::ReadText(tokens.items[i], list.AppendNew());
+    }
+
+    static void WriteBinary(zvslist<uint8>& out, const zvslist<T>& list)
+    {
+        zvserialize_detail::CheckFixedSize<T>();
+        for (int64 i = 0; i < list.count; ++i)
+            zvvalue_codec<T>::WriteBinary(out, list.items[i]);
+    }
+
+    // As many whole elements as the length holds; storage of exactly that many when too small.
+    static void ReadBinary(const uint8* data, uint64 length, zvslist<T>& list)
+    {
+        zvserialize_detail::CheckFixedSize<T>();
+        constexpr uint64 size = zvvalue_codec<T>::kBinarySize;
+        const uint64 n = length / size;
+        list.Clear();
+        if (n > list.capacity)
+        {
+            list.Release();
+            void* block = zvmemory::Allocate(n * sizeof(T), "zvslist", false);
+            if (block == nullptr)
+                return;  // exhausted heap: an empty list rather than a write through null
+            list.items = static_cast<T*>(block);
+            list.capacity = n;
+        }
+        for (uint64 i = 0; i < n; ++i)
+        {
+            T* item = ::new (static_cast<void*>(list.items + i)) T();
+            zvvalue_codec<T>::ReadBinary(data + i * size, size, *item);
+            list.count = static_cast<int64>(i + 1);
+        }
+    }
+};
+
+// Fixed arrays of n elements ("array_" + type).
+template <typename T>
+struct zvarray_codec
+{
+    static void WriteText(zvstring& out, const T* items, int64 n)
+    {
+        zvserialize_detail::CheckFixedSize<T>();
+        for (int64 i = 0; i < n; ++i)
+            zvserialize_detail::WriteElementText(out, items[i]);
+    }
+
+    // The first n tokens fill elements 0..n-1; further tokens are ignored, elements without one kept.
+    static void ReadText(const zvstring& text, T* items, int64 n)
+    {
+        zvserialize_detail::CheckFixedSize<T>();
+        const zvslist<zvstring> tokens = zvstring::Tokenize(text);
+        for (int64 i = 0; i < n && i < tokens.count; ++i)
+            zvvalue_codec<T>::ReadText(tokens.items[i], items[i]);
+    }
+
+    static void WriteBinary(zvslist<uint8>& out, const T* items, int64 n)
+    {
+        zvserialize_detail::CheckFixedSize<T>();
+        for (int64 i = 0; i < n; ++i)
+            zvvalue_codec<T>::WriteBinary(out, items[i]);
+    }
+
+    // The first min(length, n * size) bytes, element by element; a cut last element is read in part.
+    static void ReadBinary(const uint8* data, uint64 length, T* items, int64 n)
+    {
+        zvserialize_detail::CheckFixedSize<T>();
+        constexpr uint64 size = zvvalue_codec<T>::kBinarySize;
+        uint64 offset = 0;
+        for (int64 i = 0; i < n && offset < length; ++i, offset += size)
+        {
+            const uint64 rest = length - offset;
+            zvvalue_codec<T>::ReadBinary(data + offset, rest < size ? rest : size, items[i]);
+        }
+    }
+};
