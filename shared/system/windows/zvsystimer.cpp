@@ -1,1 +1,41 @@
-// placeholder
+// The engine's clock: the performance counter relative to the count at module start.
+#include "shared/system/windows/zvsystimer.h"
+
+#include "foundation/zvlog.h"
+#include "shared/system/winapi/zvwinapi.h"
+
+#include <atomic>
+
+namespace
+{
+// Written once by Init and read by every thread without a lock; seconds per count stays 0 until
+// Init, so GetTime is 0 before the module starts.
+std::atomic<int64> g_frequency{1};
+std::atomic<float64> g_seconds_per_count{0.0};
+std::atomic<int64> g_start_count{0};
+}  // namespace
+
+int32 zvsystimer::Init()
+{
+    zvlog::Print(false, "zvsystimer", "(zvsystimer=");
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    g_frequency.store(frequency.QuadPart, std::memory_order_relaxed);
+    g_start_count.store(start.QuadPart, std::memory_order_relaxed);
+    // The frequency is used as reported, without a test for 0.
+    g_seconds_per_count.store(1.0 / float64(frequency.QuadPart), std::memory_order_release);
+    zvlog::Print(false, "zvsystimer", "f=%u) ", uint64(frequency.QuadPart));
+    return 1;
+}
+
+float64 zvsystimer::GetTime()
+{
+    const float64 seconds_per_count = g_seconds_per_count.load(std::memory_order_acquire);
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return float64(now.QuadPart - g_start_count.load(std::memory_order_relaxed)) * seconds_per_count;
+}
+
+void zvsystimer::Sleep(uint32 milliseconds) { ::Sleep(milliseconds); }

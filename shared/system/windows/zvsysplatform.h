@@ -1,0 +1,22 @@
+#pragma once
+// Values the platform layer's parts share, process-wide.
+#include "foundation/zvtypes.h"
+#include "shared/system/winapi/zvwinapi.h"
+
+#include <atomic>
+
+class zvsysprogram;
+
+struct zvsysplatform
+{
+    // Created by the entry function, deleted after the main loop; null outside that span.
+    static zvsysprogram* program;
+    static HINSTANCE instance;
+    // Bytes used only by atomic exchange and load: the window procedure sets moving_sizing while the
+    // window is dragged or sized; the render thread sets in_frame for the duration of each frame.
+    static std::atomic<uint8> moving_sizing;
+    static std::atomic<uint8> in_frame;
+    // Each COM step is done at most once per process (zvsyswin::InitCom).
+    static uint8 com_initialised;
+    static uint8 com_security_initialised;
+};
