@@ -273,3 +273,14 @@ float64 zvmath::Wrap(float64 v, float64 low, float64 high)
         return v - std::trunc((v - low) / period) * period;
     return v;
 }
+
+zvmatrix4d zvmatrix4d::Multiply(const zvmatrix4d& a, const zvmatrix4d& b)
+{
+    // Built in a fresh matrix, so a caller may pass its destination as an operand.
+    zvmatrix4d result;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            result.m[4 * c + r] = a.m[r] * b.m[4 * c] + a.m[4 + r] * b.m[4 * c + 1] + a.m[8 + r] * b.m[4 * c + 2] +
+                                  a.m[12 + r] * b.m[4 * c + 3];
+    return result;
+}
