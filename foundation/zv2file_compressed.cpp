@@ -1,0 +1,119 @@
+// Compressed property files: a binary file whose root is a small container holding the sizes,
+// checksums and compressed bytes of the payload (the root record of the real tree).
+#include "foundation/zv2file.h"
+#include "foundation/zvcompress.h"
+#include "foundation/zvedc.h"
+#include "foundation/zvlog.h"
+#include "foundation/zvpropertyinfo.h"
+#include "shared/system/windows/zvsysfile.h"
+
+#include <zlib.h>
+
+class zvfile_compressed
+{
+public:
+    static zvtypeinfo* StaticTypeInfo();
+
+    uint64 SizeUncompressed = 0;
+    uint64 SizeCompressed = 0;
+    uint32 ChecksumUncompressed = 0;
+    uint32 ChecksumCompressed = 0;
+    zvslist<uint8> Compressed;
+};
+
+// Its id is fixed (not the hash of its name): readers recognise the form by the first 8 bytes.
+zvtypeinfo* zvfile_compressed::StaticTypeInfo()
+{
+    static zvtypeinfo_class<zvfile_compressed> info(zvtypeinfo::kCompressedFileId, zvstring_literal("zvfile_compressed"));
+    static const bool complete = [] {
+        zvproperties<zvfile_compressed>(info)
+            .Variable("SizeUncompressed", &zvfile_compressed::SizeUncompressed)
+            .Variable("SizeCompressed", &zvfile_compressed::SizeCompressed)
+            .Variable("ChecksumUncompressed", &zvfile_compressed::ChecksumUncompressed)
+            .Variable("ChecksumCompressed", &zvfile_compressed::ChecksumCompressed)
+            .List("Compressed", &zvfile_compressed::Compressed);
+        return true;
+    }();
+    (void)complete;
+    return &info;
+}
+
+[[maybe_unused]] static const zvtypeinfo* const zv_registered_zvfile_compressed = zvfile_compressed::StaticTypeInfo();
+
+namespace
+{
+constexpr zvstring_literal kTag("zvfile_properties_compressed");
+// No payload of this system comes near this; a larger stored size is a damaged or hostile file,
+// and believing it would make us allocate it.
+constexpr uint64 kMaxUncompressed = uint64(1) << 30;
+
+uint32 Crc32(const zvslist<uint8>& bytes)
+{
+    return uint32(crc32_z(crc32_z(0, nullptr, 0), bytes.items, size_t(bytes.count)));
+}
+}  // namespace
+
+bool zv2file::SaveCompressed(zvslist<uint8>& bytes, const zvstring& file_name, zvtypeinfo* type, void* object,
+                             const zvstring& key)
+{
+    if (!type || !object)
+        return false;
+    bytes.Clear();
+    WriteRootRecord(bytes, type, object);
+
+    zvfile_compressed container;
+    if (!zvcompress::Compress(bytes, container.Compressed, 1, 3, 21))
+    {
+        zvlog::Print(true, kTag, "failed to compress data for '%s'.  size = %u\n", file_name, uint64(bytes.count));
+        return false;
+    }
+    const uint64 payload_size = uint64(bytes.count);
+    const uint64 compressed_size = uint64(container.Compressed.count);
+    if (key.IsEmpty() && float64(compressed_size) >= 0.96 * float64(payload_size))
+    {
+        zvlog::Print(false, kTag, "INFORMATION:  compression of '%s' not worth it -> %u -> %u\n", file_name,
+                     compressed_size, payload_size);
+        return SaveBinaryFile(bytes, file_name, type, object, false, key);
+    }
+
+    container.SizeUncompressed = payload_size;
+    container.SizeCompressed = compressed_size;
+    container.ChecksumUncompressed = Crc32(bytes);
+    container.ChecksumCompressed = Crc32(container.Compressed);
+    if (!key.IsEmpty())
+        zvedc::Encipher(container.Compressed, key);
+
+    bytes.Clear();
+    WriteBinary(bytes, zvfile_compressed::StaticTypeInfo(), &container);
+    return zvsysfile::WriteFile(file_name, bytes);
+}
+
+bool zv2file::LoadCompressed(zvslist<uint8>& bytes, const zvstring& file_name, zvtyped_pointer root,
+                             const zvstring& key)
+{
+    // A failed read leaves the container zero (or partly filled): decompression then fails.
+    zvfile_compressed container;
+    ReadBinary(bytes, {zvfile_compressed::StaticTypeInfo(), &container});
+
+    if (!key.IsEmpty())
+    {
+        if (uint64(container.Compressed.count) < container.SizeCompressed)
+            return false;
+        if (!zvedc::Decipher(container.Compressed, key))
+            return false;
+        container.Compressed.count = int64(container.SizeCompressed);  // drops the cipher's padding
+        if (Crc32(container.Compressed) != container.ChecksumCompressed)
+        {
+            zvlog::Print(true, kTag, "error loading file '%s':  size(%u,%u) -> checksums don't match\n", file_name,
+                         uint64(container.Compressed.count), container.SizeCompressed);
+            return false;
+        }
+    }
+
+    if (container.SizeUncompressed > kMaxUncompressed)
+        return false;  // also keeps it within the expected size's 32 bits
+    if (!zvcompress::Decompress(container.Compressed, bytes, uint32(container.SizeUncompressed), 0))
+        return false;
+    container.Compressed.Release();
+    return ReadRootRecord(bytes.items, uint64(bytes.count), 0, root);
+}

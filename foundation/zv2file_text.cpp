@@ -1,0 +1,584 @@
+// Property files: entry points, detection of the form, and the text form with its reading,
+// link and overlay passes and its writer.
+#include "foundation/zv2file.h"
+
+#include "foundation/zvlog.h"
+#include "foundation/zvpropertyinfo.h"
+#include "shared/system/windows/zvsysfile.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr zvstring_literal kTag("zvfile_properties");
+
+// The prepared text of a file and the scanners over it. Every scanner returns a position; the
+// length of the text stands for "not found", so malformed text runs the scanners to the end.
+class text_reader
+{
+public:
+    explicit text_reader(zvstring& text) : t(text.Data()), n(text.Length())
+    {
+        // Carriage returns become newlines, tabs blanks; comments become blanks, values included.
+        char16_t* units = text.Data();
+        for (int64 i = 0; i < n; ++i)
+        {
+            if (units[i] == u'\r')
+                units[i] = u'\n';
+            else if (units[i] == u'\t')
+                units[i] = u' ';
+        }
+        for (int64 i = 0; i + 1 < n; ++i)
+        {
+            if (units[i] == u'/' && units[i + 1] == u'/')
+            {
+                while (i < n && units[i] != u'\n')
+                    units[i++] = u' ';
+            }
+        }
+    }
+
+    int64 Find(int64 from, char16_t c) const
+    {
+        for (int64 i = from < 0 ? 0 : from; i < n; ++i)
+            if (t[i] == c)
+                return i;
+        return n;
+    }
+
+    // A bracket pair from position from on: the '[' and its ']'.
+    struct bracket
+    {
+        int64 open;
+        int64 close;
+    };
+    bracket Bracket(int64 from) const
+    {
+        const int64 open = Find(from, u'[');
+        return {open, Find(open + 1, u']')};
+    }
+    zvstring Text(const bracket& b) const { return Text(b.open + 1, b.close); }
+    zvstring Text(int64 first, int64 end) const
+    {
+        if (first >= n || end <= first)
+            return zvstring();
+        return zvstring(end - first, t + first);
+    }
+
+    // The three brackets of an item that starts with '<' at pos.
+    struct head
+    {
+        bracket a, b, c;
+    };
+    head Head(int64 pos) const
+    {
+        head h;
+        h.a = Bracket(pos + 1);
+        h.b = Bracket(h.a.close + 1);
+        h.c = Bracket(h.b.close + 1);
+        return h;
+    }
+
+    // The third ']' after pos.
+    int64 ThirdClose(int64 pos) const
+    {
+        int64 i = pos;
+        for (int k = 0; k < 3; ++k)
+            i = Find(i + 1, u']');
+        return i;
+    }
+
+    // Skips a whole item starting with '<' at pos: nested items recursively, bracketed text passed
+    // over, so '<' and '>' inside values do not count. Returns the position after its '>'.
+    int64 SkipItem(int64 pos) const
+    {
+        int64 i = pos + 1;
+        while (i < n)
+        {
+            if (t[i] == u'[')
+                i = Find(i + 1, u']') + 1;
+            else if (t[i] == u'<')
+                i = SkipItem(i);
+            else if (t[i] == u'>')
+                return i + 1;
+            else
+                ++i;
+        }
+        return n;
+    }
+
+    // Skips the rest of an item from pos: nested items whole, then the '>' that closes it.
+    int64 SkipRest(int64 pos) const
+    {
+        int64 i = pos;
+        while (i < n)
+        {
+            if (t[i] == u'<')
+                i = SkipItem(i);
+            else if (t[i] == u'>')
+                return i + 1;
+            else
+                ++i;
+        }
+        return n;
+    }
+
+    const char16_t* t;
+    int64 n;
+};
+
+void LogMissing(const zvstring& name, zvtypeinfo* type, bool with_hash)
+{
+    if (with_hash)
+        zvlog::Print(false, kTag, "WARNING:  property '%s' is not a member of type '%s'  hash=%u.\n", name,
+                     type->name, name.Hash());
+    else
+        zvlog::Print(false, kTag, "WARNING:  property '%s' is not a member of type '%s'.\n", name, type->name);
+}
+
+// ---- reading pass ---------------------------------------------------------------------------------
+
+class reading_pass
+{
+public:
+    explicit reading_pass(const text_reader& r) : text(r) {}
+
+    // Reads a body from pos with the current object; returns the position after its '>'.
+    int64 Body(int64 pos, zvtyped_pointer current) const
+    {
+        int64 i = pos;
+        while (i < text.n)
+        {
+            const char16_t c = text.t[i];
+            if (c == u'<')
+                i = LongItem(i, current);
+            else if (c == u'[')
+                i = ShortItem(i, current);
+            else if (c == u'>')
+                return i + 1;
+            else
+                ++i;
+        }
+        return text.n;
+    }
+
+private:
+    int64 LongItem(int64 pos, zvtyped_pointer current) const
+    {
+        const text_reader::head h = text.Head(pos);
+        const zvstring name = text.Text(h.b);
+        zv2propertyinfo* info = current.type->FindPropertyByHash(name.Hash());
+        if (!info)
+        {
+            LogMissing(name, current.type, true);
+            return text.SkipRest(h.c.close + 1);
+        }
+        void* object = current.object;
+        const int64 body = h.c.close + 2;
+        if (!info->IsCompound())
+        {
+            if (!info->IsLink())
+                info->ReadText(object, text.Text(h.c));
+            return text.Find(h.c.close + 1, u'>') + 1;
+        }
+        if (info->IsList() && (info->flags & zv2propertyinfo::kPolymorphic))
+            return PolymorphicList(body, info, object);
+        if (info->IsList() || info->IsArray())
+            return ObjectList(body, info, object);
+        if (info->IsPointer())
+        {
+            if (info->flags & zv2propertyinfo::kPolymorphic)
+            {
+                const zvtyped_pointer made = info->CreatePointeeByName(object, text.Text(h.a));
+                if (!made.object)
+                    return text.SkipRest(h.c.close + 1);
+                return Body(body, made);
+            }
+            const zvtyped_pointer made = info->CreatePointee(object);
+            if (!made.object)
+                return text.SkipRest(h.c.close + 1);
+            return Body(body, made);
+        }
+        return Body(body, {info->GetValueType(), info->GetAddress(object)});
+    }
+
+    int64 PolymorphicList(int64 pos, zv2propertyinfo* info, void* object) const
+    {
+        info->ClearElements(object);
+        int64 i = pos;
+        while (i < text.n)
+        {
+            const char16_t c = text.t[i];
+            if (c == u'>')
+                return i + 1;
+            if (c != u'<')
+            {
+                ++i;
+                continue;
+            }
+            const text_reader::bracket a = text.Bracket(i + 1);
+            const int64 name_end = text.Find(a.close + 2, u']');
+            const zvstring element_name = text.Text(a.close + 2, name_end);
+            const int64 third = text.Find(name_end + 1, u']');
+            const zvtyped_pointer made = info->AppendNamed(object, text.Text(a), element_name);
+            i = made.object ? Body(third + 2, made) : text.SkipItem(i);
+        }
+        return text.n;
+    }
+
+    int64 ObjectList(int64 pos, zv2propertyinfo* info, void* object) const
+    {
+        const bool array = info->IsArray();
+        if (!array)
+            info->ClearElements(object);
+        int64 index = 0;
+        int64 i = pos;
+        while (i < text.n)
+        {
+            const char16_t c = text.t[i];
+            if (c == u'>')
+                return i + 1;
+            if (c != u'<')
+            {
+                ++i;
+                continue;
+            }
+            void* element = array ? info->GetElement(object, index++) : info->AppendDefault(object);
+            if (!element)
+            {
+                i = text.SkipItem(i);
+                continue;
+            }
+            i = Body(text.ThirdClose(i) + 2, {info->GetValueType(), element});
+        }
+        return text.n;
+    }
+
+    int64 ShortItem(int64 pos, zvtyped_pointer current) const
+    {
+        const int64 name_end = text.Find(pos + 1, u']');
+        const zvstring name = text.Text(pos + 1, name_end);
+        const text_reader::bracket value = text.Bracket(name_end + 1);
+        zv2propertyinfo* info = current.type->FindPropertyByHash(name.Hash());
+        if (!info)
+            LogMissing(name, current.type, false);
+        else if (!info->IsCompound() && !info->IsLink())
+            info->ReadText(current.object, text.Text(value));
+        return value.close + 1;
+    }
+
+    const text_reader& text;
+};
+
+// ---- link and overlay passes ----------------------------------------------------------------------
+
+// Walks bodies by '<' and '>' alone (short items are not visited) and either links the link kinds
+// (link pass) or reads the plain values into the existing tree (overlay pass).
+class walking_pass
+{
+public:
+    walking_pass(const text_reader& r, zvlink_context* c) : text(r), context(c) {}
+
+    int64 Body(int64 pos, zvtyped_pointer current, uint64 tag) const
+    {
+        int64 i = pos;
+        while (i < text.n)
+        {
+            const char16_t c = text.t[i];
+            if (c == u'<')
+                i = Item(i, current, tag);
+            else if (c == u'>')
+                return i + 1;
+            else
+                ++i;
+        }
+        return text.n;
+    }
+
+private:
+    bool Linking() const { return context != nullptr; }
+
+    int64 Item(int64 pos, zvtyped_pointer current, uint64 tag) const
+    {
+        const text_reader::head h = text.Head(pos);
+        const zvstring name = text.Text(h.b);
+        zv2propertyinfo* info = current.type->FindPropertyByHash(name.Hash());
+        if (!info)
+        {
+            zvlog::Print(false, kTag, "property |%s| not found in this context |%s|\n", name, current.type->name);
+            if (Linking())
+                context->error = true;
+            return text.SkipRest(h.c.close + 1);
+        }
+        void* object = current.object;
+        const int64 body = h.c.close + 2;
+        if (!info->IsCompound())
+        {
+            const zvstring value = text.Text(h.c);
+            if (Linking() && info->IsLink())
+            {
+                if (!info->Link(object, value, *context, tag))
+                    zvlog::Print(true, kTag, "cannot link '%s'\n", value);
+            }
+            else if (!Linking() && !info->IsLink())
+                info->ReadText(object, value);
+            return text.Find(h.c.close + 1, u'>') + 1;
+        }
+        if (info->IsList() && (info->flags & zv2propertyinfo::kPolymorphic))
+            return PolymorphicList(body, info, object, info->name.hash);
+        if (info->IsList() || info->IsArray())
+            return ObjectList(body, info, object, tag);
+        void* address = info->GetAddress(object);
+        if (!address)
+            return text.SkipRest(h.c.close + 1);
+        zvtypeinfo* type = info->IsPointer() && (info->flags & zv2propertyinfo::kPolymorphic)
+                               ? info->GetElementType(address)
+                               : info->GetValueType();
+        return Body(body, {type, address}, tag);
+    }
+
+    int64 PolymorphicList(int64 pos, zv2propertyinfo* info, void* object, uint64 tag) const
+    {
+        int64 i = pos;
+        while (i < text.n)
+        {
+            const char16_t c = text.t[i];
+            if (c == u'>')
+                return i + 1;
+            if (c != u'<')
+            {
+                ++i;
+                continue;
+            }
+            const text_reader::bracket a = text.Bracket(i + 1);
+            const int64 name_end = text.Find(a.close + 2, u']');
+            const zvtyped_pointer found = info->FindElement(object, text.Text(a.close + 2, name_end));
+            i = found.object ? Body(name_end + 2, found, tag) : text.SkipItem(i);
+        }
+        return text.n;
+    }
+
+    int64 ObjectList(int64 pos, zv2propertyinfo* info, void* object, uint64 tag) const
+    {
+        const bool array = info->IsArray();
+        int64 index = 0;
+        int64 i = pos;
+        while (i < text.n)
+        {
+            const char16_t c = text.t[i];
+            if (c == u'>')
+                return i + 1;
+            if (c != u'<')
+            {
+                ++i;
+                continue;
+            }
+            const int64 k = index++;
+            void* element = nullptr;
+            if (array || k < info->GetCount(object))
+                element = info->GetElement(object, k);
+            i = element ? Body(i + 1, {info->GetValueType(), element}, tag) : text.SkipItem(i);
+        }
+        return text.n;
+    }
+
+    const text_reader& text;
+    zvlink_context* context;  // null in the overlay pass
+};
+
+// Position of the root body's first character, or -1 when the text has no root after its header.
+struct root_position
+{
+    int64 after_open = -1;  // just after the root's '<'
+    int64 body = -1;
+};
+
+root_position FindRoot(const text_reader& text)
+{
+    int64 pos = 0;
+    for (int k = 0; k < 3; ++k)
+        pos = text.Bracket(pos).close + 1;
+    const int64 open = text.Find(pos, u'<');
+    if (open >= text.n)
+        return {};
+    return {open + 1, text.ThirdClose(open) + 2};
+}
+
+// The decoded text of file bytes: UTF-8, or one character per byte when the bytes are not UTF-8.
+zvstring DecodeText(const uint8* bytes, uint64 count)
+{
+    zvstring text;
+    text.Reserve(int64(count));
+    if (zvstring::AppendUtf8(bytes, bytes + count, text, true) != 0)
+    {
+        text.SetLength(0);
+        for (uint64 i = 0; i < count; ++i)
+            text.AppendChar(bytes[i]);
+    }
+    return text;
+}
+
+// ---- writer ---------------------------------------------------------------------------------------
+
+void WriteProperties(zvstring& out, zvtypeinfo* type, void* object, const zvstring& indent);
+
+void WriteElement(zvstring& out, zvtypeinfo* type, const zvstring& name, int64 index, void* element,
+                  const zvstring& indent)
+{
+    const zvstring inner = indent + zvstring("    ");
+    out += inner;
+    out += zvstring_literal("<[");
+    out += zvstring(type->name);
+    out += zvstring_literal("][");
+    out += name;
+    out += zvstring_literal("][");
+    out += zvstring::FromInt64(index, 0, 10);
+    out += zvstring_literal("]\n");
+    WriteProperties(out, type, element, inner + zvstring("    "));
+    out += inner;
+    out += zvstring_literal(">\n");
+}
+
+void WriteProperty(zvstring& out, zv2propertyinfo* info, void* object, const zvstring& indent)
+{
+    if (info->IsFunction())
+        return;
+    const bool container = info->IsList() || info->IsArray();
+    const bool compound = info->IsCompound();
+    void* address = compound && !container ? info->GetAddress(object) : nullptr;
+    if (compound && !container && !address)
+        return;
+    const bool polymorphic_pointer = info->IsPointer() && (info->flags & zv2propertyinfo::kPolymorphic);
+
+    out += indent;
+    out += zvstring_literal("<[");
+    out += polymorphic_pointer ? zvstring(info->GetElementType(address)->name) : info->GetTypeName();
+    out += zvstring_literal("][");
+    out += zvstring(info->name);
+    out += zvstring_literal("][");
+    if (!compound)
+    {
+        info->WriteText(out, object);
+        out += zvstring_literal("]>\n");
+        return;
+    }
+    out += zvstring_literal("]\n");
+    if (container)
+    {
+        const bool polymorphic = info->flags & zv2propertyinfo::kPolymorphic;
+        const int64 count = info->GetCount(object);
+        for (int64 i = 0; i < count; ++i)
+        {
+            void* element = info->GetElement(object, i);
+            if (!element)
+                continue;
+            if (polymorphic)
+                WriteElement(out, info->GetElementType(element), info->GetElementName(element), i, element, indent);
+            else
+                WriteElement(out, info->GetValueType(), zvstring("element"), i, element, indent);
+        }
+    }
+    else
+    {
+        zvtypeinfo* type = polymorphic_pointer ? info->GetElementType(address) : info->GetValueType();
+        WriteProperties(out, type, address, indent + zvstring("    "));
+    }
+    out += indent;
+    out += zvstring_literal(">\n");
+}
+
+// Base types first (each base's own bases first), then the type's own properties in order.
+void WriteProperties(zvstring& out, zvtypeinfo* type, void* object, const zvstring& indent)
+{
+    for (zvtypeinfo* base : type->bases)
+        WriteProperties(out, base, object, indent);
+    for (zv2propertyinfo* info : type->properties)
+        WriteProperty(out, info, object, indent);
+}
+
+bool StartsWithTextHeader(const zvslist<uint8>& bytes)
+{
+    static const char header[] = "<[file][";
+    const uint8* data = bytes.items;
+    if (bytes.count >= 8 && std::memcmp(data, header, 8) == 0)
+        return true;
+    return bytes.count >= 11 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF &&
+           std::memcmp(data + 3, header, 8) == 0;
+}
+}  // namespace
+
+void zvfile_properties::LogError(const zvstring_literal& format, const zvstring& argument)
+{
+    zvlog::Print(true, kTag, format, argument);
+}
+
+zvstring zv2file::WriteText(zvtypeinfo* type, void* object)
+{
+    zvstring out;
+    out.Reserve(32768);
+    out += zvstring_literal("<[file][][]\n    <[");
+    out += zvstring(type->name);
+    out += zvstring_literal("][][]\n");
+    WriteProperties(out, type, object, zvstring("        "));
+    out += zvstring_literal("    >\n>\n");
+    return out;
+}
+
+bool zv2file::SaveTextFile(const zvstring& file_name, zvtypeinfo* type, void* object)
+{
+    return zvsysfile::WriteTextFile(file_name, WriteText(type, object));
+}
+
+bool zv2file::ReadText(const zvstring& source, zvtyped_pointer root, zvlink_context& context)
+{
+    zvstring prepared(source);
+    const text_reader text(prepared);
+    const root_position at = FindRoot(text);
+    if (at.body < 0)
+        return true;
+    reading_pass(text).Body(at.body, root);
+    if (context.resolvers.HasItems())
+    {
+        context.CallOnLoaded();
+        walking_pass(text, &context).Body(at.after_open, root, 0);
+    }
+    return true;
+}
+
+bool zv2file::LoadFile(zvslist<uint8>& bytes, const zvstring& file_name, zvtyped_pointer root, const zvstring& key)
+{
+    zvlink_context context;
+    return LoadFile(bytes, file_name, root, key, context);
+}
+
+bool zv2file::LoadFile(zvslist<uint8>& bytes, const zvstring& file_name, zvtyped_pointer root, const zvstring& key,
+                       zvlink_context& context)
+{
+    if (zvsysfile::ReadFileRange(file_name, bytes, 0, 0) < 1)
+    {
+        zvfile_properties::LogError("(zv2file::LoadFile failed. error loading file '%s')\n", file_name);
+        return false;
+    }
+    if (bytes.count < 12)
+        return false;
+    if (StartsWithTextHeader(bytes))
+        return ReadText(DecodeText(bytes.items, uint64(bytes.count)), root, context);
+    uint64 first = 0;
+    std::memcpy(&first, bytes.items, 8);
+    if (first == zvtypeinfo::kCompressedFileId)
+        return LoadCompressed(bytes, file_name, root, key);
+    return ReadBinary(bytes, root);
+}
+
+bool zv2file::LoadTextFile(zvslist<uint8>& /*bytes*/, const zvstring& file_name, zvtyped_pointer root)
+{
+    zvstring prepared;
+    if (zvsysfile::ReadTextFile(file_name, prepared) < 1)
+        return false;
+    const text_reader text(prepared);
+    const root_position at = FindRoot(text);
+    if (at.body < 0)
+        return true;
+    walking_pass(text, nullptr).Body(at.after_open, root, 0);
+    return true;
+}

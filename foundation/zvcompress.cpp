@@ -1,0 +1,551 @@
+#include "foundation/zvcompress.h"
+
+#include "foundation/zvlog.h"
+#include "foundation/zvmemory.h"
+
+#include <zlib.h>
+#include <zstd.h>
+#include <zstd_errors.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <climits>
+#include <cstring>
+#include <thread>
+
+static_assert(std::endian::native == std::endian::little, "the block header is copied as little-endian bytes");
+
+namespace
+{
+constexpr uint64 kWindowSize = 32768;       // inflate output window
+constexpr uint64 kDrainSize = 65536;        // compressor output window
+constexpr int32 kPoolSize = 8;
+
+int32 ZstdStatus(ZSTD_ErrorCode code) { return -static_cast<int32>(code); }
+
+uint64 ByteCount(const zvslist<uint8>& list) { return list.count > 0 ? static_cast<uint64>(list.count) : 0; }
+
+// Bytes of the input from the start offset on; none when the offset lies past the end.
+uint64 Available(const zvslist<uint8>& input, uint32 start_offset)
+{
+    const uint64 total = ByteCount(input);
+    return start_offset < total ? total - start_offset : 0;
+}
+
+// Capacity raised to at least needed, by the list's own growth steps when grow is set, else exactly.
+// On failure the list keeps its old storage.
+bool Reserve(zvslist<uint8>& list, uint64 needed, bool grow)
+{
+    if (list.capacity >= needed)
+        return true;
+    uint64 capacity = needed;
+    if (grow)
+    {
+        capacity = list.capacity;
+        while (capacity < needed)
+            capacity = zvslist<uint8>::GrownCapacity(capacity);
+    }
+    void* moved = zvmemory::Reallocate(list.items, capacity, "zvslist");
+    if (!moved)
+        return false;
+    list.items = static_cast<uint8*>(moved);
+    list.capacity = capacity;
+    return true;
+}
+
+bool AppendBytes(zvslist<uint8>& list, const uint8* bytes, uint64 size)
+{
+    if (size == 0)
+        return true;
+    const uint64 count = ByteCount(list);
+    if (!Reserve(list, count + size, true))
+        return false;
+    std::memcpy(list.items + count, bytes, size);
+    list.count = static_cast<int64>(count + size);
+    return true;
+}
+
+bool ResizeZeroed(zvslist<uint8>& list, uint64 size)
+{
+    list.count = 0;
+    if (!Reserve(list, size, false))
+        return false;
+    if (size > 0)
+        std::memset(list.items, 0, size);
+    list.count = static_cast<int64>(size);
+    return true;
+}
+
+// zlib's allocations go through the tracked heap under the tag carried in opaque.
+voidpf TrackedAlloc(voidpf opaque, uInt items, uInt size)
+{
+    return zvmemory::Allocate(uint64(items) * size, static_cast<const char*>(opaque), false);
+}
+
+void TrackedFree(voidpf /*opaque*/, voidpf address) { zvmemory::Free(address); }
+
+void UseTrackedHeap(z_stream& stream, const char* tag)
+{
+    stream.zalloc = TrackedAlloc;
+    stream.zfree = TrackedFree;
+    stream.opaque = const_cast<char*>(tag);
+}
+
+bool IsBlockHeader(const zvcompress_lzham_header& header)
+{
+    return header.header_size == zvcompress_lzham_header::kHeaderSize &&
+           header.magic == zvcompress_lzham_header::kMagic && header.uncompressed_size > 0 &&
+           header.block_size > 0 && header.signature == zvcompress_lzham_header::kSignature;
+}
+
+int32 ClampParameter(ZSTD_bounds bounds, int64 value)
+{
+    if (ZSTD_isError(bounds.error))
+        return static_cast<int32>(value);
+    return static_cast<int32>(std::clamp<int64>(value, bounds.lowerBound, bounds.upperBound));
+}
+
+// Caller level to zstd level. Level 3 asks for the best ratio. Measured with a 2 MB window on 10 MB of
+// property-file text / 10 MB of BC1 blocks plus RGBA mips (ratio, compression MB/s):
+//   zstd 15: 7.36 5.6 / 1.093 23.9    zstd 17: 7.76 2.9 / 1.106 8.0
+//   zstd 19: 7.98 1.8 / 1.113 5.5     zstd 22: 7.98 0.9 / 1.113 5.4    (zlib 9: 6.56 / 1.109)
+// 19 is the best ratio reachable with this window; 20..22 only widen their search and gain nothing
+// here at half the speed.
+int32 ZstdLevel(int32 level)
+{
+    switch (level)
+    {
+    case 0: return 3;
+    case 1: return 9;
+    case 2: return 15;
+    case 3: return 19;
+    default: return 1;
+    }
+}
+
+struct decompressor_slot
+{
+    ZSTD_DCtx* context = nullptr;
+    std::atomic<uint8> busy{0};
+};
+
+// The process-wide decompressors: created before main, re-initialised per call, freed at exit.
+class decompressor_pool
+{
+public:
+    decompressor_pool()
+    {
+        for (decompressor_slot& slot : slots)
+            slot.context = ZSTD_createDCtx();
+    }
+
+    ~decompressor_pool()
+    {
+        for (int32 i = kPoolSize - 1; i >= 0; --i)
+        {
+            ZSTD_freeDCtx(slots[i].context);
+            slots[i].context = nullptr;
+        }
+    }
+
+    decompressor_pool(const decompressor_pool&) = delete;
+    decompressor_pool& operator=(const decompressor_pool&) = delete;
+
+    // Spins until a slot changes from free to taken.
+    int32 Take()
+    {
+        for (;;)
+        {
+            for (int32 i = 0; i < kPoolSize; ++i)
+            {
+                uint8 expected = 0;
+                if (slots[i].busy.compare_exchange_strong(expected, 1, std::memory_order_acquire))
+                    return i;
+            }
+            std::this_thread::yield();
+        }
+    }
+
+    void Release(int32 index) { slots[index].busy.exchange(0, std::memory_order_release); }
+
+    decompressor_slot slots[kPoolSize];
+};
+
+decompressor_pool g_pool;
+
+class slot_lease
+{
+public:
+    slot_lease() : index(g_pool.Take()) {}
+    ~slot_lease() { g_pool.Release(index); }
+    slot_lease(const slot_lease&) = delete;
+    slot_lease& operator=(const slot_lease&) = delete;
+
+    ZSTD_DCtx* Context() const { return g_pool.slots[index].context; }
+
+private:
+    int32 index;
+};
+
+void LogDecompressFailure(int32 status, uint64 in_count, uint64 out_count, uint64 input_length,
+                          const zvslist<uint8>& output)
+{
+    zvlog::Print(true, "zvcompress", "(lzham_lib_decompress failed with status %d (%d %d    %d %d))\n",
+                 int64(status), int64(in_count), int64(out_count), int64(input_length), int64(ByteCount(output)));
+}
+}  // namespace
+
+void zvcompress::LogError(const zvstring_literal& format, int64 value)
+{
+    zvlog::Print(true, "zvcompress", format, value);
+}
+
+bool zvcompress::Compress(const zvslist<uint8>& input, zvslist<uint8>& output, int32 method, int32 level,
+                          uint32 dictionary_log2)
+{
+    if (method == 0)
+        return CompressDeflate(input, output, level);
+    if (method == 1)
+        return CompressLzham(input, output, level, dictionary_log2);
+    return false;
+}
+
+bool zvcompress::CompressLzham(const zvslist<uint8>& input, zvslist<uint8>& output, int32 level,
+                               uint32 dictionary_log2)
+{
+    output.count = 0;
+    if (!Reserve(output, zvcompress_lzham_header::kHeaderSize, false))
+    {
+        LogError("compression failed with status %d\n", ZstdStatus(ZSTD_error_memory_allocation));
+        return false;
+    }
+    std::memset(output.items, 0, zvcompress_lzham_header::kHeaderSize);
+    output.count = zvcompress_lzham_header::kHeaderSize;
+
+    const uint64 input_size = ByteCount(input);
+    static const uint8 kNoInput = 0;
+    ZSTD_inBuffer in{input_size ? input.items : &kNoInput, input_size, 0};
+    int32 status = 0;
+
+    // The decompressor refuses dictionaries above 2^29, so such blocks are never written.
+    ZSTD_CCtx* compressor = nullptr;
+    if (dictionary_log2 > kMaxDictionaryLog2)
+        status = ZstdStatus(ZSTD_error_parameter_outOfBound);
+    else if (!(compressor = ZSTD_createCCtx()))
+        status = ZstdStatus(ZSTD_error_memory_allocation);
+
+    if (compressor)
+    {
+        const int32 window_log = ClampParameter(ZSTD_cParam_getBounds(ZSTD_c_windowLog), dictionary_log2);
+        size_t result = ZSTD_CCtx_setParameter(compressor, ZSTD_c_compressionLevel, ZstdLevel(level));
+        if (!ZSTD_isError(result))
+            result = ZSTD_CCtx_setParameter(compressor, ZSTD_c_windowLog, window_log);
+        if (!ZSTD_isError(result))
+            result = ZSTD_CCtx_setParameter(compressor, ZSTD_c_checksumFlag, 1);
+        if (!ZSTD_isError(result))
+            result = ZSTD_CCtx_setPledgedSrcSize(compressor, input_size);
+        // One helper thread where the library has them; a single-threaded build refuses and runs inline.
+        if (!ZSTD_isError(result) && ZSTD_isError(ZSTD_CCtx_setParameter(compressor, ZSTD_c_nbWorkers, 1)))
+            ZSTD_CCtx_setParameter(compressor, ZSTD_c_nbWorkers, 0);
+
+        if (ZSTD_isError(result))
+            status = ZstdStatus(ZSTD_getErrorCode(result));
+        else
+        {
+            uint8 window[kDrainSize];
+            for (;;)
+            {
+                ZSTD_outBuffer out{window, sizeof window, 0};
+                const size_t remaining = ZSTD_compressStream2(compressor, &out, &in, ZSTD_e_end);
+                if (ZSTD_isError(remaining))
+                {
+                    status = ZstdStatus(ZSTD_getErrorCode(remaining));
+                    break;
+                }
+                if (!AppendBytes(output, window, out.pos))
+                {
+                    status = ZstdStatus(ZSTD_error_memory_allocation);
+                    break;
+                }
+                if (remaining == 0)
+                {
+                    status = kStatusSuccess;
+                    break;
+                }
+            }
+        }
+        ZSTD_freeCCtx(compressor);
+    }
+
+    if (status != kStatusSuccess)
+    {
+        LogError("compression failed with status %d\n", status);
+        return false;
+    }
+    if (in.pos != input_size)
+    {
+        LogError("compressor failed to consume entire input file!\n", 0);
+        return false;
+    }
+
+    zvcompress_lzham_header header;
+    header.header_size = zvcompress_lzham_header::kHeaderSize;
+    header.magic = zvcompress_lzham_header::kMagic;
+    header.uncompressed_size = input_size;
+    header.block_size = ByteCount(output);
+    header.signature = zvcompress_lzham_header::kSignature;
+    header.dictionary_size_log2 = dictionary_log2;
+    header.table_update_rate = zvcompress_lzham_header::kTableUpdateRate;
+    std::memcpy(output.items, &header, sizeof header);
+    return true;
+}
+
+bool zvcompress::CompressDeflate(const zvslist<uint8>& input, zvslist<uint8>& output, int32 level)
+{
+    const int32 deflate_level = level == 0 ? 3 : level == 1 ? 5 : level == 2 ? 7 : 9;
+
+    z_stream stream{};
+    UseTrackedHeap(stream, "tdefl_compressor");
+    const int init = deflateInit2(&stream, deflate_level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    if (init == Z_MEM_ERROR)
+    {
+        LogError("compressor failed with status %d!\n", -2);
+        return false;
+    }
+    if (init != Z_OK)
+    {
+        LogError("failed to init compressor (level=%d)\n", deflate_level);
+        return false;
+    }
+
+    // The stream must fit into as many bytes as the input, or compression does not pay.
+    const uint64 input_size = ByteCount(input);
+    uint8* scratch = static_cast<uint8*>(zvmemory::Allocate(input_size, "zvcompress", true));
+    int32 status = -2;
+    uint64 produced = 0;
+    if (scratch)
+    {
+        static const uint8 kNoInput = 0;
+        const uint8* next_in = input_size ? input.items : &kNoInput;
+        uint64 left_in = input_size;
+        uint64 left_out = input_size;
+        for (;;)
+        {
+            // zlib counts in 32 bits: larger buffers go through in slices.
+            const uInt slice_in = static_cast<uInt>(std::min<uint64>(left_in, UINT_MAX));
+            const uInt slice_out = static_cast<uInt>(std::min<uint64>(left_out, UINT_MAX));
+            const bool last = slice_in == left_in;
+            stream.next_in = const_cast<Bytef*>(next_in);
+            stream.avail_in = slice_in;
+            stream.next_out = scratch + produced;
+            stream.avail_out = slice_out;
+            const int result = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            next_in += slice_in - stream.avail_in;
+            left_in -= slice_in - stream.avail_in;
+            produced += slice_out - stream.avail_out;
+            left_out -= slice_out - stream.avail_out;
+            if (result == Z_STREAM_END)
+            {
+                status = 1;
+                break;
+            }
+            if (result != Z_OK && result != Z_BUF_ERROR)
+                break;
+            // Out of room, or no progress possible: the stream does not fit.
+            if (left_out == 0 || result == Z_BUF_ERROR)
+            {
+                status = 0;
+                break;
+            }
+        }
+    }
+    deflateEnd(&stream);
+
+    bool ok = false;
+    if (status == 1)
+    {
+        output.count = 0;
+        if (Reserve(output, produced, false))
+        {
+            if (produced > 0)
+                std::memcpy(output.items, scratch, produced);
+            output.count = static_cast<int64>(produced);
+            ok = true;
+        }
+        else
+            status = -2;
+    }
+    if (!ok)
+        LogError("compressor failed with status %d!\n", status);
+    zvmemory::Free(scratch);
+    return ok;
+}
+
+bool zvcompress::Decompress(const zvslist<uint8>& input, zvslist<uint8>& output, uint32 expected_size,
+                            uint32 start_offset)
+{
+    if (Available(input, start_offset) > zvcompress_lzham_header::kHeaderSize)
+    {
+        zvcompress_lzham_header header;
+        std::memcpy(&header, input.items + start_offset, sizeof header);
+        if (IsBlockHeader(header))
+            return DecompressLzham(header, input, output, start_offset);
+    }
+    return DecompressInflate(input, output, expected_size, start_offset);
+}
+
+bool zvcompress::DecompressLzham(const zvcompress_lzham_header& header, const zvslist<uint8>& input,
+                                 zvslist<uint8>& output, uint32 start_offset)
+{
+    if (!IsBlockHeader(header) || header.dictionary_size_log2 > kMaxDictionaryLog2)
+        return false;
+
+    slot_lease slot;
+    ZSTD_DCtx* context = slot.Context();
+    size_t setup = context ? ZSTD_DCtx_reset(context, ZSTD_reset_session_and_parameters) : 0;
+    if (context && !ZSTD_isError(setup))
+        setup = ZSTD_DCtx_setParameter(
+            context, ZSTD_d_windowLogMax,
+            ClampParameter(ZSTD_dParam_getBounds(ZSTD_d_windowLogMax), header.dictionary_size_log2));
+    if (!context || ZSTD_isError(setup))
+    {
+        LogError("(lzham_lib_decompress_init failed)\n", 0);
+        return false;
+    }
+
+    const uint64 input_length = Available(input, start_offset);
+    const uint64 stream_size = input_length > zvcompress_lzham_header::kHeaderSize
+                                   ? input_length - zvcompress_lzham_header::kHeaderSize
+                                   : 0;
+    const uint8* stream = stream_size ? input.items + start_offset + zvcompress_lzham_header::kHeaderSize : nullptr;
+    const uint64 size = header.uncompressed_size;
+
+    // Refused before anything is allocated: sizes no block of ours has, and frames whose own
+    // content size contradicts the header.
+    int32 refusal = 0;
+    if (size > kMaxUncompressedSize)
+        refusal = ZstdStatus(ZSTD_error_memory_allocation);
+    else
+    {
+        uint32 magic = 0;
+        if (stream_size >= sizeof magic)
+            std::memcpy(&magic, stream, sizeof magic);
+        const unsigned long long content = stream ? ZSTD_getFrameContentSize(stream, stream_size) : ZSTD_CONTENTSIZE_ERROR;
+        if (stream_size >= sizeof magic && magic != ZSTD_MAGICNUMBER)
+            refusal = ZstdStatus(ZSTD_error_prefix_unknown);
+        else if (content == ZSTD_CONTENTSIZE_ERROR)
+            refusal = ZstdStatus(ZSTD_error_srcSize_wrong);
+        else if (content != ZSTD_CONTENTSIZE_UNKNOWN && content != size)
+            refusal = ZstdStatus(ZSTD_error_corruption_detected);
+    }
+    if (refusal == 0 && !ResizeZeroed(output, size))
+        refusal = ZstdStatus(ZSTD_error_memory_allocation);
+    if (refusal != 0)
+    {
+        LogDecompressFailure(refusal, stream_size, size, input_length, output);
+        return false;
+    }
+
+    ZSTD_inBuffer in{stream, stream_size, 0};
+    ZSTD_outBuffer out{output.items, size, 0};
+    const size_t result = ZSTD_decompressStream(context, &out, &in);
+    int32 status = kStatusSuccess;
+    if (ZSTD_isError(result))
+        status = ZstdStatus(ZSTD_getErrorCode(result));
+    else if (result == 0)
+        status = out.pos == size ? kStatusSuccess : ZstdStatus(ZSTD_error_corruption_detected);
+    else
+        status = in.pos == in.size ? ZstdStatus(ZSTD_error_srcSize_wrong) : ZstdStatus(ZSTD_error_dstSize_tooSmall);
+
+    if (status != kStatusSuccess)
+    {
+        LogDecompressFailure(status, in.pos, out.pos, input_length, output);
+        return false;
+    }
+    return true;
+}
+
+bool zvcompress::DecompressInflate(const zvslist<uint8>& input, zvslist<uint8>& output, uint32 expected_size,
+                                   uint32 start_offset)
+{
+    uint8* window = static_cast<uint8*>(zvmemory::Allocate(kWindowSize, "zvcompress", true));
+    if (!window)
+    {
+        LogError("tinfl_decompress() failed with status %d!\n", Z_MEM_ERROR);
+        return false;
+    }
+
+    bool ok = true;
+    if (expected_size > 0)
+        ok = ResizeZeroed(output, expected_size);
+    else
+        output.count = 0;
+    int32 status = Z_MEM_ERROR;
+    z_stream stream{};
+    UseTrackedHeap(stream, "tinfl_decompressor");
+    if (ok)
+    {
+        const int init = inflateInit(&stream);
+        if (init != Z_OK)
+        {
+            ok = false;
+            status = init < 0 ? init : Z_STREAM_ERROR;
+        }
+    }
+
+    if (ok)
+    {
+        const uint64 available = Available(input, start_offset);
+        static const uint8 kNoInput = 0;
+        const uint8* next_in = available ? input.items + start_offset : &kNoInput;
+        uint64 left_in = available;
+        uint64 written = 0;
+        for (;;)
+        {
+            if (stream.avail_in == 0 && left_in > 0)
+            {
+                // zlib counts in 32 bits: larger inputs go in slices.
+                const uInt slice = static_cast<uInt>(std::min<uint64>(left_in, UINT_MAX));
+                stream.next_in = const_cast<Bytef*>(next_in);
+                stream.avail_in = slice;
+                next_in += slice;
+                left_in -= slice;
+            }
+            stream.next_out = window;
+            stream.avail_out = static_cast<uInt>(kWindowSize);
+            const int result = inflate(&stream, Z_NO_FLUSH);
+            const uint64 produced = kWindowSize - stream.avail_out;
+
+            if (expected_size > 0)
+            {
+                // Bytes past the expected size are decoded (the checksum still covers them) but dropped.
+                if (written < expected_size)
+                    std::memcpy(output.items + written, window, std::min<uint64>(produced, expected_size - written));
+                written += produced;
+            }
+            else if (!AppendBytes(output, window, produced))
+            {
+                ok = false;
+                status = Z_MEM_ERROR;
+                break;
+            }
+
+            if (result == Z_STREAM_END)
+                break;
+            if (result == Z_OK)
+                continue;
+            // Z_BUF_ERROR: the stream runs on past the end of the input. A preset dictionary cannot
+            // be supplied, so such a stream is as unreadable as corrupt data.
+            ok = false;
+            status = result == Z_NEED_DICT ? Z_DATA_ERROR : result < 0 ? result : Z_STREAM_ERROR;
+            break;
+        }
+        inflateEnd(&stream);
+    }
+
+    if (!ok)
+        LogError("tinfl_decompress() failed with status %d!\n", status);
+    zvmemory::Free(window);
+    return ok;
+}

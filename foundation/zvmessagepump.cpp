@@ -1,0 +1,306 @@
+// Message pump writers and the iterator that walks a pump.
+#include "foundation/zvmessagepump.h"
+
+#include "foundation/zvlog.h"
+#include "foundation/zvmemory.h"
+#include "shared/system/windows/zvsystimer.h"
+
+#include <bit>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "the wire format is written with memcpy");
+
+namespace
+{
+uint32 ReadUint32(const uint8* at)
+{
+    uint32 value;
+    std::memcpy(&value, at, 4);
+    return value;
+}
+
+uint64 PaddedTo4(uint64 size) { return (size + 3) & ~uint64(3); }
+}  // namespace
+
+zvmessagepump::zvmessagepump(uint32 maximum_size, bool preallocate) : maximum(maximum_size)
+{
+    if (preallocate && maximum_size != 0)
+    {
+        items = static_cast<uint8*>(zvmemory::Allocate(maximum_size, "zvslist", false));
+        capacity = items ? maximum_size : 0;
+    }
+}
+
+void zvmessagepump::WriteByte(uint8 value) { Append(value); }
+
+bool zvmessagepump::WriteHeader(uint32 id, bool flag_a, bool flag_b, uint32 type, uint32 size)
+{
+    if (uint64(count) + size >= maximum)
+        return false;
+    // Masked so that an oversized id or type cannot spill into the other header fields.
+    const uint32 word = (id & kIdMask) | (flag_b ? kFlagB : 0) | (flag_a ? kFlagA : 0) | ((type & 15) << kTypeShift);
+    uint8 bytes[8];
+    std::memcpy(bytes, &word, 4);
+    std::memcpy(bytes + 4, &size, 4);
+    for (uint8 b : bytes)
+        Append(b);
+    return true;
+}
+
+void zvmessagepump::WriteRawDouble(float64 value)
+{
+    uint8 bytes[8];
+    std::memcpy(bytes, &value, 8);
+    for (uint8 b : bytes)
+        Append(b);
+}
+
+void zvmessagepump::WriteRawUint64(uint64 value)
+{
+    uint8 bytes[8];
+    std::memcpy(bytes, &value, 8);
+    for (uint8 b : bytes)
+        Append(b);
+}
+
+void zvmessagepump::PadTo4(uint64 length)
+{
+    for (uint64 k = length; k % 4 != 0; ++k)
+        Append(0);
+}
+
+bool zvmessagepump::SendSignal(uint32 id) { return WriteHeader(id, false, false, kTypeSignal, 0); }
+
+bool zvmessagepump::SendDouble(uint32 id, float64 value)
+{
+    if (!WriteHeader(id, true, false, kTypeDouble, 8))
+        return false;
+    WriteRawDouble(value);
+    return true;
+}
+
+bool zvmessagepump::SendDoublePlain(uint32 id, float64 value)
+{
+    if (!WriteHeader(id, false, false, kTypeDouble, 8))
+        return false;
+    WriteRawDouble(value);
+    return true;
+}
+
+bool zvmessagepump::SendVector3(uint32 id, const zvvector3d& value)
+{
+    if (!WriteHeader(id, true, false, kTypeVector3, 24))
+        return false;
+    WriteRawDouble(value.x);
+    WriteRawDouble(value.y);
+    WriteRawDouble(value.z);
+    return true;
+}
+
+bool zvmessagepump::SendVector4(uint32 id, const zvvector4d& value)
+{
+    if (!WriteHeader(id, true, false, kTypeVector4, 32))
+        return false;
+    WriteRawDouble(value.x);
+    WriteRawDouble(value.y);
+    WriteRawDouble(value.z);
+    WriteRawDouble(value.w);
+    return true;
+}
+
+bool zvmessagepump::SendVector4Plain(uint32 id, const zvvector4d& value)
+{
+    if (!WriteHeader(id, false, false, kTypeVector4, 32))
+        return false;
+    WriteRawDouble(value.x);
+    WriteRawDouble(value.y);
+    WriteRawDouble(value.z);
+    WriteRawDouble(value.w);
+    return true;
+}
+
+bool zvmessagepump::SendQuaternion(uint32 id, const zvquaterniond& value)
+{
+    if (!WriteHeader(id, true, false, kTypeQuaternion, 32))
+        return false;
+    WriteRawDouble(value.w);
+    WriteRawDouble(value.x);
+    WriteRawDouble(value.y);
+    WriteRawDouble(value.z);
+    return true;
+}
+
+bool zvmessagepump::SendVector3Pair(uint32 first_id, const zvvector3d& first, uint32 second_id,
+                                    const zvvector3d& second)
+{
+    if (!WriteHeader(first_id, true, false, kTypeVector3PairFirst, 24))
+        return false;
+    WriteRawDouble(first.x);
+    WriteRawDouble(first.y);
+    WriteRawDouble(first.z);
+    if (!WriteHeader(second_id, true, false, kTypeVector3PairSecond, 24))
+        return false;
+    WriteRawDouble(second.x);
+    WriteRawDouble(second.y);
+    WriteRawDouble(second.z);
+    return true;
+}
+
+bool zvmessagepump::SendBytes(uint32 id, const uint8* bytes, uint32 length)
+{
+    if (length != 0 && !bytes)
+        return false;
+    if (!WriteHeader(id, false, true, kTypeBytes, length))
+        return false;
+    for (uint32 k = 0; k < length; ++k)
+        Append(bytes[k]);
+    PadTo4(length);
+    return true;
+}
+
+bool zvmessagepump::SendString(uint32 id, const zvstring& text)
+{
+    const uint64 padded = (uint64(text.Length()) + 7) & ~uint64(7);
+    if (padded > 0xFFFFFFFFu)
+        return false;
+    if (!WriteHeader(id, true, false, kTypeString, uint32(padded)))
+        return false;
+    for (int64 k = 0; k < text.Length(); ++k)
+        Append(uint8(text[k] & 0xFF));
+    for (uint64 k = uint64(text.Length()); k < padded; ++k)
+        Append(0);
+    return true;
+}
+
+bool zvmessagepump::SendCameraRecord(uint32 id, const zvmessagepump_camera_record& record)
+{
+    if (!WriteHeader(id, true, false, kTypeCamera, kCameraRecordSize))
+        return false;
+    WriteRawUint64(record.first_word);
+    WriteRawUint64(record.second_word);
+    WriteRawUint64((record.first_flag ? 1u : 0u) | (record.second_flag ? 2u : 0u));
+    for (const zvvector3d* v : {&record.first_vector, &record.second_vector, &record.third_vector, &record.fourth_vector})
+    {
+        WriteRawDouble(v->x);
+        WriteRawDouble(v->y);
+        WriteRawDouble(v->z);
+    }
+    WriteRawDouble(record.four_component.x);
+    WriteRawDouble(record.four_component.y);
+    WriteRawDouble(record.four_component.z);
+    WriteRawDouble(record.four_component.w);
+    WriteRawDouble(record.fifth_vector.x);
+    WriteRawDouble(record.fifth_vector.y);
+    WriteRawDouble(record.fifth_vector.z);
+    return true;
+}
+
+bool zvmessagepump::CopyMessage(const zvmessagepump_iterator& source)
+{
+    const zvmessagepump* from = source.pump;
+    if (!from || source.offset >= uint64(from->count))
+        return false;
+    const uint32 word = source.HeaderWord();
+    const uint32 size = source.PayloadSize();
+    // A stale iterator (its pump changed since) must not read past the pump's end.
+    if (source.offset + kHeaderSize + size > uint64(from->count))
+        return false;
+    if (!WriteHeader(word & kIdMask, (word & kFlagA) != 0, (word & kFlagB) != 0, word >> kTypeShift, size))
+        return false;
+    // Indexed afresh per byte: the source may be this pump, whose storage moves as it grows.
+    const uint64 start = source.offset + kHeaderSize;
+    for (uint64 k = 0; k < size; ++k)
+        Append(from->items[start + k]);
+    PadTo4(size);
+    return true;
+}
+
+zvmessagepump_iterator::zvmessagepump_iterator(const zvmessagepump& walked, uint64 at) : pump(&walked), offset(at)
+{
+    Validate();
+}
+
+void zvmessagepump_iterator::Validate()
+{
+    const uint64 end = uint64(pump->count);
+    if (offset >= end)
+    {
+        offset = end;
+        return;
+    }
+    // A header cut short by the end of the pump reads its missing bytes as zero.
+    uint8 header[zvmessagepump::kHeaderSize] = {};
+    const uint64 available = end - offset;
+    std::memcpy(header, pump->items + offset, available < sizeof(header) ? size_t(available) : sizeof(header));
+    const uint32 id = ReadUint32(header) & zvmessagepump::kIdMask;
+    const uint32 size = ReadUint32(header + 4);
+    // Beyond the corrupt-header rule, a message running past the pump's end also ends the walk.
+    const bool past_end = zvmessagepump::kHeaderSize + PaddedTo4(size) > available;
+    if (id == 0 || size == 0xFFFFFFF8u || past_end)
+    {
+        zvlog::Print(false, "zvmessagepump", "WARNING: trying to send message with id=%u  size=%u  mpsize=%u  time=%.2f\n",
+                     id, uint32(size + zvmessagepump::kHeaderSize), uint64(pump->count), zvsystimer::GetTime());
+        offset = end;
+    }
+}
+
+void zvmessagepump_iterator::Next()
+{
+    if (offset >= uint64(pump->count))
+        return;
+    offset += zvmessagepump::kHeaderSize + PaddedTo4(PayloadSize());
+    Validate();
+}
+
+uint32 zvmessagepump_iterator::HeaderWord() const
+{
+    if (offset >= uint64(pump->count))
+        return 0;
+    return ReadUint32(pump->items + offset);
+}
+
+uint32 zvmessagepump_iterator::Id() const { return HeaderWord() & zvmessagepump::kIdMask; }
+
+uint32 zvmessagepump_iterator::PayloadSize() const
+{
+    if (offset >= uint64(pump->count))
+        return 0;
+    return ReadUint32(pump->items + offset + 4);
+}
+
+const uint8* zvmessagepump_iterator::Payload() const
+{
+    if (offset >= uint64(pump->count))
+        return nullptr;
+    return pump->items + offset + zvmessagepump::kHeaderSize;
+}
+
+zvmessagepump_camera_record zvmessagepump_iterator::ReadCameraRecord() const
+{
+    zvmessagepump_camera_record record;
+    const uint64 end = uint64(pump->count);
+    const uint64 start = offset + zvmessagepump::kHeaderSize;
+    if (start >= end)
+        return record;
+    uint8 payload[zvmessagepump::kCameraRecordSize] = {};
+    const uint64 available = end - start;
+    std::memcpy(payload, pump->items + start, available < sizeof(payload) ? size_t(available) : sizeof(payload));
+
+    auto read_double = [&](uint32 at) {
+        float64 value;
+        std::memcpy(&value, payload + at, 8);
+        return value;
+    };
+    auto read_vector3 = [&](uint32 at) { return zvvector3d{read_double(at), read_double(at + 8), read_double(at + 16)}; };
+    std::memcpy(&record.first_word, payload, 8);
+    std::memcpy(&record.second_word, payload + 8, 8);
+    record.first_flag = (payload[16] & 1) != 0;
+    record.second_flag = (payload[16] & 2) != 0;
+    record.first_vector = read_vector3(24);
+    record.second_vector = read_vector3(48);
+    record.third_vector = read_vector3(72);
+    record.fourth_vector = read_vector3(96);
+    record.four_component = zvvector4d{read_double(120), read_double(128), read_double(136), read_double(144)};
+    record.fifth_vector = read_vector3(152);
+    return record;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// Append-only stream of small typed messages: 8-byte header (id, flags, value type, payload size),
+// then the payload padded to 4 bytes. All fields little-endian.
+#include "foundation/zvmath_types.h"
+#include "foundation/zvslist.h"
+#include "foundation/zvstring.h"
+#include "foundation/zvtypes.h"
+
+class zvmessagepump_iterator;
+
+// Decoded payload of a camera message (value type 10).
+struct zvmessagepump_camera_record
+{
+    uint64 first_word = 0;
+    uint64 second_word = 0;
+    bool first_flag = false;
+    zvvector3d first_vector;
+    zvvector3d second_vector;
+    zvvector3d third_vector;
+    zvvector3d fourth_vector;
+    zvvector4d four_component;
+    zvvector3d fifth_vector;
+    bool second_flag = false;
+};
+
+class zvmessagepump : public zvslist<uint8>
+{
+public:
+    // Value types of the header's bits 28-31.
+    static constexpr uint32 kTypeSignal = 0;
+    static constexpr uint32 kTypeDouble = 3;
+    static constexpr uint32 kTypeVector3 = 4;
+    static constexpr uint32 kTypeVector4 = 5;
+    static constexpr uint32 kTypeQuaternion = 6;
+    static constexpr uint32 kTypeVector3PairFirst = 7;
+    static constexpr uint32 kTypeVector3PairSecond = 8;
+    static constexpr uint32 kTypeBytes = 9;
+    static constexpr uint32 kTypeCamera = 10;
+    static constexpr uint32 kTypeString = 11;
+
+    static constexpr uint32 kIdMask = 0x00FFFFFF;
+    static constexpr uint32 kFlagB = 1u << 26;
+    static constexpr uint32 kFlagA = 1u << 27;
+    static constexpr uint32 kTypeShift = 28;
+    static constexpr uint32 kHeaderSize = 8;
+    static constexpr uint32 kCameraRecordSize = 176;
+
+    uint32 maximum = 0;
+
+    // With preallocate and a non-zero maximum, storage of exactly the maximum is reserved.
+    zvmessagepump(uint32 maximum, bool preallocate);
+
+    void WriteByte(uint8 value);
+    // Refused (false, nothing written) when count + size reaches the maximum; header and padding
+    // are not counted, so a pump can end a few bytes past its maximum.
+    bool WriteHeader(uint32 id, bool flag_a, bool flag_b, uint32 type, uint32 size);
+    void WriteRawDouble(float64 value);
+    void WriteRawUint64(uint64 value);
+    // Zero bytes after a payload of the given length, up to a multiple of 4.
+    void PadTo4(uint64 length);
+
+    bool SendSignal(uint32 id);
+    bool SendDouble(uint32 id, float64 value);
+    bool SendDoublePlain(uint32 id, float64 value);
+    bool SendVector3(uint32 id, const zvvector3d& value);
+    bool SendVector4(uint32 id, const zvvector4d& value);
+    bool SendVector4Plain(uint32 id, const zvvector4d& value);
+    bool SendQuaternion(uint32 id, const zvquaterniond& value);
+    // The first message stays when only the second is refused.
+    bool SendVector3Pair(uint32 first_id, const zvvector3d& first, uint32 second_id, const zvvector3d& second);
+    bool SendBytes(uint32 id, const uint8* bytes, uint32 length);
+    // One byte per unit (its low byte), zero bytes up to a multiple of 8; the size counts them.
+    bool SendString(uint32 id, const zvstring& text);
+    bool SendCameraRecord(uint32 id, const zvmessagepump_camera_record& record);
+    // Re-sends the iterator's current message (any pump, this one included) with its flags and type.
+    bool CopyMessage(const zvmessagepump_iterator& source);
+};
+
+// Walks a pump message by message; at the end its offset equals the pump's count.
+class zvmessagepump_iterator
+{
+public:
+    const zvmessagepump* pump = nullptr;
+    uint64 offset = 0;
+
+    zvmessagepump_iterator(const zvmessagepump& pump, uint64 offset);
+
+    void Next();
+    // At the end: 0, 0 and null.
+    uint32 Id() const;
+    uint32 PayloadSize() const;
+    const uint8* Payload() const;
+    // Header word of the current message (0 at the end).
+    uint32 HeaderWord() const;
+    // Decodes the payload without testing type or size; bytes past the pump's end read as zero.
+    zvmessagepump_camera_record ReadCameraRecord() const;
+
+    bool operator==(const zvmessagepump_iterator& other) const
+    {
+        return pump == other.pump && offset == other.offset;
+    }
+
+private:
+    void Validate();
+};

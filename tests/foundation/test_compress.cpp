@@ -1,0 +1,541 @@
+// Compression front end: zlib and block round trips, header recognition, error lines, the
+// decompressor pool under contention and hostile inputs.
+#include "foundation/zvcompress.h"
+#include "foundation/zvlog.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+#include <zstd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using bytes = std::vector<uint8>;
+
+zvslist<uint8> ToList(const bytes& data)
+{
+    zvslist<uint8> list;
+    for (uint8 b : data)
+        list.Append(b);
+    return list;
+}
+
+bytes ToBytes(const zvslist<uint8>& list) { return bytes(list.begin(), list.end()); }
+
+// Text shaped like a property file: repeated structure, varying numbers.
+bytes PropertyText(size_t size)
+{
+    std::string text = "<[file][][]\n    <[zvmodel][][]\n";
+    uint32 state = 12345;
+    char line[160];
+    for (int i = 0; text.size() < size; ++i)
+    {
+        state = state * 1103515245u + 12345u;
+        std::snprintf(line, sizeof line, "        <[float64][mass_%d][%u.%03u]>\n        <[string8][name][part_%u]>\n",
+                      i % 17, (state >> 16) % 5000, (state >> 4) % 1000, (state >> 8) % 300);
+        text += line;
+    }
+    text.resize(size);
+    return bytes(text.begin(), text.end());
+}
+
+bytes RandomBytes(size_t size, uint32 seed)
+{
+    bytes out(size);
+    uint64 state = seed;
+    for (uint8& b : out)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        b = uint8(state >> 56);
+    }
+    return out;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+zvcompress_lzham_header HeaderOf(const zvslist<uint8>& block, size_t at = 0)
+{
+    zvcompress_lzham_header header;
+    std::memcpy(&header, block.items + at, sizeof header);
+    return header;
+}
+
+void PutHeader(zvslist<uint8>& block, const zvcompress_lzham_header& header, size_t at = 0)
+{
+    std::memcpy(block.items + at, &header, sizeof header);
+}
+
+class CompressTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // End any line another suite left open, so the first entry here gets its tag column.
+        zvlog::SetFileName(zvstring("scratch.log"));
+        zvlog::Write(false, "zvtest", "\n", zvlog_arguments());
+        static int serial = 0;
+        log_path = "compress_" + std::to_string(++serial) + ".log";
+        zvlog::SetFileName(zvstring(log_path.c_str()));
+    }
+    void TearDown() override { zvlog::SetFileName(zvstring("zv.log")); }
+
+    std::string Log() const { return ReadFile(log_path); }
+    bool Logged(const std::string& text) const
+    {
+        const std::string log = Log();
+        return log.find(text) != std::string::npos && log.find("zvcompress") != std::string::npos;
+    }
+
+    static zvslist<uint8> Block(const bytes& data, int32 level = 0)
+    {
+        zvslist<uint8> block;
+        EXPECT_TRUE(zvcompress::Compress(ToList(data), block, 1, level, 21));
+        return block;
+    }
+
+    std::string log_path;
+};
+
+struct round_trip_case
+{
+    int32 method;
+    int32 level;
+    size_t size;
+};
+
+class CompressRoundTrip : public CompressTest, public testing::WithParamInterface<round_trip_case>
+{
+};
+
+TEST_P(CompressRoundTrip, GivesBackTheInput)
+{
+    const round_trip_case c = GetParam();
+    const bytes data = PropertyText(c.size);
+    zvslist<uint8> packed;
+    ASSERT_TRUE(zvcompress::Compress(ToList(data), packed, c.method, c.level, 21));
+
+    if (c.method == 1)
+    {
+        const zvcompress_lzham_header h = HeaderOf(packed);
+        EXPECT_EQ(h.header_size, 64u);
+        EXPECT_EQ(h.magic, 0xa810bef4u);
+        EXPECT_EQ(h.uncompressed_size, c.size);
+        EXPECT_EQ(h.block_size, uint64(packed.count));
+        EXPECT_EQ(h.reserved0, 0u);
+        EXPECT_EQ(h.reserved1, 0u);
+        EXPECT_EQ(h.signature, 0x17f34df32797945cull);
+        EXPECT_EQ(h.dictionary_size_log2, 21u);
+        EXPECT_EQ(h.table_update_rate, 20u);
+        EXPECT_EQ(h.reserved2, 0u);
+        EXPECT_EQ(h.reserved3, 0u);
+        // The rest is exactly one zstd frame that an independent decode reads back.
+        const uint8* frame = packed.items + 64;
+        const size_t frame_size = size_t(packed.count) - 64;
+        EXPECT_EQ(ZSTD_findFrameCompressedSize(frame, frame_size), frame_size);
+        bytes oracle(c.size);
+        EXPECT_EQ(ZSTD_decompress(oracle.data(), oracle.size(), frame, frame_size), c.size);
+        EXPECT_EQ(oracle, data);
+    }
+    else
+    {
+        // A zlib stream; FLEVEL tells the deflate level band (3 and 5 fast, 7 and 9 slowest).
+        ASSERT_GE(packed.count, 2);
+        EXPECT_EQ(packed[0], 0x78);
+        EXPECT_EQ(packed[1] >> 6, (c.level == 0 || c.level == 1) ? 1 : 3);
+        bytes oracle(c.size);
+        uLongf oracle_size = uLongf(c.size);
+        EXPECT_EQ(uncompress(oracle.data(), &oracle_size, packed.items, uLong(packed.count)), Z_OK);
+        EXPECT_EQ(oracle, data);
+    }
+
+    for (uint32 expected : {0u, uint32(c.size)})
+    {
+        zvslist<uint8> unpacked;
+        ASSERT_TRUE(zvcompress::Decompress(packed, unpacked, expected, 0));
+        EXPECT_EQ(ToBytes(unpacked), data);
+    }
+    EXPECT_EQ(Log(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CompressRoundTrip,
+                         testing::Values(round_trip_case{0, 0, 100}, round_trip_case{0, 1, 4096},
+                                         round_trip_case{0, 2, 70000}, round_trip_case{0, 3, 1 << 20},
+                                         round_trip_case{0, -1, 300}, round_trip_case{1, 0, 1},
+                                         round_trip_case{1, 0, 65}, round_trip_case{1, 1, 4096},
+                                         round_trip_case{1, 2, 70000}, round_trip_case{1, 3, 200000},
+                                         round_trip_case{1, 3, 1 << 20}, round_trip_case{1, 9, 1 << 20}));
+
+TEST_F(CompressTest, IncompressibleDataAlsoRoundTripsThroughBlocks)
+{
+    const bytes data = RandomBytes(300000, 5);
+    zvslist<uint8> packed;
+    ASSERT_TRUE(zvcompress::Compress(ToList(data), packed, 1, 3, 21));
+    zvslist<uint8> unpacked;
+    ASSERT_TRUE(zvcompress::Decompress(packed, unpacked, 0, 0));
+    EXPECT_EQ(ToBytes(unpacked), data);
+}
+
+TEST_F(CompressTest, BlockAtStartOffsetDecodes)
+{
+    const bytes data = PropertyText(5000);
+    zvslist<uint8> block = Block(data);
+    bytes framed(7, 0xAB);
+    framed.insert(framed.end(), block.begin(), block.end());
+    zvslist<uint8> unpacked;
+    ASSERT_TRUE(zvcompress::Decompress(ToList(framed), unpacked, 0, 7));
+    EXPECT_EQ(ToBytes(unpacked), data);
+
+    zvslist<uint8> deflated;
+    ASSERT_TRUE(zvcompress::Compress(ToList(data), deflated, 0, 2, 21));
+    bytes framed_zlib(3, 0x11);
+    framed_zlib.insert(framed_zlib.end(), deflated.begin(), deflated.end());
+    ASSERT_TRUE(zvcompress::Decompress(ToList(framed_zlib), unpacked, 0, 3));
+    EXPECT_EQ(ToBytes(unpacked), data);
+}
+
+TEST_F(CompressTest, EmptyInput)
+{
+    const zvslist<uint8> empty;
+    // A zlib stream never fits into zero bytes.
+    zvslist<uint8> deflated = ToList({1, 2, 3});
+    EXPECT_FALSE(zvcompress::Compress(empty, deflated, 0, 0, 21));
+    EXPECT_EQ(ToBytes(deflated), bytes({1, 2, 3}));
+    EXPECT_TRUE(Logged("compressor failed with status 0!\n"));
+
+    // A block is written, but its uncompressed size of 0 keeps it off the block path.
+    zvslist<uint8> block;
+    ASSERT_TRUE(zvcompress::Compress(empty, block, 1, 3, 21));
+    EXPECT_GT(block.count, 64);
+    EXPECT_EQ(HeaderOf(block).uncompressed_size, 0u);
+    EXPECT_EQ(HeaderOf(block).block_size, uint64(block.count));
+    zvslist<uint8> unpacked;
+    EXPECT_FALSE(zvcompress::Decompress(block, unpacked, 0, 0));
+    EXPECT_TRUE(Logged("tinfl_decompress() failed with status "));
+    EXPECT_EQ(Log().find("lzham_lib_decompress"), std::string::npos);
+
+    // Nothing to decode at all.
+    EXPECT_FALSE(zvcompress::Decompress(empty, unpacked, 0, 0));
+    EXPECT_TRUE(Logged("tinfl_decompress() failed with status -5!\n"));
+}
+
+TEST_F(CompressTest, UnknownMethodFailsSilently)
+{
+    zvslist<uint8> output = ToList({9, 9});
+    for (int32 method : {7, -1, 2})
+        EXPECT_FALSE(zvcompress::Compress(ToList(PropertyText(1000)), output, method, 3, 21));
+    EXPECT_EQ(ToBytes(output), bytes({9, 9}));
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(CompressTest, IncompressibleDeflateFailsWithStatusZero)
+{
+    zvslist<uint8> output = ToList({4, 5});
+    EXPECT_FALSE(zvcompress::Compress(ToList(RandomBytes(10000, 1)), output, 0, 3, 21));
+    EXPECT_EQ(ToBytes(output), bytes({4, 5}));
+    const std::string log = Log();
+    EXPECT_TRUE(Logged("compressor failed with status 0!\n")) << log;
+    EXPECT_EQ(log.find("compressor failed with status 0!\n"), log.rfind("compressor failed with status 0!\n"));
+}
+
+TEST_F(CompressTest, DictionaryAboveTheDecoderLimitIsNotWritten)
+{
+    zvslist<uint8> block;
+    EXPECT_FALSE(zvcompress::Compress(ToList(PropertyText(1000)), block, 1, 3, 30));
+    EXPECT_TRUE(Logged("compression failed with status -42\n")) << Log();
+    // The smallest window the codec has still round trips.
+    ASSERT_TRUE(zvcompress::Compress(ToList(PropertyText(5000)), block, 1, 0, 0));
+    zvslist<uint8> unpacked;
+    ASSERT_TRUE(zvcompress::Decompress(block, unpacked, 0, 0));
+    EXPECT_EQ(ToBytes(unpacked), PropertyText(5000));
+}
+
+TEST_F(CompressTest, SixtyFourBytesOrFewerNeverTakeTheBlockPath)
+{
+    // A valid header with nothing after it, at offsets 0 and 5.
+    zvcompress_lzham_header header = HeaderOf(Block(PropertyText(500)));
+    for (uint32 offset : {0u, 5u})
+    {
+        zvslist<uint8> input = ToList(bytes(offset + 64, 0));
+        PutHeader(input, header, offset);
+        zvslist<uint8> unpacked;
+        EXPECT_FALSE(zvcompress::Decompress(input, unpacked, 0, offset));
+        // One more byte and the same header selects the block path.
+        input.Append(0);
+        EXPECT_FALSE(zvcompress::Decompress(input, unpacked, 0, offset));
+    }
+    const std::string log = Log();
+    EXPECT_NE(log.find("tinfl_decompress() failed with status "), std::string::npos) << log;
+    EXPECT_NE(log.find("(lzham_lib_decompress failed with status -72 (1 500    65 0))\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("(lzham_lib_decompress failed with status -72 (1 500    65 0))\n"),
+              log.rfind("(lzham_lib_decompress failed with status -72 (1 500    65 0))\n"));
+}
+
+TEST_F(CompressTest, StartOffsetPastTheEndFailsInTheZlibPath)
+{
+    const zvslist<uint8> block = Block(PropertyText(500));
+    zvslist<uint8> unpacked;
+    EXPECT_FALSE(zvcompress::Decompress(block, unpacked, 0, uint32(block.count) + 10));
+    EXPECT_TRUE(Logged("tinfl_decompress() failed with status -5!\n"));
+}
+
+struct header_change
+{
+    const char* name;
+    void (*apply)(zvcompress_lzham_header&);
+};
+
+class CompressHeaderChange : public CompressTest, public testing::WithParamInterface<header_change>
+{
+};
+
+TEST_P(CompressHeaderChange, SendsTheBlockToTheZlibPath)
+{
+    zvslist<uint8> block = Block(PropertyText(3000));
+    zvcompress_lzham_header header = HeaderOf(block);
+    GetParam().apply(header);
+    PutHeader(block, header);
+    zvslist<uint8> unpacked;
+    EXPECT_FALSE(zvcompress::Decompress(block, unpacked, 0, 0));
+    EXPECT_TRUE(Logged("tinfl_decompress() failed with status -3!\n")) << Log();
+    EXPECT_EQ(Log().find("lzham"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CompressHeaderChange,
+    testing::Values(header_change{"SignatureLowBit", [](zvcompress_lzham_header& h) { h.signature ^= 1; }},
+                    header_change{"SignatureHighBit", [](zvcompress_lzham_header& h) { h.signature ^= 1ull << 63; }},
+                    header_change{"UncompressedSizeZero", [](zvcompress_lzham_header& h) { h.uncompressed_size = 0; }},
+                    header_change{"BlockSizeZero", [](zvcompress_lzham_header& h) { h.block_size = 0; }},
+                    header_change{"Magic", [](zvcompress_lzham_header& h) { h.magic ^= 0x100; }},
+                    header_change{"HeaderSize", [](zvcompress_lzham_header& h) { h.header_size = 65; }}),
+    [](const testing::TestParamInfo<header_change>& info) { return std::string(info.param.name); });
+
+TEST_F(CompressTest, DictionaryLog2AboveTwentyNineFailsSilently)
+{
+    const bytes data = PropertyText(3000);
+    zvslist<uint8> block = Block(data);
+    zvcompress_lzham_header header = HeaderOf(block);
+    header.dictionary_size_log2 = 30;
+    PutHeader(block, header);
+    zvslist<uint8> unpacked = ToList({7});
+    EXPECT_FALSE(zvcompress::Decompress(block, unpacked, 0, 0));
+    EXPECT_FALSE(zvcompress::DecompressLzham(header, block, unpacked, 0));
+    EXPECT_EQ(ToBytes(unpacked), bytes({7}));
+    EXPECT_EQ(Log(), "");
+
+    // 29 only widens the decoder's window limit.
+    header.dictionary_size_log2 = 29;
+    PutHeader(block, header);
+    ASSERT_TRUE(zvcompress::Decompress(block, unpacked, 0, 0));
+    EXPECT_EQ(ToBytes(unpacked), data);
+}
+
+TEST_F(CompressTest, ExpectedSizeLargerThanTheStreamLeavesZeros)
+{
+    const bytes data = PropertyText(40000);
+    zvslist<uint8> packed;
+    ASSERT_TRUE(zvcompress::Compress(ToList(data), packed, 0, 1, 21));
+    zvslist<uint8> unpacked;
+    ASSERT_TRUE(zvcompress::Decompress(packed, unpacked, 50000, 0));
+    ASSERT_EQ(unpacked.count, 50000);
+    EXPECT_EQ(bytes(unpacked.begin(), unpacked.begin() + 40000), data);
+    EXPECT_EQ(bytes(unpacked.begin() + 40000, unpacked.end()), bytes(10000, 0));
+}
+
+TEST_F(CompressTest, ExpectedSizeSmallerThanTheStreamKeepsItsSize)
+{
+    const bytes data = PropertyText(100000);
+    zvslist<uint8> packed;
+    ASSERT_TRUE(zvcompress::Compress(ToList(data), packed, 0, 1, 21));
+    for (uint32 expected : {1u, 40000u, 99999u})
+    {
+        zvslist<uint8> unpacked;
+        ASSERT_TRUE(zvcompress::Decompress(packed, unpacked, expected, 0));
+        EXPECT_EQ(ToBytes(unpacked), bytes(data.begin(), data.begin() + expected));
+    }
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(CompressTest, CorruptFrameFailsWithTheDecompressionLine)
+{
+    const bytes data = PropertyText(20000);
+    const zvslist<uint8> block = Block(data, 2);
+    const int64 frame_bytes = block.count - 64;
+    struct corruption
+    {
+        int64 at;
+        const char* status;
+    };
+    // The frame's magic, its middle and its checksum.
+    for (const corruption& c : {corruption{64, "status -10 ("}, corruption{64 + frame_bytes / 2, "status -"},
+                                corruption{block.count - 1, "status -22 ("}})
+    {
+        zvslist<uint8> bad = block;
+        bad[c.at] ^= 0x5A;
+        zvslist<uint8> unpacked;
+        EXPECT_FALSE(zvcompress::Decompress(bad, unpacked, 0, 0)) << c.at;
+        EXPECT_TRUE(Logged(std::string("(lzham_lib_decompress failed with ") + c.status)) << Log();
+    }
+    // A frame the library accepts but whose content contradicts the header, both ways.
+    for (uint64 claimed : {uint64(19999), uint64(20001)})
+    {
+        zvslist<uint8> bad = block;
+        zvcompress_lzham_header header = HeaderOf(bad);
+        header.uncompressed_size = claimed;
+        PutHeader(bad, header);
+        zvslist<uint8> unpacked;
+        EXPECT_FALSE(zvcompress::Decompress(bad, unpacked, 0, 0));
+        EXPECT_TRUE(Logged("(lzham_lib_decompress failed with status -20 (" + std::to_string(frame_bytes) + " " +
+                           std::to_string(claimed) + "    " + std::to_string(block.count) + " 0))\n"))
+            << Log();
+    }
+    // A zlib stream behind a block header is not a zstd frame.
+    zvslist<uint8> deflated;
+    ASSERT_TRUE(zvcompress::Compress(ToList(data), deflated, 0, 0, 21));
+    zvslist<uint8> mixed = block;
+    mixed.count = 64;
+    for (uint8 b : deflated)
+        mixed.Append(b);
+    zvslist<uint8> unpacked;
+    EXPECT_FALSE(zvcompress::Decompress(mixed, unpacked, 0, 0));
+    EXPECT_TRUE(Logged("(lzham_lib_decompress failed with status -10 (")) << Log();
+}
+
+TEST_F(CompressTest, HugeUncompressedSizeIsRefusedWithoutAllocating)
+{
+    zvslist<uint8> block = Block(PropertyText(2000));
+    for (uint64 claimed : {uint64(1) << 31 | 1, uint64(1) << 40, ~uint64(0)})
+    {
+        zvcompress_lzham_header header = HeaderOf(block);
+        header.uncompressed_size = claimed;
+        PutHeader(block, header);
+        zvslist<uint8> unpacked;
+        EXPECT_FALSE(zvcompress::Decompress(block, unpacked, 0, 0));
+        EXPECT_EQ(unpacked.count, 0);
+    }
+    EXPECT_TRUE(Logged("(lzham_lib_decompress failed with status -64 (")) << Log();
+}
+
+TEST_F(CompressTest, TruncatedInputsNeverSucceedOrCrash)
+{
+    const bytes data = PropertyText(30000);
+    const zvslist<uint8> block = Block(data, 3);
+    zvslist<uint8> deflated;
+    ASSERT_TRUE(zvcompress::Compress(ToList(data), deflated, 0, 3, 21));
+
+    for (const zvslist<uint8>* whole : std::initializer_list<const zvslist<uint8>*>{&block, &deflated})
+    {
+        for (int64 keep = 0; keep < whole->count; ++keep)
+        {
+            zvslist<uint8> cut = *whole;
+            cut.count = keep;
+            for (uint32 expected : {0u, uint32(data.size())})
+            {
+                zvslist<uint8> unpacked;
+                EXPECT_FALSE(zvcompress::Decompress(cut, unpacked, expected, 0)) << keep;
+            }
+        }
+    }
+    const std::string log = Log();
+    EXPECT_NE(log.find("tinfl_decompress() failed with status -5!\n"), std::string::npos);
+    EXPECT_NE(log.find("(lzham_lib_decompress failed with status -72 ("), std::string::npos);
+}
+
+TEST_F(CompressTest, GarbageNeverCrashes)
+{
+    for (uint32 seed = 1; seed <= 200; ++seed)
+    {
+        bytes junk = RandomBytes(seed * 7, seed);
+        if (junk.size() >= 2 && seed % 2 == 0)
+        {
+            junk[0] = 0x78;  // a plausible zlib header now and then
+            junk[1] = 0x9C;
+        }
+        zvslist<uint8> unpacked;
+        EXPECT_FALSE(zvcompress::Decompress(ToList(junk), unpacked, seed % 3 ? 0 : 1000, 0));
+    }
+}
+
+TEST_F(CompressTest, NineThreadsShareTheEightDecompressors)
+{
+    const bytes data = PropertyText(300000);
+    const zvslist<uint8> block = Block(data, 1);
+    std::vector<int> successes(9, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 9; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int round = 0; round < 6; ++round)
+                {
+                    zvslist<uint8> unpacked;
+                    if (zvcompress::Decompress(block, unpacked, 0, 0) && ToBytes(unpacked) == data)
+                        ++successes[t];
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(successes, std::vector<int>(9, 6));
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(CompressTest, CompressionRunsOnManyThreadsAtOnce)
+{
+    std::vector<bytes> inputs;
+    for (int t = 0; t < 6; ++t)
+        inputs.push_back(PropertyText(20000 + t * 1000));
+    std::vector<int> ok(inputs.size(), 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < inputs.size(); ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                zvslist<uint8> packed;
+                zvslist<uint8> unpacked;
+                const int32 method = int32(t % 2);
+                ok[t] = zvcompress::Compress(ToList(inputs[t]), packed, method, 2, 21) &&
+                        zvcompress::Decompress(packed, unpacked, 0, 0) && ToBytes(unpacked) == inputs[t];
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(ok, std::vector<int>(inputs.size(), 1));
+}
+
+TEST_F(CompressTest, SameInputGivesTheSameBlock)
+{
+    const bytes data = PropertyText(150000);
+    EXPECT_EQ(ToBytes(Block(data, 3)), ToBytes(Block(data, 3)));
+}
+
+TEST_F(CompressTest, CorruptZlibStreamFails)
+{
+    const bytes data = PropertyText(20000);
+    zvslist<uint8> packed;
+    ASSERT_TRUE(zvcompress::Compress(ToList(data), packed, 0, 0, 21));
+    // The last byte belongs to the Adler-32 of the data.
+    packed[packed.count - 1] ^= 1;
+    zvslist<uint8> unpacked;
+    EXPECT_FALSE(zvcompress::Decompress(packed, unpacked, 0, 0));
+    EXPECT_TRUE(Logged("tinfl_decompress() failed with status -3!\n")) << Log();
+}
+
+TEST_F(CompressTest, LogErrorWritesUnderTheTag)
+{
+    zvcompress::LogError("failed to init compressor (level=%d)\n", 7);
+    const std::string log = Log();
+    EXPECT_NE(log.find("zvcompress"), std::string::npos) << log;
+    EXPECT_NE(log.find("failed to init compressor (level=7)\n"), std::string::npos) << log;
+}
+}  // namespace
