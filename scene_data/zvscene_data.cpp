@@ -1,0 +1,1 @@
+// Scene data and texture encoding.
