@@ -123,6 +123,24 @@ public:
         return n;
     }
 
+    // Walks a body from pos: every '<' is handed to on_item, which returns where to go on; '>' ends
+    // the body. Returns the position after that '>'.
+    template <typename F>
+    int64 Items(int64 pos, F&& on_item) const
+    {
+        int64 i = pos;
+        while (i < n)
+        {
+            if (t[i] == u'<')
+                i = on_item(i);
+            else if (t[i] == u'>')
+                return i + 1;
+            else
+                ++i;
+        }
+        return n;
+    }
+
     const char16_t* t;
     int64 n;
 };
@@ -205,25 +223,14 @@ private:
     int64 PolymorphicList(int64 pos, zv2propertyinfo* info, void* object) const
     {
         info->ClearElements(object);
-        int64 i = pos;
-        while (i < text.n)
-        {
-            const char16_t c = text.t[i];
-            if (c == u'>')
-                return i + 1;
-            if (c != u'<')
-            {
-                ++i;
-                continue;
-            }
+        return text.Items(pos, [&](int64 i) {
             const text_reader::bracket a = text.Bracket(i + 1);
             const int64 name_end = text.Find(a.close + 2, u']');
             const zvstring element_name = text.Text(a.close + 2, name_end);
             const int64 third = text.Find(name_end + 1, u']');
             const zvtyped_pointer made = info->AppendNamed(object, text.Text(a), element_name);
-            i = made.object ? Body(third + 2, made) : text.SkipItem(i);
-        }
-        return text.n;
+            return made.object ? Body(third + 2, made) : text.SkipItem(i);
+        });
     }
 
     int64 ObjectList(int64 pos, zv2propertyinfo* info, void* object) const
@@ -232,26 +239,12 @@ private:
         if (!array)
             info->ClearElements(object);
         int64 index = 0;
-        int64 i = pos;
-        while (i < text.n)
-        {
-            const char16_t c = text.t[i];
-            if (c == u'>')
-                return i + 1;
-            if (c != u'<')
-            {
-                ++i;
-                continue;
-            }
+        return text.Items(pos, [&](int64 i) {
             void* element = array ? info->GetElement(object, index++) : info->AppendDefault(object);
             if (!element)
-            {
-                i = text.SkipItem(i);
-                continue;
-            }
-            i = Body(text.ThirdClose(i) + 2, {info->GetValueType(), element});
-        }
-        return text.n;
+                return text.SkipItem(i);
+            return Body(text.ThirdClose(i) + 2, {info->GetValueType(), element});
+        });
     }
 
     int64 ShortItem(int64 pos, zvtyped_pointer current) const
@@ -281,18 +274,7 @@ public:
 
     int64 Body(int64 pos, zvtyped_pointer current, uint64 tag) const
     {
-        int64 i = pos;
-        while (i < text.n)
-        {
-            const char16_t c = text.t[i];
-            if (c == u'<')
-                i = Item(i, current, tag);
-            else if (c == u'>')
-                return i + 1;
-            else
-                ++i;
-        }
-        return text.n;
+        return text.Items(pos, [&](int64 i) { return Item(i, current, tag); });
     }
 
 private:
@@ -339,47 +321,24 @@ private:
 
     int64 PolymorphicList(int64 pos, zv2propertyinfo* info, void* object, uint64 tag) const
     {
-        int64 i = pos;
-        while (i < text.n)
-        {
-            const char16_t c = text.t[i];
-            if (c == u'>')
-                return i + 1;
-            if (c != u'<')
-            {
-                ++i;
-                continue;
-            }
+        return text.Items(pos, [&](int64 i) {
             const text_reader::bracket a = text.Bracket(i + 1);
             const int64 name_end = text.Find(a.close + 2, u']');
             const zvtyped_pointer found = info->FindElement(object, text.Text(a.close + 2, name_end));
-            i = found.object ? Body(name_end + 2, found, tag) : text.SkipItem(i);
-        }
-        return text.n;
+            return found.object ? Body(name_end + 2, found, tag) : text.SkipItem(i);
+        });
     }
 
+    // Elements are matched by position.
     int64 ObjectList(int64 pos, zv2propertyinfo* info, void* object, uint64 tag) const
     {
         const bool array = info->IsArray();
         int64 index = 0;
-        int64 i = pos;
-        while (i < text.n)
-        {
-            const char16_t c = text.t[i];
-            if (c == u'>')
-                return i + 1;
-            if (c != u'<')
-            {
-                ++i;
-                continue;
-            }
+        return text.Items(pos, [&](int64 i) {
             const int64 k = index++;
-            void* element = nullptr;
-            if (array || k < info->GetCount(object))
-                element = info->GetElement(object, k);
-            i = element ? Body(i + 1, {info->GetValueType(), element}, tag) : text.SkipItem(i);
-        }
-        return text.n;
+            void* element = array || k < info->GetCount(object) ? info->GetElement(object, k) : nullptr;
+            return element ? Body(i + 1, {info->GetValueType(), element}, tag) : text.SkipItem(i);
+        });
     }
 
     const text_reader& text;

@@ -136,7 +136,63 @@ protected:
     {
         return *reinterpret_cast<M*>(static_cast<char*>(object) + offset);
     }
+    // Lists without a text form write the marker once per element.
+    static void WriteNoConversionPerElement(zvstring& text, int64 count)
+    {
+        for (int64 i = 0; i < count; ++i)
+        {
+            text += kNoConversion;
+            text += ' ';
+        }
+    }
 };
+
+// Common part of the list kinds: a zvslist of E at the offset.
+template <typename E>
+class zv2propertyinfo_list_base : public zv2propertyinfo
+{
+public:
+    using zv2propertyinfo::zv2propertyinfo;
+    void* GetAddress(void* object) override { return &List(object); }
+    int64 GetCount(void* object) override { return List(object).count; }
+    // Lists of pointers hand out the pointee, other lists the element's address.
+    void* GetElement(void* object, int64 index) override
+    {
+        if constexpr (std::is_pointer_v<E>)
+            return List(object).items[index];
+        else
+            return List(object).items + index;
+    }
+    // Pointed-to elements stay alive: their owner deletes them.
+    void ClearElements(void* object) override { List(object).Clear(); }
+    bool IsList() const override { return true; }
+
+protected:
+    zvslist<E>& List(void* object) const { return Member<zvslist<E>>(object); }
+};
+
+// Resolves a reference to an object of class C: the pointer resolver first, then the typed-pointer
+// resolver, whose object must be a C. Returns false only for an object of another class.
+template <typename C>
+bool zvresolve_reference(zvlink_context& context, const zvstring& name, uint64 tag, C*& found)
+{
+    found = nullptr;
+    if (void* pointer = context.ResolvePointer(zvpointer_typeinfo<C>(), name, tag))
+    {
+        found = static_cast<C*>(pointer);
+        return true;
+    }
+    const zvtyped_pointer typed = context.ResolveTypedPointer(name, tag);
+    if (!typed.object)
+        return true;
+    if (typed.type && typed.type->IsA(C::StaticTypeInfo()))
+    {
+        found = static_cast<C*>(typed.object);
+        return true;
+    }
+    context.error = true;
+    return false;
+}
 
 // Type names of the composite kinds: a prefix or suffix around the element or value type's name.
 zvstring zvtype_name(zvtypeinfo* type, const char* prefix, const char* suffix = "");
@@ -225,22 +281,11 @@ public:
     {
         if (!object)
             return true;
-        C*& target = Member<C*>(object);
-        if (void* found = context.ResolvePointer(zvpointer_typeinfo<C>(), text, tag))
-        {
-            target = static_cast<C*>(found);
-            return true;
-        }
-        const zvtyped_pointer typed = context.ResolveTypedPointer(text, tag);
-        if (!typed.object)
-            return true;
-        if (typed.type && typed.type->IsA(C::StaticTypeInfo()))
-        {
-            target = static_cast<C*>(typed.object);
-            return true;
-        }
-        context.error = true;
-        return false;
+        C* found = nullptr;
+        const bool right_class = zvresolve_reference(context, text, tag, found);
+        if (found)
+            Member<C*>(object) = found;
+        return right_class;
     }
 };
 
@@ -459,19 +504,16 @@ private:
 
 // A zvslist of values (built-in types) or of objects of a registered class stored inline.
 template <typename T>
-class zv2propertyinfo_member_zvslist final : public zv2propertyinfo
+class zv2propertyinfo_member_zvslist final : public zv2propertyinfo_list_base<T>
 {
+    using zv2propertyinfo_list_base<T>::List;
+
 public:
-    using zv2propertyinfo::zv2propertyinfo;
+    using zv2propertyinfo_list_base<T>::zv2propertyinfo_list_base;
     zvstring GetTypeName() override { return zvtype_name(zvtype_of<T>::Get(), "list_"); }
     zvtypeinfo* GetValueType() override { return zvtype_of<T>::Get(); }
     zvtypeinfo* GetElementType(void*) override { return zvtype_of<T>::Get(); }
-    void* GetAddress(void* object) override { return &List(object); }
-    void* GetElement(void* object, int64 index) override { return List(object).items + index; }
-    int64 GetCount(void* object) override { return List(object).count; }
     void* AppendDefault(void* object) override { return &List(object).AppendNew(); }
-    void ClearElements(void* object) override { List(object).Clear(); }
-    bool IsList() const override { return true; }
     bool IsCompound() const override { return !zvcodec_value<T>; }
     void WriteText(zvstring& text, void* object) override
     {
@@ -493,34 +535,21 @@ public:
         if constexpr (zvcodec_value<T>)
             zvlist_codec<T>::ReadBinary(buffer + position, length, List(object));
     }
-
-private:
-    zvslist<T>& List(void* object) const { return Member<zvslist<T>>(object); }
 };
 
 // A zvslist of inputs or outputs (L is zvgetinput<T> or zvsetoutput<T>), linked by a list of names.
 template <typename L>
-class zv2propertyinfo_member_zvslist_links final : public zv2propertyinfo
+class zv2propertyinfo_member_zvslist_links final : public zv2propertyinfo_list_base<L>
 {
+    using zv2propertyinfo_list_base<L>::List;
+
 public:
-    using zv2propertyinfo::zv2propertyinfo;
+    using zv2propertyinfo_list_base<L>::zv2propertyinfo_list_base;
     zvstring GetTypeName() override { return zvtype_name(zvtype_of<L>::Get(), "list_"); }
     zvtypeinfo* GetValueType() override { return zvtype_of<L>::Get(); }
-    void* GetAddress(void* object) override { return &List(object); }
-    void* GetElement(void* object, int64 index) override { return List(object).items + index; }
-    int64 GetCount(void* object) override { return List(object).count; }
     void* AppendDefault(void* object) override { return &List(object).AppendNew(); }
-    void ClearElements(void* object) override { List(object).Clear(); }
-    bool IsList() const override { return true; }
     bool IsLink() const override { return true; }
-    void WriteText(zvstring& text, void* object) override
-    {
-        for (int64 i = 0; i < List(object).count; ++i)
-        {
-            text += kNoConversion;
-            text += ' ';
-        }
-    }
+    void WriteText(zvstring& text, void* object) override { this->WriteNoConversionPerElement(text, List(object).count); }
     // One element per name of the text, each linked as a single input or output.
     bool Link(void* object, const zvstring& text, zvlink_context& context, uint64 tag) override
     {
@@ -530,39 +559,28 @@ public:
         list.Clear();
         bool result = true;
         for (const zvstring& token : zvstring::Tokenize(text))
-            result = zvlink_traits<L>::Link(list.AppendNew(), name.hash, token, context, tag) && result;
+            result = zvlink_traits<L>::Link(list.AppendNew(), this->name.hash, token, context, tag) && result;
         return result;
     }
-
-private:
-    zvslist<L>& List(void* object) const { return Member<zvslist<L>>(object); }
 };
 
 // A zvslist of owned pointers to objects of class T and its descendants, each with its own type.
 template <typename T>
-class zv2propertyinfo_member_zvslist_poly final : public zv2propertyinfo
+class zv2propertyinfo_member_zvslist_poly final : public zv2propertyinfo_list_base<T*>
 {
+    using zv2propertyinfo_list_base<T*>::List;
+
 public:
-    zv2propertyinfo_member_zvslist_poly(const zvstring_literal& n, uint32 f, int32 o) : zv2propertyinfo(n, f | kPolymorphic, o) {}
+    zv2propertyinfo_member_zvslist_poly(const zvstring_literal& n, uint32 f, int32 o)
+        : zv2propertyinfo_list_base<T*>(n, f | zv2propertyinfo::kPolymorphic, o)
+    {
+    }
     zvstring GetTypeName() override { return zvtype_name(T::StaticTypeInfo(), "pointer_list_"); }
     zvtypeinfo* GetValueType() override { return T::StaticTypeInfo(); }
     zvstring GetElementName(void* element) override { return static_cast<T*>(element)->Name; }
     zvtypeinfo* GetElementType(void* element) override { return static_cast<T*>(element)->GetTypeInfo(); }
-    void* GetAddress(void* object) override { return &List(object); }
-    void* GetElement(void* object, int64 index) override { return List(object).items[index]; }
-    int64 GetCount(void* object) override { return List(object).count; }
-    // The elements stay alive: their owner deletes them.
-    void ClearElements(void* object) override { List(object).Clear(); }
-    bool IsList() const override { return true; }
     bool IsCompound() const override { return true; }
-    void WriteText(zvstring& text, void* object) override
-    {
-        for (int64 i = 0; i < List(object).count; ++i)
-        {
-            text += kNoConversion;
-            text += ' ';
-        }
-    }
+    void WriteText(zvstring& text, void* object) override { this->WriteNoConversionPerElement(text, List(object).count); }
     zvtyped_pointer FindElement(void* object, const zvstring& element_name) override
     {
         if (element_name.IsEmpty())
@@ -591,7 +609,6 @@ public:
     }
 
 private:
-    zvslist<T*>& List(void* object) const { return Member<zvslist<T*>>(object); }
     zvtyped_pointer Appended(void* object, zvtyped_pointer made)
     {
         if (!made.object)
@@ -603,16 +620,15 @@ private:
 
 // A zvslist of owned pointers to objects of class T.
 template <typename T>
-class zv2propertyinfo_member_zvslist_pointer final : public zv2propertyinfo
+class zv2propertyinfo_member_zvslist_pointer final : public zv2propertyinfo_list_base<T*>
 {
+    using zv2propertyinfo_list_base<T*>::List;
+
 public:
-    using zv2propertyinfo::zv2propertyinfo;
+    using zv2propertyinfo_list_base<T*>::zv2propertyinfo_list_base;
     zvstring GetTypeName() override { return zvtype_name(T::StaticTypeInfo(), "pointer_list_"); }
     zvtypeinfo* GetValueType() override { return T::StaticTypeInfo(); }
     zvtypeinfo* GetElementType(void*) override { return T::StaticTypeInfo(); }
-    void* GetAddress(void* object) override { return &List(object); }
-    void* GetElement(void* object, int64 index) override { return List(object).items[index]; }
-    int64 GetCount(void* object) override { return List(object).count; }
     void* AppendDefault(void* object) override
     {
         void* made = T::StaticTypeInfo()->createobject();
@@ -620,37 +636,24 @@ public:
             List(object).Append(static_cast<T*>(made));
         return made;
     }
-    void ClearElements(void* object) override { List(object).Clear(); }
-    bool IsList() const override { return true; }
     bool IsCompound() const override { return true; }
-
-private:
-    zvslist<T*>& List(void* object) const { return Member<zvslist<T*>>(object); }
 };
 
 // A zvslist of pointers to objects of class T owned elsewhere, linked by a list of names.
 template <typename T>
-class zv2propertyinfo_member_zvslist_context final : public zv2propertyinfo
+class zv2propertyinfo_member_zvslist_context final : public zv2propertyinfo_list_base<T*>
 {
+    using zv2propertyinfo_list_base<T*>::List;
+
 public:
-    using zv2propertyinfo::zv2propertyinfo;
+    using zv2propertyinfo_list_base<T*>::zv2propertyinfo_list_base;
     zvstring GetTypeName() override { return zvtype_name(T::StaticTypeInfo(), "list_"); }
     zvtypeinfo* GetValueType() override { return T::StaticTypeInfo(); }
-    void* GetAddress(void* object) override { return &List(object); }
-    void* GetElement(void* object, int64 index) override { return List(object).items[index]; }
-    int64 GetCount(void* object) override { return List(object).count; }
-    void ClearElements(void* object) override { List(object).Clear(); }
     void ReadBinary(const uint8*, uint64, uint64, void* object) override { List(object).Clear(); }
-    bool IsList() const override { return true; }
     bool IsLink() const override { return true; }
-    void WriteText(zvstring& text, void* object) override
-    {
-        for (int64 i = 0; i < List(object).count; ++i)
-        {
-            text += kNoConversion;
-            text += ' ';
-        }
-    }
+    void WriteText(zvstring& text, void* object) override { this->WriteNoConversionPerElement(text, List(object).count); }
+    // Unknown names are skipped; a name of an object of another class makes the result false,
+    // and the remaining names are still linked.
     bool Link(void* object, const zvstring& text, zvlink_context& context, uint64 tag) override
     {
         if (!object)
@@ -660,27 +663,13 @@ public:
         bool result = true;
         for (const zvstring& token : zvstring::Tokenize(text))
         {
-            if (void* found = context.ResolvePointer(zvpointer_typeinfo<T>(), token, tag))
-            {
-                list.Append(static_cast<T*>(found));
-                continue;
-            }
-            const zvtyped_pointer typed = context.ResolveTypedPointer(token, tag);
-            if (!typed.object)
-                continue;
-            if (typed.type && typed.type->IsA(T::StaticTypeInfo()))
-                list.Append(static_cast<T*>(typed.object));
-            else
-            {
-                context.error = true;
-                result = false;
-            }
+            T* found = nullptr;
+            result = zvresolve_reference(context, token, tag, found) && result;
+            if (found)
+                list.Append(found);
         }
         return result;
     }
-
-private:
-    zvslist<T*>& List(void* object) const { return Member<zvslist<T*>>(object); }
 };
 
 // A fixed array of N values or objects at the offset.
