@@ -4,6 +4,8 @@
 #include "foundation/zvpropertyinfo.h"
 #include "shared/system/windows/zvsysfile.h"
 
+#include "zvtest_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,6 +18,8 @@
 
 class bf_part;
 class bf_node;
+
+using zvtest::Narrow;
 
 namespace
 {
@@ -268,38 +272,10 @@ std::vector<uint8> ReadFileBytes(const std::string& path)
     return std::vector<uint8>(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void WriteFileBytes(const std::string& path, const std::vector<uint8>& bytes)
 {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
-
-// Log lines written while an object lives, read back from a log file of its own.
-class log_capture
-{
-public:
-    explicit log_capture(const char* name) : path(std::string(name) + ".log")
-    {
-        std::remove(path.c_str());
-        zvlog::SetFileName(zvstring(path.c_str()));
-    }
-    ~log_capture() { zvlog::SetFileName(zvstring("scratch.log")); }
-    std::string Text() const { return ReadAll(path); }
-    int Count(const std::string& needle) const
-    {
-        const std::string text = Text();
-        int count = 0;
-        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-            ++count;
-        return count;
-    }
-    std::string path;
-};
 
 bool Save(const std::string& name, zvtypeinfo* type, void* object, bool compressed = false, const char* key = "")
 {
@@ -351,13 +327,6 @@ std::vector<record> Records(const std::vector<uint8>& bytes, size_t begin, size_
 }
 
 std::vector<record> RootRecords(const std::vector<uint8>& bytes) { return Records(bytes, 64, size_t(U64(bytes, 48)) + 32); }
-
-std::string Narrow(const zvstring& s)
-{
-    std::string out(size_t(s.Length()) + 1, '\0');
-    out.resize(size_t(s.ToNarrow(out.data(), int64(out.size()))));
-    return out;
-}
 
 // Frees every test object still alive after each test (their destructors leave the sets).
 void FreeLive()
@@ -747,7 +716,7 @@ TEST_F(BinaryFile, UnknownPropertyIsSkippedWithOneWarning)
     ASSERT_TRUE(Save("wide.zvb", bf_wide::StaticTypeInfo(), &wide));
 
     bf_narrow narrow;
-    const log_capture log("binary_unknown");
+    const zvtest::log_capture log("binary_unknown");
     ASSERT_TRUE(Load("wide.zvb", {bf_narrow::StaticTypeInfo(), &narrow}));
     EXPECT_EQ(narrow.Value, 3);
     EXPECT_EQ(Narrow(narrow.Text), "kept");
@@ -770,7 +739,7 @@ TEST_F(BinaryFile, WrongLengthFailsWithoutMessage)
     variants.back().push_back(0);  // one byte more than the stored length
     variants.emplace_back(good.begin(), good.end() - 8);
 
-    const log_capture log("binary_length");
+    const zvtest::log_capture log("binary_length");
     for (size_t i = 0; i < variants.size(); ++i)
     {
         WriteFileBytes("length.zvb", variants[i]);
@@ -824,7 +793,7 @@ TEST_F(BinaryFile, DamagedRecordsFailTheLoad)
     {
         std::vector<uint8> bytes = good;
         SetU64(bytes, d.at, d.value);
-        const log_capture log("binary_damaged");
+        const zvtest::log_capture log("binary_damaged");
         bf_garage loaded;
         EXPECT_FALSE(ReadBinary(bytes, {bf_garage::StaticTypeInfo(), &loaded})) << d.what;
         EXPECT_EQ(log.Count("ERROR:  damaged binary record at offset "), 1) << d.what << "\n" << log.Text();
@@ -843,7 +812,7 @@ TEST_F(BinaryFile, NestingIsBounded)
             last = last->Next = MakeNode("n", i);
         const std::vector<uint8> bytes = WriteBinary(bf_tree::StaticTypeInfo(), &tree);
         bf_tree loaded;
-        const log_capture log("binary_depth");
+        const zvtest::log_capture log("binary_depth");
         const bool read = ReadBinary(bytes, {bf_tree::StaticTypeInfo(), &loaded});
         if (depth == 100)
         {
@@ -873,7 +842,7 @@ TEST_F(BinaryFile, RootRecordAloneReadsAtAnOffset)
     bf_single loaded;
     EXPECT_TRUE(zv2file::ReadRootRecord(out.items, uint64(out.count), 1, {bf_single::StaticTypeInfo(), &loaded}));
     EXPECT_EQ(loaded.Value, 8);
-    const log_capture log("binary_root_offset");
+    const zvtest::log_capture log("binary_root_offset");
     EXPECT_FALSE(zv2file::ReadRootRecord(out.items, uint64(out.count), 2, {bf_single::StaticTypeInfo(), &loaded}));
     EXPECT_FALSE(zv2file::ReadRootRecord(out.items, uint64(out.count), 100, {bf_single::StaticTypeInfo(), &loaded}));
     EXPECT_FALSE(zv2file::ReadRootRecord(nullptr, 0, 0, {bf_single::StaticTypeInfo(), &loaded}));
@@ -963,7 +932,7 @@ TEST_F(BinaryFile, CompressionMustPay)
     {
         bf_blob blob;
         FillBlob(blob, p.random, 4096);
-        const log_capture log("compressed_ratio");
+        const zvtest::log_capture log("compressed_ratio");
         ASSERT_TRUE(Save(p.file, bf_blob::StaticTypeInfo(), &blob, true, p.key)) << p.file;
         const std::vector<uint8> bytes = ReadFileBytes(p.file);
         const std::string text = log.Text();
@@ -1003,7 +972,7 @@ TEST_F(BinaryFile, KeyedFileNeedsItsKey)
     EXPECT_EQ(U64(bytes, kCompressedAt - 16), 32 + (n + 7) / 8 * 8);  // the cipher pads the stored bytes
 
     {
-        const log_capture log("compressed_wrong_key");
+        const zvtest::log_capture log("compressed_wrong_key");
         bf_blob loaded;
         loaded.Bytes.Append(42);
         EXPECT_FALSE(Load("keyed.zvc", {bf_blob::StaticTypeInfo(), &loaded}, "other"));
@@ -1023,7 +992,7 @@ TEST_F(BinaryFile, KeyedFileNeedsItsKey)
         std::vector<uint8> shorter = bytes;
         SetU64(shorter, kSizeCompressedAt, n + 64);
         WriteFileBytes("keyed_short.zvc", shorter);
-        const log_capture log("compressed_short");
+        const zvtest::log_capture log("compressed_short");
         bf_blob loaded;
         EXPECT_FALSE(Load("keyed_short.zvc", {bf_blob::StaticTypeInfo(), &loaded}, "secret"));
         EXPECT_EQ(log.Count("checksums"), 0);
@@ -1044,7 +1013,7 @@ TEST_F(BinaryFile, ChecksumsAreTestedOnlyWithAKey)
         bytes[kChecksumUncompressedAt] ^= 0xFF;  // never tested
         bytes[kChecksumCompressedAt] ^= 0xFF;
         WriteFileBytes("checked.zvc", bytes);
-        const log_capture log("compressed_checksums");
+        const zvtest::log_capture log("compressed_checksums");
         bf_blob loaded;
         const bool read = Load("checked.zvc", {bf_blob::StaticTypeInfo(), &loaded}, key);
         if (*key)
@@ -1134,7 +1103,7 @@ TEST_F(BinaryFile, HostileBinaryFilesNeverCrash)
     Fill(tree);
     const std::vector<uint8> good = WriteBinary(bf_tree::StaticTypeInfo(), &tree);
     std::mt19937_64 random(1234567);
-    const log_capture log("binary_fuzz");
+    const zvtest::log_capture log("binary_fuzz");
     int read = 0;
     int refused = 0;
     for (int i = 0; i < 600; ++i)
@@ -1172,7 +1141,7 @@ TEST_F(BinaryFile, HostileCompressedFilesNeverCrash)
     for (int k = 0; k < 2; ++k)
     {
         std::mt19937_64 random(7654321);
-        const log_capture log("compressed_fuzz");
+        const zvtest::log_capture log("compressed_fuzz");
         int read = 0;
         int refused = 0;
         for (int i = 0; i < 400; ++i)

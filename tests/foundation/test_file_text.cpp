@@ -3,6 +3,8 @@
 #include "reflection_fixture.h"
 #include "shared/system/windows/zvsysfile.h"
 
+#include "zvtest_support.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,47 +12,10 @@
 #include <memory>
 #include <string>
 
+using zvtest::Narrow;
+
 namespace
 {
-std::string Narrow(const zvstring& s)
-{
-    std::string out(size_t(s.Length()) + 1, '\0');
-    out.resize(size_t(s.ToNarrow(out.data(), int64(out.size()))));
-    return out;
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Log lines written while an object lives, read back from a log file of its own.
-class log_capture
-{
-public:
-    explicit log_capture(const char* name) : path(std::string(name) + ".log")
-    {
-        std::remove(path.c_str());
-        zvlog::SetFileName(zvstring(path.c_str()));
-    }
-    std::string Text() const { return ReadAll(path); }
-    int Count(const std::string& needle) const
-    {
-        const std::string text = Text();
-        int count = 0;
-        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-            ++count;
-        return count;
-    }
-    std::string path;
-};
-
 bool Load(const std::string& text, zvtyped_pointer root)
 {
     zvlink_context context;
@@ -173,7 +138,7 @@ TEST(TextFile, CommentsTabsAndCarriageReturns)
 
 TEST(TextFile, UnknownPropertiesWarnOnceAndTheRestLoads)
 {
-    log_capture log("unknown");
+    zvtest::log_capture log("unknown");
     fx_wing wing;
     Load("<[file][][]\n<[fx_wing][][]\n<[float64][Bogus][1]>\n<[fx_point][Nested][]\n <[float64][X][1]>\n>\n"
          "<[float64][Span][2]>\n[Other][3]\n>",
@@ -228,7 +193,7 @@ TEST(TextFile, InputsAreLinkedOnlyWithResolvers)
 
 TEST(TextFile, LinkPassReportsUnknownNamesAndWrongTargets)
 {
-    log_capture log("linkpass");
+    zvtest::log_capture log("linkpass");
     fx_wing source;
     source.Label = zvstring("x");
     fx_wing target;
@@ -259,9 +224,9 @@ TEST(TextFile, MalformedAndEmptyTexts)
 TEST(TextFile, FilesWithAndWithoutByteOrderMarkOrValidUtf8)
 {
     const std::string body = "<[file][][]\n<[fx_wing][][]\n<[string8][Label][caf\xC3\xA9]>\n<[float64][Span][2]>\n>\n";
-    WriteAll("plain.zvc", body);
-    WriteAll("bom.zvc", "\xEF\xBB\xBF" + body);
-    WriteAll("latin.zvc", "<[file][][]\n<[fx_wing][][]\n<[string8][Label][caf\xE9]>\n<[float64][Span][3]>\n>\n");
+    zvtest::WriteFile("plain.zvc", body);
+    zvtest::WriteFile("bom.zvc", "\xEF\xBB\xBF" + body);
+    zvtest::WriteFile("latin.zvc", "<[file][][]\n<[fx_wing][][]\n<[string8][Label][caf\xE9]>\n<[float64][Span][3]>\n>\n");
     zvslist<uint8> bytes;
     fx_wing plain, bom, latin;
     ASSERT_TRUE(zv2file::LoadFile(bytes, zvstring("plain.zvc"), {fx_wing::StaticTypeInfo(), &plain}, zvstring()));
@@ -276,12 +241,12 @@ TEST(TextFile, FilesWithAndWithoutByteOrderMarkOrValidUtf8)
 
 TEST(TextFile, LoadFileFailures)
 {
-    log_capture log("loadfail");
+    zvtest::log_capture log("loadfail");
     zvslist<uint8> bytes;
     fx_wing wing;
     EXPECT_FALSE(zv2file::LoadFile(bytes, zvstring("missing.zvc"), {fx_wing::StaticTypeInfo(), &wing}, zvstring()));
     EXPECT_EQ(log.Count("ERROR:  (zv2file::LoadFile failed. error loading file 'missing.zvc')\n"), 1);
-    WriteAll("short.zvc", "<[file][]");
+    zvtest::WriteFile("short.zvc", "<[file][]");
     EXPECT_FALSE(zv2file::LoadFile(bytes, zvstring("short.zvc"), {fx_wing::StaticTypeInfo(), &wing}, zvstring()));
     EXPECT_EQ(log.Count("ERROR"), 1);
 }
@@ -295,10 +260,10 @@ TEST(TextFile, SaveAndOverlay)
     zv2propertyinfo* children = fx_wing::StaticTypeInfo()->FindProperty(zvstring("Children"));
     children->AppendNamed(&wing, zvstring("fx_wing"), zvstring("flap"));
     ASSERT_TRUE(zv2file::SaveTextFile(zvstring("wing.zvd"), fx_wing::StaticTypeInfo(), &wing));
-    EXPECT_EQ(ReadAll("wing.zvd"), Narrow(zv2file::WriteText(fx_wing::StaticTypeInfo(), &wing)));
+    EXPECT_EQ(zvtest::ReadFile("wing.zvd"), Narrow(zv2file::WriteText(fx_wing::StaticTypeInfo(), &wing)));
 
     // A variant changes values of existing elements only.
-    WriteAll("wing_clean.zvd",
+    zvtest::WriteFile("wing_clean.zvd",
              "<[file][][]\n<[fx_wing][][]\n<[float64][Span][7]>\n<[pointer_list_fx_element][Children][]\n"
              " <[fx_wing][flap][0]\n  <[float64][Span][2]>\n >\n <[fx_wing][other][1]\n  <[float64][Span][9]>\n >\n>\n"
              "<[zvgetinput<double>][InputAngle][5]>\n>\n");

@@ -1,19 +1,16 @@
 #include "reflection_fixture.h"
 
+#include "zvtest_support.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
+using zvtest::Narrow;
+
 namespace
 {
-std::string Narrow(const zvstring& s)
-{
-    std::string out(size_t(s.Length()) + 1, '\0');
-    out.resize(size_t(s.ToNarrow(out.data(), int64(out.size()))));
-    return out;
-}
-
 zv2propertyinfo* Wing(const char* name) { return fx_wing::StaticTypeInfo()->FindProperty(zvstring(name)); }
 
 // Objects by name; "object.property" resolves to a qualified property.

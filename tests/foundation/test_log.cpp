@@ -1,6 +1,8 @@
 // The log: formatter, time and tag column, text buffer limits, file and standard-output writes.
 #include "foundation/zvlog.h"
 
+#include "zvtest_support.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -29,14 +31,6 @@ void WriteFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
-}
-
-std::string Narrow(const zvstring& s)
-{
-    std::string out;
-    for (int64 i = 0; i < s.Length(); ++i)
-        out += char(s[i] < 256 ? s[i] : '?');
-    return out;
 }
 
 // The time column depends on whether some other suite started the timer: every right-aligned number
@@ -101,7 +95,7 @@ const bool g_static_logged = [] {
     zvlog::Print(false, "zvtest", "static %s %d\n", "init", 42);
     // Buffer 0 is free again and still holds the formatted line.
     if (zvlog::LineBuffers()[0].in_use.load() == 0)
-        g_static_line = Narrow(zvlog::LineBuffers()[0].line);
+        g_static_line = zvtest::Narrow(zvlog::LineBuffers()[0].line);
     zvlog::SetFileName(zvstring("zv.log"));
     return true;
 }();
@@ -445,11 +439,11 @@ TEST(LogFormatNumber, AppendsOneBoundedNumber)
     {
         zvstring line("x=");
         zvlog::FormatNumber(line, c.conversion, int64(std::strlen(c.conversion)), c.kind, c.value);
-        EXPECT_EQ(Narrow(line), "x=" + c.expected) << c.conversion << " kind " << c.kind;
+        EXPECT_EQ(zvtest::Narrow(line), "x=" + c.expected) << c.conversion << " kind " << c.kind;
     }
     // Only the given length of the conversion text counts.
     zvstring line;
     zvlog::FormatNumber(line, "%.2xyz", 3, 2, std::bit_cast<uint64>(0.125));
-    EXPECT_EQ(Narrow(line), "0.12");
+    EXPECT_EQ(zvtest::Narrow(line), "0.12");
 }
 }  // namespace

@@ -3,6 +3,8 @@
 #include "foundation/zvrandom.h"
 #include "foundation/zvtranslatable_text.h"
 
+#include "zvtest_support.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,11 +17,7 @@
 
 namespace
 {
-struct log_line
-{
-    std::string tag;   // empty when the line continues one started before the file
-    std::string text;  // without time/tag column and line feed
-};
+using zvtest::log_line;
 
 // Points the log at an empty file; the first entry ends any line left open before.
 std::string StartLog(const std::string& name)
@@ -31,29 +29,7 @@ std::string StartLog(const std::string& name)
     return path;
 }
 
-std::vector<log_line> ReadLog(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    std::vector<log_line> lines;
-    std::string line;
-    std::istringstream stream(content.str());
-    while (std::getline(stream, line))
-    {
-        log_line parsed;
-        const size_t colon = line.size() > 13 && line[12] == '-' ? line.find(':', 13) : std::string::npos;
-        if (colon == std::string::npos)
-            parsed.text = line;
-        else
-        {
-            parsed.tag = line.substr(13, colon - 13);
-            parsed.text = line.substr(std::min(line.size(), std::max<size_t>(32, colon + 1)));
-        }
-        lines.push_back(parsed);
-    }
-    return lines;
-}
+std::vector<log_line> ReadLog(const std::string& path) { return zvtest::ParseLog(zvtest::ReadFile(path)); }
 
 // Index of the first line whose text starts with the given text, or -1.
 int FindLine(const std::vector<log_line>& lines, const std::string& start)

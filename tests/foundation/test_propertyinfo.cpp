@@ -1,9 +1,13 @@
 #include "reflection_fixture.h"
 
+#include "zvtest_support.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+
+using zvtest::Narrow;
 
 namespace
 {
@@ -14,12 +18,6 @@ zv2propertyinfo* Wing(const char* name)
     return info;
 }
 
-std::string Narrow(const zvstring& s)
-{
-    std::string out(size_t(s.Length()) + 1, '\0');
-    out.resize(size_t(s.ToNarrow(out.data(), int64(out.size()))));
-    return out;
-}
 }  // namespace
 
 TEST(PropertyInfo, TypeNamesAndKindFlags)

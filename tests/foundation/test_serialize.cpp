@@ -1,5 +1,7 @@
 #include "foundation/zvserialize.h"
 
+#include "zvtest_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,15 +12,6 @@
 
 namespace
 {
-// Narrow copy for readable comparisons; units above 127 show as '#' so they never pass as ASCII.
-std::string Narrow(const zvstring& s)
-{
-    std::string out;
-    for (int64 i = 0; i < s.Length(); ++i)
-        out += s[i] < 128 ? static_cast<char>(s[i]) : '#';
-    return out;
-}
-
 std::vector<uint8> Bytes(const zvslist<uint8>& list) { return std::vector<uint8>(list.begin(), list.end()); }
 
 template <typename T>
@@ -26,7 +19,7 @@ std::string Text(const T& v)
 {
     zvstring out;
     zvvalue_codec<T>::WriteText(out, v);
-    return Narrow(out);
+    return zvtest::Ascii(out);
 }
 
 template <typename T>
@@ -58,7 +51,7 @@ std::vector<std::string> Tokens(const zvstring& text)
     const zvslist<zvstring> tokens = zvstring::Tokenize(text);
     std::vector<std::string> out;
     for (const zvstring& t : tokens)
-        out.push_back(Narrow(t));
+        out.push_back(zvtest::Ascii(t));
     return out;
 }
 
@@ -104,7 +97,7 @@ TEST(SerializeText, WritersFormatEveryValueShape)
     {
         zvstring out("x=");  // writers append
         r.write(out);
-        EXPECT_EQ(Narrow(out), std::string("x=") + r.expected) << r.name;
+        EXPECT_EQ(zvtest::Ascii(out), std::string("x=") + r.expected) << r.name;
     }
 }
 
@@ -181,7 +174,7 @@ TEST(SerializeText, FloatsVectorsAndMatricesReadMissingComponentsAsZero)
 
 TEST(SerializeText, StringAndHashRead)
 {
-    EXPECT_EQ(Narrow(FromText<zvstring>("  a b // c  ", zvstring("old"))), "  a b // c  ");
+    EXPECT_EQ(zvtest::Ascii(FromText<zvstring>("  a b // c  ", zvstring("old"))), "  a b // c  ");
     EXPECT_EQ(FromText<zvstringhash>("Gear").hash, zvstring("Gear").Hash());
     EXPECT_EQ(FromText<zvstringhash>("").hash, zvstring().Hash());
 }
@@ -212,7 +205,7 @@ TEST(SerializeTokenize, SplitsWordsQuotesAndParentheses)
     };
     for (const row& r : rows)
     {
-        EXPECT_EQ(Tokens(r.text), r.expected) << Narrow(r.text);
+        EXPECT_EQ(Tokens(r.text), r.expected) << zvtest::Ascii(r.text);
     }
 }
 
@@ -225,7 +218,7 @@ TEST(SerializeTokenize, StartsWithRoomFor128AndGrowsByItsRule)
     const zvslist<zvstring> tokens = zvstring::Tokenize(zvstring(text.c_str()));
     ASSERT_EQ(tokens.count, 129);
     EXPECT_EQ(tokens.capacity, 128u * 3 / 2 + 4);
-    EXPECT_EQ(Narrow(tokens[128]), "128");
+    EXPECT_EQ(zvtest::Ascii(tokens[128]), "128");
     // Long tokens live on the heap and survive the move into the grown storage.
     std::string big(100, 'z');
     std::string many;
@@ -233,7 +226,7 @@ TEST(SerializeTokenize, StartsWithRoomFor128AndGrowsByItsRule)
         many += big + std::to_string(i) + "\n";
     const zvslist<zvstring> bigs = zvstring::Tokenize(zvstring(many.c_str()));
     ASSERT_EQ(bigs.count, 200);
-    EXPECT_EQ(Narrow(bigs[199]), big + "199");
+    EXPECT_EQ(zvtest::Ascii(bigs[199]), big + "199");
 }
 
 // ---- Binary writers ----
@@ -410,15 +403,15 @@ TEST(SerializeBinary, StringRecordReads)
             std::memcpy(exact.get(), r.bytes.data(), r.bytes.size());
         zvstring v("old");
         zvvalue_codec<zvstring>::ReadBinary(r.bytes.empty() ? nullptr : exact.get(), r.bytes.size(), v);
-        EXPECT_EQ(Narrow(v), r.expected) << r.name;
+        EXPECT_EQ(zvtest::Ascii(v), r.expected) << r.name;
     }
     const zvstring latin = FromBinary<zvstring>({1, 0, 0, 0, 0, 0, 0, 0, 0xE9, 0, 0, 0, 0, 0, 0, 0});
     ASSERT_EQ(latin.Length(), 1);
     EXPECT_EQ(latin[0], 0xE9);
     // U+20AC does not survive the binary form.
-    EXPECT_EQ(Narrow(FromBinary<zvstring>(Binary(zvstring(kEuro)))), "a?b");
+    EXPECT_EQ(zvtest::Ascii(FromBinary<zvstring>(Binary(zvstring(kEuro)))), "a?b");
     const std::string long_text(300, 'k');
-    EXPECT_EQ(Narrow(FromBinary<zvstring>(Binary(zvstring(long_text.c_str())))), long_text);
+    EXPECT_EQ(zvtest::Ascii(FromBinary<zvstring>(Binary(zvstring(long_text.c_str())))), long_text);
 }
 
 // ---- Lists ----
@@ -430,7 +423,7 @@ TEST(SerializeList, ScalarListTextHasATrailingBlank)
     list.Append(2.5);
     zvstring text;
     zvlist_codec<float64>::WriteText(text, list);
-    EXPECT_EQ(Narrow(text), "1 2.5 ");
+    EXPECT_EQ(zvtest::Ascii(text), "1 2.5 ");
 
     zvslist<float64> back;
     back.Append(99);
@@ -442,7 +435,7 @@ TEST(SerializeList, ScalarListTextHasATrailingBlank)
     zvslist<float64> empty;
     zvstring none;
     zvlist_codec<float64>::WriteText(none, empty);
-    EXPECT_EQ(Narrow(none), "");
+    EXPECT_EQ(zvtest::Ascii(none), "");
 }
 
 TEST(SerializeList, VectorListElementsAreParenthesised)
@@ -451,12 +444,12 @@ TEST(SerializeList, VectorListElementsAreParenthesised)
     list.Append({1, 2});
     zvstring text;
     zvlist_codec<zvvector2d>::WriteText(text, list);
-    EXPECT_EQ(Narrow(text), "(1 2) ");
+    EXPECT_EQ(zvtest::Ascii(text), "(1 2) ");
 
     list.Append({-3, 0.5});
     zvstring two;
     zvlist_codec<zvvector2d>::WriteText(two, list);
-    EXPECT_EQ(Narrow(two), "(1 2) (-3 0.5) ");
+    EXPECT_EQ(zvtest::Ascii(two), "(1 2) (-3 0.5) ");
 
     zvslist<zvvector2d> back;
     zvlist_codec<zvvector2d>::ReadText(zvstring("(1 2) (-3 0.5) (7)"), back);
@@ -478,14 +471,14 @@ TEST(SerializeList, IntegerAndByteListsCutToTheElementWidth)
     EXPECT_EQ(shorts[3], 0);
     zvstring text;
     zvlist_codec<int16>::WriteText(text, shorts);
-    EXPECT_EQ(Narrow(text), "1 -2 4464 0 ");
+    EXPECT_EQ(zvtest::Ascii(text), "1 -2 4464 0 ");
 
     zvslist<uint8> bytes;
     zvlist_codec<uint8>::ReadText(zvstring("0 255 256 257"), bytes);
     EXPECT_EQ(Bytes(bytes), (std::vector<uint8>{0, 255, 0, 1}));
     zvstring byte_text;
     zvlist_codec<uint8>::WriteText(byte_text, bytes);
-    EXPECT_EQ(Narrow(byte_text), "0 255 0 1 ");
+    EXPECT_EQ(zvtest::Ascii(byte_text), "0 255 0 1 ");
 }
 
 TEST(SerializeList, TextReadEmptiesTheListAndKeepsItsStorage)
@@ -618,12 +611,12 @@ TEST(SerializeArray, TextWritesEveryElementWithABlank)
     const float64 values[3] = {1, 0.1, -2};
     zvstring text;
     zvarray_codec<float64>::WriteText(text, values, 3);
-    EXPECT_EQ(Narrow(text), "1 0.1 -2 ");
+    EXPECT_EQ(zvtest::Ascii(text), "1 0.1 -2 ");
 
     const zvvector3d vectors[2] = {{1, 2, 3}, {4, 5, 6}};
     zvstring vector_text;
     zvarray_codec<zvvector3d>::WriteText(vector_text, vectors, 2);
-    EXPECT_EQ(Narrow(vector_text), "(1 2 3) (4 5 6) ");
+    EXPECT_EQ(zvtest::Ascii(vector_text), "(1 2 3) (4 5 6) ");
 }
 
 TEST(SerializeArray, TextReadFillsFromTokens)

@@ -1,18 +1,15 @@
 #include "foundation/zvstring.h"
 
+#include "zvtest_support.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
+using zvtest::Narrow;
+
 namespace
 {
-std::string Narrow(const zvstring& s)
-{
-    std::string out(size_t(s.Length()) + 1, '\0');
-    out.resize(size_t(s.ToNarrow(out.data(), int64(out.size()))));
-    return out;
-}
-
 zvstring Repeat(char c, int n)
 {
     zvstring s;

@@ -1,5 +1,7 @@
 #include "foundation/zvstring.h"
 
+#include "zvtest_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,15 +12,6 @@
 
 namespace
 {
-// Narrow copy for readable comparisons; units above 127 show as '#' so they never pass as ASCII.
-std::string Narrow(const zvstring& s)
-{
-    std::string out;
-    for (int64 i = 0; i < s.Length(); ++i)
-        out += s[i] < 128 ? static_cast<char>(s[i]) : '#';
-    return out;
-}
-
 const float64 kThird = 1.0 / 3.0;
 const float64 kInf = std::numeric_limits<float64>::infinity();
 }  // namespace
@@ -40,7 +33,7 @@ TEST(StringNumberFormat, FromFloat64UsesFifteenSignificantDigits)
         {-kInf, "-inf"},
     };
     for (const row& r : rows)
-        EXPECT_EQ(Narrow(zvstring::FromFloat64(r.value)), r.expected) << r.value;
+        EXPECT_EQ(zvtest::Ascii(zvstring::FromFloat64(r.value)), r.expected) << r.value;
 }
 
 TEST(StringNumberFormat, FromFloat64DecimalsFixedUpToNineThenSignificant)
@@ -59,7 +52,7 @@ TEST(StringNumberFormat, FromFloat64DecimalsFixedUpToNineThenSignificant)
         {1e13, 9, ""},                       // 24 characters
     };
     for (const row& r : rows)
-        EXPECT_EQ(Narrow(zvstring::FromFloat64Decimals(r.value, r.decimals)), r.expected)
+        EXPECT_EQ(zvtest::Ascii(zvstring::FromFloat64Decimals(r.value, r.decimals)), r.expected)
             << r.value << " with " << r.decimals;
 }
 
@@ -80,11 +73,11 @@ TEST(StringNumberFormat, AssignFloat64DecimalsSwitchesAtNineAndReplacesTarget)
         zvstring heap_target("a previous text long enough to live on the engine heap");
         zvstring::AssignFloat64Decimals(short_target, r.value, r.decimals);
         zvstring::AssignFloat64Decimals(heap_target, r.value, r.decimals);
-        EXPECT_EQ(Narrow(short_target), r.expected) << r.value << " with " << r.decimals;
-        EXPECT_EQ(Narrow(heap_target), r.expected) << r.value << " with " << r.decimals;
+        EXPECT_EQ(zvtest::Ascii(short_target), r.expected) << r.value << " with " << r.decimals;
+        EXPECT_EQ(zvtest::Ascii(heap_target), r.expected) << r.value << " with " << r.decimals;
     }
     // The two operations differ exactly at nine decimals.
-    EXPECT_EQ(Narrow(zvstring::FromFloat64Decimals(kThird, 9)), "0.333333333");
+    EXPECT_EQ(zvtest::Ascii(zvstring::FromFloat64Decimals(kThird, 9)), "0.333333333");
 }
 
 TEST(StringNumberFormat, FromFloat64SignedAddsPlusOnlyWhenAsked)
@@ -101,7 +94,7 @@ TEST(StringNumberFormat, FromFloat64SignedAddsPlusOnlyWhenAsked)
         {1e13, 9, true, ""},
     };
     for (const row& r : rows)
-        EXPECT_EQ(Narrow(zvstring::FromFloat64Signed(r.value, r.decimals, r.plus)), r.expected)
+        EXPECT_EQ(zvtest::Ascii(zvstring::FromFloat64Signed(r.value, r.decimals, r.plus)), r.expected)
             << r.value << " with " << r.decimals << (r.plus ? " plus" : "");
 }
 
@@ -123,18 +116,18 @@ TEST(StringNumberFormat, FromFloat64WidthPadsAndSwitchesPrecisionAboveFifteen)
         {1e20, 0, 3, false, ""},
     };
     for (const row& r : rows)
-        EXPECT_EQ(Narrow(zvstring::FromFloat64Width(r.value, r.width, r.precision, r.plus)), r.expected)
+        EXPECT_EQ(zvtest::Ascii(zvstring::FromFloat64Width(r.value, r.width, r.precision, r.plus)), r.expected)
             << r.value << " width " << r.width << " precision " << r.precision;
 }
 
 TEST(StringNumberFormat, FormatFloat64UsesGivenFormat)
 {
-    EXPECT_EQ(Narrow(zvstring::FormatFloat64(2.5, "%08.3f")), "0002.500");
-    EXPECT_EQ(Narrow(zvstring::FormatFloat64(-0.25, "%e")), "-2.500000e-01");
-    EXPECT_EQ(Narrow(zvstring::FormatFloat64(7.0, "x=%g;")), "x=7;");
-    EXPECT_EQ(Narrow(zvstring::FormatFloat64(1.0, "%30f")), "");
-    EXPECT_EQ(Narrow(zvstring::FormatFloat64(1.0, "")), "");
-    EXPECT_EQ(Narrow(zvstring::FormatFloat64(1.0, nullptr)), "");
+    EXPECT_EQ(zvtest::Ascii(zvstring::FormatFloat64(2.5, "%08.3f")), "0002.500");
+    EXPECT_EQ(zvtest::Ascii(zvstring::FormatFloat64(-0.25, "%e")), "-2.500000e-01");
+    EXPECT_EQ(zvtest::Ascii(zvstring::FormatFloat64(7.0, "x=%g;")), "x=7;");
+    EXPECT_EQ(zvtest::Ascii(zvstring::FormatFloat64(1.0, "%30f")), "");
+    EXPECT_EQ(zvtest::Ascii(zvstring::FormatFloat64(1.0, "")), "");
+    EXPECT_EQ(zvtest::Ascii(zvstring::FormatFloat64(1.0, nullptr)), "");
 }
 
 // ---- Integer formatting ----
@@ -164,12 +157,12 @@ TEST(StringNumberFormat, FromInt64SignPaddingAndDigits)
         {10, 0, 37, "10"},
     };
     for (const row& r : rows)
-        EXPECT_EQ(Narrow(zvstring::FromInt64(r.value, r.min_width, r.base)), r.expected)
+        EXPECT_EQ(zvtest::Ascii(zvstring::FromInt64(r.value, r.min_width, r.base)), r.expected)
             << r.value << " width " << r.min_width << " base " << r.base;
 
-    EXPECT_EQ(Narrow(zvstring::FromInt64(INT64_MIN, 0, 2)), "-1" + std::string(63, '0'));
+    EXPECT_EQ(zvtest::Ascii(zvstring::FromInt64(INT64_MIN, 0, 2)), "-1" + std::string(63, '0'));
     const zvstring padded = zvstring::FromInt64(-1, 50, 10);
-    EXPECT_EQ(Narrow(padded), "-" + std::string(48, '0') + "1");
+    EXPECT_EQ(zvtest::Ascii(padded), "-" + std::string(48, '0') + "1");
 }
 
 TEST(StringNumberFormat, FromUint64PaddingAndFullRange)
@@ -184,7 +177,7 @@ TEST(StringNumberFormat, FromUint64PaddingAndFullRange)
         {uint64(1) << 63, 0, 10, "9223372036854775808"},
     };
     for (const row& r : rows)
-        EXPECT_EQ(Narrow(zvstring::FromUint64(r.value, r.min_width, r.base)), r.expected)
+        EXPECT_EQ(zvtest::Ascii(zvstring::FromUint64(r.value, r.min_width, r.base)), r.expected)
             << r.value << " width " << r.min_width << " base " << r.base;
 }
 
@@ -192,15 +185,15 @@ TEST(StringNumberFormat, AssignInt64ReplacesTargetContents)
 {
     zvstring inline_target("hello world");
     zvstring::AssignInt64(inline_target, -12, 4, 10);
-    EXPECT_EQ(Narrow(inline_target), "-012");
+    EXPECT_EQ(zvtest::Ascii(inline_target), "-012");
 
     zvstring heap_target("a previous text long enough to live on the engine heap");
     zvstring::AssignInt64(heap_target, 7, 0, 10);
-    EXPECT_EQ(Narrow(heap_target), "7");
+    EXPECT_EQ(zvtest::Ascii(heap_target), "7");
 
     zvstring empty_target;
     zvstring::AssignInt64(empty_target, INT64_MIN, 0, 10);
-    EXPECT_EQ(Narrow(empty_target), "-9223372036854775808");
+    EXPECT_EQ(zvtest::Ascii(empty_target), "-9223372036854775808");
 }
 
 // ---- Number parsing ----
@@ -226,8 +219,8 @@ TEST(StringNumberParse, ParseFloat64ReadsAndAdvancesPosition)
     {
         const zvstring s(r.text);
         int64 position = r.start;
-        EXPECT_EQ(s.ParseFloat64(position), r.expected) << Narrow(s) << " at " << r.start;
-        EXPECT_EQ(position, r.end) << Narrow(s) << " at " << r.start;
+        EXPECT_EQ(s.ParseFloat64(position), r.expected) << zvtest::Ascii(s) << " at " << r.start;
+        EXPECT_EQ(position, r.end) << zvtest::Ascii(s) << " at " << r.start;
     }
 }
 

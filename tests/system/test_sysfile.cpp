@@ -3,6 +3,8 @@
 
 #include "shared/system/winapi/zvwinapi.h"
 
+#include "zvtest_support.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,19 +32,11 @@ zvstring Z(const std::string& utf8)
     return s;
 }
 
-std::string Narrow(const zvstring& s)
-{
-    std::string out;
-    for (int64 i = 0; i < s.Length(); ++i)
-        out += char(s[i] < 256 ? s[i] : '?');
-    return out;
-}
-
 std::vector<std::string> Names(const zvslist<zvstring>& list)
 {
     std::vector<std::string> out;
     for (const zvstring& s : list)
-        out.push_back(Narrow(s));
+        out.push_back(zvtest::Narrow(s));
     return out;
 }
 
@@ -57,20 +51,6 @@ zvslist<uint8> List(const std::string& bytes)
     for (char c : bytes)
         list.Append(uint8(c));
     return list;
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void Put(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
 }
 
 void SetModificationTime(const std::string& path, time_t seconds, long nanoseconds)
@@ -99,8 +79,8 @@ protected:
 
 TEST_F(SysFile, GetFileSizeTellsMissingEmptyAndSized)
 {
-    Put(P("empty"), "");
-    Put(P("five"), "12345");
+    zvtest::WriteFile(P("empty"), "");
+    zvtest::WriteFile(P("five"), "12345");
     fs::create_directory(P("folder"));
     EXPECT_EQ(zvsysfile::GetFileSize(zvstring()), -1);
     EXPECT_EQ(zvsysfile::GetFileSize(ZP("missing")), -2);
@@ -112,8 +92,8 @@ TEST_F(SysFile, GetFileSizeTellsMissingEmptyAndSized)
 
 TEST_F(SysFile, ReadFileRangeCases)
 {
-    Put(P("twelve"), "0123456789AB");
-    Put(P("empty"), "");
+    zvtest::WriteFile(P("twelve"), "0123456789AB");
+    zvtest::WriteFile(P("empty"), "");
     struct range_case
     {
         const char* name;
@@ -144,7 +124,7 @@ TEST_F(SysFile, ReadFileRangeCases)
 
 TEST_F(SysFile, ReadFileRangeReplacesThePreviousContent)
 {
-    Put(P("twelve"), "0123456789AB");
+    zvtest::WriteFile(P("twelve"), "0123456789AB");
     zvslist<uint8> data = List("a longer list than the range");
     ASSERT_EQ(zvsysfile::ReadFileRange(ZP("twelve"), data, 2, 3), 3);
     EXPECT_EQ(Bytes(data), "234");
@@ -168,7 +148,7 @@ TEST_F(SysFile, ReadTextFileDecodesUtf8OrTakesBytes)
     for (const text_case& c : cases)
     {
         SCOPED_TRACE(c.bytes);
-        Put(P("text"), c.bytes);
+        zvtest::WriteFile(P("text"), c.bytes);
         zvstring text("left over");
         const int64 result = zvsysfile::ReadTextFile(ZP("text"), text);
         EXPECT_EQ(result, int64(c.text.size()));
@@ -178,7 +158,7 @@ TEST_F(SysFile, ReadTextFileDecodesUtf8OrTakesBytes)
 
 TEST_F(SysFile, ReadTextFileFailuresGiveMinusOneAndAnEmptyString)
 {
-    Put(P("empty"), "");
+    zvtest::WriteFile(P("empty"), "");
     for (const zvstring& path : {zvstring(), ZP("missing"), ZP("empty")})
     {
         zvstring text("left over");
@@ -191,7 +171,7 @@ TEST_F(SysFile, WriteFileCreatesTruncatesAndFails)
 {
     EXPECT_TRUE(zvsysfile::WriteFile(ZP("data"), List("a long first content")));
     EXPECT_TRUE(zvsysfile::WriteFile(ZP("data"), List(std::string("b\0c", 3))));
-    EXPECT_EQ(ReadAll(P("data")), std::string("b\0c", 3));
+    EXPECT_EQ(zvtest::ReadFile(P("data")), std::string("b\0c", 3));
     EXPECT_TRUE(zvsysfile::WriteFile(ZP("none"), zvslist<uint8>()));
     EXPECT_TRUE(fs::exists(P("none")));
     EXPECT_EQ(fs::file_size(P("none")), 0u);
@@ -206,10 +186,10 @@ TEST_F(SysFile, WriteTextFileEncodesLenientlyWithoutMark)
 {
     const char16_t lone_low[] = {u'a', 0xDC00, u'b'};
     ASSERT_TRUE(zvsysfile::WriteTextFile(ZP("low"), zvstring(3, lone_low)));
-    EXPECT_EQ(ReadAll(P("low")), "a\xED\xB0\x80" "b");
+    EXPECT_EQ(zvtest::ReadFile(P("low")), "a\xED\xB0\x80" "b");
 
     ASSERT_TRUE(zvsysfile::WriteTextFile(ZP("text"), Z("caf\xC3\xA9 \xE2\x82\xAC")));
-    EXPECT_EQ(ReadAll(P("text")), "caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(zvtest::ReadFile(P("text")), "caf\xC3\xA9 \xE2\x82\xAC");
     zvstring back;
     EXPECT_EQ(zvsysfile::ReadTextFile(ZP("text"), back), 6);
     EXPECT_TRUE(back == Z("caf\xC3\xA9 \xE2\x82\xAC"));
@@ -220,9 +200,9 @@ TEST_F(SysFile, WriteTextFileEndingWithHighSurrogateWritesNothing)
     const char16_t high_last[] = {u'a', u'b', 0xD800};
     EXPECT_FALSE(zvsysfile::WriteTextFile(ZP("new"), zvstring(3, high_last)));
     EXPECT_FALSE(fs::exists(P("new")));
-    Put(P("old"), "kept");
+    zvtest::WriteFile(P("old"), "kept");
     EXPECT_FALSE(zvsysfile::WriteTextFile(ZP("old"), zvstring(3, high_last)));
-    EXPECT_EQ(ReadAll(P("old")), "kept");
+    EXPECT_EQ(zvtest::ReadFile(P("old")), "kept");
 }
 
 TEST(SysFileUtf8, EncodeUtf8Cases)
@@ -267,17 +247,17 @@ TEST_F(SysFile, FileHandleModes)
     file.Close();
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(file.stream, nullptr);
-    EXPECT_EQ(ReadAll(P("f")), "hello");
+    EXPECT_EQ(zvtest::ReadFile(P("f")), "hello");
 
     ASSERT_TRUE(file.Open(ZP("f"), 3));  // append
     EXPECT_EQ(file.Write(" world\n", 7), 7u);
     file.Close();
-    EXPECT_EQ(ReadAll(P("f")), "hello world\n");
+    EXPECT_EQ(zvtest::ReadFile(P("f")), "hello world\n");
 
     ASSERT_TRUE(file.Open(ZP("f"), 4));  // update in place
     EXPECT_EQ(file.Write("J", 1), 1u);
     file.Close();
-    EXPECT_EQ(ReadAll(P("f")), "Jello world\n");
+    EXPECT_EQ(zvtest::ReadFile(P("f")), "Jello world\n");
 
     ASSERT_TRUE(file.Open(ZP("f"), 0));
     char buffer[6] = {};
@@ -312,11 +292,11 @@ TEST_F(SysFile, FileHandleHoldsAGivenStream)
 
 TEST_F(SysFile, CopyFileOverwritesAndKeepsModificationTime)
 {
-    Put(P("source"), "new content");
+    zvtest::WriteFile(P("source"), "new content");
     SetModificationTime(P("source"), 1262304000, 123456700);  // 2010-01-01
-    Put(P("target"), "an older and longer content");
+    zvtest::WriteFile(P("target"), "an older and longer content");
     ASSERT_TRUE(zvsysfile::CopyFile(ZP("source"), ZP("target")));
-    EXPECT_EQ(ReadAll(P("target")), "new content");
+    EXPECT_EQ(zvtest::ReadFile(P("target")), "new content");
     struct stat source_stat, target_stat;
     ASSERT_EQ(stat(P("source").c_str(), &source_stat), 0);
     ASSERT_EQ(stat(P("target").c_str(), &target_stat), 0);
@@ -325,12 +305,12 @@ TEST_F(SysFile, CopyFileOverwritesAndKeepsModificationTime)
     EXPECT_EQ(zvsysfile::GetFileTime(ZP("target")), zvsysfile::GetFileTime(ZP("source")));
 
     ASSERT_TRUE(zvsysfile::CopyFile(ZP("source"), ZP("fresh")));
-    EXPECT_EQ(ReadAll(P("fresh")), "new content");
+    EXPECT_EQ(zvtest::ReadFile(P("fresh")), "new content");
 }
 
 TEST_F(SysFile, CopyFileFailures)
 {
-    Put(P("source"), "x");
+    zvtest::WriteFile(P("source"), "x");
     fs::create_directory(P("folder"));
     EXPECT_FALSE(zvsysfile::CopyFile(ZP("missing"), ZP("target")));
     EXPECT_FALSE(fs::exists(P("target")));
@@ -340,7 +320,7 @@ TEST_F(SysFile, CopyFileFailures)
     EXPECT_FALSE(zvsysfile::CopyFile(zvstring(), ZP("target")));
     // Onto itself: refused rather than truncating the source.
     EXPECT_FALSE(zvsysfile::CopyFile(ZP("source"), ZP("source")));
-    EXPECT_EQ(ReadAll(P("source")), "x");
+    EXPECT_EQ(zvtest::ReadFile(P("source")), "x");
 }
 
 TEST_F(SysFile, CreateFolderOneLevel)
@@ -362,7 +342,7 @@ TEST_F(SysFile, CreateFolderOneLevel)
 
 TEST_F(SysFile, CreateFolderOverAFileOfThatNameCreatesNothing)
 {
-    Put(P("name"), "file");
+    zvtest::WriteFile(P("name"), "file");
     EXPECT_TRUE(zvsysfile::CreateFolder(ZP("name/")));
     EXPECT_TRUE(zvsysfile::CreateFolder(ZP("name\\/")));
     EXPECT_TRUE(fs::is_regular_file(P("name")));
@@ -371,7 +351,7 @@ TEST_F(SysFile, CreateFolderOverAFileOfThatNameCreatesNothing)
 TEST_F(SysFile, FolderExistsForAnyEntry)
 {
     fs::create_directory(P("folder"));
-    Put(P("file"), "x");
+    zvtest::WriteFile(P("file"), "x");
     EXPECT_TRUE(zvsysfile::FolderExists(ZP("folder")));
     EXPECT_TRUE(zvsysfile::FolderExists(ZP("folder/")));
     EXPECT_TRUE(zvsysfile::FolderExists(ZP("folder\\\\")));
@@ -386,7 +366,7 @@ TEST_F(SysFile, ListFoldersSkipsDotNamesAndFiles)
 {
     for (const char* name : {"b", "a", "C", ".hidden"})
         fs::create_directory(P(name));
-    Put(P("file.txt"), "x");
+    zvtest::WriteFile(P("file.txt"), "x");
     using V = std::vector<std::string>;
     EXPECT_EQ(Names(zvsysfile::ListFolders(ZP("*"), true)), (V{"C", "a", "b"}));
     V unsorted = Names(zvsysfile::ListFolders(Z(dir + "\\*"), false));
@@ -401,7 +381,7 @@ TEST_F(SysFile, ListFoldersSkipsDotNamesAndFiles)
 TEST_F(SysFile, ListFilesExtensionsAndSeparators)
 {
     for (const char* name : {"a.b.c", ".profile", "plain", "x.txt"})
-        Put(P(name), "x");
+        zvtest::WriteFile(P(name), "x");
     fs::create_directory(P("sub.dir"));
     using V = std::vector<std::string>;
     EXPECT_EQ(Names(zvsysfile::ListFiles(Z(dir), zvstring("*.*"), false, true)), (V{".profile", "a.b", "plain", "x"}));
@@ -416,7 +396,7 @@ TEST_F(SysFile, ListFilesExtensionsAndSeparators)
 TEST_F(SysFile, ListFilesWildcardsAsOnWindows)
 {
     for (const char* name : {"a.b.c", "plain", "x.txt", "x.txt.bak", "Body.PNG", "abc"})
-        Put(P(name), "x");
+        zvtest::WriteFile(P(name), "x");
     using V = std::vector<std::string>;
     struct pattern_case
     {
@@ -449,7 +429,7 @@ TEST_F(SysFile, ListFilesWildcardsAsOnWindows)
 
 TEST_F(SysFile, GetFileTimeIsTheModificationTimeInTheWindowsEpoch)
 {
-    Put(P("f"), "x");
+    zvtest::WriteFile(P("f"), "x");
     SetModificationTime(P("f"), 1577934245, 123456789);  // 2020-01-02 03:04:05.123456789 UTC
     struct stat st;
     ASSERT_EQ(stat(P("f").c_str(), &st), 0);
@@ -477,7 +457,7 @@ TEST(SysFilePaths, GetFileBaseName)
         zvstring out("old");
         zvstring& result = zvsysfile::GetFileBaseName(zvstring(path), out);
         EXPECT_EQ(&result, &out);
-        EXPECT_EQ(Narrow(out), base);
+        EXPECT_EQ(zvtest::Narrow(out), base);
     }
 }
 
@@ -489,7 +469,7 @@ TEST(SysFilePaths, GetFolderOfPath)
     for (const auto& [path, folder] : cases)
     {
         SCOPED_TRACE(path);
-        EXPECT_EQ(Narrow(zvsysfile::GetFolderOfPath(zvstring(path))), folder);
+        EXPECT_EQ(zvtest::Narrow(zvsysfile::GetFolderOfPath(zvstring(path))), folder);
     }
 }
 
@@ -509,7 +489,7 @@ TEST(SysFilePaths, NormalizePath)
     for (const auto& [path, normal] : cases)
     {
         SCOPED_TRACE(path);
-        EXPECT_EQ(Narrow(zvsysfile::NormalizePath(zvstring(path))), normal);
+        EXPECT_EQ(zvtest::Narrow(zvsysfile::NormalizePath(zvstring(path))), normal);
     }
 }
 
@@ -517,7 +497,7 @@ TEST_F(SysFile, SetCurrentFolder)
 {
     const fs::path before = fs::current_path();
     fs::create_directory(P("here"));
-    Put(P("here/f"), "123");
+    zvtest::WriteFile(P("here/f"), "123");
     zvsysfile::SetCurrentFolder(ZP("here"));
     EXPECT_EQ(zvsysfile::GetFileSize(zvstring("f")), 3);
     zvsysfile::SetCurrentFolder(ZP("missing"));  // ignored
@@ -530,8 +510,8 @@ TEST_F(SysFile, SetCurrentFolder)
 TEST_F(SysFile, PathsAreFoundWithoutRegardToCase)
 {
     fs::create_directory(P("Textures"));
-    Put(P("body.png"), "12345");
-    Put(P("Textures/wing.png"), "123");
+    zvtest::WriteFile(P("body.png"), "12345");
+    zvtest::WriteFile(P("Textures/wing.png"), "123");
     EXPECT_EQ(zvsysfile::GetFileSize(ZP("Body.PNG")), 5);
     EXPECT_EQ(zvsysfile::GetFileSize(ZP("TEXTURES/Wing.Png")), 3);
     EXPECT_EQ(zvsysfile::GetFileSize(ZP("textures\\WING.png")), 3);
@@ -544,7 +524,7 @@ TEST_F(SysFile, PathsAreFoundWithoutRegardToCase)
     ASSERT_TRUE(zvsysfile::WriteFile(ZP("TEXTURES/new.dat"), List("n")));
     EXPECT_TRUE(fs::exists(P("Textures/new.dat")));
     ASSERT_TRUE(zvsysfile::CopyFile(ZP("textures/wing.png"), ZP("BODY.png")));
-    EXPECT_EQ(ReadAll(P("body.png")), "123");
+    EXPECT_EQ(zvtest::ReadFile(P("body.png")), "123");
     EXPECT_FALSE(fs::exists(P("BODY.png")));
     EXPECT_TRUE(zvsysfile::CreateFolder(ZP("textures")));
     EXPECT_FALSE(fs::exists(P("textures")));
@@ -557,7 +537,7 @@ TEST_F(SysFile, NonAsciiNamesTravelAsUtf8)
 {
     const std::string name = "D\xC3\xA9j\xC3\xA0 \xE2\x82\xAC.txt";  // "Déjà €.txt"
     ASSERT_TRUE(zvsysfile::WriteFile(ZP(name), List("abc")));
-    EXPECT_EQ(ReadAll(P(name)), "abc");
+    EXPECT_EQ(zvtest::ReadFile(P(name)), "abc");
     EXPECT_EQ(zvsysfile::GetFileSize(ZP("d\xC3\x89J\xC3\x80 \xE2\x82\xAC.TXT")), 3);  // "dÉJÀ €.TXT"
     const zvslist<zvstring> names = zvsysfile::ListFiles(Z(dir), zvstring("*.txt"), false, false);
     ASSERT_EQ(names.count, 1);
@@ -581,7 +561,7 @@ TEST_F(SysFile, LongPathsAreCutAt1023Characters)
     const std::string real_name = name.substr(name.rfind('/') + 1);
 
     ASSERT_TRUE(zvsysfile::WriteFile(Z(full), List("cut")));
-    EXPECT_EQ(ReadAll(P(real_name)), "cut");
+    EXPECT_EQ(zvtest::ReadFile(P(real_name)), "cut");
     EXPECT_EQ(zvsysfile::GetFileSize(Z(full)), 3);
     EXPECT_NE(zvsysfile::GetFileTime(Z(full)), 0u);
 }
@@ -589,7 +569,7 @@ TEST_F(SysFile, LongPathsAreCutAt1023Characters)
 TEST_F(SysFile, FindCallsReportEntriesAsWindowsDoes)
 {
     fs::create_directory(P("folder"));
-    Put(P("file"), std::string(70000, 'x'));
+    zvtest::WriteFile(P("file"), std::string(70000, 'x'));
     const std::u16string pattern = zvwinapi::Utf8ToUtf16(P("*").data(), P("*").size());
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW(pattern.c_str(), &data);

@@ -8,6 +8,8 @@
 #include "foundation/zvlog.h"
 #include "shared/system/winapi/zvwinapi.h"
 
+#include "zvtest_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,20 +33,6 @@ zvstring Z(const std::string& utf8)
 }
 
 std::string Utf8(const zvstring& s) { return zvwinapi::Utf16ToUtf8(s.Data(), size_t(s.Length())); }
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void Put(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 std::string Root() { return std::getenv("ZVTEST_ROOT"); }
 
@@ -124,7 +112,7 @@ std::string TimerFromModuleStart()
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     const std::string expected = "(zvsystimer=f=" + std::to_string(frequency.QuadPart) + ") ";
-    const std::string log = ReadAll("timer.log");
+    const std::string log = zvtest::ReadFile("timer.log");
     if (log.find("-zvsystimer:") == std::string::npos || log.find(expected) == std::string::npos)
         return "log: " + log;
     return "";
@@ -155,7 +143,7 @@ protected:
 
 TEST_F(SysRegistry, DefaultValuesBecomeFolderPaths)
 {
-    Put(File(),
+    zvtest::WriteFile(File(),
         "# default values below HKEY_LOCAL_MACHINE\n"
         "SOFTWARE\\TREVO\\Zephane XR 5=C:\\Program Files//Sim\\\n"
         "SOFTWARE\\Network=\\\\server\\share\\sim\n"
@@ -198,7 +186,7 @@ TEST_F(SysRegistry, DefaultValuesBecomeFolderPaths)
 TEST_F(SysRegistry, ValuesLongerThanTheBufferAreAbsent)
 {
     // 4096 bytes hold 2047 characters and the terminating zero.
-    Put(File(), "SOFTWARE\\Fits=" + std::string(2047, 'a') + "\nSOFTWARE\\TooLong=" + std::string(2048, 'b') + "\n");
+    zvtest::WriteFile(File(), "SOFTWARE\\Fits=" + std::string(2047, 'a') + "\nSOFTWARE\\TooLong=" + std::string(2048, 'b') + "\n");
     EXPECT_EQ(Utf8(zvsysmisc::GetRegistrySoftwareFolder(zvstring("Fits"))), std::string(2047, 'a') + "/");
     EXPECT_EQ(zvsysmisc::GetRegistrySoftwareFolder(zvstring("TooLong")).Length(), 0);
 }
@@ -206,8 +194,8 @@ TEST_F(SysRegistry, ValuesLongerThanTheBufferAreAbsent)
 TEST_F(SysRegistry, FileLocation)
 {
     const std::string own = Root() + "/own_registry.conf";
-    Put(own, "SOFTWARE\\Where=Own\n");
-    Put(Root() + "/config/zv_registry.conf", "SOFTWARE\\Where=Config\n");
+    zvtest::WriteFile(own, "SOFTWARE\\Where=Own\n");
+    zvtest::WriteFile(Root() + "/config/zv_registry.conf", "SOFTWARE\\Where=Config\n");
     {
         const scoped_env file("ZV_REGISTRY_FILE", own);
         EXPECT_EQ(Utf8(zvsysmisc::GetRegistrySoftwareFolder(zvstring("Where"))), "Own/");
@@ -218,7 +206,7 @@ TEST_F(SysRegistry, FileLocation)
         const scoped_env config("XDG_CONFIG_HOME", std::nullopt);
         EXPECT_EQ(zvsysmisc::GetRegistrySoftwareFolder(zvstring("Where")).Length(), 0);
         fs::create_directories(Root() + "/home/.config");
-        Put(Root() + "/home/.config/zv_registry.conf", "SOFTWARE\\Where=Home\n");
+        zvtest::WriteFile(Root() + "/home/.config/zv_registry.conf", "SOFTWARE\\Where=Home\n");
         EXPECT_EQ(Utf8(zvsysmisc::GetRegistrySoftwareFolder(zvstring("Where"))), "Home/");
     }
     const scoped_env missing("ZV_REGISTRY_FILE", Root() + "/missing.conf");
@@ -227,7 +215,7 @@ TEST_F(SysRegistry, FileLocation)
 
 TEST_F(SysRegistry, QueryReportsSizesAsWindowsDoes)
 {
-    Put(File(), "SOFTWARE\\Sized=abc\n");
+    zvtest::WriteFile(File(), "SOFTWARE\\Sized=abc\n");
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software\\SIZED", 0, KEY_READ, &key), ERROR_SUCCESS);
     DWORD type = 0;
@@ -275,12 +263,12 @@ TEST(SysUserFolder, DocumentsFolderLookupOrder)
     }
     const scoped_env documents("XDG_DOCUMENTS_DIR", std::nullopt);
     EXPECT_EQ(Utf8(DocumentsFolder(result)), home + "/Documents");
-    Put(dirs,
+    zvtest::WriteFile(dirs,
         "# written by xdg-user-dirs-update\n"
         "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
         "XDG_DOCUMENTS_DIR=\"$HOME/Mes \\\"Documents\\\"\"\n");
     EXPECT_EQ(Utf8(DocumentsFolder(result)), home + "/Mes \"Documents\"");
-    Put(dirs, "XDG_DOCUMENTS_DIR=\"/srv/D\xC3\xA9" "cuments/\"\n");
+    zvtest::WriteFile(dirs, "XDG_DOCUMENTS_DIR=\"/srv/D\xC3\xA9" "cuments/\"\n");
     EXPECT_EQ(Utf8(DocumentsFolder(result)), "/srv/D\xC3\xA9" "cuments");
     fs::remove(dirs);
     {
@@ -316,7 +304,7 @@ std::string UserFolderFailureIsRetried()
     unsetenv("HOME");
     if (zvsysmisc::GetUserFolder().Length() != 0)
         return "a folder without HOME";
-    const std::string log = ReadAll("user.log");
+    const std::string log = zvtest::ReadFile("user.log");
     if (log.find("-zvsysmisc:") == std::string::npos ||
         log.find("ERROR:  unable to obtain user folder\n") == std::string::npos)
         return "log: " + log;
