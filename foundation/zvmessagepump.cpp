@@ -71,79 +71,45 @@ void zvmessagepump::PadTo4(uint64 length)
 
 bool zvmessagepump::SendSignal(uint32 id) { return WriteHeader(id, false, false, kTypeSignal, 0); }
 
-bool zvmessagepump::SendDouble(uint32 id, float64 value)
+// A header, then the doubles in order; the flag A is the only flag these messages carry.
+bool zvmessagepump::SendDoubles(uint32 id, bool flag_a, uint32 type, std::initializer_list<float64> values)
 {
-    if (!WriteHeader(id, true, false, kTypeDouble, 8))
+    if (!WriteHeader(id, flag_a, false, type, uint32(values.size() * 8)))
         return false;
-    WriteRawDouble(value);
+    for (float64 value : values)
+        WriteRawDouble(value);
     return true;
 }
 
-bool zvmessagepump::SendDoublePlain(uint32 id, float64 value)
+bool zvmessagepump::SendDouble(uint32 id, float64 value) { return SendDoubles(id, true, kTypeDouble, {value}); }
+
+bool zvmessagepump::SendDoublePlain(uint32 id, float64 value) { return SendDoubles(id, false, kTypeDouble, {value}); }
+
+bool zvmessagepump::SendVector3(uint32 id, const zvvector3d& v)
 {
-    if (!WriteHeader(id, false, false, kTypeDouble, 8))
-        return false;
-    WriteRawDouble(value);
-    return true;
+    return SendDoubles(id, true, kTypeVector3, {v.x, v.y, v.z});
 }
 
-bool zvmessagepump::SendVector3(uint32 id, const zvvector3d& value)
+bool zvmessagepump::SendVector4(uint32 id, const zvvector4d& v)
 {
-    if (!WriteHeader(id, true, false, kTypeVector3, 24))
-        return false;
-    WriteRawDouble(value.x);
-    WriteRawDouble(value.y);
-    WriteRawDouble(value.z);
-    return true;
+    return SendDoubles(id, true, kTypeVector4, {v.x, v.y, v.z, v.w});
 }
 
-bool zvmessagepump::SendVector4(uint32 id, const zvvector4d& value)
+bool zvmessagepump::SendVector4Plain(uint32 id, const zvvector4d& v)
 {
-    if (!WriteHeader(id, true, false, kTypeVector4, 32))
-        return false;
-    WriteRawDouble(value.x);
-    WriteRawDouble(value.y);
-    WriteRawDouble(value.z);
-    WriteRawDouble(value.w);
-    return true;
+    return SendDoubles(id, false, kTypeVector4, {v.x, v.y, v.z, v.w});
 }
 
-bool zvmessagepump::SendVector4Plain(uint32 id, const zvvector4d& value)
+bool zvmessagepump::SendQuaternion(uint32 id, const zvquaterniond& q)
 {
-    if (!WriteHeader(id, false, false, kTypeVector4, 32))
-        return false;
-    WriteRawDouble(value.x);
-    WriteRawDouble(value.y);
-    WriteRawDouble(value.z);
-    WriteRawDouble(value.w);
-    return true;
-}
-
-bool zvmessagepump::SendQuaternion(uint32 id, const zvquaterniond& value)
-{
-    if (!WriteHeader(id, true, false, kTypeQuaternion, 32))
-        return false;
-    WriteRawDouble(value.w);
-    WriteRawDouble(value.x);
-    WriteRawDouble(value.y);
-    WriteRawDouble(value.z);
-    return true;
+    return SendDoubles(id, true, kTypeQuaternion, {q.w, q.x, q.y, q.z});
 }
 
 bool zvmessagepump::SendVector3Pair(uint32 first_id, const zvvector3d& first, uint32 second_id,
                                     const zvvector3d& second)
 {
-    if (!WriteHeader(first_id, true, false, kTypeVector3PairFirst, 24))
-        return false;
-    WriteRawDouble(first.x);
-    WriteRawDouble(first.y);
-    WriteRawDouble(first.z);
-    if (!WriteHeader(second_id, true, false, kTypeVector3PairSecond, 24))
-        return false;
-    WriteRawDouble(second.x);
-    WriteRawDouble(second.y);
-    WriteRawDouble(second.z);
-    return true;
+    return SendDoubles(first_id, true, kTypeVector3PairFirst, {first.x, first.y, first.z}) &&
+           SendDoubles(second_id, true, kTypeVector3PairSecond, {second.x, second.y, second.z});
 }
 
 bool zvmessagepump::SendBytes(uint32 id, const uint8* bytes, uint32 length)

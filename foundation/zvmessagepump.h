@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 // Append-only stream of small typed messages: 8-byte header (id, flags, value type, payload size),
 // then the payload padded to 4 bytes. All fields little-endian.
 #include "foundation/zvmath_types.h"
@@ -74,6 +75,9 @@ public:
     bool SendCameraRecord(uint32 id, const zvmessagepump_camera_record& record);
     // Re-sends the iterator's current message (any pump, this one included) with its flags and type.
     bool CopyMessage(const zvmessagepump_iterator& source);
+
+private:
+    bool SendDoubles(uint32 id, bool flag_a, uint32 type, std::initializer_list<float64> values);
 };
 
 // Walks a pump message by message; at the end its offset equals the pump's count.

@@ -24,6 +24,14 @@ std::string Ascii(const zvstring& s)
     return out;
 }
 
+zvstring FromUtf8(const std::string& utf8)
+{
+    zvstring s;
+    const auto* bytes = reinterpret_cast<const uint8*>(utf8.data());
+    zvstring::AppendUtf8(bytes, bytes + utf8.size(), s, false);
+    return s;
+}
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

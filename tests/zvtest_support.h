@@ -14,6 +14,9 @@ std::string Narrow(const zvstring& s);
 // ASCII copy for readable comparisons; units above 127 show as '#' so they never pass as ASCII.
 std::string Ascii(const zvstring& s);
 
+// Engine text from UTF-8 (strict).
+zvstring FromUtf8(const std::string& utf8);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 

@@ -19,20 +19,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
 // The time column depends on whether some other suite started the timer: every right-aligned number
 // of two decimals in 12 columns followed by '-' gets masked, wherever a prefix was written.
 constexpr const char* kTimeMask = "TTTTTTTTTTTT";
@@ -114,7 +100,7 @@ protected:
     }
     void TearDown() override { zvlog::SetFileName(zvstring("scratch.log")); }
 
-    std::string Content() const { return MaskTimes(ReadFile(path)); }
+    std::string Content() const { return MaskTimes(zvtest::ReadFile(path)); }
 
     std::string path;
 };
@@ -132,13 +118,13 @@ TEST(LogFirstWrite, TruncatesThenAppends)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            WriteFile("first.log", "old text of an earlier run\n");
+            zvtest::WriteFile("first.log", "old text of an earlier run\n");
             zvlog::SetFileName(zvstring("first.log"));
             zvlog::Write(false, "zvmodule", "done\n", zvlog_arguments());
             const std::string line = "        0.00-zvmodule:          done\n";
-            int code = ReadFile("first.log") == line ? 0 : 1;
+            int code = zvtest::ReadFile("first.log") == line ? 0 : 1;
             zvlog::Write(false, "zvmodule", "more\n", zvlog_arguments());
-            if (code == 0 && ReadFile("first.log") != line + "        0.00-zvmodule:          more\n")
+            if (code == 0 && zvtest::ReadFile("first.log") != line + "        0.00-zvmodule:          more\n")
                 code = 2;
             if (!GTEST_FLAG_GET(internal_run_death_test).empty())
                 fs::remove_all(std::getenv("ZVTEST_ROOT"));
@@ -153,14 +139,14 @@ TEST(LogFirstWrite, FailedOpenWithoutEchoKeepsTruncation)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            WriteFile("second.log", "old\n");
+            zvtest::WriteFile("second.log", "old\n");
             zvlog::SetFileName(zvstring("missing-folder/x.log"));
             zvlog::Write(false, "t", "lost\n", zvlog_arguments());
             const int exists = fs::exists("missing-folder") ? 4 : 0;
             zvlog::SetFileName(zvstring("second.log"));
             zvlog::Write(false, "t", "kept\n", zvlog_arguments());
             const std::string expected = std::string("        0.00-t:") + std::string(17, ' ') + "kept\n";
-            const int code = exists + (ReadFile("second.log") == expected ? 0 : 1);
+            const int code = exists + (zvtest::ReadFile("second.log") == expected ? 0 : 1);
             if (!GTEST_FLAG_GET(internal_run_death_test).empty())
                 fs::remove_all(std::getenv("ZVTEST_ROOT"));
             std::exit(code);
@@ -174,7 +160,7 @@ TEST(LogFirstWrite, FailedOpenWithEchoEndsTruncation)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            WriteFile("third.log", "old\n");
+            zvtest::WriteFile("third.log", "old\n");
             zvlog::SetFileName(zvstring("missing-folder/x.log"));
             testing::internal::CaptureStdout();
             zvlog::Enable(true);
@@ -185,7 +171,7 @@ TEST(LogFirstWrite, FailedOpenWithEchoEndsTruncation)
             int code = out == "        0.00-t:" + pad + "echoed\n" ? 0 : 1;
             zvlog::SetFileName(zvstring("third.log"));
             zvlog::Write(false, "t", "appended\n", zvlog_arguments());
-            if (ReadFile("third.log") != "old\n        0.00-t:" + pad + "appended\n")
+            if (zvtest::ReadFile("third.log") != "old\n        0.00-t:" + pad + "appended\n")
                 code += 2;
             if (!GTEST_FLAG_GET(internal_run_death_test).empty())
                 fs::remove_all(std::getenv("ZVTEST_ROOT"));
@@ -336,7 +322,7 @@ TEST_F(LogTest, OneCallWritesAtMost1023Units)
     std::string all_lines;
     for (int i = 0; i < 40; ++i)
         all_lines += Pre("c") + "line " + std::to_string(i) + "\n";
-    const std::string content = ReadFile(path);
+    const std::string content = zvtest::ReadFile(path);
     ASSERT_EQ(content.size(), 1023u + 2u + 1023u);
     EXPECT_EQ(MaskTimes(content.substr(0, 1025)), Pre("c") + std::string(1023 - 32, 'a') + "z\n");
     EXPECT_EQ(MaskTimes(content.substr(1025)), all_lines.substr(0, 1023));

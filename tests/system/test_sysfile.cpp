@@ -22,15 +22,7 @@
 namespace
 {
 namespace fs = std::filesystem;
-
-// Engine text from UTF-8.
-zvstring Z(const std::string& utf8)
-{
-    zvstring s;
-    zvstring::AppendUtf8(reinterpret_cast<const uint8*>(utf8.data()),
-                         reinterpret_cast<const uint8*>(utf8.data() + utf8.size()), s, false);
-    return s;
-}
+const auto Z = zvtest::FromUtf8;
 
 std::vector<std::string> Names(const zvslist<zvstring>& list)
 {

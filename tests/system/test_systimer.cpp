@@ -23,14 +23,7 @@
 namespace
 {
 namespace fs = std::filesystem;
-
-zvstring Z(const std::string& utf8)
-{
-    zvstring s;
-    zvstring::AppendUtf8(reinterpret_cast<const uint8*>(utf8.data()),
-                         reinterpret_cast<const uint8*>(utf8.data() + utf8.size()), s, false);
-    return s;
-}
+const auto Z = zvtest::FromUtf8;
 
 std::string Utf8(const zvstring& s) { return zvwinapi::Utf16ToUtf8(s.Data(), size_t(s.Length())); }
 
