@@ -1,5 +1,8 @@
 #include "navigation/zv_geogrids.h"
 
+#include "foundation/zv2file.h"
+#include "foundation/zvpropertyinfo.h"
+
 #include "foundation/zvgeo.h"
 #include "foundation/zvlog.h"
 #include "foundation/zvstring.h"
@@ -14,15 +17,12 @@ constexpr float64 kMapSize = 65536.0;
 [[gnu::init_priority(zvmodule_order::kMagneticField)]] zv_magnetic_field magnetic_field_module;
 [[gnu::init_priority(zvmodule_order::kTimeZones)]] zv_time_zones time_zones_module;
 
-// Reads a grid's property file into the grid; false when nothing could be read.
+// Reads a grid's property file (any form) into the grid; false when nothing could be read.
 template <typename Grid>
 bool ReadGridFile(const zvstring& path, Grid& grid)
 {
-    if (zvsysfile::GetFileSize(path) < 1)
-        return false;
-    // The property-file loader fills the grid from the file here.
-    (void)grid;
-    return false;
+    zvslist<uint8> bytes;
+    return zv2file::LoadFile(bytes, path, {Grid::StaticTypeInfo(), &grid}, zvstring());
 }
 
 // True when a list of count values holds width x width cells of values_per_cell values.
@@ -212,3 +212,20 @@ int32 zv_time_zones::GetOffsetAt(float64 x, float64 y)
 {
     return Lookup(Get(), x, y);
 }
+
+namespace
+{
+// The scale is not in the files.
+void RegisterMagneticField(zvtypeinfo& type)
+{
+    zvproperties<magnetic_field>(type).Variable("Width", &magnetic_field::Width).List("Field", &magnetic_field::Field);
+}
+
+void RegisterTimeZones(zvtypeinfo& type)
+{
+    zvproperties<time_zones>(type).Variable("Size", &time_zones::Size).List("Offset", &time_zones::Offset);
+}
+}  // namespace
+
+ZV_REGISTER_RECORD_TYPE(magnetic_field, RegisterMagneticField)
+ZV_REGISTER_RECORD_TYPE(time_zones, RegisterTimeZones)

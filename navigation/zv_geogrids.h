@@ -5,10 +5,13 @@
 #include "foundation/zvmath_types.h"
 #include "foundation/zvmodule.h"
 #include "foundation/zvslist.h"
+#include "foundation/zvtypeinfo.h"
 
 // Width x Width cells, row by row (row = map y index), three values (x, y, z) per cell.
 class magnetic_field
 {
+    ZV_DECLARE_RECORD_TYPE(magnetic_field)
+
 public:
     float64 scale = 2e-9;  // tesla per stored unit
     int32 Width = 0;
@@ -18,6 +21,8 @@ public:
 // Size x Size cells, row by row; offset = value x 900 - 43200 seconds.
 class time_zones
 {
+    ZV_DECLARE_RECORD_TYPE(time_zones)
+
 public:
     float64 scale = 2e-9;  // not used
     int32 Size = 0;

@@ -2,6 +2,7 @@
 #include "foundation/zvlog.h"
 #include "foundation/zvmodule.h"
 #include "navigation/zv_geogrids.h"
+#include "foundation/zv2file.h"
 
 #include "zvtest_support.h"
 
@@ -110,10 +111,17 @@ TEST(GeoGrids, ModuleStartWithoutGridFilesLogsErrorsAndServesDefaults)
     ASSERT_GE(magnetic, 0);
     ASSERT_GE(zones, 0);
     ASSERT_GE(done, 0);
+    EXPECT_EQ(lines[magnetic].tag, "zv_magnetic_field");
     EXPECT_EQ(lines[zones].tag, "zv_time_zones");
-    // The magnetic line continues "init modules="; later modules still start after both errors.
-    EXPECT_EQ(lines[magnetic].text.rfind("init modules=", 0), 0u);
-    EXPECT_EQ(zones, magnetic + 1);
+    // The property-file loader reports each missing file first; the first report continues
+    // "init modules=", and later modules still start after both errors.
+    ASSERT_GE(magnetic, 1);
+    const std::string& first = lines[magnetic - 1].text;
+    EXPECT_EQ(first.rfind("init modules=", 0), 0u) << first;
+    const std::string missing = "ERROR:  (zv2file::LoadFile failed. error loading file 'data/magnetic.zvm')";
+    EXPECT_EQ(first.substr(first.size() - std::min(first.size(), missing.size())), missing);
+    EXPECT_EQ(lines[zones - 1].text, "ERROR:  (zv2file::LoadFile failed. error loading file 'data/time_zones.zvm')");
+    EXPECT_EQ(zones, magnetic + 2);
     EXPECT_EQ(done, zones + 1);
 
     ExpectDefaultField(zv_magnetic_field::Get());
@@ -363,4 +371,38 @@ TEST(GeoGrids, LookupsRejectShortListsAndNonNumbers)
     zvvector3d field{1, 2, 3};
     zv_magnetic_field::GetFieldAt(zvvector3d{kNaN, 0.0, 0.0}, field);
     EXPECT_EQ(field.z, 0.0);
+}
+
+TEST(GeoGrids, GridFilesRoundTripInTextAndBinaryForm)
+{
+    magnetic_field field;
+    field.Width = 3;
+    for (int i = 0; i < 27; ++i)
+        field.Field.Append(int16(i * 1000 - 13000));
+    time_zones zones;
+    zones.Size = 4;
+    for (int i = 0; i < 16; ++i)
+        zones.Offset.Append(uint8(i * 6));
+
+    ASSERT_TRUE(zv2file::SaveTextFile(zvstring("magnetic.zvm"), magnetic_field::StaticTypeInfo(), &field));
+    const std::string text = zvtest::ReadFile("magnetic.zvm");
+    EXPECT_NE(text.find("<[list_int16][Field][-13000 -12000 "), std::string::npos) << text;
+    zvslist<uint8> work;
+    ASSERT_TRUE(zv2file::SaveBinaryFile(work, zvstring("time_zones.zvm"), time_zones::StaticTypeInfo(), &zones, false,
+                                        zvstring()));
+
+    magnetic_field loaded_field;
+    time_zones loaded_zones;
+    ASSERT_TRUE(zv2file::LoadFile(work, zvstring("magnetic.zvm"), {magnetic_field::StaticTypeInfo(), &loaded_field},
+                                  zvstring()));
+    ASSERT_TRUE(zv2file::LoadFile(work, zvstring("time_zones.zvm"), {time_zones::StaticTypeInfo(), &loaded_zones},
+                                  zvstring()));
+    EXPECT_EQ(loaded_field.Width, 3);
+    ASSERT_EQ(loaded_field.Field.count, 27);
+    EXPECT_EQ(loaded_field.Field[26], 13000);
+    EXPECT_TRUE(zv_magnetic_field::CheckGrid(loaded_field));
+    EXPECT_EQ(loaded_zones.Size, 4);
+    ASSERT_EQ(loaded_zones.Offset.count, 16);
+    EXPECT_EQ(loaded_zones.Offset[15], 90);
+    EXPECT_TRUE(zv_time_zones::CheckGrid(loaded_zones));
 }
