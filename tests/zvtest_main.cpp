@@ -25,6 +25,8 @@ int main(int argc, char** argv)
     setenv("XDG_DOCUMENTS_DIR", (root / "home/Documents").c_str(), 1);
     setenv("ZV_REGISTRY_FILE", (root / "config/zv_registry.conf").c_str(), 1);
     setenv("ZVTEST_ROOT", root.c_str(), 1);
+    // Sound tests use OpenAL Soft's null device unless a test asks for another.
+    setenv("ALSOFT_DRIVERS", "null", 0);
     if (chdir((root / "work").c_str()) != 0)
         return 2;
 

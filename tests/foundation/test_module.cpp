@@ -229,10 +229,10 @@ TEST(ProgramModules, RegisteredInOrderAndStartedByPriority)
     EXPECT_EQ(init_line.rfind("init modules=(zvsystimer=", 0), 0u) << init_line;
     const std::string seed = "(zvrandom=" + std::to_string(zvrandom::GetSeed()) + ") ";
     EXPECT_NE(init_line.find(seed), std::string::npos) << init_line;
-    // The grid modules' error lines (first start in the process only) may stand before it.
+    // The grid modules' error lines (first start in the process only) may stand before it, and
+    // the sound module's own entries continue the last line.
     const std::string& last = lines.back().text;
-    EXPECT_TRUE(last == "done" || (&last == &init_line && last.size() > 4 && last.substr(last.size() - 4) == "done"))
-        << last;
+    EXPECT_TRUE(last.size() >= 4 && last.substr(last.size() - 4) == "done") << last;
 }
 
 TEST(ProgramModules, NamesAndPriorities)

@@ -105,7 +105,8 @@ TEST(GeoGrids, ModuleStartWithoutGridFilesLogsErrorsAndServesDefaults)
             magnetic = int(i);
         if (text == "ERROR:  (error loading time zones (0 0))")
             zones = int(i);
-        if (text == "done")
+        // The sound module's entries may stand before "done" on its line.
+        if (text == "done" || (text.size() > 4 && text.compare(text.size() - 5, 5, " done") == 0))
             done = int(i);
     }
     ASSERT_GE(magnetic, 0);
@@ -122,7 +123,7 @@ TEST(GeoGrids, ModuleStartWithoutGridFilesLogsErrorsAndServesDefaults)
     EXPECT_EQ(first.substr(first.size() - std::min(first.size(), missing.size())), missing);
     EXPECT_EQ(lines[zones - 1].text, "ERROR:  (zv2file::LoadFile failed. error loading file 'data/time_zones.zvm')");
     EXPECT_EQ(zones, magnetic + 2);
-    EXPECT_EQ(done, zones + 1);
+    EXPECT_GT(done, zones);
 
     ExpectDefaultField(zv_magnetic_field::Get());
     ExpectDefaultZones(zv_time_zones::Get());

@@ -1,10 +1,12 @@
 // Registration of the sound layer as a module (priority 20, started after everything else).
 #include "foundation/zvmodule.h"
+#include "shared/system/windows/zvsyssound.h"
 
 class zvsyssound_module : public zvmodule
 {
 public:
-    int32 Init() override { return 1; }
+    int32 Init() override { return zvsyssound::Init(); }
+    int32 Shutdown() override { return zvsyssound::Shutdown(); }
     const char* GetName() const override { return "zvsyssound"; }
     int32 GetPriority() const override { return 20; }
 };

@@ -1,0 +1,127 @@
+#pragma once
+// The engine's OpenAL layer: the device and context of the module "zvsyssound", the .qsb sound
+// data, and the playable effects the sound elements drive every frame. Without a device every
+// operation does nothing.
+#include "foundation/zvmath_types.h"
+#include "foundation/zvslist.h"
+#include "foundation/zvstring.h"
+#include "foundation/zvtypeinfo.h"
+
+#include <cstddef>
+
+// The root object of a .qsb file: samples exactly as OpenAL takes them (8-bit unsigned or 16-bit
+// signed little-endian, stereo interleaved left, right).
+struct zvsoundeffect_data
+{
+    ZV_DECLARE_RECORD_TYPE(zvsoundeffect_data)
+
+    zvstring format;  // "mono8", "mono16", "stereo8" or "stereo16"
+    float32 frequency = 0;
+    zvslist<uint8> data;
+};
+
+// The OpenAL objects behind one effect.
+struct zvsound_api_record
+{
+    zvsound_api_record();  // room for 16 buffer ids
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block);
+
+    uint32 source = 0;
+    zvslist<uint32> buffers;
+};
+
+// One playable sound. Callers keep a pointer per sound and pass its address (the effect slot);
+// an empty slot makes every operation do nothing.
+class zvsoundeffect
+{
+public:
+    zvsoundeffect() = default;
+    virtual ~zvsoundeffect();
+
+    zvsoundeffect(const zvsoundeffect&) = delete;
+    zvsoundeffect& operator=(const zvsoundeffect&) = delete;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block);
+
+    static void Play3D(zvsoundeffect** slot, bool loop, const zvvector3d& position, const zvvector3d& velocity,
+                       float64 pitch, float64 volume_factor);
+    static void Play2D(zvsoundeffect** slot, bool loop, float64 pitch, float64 volume_factor);
+    // Sends the new values without starting or stopping the source.
+    static void Update3D(zvsoundeffect** slot, const zvvector3d& position, const zvvector3d& velocity, float64 pitch,
+                         float64 volume_factor);
+    // An effect last played positionally is restarted listener-relative with its loop flag.
+    static void Update2D(zvsoundeffect** slot, float64 pitch, float64 volume_factor);
+    static void Stop(zvsoundeffect** slot);
+
+    // A looping effect that was started counts as playing; otherwise OpenAL is asked, and a source
+    // that stopped clears the playing flag.
+    bool IsPlaying();
+    bool Is3D() const { return positional; }
+
+    // Queued playback of the streaming variant (used by the mixer thread only).
+    static bool HasProcessedBuffers(zvsoundeffect* effect);
+    static void KeepPlaying(zvsoundeffect* effect);
+    // Refills one processed buffer with stereo 16-bit samples at 44100 Hz and queues it again.
+    static void QueueBuffer(zvsoundeffect* effect, const zvslist<int16>& block);
+
+    // Clamped on every store.
+    static float64 ClampVolumeFactor(float64 factor);
+
+    bool loop = false;
+    bool playing = false;
+    bool positional = false;
+    float64 pitch = 1.0;
+    float64 volume_factor = 1.0;
+    float64 base_volume = 1.0;
+    zvvector3d position;
+    zvvector3d velocity;
+    zvstring name;
+    zvsound_api_record* api = nullptr;
+};
+
+// The mixer's effect: one source with a queue of buffers; never listed in the layer's effect list.
+class zvsoundeffectstreaming final : public zvsoundeffect
+{
+public:
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block);
+};
+
+class zvsyssound
+{
+public:
+    static constexpr int32 kStreamingBufferCount = 8;
+    static constexpr int32 kStreamingFrequency = 44100;
+
+    // 1 success, -2 no device, -3 no context.
+    static int32 Init();
+    static int32 Shutdown();
+
+    // Loads <first folder><name>.qsb (the name's four-character extension replaced), else the same
+    // from the second folder. 1 success; -1 no context or OpenAL refused the data; -2 file missing,
+    // empty, unreadable or of unknown format; -3 no OpenAL source. On failure the slot is unchanged.
+    static int32 LoadSound(zvsoundeffect** slot, const zvstring& sound_name, const zvstring& second_folder,
+                           const zvstring& first_folder, bool verbose, float64 reference_distance_factor,
+                           float64 base_volume);
+
+    static bool LoadSoundData(const zvstring& path, zvsoundeffect_data& data);
+    static bool SaveSoundData(const zvstring& path, const zvsoundeffect_data& data, bool compressed);
+    // The name the converter uses for the same writer.
+    static bool WriteSoundData(const zvstring& path, const zvsoundeffect_data& data, bool compressed)
+    {
+        return SaveSoundData(path, data, compressed);
+    }
+
+    // Builds the mixer's effect into the slot: one source and 8 buffers queued with silence.
+    static void CreateStreamingSound(zvsoundeffect** slot);
+
+    // Module state. Nothing in the system changes volume, switch or origin after start.
+    static bool HasContext();
+    static const zvslist<zvsoundeffect*>& GetEffects();
+    static float64 GetMasterVolume();
+    static bool IsSoundEnabled();
+    static zvvector3d GetListenerOrigin();
+};
