@@ -1,0 +1,59 @@
+#pragma once
+// The program object: one per process, created by the entry function and driven by the main loop
+// and the render thread of the platform layer.
+#include "foundation/zvstring.h"
+#include "foundation/zvtypes.h"
+
+#include <atomic>
+
+class zvsysprogram
+{
+public:
+    // 0 running, 2 quit; written by atomic exchange.
+    std::atomic<int32> run_state{0};
+    zvstring title;
+    zvstring command_line;
+    float64 monitor_width_mm = 400.0;
+    float64 monitor_height_mm = 300.0;
+    int32 physical_memory_mb = 0;
+    // The render thread changes the client size while the window procedure reads it for the y flip:
+    // both sides go through atomics so that the read is never torn.
+    std::atomic<int32> client_width{0};
+    std::atomic<int32> client_height{0};
+    float64 aspect = 1.0;  // client height / width, 1.0 when the width is not positive
+    int32 renderer_argument = 0;
+    int32 frame_limit = 0;  // 0: the swap interval is switched on
+
+    // Creates the user folder below the Documents folder, points the log into it, enables the log
+    // and initialises all registered modules.
+    zvsysprogram(const zvstring& command_line, const zvstring& title, int32 client_width, int32 client_height);
+    // Shuts all registered modules down.
+    ~zvsysprogram();
+
+    zvsysprogram(const zvsysprogram&) = delete;
+    zvsysprogram& operator=(const zvsysprogram&) = delete;
+
+    // Main thread, at the start of each cycle of the main loop.
+    bool Init(int32 argument, float64 monitor_width_mm, float64 monitor_height_mm);
+
+    // Render thread.
+    bool CreateRenderer(int32 argument);
+    bool InitApplication();
+    void Update(float64 t);
+    void Exit();
+    void DestroyRenderer();
+
+    // Input events, on the render thread; y counts from the bottom.
+    void OnKeyDown(float64 t, int32 key, int32 character, bool control, bool shift, bool alt);
+    void OnKeyUp(float64 t, int32 key, int32 character, bool control, bool shift, bool alt);
+    void OnMouse(float64 t, int32 sub_code, int32 x, int32 y, int32 dx, int32 dy, int32 wheel);
+    void OnResize(bool fullscreen, int32 left, int32 top, int32 right, int32 bottom, int32 client_width,
+                  int32 client_height);
+    void OnDeviceChange();
+
+    // Window geometry kept by the platform layer's window state.
+    void SetMinimumWindowSize(int32 width, int32 height);
+    // Stores the windowed rectangle (all zero: none), leaves fullscreen, sets client size and aspect.
+    void SetWindowedGeometry(int32 left, int32 top, int32 right, int32 bottom, int32 client_width,
+                             int32 client_height);
+};
