@@ -1,1 +1,0 @@
-// Scene data and texture encoding.
