@@ -1,14 +1,53 @@
-// The program object's construction and destruction.
+// The program object: construction and destruction, the cycle's start on the main thread, and the
+// render thread's renderer, frames and input events, all forwarded to the application.
 #include "converter/zvsysprogram.h"
 
+#include "converter/application.h"
 #include "foundation/zvlog.h"
+#include "foundation/zvmemory.h"
 #include "foundation/zvmodule.h"
+#include "renderer/zvrenderer_opengl.h"
 #include "shared/system/windows/zvsysfile.h"
 #include "shared/system/windows/zvsysmisc.h"
+#include "shared/system/windows/zvsysplatform.h"
+
+#include <new>
 
 namespace
 {
+// Process-wide beside the program object.
+application* g_application = nullptr;
+// Mouse translation: whether the left button is held and the last pointer position in pixels.
+bool g_button_held = false;
+int32 g_last_x = 0;
+int32 g_last_y = 0;
+float64 g_previous_time = 0.0;
+
 float64 AspectOf(int32 width, int32 height) { return width < 1 ? 1.0 : float64(height) / float64(width); }
+
+void DeleteApplication()
+{
+    if (application* app = g_application)
+    {
+        g_application = nullptr;
+        delete app;
+    }
+}
+
+// An application or program object still alive at exit goes with the statics.
+struct leftovers_cleanup
+{
+    ~leftovers_cleanup()
+    {
+        DeleteApplication();
+        if (zvsysprogram* program = zvsysplatform::program)
+        {
+            zvsysplatform::program = nullptr;
+            program->~zvsysprogram();
+            zvmemory::Free(program);
+        }
+    }
+} g_leftovers_cleanup;
 }  // namespace
 
 zvsysprogram::zvsysprogram(const zvstring& command_line_, const zvstring& title_, int32 client_width_,
@@ -16,9 +55,7 @@ zvsysprogram::zvsysprogram(const zvstring& command_line_, const zvstring& title_
     : title(title_), command_line(command_line_), client_width(client_width_), client_height(client_height_),
       aspect(AspectOf(client_width_, client_height_))
 {
-    zvstring user_folder = zvsysmisc::GetUserFolder();
-    user_folder += title;
-    user_folder += '/';
+    const zvstring user_folder = GetUserFolder();
     if (!zvsysfile::FolderExists(user_folder))
         zvsysfile::CreateFolder(user_folder);
     zvlog::SetFileName(user_folder + zvstring("zv_aircraft_converter.log"));
@@ -29,4 +66,172 @@ zvsysprogram::zvsysprogram(const zvstring& command_line_, const zvstring& title_
 zvsysprogram::~zvsysprogram()
 {
     zvmodule::ShutdownAll();
+}
+
+zvstring zvsysprogram::GetUserFolder() const
+{
+    zvstring folder = zvsysmisc::GetUserFolder();
+    folder += title;
+    folder += '/';
+    return folder;
+}
+
+application* zvsysprogram::GetApplication() { return g_application; }
+
+bool zvsysprogram::Init(int32, float64 monitor_width_mm_, float64 monitor_height_mm_)
+{
+    run_state.exchange(0);
+    monitor_width_mm = monitor_width_mm_;
+    monitor_height_mm = monitor_height_mm_;
+    SetMinimumWindowSize(1024, 768);
+    SetWindowedGeometry(0, 0, 0, 0, 1024, 768);
+    zvlog::Print(false, "zvsysprogram", "application init.  commandline='%s'  userfolder='%s'\n", command_line,
+                 GetUserFolder());
+    DeleteApplication();
+    if (void* memory = zvmemory::Allocate(sizeof(application), "application", true))
+        g_application = new (memory) application(command_line);
+    return true;
+}
+
+bool zvsysprogram::CreateRenderer(int32 argument)
+{
+    renderer_argument = argument;
+    void* memory = zvmemory::Allocate(sizeof(zvrenderer_opengl), "zvrenderer_opengl", true);
+    if (!memory)
+    {
+        zvrenderer::SetInitResult(false, zvstring());
+        zvrenderer::SetInitFailed();
+        return false;
+    }
+    auto* renderer = new (memory) zvrenderer_opengl();
+    zvrenderer::SetCurrent(renderer);
+    if (zvrenderer_opengl::InitContext(renderer, 0, frame_limit == 0))
+        return true;
+    zvrenderer::SetInitFailed();
+    return false;
+}
+
+bool zvsysprogram::InitApplication()
+{
+    if (g_application)
+        g_application->Init();
+    return true;
+}
+
+void zvsysprogram::Update(float64 t)
+{
+    float64 step = t - g_previous_time;
+    if (!(step >= 0.0))
+        step = 0.0;  // backwards, or not a number
+    else if (step > 0.2)
+        step = 0.2;
+    g_previous_time = t;
+    if (g_application)
+        g_application->Frame(t, step);
+}
+
+void zvsysprogram::Exit()
+{
+    if (zvrenderer* renderer = zvrenderer::Current())
+        renderer->Finish();
+    DeleteApplication();
+}
+
+void zvsysprogram::DestroyRenderer() { zvrenderer::ReleaseCurrent(); }
+
+void zvsysprogram::OnKeyDown(float64 t, int32 key, int32 character, bool shift, bool control, bool alt)
+{
+    if (g_application)
+        g_application->KeyDown(t, key, character, shift, control, alt);
+}
+
+void zvsysprogram::OnKeyUp(float64 t, int32 key, int32 character, bool shift, bool control, bool alt)
+{
+    if (g_application)
+        g_application->KeyUp(t, key, character, shift, control, alt);
+}
+
+void zvsysprogram::OnMouse(float64 t, int32 kind, int32 x, int32 y, int32, int32, int32 wheel)
+{
+    if (!g_application)
+        return;
+    // A window without area has no coordinates; one pixel keeps the divisions finite.
+    const int32 client_w = client_width.load(std::memory_order_relaxed);
+    const int32 client_h = client_height.load(std::memory_order_relaxed);
+    const float64 width = client_w < 1 ? 1.0 : float64(client_w);
+    const float64 height = client_h < 1 ? 1.0 : float64(client_h);
+    const float64 xn = float64(x) / width;
+    const float64 yn = float64(y) / height;
+    const float64 dx = float64(int64(x) - g_last_x) / width;
+    const float64 dy = float64(int64(y) - g_last_y) / height;
+    switch (kind)
+    {
+    case 3:
+        g_button_held = true;
+        g_last_x = x;
+        g_last_y = y;
+        g_application->PointerBegin(t, 0, 0, xn, yn, touch_radius);
+        break;
+    case 0:
+        if (g_button_held && (x != g_last_x || y != g_last_y))
+            g_application->PointerMove(t, 0, 0, xn, yn, dx, dy, touch_radius);
+        g_last_x = x;
+        g_last_y = y;
+        break;
+    case 2:
+        if (g_button_held)
+        {
+            g_button_held = false;
+            g_application->PointerEnd(t, 0, 0, xn, yn, dx, dy, touch_radius);
+        }
+        break;
+    case 1:
+        g_application->PointerBegin(t, 0, 0, xn, yn, touch_radius);
+        g_application->PointerEnd(t, 0, 0, xn, yn, 0.0, 0.0, touch_radius);
+        break;
+    case 10:
+    case 11:
+        // The window layer reports 20 per notch.
+        g_application->Wheel(t, xn, yn, float64(wheel) * 0.001);
+        break;
+    default:
+        break;
+    }
+}
+
+void zvsysprogram::OnResize(bool fullscreen, int32 left, int32 top, int32 right, int32 bottom, int32 width,
+                            int32 height)
+{
+    zvlog::Print(false, "zvsysprogram", "event resize: fs=%d  %d %d %d %d -> %d %d\n", int32(fullscreen ? 1 : 0),
+                 left, top, right, bottom, width, height);
+    zvrenderer* renderer = zvrenderer::Current();
+    if (renderer)
+        renderer->OnWindowResize(renderer_argument != 0, uint32(width < 0 ? 0 : width),
+                                 uint32(height < 0 ? 0 : height));
+    if (g_application)
+        g_application->Resize(width, height);
+    if (renderer)
+        renderer->Finish();
+}
+
+void zvsysprogram::OnDeviceChange()
+{
+    if (g_application)
+        g_application->DeviceChange();
+}
+
+void zvsysprogram::RequestQuit()
+{
+    if (run_state.load() != 2)
+        run_state.exchange(2);
+}
+
+void zvsysprogram::SetFrameRateLimit(int32 limit)
+{
+    if (limit < 0)
+        frame_limit = -1;
+    else if (limit == 0)
+        frame_limit = 0;
+    else
+        frame_limit = limit < 20 ? 20 : (limit > 1000 ? 1000 : limit);
 }

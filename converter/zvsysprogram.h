@@ -1,15 +1,19 @@
 #pragma once
 // The program object: one per process, created by the entry function and driven by the main loop
-// and the render thread of the platform layer.
+// (main thread) and the render thread of the platform layer. It owns the application object and
+// forwards every input event, resize and frame to it.
 #include "foundation/zvstring.h"
 #include "foundation/zvtypes.h"
 
 #include <atomic>
 
+class application;
+
 class zvsysprogram
 {
 public:
-    // 0 running, 2 quit; written by atomic exchange.
+    // 0 run, 1 restart (window, renderer and application built again), 2 quit; written by atomic
+    // exchange. The main loop pumps messages while it is 0 and ends when it is 2.
     std::atomic<int32> run_state{0};
     zvstring title;
     zvstring command_line;
@@ -23,6 +27,7 @@ public:
     float64 aspect = 1.0;  // client height / width, 1.0 when the width is not positive
     int32 renderer_argument = 0;
     int32 frame_limit = 0;  // 0: the swap interval is switched on
+    float64 touch_radius = 0.004;  // of every pointer made from the mouse
 
     // Creates the user folder below the Documents folder, points the log into it, enables the log
     // and initialises all registered modules.
@@ -33,27 +38,41 @@ public:
     zvsysprogram(const zvsysprogram&) = delete;
     zvsysprogram& operator=(const zvsysprogram&) = delete;
 
-    // Main thread, at the start of each cycle of the main loop.
+    // The Documents folder, the title and '/'.
+    zvstring GetUserFolder() const;
+
+    // Main thread, at the start of each cycle of the main loop: run state 0, the sizes, a new
+    // application. Always true.
     bool Init(int32 argument, float64 monitor_width_mm, float64 monitor_height_mm);
 
-    // Render thread.
+    // Render thread, in this order.
     bool CreateRenderer(int32 argument);
     bool InitApplication();
     void Update(float64 t);
     void Exit();
     void DestroyRenderer();
 
-    // Input events, on the render thread; y counts from the bottom.
-    void OnKeyDown(float64 t, int32 key, int32 character, bool control, bool shift, bool alt);
-    void OnKeyUp(float64 t, int32 key, int32 character, bool control, bool shift, bool alt);
-    void OnMouse(float64 t, int32 sub_code, int32 x, int32 y, int32 dx, int32 dy, int32 wheel);
+    // Input events, on the render thread; t is the time of the batch, y counts from the bottom.
+    void OnKeyDown(float64 t, int32 key, int32 character, bool shift, bool control, bool alt);
+    void OnKeyUp(float64 t, int32 key, int32 character, bool shift, bool control, bool alt);
+    // Kinds: 0 move, 1 left double click, 2 left up, 3 left down, 10 and 11 wheel; others ignored.
+    // The two movement values are not used: movements come from the remembered position.
+    void OnMouse(float64 t, int32 kind, int32 x, int32 y, int32 unused_dx, int32 unused_dy, int32 wheel);
     void OnResize(bool fullscreen, int32 left, int32 top, int32 right, int32 bottom, int32 client_width,
                   int32 client_height);
     void OnDeviceChange();
+
+    // Any thread: run state 2 unless it is 2 already.
+    void RequestQuit();
+    // Negative: -1; 0: 0; otherwise clamped to 20 .. 1000.
+    void SetFrameRateLimit(int32 limit);
 
     // Window geometry kept by the platform layer's window state.
     void SetMinimumWindowSize(int32 width, int32 height);
     // Stores the windowed rectangle (all zero: none), leaves fullscreen, sets client size and aspect.
     void SetWindowedGeometry(int32 left, int32 top, int32 right, int32 bottom, int32 client_width,
                              int32 client_height);
+
+    // The application of the current cycle; null outside Init .. Exit.
+    static application* GetApplication();
 };

@@ -31,9 +31,29 @@ public:
     virtual void UpdateTexture(zvtexturevalue& record, int32 mip_skip_override, uint32 size_limit) = 0;
     virtual bool SupportsPrimitiveRestart() const { return false; }
     virtual bool SupportsBaseVertex() const { return false; }
+    virtual bool SupportsDebugOutput() const { return false; }
+    virtual bool SupportsLayeredFramebuffer() const { return false; }
+    virtual bool SupportsTextureArray() const { return false; }
+    virtual bool SupportsTextureBuffer() const { return false; }
+    virtual bool SupportsViewportIndexed() const { return false; }
+    // Clip-space depth 0..1 with y negated.
+    virtual bool IsDepthZeroToOne() const { return false; }
+    virtual bool SupportsMultiDrawIndirect() const { return false; }
+    virtual bool SupportsReservedFeature() const { return false; }
+    // Row 0 of a render-target image is its top row.
+    virtual bool IsTextureOriginTop() const { return true; }
     // Creates the GPU vertex and index buffers of a shared patch buffer.
     virtual void CreateMeshBuffers(zvxglpatch_buffer& buffer, bool dynamic_vertices, bool persistent,
                                    bool dynamic_indices) = 0;
+    // Waits until the GPU has executed all commands.
+    virtual void Finish() {}
+    // The window changed size.
+    virtual void OnWindowResize(bool fullscreen, uint32 width, uint32 height)
+    {
+        (void)fullscreen;
+        (void)width;
+        (void)height;
+    }
     // Presents the finished frame.
     virtual void Present() {}
 
@@ -44,12 +64,22 @@ public:
     void CancelTextureUpload(zvtexturevalue* record);
     int64 QueuedUploadCount();
 
-    // Current renderer and the render-thread handshake (process-wide).
+    // Current renderer and the render-thread handshake (process-wide). The render thread makes a
+    // renderer current, initialises it and may ask for a new window; the main thread serves those
+    // requests in WaitForRenderThread until the renderer is ready (true) or has failed (false).
+    // States: 0 current set or released, 1 window wanted, 2 window re-created, 3 ready, 4 failed
+    // with a reason, 5 renderer deleted after the failure.
     static zvrenderer* Current();
+    // Deletes the previous current renderer; state 0.
     static void SetCurrent(zvrenderer* renderer);
+    // Deletes the current renderer; state 0.
     static void ReleaseCurrent();
+    // Deletes the current renderer; state 5, the reason kept.
     static void SetInitFailed();
+    // Render thread: state 1, then waits (1 ms polls, no time-out) until the main thread set 2.
     static void RequestWindowRecreate();
+    // Main thread: re-creates the main window on state 1, copies the reason on 4 and 5, returns
+    // on 3 (true, empty text) or 5 (false).
     static bool WaitForRenderThread(zvstring& error_text);
     // Sets the handshake state (3 with an emptied error text, or 4 with the reason) at the end of
     // the renderer's initialisation.

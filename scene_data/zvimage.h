@@ -116,9 +116,10 @@ public:
     // then down to the first level with a side of 1), appended to the payload; the level count set.
     bool CompressEtc1(texture_payload& payload) const;
     // zvimage_blocks.cpp. One BC level of this image: target 2 gives BC5 (format 15); otherwise
-    // 3 channels DXT1 (10), 4 channels DXT5 (12), 1 channel BC4 (14). Pixels are read in the order
-    // the byte exchange of SaveTexture leaves them (blue first for 3 and 4 channels, the second
-    // channel first for BC5). On success the level is appended and counted; format is set anyway.
+    // 3 channels DXT1 (10), 4 channels DXT5 (12), 1 channel BC4 (14); other channel counts are
+    // refused with format left alone. Pixels are read in the order the byte exchange of SaveTexture
+    // leaves them (blue first for 3 and 4 channels, the second channel first for BC5). On success the
+    // level is appended and counted; a refused level logs the kit-error line and appends nothing.
     bool CompressBlocks(int32 target, texture_payload& payload, int32& format) const;
     // zvimage_etc2_pvrtc.cpp. The ETC2 chain (RGB8, or RGBA8 for 4 channels) down to 1 x 1, levels
     // after the first resized with lanczos; the level count set.

@@ -727,3 +727,135 @@ namespace zvwinapi
 std::string Utf16ToUtf8(const WCHAR* text, std::size_t length);
 std::u16string Utf8ToUtf16(const char* text, std::size_t length);
 }  // namespace zvwinapi
+
+// ---- Memory status (sysinfo and /proc/meminfo) ----
+
+struct MEMORYSTATUSEX
+{
+    DWORD dwLength;
+    DWORD dwMemoryLoad;  // percent of physical memory in use
+    DWORDLONG ullTotalPhys;
+    DWORDLONG ullAvailPhys;
+    DWORDLONG ullTotalPageFile;  // physical memory plus swap, the commit limit
+    DWORDLONG ullAvailPageFile;
+    DWORDLONG ullTotalVirtual;  // the user address space (or the address-space limit)
+    DWORDLONG ullAvailVirtual;
+    DWORDLONG ullAvailExtendedVirtual;
+};
+using LPMEMORYSTATUSEX = MEMORYSTATUSEX*;
+
+BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX status);
+
+// ---- OpenGL through WGL, implemented on GLX ----
+// Pixel formats are 1-based indices into the screen's GLX frame-buffer configurations; a window
+// takes only configurations of its own X visual. A window's pixel format is set once. Contexts
+// are current per thread, as with WGL.
+
+struct HGLRC__;
+using HGLRC = HGLRC__*;
+using PROC = void (*)();
+using INT = int;
+using FLOAT = float;
+
+struct PIXELFORMATDESCRIPTOR
+{
+    WORD nSize;
+    WORD nVersion;
+    DWORD dwFlags;
+    BYTE iPixelType;
+    BYTE cColorBits;
+    BYTE cRedBits;
+    BYTE cRedShift;
+    BYTE cGreenBits;
+    BYTE cGreenShift;
+    BYTE cBlueBits;
+    BYTE cBlueShift;
+    BYTE cAlphaBits;
+    BYTE cAlphaShift;
+    BYTE cAccumBits;
+    BYTE cAccumRedBits;
+    BYTE cAccumGreenBits;
+    BYTE cAccumBlueBits;
+    BYTE cAccumAlphaBits;
+    BYTE cDepthBits;
+    BYTE cStencilBits;
+    BYTE cAuxBuffers;
+    BYTE iLayerType;
+    BYTE bReserved;
+    DWORD dwLayerMask;
+    DWORD dwVisibleMask;
+    DWORD dwDamageMask;
+};
+
+constexpr DWORD PFD_DOUBLEBUFFER = 0x00000001;
+constexpr DWORD PFD_STEREO = 0x00000002;
+constexpr DWORD PFD_DRAW_TO_WINDOW = 0x00000004;
+constexpr DWORD PFD_SUPPORT_OPENGL = 0x00000020;
+constexpr DWORD PFD_DEPTH_DONTCARE = 0x20000000;
+constexpr BYTE PFD_TYPE_RGBA = 0;
+constexpr BYTE PFD_MAIN_PLANE = 0;
+
+constexpr UINT MB_ICONHAND = 0x00000010;
+constexpr UINT MB_ICONSTOP = 0x00000010;
+
+// WGL_ARB_pixel_format
+constexpr int WGL_DRAW_TO_WINDOW_ARB = 0x2001;
+constexpr int WGL_ACCELERATION_ARB = 0x2003;
+constexpr int WGL_SUPPORT_OPENGL_ARB = 0x2010;
+constexpr int WGL_DOUBLE_BUFFER_ARB = 0x2011;
+constexpr int WGL_PIXEL_TYPE_ARB = 0x2013;
+constexpr int WGL_COLOR_BITS_ARB = 0x2014;
+constexpr int WGL_RED_BITS_ARB = 0x2015;
+constexpr int WGL_GREEN_BITS_ARB = 0x2017;
+constexpr int WGL_BLUE_BITS_ARB = 0x2019;
+constexpr int WGL_ALPHA_BITS_ARB = 0x201B;
+constexpr int WGL_DEPTH_BITS_ARB = 0x2022;
+constexpr int WGL_STENCIL_BITS_ARB = 0x2023;
+constexpr int WGL_NO_ACCELERATION_ARB = 0x2025;
+constexpr int WGL_GENERIC_ACCELERATION_ARB = 0x2026;
+constexpr int WGL_FULL_ACCELERATION_ARB = 0x2027;
+constexpr int WGL_TYPE_RGBA_ARB = 0x202B;
+// WGL_ARB_multisample
+constexpr int WGL_SAMPLE_BUFFERS_ARB = 0x2041;
+constexpr int WGL_SAMPLES_ARB = 0x2042;
+// WGL_ARB_create_context, _profile, WGL_EXT_create_context_es2_profile
+constexpr int WGL_CONTEXT_MAJOR_VERSION_ARB = 0x2091;
+constexpr int WGL_CONTEXT_MINOR_VERSION_ARB = 0x2092;
+constexpr int WGL_CONTEXT_FLAGS_ARB = 0x2094;
+constexpr int WGL_CONTEXT_PROFILE_MASK_ARB = 0x9126;
+constexpr int WGL_CONTEXT_DEBUG_BIT_ARB = 0x0001;
+constexpr int WGL_CONTEXT_CORE_PROFILE_BIT_ARB = 0x0001;
+constexpr int WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB = 0x0002;
+constexpr int WGL_CONTEXT_ES2_PROFILE_BIT_EXT = 0x0004;
+// WGL_AMD_gpu_association
+constexpr int WGL_GPU_RENDERER_STRING_AMD = 0x1F01;
+constexpr int WGL_GPU_OPENGL_VERSION_STRING_AMD = 0x1F02;
+constexpr int WGL_GPU_RAM_AMD = 0x21A3;
+constexpr int WGL_GPU_CLOCK_AMD = 0x21A4;
+// Data types of wglGetGPUInfoAMD (the GL type enums).
+constexpr UINT WGL_GPU_DATA_UNSIGNED_BYTE = 0x1401;
+constexpr UINT WGL_GPU_DATA_UNSIGNED_INT = 0x1405;
+
+int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor);
+BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor);
+int GetPixelFormat(HDC dc);
+BOOL SwapBuffers(HDC dc);
+HGLRC wglCreateContext(HDC dc);
+BOOL wglDeleteContext(HGLRC context);
+BOOL wglMakeCurrent(HDC dc, HGLRC context);
+HGLRC wglGetCurrentContext();
+HDC wglGetCurrentDC();
+// OpenGL functions by name (GLX answers for any name, so a non-null result proves nothing) and
+// the WGL extension functions below, null when GLX cannot provide them.
+PROC wglGetProcAddress(LPCSTR name);
+
+// The WGL extension functions, reached only through wglGetProcAddress.
+using PFNWGLGETEXTENSIONSSTRINGARBPROC = const char* (*)(HDC dc);
+using PFNWGLCHOOSEPIXELFORMATARBPROC = BOOL (*)(HDC dc, const int* int_attributes, const FLOAT* float_attributes,
+                                               UINT max_formats, int* formats, UINT* format_count);
+using PFNWGLGETPIXELFORMATATTRIBIVARBPROC = BOOL (*)(HDC dc, int format, int layer, UINT count,
+                                                    const int* attributes, int* values);
+using PFNWGLCREATECONTEXTATTRIBSARBPROC = HGLRC (*)(HDC dc, HGLRC share, const int* attributes);
+using PFNWGLSWAPINTERVALEXTPROC = BOOL (*)(int interval);
+using PFNWGLGETGPUIDSAMDPROC = UINT (*)(UINT max_count, UINT* ids);
+using PFNWGLGETGPUINFOAMDPROC = INT (*)(UINT id, INT property, UINT data_type, UINT size, void* data);

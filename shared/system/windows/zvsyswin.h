@@ -10,6 +10,7 @@
 #include <mutex>
 
 class zvsysprogram;
+class zvthread;
 
 // One input record for the render thread: field 0 is the type, the meaning of fields 1 to 8
 // depends on it (key: code, character, control, shift, alt, 0, 0; mouse: x, y upwards, dx, dy,
@@ -102,6 +103,14 @@ public:
 
     // 1 when COM and its security are initialised, else the failing COM code (negative).
     static int32 InitCom();
+
+    // Process entry: creates the program object, runs the main loop and deletes the object; 0.
+    static int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show);
+    // The main thread's cycles: window, render thread, handshake, message pump, shutdown.
+    static void RunMainLoop();
+    // The render thread's body: 1 after a normal stop, -1 when the renderer could not be created,
+    // -2 when the application could not be initialised.
+    static int32 RenderThreadMain(zvthread& thread);
 
     // The main window's procedure (registered with the window class by the main loop).
     static LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

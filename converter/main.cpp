@@ -1,0 +1,17 @@
+// The converter's entry function: the command line as the Windows entry would receive it (the
+// arguments after the program name, separated by blanks), then the platform layer's entry.
+#include "shared/system/windows/zvsyswin.h"
+
+#include <string>
+
+int main(int argc, char** argv)
+{
+    std::string command_line;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (i > 1)
+            command_line += ' ';
+        command_line += argv[i];
+    }
+    return zvsyswin::WinMain(nullptr, nullptr, command_line.data(), 1);
+}

@@ -1,0 +1,278 @@
+// The OpenGL side of the platform layer in this process: the version text, the requirement check,
+// and a whole context start on the display (window re-created through the handshake, the context
+// list, limits and features).
+#include "syswin_support.h"
+
+#include "foundation/zvlog.h"
+#include "foundation/zvtranslatable_text.h"
+#include "renderer/zvrenderer_opengl.h"
+#include "shared/system/windows/zvwinogl.h"
+#include "zvtest_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using namespace syswin_test;
+
+bool RegisterWindowClass()
+{
+    WNDCLASSEXA window_class{};
+    window_class.cbSize = sizeof(window_class);
+    window_class.style = CS_OWNDC | CS_DBLCLKS;
+    window_class.lpfnWndProc = zvsyswin::WindowProc;
+    window_class.lpszClassName = "wndclass";
+    return RegisterClassExA(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+zvwinogl_requirements Everything()
+{
+    zvwinogl_requirements found;
+    found.separate_blend = found.multitexture = found.compressed_textures = found.cube_maps = true;
+    found.mipmap_generation = found.two_sided_stencil = found.vertex_buffer_objects = true;
+    found.framebuffer_objects = found.shader_objects = found.swap_control = found.vertex_attributes = true;
+    return found;
+}
+
+TEST(ProgramOpenGL, VersionComesFromTheDriverNumbersOrTheVersionText)
+{
+    struct version_case
+    {
+        const char* text;
+        int32 major;  // as the driver reports it, 0 when it cannot
+        int32 minor;
+        int32 code;          // expected version code (0: left alone)
+        int32 check_major;   // what the requirement check sees
+        bool malformed;
+    };
+    const version_case cases[] = {
+        {"4.5 (Core Profile) Mesa 22.3.6", 0, 0, 45, 4, false},
+        {"1.1.0", 0, 0, 11, 1, false},
+        {"OpenGL ES 3.2 Mesa 22.3.6", 0, 0, 32, 3, false},
+        {"2.1 Mesa 7.0", 4, 6, 46, 4, false},  // the driver's numbers win over the text
+        {"Mesa", 0, 0, 0, 0, true},
+        {"4", 0, 0, 0, 0, true},
+        {"4.", 0, 0, 0, 0, true},
+        {"0.9", 0, 0, 0, 0, true},
+        {"", 0, 0, 0, 0, true},
+        {nullptr, 0, 0, 0, 0, true},
+        {"99999999999999999999.1", 0, 0, 9999991, 999999, false},  // saturates instead of overflowing
+    };
+    for (const version_case& c : cases)
+    {
+        SCOPED_TRACE(c.text ? c.text : "(null)");
+        zvtest::log_capture log("version");
+        zvrenderer_opengl renderer;
+        const int32 major = zvwinogl::DetectVersion(&renderer, c.text, c.major, c.minor);
+        EXPECT_EQ(renderer.gl_version, c.code);
+        EXPECT_EQ(major, c.check_major);
+        EXPECT_EQ(log.Count("(opengl version=string malformed)\n"), c.malformed ? 1 : 0);
+        if (!c.malformed)
+        {
+            const std::string line = "  gl: (version " + std::to_string(c.check_major) + "." +
+                                     std::to_string(c.code - c.check_major * 10) + ")";
+            EXPECT_EQ(log.Count(line), 1);
+        }
+    }
+}
+
+TEST(ProgramOpenGL, FailedRequirementsShowTheDriverTextAndContinue)
+{
+    struct requirement_case
+    {
+        const char* name;
+        int32 major;
+        bool zvwinogl_requirements::*missing;  // null: nothing missing
+        bool box;
+    };
+    const requirement_case cases[] = {
+        {"all there", 2, nullptr, false},
+        {"version 1.1", 1, nullptr, true},
+        {"unknown version", 0, nullptr, true},
+        {"no swap control", 4, &zvwinogl_requirements::swap_control, true},
+        {"no framebuffer objects", 3, &zvwinogl_requirements::framebuffer_objects, true},
+        {"no vertex attributes", 4, &zvwinogl_requirements::vertex_attributes, true},
+    };
+    const std::string text = zvtest::Narrow(zvwinogl::TextOpenGLDriver().text);
+    ASSERT_NE(text.find("If you still want to continue click Ok."), std::string::npos);
+    for (const requirement_case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        zvtest::log_capture log("requirements");
+        zvwinogl_requirements found = Everything();
+        if (c.missing)
+            found.*c.missing = false;
+        // The box answers OK here, so the renderer goes on with what it has.
+        EXPECT_TRUE(zvwinogl::CheckRequirements(c.major, found));
+        EXPECT_EQ(log.Count("message box"), c.box ? 1 : 0);
+        EXPECT_EQ(log.Count("featues. Please install an updated 3D graphics driver."), c.box ? 1 : 0);
+    }
+}
+
+TEST(ProgramOpenGL, DriverTextsAreRegisteredUnderTheOpenGlModule)
+{
+    int found = 0;
+    for (const zvtranslatable_text* text : zvtranslatable_text::GetList())
+    {
+        if (zvtest::Narrow(text->module) != "zvsysopengl")
+            continue;
+        EXPECT_EQ(zvtest::Narrow(text->source_file), "windows_renderer_opengl_backend");
+        const std::string key = zvtest::Narrow(text->key);
+        EXPECT_TRUE(key == "TextOpenGLDriver" || key == "TextOpenGLDriverFatal" || key == "TextOpenGLDriverFatalShader")
+            << key;
+        ++found;
+    }
+    EXPECT_EQ(found, 3);
+    EXPECT_NE(zvtest::Narrow(zvwinogl::TextOpenGLDriverFatal().text).find("Click Ok to exit now."), std::string::npos);
+}
+
+// What the render thread saw of its renderer before releasing it.
+struct context_result
+{
+    bool ready = false;
+    int32 max_texture_size = 0;
+    int32 texture_size_cap = 0;
+    int32 gl_version = 0;
+    int32 api_version = 0;
+    int32 profile = -1;
+    int32 video_memory = 0;
+    float32 max_anisotropy = 0;
+    float64 max_viewport_width = 0;
+    bool texture_array = false;
+    bool primitive_restart = false;
+    bool layered = false;
+    bool multi_draw_indirect = true;
+    bool vertex_attrib_binding = true;
+    bool current_after_release = true;
+    bool context_after_release = true;
+    std::string renderer_name;
+};
+
+class ProgramContext : public program_fixture
+{
+protected:
+    void SetUp() override
+    {
+        if (!HasDisplay())
+            GTEST_SKIP() << "no display";
+        program_fixture::SetUp();
+        ASSERT_TRUE(RegisterWindowClass());
+    }
+};
+
+TEST_F(ProgramContext, RenderThreadGetsACoreContextOnAFreshWindowAndCapsTheTextureSize)
+{
+    zvtest::log_capture log("context");
+    zvsyswin::CreateMainWindow(program.get());
+    // Handles may be reused; the X windows tell the two windows apart.
+    const unsigned long first = zvwinapi::NativeWindow(zvsyswin::GetWindowHandle(program.get()));
+    ASSERT_NE(first, 0u);
+
+    context_result result;
+    std::thread render([&result] {
+        void* memory = zvmemory::Allocate(sizeof(zvrenderer_opengl), "zvrenderer_opengl", true);
+        auto* renderer = new (memory) zvrenderer_opengl();
+        zvrenderer::SetCurrent(renderer);
+        result.ready = zvrenderer_opengl::InitContext(renderer, 0, true);
+        if (!result.ready)
+        {
+            zvrenderer::SetInitFailed();
+            return;
+        }
+        result.max_texture_size = renderer->max_texture_size;
+        result.texture_size_cap = renderer->texture_size_cap;
+        result.gl_version = renderer->gl_version;
+        result.api_version = renderer->api_version;
+        result.profile = renderer->profile;
+        result.video_memory = renderer->video_memory;
+        result.max_anisotropy = renderer->max_anisotropy;
+        result.max_viewport_width = renderer->max_viewport_width;
+        result.texture_array = renderer->SupportsTextureArray();
+        result.primitive_restart = renderer->SupportsPrimitiveRestart();
+        result.layered = renderer->SupportsLayeredFramebuffer();
+        result.multi_draw_indirect = renderer->SupportsMultiDrawIndirect();
+        result.vertex_attrib_binding = renderer->vertex_attrib_binding;
+        result.renderer_name = zvtest::Narrow(renderer->renderer_name);
+        renderer->Present();
+        zvrenderer::ReleaseCurrent();
+        result.current_after_release = zvrenderer::Current() != nullptr;
+        result.context_after_release = zvwinogl::HasContext();
+        // A second release finds nothing to delete.
+        zvwinogl::DeleteContext(nullptr);
+    });
+    zvstring message("left over");
+    const bool ready = zvrenderer::WaitForRenderThread(message);
+    render.join();
+
+    ASSERT_TRUE(ready);
+    EXPECT_TRUE(result.ready);
+    // Only the render thread ever had the context current.
+    EXPECT_EQ(wglGetCurrentContext(), nullptr);
+    EXPECT_EQ(zvtest::Narrow(message), "");
+    // The pixel format of the first window is spent: the context lives on a new window.
+    const unsigned long second = zvwinapi::NativeWindow(zvsyswin::GetWindowHandle(program.get()));
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+
+    EXPECT_EQ(result.texture_size_cap, 4096);
+    EXPECT_EQ(result.max_texture_size, 4096);
+    EXPECT_EQ(result.profile, zvrenderer_opengl::kProfileCore);
+    EXPECT_EQ(result.gl_version, 45);
+    EXPECT_EQ(result.api_version, 45);
+    EXPECT_GE(result.max_anisotropy, 1.0f);
+    EXPECT_GE(result.max_viewport_width, 4096.0);
+    EXPECT_TRUE(result.texture_array);
+    EXPECT_TRUE(result.primitive_restart);
+    EXPECT_TRUE(result.layered);
+    EXPECT_FALSE(result.multi_draw_indirect);  // found and logged, never offered
+    EXPECT_FALSE(result.vertex_attrib_binding);
+    EXPECT_FALSE(result.current_after_release);
+    EXPECT_FALSE(result.context_after_release);
+    EXPECT_EQ(zvrenderer::HandshakeState(), 0);
+
+    const std::string text = log.Text();
+    for (const char* expected :
+         {"initializing opengl...", "creating opengl context:  (createcontextarb)  (trying OpenGL Core 4.5= ok) ",
+          "  gl: (version 4.5)  (core profile)  (vendor=", "  gl: extensions used=(anisotropic filter of ",
+          "(texture array) ", "(primitive restart) ", "(vertexarrayobject) ", "(uniform_buffer_object) ",
+          "(mdi) ", "(vertex_attrib_binding) ", "(debug output) ", "  gl: reducing max texture size from 16384 to 4096\n"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    EXPECT_EQ(text.find("fail) "), std::string::npos);
+    if (result.renderer_name.find("llvmpipe") != std::string::npos)
+    {
+        // Mesa reports its memory through the renderer query; on llvmpipe that is system memory.
+        EXPECT_NE(text.find("  gl: amd gpu info:  mem="), std::string::npos);
+        EXPECT_GT(result.video_memory, 128);
+    }
+}
+
+TEST_F(ProgramContext, FailedContextCreationGivesTheFatalDriverText)
+{
+    zvtest::log_capture log("context_failure");
+    zvsyswin::CreateMainWindow(program.get());
+    zvwinogl::SimulateContextFailure(true);
+    std::thread render([] {
+        auto* renderer = new zvrenderer_opengl();
+        zvrenderer::SetCurrent(renderer);
+        if (!zvrenderer_opengl::InitContext(renderer, 0, true))
+            zvrenderer::SetInitFailed();
+        else
+            zvrenderer::ReleaseCurrent();
+    });
+    zvstring message;
+    const bool ready = zvrenderer::WaitForRenderThread(message);
+    render.join();
+    zvwinogl::SimulateContextFailure(false);
+
+    EXPECT_FALSE(ready);
+    EXPECT_EQ(zvrenderer::HandshakeState(), 5);
+    EXPECT_EQ(zvrenderer::Current(), nullptr);
+    EXPECT_TRUE(message == zvwinogl::TextOpenGLDriverFatal().text);
+    EXPECT_EQ(log.Count("(choosepixelformat failed)\n"), 1);
+    EXPECT_FALSE(zvwinogl::HasContext());
+}
+}  // namespace

@@ -1,0 +1,265 @@
+// The built program as a user starts it: one cycle of the main loop on the display, closed through
+// its window, with the driver's versions capped, and with a renderer that cannot start.
+#include "syswin_support.h"
+
+#include "zvtest_support.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+using namespace syswin_test;
+namespace fs = std::filesystem;
+
+// Bounds the waits only, so that a broken program fails the test instead of hanging it.
+constexpr auto kPatience = std::chrono::seconds(120);
+
+std::string LogPath()
+{
+    return (fs::path(std::getenv("XDG_DOCUMENTS_DIR")) / kTitle / "zv_aircraft_converter.log").string();
+}
+
+// A started program with the test's environment (home, documents and registry in the test's temp
+// folder) plus the given variables; its output goes to files beside the log.
+class child_program
+{
+public:
+    child_program(const char* path, const std::vector<std::string>& variables)
+    {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; ++e)
+            environment.emplace_back(*e);
+        for (const std::string& v : variables)
+            environment.push_back(v);
+        std::vector<char*> pointers;
+        for (std::string& e : environment)
+            pointers.push_back(e.data());
+        pointers.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "program_stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, "program_stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::string program = path;
+        char* arguments[] = {program.data(), nullptr};
+        if (posix_spawn(&pid, path, &actions, nullptr, arguments, pointers.data()) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~child_program()
+    {
+        if (pid > 0 && !exited)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    child_program(const child_program&) = delete;
+    child_program& operator=(const child_program&) = delete;
+
+    bool Running()
+    {
+        if (exited || pid <= 0)
+            return false;
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) != pid)
+            return true;
+        exited = true;
+        exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return false;
+    }
+    // The exit code, -1 when the program did not end in time.
+    int Wait()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (Running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return exited ? exit_code : -1;
+    }
+
+    pid_t pid = -1;
+    bool exited = false;
+    int exit_code = -1;
+};
+
+bool WaitForLog(child_program& child, const std::string& needle)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (zvtest::ReadFile(LogPath()).find(needle) != std::string::npos)
+            return true;
+        if (!child.Running())
+            return zvtest::ReadFile(LogPath()).find(needle) != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// The top-level windows that name the process as their owner.
+std::vector<Window> WindowsOf(Display* display, pid_t pid)
+{
+    std::vector<Window> found;
+    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return found;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &remaining, &data) == Success &&
+            data && format == 32 && items == 1 && pid_t(*reinterpret_cast<long*>(data)) == pid)
+            found.push_back(children[i]);
+        if (data)
+            XFree(data);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// What a window manager sends when the user closes the window.
+void SendClose(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+int Count(const std::string& text, const std::string& needle)
+{
+    int count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++count;
+    return count;
+}
+
+// Runs the program until its context is up, closes its one window and returns the exit code.
+int RunAndClose(const std::vector<std::string>& variables, std::vector<Window>& windows)
+{
+    child_program child(ZV_PROGRAM_PATH, variables);
+    EXPECT_GT(child.pid, 0);
+    // The context is created on the second window; once it is logged the first one is gone.
+    EXPECT_TRUE(WaitForLog(child, "creating opengl context:"));
+    Display* display = XOpenDisplay(nullptr);
+    EXPECT_NE(display, nullptr);
+    if (!display)
+        return -1;
+    windows = WindowsOf(display, child.pid);
+    for (const Window window : windows)
+        SendClose(display, window);
+    const int code = child.Wait();
+    XCloseDisplay(display);
+    return code;
+}
+
+class ProgramRun : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!HasDisplay())
+            GTEST_SKIP() << "no display";
+        fs::remove_all(fs::path(std::getenv("XDG_DOCUMENTS_DIR")) / kTitle);
+    }
+};
+
+TEST_F(ProgramRun, ClosingTheWindowEndsTheOnlyCycleWithExitCodeZero)
+{
+    std::vector<Window> windows;
+    EXPECT_EQ(RunAndClose({"ALSOFT_DRIVERS=null"}, windows), 0);
+    EXPECT_EQ(windows.size(), 1u);
+    const std::string log = zvtest::ReadFile(LogPath());
+    const std::vector<std::string> in_order = {
+        "Program version 1.2.5\n",
+        "memory=(physical=",
+        "operating system",
+        "fullscreen modes=",
+        "application init.  commandline=''  userfolder='",
+        "initializing opengl...",
+        "creating opengl context:  (createcontextarb)  (trying OpenGL Core 4.5= ok) ",
+        "  gl: (version 4.5)  (core profile)",
+        "  gl: extensions used=(anisotropic filter of ",
+        "(texture array) ",
+        "  gl: reducing max texture size from 16384 to 4096\n",
+        "render thread exited\n",
+        "shutting down... done",  // the modules, after the last cycle
+    };
+    size_t at = 0;
+    for (const std::string& expected : in_order)
+    {
+        const size_t found = log.find(expected, at);
+        EXPECT_NE(found, std::string::npos) << expected;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_EQ(Count(log, "application init.  commandline="), 1);
+    EXPECT_EQ(Count(log, "initializing opengl..."), 1);
+    EXPECT_EQ(Count(log, "render thread exited"), 1);
+    EXPECT_EQ(Count(log, "(fatal error initializing.)"), 0);
+}
+
+TEST_F(ProgramRun, CappedDriverVersionFailsTheNewerCoreContextsAndTakesTheHighestOffered)
+{
+    std::vector<Window> windows;
+    EXPECT_EQ(RunAndClose({"ALSOFT_DRIVERS=null", "MESA_GL_VERSION_OVERRIDE=3.3"}, windows), 0);
+    const std::string log = zvtest::ReadFile(LogPath());
+    EXPECT_NE(log.find("  (createcontextarb)  (trying OpenGL Core 4.5=fail)   (trying OpenGL Core 4.3=fail)   "
+                       "(trying OpenGL Core 4.1=fail)   (trying OpenGL Core 3.2= ok) "),
+              std::string::npos);
+    EXPECT_EQ(Count(log, "fail) "), 3);
+    // Mesa gives the capped version for the 3.2 request.
+    EXPECT_NE(log.find("  gl: (version 3.3)  (core profile)"), std::string::npos);
+    EXPECT_NE(log.find("render thread exited\n"), std::string::npos);
+}
+
+TEST_F(ProgramRun, RendererThatCannotStartTakesTheFatalPathAndExitsCleanly)
+{
+    child_program child(ZV_FATAL_PROGRAM_PATH, {"ALSOFT_DRIVERS=null"});
+    ASSERT_GT(child.pid, 0);
+    EXPECT_EQ(child.Wait(), 0);
+    const std::string log = zvtest::ReadFile(LogPath());
+    const size_t failed = log.find("(choosepixelformat failed)\n");
+    const size_t box = log.find("Click Ok to exit now.");
+    const size_t fatal = log.find("ERROR:  (fatal error initializing.)\n");
+    EXPECT_NE(failed, std::string::npos);
+    EXPECT_NE(box, std::string::npos);
+    EXPECT_NE(fatal, std::string::npos);
+    EXPECT_LT(failed, box);
+    EXPECT_LT(box, fatal);
+    EXPECT_EQ(Count(log, "application init.  commandline="), 1);
+    EXPECT_EQ(Count(log, "render thread exited"), 0);
+    // The box's text also reaches standard error, where a user without a log would look.
+    EXPECT_NE(zvtest::ReadFile("program_stderr.txt").find("Click Ok to exit now."), std::string::npos);
+}
+}  // namespace
