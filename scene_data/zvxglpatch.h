@@ -110,6 +110,15 @@ public:
     // Frees the vertex and index lists once their data went into a buffer.
     void FreeData();
 
+    // ---- clean-up before packing (zvxglpatch_optimize.cpp) ----
+    // Merges vertices equal within per-slot tolerances, rewrites the index list and drops triangles
+    // that collapse; frees the strip list. The geometry name is not used.
+    void RemoveDuplicateVertices(const zvstring& geometry_name);
+    // Replaces the triangle list by one joined strip when that is shorter (strip_restart becomes
+    // false); otherwise the strip list ends empty. Logs the rejected case when log is set.
+    void CreateStrips(const zvstring& geometry_name, bool log);
+    // ---- end of clean-up ----
+
     static void DeleteAll(zvslist<zvxglpatch*>& patches);
     // A new patch of all placed patches (at least one), each transformed by its matrix.
     static zvxglpatch* Combine(const zvslist<zvxglpatch_placement>& placements);
