@@ -48,6 +48,9 @@ void WriteFile(const std::string& path, const std::string& bytes)
 
 log_capture::log_capture(const std::string& name) : path(name + ".log")
 {
+    // Ends a line left open by an earlier entry, so the capture starts at a line start.
+    zvlog::SetFileName(zvstring("scratch.log"));
+    zvlog::Print(false, "zvtest", "\n");
     std::remove(path.c_str());
     zvlog::SetFileName(zvstring(path.c_str()));
 }

@@ -5,6 +5,8 @@
 #include "foundation/zvlog.h"
 #include "foundation/zvmemory.h"
 
+#include "zvtest_support.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,32 +85,6 @@ hull Compute(const std::vector<point>& points, bool joggle, bool report)
     return h;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-class log_capture
-{
-public:
-    log_capture()
-    {
-        static int serial = 0;
-        zvlog::SetFileName(zvstring("hull_scratch.log"));
-        zvlog::Print(false, "zvtest", "\n");
-        path_ = "hull_" + std::to_string(++serial) + ".log";
-        zvlog::SetFileName(zvstring(path_.c_str()));
-    }
-    ~log_capture() { zvlog::SetFileName(zvstring("hull_scratch.log")); }
-    std::string Text() const { return ReadFile(path_); }
-
-private:
-    std::string path_;
-};
-
 // The signed volume of the tetrahedron (a, b, c, d): positive when d is behind the face a, b, c
 // (counter-clockwise seen from outside).
 float64 Orientation(const point& a, const point& b, const point& c, const point& d)
@@ -156,7 +132,7 @@ void ExpectValidHull(const hull& h, size_t corners_per_face)
 
 TEST(Qhull, CubeCornersWithJoggleGiveTwelveTriangles)
 {
-    log_capture log;
+    zvtest::log_capture log("hull_1");
     const hull h = Compute(CubeCorners(), true, true);
     ASSERT_TRUE(h.ok);
     EXPECT_EQ(h.vertices.size(), 8u);
@@ -216,7 +192,7 @@ TEST(Qhull, FewerThanFourPointsFail)
 {
     const std::vector<point> three = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     {
-        log_capture log;
+        zvtest::log_capture log("hull_2");
         EXPECT_FALSE(Compute(three, true, false).ok);
         EXPECT_EQ(Compute({}, true, false).ok, false);
         const std::string text = log.Text();
@@ -226,7 +202,7 @@ TEST(Qhull, FewerThanFourPointsFail)
         EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
         EXPECT_EQ(text.find("qhull input error"), std::string::npos) << text;
     }
-    log_capture log;
+    zvtest::log_capture log("hull_3");
     EXPECT_FALSE(Compute(three, true, true).ok);
     const std::string text = log.Text();
     EXPECT_NE(text.find("zvqhull:           qhull input error: not enough points(3) to construct initial simplex (need 4)\n"),
@@ -263,7 +239,7 @@ TEST(Qhull, DegenerateInputDoesNotCrash)
     };
     for (const degenerate_case& c : cases)
     {
-        log_capture log;
+        zvtest::log_capture log("hull_4");
         const hull h = Compute(c.points, c.joggle, false);
         EXPECT_EQ(h.ok, c.ok) << c.name;
         EXPECT_NE(log.Text().find(c.log_text), std::string::npos) << c.name << "\n" << log.Text();
@@ -287,7 +263,7 @@ TEST(Qhull, NarrowHullWarnsAndSucceeds)
     const std::vector<point> slab = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0.5, 0.5, 1e-9}, {0.2, 0.7, 5e-10}};
     for (const bool report : {false, true})
     {
-        log_capture log;
+        zvtest::log_capture log("hull_5");
         const hull h = Compute(slab, false, report);
         EXPECT_TRUE(h.ok);
         const std::string text = log.Text();

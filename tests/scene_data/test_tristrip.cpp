@@ -5,6 +5,8 @@
 #include "foundation/zvlog.h"
 #include "foundation/zvmemory.h"
 
+#include "zvtest_support.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,33 +62,6 @@ run_result Strip(const index_list& tris, int32 rule, bool join, uint32 vertex_co
     }
     return r;
 }
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-// Points the log at a fresh file for one test.
-class log_capture
-{
-public:
-    log_capture()
-    {
-        static int serial = 0;
-        zvlog::SetFileName(zvstring("strip_scratch.log"));
-        zvlog::Print(false, "zvtest", "\n");
-        path_ = "strip_" + std::to_string(++serial) + ".log";
-        zvlog::SetFileName(zvstring(path_.c_str()));
-    }
-    ~log_capture() { zvlog::SetFileName(zvstring("strip_scratch.log")); }
-    std::string Text() const { return ReadFile(path_); }
-
-private:
-    std::string path_;
-};
 
 int Count(const std::string& text, const std::string& what)
 {
@@ -315,7 +290,7 @@ TEST(TriStrip, UnjoinedCountsStripsAndTheirLengths)
 
 TEST(TriStrip, DegenerateFaceIsReportedAndSkipped)
 {
-    log_capture log;
+    zvtest::log_capture log("strip_1");
     const run_result r = Strip({0, 0, 1, 2, 1, 3, 0, 1, 2, 5, 4, 5}, 4, true);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.list, (index_list{0, 1, 2, 3}));
@@ -330,7 +305,7 @@ TEST(TriStrip, ThirdFaceOnASharedEdgeIsNotItsNeighbour)
 {
     // (1, 2) is an edge of all three faces; the edge records only the first two.
     const index_list tris = {0, 1, 2, 2, 1, 3, 1, 2, 4};
-    log_capture log;
+    zvtest::log_capture log("strip_2");
     const run_result r = Strip(tris, 4, true);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.list, (index_list{4, 1, 2, 3, 3, 1, 1, 2, 0}));
@@ -340,7 +315,7 @@ TEST(TriStrip, ThirdFaceOnASharedEdgeIsNotItsNeighbour)
 
 TEST(TriStrip, IndexBeyondTheVertexCountAbandonsTheRun)
 {
-    log_capture log;
+    zvtest::log_capture log("strip_3");
     const run_result r = Strip({0, 1, 2, 2, 1, 3}, 4, true, 3);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.list.empty());
@@ -352,7 +327,7 @@ TEST(TriStrip, IndexBeyondTheVertexCountAbandonsTheRun)
 TEST(TriStrip, IllegalTieRuleUsesTheFirstTie)
 {
     const index_list tris = Grid(4, 4, false);
-    log_capture log;
+    zvtest::log_capture log("strip_4");
     const run_result illegal = Strip(tris, 9, true);
     const run_result first = Strip(tris, 0, true);
     ASSERT_TRUE(illegal.ok);
@@ -392,11 +367,11 @@ TEST(TriStrip, CreateStripsLogsNotWorthItOnlyWhenAsked)
     const zvslist<uint32> indices = ToList({0, 1, 2});
     zvslist<uint32> strips;
     {
-        log_capture log;
+        zvtest::log_capture log("strip_5");
         EXPECT_FALSE(zvtristrip::CreateStrips("wing", 3, 1, indices, strips, false));
         EXPECT_EQ(log.Text(), "");
     }
-    log_capture log;
+    zvtest::log_capture log("strip_6");
     EXPECT_FALSE(zvtristrip::CreateStrips("wing", 3, 1, indices, strips, true));
     EXPECT_EQ(strips.count, 0);
     const std::string text = log.Text();
@@ -424,7 +399,7 @@ TEST(TriStrip, CreateStripsTakesTheShorterRuleAndFailsSafely)
     // A list shorter than 3 x num_faces is refused; an index past the vertex count fails the run.
     EXPECT_FALSE(zvtristrip::CreateStrips("g", v, uint32(tris.size() / 3) + 1, indices, strips, false));
     EXPECT_EQ(strips.count, 0);
-    log_capture log;
+    zvtest::log_capture log("strip_7");
     EXPECT_FALSE(zvtristrip::CreateStrips("g", v - 1, uint32(tris.size() / 3), indices, strips, false));
     EXPECT_EQ(strips.count, 0);
 }

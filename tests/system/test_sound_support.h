@@ -1,4 +1,5 @@
 #pragma once
+#include "zvtest_support.h"
 // Helpers shared by the sound tests: the sound layer started once per process on OpenAL's null
 // driver, .qsb fixtures written through the layer's own writer, log reading, and child processes
 // for tests that need OpenAL started from scratch.
@@ -34,11 +35,7 @@ inline zvstring Z(const std::string& text)
 
 // ---- log ----
 
-struct log_line
-{
-    std::string tag;
-    std::string text;  // without time/tag column and line feed
-};
+using zvtest::log_line;
 
 inline std::string StartLog(const std::string& name)
 {
@@ -49,29 +46,7 @@ inline std::string StartLog(const std::string& name)
     return path;
 }
 
-inline std::vector<log_line> ReadLog(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    std::vector<log_line> lines;
-    std::string line;
-    std::istringstream stream(content.str());
-    while (std::getline(stream, line))
-    {
-        log_line parsed;
-        const size_t colon = line.size() > 13 && line[12] == '-' ? line.find(':', 13) : std::string::npos;
-        if (colon == std::string::npos)
-            parsed.text = line;
-        else
-        {
-            parsed.tag = line.substr(13, colon - 13);
-            parsed.text = line.substr(std::min(line.size(), std::max<size_t>(32, colon + 1)));
-        }
-        lines.push_back(parsed);
-    }
-    return lines;
-}
+inline std::vector<log_line> ReadLog(const std::string& path) { return zvtest::ParseLog(zvtest::ReadFile(path)); }
 
 // The first line holding the text; tag and text are empty when there is none.
 inline log_line FindLog(const std::string& path, const std::string& text)
