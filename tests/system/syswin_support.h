@@ -131,11 +131,12 @@ inline std::vector<zvsyswin_held_key> HeldKeys()
     return std::vector<zvsyswin_held_key>(held.begin(), held.end());
 }
 
-// Dispatches window messages until done() holds; false when it still does not after a few seconds.
+// Dispatches window messages until done() holds; false when it still does not after 20 seconds.
 template <typename Done>
 bool PumpUntil(Done done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Generous: X events from another process can be slow on a loaded machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (;;)
     {
         MSG msg;

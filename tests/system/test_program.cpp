@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,9 +160,12 @@ protected:
     {
         if (!HasDisplay())
             GTEST_SKIP() << "no display";
+        lock = std::make_unique<display_lock>();  // windows of other test programs must not interfere
         program_fixture::SetUp();
         ASSERT_TRUE(RegisterWindowClass());
     }
+
+    std::unique_ptr<display_lock> lock;
 };
 
 TEST_F(ProgramContext, RenderThreadGetsACoreContextOnAFreshWindowAndCapsTheTextureSize)

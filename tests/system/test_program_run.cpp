@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -190,8 +191,11 @@ protected:
     {
         if (!HasDisplay())
             GTEST_SKIP() << "no display";
+        lock = std::make_unique<display_lock>();  // the program's window must not cover another test's
         fs::remove_all(fs::path(std::getenv("XDG_DOCUMENTS_DIR")) / kTitle);
     }
+
+    std::unique_ptr<display_lock> lock;
 };
 
 TEST_F(ProgramRun, ClosingTheWindowEndsTheOnlyCycleWithExitCodeZero)
