@@ -70,10 +70,13 @@ const mesh& SphereMesh()
 }
 
 #if defined(ZV_HAVE_MESHOPTIMIZER)
+// meshoptimizer's recommended strip pipeline: reorder the triangles for strips, then stripify.
 size_t MeshoptStrip(const mesh& m, std::vector<uint32>& out)
 {
+    std::vector<uint32> ordered(m.indices.size());
+    meshopt_optimizeVertexCacheStrip(ordered.data(), m.indices.data(), m.indices.size(), m.vertex_count);
     out.resize(meshopt_stripifyBound(m.indices.size()));
-    const size_t n = meshopt_stripify(out.data(), m.indices.data(), m.indices.size(), m.vertex_count, 0);
+    const size_t n = meshopt_stripify(out.data(), ordered.data(), ordered.size(), m.vertex_count, 0);
     out.resize(n);
     return n;
 }
