@@ -261,8 +261,10 @@ TEST(SysUserFolder, DocumentsFolderLookupOrder)
         "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
         "XDG_DOCUMENTS_DIR=\"$HOME/Mes \\\"Documents\\\"\"\n");
     EXPECT_EQ(Utf8(DocumentsFolder(result)), home + "/Mes \"Documents\"");
-    zvtest::WriteFile(dirs, "XDG_DOCUMENTS_DIR=\"/srv/D\xC3\xA9" "cuments/\"\n");
-    EXPECT_EQ(Utf8(DocumentsFolder(result)), "/srv/D\xC3\xA9" "cuments");
+    zvtest::WriteFile(dirs, "XDG_DOCUMENTS_DIR=\"" + Root() + "/D\xC3\xA9" "cuments/\"\n");
+    EXPECT_EQ(Utf8(DocumentsFolder(result)), Root() + "/D\xC3\xA9" "cuments");
+    // A missing Documents folder is made, as a Windows user always has one.
+    EXPECT_TRUE(fs::is_directory(Root() + "/D\xC3\xA9" "cuments"));
     fs::remove(dirs);
     {
         const scoped_env no_home("HOME", std::nullopt);

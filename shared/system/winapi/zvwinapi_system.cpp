@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
@@ -282,6 +283,9 @@ HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path)
     // Windows reports folders without a trailing separator.
     while (documents.size() > 1 && documents.back() == '/')
         documents.pop_back();
+    // A Windows user always has a Documents folder; a fresh Linux home may not.
+    std::error_code ignored;
+    std::filesystem::create_directories(documents, ignored);
     const std::u16string wide = zvwinapi::Utf8ToUtf16(documents.data(), documents.size());
     if (wide.size() >= std::size_t(MAX_PATH))
         return E_FAIL;
