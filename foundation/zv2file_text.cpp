@@ -110,17 +110,7 @@ public:
     // Skips the rest of an item from pos: nested items whole, then the '>' that closes it.
     int64 SkipRest(int64 pos) const
     {
-        int64 i = pos;
-        while (i < n)
-        {
-            if (t[i] == u'<')
-                i = SkipItem(i);
-            else if (t[i] == u'>')
-                return i + 1;
-            else
-                ++i;
-        }
-        return n;
+        return Items(pos, [this](int64 i) { return SkipItem(i); });
     }
 
     // Walks a body from pos: every '<' is handed to on_item, which returns where to go on; '>' ends
@@ -363,19 +353,6 @@ root_position FindRoot(const text_reader& text)
     return {open + 1, text.ThirdClose(open) + 2};
 }
 
-// The decoded text of file bytes: UTF-8, or one character per byte when the bytes are not UTF-8.
-zvstring DecodeText(const uint8* bytes, uint64 count)
-{
-    zvstring text;
-    text.Reserve(int64(count));
-    if (zvstring::AppendUtf8(bytes, bytes + count, text, true) != 0)
-    {
-        text.SetLength(0);
-        for (uint64 i = 0; i < count; ++i)
-            text.AppendChar(bytes[i]);
-    }
-    return text;
-}
 
 // ---- writer ---------------------------------------------------------------------------------------
 
@@ -521,7 +498,11 @@ bool zv2file::LoadFile(zvslist<uint8>& bytes, const zvstring& file_name, zvtyped
     if (bytes.count < 12)
         return false;
     if (StartsWithTextHeader(bytes))
-        return ReadText(DecodeText(bytes.items, uint64(bytes.count)), root, context);
+    {
+        zvstring text;
+        zvsysfile::DecodeText(bytes.items, uint64(bytes.count), text);
+        return ReadText(text, root, context);
+    }
     uint64 first = 0;
     std::memcpy(&first, bytes.items, 8);
     if (first == zvtypeinfo::kCompressedFileId)

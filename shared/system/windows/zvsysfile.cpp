@@ -111,30 +111,39 @@ void zvfilehandle::Close()
     stream = nullptr;
 }
 
-int64 zvsysfile::GetFileSize(const zvstring& path)
+namespace
 {
+// Opens a file for reading and measures it: -1 empty path, -2 cannot open, else its size (the
+// stream then stays open for the caller).
+int64 OpenForReading(const zvstring& path, FILE*& file)
+{
+    file = nullptr;
     if (path.Length() == 0)
         return -1;
     const wide_path wide(path);
-    FILE* file = _wfopen(wide.units, u"rb");
+    file = _wfopen(wide.units, u"rb");
     if (!file)
         return -2;
     _fseeki64(file, 0, SEEK_END);
-    const int64 size = _ftelli64(file);
-    std::fclose(file);
+    return _ftelli64(file);
+}
+}  // namespace
+
+int64 zvsysfile::GetFileSize(const zvstring& path)
+{
+    FILE* file;
+    const int64 size = OpenForReading(path, file);
+    if (file)
+        std::fclose(file);
     return size;
 }
 
 int64 zvsysfile::ReadFileRange(const zvstring& path, zvslist<uint8>& data, uint64 offset, uint64 count)
 {
-    if (path.Length() == 0)
-        return -1;
-    const wide_path wide(path);
-    FILE* file = _wfopen(wide.units, u"rb");
+    FILE* file;
+    const int64 size = OpenForReading(path, file);
     if (!file)
-        return -2;
-    _fseeki64(file, 0, SEEK_END);
-    const int64 size = _ftelli64(file);
+        return size;
     if (size < 0 || offset >= uint64(size))
     {
         std::fclose(file);
@@ -154,36 +163,26 @@ int64 zvsysfile::ReadFileRange(const zvstring& path, zvslist<uint8>& data, uint6
     return int64(n);
 }
 
-int64 zvsysfile::ReadTextFile(const zvstring& path, zvstring& text)
+void zvsysfile::DecodeText(const uint8* bytes, uint64 count, zvstring& text)
 {
     text.SetLength(0);
-    if (path.Length() == 0)
-        return -1;
-    const wide_path wide(path);
-    FILE* file = _wfopen(wide.units, u"rb");
-    if (!file)
-        return -1;
-    _fseeki64(file, 0, SEEK_END);
-    const int64 size = _ftelli64(file);
-    if (size < 1)
-    {
-        std::fclose(file);
-        return -1;
-    }
-    zvslist<uint8> bytes;
-    const bool read = ResizeZeroed(bytes, uint64(size)) && _fseeki64(file, 0, SEEK_SET) == 0 &&
-                      std::fread(bytes.items, 1, uint64(size), file) == uint64(size);
-    std::fclose(file);
-    if (!read)
-        return -1;
-    if (zvstring::AppendUtf8(bytes.items, bytes.items + size, text, true) != 0)
+    text.Reserve(int64(count));
+    if (zvstring::AppendUtf8(bytes, bytes + count, text, true) != 0)
     {
         // Not UTF-8: one character per byte.
         text.SetLength(0);
-        text.Reserve(size);
-        for (int64 i = 0; i < size; ++i)
-            text.AppendChar(bytes.items[i]);
+        for (uint64 i = 0; i < count; ++i)
+            text.AppendChar(bytes[i]);
     }
+}
+
+int64 zvsysfile::ReadTextFile(const zvstring& path, zvstring& text)
+{
+    text.SetLength(0);
+    zvslist<uint8> bytes;
+    if (ReadFileRange(path, bytes, 0, 0) < 1)
+        return -1;
+    DecodeText(bytes.items, uint64(bytes.count), text);
     return text.Length();
 }
 

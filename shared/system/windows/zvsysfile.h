@@ -31,6 +31,9 @@ public:
     static int64 ReadFileRange(const zvstring& path, zvslist<uint8>& data, uint64 offset, uint64 count);
     // UTF-8 (leniently, or one character per byte when not UTF-8); -1 on failure or an empty file.
     static int64 ReadTextFile(const zvstring& path, zvstring& text);
+    // Replaces text by the bytes decoded as UTF-8 (a leading byte-order mark skipped), or one
+    // character per byte when they are not UTF-8.
+    static void DecodeText(const uint8* bytes, uint64 count, zvstring& text);
     static bool WriteFile(const zvstring& path, const zvslist<uint8>& data);
     static bool WriteTextFile(const zvstring& path, const zvstring& text);
     // Appends the UTF-8 form: 0 done, 1 ends with a high surrogate, 3 lone surrogate (strict only).
