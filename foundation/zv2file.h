@@ -21,8 +21,13 @@ public:
 
     // The text form of a whole tree, as SaveTextFile writes it.
     static zvstring WriteText(zvtypeinfo* type, void* object);
-    // Reads the text form from memory (the reading pass, then the link pass when the context has resolvers).
+    // Reads the text form from memory (the reading pass, then the link pass when the context has
+    // resolvers). False, with an error line, when the text nests deeper than kMaxDepth.
     static bool ReadText(const zvstring& text, zvtyped_pointer root, zvlink_context& context);
+
+    // Deepest nesting of objects and lists that either form accepts. Every level costs the reader
+    // stack, so a hostile file could otherwise exhaust it; real trees stay far below this.
+    static constexpr int32 kMaxDepth = 256;
 
     // Binary records. Marks of the two header records.
     static constexpr uint64 kFileMark = 0xec5f6d20cb86e3c3ull;

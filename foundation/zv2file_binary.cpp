@@ -10,9 +10,7 @@ namespace
 {
 constexpr zvstring_literal kTag("zvfile_properties");
 constexpr uint64 kHeaderSize = 32;
-// Every level costs at least one 32-byte header, so a hostile file could nest deep enough to exhaust
-// the stack; real trees stay far below this.
-constexpr int32 kMaxDepth = 256;
+constexpr int32 kMaxDepth = zv2file::kMaxDepth;
 
 uint64 RoundUp8(uint64 value) { return value + ((8 - (value & 7)) & 7); }
 
@@ -228,7 +226,7 @@ private:
         const bool array = info->IsArray();
         const int64 array_count = array ? info->GetCount(object) : 0;
         if (!array)
-            info->ClearElements(object);
+            info->DeleteElements(object);
         int64 index = 0;
         uint64 at = begin;
         while (at < end)

@@ -43,9 +43,7 @@ zvtypeinfo* zvfile_compressed::StaticTypeInfo()
 namespace
 {
 constexpr zvstring_literal kTag("zvfile_properties_compressed");
-// No payload of this system comes near this; a larger stored size is a damaged or hostile file,
-// and believing it would make us allocate it.
-constexpr uint64 kMaxUncompressed = uint64(1) << 30;
+static_assert(zvcompress::kMaxUncompressedSize <= UINT32_MAX, "the expected size of Decompress has 32 bits");
 
 uint32 Crc32(const zvslist<uint8>& bytes)
 {
@@ -110,8 +108,10 @@ bool zv2file::LoadCompressed(zvslist<uint8>& bytes, const zvstring& file_name, z
         }
     }
 
-    if (container.SizeUncompressed > kMaxUncompressed)
-        return false;  // also keeps it within the expected size's 32 bits
+    // The stored size is only believed as far as the compressed bytes can decode to it (and within
+    // the decompression cap, which also keeps it within the expected size's 32 bits).
+    if (!zvcompress::CheckDeclaredSize(container.Compressed, container.SizeUncompressed, 0))
+        return false;
     if (!zvcompress::Decompress(container.Compressed, bytes, uint32(container.SizeUncompressed), 0))
         return false;
     container.Compressed.Release();

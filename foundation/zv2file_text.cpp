@@ -88,29 +88,53 @@ public:
         return i;
     }
 
-    // Skips a whole item starting with '<' at pos: nested items recursively, bracketed text passed
-    // over, so '<' and '>' inside values do not count. Returns the position after its '>'.
-    int64 SkipItem(int64 pos) const
+    // Skips a whole item starting with '<' at pos whose content lies at nesting depth: nested items
+    // whole, bracketed text passed over, so '<' and '>' inside values do not count. Counts levels
+    // instead of recursing, so no file can exhaust the stack here. Returns the position after its '>'.
+    int64 SkipItem(int64 pos, int32 depth) const
     {
+        if (depth > zv2file::kMaxDepth)
+            return Fail(pos);
+        int32 level = depth;
         int64 i = pos + 1;
         while (i < n)
         {
             if (t[i] == u'[')
                 i = Find(i + 1, u']') + 1;
             else if (t[i] == u'<')
-                i = SkipItem(i);
+            {
+                if (level == zv2file::kMaxDepth)
+                    return Fail(i);
+                ++level;
+                ++i;
+            }
             else if (t[i] == u'>')
-                return i + 1;
+            {
+                ++i;
+                if (level-- == depth)
+                    return i;
+            }
             else
                 ++i;
         }
         return n;
     }
 
-    // Skips the rest of an item from pos: nested items whole, then the '>' that closes it.
-    int64 SkipRest(int64 pos) const
+    // Skips the rest of an item from pos whose content lies at depth: nested items whole, then the
+    // '>' that closes it.
+    int64 SkipRest(int64 pos, int32 depth) const
     {
-        return Items(pos, [this](int64 i) { return SkipItem(i); });
+        return Items(pos, [this, depth](int64 i) { return SkipItem(i, depth + 1); });
+    }
+
+    // Too deep a nesting fails the whole load: the scanners then jump to the end of the text, so
+    // every level unwinds at once.
+    int64 Fail(int64 pos) const
+    {
+        if (!failed)
+            zvlog::Print(true, kTag, "nesting too deep at offset %u\n", uint64(pos));
+        failed = true;
+        return n;
     }
 
     // Walks a body from pos: every '<' is handed to on_item, which returns where to go on; '>' ends
@@ -133,6 +157,7 @@ public:
 
     const char16_t* t;
     int64 n;
+    mutable bool failed = false;
 };
 
 void LogMissing(const zvstring& name, zvtypeinfo* type, bool with_hash)
@@ -151,15 +176,18 @@ class reading_pass
 public:
     explicit reading_pass(const text_reader& r) : text(r) {}
 
-    // Reads a body from pos with the current object; returns the position after its '>'.
-    int64 Body(int64 pos, zvtyped_pointer current) const
+    // Reads a body from pos at nesting depth with the current object; returns the position after
+    // its '>'.
+    int64 Body(int64 pos, zvtyped_pointer current, int32 depth) const
     {
+        if (depth > zv2file::kMaxDepth)
+            return text.Fail(pos);
         int64 i = pos;
         while (i < text.n)
         {
             const char16_t c = text.t[i];
             if (c == u'<')
-                i = LongItem(i, current);
+                i = LongItem(i, current, depth + 1);
             else if (c == u'[')
                 i = ShortItem(i, current);
             else if (c == u'>')
@@ -171,7 +199,8 @@ public:
     }
 
 private:
-    int64 LongItem(int64 pos, zvtyped_pointer current) const
+    // An item whose content (nested body, or list elements) lies at depth.
+    int64 LongItem(int64 pos, zvtyped_pointer current, int32 depth) const
     {
         const text_reader::head h = text.Head(pos);
         const zvstring name = text.Text(h.b);
@@ -179,7 +208,7 @@ private:
         if (!info)
         {
             LogMissing(name, current.type, true);
-            return text.SkipRest(h.c.close + 1);
+            return text.SkipRest(h.c.close + 1, depth);
         }
         void* object = current.object;
         const int64 body = h.c.close + 2;
@@ -189,51 +218,58 @@ private:
                 info->ReadText(object, text.Text(h.c));
             return text.Find(h.c.close + 1, u'>') + 1;
         }
+        if (depth > zv2file::kMaxDepth)
+            return text.Fail(pos);
         if (info->IsList() && (info->flags & zv2propertyinfo::kPolymorphic))
-            return PolymorphicList(body, info, object);
+            return PolymorphicList(body, info, object, depth);
         if (info->IsList() || info->IsArray())
-            return ObjectList(body, info, object);
+            return ObjectList(body, info, object, depth);
         if (info->IsPointer())
         {
             if (info->flags & zv2propertyinfo::kPolymorphic)
             {
                 const zvtyped_pointer made = info->CreatePointeeByName(object, text.Text(h.a));
                 if (!made.object)
-                    return text.SkipRest(h.c.close + 1);
-                return Body(body, made);
+                    return text.SkipRest(h.c.close + 1, depth);
+                return Body(body, made, depth);
             }
             const zvtyped_pointer made = info->CreatePointee(object);
             if (!made.object)
-                return text.SkipRest(h.c.close + 1);
-            return Body(body, made);
+                return text.SkipRest(h.c.close + 1, depth);
+            return Body(body, made, depth);
         }
-        return Body(body, {info->GetValueType(), info->GetAddress(object)});
+        return Body(body, {info->GetValueType(), info->GetAddress(object)}, depth);
     }
 
-    int64 PolymorphicList(int64 pos, zv2propertyinfo* info, void* object) const
+    // The elements' bodies lie one level below the list.
+    int64 PolymorphicList(int64 pos, zv2propertyinfo* info, void* object, int32 depth) const
     {
-        info->ClearElements(object);
+        info->DeleteElements(object);
         return text.Items(pos, [&](int64 i) {
             const text_reader::bracket a = text.Bracket(i + 1);
             const int64 name_end = text.Find(a.close + 2, u']');
             const zvstring element_name = text.Text(a.close + 2, name_end);
             const int64 third = text.Find(name_end + 1, u']');
+            if (depth + 1 > zv2file::kMaxDepth)
+                return text.Fail(i);
             const zvtyped_pointer made = info->AppendNamed(object, text.Text(a), element_name);
-            return made.object ? Body(third + 2, made) : text.SkipItem(i);
+            return made.object ? Body(third + 2, made, depth + 1) : text.SkipItem(i, depth + 1);
         });
     }
 
-    int64 ObjectList(int64 pos, zv2propertyinfo* info, void* object) const
+    int64 ObjectList(int64 pos, zv2propertyinfo* info, void* object, int32 depth) const
     {
         const bool array = info->IsArray();
         if (!array)
-            info->ClearElements(object);
+            info->DeleteElements(object);
         int64 index = 0;
         return text.Items(pos, [&](int64 i) {
+            if (depth + 1 > zv2file::kMaxDepth)
+                return text.Fail(i);
             void* element = array ? info->GetElement(object, index++) : info->AppendDefault(object);
             if (!element)
-                return text.SkipItem(i);
-            return Body(text.ThirdClose(i) + 2, {info->GetValueType(), element});
+                return text.SkipItem(i, depth + 1);
+            return Body(text.ThirdClose(i) + 2, {info->GetValueType(), element}, depth + 1);
         });
     }
 
@@ -262,15 +298,19 @@ class walking_pass
 public:
     walking_pass(const text_reader& r, zvlink_context* c) : text(r), context(c) {}
 
-    int64 Body(int64 pos, zvtyped_pointer current, uint64 tag) const
+    // A body at nesting depth.
+    int64 Body(int64 pos, zvtyped_pointer current, uint64 tag, int32 depth) const
     {
-        return text.Items(pos, [&](int64 i) { return Item(i, current, tag); });
+        if (depth > zv2file::kMaxDepth)
+            return text.Fail(pos);
+        return text.Items(pos, [&](int64 i) { return Item(i, current, tag, depth + 1); });
     }
 
 private:
     bool Linking() const { return context != nullptr; }
 
-    int64 Item(int64 pos, zvtyped_pointer current, uint64 tag) const
+    // An item whose content lies at depth.
+    int64 Item(int64 pos, zvtyped_pointer current, uint64 tag, int32 depth) const
     {
         const text_reader::head h = text.Head(pos);
         const zvstring name = text.Text(h.b);
@@ -280,7 +320,7 @@ private:
             zvlog::Print(false, kTag, "property |%s| not found in this context |%s|\n", name, current.type->name);
             if (Linking())
                 context->error = true;
-            return text.SkipRest(h.c.close + 1);
+            return text.SkipRest(h.c.close + 1, depth);
         }
         void* object = current.object;
         const int64 body = h.c.close + 2;
@@ -296,38 +336,45 @@ private:
                 info->ReadText(object, value);
             return text.Find(h.c.close + 1, u'>') + 1;
         }
+        if (depth > zv2file::kMaxDepth)
+            return text.Fail(pos);
         if (info->IsList() && (info->flags & zv2propertyinfo::kPolymorphic))
-            return PolymorphicList(body, info, object, info->name.hash);
+            return PolymorphicList(body, info, object, info->name.hash, depth);
         if (info->IsList() || info->IsArray())
-            return ObjectList(body, info, object, tag);
+            return ObjectList(body, info, object, tag, depth);
         void* address = info->GetAddress(object);
         if (!address)
-            return text.SkipRest(h.c.close + 1);
+            return text.SkipRest(h.c.close + 1, depth);
         zvtypeinfo* type = info->IsPointer() && (info->flags & zv2propertyinfo::kPolymorphic)
                                ? info->GetElementType(address)
                                : info->GetValueType();
-        return Body(body, {type, address}, tag);
+        return Body(body, {type, address}, tag, depth);
     }
 
-    int64 PolymorphicList(int64 pos, zv2propertyinfo* info, void* object, uint64 tag) const
+    int64 PolymorphicList(int64 pos, zv2propertyinfo* info, void* object, uint64 tag, int32 depth) const
     {
         return text.Items(pos, [&](int64 i) {
+            if (depth + 1 > zv2file::kMaxDepth)
+                return text.Fail(i);
             const text_reader::bracket a = text.Bracket(i + 1);
             const int64 name_end = text.Find(a.close + 2, u']');
             const zvtyped_pointer found = info->FindElement(object, text.Text(a.close + 2, name_end));
-            return found.object ? Body(name_end + 2, found, tag) : text.SkipItem(i);
+            return found.object ? Body(name_end + 2, found, tag, depth + 1) : text.SkipItem(i, depth + 1);
         });
     }
 
     // Elements are matched by position.
-    int64 ObjectList(int64 pos, zv2propertyinfo* info, void* object, uint64 tag) const
+    int64 ObjectList(int64 pos, zv2propertyinfo* info, void* object, uint64 tag, int32 depth) const
     {
         const bool array = info->IsArray();
         int64 index = 0;
         return text.Items(pos, [&](int64 i) {
+            if (depth + 1 > zv2file::kMaxDepth)
+                return text.Fail(i);
             const int64 k = index++;
             void* element = array || k < info->GetCount(object) ? info->GetElement(object, k) : nullptr;
-            return element ? Body(i + 1, {info->GetValueType(), element}, tag) : text.SkipItem(i);
+            return element ? Body(i + 1, {info->GetValueType(), element}, tag, depth + 1)
+                           : text.SkipItem(i, depth + 1);
         });
     }
 
@@ -472,13 +519,15 @@ bool zv2file::ReadText(const zvstring& source, zvtyped_pointer root, zvlink_cont
     const root_position at = FindRoot(text);
     if (at.body < 0)
         return true;
-    reading_pass(text).Body(at.body, root);
+    reading_pass(text).Body(at.body, root, 1);
+    if (text.failed)
+        return false;
     if (context.resolvers.HasItems())
     {
         context.CallOnLoaded();
-        walking_pass(text, &context).Body(at.after_open, root, 0);
+        walking_pass(text, &context).Body(at.after_open, root, 0, 1);
     }
-    return true;
+    return !text.failed;
 }
 
 bool zv2file::LoadFile(zvslist<uint8>& bytes, const zvstring& file_name, zvtyped_pointer root, const zvstring& key)
@@ -519,6 +568,6 @@ bool zv2file::LoadTextFile(zvslist<uint8>& /*bytes*/, const zvstring& file_name,
     const root_position at = FindRoot(text);
     if (at.body < 0)
         return true;
-    walking_pass(text, nullptr).Body(at.after_open, root, 0);
-    return true;
+    walking_pass(text, nullptr).Body(at.after_open, root, 0, 1);
+    return !text.failed;
 }

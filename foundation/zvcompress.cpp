@@ -66,17 +66,6 @@ bool AppendBytes(zvslist<uint8>& list, const uint8* bytes, uint64 size)
     return true;
 }
 
-bool ResizeZeroed(zvslist<uint8>& list, uint64 size)
-{
-    list.count = 0;
-    if (!Reserve(list, size, false))
-        return false;
-    if (size > 0)
-        std::memset(list.items, 0, size);
-    list.count = static_cast<int64>(size);
-    return true;
-}
-
 // zlib's allocations go through the tracked heap under the tag carried in opaque.
 voidpf TrackedAlloc(voidpf opaque, uInt items, uInt size)
 {
@@ -189,16 +178,71 @@ private:
 };
 
 void LogDecompressFailure(int32 status, uint64 in_count, uint64 out_count, uint64 input_length,
-                          const zvslist<uint8>& output)
+                          uint64 output_length)
 {
     zvlog::Print(true, "zvcompress", "(lzham_lib_decompress failed with status %d (%d %d    %d %d))\n",
-                 int64(status), int64(in_count), int64(out_count), int64(input_length), int64(ByteCount(output)));
+                 int64(status), int64(in_count), int64(out_count), int64(input_length), int64(output_length));
+}
+
+// The block header at the start offset when the input is a block, as Decompress chooses.
+bool ReadBlockHeader(const zvslist<uint8>& input, uint32 start_offset, zvcompress_lzham_header& header)
+{
+    if (Available(input, start_offset) <= zvcompress_lzham_header::kHeaderSize)
+        return false;
+    std::memcpy(&header, input.items + start_offset, sizeof header);
+    return IsBlockHeader(header);
+}
+
+uint64 CeilDivide(uint64 value, uint64 divisor) { return value / divisor + (value % divisor != 0); }
+
+// 0 when a block stream of stream_size bytes can decode to size bytes, else the refusal status.
+int32 BlockSizeRefusal(uint64 size, uint64 stream_size)
+{
+    if (size > zvcompress::kMaxUncompressedSize)
+        return ZstdStatus(ZSTD_error_memory_allocation);
+    if (CeilDivide(size, zvcompress::kMaxBlockExpansion) > stream_size)
+        return ZstdStatus(ZSTD_error_srcSize_wrong);
+    return 0;
+}
+
+// 0 when a zlib stream of stream_size bytes can decode to size bytes, else the refusal status.
+int32 InflateSizeRefusal(uint64 size, uint64 stream_size)
+{
+    if (size > zvcompress::kMaxUncompressedSize)
+        return Z_MEM_ERROR;
+    if (CeilDivide(size, zvcompress::kMaxDeflateExpansion) > stream_size)
+        return Z_BUF_ERROR;
+    return 0;
+}
+
+// Output bytes to hold first: enough for typical ratios, never the whole declared size unseen.
+uint64 FirstCapacity(uint64 size, uint64 stream_size)
+{
+    return std::min<uint64>(size, std::max<uint64>(stream_size * 16, 256 * 1024));
 }
 }  // namespace
 
 void zvcompress::LogError(const zvstring_literal& format, int64 value)
 {
     zvlog::Print(true, "zvcompress", format, value);
+}
+
+bool zvcompress::CheckDeclaredSize(const zvslist<uint8>& input, uint64 declared_size, uint32 start_offset)
+{
+    const uint64 available = Available(input, start_offset);
+    zvcompress_lzham_header header;
+    if (ReadBlockHeader(input, start_offset, header))
+    {
+        const uint64 stream_size = available - zvcompress_lzham_header::kHeaderSize;
+        const int32 refusal = BlockSizeRefusal(declared_size, stream_size);
+        if (refusal != 0)
+            LogDecompressFailure(refusal, stream_size, declared_size, available, 0);
+        return refusal == 0;
+    }
+    const int32 refusal = InflateSizeRefusal(declared_size, available);
+    if (refusal != 0)
+        LogError("tinfl_decompress() failed with status %d!\n", refusal);
+    return refusal == 0;
 }
 
 bool zvcompress::Compress(const zvslist<uint8>& input, zvslist<uint8>& output, int32 method, int32 level,
@@ -385,13 +429,9 @@ bool zvcompress::CompressDeflate(const zvslist<uint8>& input, zvslist<uint8>& ou
 bool zvcompress::Decompress(const zvslist<uint8>& input, zvslist<uint8>& output, uint32 expected_size,
                             uint32 start_offset)
 {
-    if (Available(input, start_offset) > zvcompress_lzham_header::kHeaderSize)
-    {
-        zvcompress_lzham_header header;
-        std::memcpy(&header, input.items + start_offset, sizeof header);
-        if (IsBlockHeader(header))
-            return DecompressLzham(header, input, output, start_offset);
-    }
+    zvcompress_lzham_header header;
+    if (ReadBlockHeader(input, start_offset, header))
+        return DecompressLzham(header, input, output, start_offset);
     return DecompressInflate(input, output, expected_size, start_offset);
 }
 
@@ -421,12 +461,10 @@ bool zvcompress::DecompressLzham(const zvcompress_lzham_header& header, const zv
     const uint8* stream = stream_size ? input.items + start_offset + zvcompress_lzham_header::kHeaderSize : nullptr;
     const uint64 size = header.uncompressed_size;
 
-    // Refused before anything is allocated: sizes no block of ours has, and frames whose own
-    // content size contradicts the header.
-    int32 refusal = 0;
-    if (size > kMaxUncompressedSize)
-        refusal = ZstdStatus(ZSTD_error_memory_allocation);
-    else
+    // Refused before anything is allocated: sizes above the cap or beyond what the stream's bytes
+    // can decode to, and frames whose own content size contradicts the header.
+    int32 refusal = BlockSizeRefusal(size, stream_size);
+    if (refusal == 0)
     {
         uint32 magic = 0;
         if (stream_size >= sizeof magic)
@@ -439,28 +477,58 @@ bool zvcompress::DecompressLzham(const zvcompress_lzham_header& header, const zv
         else if (content != ZSTD_CONTENTSIZE_UNKNOWN && content != size)
             refusal = ZstdStatus(ZSTD_error_corruption_detected);
     }
-    if (refusal == 0 && !ResizeZeroed(output, size))
+    output.count = 0;
+    if (refusal == 0 && !Reserve(output, FirstCapacity(size, stream_size), false))
         refusal = ZstdStatus(ZSTD_error_memory_allocation);
     if (refusal != 0)
     {
-        LogDecompressFailure(refusal, stream_size, size, input_length, output);
+        LogDecompressFailure(refusal, stream_size, size, input_length, 0);
         return false;
     }
 
+    // The output grows as the frame delivers, so a header that overstates its stream costs no more
+    // than the bytes that really decode.
     ZSTD_inBuffer in{stream, stream_size, 0};
-    ZSTD_outBuffer out{output.items, size, 0};
-    const size_t result = ZSTD_decompressStream(context, &out, &in);
+    ZSTD_outBuffer out{output.items, std::min<uint64>(output.capacity, size), 0};
     int32 status = kStatusSuccess;
-    if (ZSTD_isError(result))
-        status = ZstdStatus(ZSTD_getErrorCode(result));
-    else if (result == 0)
-        status = out.pos == size ? kStatusSuccess : ZstdStatus(ZSTD_error_corruption_detected);
-    else
-        status = in.pos == in.size ? ZstdStatus(ZSTD_error_srcSize_wrong) : ZstdStatus(ZSTD_error_dstSize_tooSmall);
+    for (;;)
+    {
+        const size_t in_before = in.pos;
+        const size_t out_before = out.pos;
+        const size_t result = ZSTD_decompressStream(context, &out, &in);
+        if (ZSTD_isError(result))
+        {
+            status = ZstdStatus(ZSTD_getErrorCode(result));
+            break;
+        }
+        if (result == 0)
+        {
+            status = out.pos == size ? kStatusSuccess : ZstdStatus(ZSTD_error_corruption_detected);
+            break;
+        }
+        if (out.pos == out.size && out.size < size)
+        {
+            const uint64 capacity = std::min<uint64>(size, uint64(out.size) * 2);
+            if (!Reserve(output, capacity, false))
+            {
+                status = ZstdStatus(ZSTD_error_memory_allocation);
+                break;
+            }
+            out.dst = output.items;
+            out.size = capacity;
+            continue;
+        }
+        if (in.pos == in_before && out.pos == out_before)
+        {
+            status = in.pos == in.size ? ZstdStatus(ZSTD_error_srcSize_wrong) : ZstdStatus(ZSTD_error_dstSize_tooSmall);
+            break;
+        }
+    }
+    output.count = static_cast<int64>(out.pos);
 
     if (status != kStatusSuccess)
     {
-        LogDecompressFailure(status, in.pos, out.pos, input_length, output);
+        LogDecompressFailure(status, in.pos, out.pos, input_length, ByteCount(output));
         return false;
     }
     return true;
@@ -476,12 +544,16 @@ bool zvcompress::DecompressInflate(const zvslist<uint8>& input, zvslist<uint8>& 
         return false;
     }
 
-    bool ok = true;
-    if (expected_size > 0)
-        ok = ResizeZeroed(output, expected_size);
-    else
-        output.count = 0;
-    int32 status = Z_MEM_ERROR;
+    const uint64 available = Available(input, start_offset);
+    // An expected size is only a promise of the file: it is checked against what the stream can
+    // reach, and the output grows as bytes arrive instead of being allocated from it up front.
+    int32 status = expected_size > 0 ? InflateSizeRefusal(expected_size, available) : 0;
+    bool ok = status == 0;
+    output.count = 0;
+    if (ok && expected_size > 0)
+        ok = Reserve(output, FirstCapacity(expected_size, available), false);
+    if (status == 0)
+        status = Z_MEM_ERROR;
     z_stream stream{};
     UseTrackedHeap(stream, "tinfl_decompressor");
     if (ok)
@@ -496,7 +568,6 @@ bool zvcompress::DecompressInflate(const zvslist<uint8>& input, zvslist<uint8>& 
 
     if (ok)
     {
-        const uint64 available = Available(input, start_offset);
         static const uint8 kNoInput = 0;
         const uint8* next_in = available ? input.items + start_offset : &kNoInput;
         uint64 left_in = available;
@@ -517,14 +588,12 @@ bool zvcompress::DecompressInflate(const zvslist<uint8>& input, zvslist<uint8>& 
             const int result = inflate(&stream, Z_NO_FLUSH);
             const uint64 produced = kWindowSize - stream.avail_out;
 
-            if (expected_size > 0)
-            {
-                // Bytes past the expected size are decoded (the checksum still covers them) but dropped.
-                if (written < expected_size)
-                    std::memcpy(output.items + written, window, std::min<uint64>(produced, expected_size - written));
-                written += produced;
-            }
-            else if (!AppendBytes(output, window, produced))
+            // Bytes past a non-zero expected size are decoded (the checksum still covers them) but dropped.
+            const uint64 keep = expected_size > 0 && written < expected_size
+                                    ? std::min<uint64>(produced, expected_size - written)
+                                    : expected_size > 0 ? 0 : produced;
+            written += produced;
+            if (ByteCount(output) + keep > kMaxUncompressedSize || !AppendBytes(output, window, keep))
             {
                 ok = false;
                 status = Z_MEM_ERROR;
@@ -542,6 +611,21 @@ bool zvcompress::DecompressInflate(const zvslist<uint8>& input, zvslist<uint8>& 
             break;
         }
         inflateEnd(&stream);
+        // A stream shorter than the expected size leaves zeros at the end.
+        if (ok && ByteCount(output) < expected_size)
+        {
+            const uint64 have = ByteCount(output);
+            if (Reserve(output, expected_size, false))
+            {
+                std::memset(output.items + have, 0, expected_size - have);
+                output.count = static_cast<int64>(expected_size);
+            }
+            else
+            {
+                ok = false;
+                status = Z_MEM_ERROR;
+            }
+        }
     }
 
     if (!ok)

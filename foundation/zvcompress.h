@@ -29,14 +29,21 @@ static_assert(sizeof(zvcompress_lzham_header) == 64, "the block header is 64 byt
 
 // Statuses in the method-1 log lines: 3 is success; failures carry the negated zstd error code
 // (e.g. -20 corrupt data, -64 allocation, -70 output too small); a frame cut short by the end of
-// the input gives -72, and a frame that ends before filling the header's size gives -20.
+// the input gives -72, and a frame that ends before filling the header's size gives -20. A declared
+// size above the cap gives -64, one that the stream's bytes cannot decode to -72; the zlib path
+// refuses them with -4 and -5.
 class zvcompress
 {
 public:
     static constexpr int32 kStatusSuccess = 3;
     static constexpr uint32 kMaxDictionaryLog2 = 29;
-    // Blocks claiming more than this are refused before any allocation.
-    static constexpr uint64 kMaxUncompressedSize = uint64(1) << 31;
+    // Every declared size (block header, expected size, compressed file container) above this is
+    // refused before any allocation.
+    static constexpr uint64 kMaxUncompressedSize = uint64(1) << 30;
+    // Most bytes one input byte can decode to: a zstd block of 128 KiB costs at least 4 bytes, and
+    // deflate needs at least 2 bits for 258 bytes.
+    static constexpr uint64 kMaxBlockExpansion = 32768;
+    static constexpr uint64 kMaxDeflateExpansion = 1032;
 
     static bool Compress(const zvslist<uint8>& input, zvslist<uint8>& output, int32 method, int32 level,
                          uint32 dictionary_log2);
@@ -52,4 +59,8 @@ public:
                                   uint32 start_offset);
 
     static void LogError(const zvstring_literal& format, int64 value);
+
+    // Whether the input from start_offset on can decode to declared_size bytes through the path
+    // Decompress would take (and the size is within the cap); if not, writes that path's error line.
+    static bool CheckDeclaredSize(const zvslist<uint8>& input, uint64 declared_size, uint32 start_offset);
 };

@@ -66,8 +66,9 @@ struct line_release
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Only flags, width and precision reach the C formatter: other characters (length modifiers,
-// '*', 'n', a second '%') would make it read arguments that are not there or write through the value.
+// Only flags, width and precision reach the C formatter: other characters ('*', 'n', a second '%',
+// a modifier inside the text) would make it read arguments that are not there or write through the
+// value. Trailing length modifiers are dropped before this test.
 bool IsPlainConversion(const char* c, int64 n)
 {
     if (n < 1 || c[0] != '%')
@@ -84,6 +85,12 @@ bool IsPlainConversion(const char* c, int64 n)
             ++i;
     }
     return i == n;
+}
+
+// Length modifiers say nothing here: the argument's type picks the conversion, always 64-bit.
+constexpr bool IsLengthModifier(char c)
+{
+    return c == 'l' || c == 'h' || c == 'z' || c == 'j' || c == 't' || c == 'L' || c == 'q';
 }
 
 constexpr bool EndsConversion(char c) { return c == 'd' || c == 'f' || c == 's' || c == 'u' || c == 'x'; }
@@ -181,7 +188,11 @@ void AppendPrefix(zvstring& text, const zvstring_literal& tag)
 
 void zvlog::FormatNumber(zvstring& line, const char* conversion, int64 length, int32 kind, uint64 value)
 {
-    if (length > 7 || !conversion || !IsPlainConversion(conversion, length))
+    if (length > 7 || !conversion)
+        return;
+    while (length > 1 && IsLengthModifier(conversion[length - 1]))
+        --length;
+    if (!IsPlainConversion(conversion, length))
         return;
     char format[16];
     std::memcpy(format, conversion, size_t(length));

@@ -7,6 +7,7 @@
 #include "foundation/zvtypeinfo.h"
 
 #include <concepts>
+#include <type_traits>
 
 // ---- value types -------------------------------------------------------------------------------
 
@@ -113,6 +114,9 @@ public:
     virtual zvtyped_pointer AppendByTypeName(void* /*object*/, const zvstring& /*type_name*/) { return {}; }
     virtual void* AppendDefault(void* /*object*/) { return nullptr; }
     virtual void ClearElements(void* /*object*/) {}
+    // Empties a list that a file is about to fill again. Lists that own their elements delete them
+    // (ClearElements leaves that to the owner); every other kind just clears.
+    virtual void DeleteElements(void* object) { ClearElements(object); }
     virtual zvtyped_pointer CreatePointeeById(void* /*object*/, uint64 /*type_id*/) { return {}; }
     virtual zvtyped_pointer CreatePointeeByName(void* /*object*/, const zvstring& /*type_name*/) { return {}; }
     virtual zvtyped_pointer CreatePointee(void* /*object*/) { return {}; }
@@ -146,6 +150,15 @@ protected:
         }
     }
 };
+
+// Deletes the elements of a list of owned pointers and empties it (storage kept).
+template <typename T>
+void DeleteOwned(zvslist<T*>& list)
+{
+    for (T* element : list)
+        delete element;
+    list.Clear();
+}
 
 // Common part of the list kinds: a zvslist of E at the offset.
 template <typename E>
@@ -603,6 +616,11 @@ public:
     {
         return Appended(object, T::StaticTypeInfo()->CreateObjectById(type_id));
     }
+    void DeleteElements(void* object) override
+    {
+        static_assert(std::has_virtual_destructor_v<T>, "elements of descendant types are deleted through T*");
+        DeleteOwned(List(object));
+    }
     zvtyped_pointer AppendByTypeName(void* object, const zvstring& type_name) override
     {
         return Appended(object, T::StaticTypeInfo()->CreateObjectByName(type_name));
@@ -636,6 +654,7 @@ public:
             List(object).Append(static_cast<T*>(made));
         return made;
     }
+    void DeleteElements(void* object) override { DeleteOwned(List(object)); }
     bool IsCompound() const override { return true; }
 };
 

@@ -49,6 +49,9 @@ public:
     // Byte count of a well-formed image of these numbers: width x (channels x bits/8) x height.
     static uint64 ComputeByteCount(uint32 width, uint32 height, uint32 channels, uint32 bits);
 
+    // The readers refuse pictures of more pixels than this before taking any memory for them.
+    static constexpr uint64 kMaxPixelCount = uint64(1) << 28;
+
     // ---- File I/O (zvimage_bmp.cpp, zvimage_jpg.cpp, zvimage_png.cpp, zvimage_tif.cpp) ----
     // Readers return 1 on success. With top_down set the first stored row is the picture's top row,
     // else its bottom row; the writers read the stored rows the same way.

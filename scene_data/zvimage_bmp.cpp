@@ -85,6 +85,13 @@ int32 zvimage::LoadBmp(const zvstring& path, bool top_down, bool verbose)
     const uint32 w = uint32(info_width);
     const bool bottom_up = info_height > 0;
     const uint32 h = uint32(info_height < 0 ? -int64(info_height) : int64(info_height));
+    // A side of 0 holds no picture (and rows of 0 bytes would be "read" forever).
+    if (w == 0 || h == 0)
+    {
+        zvlog::Print(true, "zvimage", "(not a bmp)\n");
+        file.Close();
+        return -3;
+    }
     const uint32 c = bit_count == 32 ? 4 : 3;
     const uint64 file_row = (uint64(bit_count) * w + 31) / 32 * 4;
     const uint64 image_row = uint64(w) * c;
@@ -97,6 +104,13 @@ int32 zvimage::LoadBmp(const zvstring& path, bool top_down, bool verbose)
         readable_rows = uint32(uint64(available) / file_row);
     if (available < 0 || fseeko(file.stream, data_offset, SEEK_SET) != 0)
         readable_rows = 0;
+
+    if (readable_rows == h && uint64(w) * h > kMaxPixelCount)
+    {
+        zvlog::Print(true, "zvimage", "(bmp too large (%ux%u))\n", w, h);
+        file.Close();
+        return -3;
+    }
 
     uint8* row = nullptr;
     uint8* bytes = nullptr;

@@ -20,6 +20,7 @@ struct jpeg_error_hook
 {
     jpeg_error_mgr standard;  // first: the library sees only this part
     jmp_buf recovery;
+    void (*default_emit)(j_common_ptr, int);
 };
 
 struct jpeg_job
@@ -27,6 +28,7 @@ struct jpeg_job
     jpeg_decompress_struct info{};  // zeroed: destroying a decompressor whose creation failed is safe
     jpeg_error_hook error{};
     FILE* file = nullptr;
+    uint64 file_size = 0;
     bool top_down = false;
     uint8* pixels = nullptr;
     uint64 pixel_count = 0;
@@ -54,6 +56,30 @@ void JpegOutputMessage(j_common_ptr info)
     zvlog::Print(false, "zvimage", "WARNING:  %s\n", static_cast<const char*>(text));
 }
 
+// Data that ends early is only a warning to the library, which then makes up every missing row
+// (a tiny file can claim a huge picture): here it ends the read.
+void JpegEmitMessage(j_common_ptr info, int level)
+{
+    if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER))
+        (*info->err->error_exit)(info);
+    (*reinterpret_cast<jpeg_error_hook*>(info->err)->default_emit)(info, level);
+}
+
+[[noreturn]] void FailJpeg(jpeg_job* job, const char* text)
+{
+    zvlog::Print(true, "zvimage", "(error loading jpg -> %s)\n", text);
+    longjmp(job->error.recovery, 1);
+}
+
+// Huffman-coded sequential data spends at least two bits on every block (a DC and an end code).
+uint64 LeastHuffmanBytes(const jpeg_decompress_struct& info)
+{
+    uint64 blocks = 0;
+    for (int i = 0; i < info.num_components; ++i)
+        blocks += uint64(info.comp_info[i].width_in_blocks) * info.comp_info[i].height_in_blocks;
+    return (blocks * 2 + 7) / 8;
+}
+
 // 1 decoded, -2 the library failed. The caller destroys the decompressor in both cases.
 int32 DecodeJpg(jpeg_job* job)
 {
@@ -61,12 +87,20 @@ int32 DecodeJpg(jpeg_job* job)
     info->err = jpeg_std_error(&job->error.standard);
     job->error.standard.error_exit = JpegErrorExit;
     job->error.standard.output_message = JpegOutputMessage;
+    job->error.default_emit = job->error.standard.emit_message;
+    job->error.standard.emit_message = JpegEmitMessage;
     if (setjmp(job->error.recovery))
         return -2;
 
     jpeg_create_decompress(info);
     jpeg_stdio_src(info, job->file);
     jpeg_read_header(info, TRUE);
+    // Sizes are checked before anything is allocated for the picture.
+    if (info->image_width == 0 || info->image_height == 0 ||
+        uint64(info->image_width) * info->image_height > zvimage::kMaxPixelCount)
+        FailJpeg(job, "image size not supported");
+    if (!info->progressive_mode && !info->arith_code && LeastHuffmanBytes(*info) > job->file_size)
+        FailJpeg(job, "image size beyond what its data can hold");
     info->dct_method = JDCT_FLOAT;
     jpeg_start_decompress(info);
 
@@ -111,6 +145,13 @@ int32 zvimage::LoadJpg(const zvstring& path, bool top_down, bool verbose)
     }
     jpeg_job job;
     job.file = file.stream;
+    if (fseeko(file.stream, 0, SEEK_END) == 0)
+    {
+        const off_t size = ftello(file.stream);
+        job.file_size = size > 0 ? uint64(size) : 0;
+    }
+    if (fseeko(file.stream, 0, SEEK_SET) != 0)
+        job.file_size = 0;  // refused by the size check
     job.top_down = top_down;
 
     const int32 result = DecodeJpg(&job);

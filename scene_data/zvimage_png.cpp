@@ -23,6 +23,7 @@ constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 struct png_read_job
 {
     FILE* file = nullptr;
+    uint64 file_size = 0;
     bool top_down = false;
     bool verbose = false;
     png_structp png = nullptr;
@@ -123,6 +124,14 @@ int32 DecodePng(png_read_job* job, const zvstring* path)
                      uint32(color));
         return 0;
     }
+    // Sizes are checked before any row is allocated: deflate packs at most 1032 bytes into one.
+    const uint64 file_bits_per_pixel = uint64(depth) * png_get_channels(png, info);
+    const uint64 packed_bytes = (uint64(w) * file_bits_per_pixel + 7) / 8 * h;
+    if (w == 0 || h == 0 || uint64(w) * h > zvimage::kMaxPixelCount)
+        png_error(png, "image size not supported");
+    if (packed_bytes > job->file_size * 1032)
+        png_error(png, "image size beyond what its data can hold");
+
     const bool has_trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     if (has_trns)
         ++c;
@@ -232,6 +241,13 @@ int32 zvimage::LoadPng(const zvstring& path, bool top_down, bool verbose)
 
     png_read_job job;
     job.file = file.stream;
+    if (fseeko(file.stream, 0, SEEK_END) == 0)
+    {
+        const off_t size = ftello(file.stream);
+        job.file_size = size > 0 ? uint64(size) : 0;
+    }
+    if (fseeko(file.stream, sizeof signature, SEEK_SET) != 0)
+        job.file_size = 0;  // refused by the size check
     job.top_down = top_down;
     job.verbose = verbose;
     job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, PngError, PngWarning);

@@ -177,6 +177,26 @@ TIFF* OpenTiff(const char* name, const char* mode, FILE* file, tif_call* call)
     return tif;
 }
 
+// Most bytes one stored byte can unpack to, for the schemes where that is bounded; 0: no bound known.
+uint64 MostExpansion(uint16 compression)
+{
+    switch (compression)
+    {
+    case COMPRESSION_NONE:
+        return 1;
+    case COMPRESSION_PACKBITS:
+        return 64;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+        return 1032;
+    case COMPRESSION_LZW:
+    case COMPRESSION_JPEG:
+        return 4096;
+    default:
+        return 0;
+    }
+}
+
 // The RGBA readers give one packed value per pixel; the image wants the bytes red, green, blue, alpha.
 uint8 Component(uint32 abgr, uint32 index)
 {
@@ -245,8 +265,19 @@ int32 zvimage::LoadTif(const zvstring& path, bool top_down, bool verbose)
         return finish(-2);
     }
 
+    // Only 8 and 16 bits of 1 to 4 samples are converted, and the picture must fit its data: checked
+    // before the pixels are allocated.
+    uint16 compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    const uint64 expansion = MostExpansion(compression);
     const uint64 count = uint64(bits / 8) * samples * h * w;
-    if (count == 0 || !ResetPixels(count))
+    const uint64 most_data = uint64(SizeProc(file.stream)) * expansion;
+    const uint64 tile_pixels = uint64(tile_width) * tile_length;
+    const bool tile_fits = !tiled || (tile_pixels <= kMaxPixelCount &&
+                                      (expansion == 0 || uint64(TIFFTileSize64(tif)) <= most_data));
+    const bool fits = (bits == 8 || bits == 16) && samples <= 4 && uint64(w) * h <= kMaxPixelCount &&
+                      (expansion == 0 || count <= most_data) && tile_fits;
+    if (count == 0 || !fits || !ResetPixels(count))
     {
         zvlog::Print(true, "zvfile_properties", "(loading tif '%s' mem reserve failed)\n", path);
         return finish(-3);
@@ -268,7 +299,6 @@ int32 zvimage::LoadTif(const zvstring& path, bool top_down, bool verbose)
         TIFFGetFieldDefaulted(tif, TIFFTAG_PHOTOMETRIC, &photometric);
         TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
         const bool as_stored = samples == 2 && photometric == PHOTOMETRIC_MINISBLACK && planar == PLANARCONFIG_CONTIG;
-        const uint64 tile_pixels = uint64(tile_width) * tile_length;
         const uint64 raster_bytes = as_stored ? std::max<uint64>(uint64(TIFFTileSize64(tif)), tile_pixels * 2)
                                               : tile_pixels * sizeof(uint32);
         auto* raster = static_cast<uint8*>(zvmemory::Allocate(raster_bytes, "zvimage", false));

@@ -46,6 +46,12 @@ public:
     static uint32 GetComponentCount(int32 type);
     uint32 GetComponentCountOf() const;
     static uint32 ComputeLevelSize(uint32 width, uint32 height, int32 type);
+    // The same in 64 bits, for sizes read from files; exact for up to 2^28 pixels.
+    static uint64 ComputeLevelSize64(uint64 width, uint64 height, int32 type);
+    // Bytes the renderer's upload reads from the data of a record with this type, target, size,
+    // nummipmap and mipmaps setting (0 for the depth types, which upload none); UINT64_MAX above
+    // 2^28 pixels per level.
+    uint64 ComputeUploadSize() const;
     static int32 ComputeMipLevelCount(uint32 width, uint32 height, int32 type);
     static uint32 ComputeDataSize(uint32 width, uint32 height, int32 type, bool with_mip_levels);
     // True for the block-compressed types; the renderer's upload chooses its path by it.

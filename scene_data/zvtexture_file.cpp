@@ -8,6 +8,9 @@
 #include "scene_data/zvimage.h"
 #include "shared/system/windows/zvsysfile.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace
 {
 bool Exists(const zvstring& path) { return zvsysfile::GetFileSize(path) > 0; }
@@ -127,6 +130,15 @@ bool FromQtx(const zvstring& path, const zvstring& name_key, zvtexturevalue& rec
     record.path = path;
     record.name_key = name_key;
     record.ParseNames();
+    // The upload reads every level the numbers promise: data short of that would be read past its end.
+    const uint64 needed = record.ComputeUploadSize();
+    if (uint64(record.data.count) < needed)
+    {
+        zvlog::Print(true, "zvfile_properties", "(texture '%s' holds %d data bytes, its levels need %d)\n", path,
+                     record.data.count, int64(std::min<uint64>(needed, uint64(INT64_MAX))));
+        zvlog::Print(true, "zvfile_properties", "(failed to load texture '%s')\n", path);
+        return false;
+    }
     return true;
 }
 

@@ -180,11 +180,15 @@ uint32 zvtexturevalue::GetComponentCount(int32 type)
 
 uint32 zvtexturevalue::GetComponentCountOf() const { return GetComponentCount(type); }
 
-uint32 zvtexturevalue::ComputeLevelSize(uint32 width, uint32 height, int32 type)
+namespace
+{
+// One table for both widths: 32-bit arithmetic as specified, 64-bit for checking file sizes.
+template <typename U>
+U LevelSize(U width, U height, int32 type)
 {
     using namespace zvtexture_types;
-    const uint32 blocks = ((width + 3) / 4) * ((height + 3) / 4);
-    const uint32 pixels = width * height;
+    const U blocks = ((width + 3) / 4) * ((height + 3) / 4);
+    const U pixels = width * height;
     switch (type)
     {
     case type_r:
@@ -220,13 +224,61 @@ uint32 zvtexturevalue::ComputeLevelSize(uint32 width, uint32 height, int32 type)
         return blocks * 16;
     case type_rgb_pvrtc_4bppv1:
     case type_rgba_pvrtc_4bppv1:
-        return (std::max<uint32>(width, 8) * std::max<uint32>(height, 8) * 4 + 7) / 8;
+        return (std::max<U>(width, 8) * std::max<U>(height, 8) * 4 + 7) / 8;
     case type_rgb_pvrtc_2bppv1:
     case type_rgba_pvrtc_2bppv1:
-        return (std::max<uint32>(width, 16) * std::max<uint32>(height, 8) * 2 + 7) / 8;
+        return (std::max<U>(width, 16) * std::max<U>(height, 8) * 2 + 7) / 8;
     default:
         return pixels * 4;
     }
+}
+
+uint64 SaturatingProduct(uint64 a, uint64 b)
+{
+    uint64 product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
+}
+}  // namespace
+
+uint32 zvtexturevalue::ComputeLevelSize(uint32 width, uint32 height, int32 type)
+{
+    return LevelSize<uint32>(width, height, type);
+}
+
+uint64 zvtexturevalue::ComputeLevelSize64(uint64 width, uint64 height, int32 type)
+{
+    return LevelSize<uint64>(width, height, type);
+}
+
+uint64 zvtexturevalue::ComputeUploadSize() const
+{
+    using namespace zvtexture_types;
+    if (type == type_depthmap || type == type_depthmap_stencil)
+        return 0;
+    const uint64 w = width > 0 ? uint64(width) : 0;
+    const uint64 h = height > 0 ? uint64(height) : 0;
+    if (w * h > uint64(1) << 28)
+        return UINT64_MAX;
+    // Levels: a stored chain (cut at 1 x 1), the whole chain of a mipmapped array, else level 0.
+    const int32 full_chain = ComputeMipLevelCount(uint32(w), uint32(h), type_rgba);
+    int32 levels = 1;
+    if (target == target_2d_array && mipmaps)
+        levels = std::max(ComputeMipLevelCount(uint32(w), uint32(h), type), 1);
+    else if (target != target_3d && nummipmap >= 2)
+        levels = std::min(nummipmap, full_chain);
+    const uint64 layers = target == target_cubemap ? 6
+                          : (target == target_3d || target == target_2d_array) ? uint64(std::max(depth, 1))
+                                                                               : 1;
+    uint64 chain = 0;
+    uint64 lw = w;
+    uint64 lh = h;
+    for (int32 level = 0; level < levels; ++level)
+    {
+        chain += ComputeLevelSize64(lw, lh, type);
+        lw = lw >= 2 ? lw / 2 : lw;
+        lh = lh >= 2 ? lh / 2 : lh;
+    }
+    return SaturatingProduct(chain, layers);
 }
 
 int32 zvtexturevalue::ComputeMipLevelCount(uint32 width, uint32 height, int32 type)

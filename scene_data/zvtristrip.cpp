@@ -6,9 +6,11 @@
 #include "foundation/zvmemory.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <mutex>
 #include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -837,6 +839,53 @@ bool zvtristrip::BuildStrips(uint32 vertex_count, uint32 face_count, const uint3
     return true;
 }
 
+namespace
+{
+using oriented_triangle = std::array<uint32, 3>;
+
+// A triangle with its winding, rotated so that its smallest index comes first.
+oriented_triangle Oriented(uint32 a, uint32 b, uint32 c)
+{
+    if (b < a && b < c)
+        return {b, c, a};
+    if (c < a && c < b)
+        return {c, a, b};
+    return {a, b, c};
+}
+
+// True when the joined strip draws exactly the list's non-degenerate triangles with their windings.
+// The orientation fix reads the first face over a strip's opening vertices, which for a face and its
+// reversed twin (a double-sided panel) can be the twin: such a strip turns a triangle over.
+bool DrawsTheList(const uint32* index_list, uint32 num_faces, const zvslist<uint32>& strip)
+{
+    std::vector<oriented_triangle> listed;
+    listed.reserve(num_faces);
+    for (uint32 f = 0; f < num_faces; ++f)
+    {
+        const uint32 a = index_list[3 * uint64(f)], b = index_list[3 * uint64(f) + 1], c = index_list[3 * uint64(f) + 2];
+        if (a != b && b != c && a != c)
+            listed.push_back(Oriented(a, b, c));
+    }
+    std::vector<oriented_triangle> drawn;
+    drawn.reserve(listed.size());
+    for (int64 i = 0; i + 2 < strip.count; ++i)
+    {
+        uint32 a = strip.items[i], b = strip.items[i + 1];
+        const uint32 c = strip.items[i + 2];
+        if (a == b || b == c || a == c)
+            continue;
+        if (i & 1)
+            std::swap(a, b);  // odd triangles of a strip are wound the other way
+        drawn.push_back(Oriented(a, b, c));
+    }
+    if (drawn.size() != listed.size())
+        return false;
+    std::sort(listed.begin(), listed.end());
+    std::sort(drawn.begin(), drawn.end());
+    return listed == drawn;
+}
+}  // namespace
+
 bool zvtristrip::CreateStrips(const char* geometry_name, uint32 vertex_count, uint32 num_faces,
                               const zvslist<uint32>& index_list, zvslist<uint32>& strip_index_list, bool log)
 {
@@ -853,10 +902,21 @@ bool zvtristrip::CreateStrips(const char* geometry_name, uint32 vertex_count, ui
         strip_index_list.Clear();
         return false;
     }
+    // A strip that does not draw the list's triangles as they are wound is never used.
+    bool drawn_right = DrawsTheList(index_list.items, num_faces, strip_index_list);
     zvslist<uint32> look_ahead;
     if (BuildStrips(vertex_count, num_faces, index_list.items, strip_count, total, look_ahead, true, kTieLookAhead) &&
-        look_ahead.count < strip_index_list.count)
+        (!drawn_right || look_ahead.count < strip_index_list.count) &&
+        DrawsTheList(index_list.items, num_faces, look_ahead))
+    {
         std::swap(look_ahead, strip_index_list);
+        drawn_right = true;
+    }
+    if (!drawn_right)
+    {
+        strip_index_list.Clear();
+        return false;
+    }
     if (uint32(strip_index_list.count) >= uint32(index_list.count))
     {
         if (log)

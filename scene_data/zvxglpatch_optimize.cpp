@@ -94,8 +94,9 @@ void zvxglpatch::RemoveDuplicateVertices(const zvstring& /*geometry_name*/)
     {
         if (!HasAttribute(slot))
             continue;
-        const int32 room = vf_size - vertex_attrib_offset[slot];
-        const int32 count = std::min({vertex_attrib_size[slot], 4, room});
+        // In 64 bits: both numbers come from files.
+        const int64 room = int64(vf_size) - vertex_attrib_offset[slot];
+        const int32 count = int32(std::min<int64>({vertex_attrib_size[slot], 4, room}));
         if (count > 0)
             slots.push_back({slot, vertex_attrib_offset[slot], count});
     }
@@ -228,12 +229,14 @@ struct smoothing_entry
     bool marked;
 };
 
+// Offsets and sizes come from files: compared in 64 bits so no sum can overflow.
 bool CanSmooth(const zvxglpatch_impexp& patch)
 {
-    return patch.vertex_format_size > 0 && patch.vertex_attrib_size[0] >= 3 && patch.vertex_attrib_size[1] >= 3 &&
-           patch.vertex_attrib_offset[0] >= 0 && patch.vertex_attrib_offset[1] >= 0 &&
-           patch.vertex_attrib_offset[0] + 3 <= patch.vertex_format_size &&
-           patch.vertex_attrib_offset[1] + 3 <= patch.vertex_format_size;
+    const int64 size = patch.vertex_format_size;
+    const int64 position = patch.vertex_attrib_offset[0];
+    const int64 normal = patch.vertex_attrib_offset[1];
+    return size > 0 && patch.vertex_attrib_size[0] >= 3 && patch.vertex_attrib_size[1] >= 3 && position >= 0 &&
+           normal >= 0 && position + 3 <= size && normal + 3 <= size;
 }
 
 int64 FaceCount(const zvxglpatch_impexp& patch)

@@ -238,7 +238,7 @@ TEST_F(LogTest, FormatterFollowsTheArgumentType)
         {"tail %5 zzz", Args({Int(1)}), "tail "},
         {"end %", Args({Int(1)}), "end "},
         {"%d|%d", Args({{1, 10}, Int(2)}), "|2"},
-        {"%ld|%*d|%n d|%.2.2f", Args({Int(1), Int(2), Int(3), Real(1.0)}), "|||"},
+        {"%ld|%*d|%n d|%.2.2f", Args({Int(1), Int(2), Int(3), Real(1.0)}), "1|||"},
     };
     std::string expected;
     for (const format_case& c : cases)
@@ -274,6 +274,36 @@ TEST_F(LogTest, PrintMapsCppTypes)
     EXPECT_EQ(Content(), Pre("p") + "-3 -4 -5 -6 7 8 9 250 1 0.250000\n" + Pre("p") +
                              "(1.0 2.0) (1.0 2.0 3.0) (1 2 3 4) (1 0 0 0) lit\n" + Pre("p") +
                              "text pointer array mutable 3.000000\n" + Pre("p") + "none\n");
+}
+
+// Length modifiers only end up in the conversion text: the argument's type still decides, always
+// with 64 bits, so nothing is cut to the width the modifier names.
+TEST_F(LogTest, LengthModifiersKeepTheFullNumber)
+{
+    zvlog::Print(false, "p", "(mem=%ld)\n", 5L);
+    EXPECT_EQ(Content(), Pre("p") + "(mem=5)\n");
+
+    const format_case cases[] = {
+        {"%ld", Args({Int(-5000000000)}), "-5000000000"},
+        {"%lld", Args({Int(INT64_MIN)}), "-9223372036854775808"},
+        {"%zu", Args({Uint(UINT64_MAX)}), "18446744073709551615"},
+        {"%lu", Args({Uint(1ull << 40)}), "1099511627776"},
+        {"%hd", Args({Int(70000)}), "70000"},
+        {"%hhd", Args({Int(-300)}), "-300"},
+        {"%8ld|%-8lu|", Args({Int(42), Uint(7)}), "      42|7       |"},
+        {"%.2lf", Args({Real(2.5)}), "2.50"},
+        {"%lx %d", Args({Int(255), Int(3)}), "255 3"},
+        // Still refused: a modifier that is not at the end of the conversion text.
+        {"%l5d|%d", Args({Int(1), Int(2)}), "|2"},
+    };
+    std::string expected = Pre("p") + "(mem=5)\n";
+    for (const format_case& c : cases)
+    {
+        zvlog::Write(false, "fmt", Literal(c.format), c.arguments);
+        zvlog::Write(false, "fmt", "\n", zvlog_arguments());
+        expected += Pre("fmt") + c.expected + "\n";
+    }
+    EXPECT_EQ(Content(), expected);
 }
 
 TEST_F(LogTest, ErrorFlagWordFollowsPrefixOrStandsInTheLine)
@@ -419,7 +449,7 @@ TEST(LogFormatNumber, AppendsOneBoundedNumber)
         {"%", 3, 5, ""},
         {"%70", 0, 5, std::string(63, ' ')},
         {"%", 2, std::bit_cast<uint64>(1e300), "100000000000000005250476025520442024870446858110815915491585411"},
-        {"%l", 0, 5, ""},
+        {"%l", 0, 5, "5"},
     };
     for (const number_case& c : cases)
     {

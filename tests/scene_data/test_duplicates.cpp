@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -149,4 +150,16 @@ TEST(PatchCreateStrips, QuadKeepsItsStripAndSingleTriangleDoesNot)
     single->CreateStrips(zvstring("g"), false);
     EXPECT_EQ(single->strip_index_list.count, 0);
     EXPECT_TRUE(single->strip_restart);
+}
+
+TEST(Duplicates, VertexSizeAtTheIntegerLimitKeepsNoVertex)
+{
+    // A vertex size read from a file as the most negative integer: no vertex fits, and the room left
+    // after an attribute's offset is worked out without overflowing.
+    auto patch = MakeFullPatch({Vertex(0, 0, 0), Vertex(1, 0, 0), Vertex(0, 1, 0)}, {0, 1, 2});
+    patch->vf_size = INT32_MIN;
+    patch->RemoveDuplicateVertices(zvstring("g"));
+    EXPECT_EQ(patch->vertices.count, 0);
+    EXPECT_EQ(patch->num_faces, 0u);
+    EXPECT_EQ(patch->index_list.count, 0);
 }

@@ -2,10 +2,13 @@
 // unmarked corner at the same position.
 #include "scene_data/zvxglscene_impexp.h"
 
+#include "foundation/zv2file.h"
+
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -142,4 +145,51 @@ TEST(Smoothing, BestMatchAmongSeveralCandidatesAcrossPatches)
     EXPECT_NEAR(result[0], 0, 1e-12);
     EXPECT_NEAR(result[1], 0.42261826174069944, 1e-12);
     EXPECT_NEAR(result[2], 0.90630778703665, 1e-12);
+}
+
+TEST(Smoothing, AttributeOffsetsAtTheIntegerLimitLeaveThePatchAlone)
+{
+    // Offsets come from files; near the 32-bit limit, adding the three components would overflow.
+    // Such a patch cannot be smoothed and is left as it is, also after a trip through a .qgi file.
+    struct offset_case
+    {
+        int32 position;
+        int32 normal;
+    };
+    const offset_case cases[] = {{INT_MIN, 0}, {3, INT_MAX}, {INT_MAX - 2, INT_MAX - 1}, {INT_MAX, 0}};
+    for (const offset_case& c : cases)
+    {
+        {
+            zvxglscene_impexp source;
+            zvxglgeometry_impexp& made = source.geometry_list.AppendNew();
+            made.name = zvstring("hostile");
+            // A marked triangle and an unmarked one sharing the origin, as in MakePair.
+            zvxglpatch_impexp& patch = AddTriangles(made,
+                                                    {{{0, 0, 0}, {0, 0, 1.1}},
+                                                     {{1, 0, 0}, {0, 0, 1}},
+                                                     {{0, 1, 0}, {0, 0, 1}},
+                                                     {{0, 0, 0}, {0, 0.5, 0.8}},
+                                                     {{-1, 0, 0}, {0, 0, 1}},
+                                                     {{0, -1, 0}, {0, 0, 1}}},
+                                                    {1, 0});
+            patch.vertex_attrib_offset[0] = c.position;
+            patch.vertex_attrib_offset[1] = c.normal;
+            zvslist<uint8> bytes;
+            ASSERT_TRUE(zv2file::SaveBinaryFile(bytes, zvstring("hostile_smoothing_offsets.qgi"),
+                                                zvxglscene_impexp::StaticTypeInfo(), &source, false, zvstring()));
+        }
+        zvxglscene_impexp scene = zvxglscene_impexp::LoadFromFile(zvstring("hostile_smoothing_offsets.qgi"));
+        ASSERT_EQ(scene.geometry_list.count, 1);
+        zvxglgeometry_impexp& geometry = scene.geometry_list[0];
+        ASSERT_EQ(geometry.patch_list.count, 1);
+        EXPECT_EQ(geometry.patch_list[0].vertex_attrib_offset[0], c.position);
+        const std::vector<float64> before(geometry.patch_list[0].vertex_list.begin(),
+                                          geometry.patch_list[0].vertex_list.end());
+        zvtest::log_capture log("smoothing_offsets.log");
+        geometry.ProcessNormalSmoothing(2e-4, true);
+        EXPECT_EQ(std::vector<float64>(geometry.patch_list[0].vertex_list.begin(),
+                                       geometry.patch_list[0].vertex_list.end()),
+                  before);
+        EXPECT_EQ(log.Count("normals smoothed = 0\n"), 1) << log.Text();
+    }
 }

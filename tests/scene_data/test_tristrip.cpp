@@ -481,3 +481,48 @@ TEST(TriStrip, GridStripsAreLong)
     ASSERT_TRUE(r.ok);
     EXPECT_LT(r.list.size(), tris.size() * 2 / 3);
 }
+
+// A closed sphere with a double-sided panel: one quad over shared vertices, its two triangles once
+// per side. The generator's orientation fix can take a strip's winding from the reversed twin.
+index_list SphereWithPanel(uint32 rings, uint32 segments, bool panel_on_the_sphere)
+{
+    index_list t = Sphere(rings, segments);
+    const uint32 base = panel_on_the_sphere ? 1 : VertexCount(t);
+    const uint32 a = base, b = base + 1, c = panel_on_the_sphere ? base + segments + 1 : base + 2,
+                 d = panel_on_the_sphere ? base + segments : base + 3;
+    const index_list quad = {a, b, c, a, c, d};
+    const index_list panel = DoubleSided(quad);
+    t.insert(t.end(), panel.begin(), panel.end());
+    return t;
+}
+
+TEST(TriStrip, CreateStripsKeepsEveryWindingOfADoubleSidedPanel)
+{
+    struct panel_case
+    {
+        const char* name;
+        index_list tris;
+        bool must_strip;  // a consistent mesh keeps its strip; the panels may fall back to the list
+    };
+    const panel_case cases[] = {
+        {"sphere alone", Sphere(9, 14), true},
+        {"sphere and a panel of its own", SphereWithPanel(9, 14, false), false},
+        {"sphere and a panel on its vertices", SphereWithPanel(7, 10, true), false},
+        {"double-sided grid", DoubleSided(Grid(5, 4, false)), false},
+    };
+    for (const panel_case& c : cases)
+    {
+        const zvslist<uint32> indices = ToList(c.tris);
+        zvslist<uint32> strips;
+        const bool kept =
+            zvtristrip::CreateStrips("g", VertexCount(c.tris), uint32(c.tris.size() / 3), indices, strips, false);
+        EXPECT_EQ(kept, strips.count > 0) << c.name;
+        if (c.must_strip)
+        {
+            EXPECT_TRUE(kept) << c.name;
+        }
+        // What is drawn: the strip when one was kept, else the list.
+        const auto drawn = kept ? Unroll(ToVector(strips), true) : Input(c.tris, true);
+        EXPECT_EQ(Difference(drawn, Input(c.tris, true)), "") << c.name;
+    }
+}
