@@ -1,18 +1,16 @@
 // The minimal application: sizes, folders, a cleared window per frame and Escape to quit.
 #include "converter/application.h"
 
-#include "converter/zvsysprogram.h"
 #include "foundation/zvlog.h"
+#include "foundation/zvmemory.h"
 #include "renderer/zvrenderer.h"
 #include "shared/system/windows/zvsysfile.h"
 #include "shared/system/windows/zvsysplatform.h"
+#include "shared/system/windows/zvsyswin.h"
 
 #include <GL/gl.h>
 
-namespace
-{
-constexpr int32 kKeyEscape = 260;
-}  // namespace
+#include <new>
 
 application::application(const zvstring& command_line_) : command_line(command_line_)
 {
@@ -59,7 +57,7 @@ void application::PointerEnd(float64, int32, uint32, float64, float64, float64, 
 
 void application::KeyDown(float64, int32 key, int32, bool, bool, bool)
 {
-    if (key == kKeyEscape)
+    if (key == zvsyswin::kKeyEscape)
         Back();
 }
 
@@ -91,4 +89,10 @@ void application::Resize(int32 width_, int32 height_)
 {
     width = width_ < 0 ? 0 : width_;
     height = height_ < 0 ? 0 : height_;
+}
+
+zvsysapplication* converter_parts::CreateApplication(const zvstring& command_line)
+{
+    void* memory = zvmemory::Allocate(sizeof(application), "application", true);
+    return memory ? new (memory) application(command_line) : nullptr;
 }

@@ -1,7 +1,6 @@
 #include "foundation/zvmodule.h"
 
 #include "foundation/zvlog.h"
-#include "shared/system/windows/zvsystimer.h"
 
 zvmodule::zvmodule()
 {
@@ -63,17 +62,3 @@ void zvmodule::ShutdownAll()
     for (zvmodule* module : GetModuleList())
         module->Shutdown();
 }
-
-namespace
-{
-// The timer belongs to the platform layer; it is registered here, with its own Init.
-class zvsystimer_module : public zvmodule
-{
-public:
-    int32 Init() override { return zvsystimer::Init(); }
-    const char* GetName() const override { return "zvsystimer"; }
-    int32 GetPriority() const override { return 1; }
-};
-
-[[gnu::init_priority(zvmodule_order::kTimer)]] zvsystimer_module timer_module;
-}  // namespace

@@ -1,6 +1,7 @@
 #include "zvtest_support.h"
 
 #include "foundation/zvlog.h"
+#include "foundation/zvmodule.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -88,5 +89,39 @@ std::vector<log_line> ParseLog(const std::string& text)
         lines.push_back(parsed);
     }
     return lines;
+}
+std::string StartLogFile(const std::string& name)
+{
+    const std::string path = name + ".log";
+    std::remove(path.c_str());
+    zvlog::SetFileName(zvstring(path.c_str()));
+    zvlog::Print(false, "test", "log start\n");
+    return path;
+}
+
+std::vector<log_line> ReadLogLines(const std::string& path) { return ParseLog(ReadFile(path)); }
+
+int FindLine(const std::vector<log_line>& lines, const std::string& start)
+{
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].text.compare(0, start.size(), start) == 0)
+            return int(i);
+    return -1;
+}
+
+std::vector<std::string> ModuleNames()
+{
+    std::vector<std::string> names;
+    for (zvmodule* module : zvmodule::GetModuleList())
+        names.push_back(module->GetName());
+    return names;
+}
+
+zvmodule* FindModule(const char* name)
+{
+    for (zvmodule* module : zvmodule::GetModuleList())
+        if (std::string(module->GetName()) == name)
+            return module;
+    return nullptr;
 }
 }  // namespace zvtest

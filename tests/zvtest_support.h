@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class zvmodule;
+
 namespace zvtest
 {
 // Narrow copy of a string; units above 255 become '?'.
@@ -29,6 +31,17 @@ struct log_line
 
 // Splits a log file's text into lines.
 std::vector<log_line> ParseLog(const std::string& text);
+
+// Points the log at an empty file "<name>.log" in the current folder; the first entry ends any
+// line left open before. Returns the path.
+std::string StartLogFile(const std::string& name);
+std::vector<log_line> ReadLogLines(const std::string& path);
+// Index of the first line whose text starts with the given text, or -1.
+int FindLine(const std::vector<log_line>& lines, const std::string& start);
+
+// The registered modules' names in list order, and one module by name (null when none).
+std::vector<std::string> ModuleNames();
+zvmodule* FindModule(const char* name);
 
 // Points the log at an empty file in the current folder for the capture's lifetime.
 class log_capture

@@ -17,44 +17,9 @@
 
 namespace
 {
+using zvtest::FindLine;
+using zvtest::FindModule;
 using zvtest::log_line;
-
-// Points the log at an empty file; the first entry ends any line left open before.
-std::string StartLog(const std::string& name)
-{
-    const std::string path = "module_" + name + ".log";
-    std::remove(path.c_str());
-    zvlog::SetFileName(zvstring(path.c_str()));
-    zvlog::Print(false, "test", "log start\n");
-    return path;
-}
-
-std::vector<log_line> ReadLog(const std::string& path) { return zvtest::ParseLog(zvtest::ReadFile(path)); }
-
-// Index of the first line whose text starts with the given text, or -1.
-int FindLine(const std::vector<log_line>& lines, const std::string& start)
-{
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].text.compare(0, start.size(), start) == 0)
-            return int(i);
-    return -1;
-}
-
-std::vector<std::string> ListedNames()
-{
-    std::vector<std::string> names;
-    for (zvmodule* module : zvmodule::GetModuleList())
-        names.push_back(module->GetName());
-    return names;
-}
-
-zvmodule* FindModule(const char* name)
-{
-    for (zvmodule* module : zvmodule::GetModuleList())
-        if (std::string(module->GetName()) == name)
-            return module;
-    return nullptr;
-}
 
 // Records its Init and Shutdown calls in a shared journal.
 class test_module : public zvmodule
@@ -105,7 +70,7 @@ protected:
 
 TEST_F(ModuleListTest, SortsByPriorityAndLogsOneLineFromRegistrationOrder)
 {
-    const std::string log = StartLog("sort");
+    const std::string log = zvtest::StartLogFile("module_sort");
     {
         // The program's registration order, with modules of the same names and priorities.
         test_module random("zvrandom", 5, journal);
@@ -119,7 +84,7 @@ TEST_F(ModuleListTest, SortsByPriorityAndLogsOneLineFromRegistrationOrder)
         zvmodule::InitAll();
         const std::vector<std::string> order = {"zvsystimer", "zvrandom", "zvatmosphere",
                                                 "zv_magnetic_field", "zv_time_zones", "zvsyssound"};
-        EXPECT_EQ(ListedNames(), order);
+        EXPECT_EQ(zvtest::ModuleNames(), order);
         std::vector<std::string> expected_journal;
         for (const std::string& name : order)
             expected_journal.push_back("init " + name);
@@ -132,7 +97,7 @@ TEST_F(ModuleListTest, SortsByPriorityAndLogsOneLineFromRegistrationOrder)
     }
     EXPECT_EQ(zvmodule::GetModuleList().count, 0) << "a destroyed module empties the list";
 
-    const std::vector<log_line> lines = ReadLog(log);
+    const std::vector<log_line> lines = zvtest::ReadLogLines(log);
     const int header = FindLine(lines, "(6 modules) ");
     ASSERT_GE(header, 0);
     EXPECT_EQ(lines[header].tag, "zvmodule");
@@ -146,19 +111,19 @@ TEST_F(ModuleListTest, SortsByPriorityAndLogsOneLineFromRegistrationOrder)
 
 TEST_F(ModuleListTest, FailingModuleIsReportedAndOthersStillStart)
 {
-    const std::string log = StartLog("failure");
+    const std::string log = zvtest::StartLogFile("module_failure");
     {
         test_module late("late", 9, journal);
         test_module bad("bad", 2, journal, -1);
         test_module zero("zero", 1, journal, 0);
         zvmodule::InitAll();
         EXPECT_EQ(journal, (std::vector<std::string>{"init zero", "init bad", "init late"}));
-        EXPECT_EQ(ListedNames(), (std::vector<std::string>{"zero", "bad", "late"})) << "the failed module stays listed";
+        EXPECT_EQ(zvtest::ModuleNames(), (std::vector<std::string>{"zero", "bad", "late"})) << "the failed module stays listed";
         zvmodule::ShutdownAll();
         EXPECT_EQ(journal.back(), "shutdown late");
         EXPECT_NE(std::find(journal.begin(), journal.end(), "shutdown bad"), journal.end());
     }
-    const std::vector<log_line> lines = ReadLog(log);
+    const std::vector<log_line> lines = zvtest::ReadLogLines(log);
     const int header = FindLine(lines, "(3 modules) ");
     ASSERT_GE(header, 0);
     EXPECT_EQ(lines[header].text, "(3 modules) (zero,1) (bad,2) (late,9) ");
@@ -170,14 +135,14 @@ TEST_F(ModuleListTest, FailingModuleIsReportedAndOthersStillStart)
 
 TEST_F(ModuleListTest, SingleModuleAndEmptyList)
 {
-    const std::string log = StartLog("single");
+    const std::string log = zvtest::StartLogFile("module_single");
     zvmodule::InitAll();  // nothing listed: nothing logged, nothing called
     {
         test_module only("only", -4, journal);
         zvmodule::InitAll();
     }
     EXPECT_EQ(journal, std::vector<std::string>{"init only"});
-    const std::vector<log_line> lines = ReadLog(log);
+    const std::vector<log_line> lines = zvtest::ReadLogLines(log);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].text, "log start");
     EXPECT_EQ(lines[1].text, "(1 modules) (only,-4) ");
@@ -197,59 +162,6 @@ TEST_F(ModuleListTest, BaseInitAndShutdownReturnOne)
     EXPECT_EQ(plain.zvmodule::Shutdown(), 1);
     ASSERT_EQ(zvmodule::GetModuleList().count, 1);
     EXPECT_EQ(zvmodule::GetModuleList()[0], &plain);
-}
-
-// The six modules of the program register before main, in a fixed order, and start sorted.
-TEST(ProgramModules, RegisteredInOrderAndStartedByPriority)
-{
-    // InitAll sorts in place; the registration order is put back for later runs of this test.
-    const zvslist<zvmodule*> registered = zvmodule::GetModuleList();
-    struct restore_order
-    {
-        const zvslist<zvmodule*>& order;
-        ~restore_order() { zvmodule::GetModuleList() = order; }
-    } restore{registered};
-
-    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"zvrandom", "zvatmosphere", "zvsyssound", "zvsystimer",
-                                                       "zv_magnetic_field", "zv_time_zones"}));
-
-    const std::string log = StartLog("program");
-    zvmodule::InitAll();
-    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"zvsystimer", "zvrandom", "zvatmosphere",
-                                                       "zv_magnetic_field", "zv_time_zones", "zvsyssound"}));
-    const std::vector<log_line> lines = ReadLog(log);
-    const int header = FindLine(lines, "(6 modules) ");
-    ASSERT_GE(header, 0);
-    EXPECT_EQ(lines[header].tag, "zvmodule");
-    EXPECT_EQ(lines[header].text + "\n",
-              "(6 modules) (zvsystimer,1) (zvrandom,5) (zvatmosphere,10) (zv_magnetic_field,11) "
-              "(zv_time_zones,11) (zvsyssound,20) \n");
-    ASSERT_LT(size_t(header + 1), lines.size());
-    const std::string& init_line = lines[header + 1].text;
-    EXPECT_EQ(init_line.rfind("init modules=(zvsystimer=", 0), 0u) << init_line;
-    const std::string seed = "(zvrandom=" + std::to_string(zvrandom::GetSeed()) + ") ";
-    EXPECT_NE(init_line.find(seed), std::string::npos) << init_line;
-    // The grid modules' error lines (first start in the process only) may stand before it, and
-    // the sound module's own entries continue the last line.
-    const std::string& last = lines.back().text;
-    EXPECT_TRUE(last.size() >= 4 && last.substr(last.size() - 4) == "done") << last;
-}
-
-TEST(ProgramModules, NamesAndPriorities)
-{
-    const struct
-    {
-        const char* name;
-        int32 priority;
-    } table[] = {{"zvsystimer", 1}, {"zvrandom", 5},        {"zvatmosphere", 10},
-                 {"zv_magnetic_field", 11}, {"zv_time_zones", 11}, {"zvsyssound", 20}};
-    EXPECT_EQ(zvmodule::GetModuleList().count, 6);
-    for (const auto& entry : table)
-    {
-        const zvmodule* module = FindModule(entry.name);
-        ASSERT_NE(module, nullptr) << entry.name;
-        EXPECT_EQ(module->GetPriority(), entry.priority) << entry.name;
-    }
 }
 
 // ---- registered texts ----
@@ -370,10 +282,10 @@ TEST(Random, ModuleInitLogsTheSeed)
     zvmodule* module = FindModule("zvrandom");
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(module->GetPriority(), 5);
-    const std::string log = StartLog("random");
+    const std::string log = zvtest::StartLogFile("module_random");
     zvrandom::Seed(4000000000u);
     EXPECT_EQ(module->Init(), 1);
-    const std::vector<log_line> lines = ReadLog(log);
+    const std::vector<log_line> lines = zvtest::ReadLogLines(log);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].tag, "zvrandom");
     EXPECT_EQ(lines[1].text, "(zvrandom=4000000000) ");

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+
+#include <algorithm>
 #include <cstdio>
 #include <cmath>
 #include <fstream>
@@ -20,27 +23,8 @@
 
 namespace
 {
+using zvtest::FindModule;
 using zvtest::log_line;
-
-// Points the log at an empty file; the first entry ends any line left open before.
-std::string StartLog(const std::string& name)
-{
-    const std::string path = "geogrids_" + name + ".log";
-    std::remove(path.c_str());
-    zvlog::SetFileName(zvstring(path.c_str()));
-    zvlog::Print(false, "test", "log start\n");
-    return path;
-}
-
-std::vector<log_line> ReadLog(const std::string& path) { return zvtest::ParseLog(zvtest::ReadFile(path)); }
-
-zvmodule* FindModule(const char* name)
-{
-    for (zvmodule* module : zvmodule::GetModuleList())
-        if (std::string(module->GetName()) == name)
-            return module;
-    return nullptr;
-}
 
 constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
 constexpr float64 kInf = std::numeric_limits<float64>::infinity();
@@ -89,9 +73,9 @@ void ExpectDefaultZones(const time_zones& grid)
 // Kept first: the grids load once per process, at module start-up.
 TEST(GeoGrids, ModuleStartWithoutGridFilesLogsErrorsAndServesDefaults)
 {
-    const std::string log = StartLog("startup");
+    const std::string log = zvtest::StartLogFile("geogrids_startup");
     zvmodule::InitAll();  // the working folder has no data/ folder
-    const std::vector<log_line> lines = ReadLog(log);
+    const std::vector<log_line> lines = zvtest::ReadLogLines(log);
 
     int magnetic = -1;
     int zones = -1;
@@ -115,15 +99,21 @@ TEST(GeoGrids, ModuleStartWithoutGridFilesLogsErrorsAndServesDefaults)
     EXPECT_EQ(lines[magnetic].tag, "zv_magnetic_field");
     EXPECT_EQ(lines[zones].tag, "zv_time_zones");
     // The property-file loader reports each missing file first; the first report continues
-    // "init modules=", and later modules still start after both errors.
+    // "init modules=", and later modules still start after both errors. The two grids share
+    // their priority, so either may start first.
+    const std::string missing_field = "ERROR:  (zv2file::LoadFile failed. error loading file 'data/magnetic.zvm')";
+    const std::string missing_zones = "ERROR:  (zv2file::LoadFile failed. error loading file 'data/time_zones.zvm')";
+    const auto ends_with = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
     ASSERT_GE(magnetic, 1);
-    const std::string& first = lines[magnetic - 1].text;
+    ASSERT_GE(zones, 1);
+    EXPECT_TRUE(ends_with(lines[magnetic - 1].text, missing_field)) << lines[magnetic - 1].text;
+    EXPECT_TRUE(ends_with(lines[zones - 1].text, missing_zones)) << lines[zones - 1].text;
+    const std::string& first = lines[std::min(magnetic, zones) - 1].text;
     EXPECT_EQ(first.rfind("init modules=", 0), 0u) << first;
-    const std::string missing = "ERROR:  (zv2file::LoadFile failed. error loading file 'data/magnetic.zvm')";
-    EXPECT_EQ(first.substr(first.size() - std::min(first.size(), missing.size())), missing);
-    EXPECT_EQ(lines[zones - 1].text, "ERROR:  (zv2file::LoadFile failed. error loading file 'data/time_zones.zvm')");
-    EXPECT_EQ(zones, magnetic + 2);
-    EXPECT_GT(done, zones);
+    EXPECT_EQ(std::abs(zones - magnetic), 2);
+    EXPECT_GT(done, std::max(zones, magnetic));
 
     ExpectDefaultField(zv_magnetic_field::Get());
     ExpectDefaultZones(zv_time_zones::Get());
@@ -132,7 +122,7 @@ TEST(GeoGrids, ModuleStartWithoutGridFilesLogsErrorsAndServesDefaults)
     const magnetic_field* field = &zv_magnetic_field::Get();
     EXPECT_EQ(FindModule("zv_magnetic_field")->Init(), 0);
     EXPECT_EQ(FindModule("zv_time_zones")->Init(), 0);
-    EXPECT_EQ(ReadLog(log).size(), lines.size());
+    EXPECT_EQ(zvtest::ReadLogLines(log).size(), lines.size());
     EXPECT_EQ(&zv_magnetic_field::Get(), field);
 }
 
@@ -164,10 +154,11 @@ TEST(GeoGrids, MagneticGridCheck)
     };
     for (const auto& entry : table)
     {
-        const std::string log = StartLog("magnetic_" + std::to_string(entry.width) + "_" + std::to_string(entry.values));
+        const std::string log = zvtest::StartLogFile("geogrids_magnetic_" + std::to_string(entry.width) + "_" +
+                                                     std::to_string(entry.values));
         magnetic_field grid = MakeField(entry.width, entry.values);
         EXPECT_EQ(zv_magnetic_field::CheckGrid(grid), entry.valid);
-        const std::vector<log_line> lines = ReadLog(log);
+        const std::vector<log_line> lines = zvtest::ReadLogLines(log);
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[1].tag, "zv_magnetic_field");
         EXPECT_EQ(lines[1].text, entry.line);
@@ -197,10 +188,11 @@ TEST(GeoGrids, TimeZoneGridCheck)
     };
     for (const auto& entry : table)
     {
-        const std::string log = StartLog("zones_" + std::to_string(entry.size) + "_" + std::to_string(entry.values));
+        const std::string log = zvtest::StartLogFile("geogrids_zones_" + std::to_string(entry.size) + "_" +
+                                                     std::to_string(entry.values));
         time_zones grid = MakeZones(entry.size, entry.values);
         EXPECT_EQ(zv_time_zones::CheckGrid(grid), entry.valid);
-        const std::vector<log_line> lines = ReadLog(log);
+        const std::vector<log_line> lines = zvtest::ReadLogLines(log);
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[1].tag, "zv_time_zones");
         EXPECT_EQ(lines[1].text, entry.line);

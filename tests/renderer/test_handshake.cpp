@@ -2,7 +2,7 @@
 // waiting main thread reports for each outcome, and the window re-creation it serves.
 #include "renderer/zvrenderer.h"
 
-#include "converter/zvsysprogram.h"
+#include "shared/system/windows/zvsysprogram.h"
 #include "shared/system/windows/zvsysplatform.h"
 #include "shared/system/windows/zvsyswin.h"
 #include "zvtest_support.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the window and input tests: a program object in the platform's program pointer, the
 // window-layer and input state reset around each test, the queued events, and a message pump.
-#include "converter/zvsysprogram.h"
+#include "shared/system/windows/zvsysprogram.h"
 #include "shared/system/windows/zvsysplatform.h"
 #include "shared/system/windows/zvsyswin.h"
 

@@ -1,16 +1,20 @@
 // The OpenGL side of the platform layer in this process: the version text, the requirement check,
-// and a whole context start on the display (window re-created through the handshake, the context
-// list, limits and features).
+// swap control, and a whole context start on the display (window re-created through the
+// handshake, the context list, limits and features).
 #include "syswin_support.h"
+#include "x11_box_support.h"
 
 #include "foundation/zvlog.h"
 #include "foundation/zvtranslatable_text.h"
 #include "renderer/zvrenderer_opengl.h"
+#include "renderer/zvrenderer_parts.h"
 #include "shared/system/windows/zvwinogl.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -81,7 +85,22 @@ TEST(ProgramOpenGL, VersionComesFromTheDriverNumbersOrTheVersionText)
     }
 }
 
-TEST(ProgramOpenGL, FailedRequirementsShowTheDriverTextAndContinue)
+// The requirement check with the program's title for its box, answered on the display when there
+// is one.
+class ProgramRequirements : public program_fixture
+{
+protected:
+    void SetUp() override
+    {
+        if (HasDisplay())
+            lock = std::make_unique<display_lock>();  // the box takes the keyboard
+        program_fixture::SetUp();
+    }
+
+    std::unique_ptr<display_lock> lock;
+};
+
+TEST_F(ProgramRequirements, FailedRequirementsShowTheDriverTextAndContinue)
 {
     struct requirement_case
     {
@@ -107,9 +126,18 @@ TEST(ProgramOpenGL, FailedRequirementsShowTheDriverTextAndContinue)
         zvwinogl_requirements found = Everything();
         if (c.missing)
             found.*c.missing = false;
-        // The box answers OK here, so the renderer goes on with what it has.
+        // Return in the box (or no display) answers OK, so the renderer goes on with what it has.
+        std::unique_ptr<box_test::box_answerer> answerer;
+        if (c.box && HasDisplay())
+            answerer = std::make_unique<box_test::box_answerer>(kTitle, 1);
         EXPECT_TRUE(zvwinogl::CheckRequirements(c.major, found));
+        if (answerer)
+        {
+            answerer->Join();
+            EXPECT_EQ(answerer->answered, 1);  // a box with the program's title was on the display
+        }
         EXPECT_EQ(log.Count("message box"), c.box ? 1 : 0);
+        EXPECT_EQ(log.Count(std::string("message box '") + kTitle + "': Your 3D graphics card driver"), c.box ? 1 : 0);
         EXPECT_EQ(log.Count("featues. Please install an updated 3D graphics driver."), c.box ? 1 : 0);
     }
 }
@@ -153,6 +181,14 @@ struct context_result
     std::string renderer_name;
 };
 
+// The renderer's parts of the program, without an application: the context start asks them for
+// the window re-creation.
+class renderer_parts : public zvrenderer_program_parts
+{
+public:
+    zvsysapplication* CreateApplication(const zvstring&) override { return nullptr; }
+};
+
 class ProgramContext : public program_fixture
 {
 protected:
@@ -162,10 +198,17 @@ protected:
             GTEST_SKIP() << "no display";
         lock = std::make_unique<display_lock>();  // windows of other test programs must not interfere
         program_fixture::SetUp();
+        zvsysprogram::SetParts(&parts);
         ASSERT_TRUE(RegisterWindowClass());
+    }
+    void TearDown() override
+    {
+        zvsysprogram::SetParts(nullptr);
+        program_fixture::TearDown();
     }
 
     std::unique_ptr<display_lock> lock;
+    renderer_parts parts;
 };
 
 TEST_F(ProgramContext, RenderThreadGetsACoreContextOnAFreshWindowAndCapsTheTextureSize)
@@ -252,6 +295,50 @@ TEST_F(ProgramContext, RenderThreadGetsACoreContextOnAFreshWindowAndCapsTheTextu
         EXPECT_NE(text.find("  gl: amd gpu info:  mem="), std::string::npos);
         EXPECT_GT(result.video_memory, 128);
     }
+}
+
+TEST_F(ProgramContext, SwapControlIsOfferedAndPacesTheSwapsWhereGlxHasNone)
+{
+    zvsyswin::CreateMainWindow(program.get());
+    const HDC dc = GetDC(zvsyswin::GetWindowHandle(program.get()));
+    PIXELFORMATDESCRIPTOR descriptor;
+    std::memset(&descriptor, 0, sizeof(descriptor));
+    descriptor.nSize = sizeof(descriptor);
+    descriptor.nVersion = 1;
+    descriptor.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER | PFD_DEPTH_DONTCARE;
+    descriptor.iPixelType = PFD_TYPE_RGBA;
+    descriptor.cColorBits = 24;
+    descriptor.cAlphaBits = 8;
+    const int format = ChoosePixelFormat(dc, &descriptor);
+    ASSERT_NE(format, 0);
+    ASSERT_TRUE(SetPixelFormat(dc, format, &descriptor));
+    const HGLRC context = wglCreateContext(dc);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(dc, context));
+
+    const auto extensions =
+        reinterpret_cast<PFNWGLGETEXTENSIONSSTRINGARBPROC>(wglGetProcAddress("wglGetExtensionsStringARB"));
+    ASSERT_NE(extensions, nullptr);
+    EXPECT_NE((std::string(" ") + extensions(dc) + " ").find(" WGL_EXT_swap_control "), std::string::npos);
+    const auto swap_interval = reinterpret_cast<PFNWGLSWAPINTERVALEXTPROC>(wglGetProcAddress("wglSwapIntervalEXT"));
+    ASSERT_NE(swap_interval, nullptr);
+    EXPECT_FALSE(swap_interval(-1) && !std::strstr(extensions(dc), "WGL_EXT_swap_control_tear"));
+    ASSERT_TRUE(swap_interval(1));
+
+    // Synchronised to the display (60 Hz where its rate is unknown): ten swaps after a first one
+    // take at least nine periods, however late each of them starts.
+    const int rate = zvwinapi_x11::CurrentRefreshRate();
+    const double period = 1.0 / (rate > 0 ? rate : 60);
+    EXPECT_TRUE(SwapBuffers(dc));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(SwapBuffers(dc));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 9 * period);
+
+    EXPECT_TRUE(swap_interval(0));
+    wglMakeCurrent(nullptr, nullptr);
+    EXPECT_TRUE(wglDeleteContext(context));
 }
 
 TEST_F(ProgramContext, FailedContextCreationGivesTheFatalDriverText)

@@ -1,6 +1,8 @@
 // The built program as a user starts it: one cycle of the main loop on the display, closed through
-// its window, with the driver's versions capped, and with a renderer that cannot start.
+// its window, by Escape or by another client, with the driver's versions capped, and with a
+// renderer that cannot start (its box answered like a user would).
 #include "syswin_support.h"
+#include "x11_box_support.h"
 
 #include "zvtest_support.h"
 
@@ -17,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -38,7 +42,8 @@ std::string LogPath()
 }
 
 // A started program with the test's environment (home, documents and registry in the test's temp
-// folder) plus the given variables; its output goes to files beside the log.
+// folder) and the given variables in place of the test's own; its output goes to files beside the
+// log.
 class child_program
 {
 public:
@@ -46,7 +51,15 @@ public:
     {
         std::vector<std::string> environment;
         for (char** e = environ; *e; ++e)
-            environment.emplace_back(*e);
+        {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            bool replaced = false;
+            for (const std::string& v : variables)
+                replaced = replaced || v.compare(0, name.size(), name) == 0;
+            if (!replaced)
+                environment.push_back(entry);
+        }
         for (const std::string& v : variables)
             environment.push_back(v);
         std::vector<char*> pointers;
@@ -86,9 +99,9 @@ public:
         return false;
     }
     // The exit code, -1 when the program did not end in time.
-    int Wait()
+    int Wait(std::chrono::steady_clock::duration patience = kPatience)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        const auto deadline = std::chrono::steady_clock::now() + patience;
         while (Running() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return exited ? exit_code : -1;
@@ -251,6 +264,16 @@ TEST_F(ProgramRun, RendererThatCannotStartTakesTheFatalPathAndExitsCleanly)
 {
     child_program child(ZV_FATAL_PROGRAM_PATH, {"ALSOFT_DRIVERS=null"});
     ASSERT_GT(child.pid, 0);
+    // The user reads the box, titled with the program's name, and presses Return.
+    Display* display = box_test::Open();
+    ASSERT_NE(display, nullptr);
+    const box_test::display_closer closer(display);
+    const Window box_window = box_test::WaitForBox(display, kTitle, 60);
+    ASSERT_NE(box_window, Window(0));
+    EXPECT_EQ(box_test::Cardinal(display, box_window, "_NET_WM_PID"), long(child.pid));
+    EXPECT_TRUE(WaitForLog(child, "Click Ok to exit now."));
+    EXPECT_EQ(Count(zvtest::ReadFile(LogPath()), "(fatal error initializing.)"), 0);  // not before the answer
+    box_test::PressKey(display, box_window, XK_Return);
     EXPECT_EQ(child.Wait(), 0);
     const std::string log = zvtest::ReadFile(LogPath());
     const size_t failed = log.find("(choosepixelformat failed)\n");
@@ -265,5 +288,132 @@ TEST_F(ProgramRun, RendererThatCannotStartTakesTheFatalPathAndExitsCleanly)
     EXPECT_EQ(Count(log, "render thread exited"), 0);
     // The box's text also reaches standard error, where a user without a log would look.
     EXPECT_NE(zvtest::ReadFile("program_stderr.txt").find("Click Ok to exit now."), std::string::npos);
+}
+
+// An X server of the test's own, without the GLX extension, on a display number it picks itself.
+class server_without_glx
+{
+public:
+    server_without_glx()
+    {
+        int pipe_fds[2];
+        if (pipe(pipe_fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "xvfb_stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> words = {"Xvfb", "-displayfd", "3", "-extension", "GLX", "-screen", "0",
+                                          "1024x768x24", "-nolisten", "tcp"};
+        std::vector<char*> arguments;
+        for (std::string& w : words)
+            arguments.push_back(w.data());
+        arguments.push_back(nullptr);
+        if (posix_spawnp(&pid, "Xvfb", &actions, nullptr, arguments.data(), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipe_fds[1]);
+        // The server writes its display number once it accepts connections.
+        std::string number;
+        pollfd ready{pipe_fds[0], POLLIN, 0};
+        while (pid > 0 && poll(&ready, 1, 30000) == 1)
+        {
+            char c = 0;
+            if (read(pipe_fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        close(pipe_fds[0]);
+        if (!number.empty())
+            name = ":" + number;
+    }
+    ~server_without_glx()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    server_without_glx(const server_without_glx&) = delete;
+    server_without_glx& operator=(const server_without_glx&) = delete;
+
+    pid_t pid = -1;
+    std::string name;  // ":N", empty when the server did not start
+};
+
+TEST_F(ProgramRun, FailedStartWithoutGlxShowsTheFatalTextAndEndsOnReturn)
+{
+    server_without_glx server;
+    ASSERT_FALSE(server.name.empty()) << zvtest::ReadFile("xvfb_stderr.txt");
+    child_program child(ZV_PROGRAM_PATH, {"ALSOFT_DRIVERS=null", "DISPLAY=" + server.name});
+    ASSERT_GT(child.pid, 0);
+    Display* display = box_test::Open(server.name.c_str());
+    ASSERT_NE(display, nullptr);
+    const box_test::display_closer closer(display);
+    const Window box = box_test::WaitForBox(display, kTitle, 60);
+    ASSERT_NE(box, Window(0));
+    EXPECT_EQ(box_test::Cardinal(display, box, "_NET_WM_PID"), long(child.pid));
+    EXPECT_TRUE(WaitForLog(child, "Click Ok to exit now."));
+    box_test::PressKey(display, box, XK_Return);
+    EXPECT_EQ(child.Wait(), 0);
+    const std::string log = zvtest::ReadFile(LogPath());
+    EXPECT_NE(log.find(std::string("message box '") + kTitle + "': Your 3D graphics card driver"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("ERROR:  (fatal error initializing.)\n"), std::string::npos);
+    EXPECT_EQ(Count(log, "render thread exited"), 0);
+}
+
+// Starts the program and waits until its window is on the screen and the application runs.
+Window StartAndWaitForWindow(child_program& child, Display* display)
+{
+    if (child.pid <= 0 || !WaitForLog(child, "application init ("))
+        return 0;
+    return box_test::WaitForProgramWindow(display, child.pid);
+}
+
+TEST_F(ProgramRun, EscapeEndsTheProgramWithinTwoSecondsOfThePress)
+{
+    Display* display = box_test::Open();
+    ASSERT_NE(display, nullptr);
+    const box_test::display_closer closer(display);
+    // The wake-up must not depend on a further X event: a release right behind the press leaves
+    // nothing else to come.
+    for (const bool back_to_back : {false, true})
+        for (int run = 0; run < 10; ++run)
+        {
+            SCOPED_TRACE((back_to_back ? "back to back, run " : "run ") + std::to_string(run));
+            fs::remove_all(fs::path(std::getenv("XDG_DOCUMENTS_DIR")) / kTitle);
+            child_program child(ZV_PROGRAM_PATH, {"ALSOFT_DRIVERS=null"});
+            const Window window = StartAndWaitForWindow(child, display);
+            ASSERT_NE(window, Window(0));
+            const auto pressed = std::chrono::steady_clock::now();
+            box_test::PressKey(display, window, XK_Escape, back_to_back);
+            const int code = child.Wait(std::chrono::seconds(30));
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+            EXPECT_EQ(code, 0);
+            EXPECT_LT(seconds, 2.0);
+            if (code != 0 || seconds >= 2.0)
+                break;  // one such run tells enough
+        }
+}
+
+TEST_F(ProgramRun, WindowDestroyedByAnotherClientEndsTheProgramCleanly)
+{
+    Display* display = box_test::Open();
+    ASSERT_NE(display, nullptr);
+    const box_test::display_closer closer(display);
+    child_program child(ZV_PROGRAM_PATH, {"ALSOFT_DRIVERS=null"});
+    const Window window = StartAndWaitForWindow(child, display);
+    ASSERT_NE(window, Window(0));
+    const std::string command = "xdotool windowclose " + std::to_string(window);
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(child.Wait(std::chrono::seconds(30)), 0);
+    const std::string log = zvtest::ReadFile(LogPath());
+    EXPECT_NE(log.find("render thread exited\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("shutting down... done"), std::string::npos);
+    EXPECT_EQ(zvtest::ReadFile("program_stderr.txt").find("X error"), std::string::npos)
+        << zvtest::ReadFile("program_stderr.txt");
 }
 }  // namespace

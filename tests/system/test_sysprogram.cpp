@@ -1,5 +1,5 @@
 // The program object: what its construction sets up and the window geometry it stores.
-#include "converter/zvsysprogram.h"
+#include "shared/system/windows/zvsysprogram.h"
 
 #include "foundation/zvlog.h"
 #include "shared/system/windows/zvsyswin.h"

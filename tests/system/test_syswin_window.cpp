@@ -183,6 +183,19 @@ protected:
 
     Window XWindow() const { return Window(zvwinapi::NativeWindow(zvsyswin_windowstate::window)); }
 
+    // The main loop's pump: waits for and dispatches messages while the run state is 0; the last
+    // message and GetMessageA's last result.
+    BOOL PumpWhileRunning(MSG& msg)
+    {
+        BOOL got = TRUE;
+        while (program->run_state.load() == 0 && got == TRUE)
+        {
+            got = GetMessageA(&msg, nullptr, 0, 0);
+            DispatchMessageA(&msg);
+        }
+        return got;
+    }
+
     static RECT WindowRect(HWND window)
     {
         RECT rect = {0, 0, 0, 0};
@@ -848,18 +861,111 @@ TEST_F(SysWinWindow, ClosingTheWindowSetsTheRunStateToQuit)
         XSync(client.display, False);
     });
     MSG msg;
-    BOOL got = TRUE;
-    while (program->run_state.load() == 0 && got == TRUE)
-    {
-        got = GetMessageA(&msg, nullptr, 0, 0);
-        DispatchMessageA(&msg);
-    }
+    const BOOL got = PumpWhileRunning(msg);
     window_manager.join();
     EXPECT_EQ(got, TRUE);
     EXPECT_EQ(msg.message, UINT(WM_CLOSE));
     EXPECT_EQ(program->run_state.load(), 2);
     // The window stays until the main loop destroys it.
     EXPECT_TRUE(IsWindow(window));
+}
+
+TEST_F(SysWinWindow, QuitRequestedOnAnotherThreadEndsTheMessageWait)
+{
+    HWND window = Create();
+    ASSERT_NE(window, nullptr);
+    PumpBriefly();
+    // As the render thread quits after Escape: no X event follows the request.
+    std::thread render_thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        program->RequestQuit();
+    });
+    MSG msg;
+    const BOOL got = PumpWhileRunning(msg);
+    render_thread.join();
+    EXPECT_EQ(got, TRUE);
+    EXPECT_EQ(msg.message, UINT(WM_NULL));
+    EXPECT_EQ(program->run_state.load(), 2);
+}
+
+TEST_F(SysWinWindow, WindowDestroyedByAnotherClientClosesTheProgramQuietly)
+{
+    HWND window = Create();
+    ASSERT_NE(window, nullptr);
+    PumpBriefly();
+    testing::internal::CaptureStderr();
+    XDestroyWindow(client.display, XWindow());
+    XSync(client.display, False);
+    MSG msg;
+    EXPECT_EQ(PumpWhileRunning(msg), TRUE);
+    EXPECT_EQ(msg.message, UINT(WM_CLOSE));
+    EXPECT_EQ(program->run_state.load(), 2);
+    // The main loop's own destruction asks nothing more of the server.
+    EXPECT_TRUE(IsWindow(window));
+    zvsyswin::DestroyMainWindow(program.get());
+    EXPECT_FALSE(IsWindow(window));
+    XSync(static_cast<Display*>(zvwinapi::NativeDisplay()), False);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(SysWinWindow, SecondPressWithinHalfASecondAndTwoPixelsIsADoubleClick)
+{
+    HWND window = Create();
+    ASSERT_NE(window, nullptr);
+    PumpBriefly();
+    struct click_case
+    {
+        const char* name;
+        Time gap;  // ms between the two presses
+        int moved;  // pixels between the two presses
+        bool double_click;
+    };
+    const click_case cases[] = {
+        {"quick", 100, 0, true},
+        {"at the limit", 500, 0, true},
+        {"too slow", 501, 0, false},
+        {"within two pixels", 200, 2, true},
+        {"moved three pixels", 200, 3, false},
+    };
+    Time time = 100000;
+    for (const click_case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        time += 5000;  // far from the previous case's clicks
+        std::vector<UINT> messages;
+        for (int press = 0; press < 2; ++press)
+        {
+            const int x = 100 + (press ? c.moved : 0);
+            const Time at = time + (press ? c.gap : 0);
+            for (const int type : {ButtonPress, ButtonRelease})
+            {
+                XEvent event;
+                std::memset(&event, 0, sizeof(event));
+                event.xbutton.type = type;
+                event.xbutton.window = XWindow();
+                event.xbutton.root = DefaultRootWindow(client.display);
+                event.xbutton.time = at;
+                event.xbutton.x = x;
+                event.xbutton.y = 100;
+                event.xbutton.button = Button1;
+                event.xbutton.same_screen = True;
+                XSendEvent(client.display, XWindow(), False, NoEventMask, &event);
+            }
+        }
+        XSync(client.display, False);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (messages.size() < 4 && std::chrono::steady_clock::now() < deadline)
+        {
+            MSG msg;
+            while (PeekMessageA(&msg, window, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, PM_REMOVE))
+                messages.push_back(msg.message);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_EQ(messages.size(), 4u);
+        EXPECT_EQ(messages[0], UINT(WM_LBUTTONDOWN));
+        EXPECT_EQ(messages[2], UINT(c.double_click ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN));
+        EXPECT_EQ(messages[3], UINT(WM_LBUTTONUP));
+    }
 }
 
 TEST_F(SysWinWindow, SystemCloseCommandReachesTheCloseMessage)
@@ -1068,30 +1174,6 @@ TEST_F(SysWinOs, CompatibilityModeIsReportedWhenTheReportedVersionIsLower)
         zvsyswin_windowstate::os_minor = 0;
         EXPECT_FALSE(zvsyswin::CheckCompatibilityMode(program.get()));
         EXPECT_EQ(log.Count(warning), 0);
-    }
-}
-
-TEST_F(SysWinOs, MessageBoxAnswersWithTheDefaultButton)
-{
-    struct box_case
-    {
-        UINT type;
-        int answer;
-    };
-    const box_case cases[] = {
-        {MB_OK | MB_ICONERROR, IDOK},          {MB_YESNO, IDYES},
-        {MB_YESNO | MB_DEFBUTTON2, IDNO},      {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
-        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY}, {MB_OKCANCEL | MB_DEFBUTTON4, IDOK},
-        {MB_CANCELTRYCONTINUE | MB_DEFBUTTON3, IDCONTINUE}, {MB_RETRYCANCEL, IDRETRY},
-    };
-    for (const box_case& c : cases)
-    {
-        zvtest::log_capture log("message_box");
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(MessageBoxW(nullptr, u"Driver \u00e9rror", u"Zephane", c.type), c.answer) << c.type;
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(err, "Zephane: Driver \xc3\xa9rror\n");
-        EXPECT_NE(log.Text().find("message box 'Zephane': Driver ?rror\n"), std::string::npos) << log.Text();
     }
 }
 }  // namespace

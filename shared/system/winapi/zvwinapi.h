@@ -379,6 +379,7 @@ constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
@@ -653,6 +654,9 @@ int GetSystemMetrics(int index);
 BOOL GetMessageA(LPMSG msg, HWND window, UINT filter_min, UINT filter_max);
 BOOL PeekMessageA(LPMSG msg, HWND window, UINT filter_min, UINT filter_max, UINT remove);
 LRESULT DispatchMessageA(const MSG* msg);
+// Any thread: queues the message for the window (null: for the message loop only) and wakes a
+// GetMessageA that waits for X events.
+BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // Mouse capture: an active pointer grab.
@@ -666,8 +670,8 @@ BOOL GetKeyboardState(BYTE* state);
 UINT MapVirtualKeyExW(UINT code, UINT map_type, HKL layout);
 int ToAsciiEx(UINT virtual_key, UINT scan_code, const BYTE* key_state, LPWORD character, UINT flags, HKL layout);
 
-// A message box writes its caption and text to stderr and the log and answers as a user who
-// pressed the default button.
+// A message box writes its caption and text to stderr and the log, then waits for the user in a
+// modal window of its own X connection (any thread); without a display it answers the default.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
 // Device contexts: a window's own, or the screen's for no window.

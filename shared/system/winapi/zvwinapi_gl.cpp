@@ -1,6 +1,7 @@
 // WGL on GLX: pixel formats are the screen's frame-buffer configurations, contexts are GLX
 // contexts current per thread, and the WGL extension functions are built on the GLX extensions
-// that the display really offers (swap control, context attributes, renderer queries).
+// that the display really offers (swap control, context attributes, renderer queries). Swap
+// control is offered everywhere: where GLX has none, the swaps are paced here.
 #include "shared/system/winapi/zvwinapi.h"
 
 #include "shared/system/winapi/zvwinapi_x11.h"
@@ -9,6 +10,9 @@
 #include <GL/glxext.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +20,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 static_assert(WGL_CONTEXT_MAJOR_VERSION_ARB == GLX_CONTEXT_MAJOR_VERSION_ARB);
 static_assert(WGL_CONTEXT_MINOR_VERSION_ARB == GLX_CONTEXT_MINOR_VERSION_ARB);
@@ -95,6 +101,70 @@ bool HasGlx(const char* name) { return HasToken(GlxExtensions(), name); }
 bool HasSwapControl()
 {
     return HasGlx("GLX_EXT_swap_control") || HasGlx("GLX_MESA_swap_control") || HasGlx("GLX_SGI_swap_control");
+}
+
+// Swap pacing for displays whose GLX cannot synchronise (Xvfb, some remote servers): the interval
+// last set, and the time of the last paced swap.
+struct swap_pacing
+{
+    std::atomic<int> interval{0};
+    std::mutex mutex;
+    double previous = 0;        // seconds on the monotonic clock, 0 before the first swap
+    double period = 0;          // seconds; read from the display now and then
+    double period_read_at = -1;
+};
+
+swap_pacing& Pacing()
+{
+    static swap_pacing* pacing = new swap_pacing;
+    return *pacing;
+}
+
+double Now()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Sleeps until the next period boundary at least interval periods after the previous swap, as a
+// synchronised swap would wait for the display.
+void PaceSwap(int interval)
+{
+    swap_pacing& pacing = Pacing();
+    double target = 0;
+    {
+        const std::lock_guard lock(pacing.mutex);
+        const double now = Now();
+        // The mode may change (fullscreen): look at the rate again once a second.
+        if (pacing.period_read_at < 0 || now - pacing.period_read_at > 1.0)
+        {
+            const int rate = zvwinapi_x11::CurrentRefreshRate();
+            pacing.period = 1.0 / (rate > 0 ? rate : 60);
+            pacing.period_read_at = now;
+        }
+        if (pacing.previous <= 0)
+        {
+            pacing.previous = now;
+            return;
+        }
+        target = pacing.previous + interval * pacing.period;
+        // Late: wait for the next boundary, keeping the phase of the previous swaps.
+        if (now > target)
+            target = pacing.previous + std::ceil((now - pacing.previous) / pacing.period) * pacing.period;
+        pacing.previous = target;
+    }
+    timespec until{};
+    until.tv_sec = time_t(target);
+    until.tv_nsec = long((target - double(until.tv_sec)) * 1e9);
+    if (until.tv_nsec >= 1000000000L)
+    {
+        ++until.tv_sec;
+        until.tv_nsec -= 1000000000L;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR)
+    {
+    }
 }
 
 PROC GlxProc(const char* name) { return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)); }
@@ -232,9 +302,8 @@ const char* GetExtensionsStringARB(HDC)
             list += "WGL_EXT_create_context_es2_profile ";
         if (HasToken(glx, "GLX_ARB_multisample"))
             list += "WGL_ARB_multisample ";
-        if (HasToken(glx, "GLX_EXT_swap_control") || HasToken(glx, "GLX_MESA_swap_control") ||
-            HasToken(glx, "GLX_SGI_swap_control"))
-            list += "WGL_EXT_swap_control ";
+        // Paced by the layer itself where GLX has no swap control.
+        list += "WGL_EXT_swap_control ";
         if (HasToken(glx, "GLX_EXT_swap_control_tear"))
             list += "WGL_EXT_swap_control_tear ";
         // The renderer query gives what the GPU association query gives on Windows: memory and names.
@@ -433,6 +502,14 @@ BOOL SwapIntervalEXT(int interval)
     Display* display = Connection();
     if (!display)
         return FALSE;
+    if (!HasSwapControl())
+    {
+        // Adaptive synchronisation needs the tear extension, which is not offered then.
+        if (interval < 0)
+            return FALSE;
+        Pacing().interval.store(interval);
+        return TRUE;
+    }
     if (HasGlx("GLX_EXT_swap_control"))
     {
         const GLXDrawable drawable = glXGetCurrentDrawable();
@@ -556,7 +633,7 @@ const wgl_function kWglFunctions[] = {
     {"wglChoosePixelFormatARB", reinterpret_cast<PROC>(&ChoosePixelFormatARB), AlwaysAvailable},
     {"wglGetPixelFormatAttribivARB", reinterpret_cast<PROC>(&GetPixelFormatAttribivARB), AlwaysAvailable},
     {"wglCreateContextAttribsARB", reinterpret_cast<PROC>(&CreateContextAttribsARB), CreateContextAvailable},
-    {"wglSwapIntervalEXT", reinterpret_cast<PROC>(&SwapIntervalEXT), HasSwapControl},
+    {"wglSwapIntervalEXT", reinterpret_cast<PROC>(&SwapIntervalEXT), AlwaysAvailable},
     {"wglGetGPUIDsAMD", reinterpret_cast<PROC>(&GetGPUIDsAMD), RendererQueryAvailable},
     {"wglGetGPUInfoAMD", reinterpret_cast<PROC>(&GetGPUInfoAMD), RendererQueryAvailable},
 };
@@ -637,6 +714,9 @@ BOOL SwapBuffers(HDC dc)
         SetLastError(DWORD(ERROR_INVALID_WINDOW_HANDLE));
         return FALSE;
     }
+    if (!HasSwapControl())
+        if (const int interval = Pacing().interval.load(); interval > 0)
+            PaceSwap(interval);
     glXSwapBuffers(display, window);
     return TRUE;
 }

@@ -66,6 +66,9 @@ struct window_record
     // Border widths the window manager reported (left, top, right, bottom).
     RECT frame = {0, 0, 0, 0};
     bool reparented = false;
+    // Destroyed by another X client: the handle stays valid until DestroyWindow, which then asks
+    // nothing more of the server.
+    bool gone = false;
     bool visible = false;
     bool iconic = false;
     dc_record dc;
@@ -110,6 +113,7 @@ struct layer_state
     Atom net_wm_pid = 0;
     Atom motif_wm_hints = 0;
     Atom utf8_string = 0;
+    Atom wake = 0;  // client message that only ends a wait for X events
 };
 
 // Never destroyed: windows may outlive static destruction order, and the X connection stays open.
@@ -344,6 +348,7 @@ Display* InputConnection()
         s.net_wm_pid = XInternAtom(display, "_NET_WM_PID", False);
         s.motif_wm_hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
         s.utf8_string = XInternAtom(display, "UTF8_STRING", False);
+        s.wake = XInternAtom(display, "_ZV_WAKE", False);
         BuildKeyMapLocked(display);
         s.input_ready = true;
     }
@@ -662,6 +667,16 @@ void Translate(Display* display, XEvent& event)
             Atom(event.xclient.data.l[0]) == s.wm_delete_window)
             Post(Handle(record), WM_CLOSE, 0, 0, CurrentTime, 0, 0);
         break;
+    case DestroyNotify:
+        // Only windows we did not destroy ourselves are still listed. The program goes through
+        // its normal close; the server is not asked about the window any more.
+        if (event.xdestroywindow.window == record->xid && !record->gone)
+        {
+            record->gone = true;
+            zvwinapi_x11::ForgetWindow(record->xid);
+            Post(Handle(record), WM_CLOSE, 0, 0, CurrentTime, 0, 0);
+        }
+        break;
     case Expose:
         if (event.xexpose.count == 0 &&
             std::none_of(s.queue.begin(), s.queue.end(),
@@ -859,13 +874,6 @@ void SetSizeHints(Display* display, const window_record& record, int min_width, 
     XFree(hints);
 }
 
-const int kButtonsOk[] = {IDOK};
-const int kButtonsOkCancel[] = {IDOK, IDCANCEL};
-const int kButtonsAbortRetryIgnore[] = {IDABORT, IDRETRY, IDIGNORE};
-const int kButtonsYesNoCancel[] = {IDYES, IDNO, IDCANCEL};
-const int kButtonsYesNo[] = {IDYES, IDNO};
-const int kButtonsRetryCancel[] = {IDRETRY, IDCANCEL};
-const int kButtonsCancelTryContinue[] = {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
 }  // namespace
 
 ATOM RegisterClassExA(const WNDCLASSEXA* window_class)
@@ -1051,7 +1059,8 @@ BOOL DestroyWindow(HWND window)
     {
         if (captured)
             XUngrabPointer(display, CurrentTime);
-        XDestroyWindow(display, record->xid);
+        if (!record->gone)
+            XDestroyWindow(display, record->xid);
         XFlush(display);
     }
     record->magic = 0;
@@ -1259,6 +1268,42 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT filter_min, UINT filter_max, UINT
     return Take(msg, window, filter_min, filter_max, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 
+BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    layer_state& s = State();
+    Display* display = InputConnection();
+    Window xid = 0;
+    {
+        const std::lock_guard lock(s.mutex);
+        const window_record* record = FindLocked(window);
+        if (window && (!record || record == &desktop_record))
+        {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        s.queue.push_back(MSG{window, message, wparam, lparam, 0, POINT{0, 0}});
+        // The main thread may sit in XNextEvent; an event sent to one of our windows comes back
+        // to this connection and ends that wait.
+        if (record && !record->gone)
+            xid = record->xid;
+        else if (!s.windows.empty() && !s.windows.front()->gone)
+            xid = s.windows.front()->xid;
+    }
+    if (display && xid)
+    {
+        XEvent event;
+        std::memset(&event, 0, sizeof(event));
+        event.xclient.type = ClientMessage;
+        event.xclient.window = xid;
+        event.xclient.message_type = s.wake;
+        event.xclient.format = 32;
+        const zvwinapi_x11::error_trap trap(display);
+        XSendEvent(display, xid, False, NoEventMask, &event);
+        XFlush(display);
+    }
+    return TRUE;
+}
+
 LRESULT DispatchMessageA(const MSG* msg)
 {
     if (!msg)
@@ -1418,32 +1463,6 @@ int ToAsciiEx(UINT virtual_key, UINT, const BYTE* key_state, LPWORD character, U
         return 0;
     *character = WORD(unit);
     return 1;
-}
-
-int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type)
-{
-    const std::string caption_text = Narrow(caption);
-    const std::string body = Narrow(text);
-    std::fprintf(stderr, "%s: %s\n", caption_text.c_str(), body.c_str());
-    std::fflush(stderr);
-    const zvstring log_caption = caption ? zvstring(caption) : zvstring();
-    const zvstring log_text = text ? zvstring(text) : zvstring();
-    zvlog::Print((type & 0xF0) == MB_ICONERROR, "zvwinapi", "message box '%s': %s\n", log_caption, log_text);
-
-    const int* buttons = kButtonsOk;
-    std::size_t count = 1;
-    switch (type & 0xF)
-    {
-    case MB_OKCANCEL: buttons = kButtonsOkCancel; count = 2; break;
-    case MB_ABORTRETRYIGNORE: buttons = kButtonsAbortRetryIgnore; count = 3; break;
-    case MB_YESNOCANCEL: buttons = kButtonsYesNoCancel; count = 3; break;
-    case MB_YESNO: buttons = kButtonsYesNo; count = 2; break;
-    case MB_RETRYCANCEL: buttons = kButtonsRetryCancel; count = 2; break;
-    case MB_CANCELTRYCONTINUE: buttons = kButtonsCancelTryContinue; count = 3; break;
-    default: break;
-    }
-    const std::size_t chosen = (type & 0xF00) >> 8;
-    return buttons[chosen < count ? chosen : 0];
 }
 
 HDC GetDC(HWND window)

@@ -1,8 +1,10 @@
 // The X connection of the Windows-API layer and its error trap.
 #include "shared/system/winapi/zvwinapi_x11.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -16,6 +18,15 @@ struct threads_first
 std::mutex open_mutex;
 Display* connection = nullptr;
 
+std::mutex forgotten_mutex;
+std::vector<XID> forgotten;
+
+bool IsForgotten(XID resource)
+{
+    const std::lock_guard lock(forgotten_mutex);
+    return std::find(forgotten.begin(), forgotten.end(), resource) != forgotten.end();
+}
+
 thread_local int trap_depth = 0;
 thread_local int trapped_error = 0;
 
@@ -27,6 +38,8 @@ int HandleError(Display* display, XErrorEvent* error)
             trapped_error = error->error_code;
         return 0;
     }
+    if (IsForgotten(error->resourceid))
+        return 0;
     char text[256];
     XGetErrorText(display, error->error_code, text, sizeof(text));
     std::fprintf(stderr, "X error: %s (request %d.%d)\n", text, int(error->request_code), int(error->minor_code));
@@ -72,6 +85,12 @@ int error_trap::Finish()
         finished = true;
     }
     return trapped_error;
+}
+
+void ForgetWindow(XID window)
+{
+    const std::lock_guard lock(forgotten_mutex);
+    forgotten.push_back(window);
 }
 
 int BitsPerPixel(Display* display, int depth)

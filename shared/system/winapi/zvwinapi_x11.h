@@ -27,6 +27,10 @@ private:
     bool finished = false;
 };
 
+// A window that another client destroyed: errors about it (the render thread may still draw into
+// it until it stops) are expected and not reported.
+void ForgetWindow(XID window);
+
 // Bits per pixel of the pixmap format of a depth (32 for depth 24).
 int BitsPerPixel(Display* display, int depth);
 // Size of the primary monitor (the whole screen without XRandR); false without a display.

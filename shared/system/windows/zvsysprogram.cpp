@@ -1,22 +1,20 @@
 // The program object: construction and destruction, the cycle's start on the main thread, and the
 // render thread's renderer, frames and input events, all forwarded to the application.
-#include "converter/zvsysprogram.h"
+#include "shared/system/windows/zvsysprogram.h"
 
-#include "converter/application.h"
 #include "foundation/zvlog.h"
 #include "foundation/zvmemory.h"
 #include "foundation/zvmodule.h"
-#include "renderer/zvrenderer_opengl.h"
 #include "shared/system/windows/zvsysfile.h"
 #include "shared/system/windows/zvsysmisc.h"
 #include "shared/system/windows/zvsysplatform.h"
-
-#include <new>
+#include "shared/system/windows/zvsyswin.h"
 
 namespace
 {
 // Process-wide beside the program object.
-application* g_application = nullptr;
+zvsysprogram_parts* g_parts = nullptr;
+zvsysapplication* g_application = nullptr;
 // Mouse translation: whether the left button is held and the last pointer position in pixels.
 bool g_button_held = false;
 int32 g_last_x = 0;
@@ -27,7 +25,7 @@ float64 AspectOf(int32 width, int32 height) { return width < 1 ? 1.0 : float64(h
 
 void DeleteApplication()
 {
-    if (application* app = g_application)
+    if (zvsysapplication* app = g_application)
     {
         g_application = nullptr;
         delete app;
@@ -76,7 +74,11 @@ zvstring zvsysprogram::GetUserFolder() const
     return folder;
 }
 
-application* zvsysprogram::GetApplication() { return g_application; }
+zvsysapplication* zvsysprogram::GetApplication() { return g_application; }
+
+void zvsysprogram::SetParts(zvsysprogram_parts* parts) { g_parts = parts; }
+
+zvsysprogram_parts* zvsysprogram::GetParts() { return g_parts; }
 
 bool zvsysprogram::Init(int32, float64 monitor_width_mm_, float64 monitor_height_mm_)
 {
@@ -88,27 +90,15 @@ bool zvsysprogram::Init(int32, float64 monitor_width_mm_, float64 monitor_height
     zvlog::Print(false, "zvsysprogram", "application init.  commandline='%s'  userfolder='%s'\n", command_line,
                  GetUserFolder());
     DeleteApplication();
-    if (void* memory = zvmemory::Allocate(sizeof(application), "application", true))
-        g_application = new (memory) application(command_line);
+    if (g_parts)
+        g_application = g_parts->CreateApplication(command_line);
     return true;
 }
 
 bool zvsysprogram::CreateRenderer(int32 argument)
 {
     renderer_argument = argument;
-    void* memory = zvmemory::Allocate(sizeof(zvrenderer_opengl), "zvrenderer_opengl", true);
-    if (!memory)
-    {
-        zvrenderer::SetInitResult(false, zvstring());
-        zvrenderer::SetInitFailed();
-        return false;
-    }
-    auto* renderer = new (memory) zvrenderer_opengl();
-    zvrenderer::SetCurrent(renderer);
-    if (zvrenderer_opengl::InitContext(renderer, 0, frame_limit == 0))
-        return true;
-    zvrenderer::SetInitFailed();
-    return false;
+    return g_parts && g_parts->CreateRenderer(argument, frame_limit == 0);
 }
 
 bool zvsysprogram::InitApplication()
@@ -132,23 +122,27 @@ void zvsysprogram::Update(float64 t)
 
 void zvsysprogram::Exit()
 {
-    if (zvrenderer* renderer = zvrenderer::Current())
-        renderer->Finish();
+    if (g_parts)
+        g_parts->FinishRenderer();
     DeleteApplication();
 }
 
-void zvsysprogram::DestroyRenderer() { zvrenderer::ReleaseCurrent(); }
-
-void zvsysprogram::OnKeyDown(float64 t, int32 key, int32 character, bool shift, bool control, bool alt)
+void zvsysprogram::DestroyRenderer()
 {
-    if (g_application)
-        g_application->KeyDown(t, key, character, shift, control, alt);
+    if (g_parts)
+        g_parts->DestroyRenderer();
 }
 
-void zvsysprogram::OnKeyUp(float64 t, int32 key, int32 character, bool shift, bool control, bool alt)
+void zvsysprogram::OnKeyDown(float64 t, int32 key, int32 character, bool control, bool shift, bool alt)
 {
     if (g_application)
-        g_application->KeyUp(t, key, character, shift, control, alt);
+        g_application->KeyDown(t, key, character, control, shift, alt);
+}
+
+void zvsysprogram::OnKeyUp(float64 t, int32 key, int32 character, bool control, bool shift, bool alt)
+{
+    if (g_application)
+        g_application->KeyUp(t, key, character, control, shift, alt);
 }
 
 void zvsysprogram::OnMouse(float64 t, int32 kind, int32 x, int32 y, int32, int32, int32 wheel)
@@ -166,31 +160,30 @@ void zvsysprogram::OnMouse(float64 t, int32 kind, int32 x, int32 y, int32, int32
     const float64 dy = float64(int64(y) - g_last_y) / height;
     switch (kind)
     {
-    case 3:
+    case zvsyswin::kMouseLeftDown:
         g_button_held = true;
         g_last_x = x;
         g_last_y = y;
         g_application->PointerBegin(t, 0, 0, xn, yn, touch_radius);
         break;
-    case 0:
+    case zvsyswin::kMouseMove:
         if (g_button_held && (x != g_last_x || y != g_last_y))
             g_application->PointerMove(t, 0, 0, xn, yn, dx, dy, touch_radius);
         g_last_x = x;
         g_last_y = y;
         break;
-    case 2:
+    case zvsyswin::kMouseLeftUp:
         if (g_button_held)
         {
             g_button_held = false;
             g_application->PointerEnd(t, 0, 0, xn, yn, dx, dy, touch_radius);
         }
         break;
-    case 1:
+    case zvsyswin::kMouseLeftDouble:
         g_application->PointerBegin(t, 0, 0, xn, yn, touch_radius);
         g_application->PointerEnd(t, 0, 0, xn, yn, 0.0, 0.0, touch_radius);
         break;
-    case 10:
-    case 11:
+    case zvsyswin::kMouseWheel:
         // The window layer reports 20 per notch.
         g_application->Wheel(t, xn, yn, float64(wheel) * 0.001);
         break;
@@ -204,14 +197,12 @@ void zvsysprogram::OnResize(bool fullscreen, int32 left, int32 top, int32 right,
 {
     zvlog::Print(false, "zvsysprogram", "event resize: fs=%d  %d %d %d %d -> %d %d\n", int32(fullscreen ? 1 : 0),
                  left, top, right, bottom, width, height);
-    zvrenderer* renderer = zvrenderer::Current();
-    if (renderer)
-        renderer->OnWindowResize(renderer_argument != 0, uint32(width < 0 ? 0 : width),
-                                 uint32(height < 0 ? 0 : height));
+    if (g_parts)
+        g_parts->ResizeRenderer(renderer_argument != 0, width < 0 ? 0 : width, height < 0 ? 0 : height);
     if (g_application)
         g_application->Resize(width, height);
-    if (renderer)
-        renderer->Finish();
+    if (g_parts)
+        g_parts->FinishRenderer();
 }
 
 void zvsysprogram::OnDeviceChange()
@@ -224,6 +215,8 @@ void zvsysprogram::RequestQuit()
 {
     if (run_state.load() != 2)
         run_state.exchange(2);
+    // The main thread may be asleep in its message wait with no X event to come.
+    zvsyswin::WakeMainLoop();
 }
 
 void zvsysprogram::SetFrameRateLimit(int32 limit)
@@ -234,4 +227,20 @@ void zvsysprogram::SetFrameRateLimit(int32 limit)
         frame_limit = 0;
     else
         frame_limit = limit < 20 ? 20 : (limit > 1000 ? 1000 : limit);
+}
+
+void zvsysprogram::SetMinimumWindowSize(int32 width, int32 height)
+{
+    zvsyswin_windowstate::minimum_width = width;
+    zvsyswin_windowstate::minimum_height = height;
+}
+
+void zvsysprogram::SetWindowedGeometry(int32 left, int32 top, int32 right, int32 bottom, int32 client_width_,
+                                       int32 client_height_)
+{
+    zvsyswin_windowstate::windowed_rect = {left, top, right, bottom};
+    zvsyswin_windowstate::fullscreen.exchange(0);
+    client_width.store(client_width_, std::memory_order_relaxed);
+    client_height.store(client_height_, std::memory_order_relaxed);
+    aspect = AspectOf(client_width_, client_height_);
 }

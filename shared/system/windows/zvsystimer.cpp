@@ -2,6 +2,7 @@
 #include "shared/system/windows/zvsystimer.h"
 
 #include "foundation/zvlog.h"
+#include "foundation/zvmodule.h"
 #include "shared/system/winapi/zvwinapi.h"
 
 #include <atomic>
@@ -39,3 +40,16 @@ float64 zvsystimer::GetTime()
 }
 
 void zvsystimer::Sleep(uint32 milliseconds) { ::Sleep(milliseconds); }
+
+namespace
+{
+class zvsystimer_module : public zvmodule
+{
+public:
+    int32 Init() override { return zvsystimer::Init(); }
+    const char* GetName() const override { return "zvsystimer"; }
+    int32 GetPriority() const override { return 1; }
+};
+
+[[gnu::init_priority(zvmodule_order::kTimer)]] zvsystimer_module timer_module;
+}  // namespace

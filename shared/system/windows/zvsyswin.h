@@ -100,6 +100,47 @@ public:
     static constexpr int32 kMouseMiddleUp = 8;
     static constexpr int32 kMouseMiddleDown = 9;
     static constexpr int32 kMouseWheel = 10;
+    // Engine key codes of the keys without a character of their own (the others keep their
+    // virtual-key code).
+    static constexpr int32 kKeyUp = 256;
+    static constexpr int32 kKeyDown = 257;
+    static constexpr int32 kKeyLeft = 258;
+    static constexpr int32 kKeyRight = 259;
+    static constexpr int32 kKeyEscape = 260;
+    static constexpr int32 kKeyPageUp = 261;
+    static constexpr int32 kKeyPageDown = 262;
+    static constexpr int32 kKeyTab = 263;
+    static constexpr int32 kKeyBackspace = 264;
+    static constexpr int32 kKeyInsert = 265;
+    static constexpr int32 kKeyDelete = 266;
+    static constexpr int32 kKeyHome = 267;
+    static constexpr int32 kKeyEnd = 268;
+    static constexpr int32 kKeyReturn = 269;
+    static constexpr int32 kKeyF1 = 271;  // to F12 = 282
+    static constexpr int32 kKeyF10 = 280;
+    static constexpr int32 kKeyNumpad0 = 283;  // to numpad 9 = 292
+    static constexpr int32 kKeyAdd = 293;
+    static constexpr int32 kKeySubtract = 294;
+    static constexpr int32 kKeyMultiply = 295;
+    static constexpr int32 kKeyDivide = 296;
+    static constexpr int32 kKeyDecimal = 297;
+    static constexpr int32 kKeyXButton1 = 298;
+    static constexpr int32 kKeyXButton2 = 299;
+    static constexpr int32 kKeyPlus = 301;
+    static constexpr int32 kKeyMinus = 302;
+    static constexpr int32 kKeySpace = 303;
+    static constexpr int32 kKeySemicolon = 304;
+    static constexpr int32 kKeyComma = 305;
+    static constexpr int32 kKeyPeriod = 306;
+    static constexpr int32 kKeySlash = 307;
+    static constexpr int32 kKeyGrave = 308;
+    static constexpr int32 kKeyBracketLeft = 309;
+    static constexpr int32 kKeyBracketRight = 310;
+    static constexpr int32 kKeyBackslash = 311;
+    static constexpr int32 kKeyQuote = 312;
+    static constexpr int32 kKeyShift = 512;
+    static constexpr int32 kKeyControl = 1024;
+    static constexpr int32 kKeyAlt = 2048;
 
     // 1 when COM and its security are initialised, else the failing COM code (negative).
     static int32 InitCom();
@@ -111,6 +152,11 @@ public:
     // The render thread's body: 1 after a normal stop, -1 when the renderer could not be created,
     // -2 when the application could not be initialised.
     static int32 RenderThreadMain(zvthread& thread);
+    // One pass of the render thread: takes the queued input events, hands them to the program
+    // with the time t and lets it update and draw one frame.
+    static void RunFrame(zvsysprogram* program, float64 t);
+    // Any thread: makes the main thread's message wait return, so that it sees a changed run state.
+    static void WakeMainLoop();
 
     // The main window's procedure (registered with the window class by the main loop).
     static LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

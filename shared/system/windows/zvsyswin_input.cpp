@@ -2,8 +2,8 @@
 // while sizing and the move/size handshake with the render thread.
 #include "shared/system/windows/zvsyswin.h"
 
-#include "converter/zvsysprogram.h"
 #include "shared/system/windows/zvsysplatform.h"
+#include "shared/system/windows/zvsysprogram.h"
 
 zvslist<zvsyswin_input_event> zvsyswin_inputstate::writer;
 zvslist<zvsyswin_input_event> zvsyswin_inputstate::reader;
@@ -23,56 +23,51 @@ namespace
 {
 using state = zvsyswin_inputstate;
 
-constexpr int32 kKeyShift = 512;
-constexpr int32 kKeyControl = 1024;
-constexpr int32 kKeyAlt = 2048;
-constexpr int32 kKeyF10 = 280;
-constexpr int32 kKeyXButton1 = 298;
-constexpr int32 kKeyXButton2 = 299;
 
 int32 EngineKey(uint32 virtual_key)
 {
+    using w = zvsyswin;
     if (virtual_key >= VK_F1 && virtual_key <= VK_F12)
-        return int32(271 + (virtual_key - VK_F1));
+        return int32(w::kKeyF1 + (virtual_key - VK_F1));
     if (virtual_key >= VK_NUMPAD0 && virtual_key <= VK_NUMPAD9)
-        return int32(283 + (virtual_key - VK_NUMPAD0));
+        return int32(w::kKeyNumpad0 + (virtual_key - VK_NUMPAD0));
     switch (virtual_key)
     {
-    case VK_UP: return 256;
-    case VK_DOWN: return 257;
-    case VK_LEFT: return 258;
-    case VK_RIGHT: return 259;
-    case VK_ESCAPE: return 260;
-    case VK_PRIOR: return 261;
-    case VK_NEXT: return 262;
-    case VK_TAB: return 263;
-    case VK_BACK: return 264;
-    case VK_INSERT: return 265;
-    case VK_DELETE: return 266;
-    case VK_HOME: return 267;
-    case VK_END: return 268;
-    case VK_RETURN: return 269;
-    case VK_ADD: return 293;
-    case VK_SUBTRACT: return 294;
-    case VK_MULTIPLY: return 295;
-    case VK_DIVIDE: return 296;
-    case VK_DECIMAL: return 297;
-    case VK_OEM_PLUS: return 301;
-    case VK_OEM_MINUS: return 302;
-    case VK_SPACE: return 303;
-    case VK_OEM_1: return 304;
+    case VK_UP: return w::kKeyUp;
+    case VK_DOWN: return w::kKeyDown;
+    case VK_LEFT: return w::kKeyLeft;
+    case VK_RIGHT: return w::kKeyRight;
+    case VK_ESCAPE: return w::kKeyEscape;
+    case VK_PRIOR: return w::kKeyPageUp;
+    case VK_NEXT: return w::kKeyPageDown;
+    case VK_TAB: return w::kKeyTab;
+    case VK_BACK: return w::kKeyBackspace;
+    case VK_INSERT: return w::kKeyInsert;
+    case VK_DELETE: return w::kKeyDelete;
+    case VK_HOME: return w::kKeyHome;
+    case VK_END: return w::kKeyEnd;
+    case VK_RETURN: return w::kKeyReturn;
+    case VK_ADD: return w::kKeyAdd;
+    case VK_SUBTRACT: return w::kKeySubtract;
+    case VK_MULTIPLY: return w::kKeyMultiply;
+    case VK_DIVIDE: return w::kKeyDivide;
+    case VK_DECIMAL: return w::kKeyDecimal;
+    case VK_OEM_PLUS: return w::kKeyPlus;
+    case VK_OEM_MINUS: return w::kKeyMinus;
+    case VK_SPACE: return w::kKeySpace;
+    case VK_OEM_1: return w::kKeySemicolon;
     case VK_OEM_COMMA:
-    case VK_SEPARATOR: return 305;
-    case VK_OEM_PERIOD: return 306;
-    case VK_OEM_2: return 307;
-    case VK_OEM_3: return 308;
-    case VK_OEM_4: return 309;
-    case VK_OEM_6: return 310;
-    case VK_OEM_5: return 311;
-    case VK_OEM_7: return 312;
-    case VK_SHIFT: return kKeyShift;
-    case VK_CONTROL: return kKeyControl;
-    case VK_MENU: return kKeyAlt;
+    case VK_SEPARATOR: return w::kKeyComma;
+    case VK_OEM_PERIOD: return w::kKeyPeriod;
+    case VK_OEM_2: return w::kKeySlash;
+    case VK_OEM_3: return w::kKeyGrave;
+    case VK_OEM_4: return w::kKeyBracketLeft;
+    case VK_OEM_6: return w::kKeyBracketRight;
+    case VK_OEM_5: return w::kKeyBackslash;
+    case VK_OEM_7: return w::kKeyQuote;
+    case VK_SHIFT: return w::kKeyShift;
+    case VK_CONTROL: return w::kKeyControl;
+    case VK_MENU: return w::kKeyAlt;
     default: return int32(virtual_key);
     }
 }
@@ -270,7 +265,7 @@ void zvsyswin::TranslateKey(int32 direction, uint32 virtual_key, uint8& control,
         }
     }
     // The modifier keys' own events carry no modifier flags.
-    const bool modifier = key == kKeyShift || key == kKeyControl || key == kKeyAlt;
+    const bool modifier = key == zvsyswin::kKeyShift || key == zvsyswin::kKeyControl || key == zvsyswin::kKeyAlt;
     const int32 event_control = modifier ? 0 : control;
     const int32 event_shift = modifier ? 0 : shift;
     const int32 event_alt = modifier ? 0 : alt;
@@ -336,12 +331,12 @@ LRESULT zvsyswin::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         if (wparam == VK_F10)
         {
             // Never the system menu.
-            PushKeyEvent(kEventKeyDown, kKeyF10, 0, state::control, state::shift, state::alt);
+            PushKeyEvent(kEventKeyDown, zvsyswin::kKeyF10, 0, state::control, state::shift, state::alt);
             return 0;
         }
         if (wparam == VK_MENU)
         {
-            PushKeyEvent(kEventKeyDown, kKeyAlt, 0, 0, 0, 0);
+            PushKeyEvent(kEventKeyDown, zvsyswin::kKeyAlt, 0, 0, 0, 0);
             return DefWindowProcA(window, message, wparam, lparam);
         }
         state::alt = 1;
@@ -350,12 +345,12 @@ LRESULT zvsyswin::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     case WM_SYSKEYUP:
         if (wparam == VK_F10)
         {
-            PushKeyEvent(kEventKeyUp, kKeyF10, 0, state::control, state::shift, state::alt);
+            PushKeyEvent(kEventKeyUp, zvsyswin::kKeyF10, 0, state::control, state::shift, state::alt);
             return 0;
         }
         if (wparam == VK_MENU)
         {
-            PushKeyEvent(kEventKeyUp, kKeyAlt, 0, 0, 0, 0);
+            PushKeyEvent(kEventKeyUp, zvsyswin::kKeyAlt, 0, 0, 0, 0);
             return DefWindowProcA(window, message, wparam, lparam);
         }
         state::alt = 0;
@@ -412,17 +407,17 @@ LRESULT zvsyswin::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     {
         const WORD buttons = GET_XBUTTON_WPARAM(wparam);
         if (buttons & XBUTTON1)
-            TranslateKey(1, 0, state::control, state::shift, state::alt, kKeyXButton1);
+            TranslateKey(1, 0, state::control, state::shift, state::alt, zvsyswin::kKeyXButton1);
         if (buttons & XBUTTON2)
-            TranslateKey(1, 0, state::control, state::shift, state::alt, kKeyXButton2);
+            TranslateKey(1, 0, state::control, state::shift, state::alt, zvsyswin::kKeyXButton2);
         return 1;
     }
     case WM_XBUTTONUP:
     {
         const WORD buttons = GET_XBUTTON_WPARAM(wparam);
-        for (const int32 key : {kKeyXButton1, kKeyXButton2})
+        for (const int32 key : {zvsyswin::kKeyXButton1, zvsyswin::kKeyXButton2})
         {
-            if (!(buttons & (key == kKeyXButton1 ? XBUTTON1 : XBUTTON2)))
+            if (!(buttons & (key == zvsyswin::kKeyXButton1 ? XBUTTON1 : XBUTTON2)))
                 continue;
             PushKeyEvent(kEventKeyUp, key, 0, state::control, state::shift, state::alt);
             ReleaseHeld(key, 0);

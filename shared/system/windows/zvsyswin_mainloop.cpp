@@ -3,11 +3,10 @@
 // frame, taking the input events the window procedure queued.
 #include "shared/system/windows/zvsyswin.h"
 
-#include "converter/zvsysprogram.h"
 #include "foundation/zvlog.h"
 #include "foundation/zvmemory.h"
-#include "renderer/zvrenderer.h"
 #include "shared/system/windows/zvsysplatform.h"
+#include "shared/system/windows/zvsysprogram.h"
 #include "shared/system/windows/zvsysthread.h"
 #include "shared/system/windows/zvsystimer.h"
 
@@ -49,10 +48,10 @@ void Dispatch(zvsysprogram* program, const zvsyswin_input_event& event, float64 
     switch (f[0])
     {
     case zvsyswin::kEventKeyDown:
-        program->OnKeyDown(t, f[1], f[2], f[4] != 0, f[3] != 0, f[5] != 0);
+        program->OnKeyDown(t, f[1], f[2], f[3] != 0, f[4] != 0, f[5] != 0);
         break;
     case zvsyswin::kEventKeyUp:
-        program->OnKeyUp(t, f[1], f[2], f[4] != 0, f[3] != 0, f[5] != 0);
+        program->OnKeyUp(t, f[1], f[2], f[3] != 0, f[4] != 0, f[5] != 0);
         break;
     case zvsyswin::kEventMouse:
         program->OnMouse(t, f[8], f[1], f[2], f[3], f[4], f[5]);
@@ -91,7 +90,8 @@ bool RunCycle(zvsysprogram* program, float64 monitor_width_mm, float64 monitor_h
         zvthread thread(zvstring("renderthread"));
         thread.Start(RunRenderThread, &thread);
         zvstring message;
-        if (!zvrenderer::WaitForRenderThread(message))
+        zvsysprogram_parts* parts = zvsysprogram::GetParts();
+        if (!parts || !parts->WaitForRenderThread(message))
         {
             const std::u16string title = BoxText(program->title, 127);
             const std::u16string text = BoxText(message, 2047);
@@ -195,8 +195,6 @@ int32 zvsyswin::RenderThreadMain(zvthread& thread)
         return -1;
     if (!program->InitApplication())
         return -2;
-    zvslist<zvsyswin_input_event>& reader = zvsyswin_inputstate::reader;
-    zvslist<zvsyswin_input_event>& writer = zvsyswin_inputstate::writer;
     while (!thread.IsStopRequested())
     {
         if (zvsysplatform::moving_sizing.load())
@@ -205,18 +203,7 @@ int32 zvsyswin::RenderThreadMain(zvthread& thread)
             continue;
         }
         zvsysplatform::in_frame.exchange(1);
-        const float64 t = zvsystimer::GetTime();
-        {
-            // Only the three fields of each array change hands; the writer keeps its storage.
-            const std::lock_guard lock(zvsyswin_inputstate::queue_mutex);
-            std::swap(reader.items, writer.items);
-            std::swap(reader.capacity, writer.capacity);
-            reader.count = writer.count;
-            writer.count = 0;
-        }
-        for (int64 i = 0; i < reader.count; ++i)
-            Dispatch(program, reader[i], t);
-        program->Update(t);
+        RunFrame(program, zvsystimer::GetTime());
         zvsysplatform::in_frame.exchange(0);
     }
     program->Exit();
@@ -224,3 +211,22 @@ int32 zvsyswin::RenderThreadMain(zvthread& thread)
     zvlog::Print(false, "zvsyswin", "render thread exited\n");
     return 1;
 }
+
+void zvsyswin::RunFrame(zvsysprogram* program, float64 t)
+{
+    zvslist<zvsyswin_input_event>& reader = zvsyswin_inputstate::reader;
+    zvslist<zvsyswin_input_event>& writer = zvsyswin_inputstate::writer;
+    {
+        // Only the three fields of each array change hands; the writer keeps its storage.
+        const std::lock_guard lock(zvsyswin_inputstate::queue_mutex);
+        std::swap(reader.items, writer.items);
+        std::swap(reader.capacity, writer.capacity);
+        reader.count = writer.count;
+        writer.count = 0;
+    }
+    for (int64 i = 0; i < reader.count; ++i)
+        Dispatch(program, reader[i], t);
+    program->Update(t);
+}
+
+void zvsyswin::WakeMainLoop() { PostMessageA(zvsyswin_windowstate::window, WM_NULL, 0, 0); }

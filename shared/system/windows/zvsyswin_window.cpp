@@ -1,7 +1,7 @@
 // The main window, the display-mode list, the monitor size and the operating-system query.
 #include "shared/system/windows/zvsyswin.h"
 
-#include "converter/zvsysprogram.h"
+#include "shared/system/windows/zvsysprogram.h"
 #include "foundation/zvlog.h"
 #include "shared/system/windows/zvsysplatform.h"
 

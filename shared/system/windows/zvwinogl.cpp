@@ -3,7 +3,7 @@
 // fills the renderer's fields and the entry-point table, swap interval and presentation.
 #include "shared/system/windows/zvwinogl.h"
 
-#include "converter/zvsysprogram.h"
+#include "shared/system/windows/zvsysprogram.h"
 #include "foundation/zvlog.h"
 #include "foundation/zvtranslatable_text.h"
 #include "renderer/zvrenderer_opengl.h"
@@ -791,7 +791,8 @@ bool zvwinogl::CreateContext(int32 context_kind, zvrenderer_opengl* renderer, zv
                 return Fail(error_text);
             }
             // The first window has its pixel format for good: the main thread gives us a new one.
-            zvrenderer::RequestWindowRecreate();
+            if (zvsysprogram_parts* parts = zvsysprogram::GetParts())
+                parts->RequestWindowRecreate();
             window_recreated = true;
             dc = GetDC(zvsyswin::GetWindowHandle(program));
             g_wgl.dc = dc;
