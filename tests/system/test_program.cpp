@@ -9,12 +9,14 @@
 #include "renderer/zvrenderer_opengl.h"
 #include "renderer/zvrenderer_parts.h"
 #include "shared/system/windows/zvwinogl.h"
+#include "zvtest_child.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -92,8 +94,10 @@ class ProgramRequirements : public program_fixture
 protected:
     void SetUp() override
     {
-        if (HasDisplay())
-            lock = std::make_unique<display_lock>();  // the box takes the keyboard
+        // Without a display the box answers its default, Cancel, which ends the process.
+        if (!HasDisplay())
+            GTEST_SKIP() << "no display";
+        lock = std::make_unique<display_lock>();  // the box takes the keyboard
         program_fixture::SetUp();
     }
 
@@ -126,10 +130,10 @@ TEST_F(ProgramRequirements, FailedRequirementsShowTheDriverTextAndContinue)
         zvwinogl_requirements found = Everything();
         if (c.missing)
             found.*c.missing = false;
-        // Return in the box (or no display) answers OK, so the renderer goes on with what it has.
+        // OK in the box lets the renderer go on with what it has.
         std::unique_ptr<box_test::box_answerer> answerer;
-        if (c.box && HasDisplay())
-            answerer = std::make_unique<box_test::box_answerer>(kTitle, 1);
+        if (c.box)
+            answerer = std::make_unique<box_test::box_answerer>(kTitle, 1, "OK");
         EXPECT_TRUE(zvwinogl::CheckRequirements(c.major, found));
         if (answerer)
         {
@@ -140,6 +144,22 @@ TEST_F(ProgramRequirements, FailedRequirementsShowTheDriverTextAndContinue)
         EXPECT_EQ(log.Count(std::string("message box '") + kTitle + "': Your 3D graphics card driver"), c.box ? 1 : 0);
         EXPECT_EQ(log.Count("featues. Please install an updated 3D graphics driver."), c.box ? 1 : 0);
     }
+}
+
+TEST(ProgramOpenGL, DriverBoxDefaultsToCancelWhichEndsTheProcess)
+{
+    // Without a display the box answers its default button.
+    const zvtest_child_result result = zvtest_run_in_child(
+        [] {
+            unsetenv("DISPLAY");
+            zvwinogl_requirements found = Everything();
+            found.swap_control = false;
+            zvwinogl::CheckRequirements(4, found);
+            return 0;  // OK would come back here
+        },
+        60);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exit_code, 255);
 }
 
 TEST(ProgramOpenGL, DriverTextsAreRegisteredUnderTheOpenGlModule)

@@ -56,7 +56,7 @@ public:
             const std::string name = entry.substr(0, entry.find('=') + 1);
             bool replaced = false;
             for (const std::string& v : variables)
-                replaced = replaced || v.compare(0, name.size(), name) == 0;
+                replaced = replaced || (!name.empty() && v.compare(0, name.size(), name) == 0);
             if (!replaced)
                 environment.push_back(entry);
         }

@@ -232,7 +232,10 @@ inline void Click(Display* display, Window window)
 class box_answerer
 {
 public:
-    box_answerer(std::string title_, int count_) : title(std::move(title_)), count(count_)
+    // Answers count boxes with the given title: with a click on the named button, or with Return
+    // (the default button) when no button is named.
+    box_answerer(std::string title_, int count_, std::string button_ = std::string())
+        : title(std::move(title_)), count(count_), button(std::move(button_))
     {
         worker = std::thread([this] { Run(); });
     }
@@ -258,7 +261,20 @@ private:
             const Window box = WaitForBox(display, title);
             if (!box)
                 break;
-            PressKey(display, box, XK_Return);
+            if (button.empty())
+            {
+                PressKey(display, box, XK_Return);
+            }
+            else
+            {
+                Window target = 0;
+                for (const auto& [label, window] : Buttons(display, box))
+                    if (label == button)
+                        target = window;
+                if (!target)
+                    break;
+                Click(display, target);
+            }
             if (!WaitUntilGone(display, box))
                 break;
             ++answered;
@@ -268,6 +284,7 @@ private:
 
     std::string title;
     int count;
+    std::string button;
     std::thread worker;
 };
 }  // namespace box_test

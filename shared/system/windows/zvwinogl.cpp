@@ -60,9 +60,8 @@ wgl_state g_wgl;
 
 std::atomic<bool> g_simulate_failure{false};
 
-// On Windows the driver box waits for the user with Cancel as its default. Nobody answers the
-// layer's boxes on Linux, and the renderer can go on with what it has, so OK is the default here.
-constexpr UINT kDriverBoxDefaultButton = MB_DEFBUTTON1;
+// The user has to choose OK to go on with a driver that misses features.
+constexpr UINT kDriverBoxDefaultButton = MB_DEFBUTTON2;
 
 struct context_entry
 {
