@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs every test suite. GL tests need a display, so the run happens inside Xvfb.
+# Builds and runs every test suite. GL tests need a display, so the run happens inside Xvfb; the
+# window and program tests get private displays of their own (scripts/test-displays.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/.." && pwd)
 build=${ZV_BUILD_DIR:-$top/build}
 "$here/build.sh"
 export ALSOFT_DRIVERS=null
-xvfb-run -a ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"
+jobs=$(nproc)
+spec="$(cd "$build" && pwd)/test-displays.json"
+xvfb-run -a "$here/test-displays.sh" "$jobs" "$spec" \
+  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --resource-spec-file "$spec" "$@"

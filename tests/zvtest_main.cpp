@@ -25,6 +25,17 @@ int main(int argc, char** argv)
     setenv("XDG_DOCUMENTS_DIR", (root / "home/Documents").c_str(), 1);
     setenv("ZV_REGISTRY_FILE", (root / "config/zv_registry.conf").c_str(), 1);
     setenv("ZVTEST_ROOT", root.c_str(), 1);
+    // A display of its own, when ctest allotted one ("id:<display number>,slots:1").
+    if (const char* allotted = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS"))
+    {
+        const std::string text = allotted;
+        const size_t start = text.find("id:");
+        if (start != std::string::npos)
+        {
+            const std::string id = text.substr(start + 3, text.find(',', start) - start - 3);
+            setenv("DISPLAY", (":" + id).c_str(), 1);
+        }
+    }
     // Sound tests use OpenAL Soft's null device unless a test asks for another.
     setenv("ALSOFT_DRIVERS", "null", 0);
     if (chdir((root / "work").c_str()) != 0)
