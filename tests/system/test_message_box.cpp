@@ -95,19 +95,6 @@ struct box_case
     bool ignored;  // the action does not answer this box: Return then gives the default
 };
 
-void SendClose(Display* display, Window window)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XSync(display, False);
-}
-
 void PressWithShift(Display* display, Window window, KeySym key)
 {
     const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);

@@ -156,20 +156,6 @@ std::vector<Window> WindowsOf(Display* display, pid_t pid)
     return found;
 }
 
-// What a window manager sends when the user closes the window.
-void SendClose(Display* display, Window window)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-}
-
 int Count(const std::string& text, const std::string& needle)
 {
     int count = 0;
@@ -191,7 +177,7 @@ int RunAndClose(const std::vector<std::string>& variables, std::vector<Window>& 
         return -1;
     windows = WindowsOf(display, child.pid);
     for (const Window window : windows)
-        SendClose(display, window);
+        box_test::SendClose(display, window);
     const int code = child.Wait();
     XCloseDisplay(display);
     return code;

@@ -210,6 +210,20 @@ inline void PressKey(Display* display, Window window, KeySym key, bool back_to_b
     XSync(display, False);
 }
 
+// What a window manager sends when the user closes the window.
+inline void SendClose(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
 // Moves the pointer to the middle of the window and clicks the left button there.
 inline void Click(Display* display, Window window)
 {

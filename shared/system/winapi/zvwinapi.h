@@ -729,6 +729,8 @@ std::string KernelRelease();
 namespace zvwinapi
 {
 std::string Utf16ToUtf8(const WCHAR* text, std::size_t length);
+// A zero-terminated text; empty for null.
+std::string Utf16ToUtf8(const WCHAR* text);
 std::u16string Utf8ToUtf16(const char* text, std::size_t length);
 }  // namespace zvwinapi
 

@@ -16,6 +16,16 @@
 
 namespace zvwinapi
 {
+std::string Utf16ToUtf8(const WCHAR* text)
+{
+    if (!text)
+        return std::string();
+    std::size_t length = 0;
+    while (text[length])
+        ++length;
+    return Utf16ToUtf8(text, length);
+}
+
 std::string Utf16ToUtf8(const WCHAR* text, std::size_t length)
 {
     std::string out;

@@ -24,16 +24,6 @@
 
 namespace
 {
-std::string Narrow(LPCWSTR text)
-{
-    if (!text)
-        return std::string();
-    std::size_t length = 0;
-    while (text[length])
-        ++length;
-    return zvwinapi::Utf16ToUtf8(text, length);
-}
-
 const int kButtonsOk[] = {IDOK};
 const int kButtonsOkCancel[] = {IDOK, IDCANCEL};
 const int kButtonsAbortRetryIgnore[] = {IDABORT, IDRETRY, IDIGNORE};
@@ -565,8 +555,8 @@ int ShowBox(HWND owner, LPCWSTR text, LPCWSTR caption, const std::string& captio
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 {
-    const std::string caption_text = Narrow(caption);
-    const std::string body = Narrow(text);
+    const std::string caption_text = zvwinapi::Utf16ToUtf8(caption);
+    const std::string body = zvwinapi::Utf16ToUtf8(text);
     std::fprintf(stderr, "%s: %s\n", caption_text.c_str(), body.c_str());
     std::fflush(stderr);
     const zvstring log_caption = caption ? zvstring(caption) : zvstring();

@@ -785,16 +785,6 @@ void ReadPendingEvents(Display* display)
     }
 }
 
-std::string Narrow(LPCWSTR text)
-{
-    if (!text)
-        return std::string();
-    std::size_t length = 0;
-    while (text[length])
-        ++length;
-    return zvwinapi::Utf16ToUtf8(text, length);
-}
-
 std::string Latin1(LPCWSTR text)
 {
     std::string out;
@@ -810,7 +800,7 @@ void SetTitle(Display* display, Window xid, LPCWSTR title)
     const layer_state& s = State();
     std::string latin = Latin1(title);
     XStoreName(display, xid, latin.c_str());
-    const std::string utf8 = Narrow(title);
+    const std::string utf8 = zvwinapi::Utf16ToUtf8(title);
     XChangeProperty(display, xid, s.net_wm_name, s.utf8_string, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
 }
@@ -937,7 +927,7 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DW
     HCURSOR cursor = nullptr;
     {
         const std::lock_guard lock(s.mutex);
-        const std::string name = Narrow(class_name);
+        const std::string name = zvwinapi::Utf16ToUtf8(class_name);
         for (const auto& existing : s.classes)
             if (existing->proc && SameClassName(existing->name, name))
             {
@@ -994,7 +984,7 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DW
     XSetWMProtocols(display, record->xid, protocols, 1);
     SetTitle(display, record->xid, window_name);
     XClassHint class_hint;
-    std::string class_text = Narrow(class_name);
+    std::string class_text = zvwinapi::Utf16ToUtf8(class_name);
     class_hint.res_name = class_text.data();
     class_hint.res_class = class_text.data();
     XSetClassHint(display, record->xid, &class_hint);
