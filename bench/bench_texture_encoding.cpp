@@ -8,12 +8,19 @@
 #include "tests/scene_data/gl_decode_support.h"
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
+#include <sys/resource.h>
+
+#define cimg_display 0
+#include <CImg.h>
 #include <squish.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,3 +183,127 @@ BENCHMARK(BM_Etc1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BcLevel)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SquishCompressImage)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveTexture)->Arg(0)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace
+{
+// Keeps the calling thread, and every thread it starts, on one processor while it lives.
+class one_processor
+{
+public:
+    one_processor()
+    {
+        pinned = sched_getaffinity(0, sizeof(saved), &saved) == 0;
+        if (!pinned)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &saved))
+            {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        pinned = sched_setaffinity(0, sizeof(one), &one) == 0;
+    }
+    ~one_processor()
+    {
+        if (pinned)
+            sched_setaffinity(0, sizeof(saved), &saved);
+    }
+    one_processor(const one_processor&) = delete;
+    one_processor& operator=(const one_processor&) = delete;
+
+private:
+    cpu_set_t saved{};
+    bool pinned = false;
+};
+
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// The whole level chain of a 2048 x 2048 picture into a .qtx (uncompressed property file), per
+// target: 0 uncompressed, 1 BC (DXT5), 2 BC5, 4 PVRTC 2 bpp, 5 PVRTC 4 bpp, 10 ETC1, 11 ETC2.
+// The second argument 1 keeps the process on one processor and the chain serial (one core's
+// time); 0 lets it use every core. Compare the two rows of a target for the speed-up.
+void BM_ChainSave(benchmark::State& state)
+{
+    const int32 target = int32(state.range(0));
+    const bool one_core = state.range(1) == 1;
+    const int channels = target == 2 ? 2 : target == 10 ? 3 : 4;
+    const zvimage image = ImageOf(Photo(channels));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zv_bench_chain";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / ("chain" + std::to_string(target) + ".qtx")).string();
+    int32 errors = 0;
+    std::optional<one_processor> pin;
+    if (one_core)
+        pin.emplace();
+    const double cpu_before = ProcessCpuSeconds();
+    for (auto _ : state)
+        image.SaveTexture(zvstring(path.c_str()), target, 0, true, true, false, errors, false, one_core ? 1 : 0);
+    // The processor time of all threads per save: on a shared machine wall time / this shows how
+    // much of the work ran side by side.
+    state.counters["cpu_s"] = (ProcessCpuSeconds() - cpu_before) / double(std::max<int64_t>(state.iterations(), 1));
+    pin.reset();
+    state.counters["Mpix/s"] =
+        benchmark::Counter(kPixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["errors"] = errors;
+}
+
+// The level resizes alone (every level of the chain from the full picture), serial and split.
+void BM_ChainResize(benchmark::State& state)
+{
+    const zvimage image = ImageOf(Photo(4));
+    const uint32 threads = uint32(state.range(0));
+    for (auto _ : state)
+    {
+        for (uint32 side = kSide / 2; side >= 1; side /= 2)
+        {
+            const zvimage level = image.Resized(side, side, true, threads);
+            benchmark::DoNotOptimize(level.pixels.items);
+        }
+    }
+    state.counters["Mpix/s"] =
+        benchmark::Counter(kPixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+}
+
+// The comparator: the same levels through CImg on the whole picture as planes of floats, as the
+// level resize did before.
+void BM_ChainResizeCimg(benchmark::State& state)
+{
+    const zvimage image = ImageOf(Photo(4));
+    const uint64 count = uint64(kSide) * kSide;
+    for (auto _ : state)
+    {
+        for (int side = kSide / 2; side >= 1; side /= 2)
+        {
+            cimg_library::CImg<float> picture(kSide, kSide, 1, 4);
+            for (uint64 p = 0; p < count; ++p)
+                for (uint64 c = 0; c < 4; ++c)
+                    picture.data()[c * count + p] = float(image.pixels.items[p * 4 + c]) * (1.0f / 255.0f);
+            picture.resize(side, side, 1, 4, 6, 0, 0.0f, 0.0f, 0.0f, 0.0f);
+            std::vector<uint8> level(size_t(side) * side * 4);
+            for (uint64 p = 0; p < uint64(side) * side; ++p)
+                for (uint64 c = 0; c < 4; ++c)
+                {
+                    const double v = double(picture.data()[c * side * side + p]) * 255.0;
+                    level[p * 4 + c] = uint8(std::clamp(v, 0.0, 255.0));
+                }
+            benchmark::DoNotOptimize(level.data());
+        }
+    }
+}
+}  // namespace
+
+BENCHMARK(BM_ChainSave)
+    ->ArgsProduct({{0, 1, 2, 4, 5, 10, 11}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(BM_ChainResize)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChainResizeCimg)->Unit(benchmark::kMillisecond)->UseRealTime();

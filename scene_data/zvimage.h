@@ -97,8 +97,9 @@ public:
     // for input the target refuses, an unknown target or a file that could not be written;
     // error_counter (shared by parallel callers, changed atomically) counts all of these except the
     // ETC1/ETC2 channel errors.
+    // threads: for the level chain (0 the hardware count, 1 the serial chain); the bytes are the same.
     bool SaveTexture(const zvstring& path, int32 target, int32 user_value, bool lanczos, bool mipmaps,
-                     bool compress_qtx, int32& error_counter, bool verbose) const;
+                     bool compress_qtx, int32& error_counter, bool verbose, uint32 threads = 0) const;
     // Fills the two size fields and writes header and payload (compressed with the compress flag).
     // False when the compression or the write fails; nothing is written after a failed compression.
     static bool WriteQtcFile(const zvstring& path, qtc_header& header, const zvslist<uint8>& payload, bool compress);
@@ -109,7 +110,8 @@ public:
 
     // zvimage_resize.cpp. A copy resized through CImg (cubic, or lanczos), named "img"; the same size
     // gives a plain copy. Needs 8 bits per channel; otherwise, or for a zero side, an empty image.
-    zvimage Resized(uint32 new_width, uint32 new_height, bool lanczos) const;
+    // Shrinking splits the rows over threads (0 the hardware count) with the same bytes as one thread.
+    zvimage Resized(uint32 new_width, uint32 new_height, bool lanczos, uint32 threads = 0) const;
     // Fills the triangle (half-open rows and columns) with an RGB colour, inside the picture only.
     void FillTriangle(int32 x0, int32 y0, int32 x1, int32 y1, int32 x2, int32 y2, uint8 r, uint8 g, uint8 b);
     // The first of base_path + ".bmp", ".tif", ".png" larger than 32 bytes, loaded; else empty.

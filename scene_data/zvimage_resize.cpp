@@ -2,10 +2,13 @@
 #include "scene_data/zvimage.h"
 
 #include "shared/system/windows/zvsysfile.h"
+#include "shared/system/windows/zvsysthread.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <vector>
 
 #define cimg_display 0
 #include <CImg.h>
@@ -28,13 +31,178 @@ uint8 ToSample(float32 v)
         return 255;
     return uint8(int32(scaled));
 }
+
+// Downsizing with CImg's cubic and lanczos filters is its moving average on each axis, x first,
+// in single precision. The same sums in the same order, in bands of rows per thread, give the same
+// bytes without holding the whole picture as floats.
+struct average_step
+{
+    uint32 source;  // input index added
+    uint32 weight;
+    bool finishes;  // the output entry is complete after this step
+};
+
+// The moving-average walk of one axis from length n to m (m <= n), as CImg steps through it.
+std::vector<average_step> AverageSteps(uint32 n, uint32 m)
+{
+    std::vector<average_step> steps;
+    steps.reserve(size_t(n) + m);
+    for (uint32 a = n * m, b = n, c = m, s = 0; a;)
+    {
+        const uint32 d = std::min(b, c);
+        a -= d;
+        b -= d;
+        c -= d;
+        steps.push_back({s, d, b == 0});
+        if (!b)
+            b = n;
+        if (!c)
+        {
+            ++s;
+            c = m;
+        }
+    }
+    return steps;
+}
+
+// Threads only pay off on pictures of some size.
+constexpr uint64 kRowSplitMinimum = 64 * 1024;
+
+bool ShrinkByAverage(const zvimage& image, zvimage& result, uint32 new_width, uint32 new_height, uint32 threads)
+{
+    const uint32 width = image.width;
+    const uint32 height = image.height;
+    const uint32 channels = image.channels;
+    const bool shrink_x = new_width != width;
+    const bool shrink_y = new_height != height;
+    const std::vector<average_step> x_steps = shrink_x ? AverageSteps(width, new_width) : std::vector<average_step>();
+    const std::vector<average_step> y_steps = shrink_y ? AverageSteps(height, new_height) : std::vector<average_step>();
+    // First step of each output row (and the end).
+    std::vector<size_t> row_start(size_t(new_height) + 1, 0);
+    if (shrink_y)
+    {
+        size_t row = 1;
+        for (size_t i = 0; i < y_steps.size(); ++i)
+            if (y_steps[i].finishes)
+                row_start[row++] = i + 1;
+    }
+
+    result.Create(new_width, new_height, channels, 8, zvstring("img"));
+    const uint64 row_values = uint64(new_width) * channels;
+    if (uint64(result.pixels.count) != row_values * new_height)
+        return false;
+
+    const uint64 hardware = threads != 0 ? threads : std::max(1u, zvsysthread::GetHardwareConcurrency());
+    const bool split = uint64(width) * height * channels >= kRowSplitMinimum;
+    const uint64 input_values = uint64(width) * channels;
+
+    // The x pass of input row y into row (the row converted to floats when x keeps its length).
+    const auto across = [&](uint32 y, float32* row, float32* input) {
+        const uint8* bytes = image.pixels.items + uint64(y) * input_values;
+        float32* to = shrink_x ? input : row;
+        for (uint64 k = 0; k < input_values; ++k)
+            to[k] = float32(bytes[k]) * kInverse255;
+        if (!shrink_x)
+            return;
+        std::fill(row, row + row_values, 0.0f);
+        uint64 t = 0;
+        for (const average_step& step : x_steps)
+        {
+            float32* into = row + t * channels;
+            const float32* from = input + uint64(step.source) * channels;
+            for (uint32 c = 0; c < channels; ++c)
+                into[c] += from[c] * step.weight;
+            if (step.finishes)
+            {
+                for (uint32 c = 0; c < channels; ++c)
+                    into[c] /= width;
+                ++t;
+            }
+        }
+    };
+    // Output row y from its input rows, in the order CImg adds them.
+    const auto down = [&](uint32 y, const auto& row_of, float32* sum) {
+        uint8* out = result.pixels.items + uint64(y) * row_values;
+        if (!shrink_y)
+        {
+            const float32* row = row_of(y);
+            for (uint64 k = 0; k < row_values; ++k)
+                out[k] = ToSample(row[k]);
+            return;
+        }
+        std::fill(sum, sum + row_values, 0.0f);
+        for (size_t i = row_start[y]; i < row_start[y + 1]; ++i)
+        {
+            const float32* row = row_of(y_steps[i].source);
+            const uint32 weight = y_steps[i].weight;
+            for (uint64 k = 0; k < row_values; ++k)
+                sum[k] += row[k] * weight;
+        }
+        for (uint64 k = 0; k < row_values; ++k)
+        {
+            sum[k] /= height;
+            out[k] = ToSample(sum[k]);
+        }
+    };
+
+    if (split && new_height < hardware)
+    {
+        // Few output rows that each read many input rows: the x pass of all rows is split first.
+        std::unique_ptr<float32[]> rows(new float32[size_t(row_values) * height]);
+        const uint64 bands = std::min<uint64>(hardware, height);
+        zvsysthread::ParallelFor(bands, uint32(bands), [&](uint64 band) {
+            std::vector<float32> input(static_cast<size_t>(input_values));
+            for (uint64 y = height * band / bands; y < height * (band + 1) / bands; ++y)
+                across(uint32(y), rows.get() + y * row_values, input.data());
+        });
+        std::vector<float32> sum(static_cast<size_t>(row_values));
+        const auto row_of = [&](uint32 y) -> const float32* { return rows.get() + uint64(y) * row_values; };
+        for (uint32 y = 0; y < new_height; ++y)
+            down(y, row_of, sum.data());
+        return true;
+    }
+
+    // One band of output rows per thread; each makes the input rows it needs, one at a time.
+    const uint64 bands = split ? std::min<uint64>(hardware, new_height) : 1;
+    zvsysthread::ParallelFor(bands, uint32(bands), [&](uint64 band) {
+        std::vector<float32> input(shrink_x ? static_cast<size_t>(input_values) : 0);
+        std::vector<float32> row(static_cast<size_t>(row_values));
+        std::vector<float32> sum(static_cast<size_t>(row_values));
+        int64 held = -1;
+        const auto row_of = [&](uint32 y) -> const float32* {
+            if (int64(y) != held)
+            {
+                across(y, row.data(), input.data());
+                held = y;
+            }
+            return row.data();
+        };
+        for (uint64 y = new_height * band / bands; y < new_height * (band + 1) / bands; ++y)
+            down(uint32(y), row_of, sum.data());
+    });
+    return true;
+}
 }  // namespace
 
-zvimage zvimage::Resized(uint32 new_width, uint32 new_height, bool lanczos) const
+zvimage zvimage::Resized(uint32 new_width, uint32 new_height, bool lanczos, uint32 threads) const
 {
-    if (new_width == width && new_height == height)
-        return *this;
     zvimage result;
+    if (new_width == width && new_height == height)
+    {
+        // A list copy has no way to report a failed allocation: a well-formed picture is copied into
+        // storage whose size has been checked.
+        const uint64 bytes = ComputeByteCount(width, height, channels, bits_per_channel);
+        if (bits_per_channel == 0 || bits_per_channel % 8 != 0 || uint64(pixels.count) != bytes || bytes == 0)
+            return *this;
+        result.Create(width, height, channels, bits_per_channel, name);
+        if (uint64(result.pixels.count) != bytes)
+        {
+            result.Clear();
+            return result;
+        }
+        std::memcpy(result.pixels.items, pixels.items, bytes);
+        return result;
+    }
     const uint64 pixel_count = uint64(width) * height;
     if (new_width == 0 || new_height == 0 || pixel_count == 0 || channels == 0 || bits_per_channel != 8 ||
         uint64(pixels.count) < pixel_count * channels)
@@ -42,8 +210,17 @@ zvimage zvimage::Resized(uint32 new_width, uint32 new_height, bool lanczos) cons
     if (new_width > uint32(INT32_MAX) || new_height > uint32(INT32_MAX) || width > uint32(INT32_MAX) ||
         height > uint32(INT32_MAX))
         return result;
+    // CImg walks each axis with a 32-bit product of the two lengths.
+    const bool shrinking = new_width <= width && new_height <= height &&
+                           uint64(width) * new_width <= UINT32_MAX && uint64(height) * new_height <= UINT32_MAX;
     try
     {
+        if (shrinking)
+        {
+            if (!ShrinkByAverage(*this, result, new_width, new_height, threads))
+                result.Clear();
+            return result;
+        }
         // CImg holds one plane per channel.
         cimg_library::CImg<float32> picture(width, height, 1, channels);
         float32* planes = picture.data();
@@ -68,12 +245,14 @@ zvimage zvimage::Resized(uint32 new_width, uint32 new_height, bool lanczos) cons
     {
         result.Clear();
     }
-    catch (const std::bad_alloc&)
+    catch (const std::exception&)
     {
+        // Out of memory, or no thread to be had.
         result.Clear();
     }
     return result;
 }
+
 
 namespace
 {

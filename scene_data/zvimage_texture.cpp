@@ -5,19 +5,23 @@
 #include "foundation/zvcompress.h"
 #include "foundation/zvlog.h"
 #include "foundation/zvmemory.h"
+#include "scene_data/zvpvrtc.h"
 #include "scene_data/zvtexture.h"
 #include "shared/system/windows/zvsysfile.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
+#include <utility>
+#include <vector>
 
 namespace
 {
 namespace tt = zvtexture_types;
 
 constexpr int32 kQtcCompressionMethod = 1;
-constexpr int32 kQtcCompressionLevel = 3;
+constexpr int32 kQtcCompressionLevel = zvcompress::kLevelTextures;
 constexpr uint32 kQtcDictionaryLog2 = 21;
 
 // The counter is shared by the converter's parallel jobs.
@@ -66,6 +70,17 @@ void PutLe32(uint8* at, uint32 value)
     at[1] = uint8(value >> 8);
     at[2] = uint8(value >> 16);
     at[3] = uint8(value >> 24);
+}
+
+void LogOutOfMemory(uint32 level_width, uint32 level_height)
+{
+    zvlog::Print(true, "texture-compress", "(not enough memory for the %ux%u level)\n", level_width, level_height);
+}
+
+// ETC2 refuses a level whose bytes would not fit 32 bits, whatever its alpha.
+bool Etc2LevelFits(uint32 level_width, uint32 level_height)
+{
+    return (uint64(level_width) + 3) / 4 * ((uint64(level_height) + 3) / 4) * 16 <= UINT32_MAX;
 }
 
 void LogChannelError(uint32 channels)
@@ -165,58 +180,68 @@ bool zvimage::WriteQtcFile(const zvstring& path, qtc_header& header, const zvsli
     return zvsysfile::WriteFile(path, file);
 }
 
-bool zvimage::SaveTexture(const zvstring& path, int32 target, int32 user_value, bool lanczos, bool mipmaps,
-                          bool compress_qtx, int32& error_counter, bool verbose) const
+namespace
+{
+bool SaveTextureLevels(const zvimage& image, const zvstring& path, int32 target, int32 user_value, bool lanczos,
+                       bool mipmaps, bool compress_qtx, int32& error_counter, bool verbose, uint32 threads)
 {
     // Every encoder reads 8-bit samples, as many as the numbers promise.
-    if (bits_per_channel != 8 || !IsValid() || uint64(pixels.count) < ComputeByteCount(width, height, channels, 8))
+    if (image.bits_per_channel != 8 || !image.IsValid() ||
+        uint64(image.pixels.count) < zvimage::ComputeByteCount(image.width, image.height, image.channels, 8))
     {
-        zvlog::Print(true, "texture-compress", "(invalid image %ux%u channels=%u bits=%u)\n", width, height, channels,
-                     bits_per_channel);
+        zvlog::Print(true, "texture-compress", "(invalid image %ux%u channels=%u bits=%u)\n", image.width,
+                     image.height, image.channels, image.bits_per_channel);
         CountError(error_counter);
         return false;
     }
 
-    texture_payload payload;
+    zvimage::texture_payload payload;
     int32 format = tt::type_rgba;
     if ((target >= 0 && target <= 3) || target == 6 || target == 7)
     {
-        if (channels == 1)
+        if (image.channels == 1)
             format = tt::type_r;
-        else if (channels == 2)
+        else if (image.channels == 2)
             format = tt::type_rg;
-        else if (channels == 3 || channels == 4)
+        else if (image.channels == 3 || image.channels == 4)
             format = tt::type_rgba;
         else
         {
-            LogChannelError(channels);
+            LogChannelError(image.channels);
             CountError(error_counter);
             return false;
         }
         const bool block_target = target != 0 && target != 6;
         // BC5 stores two channels: wider images give their first two. The other BC targets have
         // no two-channel format, and BC5 cannot be made from one channel.
-        const zvimage* source = this;
+        const zvimage* source = &image;
         zvimage two_channels;
-        if (block_target && target == 2 && channels >= 3)
+        if (block_target && target == 2 && image.channels >= 3)
         {
-            two_channels = FirstTwoChannels(*this);
+            two_channels = FirstTwoChannels(image);
             source = &two_channels;
         }
-        else if (block_target && ((target == 2 && channels == 1) || (target != 2 && channels == 2)))
+        else if (block_target && ((target == 2 && image.channels == 1) || (target != 2 && image.channels == 2)))
         {
-            LogChannelError(channels);
+            LogChannelError(image.channels);
             CountError(error_counter);
             return false;
         }
 
-        uint32 level_width = width;
-        uint32 level_height = height;
-        for (;;)
+        // Every level is resized from the input, its rows split over the threads; the encoders run
+        // their own threads, so the levels themselves go one after the other.
+        std::vector<std::pair<uint32, uint32>> sizes{{image.width, image.height}};
+        while (mipmaps && (sizes.back().first > 1 || sizes.back().second > 1))
+            sizes.push_back({std::max(1u, sizes.back().first / 2), std::max(1u, sizes.back().second / 2)});
+        for (size_t index = 0; index < sizes.size(); ++index)
         {
-            zvimage level = source->Resized(level_width, level_height, lanczos);
+            const uint32 level_width = sizes[index].first;
+            const uint32 level_height = sizes[index].second;
+            zvimage level = source->Resized(level_width, level_height, lanczos, threads);
             if (!level.IsValid())
             {
+                zvlog::Print(true, "texture-compress", "(unable to resize level %d to %ux%u)\n", int32(index),
+                             level_width, level_height);
                 CountError(error_counter);
                 return false;
             }
@@ -224,8 +249,10 @@ bool zvimage::SaveTexture(const zvstring& path, int32 target, int32 user_value, 
             {
                 if (level.channels == 3)
                     level = level.ConvertToRgba();
-                if (!AppendBytes(payload.bytes, level.pixels.items, uint64(level.pixels.count)))
+                if (!level.IsValid() ||
+                    !zvimage::AppendBytes(payload.bytes, level.pixels.items, uint64(level.pixels.count)))
                 {
+                    LogOutOfMemory(level_width, level_height);
                     CountError(error_counter);
                     return false;
                 }
@@ -237,42 +264,44 @@ bool zvimage::SaveTexture(const zvstring& path, int32 target, int32 user_value, 
                     ExchangeBytes(level);
                 level.CompressBlocks(target, payload, format);
             }
-            if (!mipmaps || (level_width == 1 && level_height == 1))
-                break;
-            level_width = std::max(1u, level_width / 2);
-            level_height = std::max(1u, level_height / 2);
         }
     }
     else if (target == 4 || target == 5 || target == 8 || target == 9)
     {
-        if (channels != 3 && channels != 4)
+        if (image.channels != 3 && image.channels != 4)
         {
             zvlog::Print(true, "zvimage", "(pvr format needs rgb or rgba input image)\n");
             CountError(error_counter);
             return false;
         }
-        zvimage img4 = channels == 3 ? ConvertToRgba() : *this;
+        // Built through Create, which reports a failed allocation (a list copy does not).
+        zvimage img4 = image.channels == 3 ? image.ConvertToRgba() : image.Resized(image.width, image.height, false);
         img4.name = zvstring("img4");
         const bool two_bpp = target == 4 || target == 8;
-        if (!img4.CompressPvrtc(channels, true, two_bpp, payload))
+        if (!img4.CompressPvrtc(image.channels, true, two_bpp, payload))
         {
+            // Sides that are not powers of two have their own line from the encoder.
+            if (zvpvrtc::IsEncodable(int(image.width), int(image.height)))
+                zvlog::Print(true, "zvimage", "(pvrtc compression failed for %ux%u)\n", image.width, image.height);
             CountError(error_counter);
             return false;
         }
-        format = tt::type_rgb_pvrtc_4bppv1 + (channels == 4 ? 1 : 0) + (two_bpp ? 2 : 0);
+        format = tt::type_rgb_pvrtc_4bppv1 + (image.channels == 4 ? 1 : 0) + (two_bpp ? 2 : 0);
     }
     else if (target == 10 || target == 12)
     {
-        if (channels != 3)
+        if (image.channels != 3)
         {
             zvlog::Print(true, "zvimage", "etc1 format needs rgb input image\n");
             return false;
         }
-        const zvimage rgba = ConvertToRgba();
+        const zvimage rgba = image.ConvertToRgba();
         if (verbose)
-            zvlog::Print(false, "zvrenderer_vulkan", "converting to etc1 %dx%d\n", int32(width), int32(height));
+            zvlog::Print(false, "zvrenderer_vulkan", "converting to etc1 %dx%d\n", int32(image.width),
+                         int32(image.height));
         if (!rgba.CompressEtc1(payload))
         {
+            zvlog::Print(true, "zvimage", "(etc1 compression failed for %ux%u)\n", image.width, image.height);
             CountError(error_counter);
             return false;
         }
@@ -280,35 +309,43 @@ bool zvimage::SaveTexture(const zvstring& path, int32 target, int32 user_value, 
     }
     else if (target == 11 || target == 13)
     {
-        if (channels != 3 && channels != 4)
+        if (image.channels != 3 && image.channels != 4)
         {
             zvlog::Print(true, "zvimage", "etc2 format needs rgb or rgba input image\n");
             return false;
         }
         if (verbose)
-            zvlog::Print(false, "zvrenderer_vulkan", "converting to etc2 %dx%d\n", int32(width), int32(height));
-        if (!CompressEtc2(payload))
+            zvlog::Print(false, "zvrenderer_vulkan", "converting to etc2 %dx%d\n", int32(image.width),
+                         int32(image.height));
+        if (!Etc2LevelFits(image.width, image.height))
         {
+            zvlog::Print(true, "zvimage", "(etc2 level of %ux%u does not fit 32 bits)\n", image.width, image.height);
             CountError(error_counter);
             return false;
         }
-        format = channels == 4 ? tt::type_rgba_etc2 : tt::type_rgb_etc2;
+        if (!image.CompressEtc2(payload))
+        {
+            zvlog::Print(true, "zvimage", "(etc2 compression failed for %ux%u)\n", image.width, image.height);
+            CountError(error_counter);
+            return false;
+        }
+        format = image.channels == 4 ? tt::type_rgba_etc2 : tt::type_rgb_etc2;
     }
 
     if (WritesContainer(target))
     {
-        qtc_header header;
+        zvimage::qtc_header header;
         header.user_value = user_value;
-        header.width = width;
-        header.height = height;
+        header.width = image.width;
+        header.height = image.height;
         header.level_count = payload.level_count;
         header.format = format;
-        ComputeZeroPixelMap(header.zero_pixel_map);
+        image.ComputeZeroPixelMap(header.zero_pixel_map);
         const zvstring qtc_path = path.Left(std::max<int64>(0, path.Length() - 3)) + zvstring("qtc");
-        const bool written = WriteQtcFile(qtc_path, header, payload.bytes, true);
+        const bool written = zvimage::WriteQtcFile(qtc_path, header, payload.bytes, true);
         if (verbose)
             zvlog::Print(false, "texture-compress", "%s -> %d %d %d  size=%ux%u\n", qtc_path, int64(header.stored_size),
-                         int64(header.raw_size), qtc_header::kSize, width, height);
+                         int64(header.raw_size), zvimage::qtc_header::kSize, image.width, image.height);
         if (!written)
         {
             zvlog::Print(true, "texture-compress", "(unable to write texture container '%s')\n", qtc_path);
@@ -319,8 +356,9 @@ bool zvimage::SaveTexture(const zvstring& path, int32 target, int32 user_value, 
     }
 
     // Unknown targets arrive here without data; the texture writer refuses them with its own line.
-    zvtexture texture = zvtexture::Create2D(zvstring("aa"), format, int32(width), int32(height), &payload.bytes,
-                                            payload.level_count <= 1, true, true, false, 16.0f, true, false);
+    zvtexture texture = zvtexture::Create2D(zvstring("aa"), format, int32(image.width), int32(image.height),
+                                            &payload.bytes, payload.level_count <= 1, true, true, false, 16.0f, true,
+                                            false);
     const bool saved = zvtexture::SaveToFile(texture, path, compress_qtx);
     texture.Reset();
     if (!saved)
@@ -329,4 +367,22 @@ bool zvimage::SaveTexture(const zvstring& path, int32 target, int32 user_value, 
         return false;
     }
     return true;
+}
+}  // namespace
+
+bool zvimage::SaveTexture(const zvstring& path, int32 target, int32 user_value, bool lanczos, bool mipmaps,
+                          bool compress_qtx, int32& error_counter, bool verbose, uint32 threads) const
+{
+    // The encoders and the level loop may run out of memory or threads: a failed texture, never a crash.
+    try
+    {
+        return SaveTextureLevels(*this, path, target, user_value, lanczos, mipmaps, compress_qtx, error_counter,
+                                 verbose, threads);
+    }
+    catch (const std::exception& failure)
+    {
+        zvlog::Print(true, "texture-compress", "(texture encoding failed: %s)\n", failure.what());
+        CountError(error_counter);
+        return false;
+    }
 }
