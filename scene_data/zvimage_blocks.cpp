@@ -1,4 +1,6 @@
-// BC1 (DXT1), BC3 (DXT5), BC4 and BC5 encoding of one texture level through libsquish.
+// BC1 (DXT1), BC3 (DXT5), BC4 and BC5 encoding of one texture level. Colour blocks go through
+// libsquish; single-channel blocks (BC4, both halves of BC5, the DXT5 alpha block) through our own
+// fitter, which searches both interpolation modes more widely than libsquish does.
 //
 // The block kit this replaces took its source pixels in the byte orders below; SaveTexture exchanges
 // bytes before the call so that the encoded channels come out in picture order. The orders are kept
@@ -6,6 +8,7 @@
 #include "scene_data/zvimage.h"
 
 #include "foundation/zvlog.h"
+#include "scene_data/zvbc4_fit.h"
 #include "scene_data/zvtexture_types.h"
 #include "shared/system/windows/zvsysthread.h"
 
@@ -42,19 +45,18 @@ constexpr int32 kErrorUnsupportedSource = 4;
 
 constexpr uint32 kMaxThreads = 8;
 
+// Colour through libsquish: DXT5's colour block does not depend on alpha, which is refitted after.
 int32 SquishFlags(int32 destination)
 {
-    switch (destination)
-    {
-    case destination_bc4:
-        return squish::kBc4;
-    case destination_bc5:
-        return squish::kBc5;
-    case destination_dxt5:
-        return squish::kDxt5 | squish::kColourClusterFit;
-    default:
-        return squish::kDxt1 | squish::kColourClusterFit;
-    }
+    return destination == destination_dxt5 ? (squish::kDxt5 | squish::kColourClusterFit)
+                                           : (squish::kDxt1 | squish::kColourClusterFit);
+}
+
+// One channel of a block's rgba pixels into 16 values.
+void Channel(const uint8* rgba, int channel, uint8* values)
+{
+    for (int i = 0; i < 16; ++i)
+        values[i] = rgba[4 * i + channel];
 }
 
 uint32 SourceBytesPerPixel(int32 source)
@@ -181,7 +183,29 @@ bool zvimage::CompressBlocks(int32 target, texture_payload& payload, int32& form
                     mask |= 1 << (4 * y + x);
                 }
             }
-            squish::CompressMasked(rgba, mask, blocks.data() + (by * blocks_x + bx) * block_bytes, flags);
+            uint8* block = blocks.data() + (by * blocks_x + bx) * block_bytes;
+            uint8 values[16];
+            switch (destination)
+            {
+            case destination_bc4:
+                Channel(rgba, 0, values);
+                zvbc4fit::EncodeBlock(values, uint32(mask), block);
+                break;
+            case destination_bc5:
+                Channel(rgba, 0, values);
+                zvbc4fit::EncodeBlock(values, uint32(mask), block);
+                Channel(rgba, 1, values);
+                zvbc4fit::EncodeBlock(values, uint32(mask), block + 8);
+                break;
+            case destination_dxt5:
+                squish::CompressMasked(rgba, mask, block, flags);
+                Channel(rgba, 3, values);
+                zvbc4fit::EncodeBlock(values, uint32(mask), block);
+                break;
+            default:
+                squish::CompressMasked(rgba, mask, block, flags);
+                break;
+            }
         }
     });
 

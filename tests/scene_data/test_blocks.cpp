@@ -2,7 +2,9 @@
 // written from the published formats.
 #include "scene_data/zvimage.h"
 
+#include "codec_test_support.h"
 #include "gl_decode_support.h"
+#include "scene_data/zvbc4_fit.h"
 #include "scene_data/zvtexture_types.h"
 #include "zvtest_support.h"
 
@@ -10,7 +12,9 @@
 #include <squish.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -169,7 +173,13 @@ TEST(BlockLevels, BlocksLandWhereASequentialEncoderPutsThem)
                     d[2] = s[0];
                     d[3] = s[3];
                 }
-            squish::Compress(rgba, &expected[(size_t(by) * 64 + size_t(bx)) * 16], squish::kDxt5);
+            // Colour through libsquish, alpha through the single-channel fitter.
+            uint8* block = &expected[(size_t(by) * 64 + size_t(bx)) * 16];
+            squish::Compress(rgba, block, squish::kDxt5);
+            uint8 alpha[16];
+            for (int i = 0; i < 16; ++i)
+                alpha[i] = rgba[4 * i + 3];
+            zvbc4fit::EncodeBlock(alpha, 0xFFFF, block);
         }
     ASSERT_EQ(payload.bytes.count, int64(expected.size()));
     EXPECT_EQ(std::memcmp(payload.bytes.items, expected.data(), expected.size()), 0);
@@ -266,5 +276,246 @@ TEST(BlockQuality, MesaDecodesEveryFormatCloseToThePhoto)
                   c.bound);
         // Decoders may round the interpolated values differently, by one step at most.
         EXPECT_LE(MaxDifference(mesa, reference), 1);
+    }
+}
+
+namespace
+{
+// Squared error of a decoded single-channel block against 16 values, by the reference decoder.
+uint32 DecodedError(const uint8* values, uint32 mask, const uint8* block)
+{
+    uint8 decoded[16];
+    tx::DecodeBc4Block(block, decoded, 1);
+    uint32 sum = 0;
+    for (int i = 0; i < 16; ++i)
+        if ((mask >> i) & 1u)
+            sum += uint32((int(values[i]) - decoded[i]) * (int(values[i]) - decoded[i]));
+    return sum;
+}
+
+// Least error any endpoint pair reaches, by trying all of them.
+uint32 ExhaustiveError(const uint8* values)
+{
+    uint32 least = ~0u;
+    for (int a0 = 0; a0 < 256 && least != 0; ++a0)
+        for (int a1 = 0; a1 < 256 && least != 0; ++a1)
+        {
+            int palette[8];
+            zvbc4fit::Palette(a0, a1, palette);
+            uint32 sum = 0;
+            for (int i = 0; i < 16 && sum < least; ++i)
+            {
+                int nearest = 255;
+                for (int k = 0; k < 8; ++k)
+                    nearest = std::min(nearest, std::abs(int(values[i]) - palette[k]));
+                sum += uint32(nearest * nearest);
+            }
+            least = std::min(least, sum);
+        }
+    return least;
+}
+
+// One channel of a picture, as a one-channel picture.
+zvcodectest::image ChannelOf(const zvcodectest::image& img, int channel)
+{
+    zvcodectest::image out;
+    out.width = img.width;
+    out.height = img.height;
+    out.channels = 1;
+    out.pixels.resize(size_t(img.width) * size_t(img.height));
+    for (size_t i = 0; i < out.pixels.size(); ++i)
+        out.pixels[i] = img.pixels[i * size_t(img.channels) + size_t(channel)];
+    return out;
+}
+
+// PSNR of one channel encoded block by block with libsquish's BC4 (whole blocks only).
+double SquishBc4Psnr(const zvcodectest::image& one)
+{
+    std::vector<uint8> decoded(one.pixels.size());
+    for (int by = 0; by < one.height / 4; ++by)
+        for (int bx = 0; bx < one.width / 4; ++bx)
+        {
+            uint8 rgba[64] = {};
+            for (int i = 0; i < 16; ++i)
+                rgba[4 * i] = one.pixels[size_t(by * 4 + i / 4) * size_t(one.width) + size_t(bx * 4 + i % 4)];
+            uint8 block[8];
+            squish::Compress(rgba, block, squish::kBc4);
+            uint8 values[16];
+            tx::DecodeBc4Block(block, values, 1);
+            for (int i = 0; i < 16; ++i)
+                decoded[size_t(by * 4 + i / 4) * size_t(one.width) + size_t(bx * 4 + i % 4)] = values[i];
+        }
+    return zvcodectest::Psnr(decoded.data(), 1, one.pixels.data(), 1, one.pixels.size(), 1);
+}
+
+// PSNR of a one-channel picture through CompressBlocks (BC4) and the reference decoder.
+double OurBc4Psnr(const zvcodectest::image& one)
+{
+    zvimage image(uint32(one.width), uint32(one.height), 1, 8, zvstring("channel"), one.pixels.data());
+    zvimage::texture_payload payload;
+    int32 format = 0;
+    EXPECT_TRUE(image.CompressBlocks(1, payload, format));
+    EXPECT_EQ(format, tt::type_r_rgtc1);
+    const std::vector<uint8> decoded = tx::DecodeLevel(tx::block_format::rgtc1, payload.bytes.items, one.width, one.height);
+    return zvcodectest::Psnr(decoded.data(), 4, one.pixels.data(), 1, one.pixels.size(), 1);
+}
+}  // namespace
+
+TEST(BlockFit, ValuesOnSomePaletteComeOutExact)
+{
+    struct palette_case
+    {
+        const char* name;
+        int a0;
+        int a1;
+    };
+    // Eight distinct greys (a0 > a1), six plus 0 and 255 (a0 <= a1), narrow and wide ranges.
+    const palette_case cases[] = {
+        {"eight greys", 200, 60}, {"six with 0 and 255", 90, 160}, {"narrow eight", 131, 124},
+        {"wide eight", 255, 0},   {"narrow six", 40, 45},          {"single value", 77, 77},
+    };
+    for (const palette_case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int palette[8];
+        zvbc4fit::Palette(c.a0, c.a1, palette);
+        uint8 values[16];
+        for (int i = 0; i < 16; ++i)
+            values[i] = uint8(palette[i % 8]);
+        uint8 block[8];
+        zvbc4fit::EncodeBlock(values, 0xFFFF, block);
+        EXPECT_EQ(DecodedError(values, 0xFFFF, block), 0u);
+        EXPECT_EQ(zvbc4fit::BlockError(values, 0xFFFF, block), 0u);
+    }
+    // 0 and 255 with values between them only fit the six-value mode.
+    const uint8 mixed[16] = {0, 255, 100, 110, 120, 130, 0, 255, 100, 110, 120, 130, 0, 0, 255, 255};
+    uint8 block[8];
+    zvbc4fit::EncodeBlock(mixed, 0xFFFF, block);
+    EXPECT_EQ(DecodedError(mixed, 0xFFFF, block), 0u);
+    EXPECT_LE(block[0], block[1]);
+}
+
+TEST(BlockFit, RandomDrawsFromAPaletteComeOutExact)
+{
+    // Any subset of a palette, whichever steps it happens to use, in both modes.
+    std::mt19937 random(11);
+    for (int n = 0; n < 20000; ++n)
+    {
+        const int a0 = int(random() % 256);
+        const int a1 = int(random() % 256);
+        int palette[8];
+        zvbc4fit::Palette(a0, a1, palette);
+        uint8 values[16];
+        for (uint8& v : values)
+            v = uint8(palette[random() % 8]);
+        uint8 block[8];
+        zvbc4fit::EncodeBlock(values, 0xFFFF, block);
+        ASSERT_EQ(DecodedError(values, 0xFFFF, block), 0u) << "endpoints " << a0 << " " << a1;
+    }
+}
+
+TEST(BlockFit, PixelsOutsideTheMaskAreIgnored)
+{
+    // The masked pixels hold a palette; the others are far off and must not pull the fit.
+    int palette[8];
+    zvbc4fit::Palette(180, 120, palette);
+    uint8 values[16];
+    uint32 mask = 0;
+    for (int i = 0; i < 16; ++i)
+    {
+        const bool inside = (i % 4) < 3 && i < 12;  // a 3 x 3 corner
+        values[i] = inside ? uint8(palette[i % 8]) : uint8(i % 2 == 0 ? 0 : 255);
+        if (inside)
+            mask |= 1u << i;
+    }
+    uint8 block[8];
+    zvbc4fit::EncodeBlock(values, mask, block);
+    EXPECT_EQ(DecodedError(values, mask, block), 0u);
+    EXPECT_GT(DecodedError(values, 0xFFFF, block), 0u);
+    // Nothing to fit: a block of zeros.
+    zvbc4fit::EncodeBlock(values, 0, block);
+    EXPECT_EQ(std::count(block, block + 8, uint8(0)), 8);
+}
+
+TEST(BlockFit, GradientsAreExactWhereAnyPairIsExact)
+{
+    // From 128 pixels on every block of the gradient has an exact pair; below, some have none, and
+    // those must be the only inexact ones.
+    for (const int size : {8, 16, 128})
+    {
+        const zvcodectest::image gradient = zvcodectest::MakeGradient(size, size, 4);
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            int inexact = 0;
+            for (int by = 0; by < size / 4; ++by)
+                for (int bx = 0; bx < size / 4; ++bx)
+                {
+                    uint8 values[16];
+                    for (int i = 0; i < 16; ++i)
+                        values[i] = gradient.pixels[(size_t(by * 4 + i / 4) * size_t(size) + size_t(bx * 4 + i % 4)) * 4 + size_t(channel)];
+                    uint8 block[8];
+                    zvbc4fit::EncodeBlock(values, 0xFFFF, block);
+                    if (DecodedError(values, 0xFFFF, block) == 0)
+                        continue;
+                    ++inexact;
+                    EXPECT_GT(ExhaustiveError(values), 0u) << size << " channel " << channel << " block " << bx << "," << by;
+                }
+            if (size == 128)
+            {
+                EXPECT_EQ(inexact, 0) << "channel " << channel;
+            }
+        }
+    }
+}
+
+TEST(BlockFit, LevelsOfAGradientDecodeExactly)
+{
+    // Whole levels through CompressBlocks: DXT5 alpha, BC4 and BC5 of a smooth gradient.
+    struct level_case
+    {
+        const char* name;
+        uint32 channels;
+        int32 target;
+        int first_channel;
+        int channel_count;
+    };
+    const level_case cases[] = {{"dxt5 alpha", 4, 1, 3, 1}, {"bc4", 1, 1, 0, 1}, {"bc5", 2, 2, 0, 2}};
+    for (const level_case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const zvcodectest::image full = zvcodectest::MakeGradient(256, 256, 4);
+        tx::picture gradient;
+        gradient.width = gradient.height = 256;
+        gradient.channels = int(c.channels);
+        for (size_t i = 0; i < size_t(256) * 256; ++i)
+            for (uint32 ch = 0; ch < c.channels; ++ch)
+                gradient.pixels.push_back(full.pixels[i * 4 + ch]);
+        zvimage image = MakeImage(gradient);
+        Exchange(image);
+        zvimage::texture_payload payload;
+        int32 format = 0;
+        ASSERT_TRUE(image.CompressBlocks(c.target, payload, format));
+        const std::vector<uint8> decoded = tx::DecodeLevel(FormatOf(format), payload.bytes.items, 256, 256);
+        EXPECT_EQ(tx::Psnr(decoded.data(), 4, gradient.pixels.data(), int(c.channels), 256 * 256, c.first_channel,
+                           c.channel_count),
+                  99.0);
+    }
+}
+
+TEST(BlockFit, BeatsLibsquishByADecibelOnPhotos)
+{
+    // Every channel of the photo-like pictures, at least 1 dB above libsquish's BC4 fit.
+    for (const uint32 seed : {7u, 31u})
+    {
+        const zvcodectest::image photo = zvcodectest::MakePhotoLike(256, 256, 4, seed);
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            const zvcodectest::image one = ChannelOf(photo, channel);
+            const double ours = OurBc4Psnr(one);
+            const double squish_psnr = SquishBc4Psnr(one);
+            EXPECT_GE(ours, squish_psnr + 1.0) << "seed " << seed << " channel " << channel;
+            RecordProperty("bc4_gain_seed" + std::to_string(seed) + "_ch" + std::to_string(channel),
+                           std::to_string(ours - squish_psnr));
+        }
     }
 }
