@@ -2,11 +2,13 @@
 //
 // The decoder builds two low-resolution images, A and B (one colour of each per block, placed at
 // the block's centre), upscales both bilinearly and blends them per pixel by the stored modulation.
-// The encoder starts A and B from the principal axis of the pixels around each block centre, then
+// The encoder starts A and B on the principal axis of the pixels around each block centre, then
 // alternates: quantise the colours to the stored forms, choose every pixel's modulation against the
 // exactly upscaled images, and solve A and B by least squares for those modulations (block
-// Gauss-Seidel over the whole texture). At 2 bits per pixel each block also chooses between one bit
-// per pixel and two bits on a checkerboard with the other pixels interpolated.
+// Gauss-Seidel over the whole texture). The last rounds, and then passes of their own until the
+// error stops falling, refine the stored codes block by block against the exact decode and re-choose
+// the modulation after each. At 2 bits per pixel each block also chooses between one bit per pixel
+// and two bits on a checkerboard with the other pixels interpolated.
 #include "scene_data/zvpvrtc.h"
 
 #include "shared/system/windows/zvsysthread.h"
@@ -25,6 +27,9 @@ constexpr int kRounds = 5;      // least-squares rounds between modulation choic
 constexpr int kSweeps = 4;      // Gauss-Seidel sweeps per round
 constexpr int kModePasses = 2;  // 2 bits per pixel: block mode choices, each seeing the previous one's
 constexpr int kPolishFrom = kRounds - 2;  // rounds whose quantised colours are refined
+constexpr int kFinalPasses = 4;  // at most this many refinements of the stored colours after the last round
+constexpr float kInitialSpread = 0.65f;  // starting A and B: this share of the block's extent along its axis
+constexpr int64 kConverged = 500;  // refinement stops once a pass lowers the error by less than 1/500
 
 // Modulation weights (eighths of B) of the four 2-bit values.
 constexpr int kWeights[4] = {0, 3, 5, 8};
@@ -248,6 +253,7 @@ public:
         const uint32 workers =
             int64(stored_w) * stored_h >= 128 * 128 ? std::min<uint32>(hardware, uint32(blocks_y)) : 1u;
         stage_runner runner(StageCount());
+        errors = std::vector<std::atomic<int64>>(size_t(kRounds + 1 + kFinalPasses));
         zvsysthread::ParallelFor(workers, workers, [this, &runner, out](uint64) { Work(runner, out); });
     }
 
@@ -270,12 +276,43 @@ private:
     std::vector<uint8> values[2];  // per pixel modulation value 0..3 (one-bit pixels: 0 or 3), two buffers
     std::vector<uint8> weight;     // per pixel effective modulation in eighths of B
     std::vector<uint8> upscaled;   // 2 bits per pixel: per pixel upscaled A and B, 8 bytes
+    std::vector<std::atomic<int64>> errors;  // per modulation choice: squared error of all pixels
 
     int StageCount() const
     {
         const int modulation = two_bpp ? 2 + kModePasses : 1;
-        const int polished = kRounds + 1 - kPolishFrom;
-        return 1 + (kRounds + 1) * (1 + modulation) + polished * 4 + kRounds * (1 + 2 * kSweeps) + 1;
+        const int polished = kRounds + 1 - kPolishFrom + kFinalPasses;
+        return 1 + (kRounds + 1 + kFinalPasses) * (1 + modulation) + polished * 4 + kRounds * (1 + 2 * kSweeps) + 1;
+    }
+
+    // Chooses every pixel's modulation for the current quantised colours; the total error of the
+    // choice goes to error.
+    void ChooseModulation(stage_runner& runner, int& stage, int& current, std::atomic<int64>& error)
+    {
+        if (!two_bpp)
+        {
+            runner.Stage(stage, blocks_y, [this, &error](int by) { error += ChooseFourBit(by); });
+            return;
+        }
+        std::vector<uint8>& start = values[current];
+        runner.Stage(stage, blocks_y, [this, &start](int by) { UpscaleAndBestValues(by, start); });
+        for (int pass = 0; pass < kModePasses; ++pass)
+        {
+            const std::vector<uint8>& in = values[current];
+            std::vector<uint8>& next = values[1 - current];
+            runner.Stage(stage, blocks_y, [this, &in, &next](int by) { ChooseTwoBit(by, in, next); });
+            current = 1 - current;
+        }
+        const std::vector<uint8>& final_values = values[current];
+        runner.Stage(stage, blocks_y,
+                     [this, &final_values, &error](int by) { error += FinalTwoBitWeights(by, final_values); });
+    }
+
+    void Polish(stage_runner& runner, int& stage)
+    {
+        for (int parity = 0; parity < 4; ++parity)
+            runner.Stage(stage, blocks_y / 2,
+                         [this, parity](int half) { PolishRow(half * 2 + (parity >> 1), parity & 1); });
     }
 
     // Every thread runs this same sequence; the runner hands out the rows.
@@ -284,29 +321,13 @@ private:
         int stage = 0;
         runner.Stage(stage, blocks_y, [this](int by) { InitialColours(by); });
         int current = 0;  // values buffer holding the modulation choice
+        int choice = 0;   // modulation choices made, each with its own error sum
         for (int round = 0;; ++round)
         {
             runner.Stage(stage, blocks_y, [this](int by) { Quantise(by); });
             if (round >= kPolishFrom)
-                for (int parity = 0; parity < 4; ++parity)
-                    runner.Stage(stage, blocks_y / 2,
-                                 [this, parity](int half) { PolishRow(half * 2 + (parity >> 1), parity & 1); });
-            if (!two_bpp)
-                runner.Stage(stage, blocks_y, [this](int by) { ChooseFourBit(by); });
-            else
-            {
-                std::vector<uint8>& start = values[current];
-                runner.Stage(stage, blocks_y, [this, &start](int by) { UpscaleAndBestValues(by, start); });
-                for (int pass = 0; pass < kModePasses; ++pass)
-                {
-                    const std::vector<uint8>& in = values[current];
-                    std::vector<uint8>& next = values[1 - current];
-                    runner.Stage(stage, blocks_y, [this, &in, &next](int by) { ChooseTwoBit(by, in, next); });
-                    current = 1 - current;
-                }
-                const std::vector<uint8>& final_values = values[current];
-                runner.Stage(stage, blocks_y, [this, &final_values](int by) { FinalTwoBitWeights(by, final_values); });
-            }
+                Polish(runner, stage);
+            ChooseModulation(runner, stage, current, errors[size_t(choice++)]);
             if (round == kRounds)
                 break;
             runner.Stage(stage, blocks_y, [this](int by) { BuildRows(by); });
@@ -315,6 +336,17 @@ private:
             for (int sweep = 0; sweep < kSweeps; ++sweep)
                 for (int parity = 0; parity < 2; ++parity)
                     runner.Stage(stage, blocks_y / 2, [this, parity](int half) { UpdateRow(half * 2 + parity); });
+        }
+        // The stored colours and the modulation in turn, each lowering the decoded error, until a
+        // pass gains little. Every thread reads the same sums, so all stop at the same pass.
+        for (int pass = 1; pass <= kFinalPasses; ++pass)
+        {
+            Polish(runner, stage);
+            ChooseModulation(runner, stage, current, errors[size_t(choice)]);
+            const int64 before = errors[size_t(choice - 1)].load(), after = errors[size_t(choice)].load();
+            ++choice;
+            if (before - after <= before / kConverged)
+                break;
         }
         const std::vector<uint8>& final_values = values[current];
         runner.Stage(stage, blocks_y, [this, out, &final_values](int by) { Pack(by, final_values, out); });
@@ -399,6 +431,10 @@ private:
                     low = std::min(low, t);
                     high = std::max(high, t);
                 }
+            // Ends pulled in from the extremes: a few outlying pixels would otherwise spread A and B
+            // so far apart that most pixels sit between modulation levels.
+            low *= kInitialSpread;
+            high *= kInitialSpread;
             const size_t b = Block(bx, by);
             for (int ch = 0; ch < channels; ++ch)
             {
@@ -515,6 +551,42 @@ private:
         return int64(sum[0] + sum[1] + sum[2] + sum[3]);
     }
 
+    // Least-squares widened values of one channel of this block's A and B over the reached pixels,
+    // the neighbours' colours and the modulations held; a slight pull towards the values passed in
+    // keeps a colour no pixel uses in place. False when nothing constrains them.
+    bool SolveChannel(const reach& r, int ch, float& wa, float& wb) const
+    {
+        const float k = (ch < 3 ? 0.5f + 1.0f / 64.0f : 17.0f / 16.0f) / float(two_bpp ? 2 : 1);
+        float saa = 0.0f, sab = 0.0f, sbb = 0.0f, ra = 0.0f, rb = 0.0f;
+        for (int g = 0; g < r.groups; ++g)
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const int own = r.own[g][lane];
+                if (own == 0)
+                    continue;
+                const float t = float(r.m[g][lane]) / 8.0f;
+                const float rest = float(r.p[ch][g][lane]) -
+                                   k * (float(r.other_a[ch][g][lane]) * (1.0f - t) + float(r.other_b[ch][g][lane]) * t);
+                const float ca = k * float(own) * (1.0f - t), cb = k * float(own) * t;
+                saa += ca * ca;
+                sab += ca * cb;
+                sbb += cb * cb;
+                ra += ca * rest;
+                rb += cb * rest;
+            }
+        const float lambda = 1e-3f * (saa + sbb) + 1e-6f;
+        saa += lambda;
+        sbb += lambda;
+        ra += lambda * wa;
+        rb += lambda * wb;
+        const float det = saa * sbb - sab * sab;
+        if (!(det > 1e-9f * (saa * sbb)))
+            return false;
+        wa = (ra * sbb - sab * rb) / det;
+        wb = (saa * rb - sab * ra) / det;
+        return std::isfinite(wa) && std::isfinite(wb);
+    }
+
     void PolishRow(int by, int parity_x)
     {
         reach r;
@@ -536,6 +608,39 @@ private:
                 auto widen_b = [ch, bits_b](int c) { return ch < 3 ? Widen(c, bits_b) : 2 * c; };
                 int ca = q.code_a[ch], cb = q.code_b[ch];
                 int64 best = ReachError(r, ch, q.a[ch], q.b[ch]);
+                // First the code pairs around this channel's least-squares optimum with the
+                // neighbours' stored colours held: the steps below only walk to a nearby minimum.
+                float target_a = float(q.a[ch]), target_b = float(q.b[ch]);
+                if (best > 0 && SolveChannel(r, ch, target_a, target_b))
+                {
+                    auto first_code = [](float target, int top, auto widen)
+                    {
+                        int c = 0;
+                        while (c < top && float(widen(c + 1)) <= target)
+                            ++c;
+                        return c;
+                    };
+                    const int start_a = top_a < 0 ? ca : first_code(target_a, top_a, widen_a);
+                    const int start_b = top_b < 0 ? cb : first_code(target_b, top_b, widen_b);
+                    const int from_a = top_a < 0 ? ca : std::max(start_a - 1, 0);
+                    const int to_a = top_a < 0 ? ca : std::min(start_a + 2, top_a);
+                    const int from_b = top_b < 0 ? cb : std::max(start_b - 1, 0);
+                    const int to_b = top_b < 0 ? cb : std::min(start_b + 2, top_b);
+                    const int keep_a = ca, keep_b = cb;
+                    for (int ta = from_a; ta <= to_a; ++ta)
+                        for (int tb = from_b; tb <= to_b; ++tb)
+                        {
+                            if (ta == keep_a && tb == keep_b)
+                                continue;
+                            const int64 e = ReachError(r, ch, widen_a(ta), widen_b(tb));
+                            if (e < best)
+                            {
+                                best = e;
+                                ca = ta;
+                                cb = tb;
+                            }
+                        }
+                }
                 // Steps of one code first, of both only when no single step helps.
                 static const int kSteps[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
                 for (int step = 0; step < 4 && best > 0; ++step)
@@ -610,9 +715,11 @@ private:
         }
     }
 
-    void ChooseFourBit(int by)
+    // Returns the squared error of the row's pixels.
+    int64 ChooseFourBit(int by)
     {
         std::vector<uint8>& value = values[0];
+        int64 total = 0;
         for (int y = by * 4; y < by * 4 + 4; ++y)
             for (int x = 0; x < stored_w; ++x)
             {
@@ -635,7 +742,9 @@ private:
                 const size_t i = PixelIndex(x, y);
                 value[i] = uint8(best);
                 weight[i] = uint8(kWeights[best]);
+                total += best_error;
             }
+        return total;
     }
 
     // 2 bits per pixel: keeps the upscaled colours for the mode passes and starts every pixel at its
@@ -783,9 +892,11 @@ private:
         }
     }
 
-    void FinalTwoBitWeights(int by, const std::vector<uint8>& value)
+    // Returns the squared error of the row's pixels.
+    int64 FinalTwoBitWeights(int by, const std::vector<uint8>& value)
     {
         auto source = [this, &value](int x, int y) { return kWeights[value[PixelIndex(x, y)]]; };
+        int64 total = 0;
         for (int bx = 0; bx < blocks_x; ++bx)
         {
             const int block_mode = mode[Block(bx, by)];
@@ -798,8 +909,13 @@ private:
                     else
                         weight[i] = uint8(InterpolatedWeight(block_mode, source(x - 1, y), source(x + 1, y),
                                                              source(x, y - 1), source(x, y + 1)));
+                    const int m = weight[i];
+                    const uint8* p = Pixel(x, y);
+                    for (int ch = 0; ch < channels; ++ch)
+                        total += Square(((upscaled[i * 8 + size_t(ch)] * (8 - m) + upscaled[i * 8 + 4 + size_t(ch)] * m) >> 3) - p[ch]);
                 }
         }
+        return total;
     }
 
     // ---- Least squares: with the modulations fixed, every pixel is linear in the A and B colours

@@ -212,15 +212,16 @@ struct quality_case
 };
 
 // Quality over whole pictures, decoded by the reference decoder. Achieved at the time of writing
-// (256 x 256): photo-like 4 bpp 38.0 dB, 2 bpp 34.2 dB; gradient 4 bpp 44.3 dB, 2 bpp 42.9 dB;
-// with alpha: photo 4 bpp 34.8 / 32.6 dB (RGB / alpha), 2 bpp 32.1 / 30.4 dB.
+// (256 x 256): photo-like 4 bpp 38.6 dB, 2 bpp 34.7 dB; gradient 4 bpp 44.8 dB, 2 bpp 43.5 dB;
+// with alpha: photo 4 bpp 35.0 / 33.2 dB (RGB / alpha), 2 bpp 32.4 / 31.0 dB; gradient 4 bpp
+// 40.3 / 37.5 dB, 2 bpp 39.8 / 36.6 dB.
 TEST(PvrtcQuality, PicturesReachTheExpectedPsnr)
 {
     const quality_case cases[] = {
-        {"photo 4bpp", false, false, false, 37.5, 0.0},     {"photo 2bpp", false, true, false, 33.5, 0.0},
-        {"gradient 4bpp", true, false, false, 43.5, 0.0},   {"gradient 2bpp", true, true, false, 42.0, 0.0},
-        {"photo 4bpp rgba", false, false, true, 34.0, 32.0}, {"photo 2bpp rgba", false, true, true, 31.5, 29.5},
-        {"gradient 4bpp rgba", true, false, true, 37.5, 35.0}, {"gradient 2bpp rgba", true, true, true, 37.5, 34.5}};
+        {"photo 4bpp", false, false, false, 38.3, 0.0},     {"photo 2bpp", false, true, false, 34.4, 0.0},
+        {"gradient 4bpp", true, false, false, 44.4, 0.0},   {"gradient 2bpp", true, true, false, 43.1, 0.0},
+        {"photo 4bpp rgba", false, false, true, 34.6, 32.8}, {"photo 2bpp rgba", false, true, true, 32.0, 30.7},
+        {"gradient 4bpp rgba", true, false, true, 39.8, 37.0}, {"gradient 2bpp rgba", true, true, true, 39.3, 36.2}};
     for (const quality_case& c : cases)
     {
         const image img = c.gradient ? zvcodectest::MakeGradient(256, 256, 4) : zvcodectest::MakePhotoLike(256, 256, 4, 7);
