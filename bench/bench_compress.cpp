@@ -1,13 +1,21 @@
-// Compression front end on ~10 MB of property-file text and of texture data (BC1 blocks and small
-// RGBA mips), both methods, beside plain zlib level 9. Reports MB/s and the compression ratio.
+// Compression front end on ~10 MB of property-file text, of texture data (BC1 blocks and small
+// RGBA mips) and on the 22 MB RGBA mip chain of a 2048 x 2048 photo-like picture, both methods,
+// beside plain zlib level 9 and zstd itself at each level (one thread, the same 2 MB window).
+// Reports MB/s and the compression ratio. Saving that picture as a compressed .qtx and .qtc reports
+// its size against the earlier setting (zstd 19 on one thread).
 #include "foundation/zvcompress.h"
+#include "scene_data/zvimage.h"
+#include "shared/system/windows/zvsysfile.h"
+#include "tests/scene_data/codec_test_support.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
+#include <zstd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -130,6 +138,36 @@ std::vector<uint8> MakeTexturePayload()
     return out;
 }
 
+// The picture the texture saves below take, and its RGBA levels halved by 2 x 2 means down to 1 x 1.
+constexpr int kPhotoSide = 2048;
+
+const zvcodectest::image& Photo()
+{
+    static const zvcodectest::image photo = zvcodectest::MakePhotoLike(kPhotoSide, kPhotoSide, 4, 2048);
+    return photo;
+}
+
+std::vector<uint8> MakePhotoChain()
+{
+    std::vector<uint8> level = Photo().pixels;
+    std::vector<uint8> out = level;
+    for (int side = kPhotoSide; side > 1; side /= 2)
+    {
+        const int half = side / 2;
+        std::vector<uint8> next(size_t(half) * half * 4);
+        for (int y = 0; y < half; ++y)
+            for (int x = 0; x < half; ++x)
+                for (int c = 0; c < 4; ++c)
+                {
+                    const auto at = [&](int dx, int dy) { return int(level[(size_t(2 * y + dy) * side + 2 * x + dx) * 4 + c]); };
+                    next[(size_t(y) * half + x) * 4 + c] = uint8((at(0, 0) + at(1, 0) + at(0, 1) + at(1, 1) + 2) / 4);
+                }
+        out.insert(out.end(), next.begin(), next.end());
+        level.swap(next);
+    }
+    return out;
+}
+
 const zvslist<uint8>& Payload(int64 kind)
 {
     static const auto make = [](const std::vector<uint8>& bytes)
@@ -141,10 +179,15 @@ const zvslist<uint8>& Payload(int64 kind)
     };
     static const zvslist<uint8> text = make(MakePropertyText());
     static const zvslist<uint8> texture = make(MakeTexturePayload());
+    if (kind == 2)
+    {
+        static const zvslist<uint8> photo = make(MakePhotoChain());
+        return photo;
+    }
     return kind == 0 ? text : texture;
 }
 
-// Arguments: payload (0 property text, 1 texture), method, level.
+// Arguments: payload (0 property text, 1 texture, 2 photo mip chain), method, level.
 void BM_Compress(benchmark::State& state)
 {
     const zvslist<uint8>& input = Payload(state.range(0));
@@ -188,11 +231,12 @@ void BM_Decompress(benchmark::State& state)
 void CompressionArguments(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"payload", "method", "level"});
-    for (int64 kind : {0, 1})
+    for (int64 kind : {0, 1, 2})
         for (int64 method : {0, 1})
-            for (int64 level : {0, 3})
-                b->Args({kind, method, level});
-    // Method 1 compresses on a helper thread: only wall time says how long the caller waits.
+            for (int64 level : {0, 3, 4})
+                if (method == 1 || level != 4)
+                    b->Args({kind, method, level});
+    // Method 1 compresses on helper threads: only wall time says how long the caller waits.
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 BENCHMARK(BM_Compress)->Apply(CompressionArguments);
@@ -230,6 +274,85 @@ void BM_ZlibUncompress(benchmark::State& state)
     state.SetBytesProcessed(int64(state.iterations()) * input.count);
     state.counters["ratio"] = float64(input.count) / float64(packed_size);
 }
+// zstd through its own interface: one thread, 2 MB window, checksum, as the earlier writer.
+// Arguments: payload, zstd level.
+void BM_ZstdLevel(benchmark::State& state)
+{
+    const zvslist<uint8>& input = Payload(state.range(0));
+    std::vector<uint8> output(ZSTD_compressBound(size_t(input.count)));
+    ZSTD_CCtx* context = ZSTD_createCCtx();
+    size_t size = 0;
+    for (auto _ : state)
+    {
+        ZSTD_CCtx_reset(context, ZSTD_reset_session_and_parameters);
+        ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, int(state.range(1)));
+        ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, 21);
+        ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
+        size = ZSTD_compress2(context, output.data(), output.size(), input.items, size_t(input.count));
+        benchmark::DoNotOptimize(output.data());
+    }
+    ZSTD_freeCCtx(context);
+    if (ZSTD_isError(size))
+    {
+        state.SkipWithError("zstd failed");
+        return;
+    }
+    state.SetBytesProcessed(int64(state.iterations()) * input.count);
+    state.counters["ratio"] = float64(input.count) / float64(size);
+}
+BENCHMARK(BM_ZstdLevel)
+    ->ArgNames({"payload", "zstd"})
+    ->ArgsProduct({{0, 1, 2}, {1, 3, 9, 15, 17, 18, 19}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The picture of MakePhotoChain saved as a compressed .qtx (target 0) or .qtc (target 6), with
+// its level chain. size_vs_zstd19 compares the file with the uncompressed save's bytes at zstd 19.
+void BM_SavePhotoTexture(benchmark::State& state)
+{
+    const int32 target = int32(state.range(0));
+    const zvcodectest::image& photo = Photo();
+    zvimage image(kPhotoSide, kPhotoSide, 4, 8, zvstring("photo"));
+    std::copy(photo.pixels.begin(), photo.pixels.end(), image.pixels.items);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zv_bench_compress";
+    std::filesystem::create_directories(folder);
+    const zvstring path(((folder / "photo.qtx").string()).c_str());
+    const zvstring written(((folder / (target == 0 ? "photo.qtx" : "photo.qtc")).string()).c_str());
+    int32 errors = 0;
+    for (auto _ : state)
+    {
+        if (!image.SaveTexture(path, target, 0, false, true, true, errors, false))
+        {
+            state.SkipWithError("save failed");
+            return;
+        }
+    }
+    const int64 file_bytes = zvsysfile::GetFileSize(written);
+    // The same save uncompressed, then at the earlier setting.
+    zvslist<uint8> raw;
+    if (target == 0)
+    {
+        image.SaveTexture(path, target, 0, false, true, false, errors, false);
+        zvsysfile::ReadFileRange(written, raw, 0, uint64(zvsysfile::GetFileSize(written)));
+    }
+    else
+    {
+        zvslist<uint8> file;
+        zvsysfile::ReadFileRange(written, file, 0, uint64(file_bytes));
+        zvcompress::Decompress(file, raw, 0, zvimage::qtc_header::kSize);
+    }
+    std::vector<uint8> packed(ZSTD_compressBound(size_t(raw.count)));
+    ZSTD_CCtx* context = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, 19);
+    ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, 21);
+    const size_t before = ZSTD_compress2(context, packed.data(), packed.size(), raw.items, size_t(raw.count));
+    ZSTD_freeCCtx(context);
+    state.counters["file_bytes"] = float64(file_bytes);
+    state.counters["size_vs_zstd19"] = float64(file_bytes) / float64(before);
+}
+BENCHMARK(BM_SavePhotoTexture)->ArgName("target")->Arg(0)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_ZlibCompress2Level9)->ArgName("payload")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZlibUncompress)->ArgName("payload")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace

@@ -60,7 +60,7 @@ bool zv2file::SaveCompressed(zvslist<uint8>& bytes, const zvstring& file_name, z
     WriteRootRecord(bytes, type, object);
 
     zvfile_compressed container;
-    if (!zvcompress::Compress(bytes, container.Compressed, 1, 3, 21))
+    if (!zvcompress::Compress(bytes, container.Compressed, 1, zvcompress::kLevelBest, 21))
     {
         zvlog::Print(true, kTag, "failed to compress data for '%s'.  size = %u\n", file_name, uint64(bytes.count));
         return false;

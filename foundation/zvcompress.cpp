@@ -11,8 +11,10 @@
 #include <atomic>
 #include <bit>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 static_assert(std::endian::native == std::endian::little, "the block header is copied as little-endian bytes");
 
@@ -95,22 +97,101 @@ int32 ClampParameter(ZSTD_bounds bounds, int64 value)
     return static_cast<int32>(std::clamp<int64>(value, bounds.lowerBound, bounds.upperBound));
 }
 
-// Caller level to zstd level. Level 3 asks for the best ratio. Measured with a 2 MB window on 10 MB of
+// Caller level to zstd settings. Levels 0..2 are plain zstd levels. Level 3 asks for the best ratio
+// and level 4 for it on texture payloads; both take zstd 19's parser (btultra2) with a shallower
+// search, which is where its time goes. Measured before, with a 2 MB window on 10 MB of
 // property-file text / 10 MB of BC1 blocks plus RGBA mips (ratio, compression MB/s):
 //   zstd 15: 7.36 5.6 / 1.093 23.9    zstd 17: 7.76 2.9 / 1.106 8.0
 //   zstd 19: 7.98 1.8 / 1.113 5.5     zstd 22: 7.98 0.9 / 1.113 5.4    (zlib 9: 6.56 / 1.109)
-// 19 is the best ratio reachable with this window; 20..22 only widen their search and gain nothing
-// here at half the speed.
-int32 ZstdLevel(int32 level)
+// Measured for the choice on a shared machine, one thread, 2 MB window (ratio, CPU seconds; the
+// search columns are chain, hash and search logs, minimum match and target length of btultra2):
+//   2 MB of binary records of a 60,000-triangle model after clean-up (a .zvb payload):
+//     zstd 3: 3.51 0.013   zstd 9: 3.59 0.07   zstd 15: 3.65 0.37   zstd 17: 3.78 0.40
+//     zstd 18: 3.93 0.47   zstd 19: 3.963 0.35   zstd 19 + long-distance matching: 3.955 0.55
+//     16 16 1 3 16: 3.862 0.09   16 16 2 3 16: 3.919 0.14   17 17 2 3 16: 3.985 0.16
+//     18 18 2 3 32: 3.964 0.085 (a synthetic vertex buffer: 2% better than zstd 19; target 16: 9% worse)
+//     18 18 2 3 32 on 4 threads, 512 KB jobs: 3.82-3.89
+//   22 MB RGBA mip chain of a 2048 x 2048 photo-like picture:
+//     zstd 3: 1.474 0.18   zstd 9: 1.589   zstd 15: 1.594   zstd 16: 1.668   zstd 17: 1.884
+//     zstd 18: 2.021 9.2   zstd 19: 2.021 11.8-12.4
+//     14 15 1 3 8: 1.875 2.6   16 16 1 3 16: 1.916 3.2   19 19 2 3 48: 1.964 3.2
+//     19 19 3 3 48: 1.988 6.5   20 20 3 3 64: 1.998 4.3-9.3   20 20 3 4 32: 1.871
+//     20 20 3 3 64 in eight jobs with a 1/16 overlap, on 8 threads: 1.995
+// Pixels need the deeper search. Level 4 always takes it; level 3 takes it from kDeepFrom bytes on,
+// where inputs split into enough jobs to share it over all cores (textures saved as property files
+// are that large); smaller ones stay on one helper thread, as jobs of less than 2 MB lose 2-4% on models.
+// Long-distance matching finds nothing a 2 MB window does not already reach: left off. Property-file
+// text loses 8-17% against zstd 19 here, but compressed property files hold binary records.
+struct zstd_settings
 {
+    int32 level = 1;
+    int32 strategy = 0;  // 0: the level's own search parameters
+    int32 chain_log = 0;
+    int32 hash_log = 0;
+    int32 search_log = 0;
+    int32 min_match = 0;
+    int32 target_length = 0;
+    bool all_cores = false;
+};
+
+constexpr uint64 kDeepFrom = uint64(8) << 20;
+
+zstd_settings ZstdSettings(int32 level, uint64 input_size)
+{
+    const zstd_settings shallow{19, ZSTD_btultra2, 18, 18, 2, 3, 32, false};
+    const zstd_settings deep{19, ZSTD_btultra2, 20, 20, 3, 3, 64, true};
     switch (level)
     {
-    case 0: return 3;
-    case 1: return 9;
-    case 2: return 15;
-    case 3: return 19;
-    default: return 1;
+    case 0: return {3};
+    case 1: return {9};
+    case 2: return {15};
+    case 3: return input_size >= kDeepFrom ? deep : shallow;
+    case 4: return deep;
+    default: return {1};
     }
+}
+
+// Parallel jobs: an input splits into up to eight (one wave on eight cores; a ninth job would
+// double the wall time), none under 2 MB, sizes rounded to 256 KB; the split depends on the input
+// alone and the job settings are set for one worker as well, so the bytes do not depend on the
+// machine (zstd's output does not depend on the worker count). Each job re-reads 1/16 of the window before it
+// (window >> (9 - log)): 0.2% of the ratio beside one thread on the picture above.
+constexpr uint64 kMinJobSize = uint64(2) << 20;
+constexpr uint64 kJobCount = 8;
+constexpr uint64 kJobRounding = uint64(256) << 10;
+constexpr int32 kOverlapLog = 5;
+
+uint64 JobSize(uint64 input_size)
+{
+    const uint64 share = (input_size + kJobCount - 1) / kJobCount;
+    return std::max(kMinJobSize, (share + kJobRounding - 1) / kJobRounding * kJobRounding);
+}
+
+// Helper threads for an input: one (the caller waits either way) unless the settings ask for all
+// cores and the input makes several jobs.
+int32 WorkerCount(const zstd_settings& settings, uint64 input_size)
+{
+    if (!settings.all_cores)
+        return 1;
+    const uint64 job_size = JobSize(input_size);
+    const uint64 jobs = std::max<uint64>(1, (input_size + job_size - 1) / job_size);
+    const uint64 cores = std::max(1u, std::thread::hardware_concurrency());
+    return int32(std::min(jobs, cores));
+}
+
+size_t ApplySettings(ZSTD_CCtx* compressor, const zstd_settings& settings)
+{
+    size_t result = ZSTD_CCtx_setParameter(compressor, ZSTD_c_compressionLevel, settings.level);
+    if (settings.strategy == 0)
+        return result;
+    const std::pair<ZSTD_cParameter, int32> search[] = {
+        {ZSTD_c_strategy, settings.strategy},       {ZSTD_c_chainLog, settings.chain_log},
+        {ZSTD_c_hashLog, settings.hash_log},         {ZSTD_c_searchLog, settings.search_log},
+        {ZSTD_c_minMatch, settings.min_match},       {ZSTD_c_targetLength, settings.target_length}};
+    for (const auto& [parameter, value] : search)
+        if (!ZSTD_isError(result))
+            result = ZSTD_CCtx_setParameter(compressor, parameter, value);
+    return result;
 }
 
 struct decompressor_slot
@@ -282,16 +363,23 @@ bool zvcompress::CompressLzham(const zvslist<uint8>& input, zvslist<uint8>& outp
     if (compressor)
     {
         const int32 window_log = ClampParameter(ZSTD_cParam_getBounds(ZSTD_c_windowLog), dictionary_log2);
-        size_t result = ZSTD_CCtx_setParameter(compressor, ZSTD_c_compressionLevel, ZstdLevel(level));
+        const zstd_settings settings = ZstdSettings(level, input_size);
+        size_t result = ApplySettings(compressor, settings);
         if (!ZSTD_isError(result))
             result = ZSTD_CCtx_setParameter(compressor, ZSTD_c_windowLog, window_log);
         if (!ZSTD_isError(result))
             result = ZSTD_CCtx_setParameter(compressor, ZSTD_c_checksumFlag, 1);
         if (!ZSTD_isError(result))
             result = ZSTD_CCtx_setPledgedSrcSize(compressor, input_size);
-        // One helper thread where the library has them; a single-threaded build refuses and runs inline.
-        if (!ZSTD_isError(result) && ZSTD_isError(ZSTD_CCtx_setParameter(compressor, ZSTD_c_nbWorkers, 1)))
+        // Helper threads where the library has them; a single-threaded build refuses and runs inline.
+        const int32 workers = WorkerCount(settings, input_size);
+        if (!ZSTD_isError(result) && ZSTD_isError(ZSTD_CCtx_setParameter(compressor, ZSTD_c_nbWorkers, workers)))
             ZSTD_CCtx_setParameter(compressor, ZSTD_c_nbWorkers, 0);
+        else if (!ZSTD_isError(result) && settings.all_cores)
+        {
+            ZSTD_CCtx_setParameter(compressor, ZSTD_c_jobSize, int32(std::min<uint64>(JobSize(input_size), INT32_MAX)));
+            ZSTD_CCtx_setParameter(compressor, ZSTD_c_overlapLog, kOverlapLog);
+        }
 
         if (ZSTD_isError(result))
             status = ZstdStatus(ZSTD_getErrorCode(result));

@@ -36,6 +36,10 @@ class zvcompress
 {
 public:
     static constexpr int32 kStatusSuccess = 3;
+    // Levels of method 1 by use: the best ratio for property files and models (inputs of 8 MB and
+    // more on all cores), and for texture payloads (all cores once they make several 2 MB jobs).
+    static constexpr int32 kLevelBest = 3;
+    static constexpr int32 kLevelTextures = 4;
     static constexpr uint32 kMaxDictionaryLog2 = 29;
     // Every declared size (block header, expected size, compressed file container) above this is
     // refused before any allocation.

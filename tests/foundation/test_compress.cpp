@@ -7,6 +7,8 @@
 #include <zlib.h>
 #include <zstd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -175,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CompressRoundTrip,
                                          round_trip_case{0, -1, 300}, round_trip_case{1, 0, 1},
                                          round_trip_case{1, 0, 65}, round_trip_case{1, 1, 4096},
                                          round_trip_case{1, 2, 70000}, round_trip_case{1, 3, 200000},
-                                         round_trip_case{1, 3, 1 << 20}, round_trip_case{1, 9, 1 << 20}));
+                                         round_trip_case{1, 3, 1 << 20}, round_trip_case{1, 9, 1 << 20},
+                                         round_trip_case{1, 4, 1000}, round_trip_case{1, 4, 5 << 20}));
 
 TEST_F(CompressTest, IncompressibleDataAlsoRoundTripsThroughBlocks)
 {
@@ -517,6 +520,124 @@ TEST_F(CompressTest, SameInputGivesTheSameBlock)
 {
     const bytes data = PropertyText(150000);
     EXPECT_EQ(ToBytes(Block(data, 3)), ToBytes(Block(data, 3)));
+}
+
+// A picture-like RGBA buffer: smooth waves with noise, an opaque ramp in alpha.
+bytes PixelData(int side)
+{
+    bytes out(size_t(side) * side * 4);
+    uint32 state = 99;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+        {
+            uint8* p = &out[(size_t(y) * side + x) * 4];
+            for (int c = 0; c < 3; ++c)
+            {
+                state = state * 1103515245u + 12345u;
+                const double wave = 128 + 90 * std::sin(0.02 * x * (c + 1) + 0.03 * y) * std::cos(0.015 * y + c);
+                p[c] = uint8(std::clamp(wave + double((state >> 16) % 13) - 6, 0.0, 255.0));
+            }
+            p[3] = uint8(std::min(255, 128 + y / 4));
+        }
+    return out;
+}
+
+// Model-like binary data: records of float triples on a surface with repeated normals.
+bytes ModelData(size_t vertices)
+{
+    bytes out;
+    uint32 state = 7;
+    for (size_t i = 0; i < vertices; ++i)
+    {
+        state = state * 1103515245u + 12345u;
+        const float v[8] = {float(i % 51), float(i / 51), float((state >> 16) % 100) * 0.01f, 0, 0, 1,
+                            float(i % 51) / 50, float(i / 51) / 50};
+        const uint8* b = reinterpret_cast<const uint8*>(v);
+        out.insert(out.end(), b, b + sizeof v);
+    }
+    return out;
+}
+
+// A block as the earlier writer made it: zstd 19 with checksum on one thread, header in front.
+zvslist<uint8> OldBlock(const bytes& data)
+{
+    ZSTD_CCtx* context = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, 19);
+    ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, 21);
+    ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
+    bytes frame(ZSTD_compressBound(data.size()));
+    const size_t size = ZSTD_compress2(context, frame.data(), frame.size(), data.data(), data.size());
+    ZSTD_freeCCtx(context);
+    EXPECT_FALSE(ZSTD_isError(size));
+    frame.resize(ZSTD_isError(size) ? 0 : size);
+    zvcompress_lzham_header header;
+    header.header_size = 64;
+    header.magic = zvcompress_lzham_header::kMagic;
+    header.uncompressed_size = data.size();
+    header.block_size = 64 + frame.size();
+    header.signature = zvcompress_lzham_header::kSignature;
+    header.dictionary_size_log2 = 21;
+    header.table_update_rate = zvcompress_lzham_header::kTableUpdateRate;
+    zvslist<uint8> block = ToList(bytes(64, 0));
+    PutHeader(block, header);
+    for (uint8 b : frame)
+        block.Append(b);
+    return block;
+}
+
+TEST_F(CompressTest, BlocksOfTheEarlierWriterStillDecode)
+{
+    for (const bytes& data : {PropertyText(300000), PixelData(256), ModelData(20000)})
+    {
+        const zvslist<uint8> old_block = OldBlock(data);
+        zvslist<uint8> unpacked;
+        ASSERT_TRUE(zvcompress::Decompress(old_block, unpacked, 0, 0));
+        EXPECT_EQ(ToBytes(unpacked), data);
+
+        // Today's header differs from the earlier one only in the block size it records.
+        for (int32 level : {zvcompress::kLevelBest, zvcompress::kLevelTextures})
+        {
+            zvcompress_lzham_header header = HeaderOf(Block(data, level));
+            EXPECT_NE(header.block_size, 0u);
+            header.block_size = HeaderOf(old_block).block_size;
+            EXPECT_EQ(std::memcmp(&header, old_block.items, 64), 0) << level;
+        }
+    }
+    EXPECT_EQ(Log(), "");
+}
+
+struct ratio_case
+{
+    const char* name;
+    bytes (*make)();
+    int32 level;
+    double slack;  // allowed growth over zstd 19
+};
+
+class CompressRatio : public CompressTest, public testing::WithParamInterface<ratio_case>
+{
+};
+
+// The faster settings keep the size of the earlier zstd 19 blocks within the promised slack.
+TEST_P(CompressRatio, StaysNearZstd19)
+{
+    const ratio_case c = GetParam();
+    const bytes data = c.make();
+    const double today = double(Block(data, c.level).count);
+    const double before = double(OldBlock(data).count);
+    EXPECT_LE(today, before * (1 + c.slack)) << c.name << ": " << today << " vs " << before;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Payloads, CompressRatio,
+    testing::Values(ratio_case{"model", [] { return ModelData(40000); }, zvcompress::kLevelBest, 0.03},
+                    ratio_case{"pixels", [] { return PixelData(512); }, zvcompress::kLevelTextures, 0.02}),
+    [](const testing::TestParamInfo<ratio_case>& info) { return std::string(info.param.name); });
+
+TEST_F(CompressTest, ParallelBlocksAreTheSameEveryTime)
+{
+    const bytes data = PropertyText(5 << 20);
+    EXPECT_EQ(ToBytes(Block(data, zvcompress::kLevelTextures)), ToBytes(Block(data, zvcompress::kLevelTextures)));
 }
 
 TEST_F(CompressTest, CorruptZlibStreamFails)
