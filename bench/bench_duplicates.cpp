@@ -1,13 +1,16 @@
 // Duplicate-vertex removal on an unwelded mesh of about a million triangles (three vertices per
 // triangle, position, normal and texture coordinates), beside meshoptimizer's exact vertex remap on
-// the same floats. Both report the vertex counts before and after.
+// the same floats. Both report the vertex counts before and after. Also a dense lattice whose
+// distinct vertices all share one 0.1-unit position cell, timed beside the same remap.
 #include "scene_data/zvxglpatch.h"
 
 #include <benchmark/benchmark.h>
 
 #include <meshoptimizer.h>
 
+#include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -109,4 +112,77 @@ void BM_MeshoptVertexRemap(benchmark::State& state)
     state.counters["vertices_out"] = double(unique);
 }
 BENCHMARK(BM_MeshoptVertexRemap)->Unit(benchmark::kMillisecond);
+
+// A flat side x side lattice 4e-4 apart inside the cell [0.1, 0.2) on x and y, unwelded like
+// UnweldedGrid: every vertex is distinct, yet all share one 0.1 position cell.
+std::vector<float32> UnweldedCellLattice(uint32 side)
+{
+    std::vector<float32> out;
+    out.reserve(size_t(side - 1) * (side - 1) * 6 * kFloats);
+    const auto corner = [&](uint32 x, uint32 y) {
+        out.insert(out.end(), {0.1002f + 4e-4f * float32(x), 0.1002f + 4e-4f * float32(y), 0.15f, 0, 0, 1,
+                               float32(x) / float32(side), float32(y) / float32(side)});
+    };
+    for (uint32 y = 0; y + 1 < side; ++y)
+        for (uint32 x = 0; x + 1 < side; ++x)
+        {
+            corner(x, y), corner(x + 1, y), corner(x + 1, y + 1);
+            corner(x, y), corner(x + 1, y + 1), corner(x, y + 1);
+        }
+    return out;
+}
+
+float64 Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<float64>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The exact remap on the same floats, best of three runs.
+float64 MeshoptSeconds(const std::vector<float32>& floats)
+{
+    const size_t vertex_count = floats.size() / kFloats;
+    std::vector<uint32> remap(vertex_count);
+    std::vector<uint32> indices(vertex_count);
+    std::vector<float32> welded(floats.size());
+    float64 best = 1e30;
+    for (int32 run = 0; run < 3; ++run)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        meshopt_generateVertexRemap(remap.data(), nullptr, vertex_count, floats.data(), vertex_count,
+                                    kFloats * sizeof(float32));
+        meshopt_remapIndexBuffer(indices.data(), nullptr, vertex_count, remap.data());
+        meshopt_remapVertexBuffer(welded.data(), floats.data(), vertex_count, kFloats * sizeof(float32), remap.data());
+        benchmark::DoNotOptimize(welded.data());
+        best = std::min(best, Seconds(start));
+    }
+    return best;
+}
+
+// Argument: lattice side; 201 gives 40,401 distinct vertices in one cell.
+void BM_RemoveDuplicatesOneCell(benchmark::State& state)
+{
+    const std::vector<float32> floats = UnweldedCellLattice(uint32(state.range(0)));
+    const float64 comparator = MeshoptSeconds(floats);
+    float64 total = 0;
+    int64 after = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<zvxglpatch> patch = MakePatch(floats);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        patch->RemoveDuplicateVertices(zvstring("bench"));
+        total += Seconds(start);
+        benchmark::DoNotOptimize(patch->index_list.items);
+        state.PauseTiming();
+        after = patch->GetVertexCount();
+        patch.reset();
+        state.ResumeTiming();
+    }
+    state.counters["vertices_in"] = double(floats.size() / kFloats);
+    state.counters["vertices_out"] = double(after);
+    state.counters["meshopt_ms"] = comparator * 1e3;
+    state.counters["ratio_to_meshopt"] = total / float64(state.iterations()) / comparator;
+}
+BENCHMARK(BM_RemoveDuplicatesOneCell)->ArgName("side")->Arg(26)->Arg(51)->Arg(101)->Arg(201)->Unit(benchmark::kMillisecond);
 }  // namespace

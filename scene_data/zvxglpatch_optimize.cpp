@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,279 @@ bool SameVertex(const float32* a, const float32* b, const std::vector<slot_view>
     }
     return true;
 }
+
+uint64 Mix(uint64 seed, uint64 value)
+{
+    uint64 z = seed ^ (value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+
+// Floor in cell units, clamped so huge or infinite values land in the outermost cell.
+int64 CellOf(float64 scaled)
+{
+    if (!(scaled == scaled))
+        return 0;
+    constexpr float64 kLimit = 4611686018427387904.0;  // 2^62
+    if (scaled >= kLimit)
+        return int64(kLimit);
+    if (scaled <= -kLimit)
+        return -int64(kLimit);
+    return int64(std::floor(scaled));
+}
+
+// A finer index than the 0.1 position cells, so a vertex compares only with the few distinct
+// vertices it can agree with. Agreeing vertices have bit-equal exact components and differ by less
+// than the tolerance in every other one; the index hashes the exact components and puts the first
+// kAxes tolerance components (the position, as a rule) on a grid of kCellWidth tolerances. Each
+// distinct vertex is listed in every cell a window of just over one tolerance around it reaches
+// (mostly one), so all vertices a query can agree with are in the query's own cell, listed in
+// order: the first that agrees is the earliest, as a full comparison within the 0.1 cell finds.
+class duplicate_index
+{
+  public:
+    static constexpr int32 kAxes = 3;
+    static constexpr float64 kCellWidth = 8;
+    // Above the rounding of the difference test, so every agreeing value lies inside the window.
+    static constexpr float64 kMargin = 1.001;
+    // Cell borders off the round values (0, 1, 0.5) that are common in vertex data.
+    static constexpr float64 kCellShift = 0.3183;
+
+    duplicate_index(const float32* data, int32 stride, const std::vector<slot_view>& slots, int64 vertex_count)
+        : data_(data), stride_(stride), slots_(slots)
+    {
+        // Sized for the usual input, every vertex repeated for several triangles; the node
+        // reservation only touches the memory that gets used.
+        while (int64(mask_) < vertex_count / 2)
+            mask_ = mask_ * 2 + 1;
+        nodes_.reserve(size_t(vertex_count));
+        for (const slot_view& s : slots)
+            for (int32 c = 0; c < s.count; ++c)
+            {
+                if (kTolerance[s.slot] == 0)
+                    exact_.push_back(s.offset + c);
+                else
+                {
+                    tolerance_.push_back(s.offset + c);
+                    if (axis_count_ < kAxes)
+                    {
+                        axes_[axis_count_] = {s.offset + c, kTolerance[s.slot], 1.0 / (kCellWidth * kTolerance[s.slot])};
+                        ++axis_count_;
+                    }
+                }
+            }
+        table_.assign(mask_ + 1, bucket{0, kNone, kNone});
+    }
+
+    // The key of the one cell a query for `vertex` looks at.
+    uint64 HomeKey(const float32* vertex) const
+    {
+        int64 cell[kAxes];
+        for (int32 a = 0; a < axis_count_; ++a)
+            cell[a] = CellOf(float64(vertex[axes_[a].offset]) * axes_[a].inverse_width + kCellShift);
+        return CellKey(cell, ExactHash(vertex));
+    }
+
+    // The table is far larger than the caches: a query's slot is loaded some vertices ahead, then
+    // the first listing of its cell, then that listing's vertex.
+    void PrefetchSlot(uint64 home) const { __builtin_prefetch(&table_[home & mask_]); }
+    void PrefetchListing(uint64 home) const
+    {
+        if (const bucket* b = Lookup(home))
+            __builtin_prefetch(&nodes_[b->head]);
+    }
+    void PrefetchListed(uint64 home) const
+    {
+        if (const bucket* b = Lookup(home))
+            __builtin_prefetch(data_ + nodes_[b->head].source * stride_);
+    }
+
+    // The earliest distinct vertex agreeing with the vertex at `vertex` within its 0.1 cell `key`,
+    // or -1; `home` is HomeKey(vertex).
+    int64 Find(const float32* vertex, uint64 key, uint64 home) const
+    {
+        if (!CanAgree(vertex))
+            return -1;
+        const auto agrees = [&](const node& n) {
+            return n.key == key && SameVertex(data_ + n.source * stride_, vertex, slots_);
+        };
+        int64 best = -1;
+        if (const bucket* b = Lookup(home))
+            for (uint32 n = b->head; n != kNone; n = nodes_[n].next)
+                if (agrees(nodes_[n]))
+                {
+                    best = nodes_[n].distinct;
+                    break;
+                }
+        for (const node& n : loose_)
+        {
+            if (best >= 0 && int64(n.distinct) >= best)
+                break;
+            if (agrees(n))
+                best = n.distinct;
+        }
+        return best;
+    }
+
+    // Registers distinct vertex `distinct` (numbered in order), vertex `source` of 0.1 cell `key`.
+    void Add(int64 source, uint64 key, int64 distinct)
+    {
+        const float32* vertex = data_ + source * stride_;
+        if (!CanAgree(vertex))
+            return;
+        int64 low[kAxes];
+        int64 span[kAxes];
+        for (int32 a = 0; a < axis_count_; ++a)
+        {
+            const float64 v = vertex[axes_[a].offset];
+            const float64 margin = kMargin * axes_[a].tolerance;
+            low[a] = CellOf((v - margin) * axes_[a].inverse_width + kCellShift);
+            span[a] = CellOf((v + margin) * axes_[a].inverse_width + kCellShift) - low[a];
+            // Values so far out that the grid cannot hold them apart: every query looks at them.
+            if (span[a] < 0 || span[a] > 1)
+            {
+                loose_.push_back({key, source, uint32(distinct), kNone});
+                return;
+            }
+        }
+        const uint64 exact = ExactHash(vertex);
+        int64 cell[kAxes];
+        for (uint32 combination = 0; combination < (1u << axis_count_); ++combination)
+        {
+            bool used = true;
+            for (int32 a = 0; a < axis_count_; ++a)
+            {
+                const int64 step = (combination >> a) & 1u;
+                used = used && step <= span[a];
+                cell[a] = low[a] + step;
+            }
+            if (used)
+                Insert(CellKey(cell, exact), {key, source, uint32(distinct), kNone});
+        }
+    }
+
+  private:
+    struct axis
+    {
+        int32 offset;
+        float64 tolerance;
+        float64 inverse_width;
+    };
+    static constexpr uint32 kNone = 0xffffffffu;
+    struct bucket
+    {
+        uint64 key;
+        uint32 head;  // kNone: empty
+        uint32 tail;
+    };
+    // One listing of a distinct vertex, with what a comparison needs close at hand.
+    struct node
+    {
+        uint64 key;  // 0.1 cell
+        int64 source;
+        uint32 distinct;  // below the vertex count, which the index lists hold in 32 bits
+        uint32 next;
+    };
+
+    // A NaN never compares equal and an infinity is never within a tolerance: such a vertex agrees
+    // with no other, in either direction, and stays out of the index.
+    bool CanAgree(const float32* vertex) const
+    {
+        for (const int32 offset : exact_)
+            if (std::isnan(vertex[offset]))
+                return false;
+        for (const int32 offset : tolerance_)
+            if (!std::isfinite(vertex[offset]))
+                return false;
+        return true;
+    }
+
+    uint64 ExactHash(const float32* vertex) const
+    {
+        uint64 hash = 0;
+        for (const int32 offset : exact_)
+        {
+            // -0 equals +0.
+            const float32 value = vertex[offset] == 0 ? 0.0f : vertex[offset];
+            uint32 bits;
+            std::memcpy(&bits, &value, sizeof bits);
+            hash = Mix(hash, bits);
+        }
+        return hash;
+    }
+
+    uint64 CellKey(const int64* cell, uint64 exact) const
+    {
+        uint64 hash = exact;
+        for (int32 a = 0; a < axis_count_; ++a)
+            hash = Mix(hash, uint64(cell[a]));
+        return hash;
+    }
+
+    const bucket* Lookup(uint64 cell_key) const
+    {
+        for (uint64 at = cell_key & mask_; table_[at].head != kNone; at = (at + 1) & mask_)
+            if (table_[at].key == cell_key)
+                return &table_[at];
+        return nullptr;
+    }
+
+    // Appends to the cell's list; lists stay in insertion order, so in distinct order.
+    void Insert(uint64 cell_key, const node& listing)
+    {
+        // Past 32-bit listings (never in practice) the rest is compared with every query.
+        if (nodes_.size() >= kNone)
+        {
+            loose_.push_back(listing);
+            return;
+        }
+        const uint32 n = uint32(nodes_.size());
+        nodes_.push_back(listing);
+        uint64 at = cell_key & mask_;
+        while (table_[at].head != kNone && table_[at].key != cell_key)
+            at = (at + 1) & mask_;
+        if (table_[at].head != kNone)
+        {
+            nodes_[table_[at].tail].next = n;
+            table_[at].tail = n;
+            return;
+        }
+        table_[at] = bucket{cell_key, n, n};
+        if (++used_ * 10 > mask_ * 7)
+            Grow();
+    }
+
+    void Grow()
+    {
+        std::vector<bucket> old;
+        old.swap(table_);
+        mask_ = mask_ * 2 + 1;
+        table_.assign(mask_ + 1, bucket{0, kNone, kNone});
+        for (const bucket& b : old)
+        {
+            if (b.head == kNone)
+                continue;
+            uint64 at = b.key & mask_;
+            while (table_[at].head != kNone)
+                at = (at + 1) & mask_;
+            table_[at] = b;
+        }
+    }
+
+    const float32* data_;
+    int64 stride_;
+    const std::vector<slot_view>& slots_;
+    std::vector<int32> exact_;
+    std::vector<int32> tolerance_;
+    axis axes_[kAxes] = {};
+    int32 axis_count_ = 0;
+    uint64 mask_ = 1023;
+    uint64 used_ = 0;
+    std::vector<bucket> table_;
+    std::vector<node> nodes_;
+    std::vector<node> loose_;  // in distinct order
+};
 }  // namespace
 
 void zvxglpatch::RemoveDuplicateVertices(const zvstring& /*geometry_name*/)
@@ -96,71 +370,49 @@ void zvxglpatch::RemoveDuplicateVertices(const zvstring& /*geometry_name*/)
             continue;
         // In 64 bits: both numbers come from files.
         const int64 room = int64(vf_size) - vertex_attrib_offset[slot];
-        const int32 count = int32(std::min<int64>({vertex_attrib_size[slot], 4, room}));
+        const int64 count = std::min<int64>({vertex_attrib_size[slot], 4, room});
         if (count > 0)
-            slots.push_back({slot, vertex_attrib_offset[slot], count});
+            slots.push_back({slot, vertex_attrib_offset[slot], int32(count)});
     }
     int32 position_count = 0;
     for (const slot_view& s : slots)
         if (s.slot == 0)
             position_count = s.count;
 
-    // Open addressing on the position key, grown with the distinct vertices; entries of one key are
-    // compared in insertion order, so a vertex joins the first distinct vertex it agrees with.
-    struct cell
-    {
-        uint64 key;
-        int64 distinct;  // -1: empty
-    };
-    uint64 mask = 1023;
-    std::vector<cell> table(mask + 1, cell{0, -1});
+    const float32* data = vertices.items;
     std::vector<uint32> remap(static_cast<size_t>(vertex_count));
     std::vector<int64> distinct_source;  // first occurrence of each new vertex
-    const auto slot_of = [](uint64 key, uint64 m) { return (key ^ (key >> 29)) * 0x9e3779b97f4a7c15ull >> 20 & m; };
-
-    const float32* data = vertices.items;
+    distinct_source.reserve(size_t(vertex_count));
+    duplicate_index index(data, vf_size, slots, vertex_count);
+    constexpr int64 kAhead = 6;  // three times this many home keys are in flight
+    constexpr int64 kRing = 3 * kAhead;
+    uint64 homes[kRing] = {};
+    for (int64 v = 0; v < std::min<int64>(vertex_count, kRing); ++v)
+        homes[v % kRing] = index.HomeKey(data + v * vf_size);
     for (int64 v = 0; v < vertex_count; ++v)
     {
+        const uint64 home = homes[v % kRing];
+        if (v + kRing < vertex_count)
+        {
+            const uint64 later = index.HomeKey(data + (v + kRing) * vf_size);
+            homes[v % kRing] = later;
+            index.PrefetchSlot(later);
+        }
+        if (v + 2 * kAhead < vertex_count)
+            index.PrefetchListing(homes[(v + 2 * kAhead) % kRing]);
+        if (v + kAhead < vertex_count)
+            index.PrefetchListed(homes[(v + kAhead) % kRing]);
         const float32* vertex = data + v * vf_size;
         float64 p[3] = {0, 0, 0};
         for (int32 c = 0; c < position_count && c < 3; ++c)
             p[c] = vertex[vertex_attrib_offset[0] + c];
         const uint64 key = PositionKey(p[0], p[1], p[2]);
-        uint64 at = slot_of(key, mask);
-        int64 found = -1;
-        while (table[at].distinct >= 0)
-        {
-            if (table[at].key == key && SameVertex(data + distinct_source[size_t(table[at].distinct)] * vf_size,
-                                                   vertex, slots))
-            {
-                found = table[at].distinct;
-                break;
-            }
-            at = (at + 1) & mask;
-        }
+        int64 found = index.Find(vertex, key, home);
         if (found < 0)
         {
             found = int64(distinct_source.size());
-            table[at] = cell{key, found};
             distinct_source.push_back(v);
-            // At most half full; rebuilt in distinct order so each key's probe run keeps insertion order.
-            if (distinct_source.size() * 2 > mask)
-            {
-                mask = mask * 2 + 1;
-                table.assign(mask + 1, cell{0, -1});
-                for (size_t d = 0; d < distinct_source.size(); ++d)
-                {
-                    const float32* source = data + distinct_source[d] * vf_size;
-                    float64 q[3] = {0, 0, 0};
-                    for (int32 c = 0; c < position_count && c < 3; ++c)
-                        q[c] = source[vertex_attrib_offset[0] + c];
-                    const uint64 k = PositionKey(q[0], q[1], q[2]);
-                    uint64 to = slot_of(k, mask);
-                    while (table[to].distinct >= 0)
-                        to = (to + 1) & mask;
-                    table[to] = cell{k, int64(d)};
-                }
-            }
+            index.Add(v, key, found);
         }
         remap[size_t(v)] = uint32(found);
     }
@@ -255,12 +507,139 @@ bool Marked(const zvxglpatch_impexp& patch, int64 face)
 {
     return face < patch.face_attrib_list.count && patch.face_attrib_list[face] != 0;
 }
+
+// Windows longer than this are searched through the grid rather than entry by entry.
+constexpr int64 kScanLimit = 48;
+
+// Unmarked corners with finite positions (the only ones that can be candidates) in cubic cells of
+// eight thresholds, keyed by cell. A candidate lies within the threshold of the corner, so within
+// two thresholds on each axis even after rounding, and the cells covering that box hold it.
+class candidate_grid
+{
+  public:
+    candidate_grid(const std::vector<smoothing_entry>& entries, float64 threshold)
+        : threshold_(threshold), inverse_width_(1.0 / (8 * threshold))
+    {
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            const smoothing_entry& e = entries[i];
+            if (e.marked || !std::isfinite(e.position[0]) || !std::isfinite(e.position[1]) ||
+                !std::isfinite(e.position[2]))
+                continue;
+            int64 cell[3];
+            for (int32 a = 0; a < 3; ++a)
+                cell[a] = Cell(e.position[a] * inverse_width_);
+            members_.push_back({Key(cell), int64(i)});
+        }
+        std::sort(members_.begin(), members_.end(), [](const member& a, const member& b) {
+            return a.key != b.key ? a.key < b.key : a.entry < b.entry;
+        });
+        uint64 size = 16;
+        while (size < members_.size() * 2)
+            size *= 2;
+        mask_ = size - 1;
+        table_.assign(size, run{0, -1, -1});
+        for (size_t m = 0; m < members_.size();)
+        {
+            size_t end = m + 1;
+            while (end < members_.size() && members_[end].key == members_[m].key)
+                ++end;
+            uint64 at = members_[m].key & mask_;
+            while (table_[at].begin >= 0)
+                at = (at + 1) & mask_;
+            table_[at] = run{members_[m].key, int64(m), int64(end)};
+            m = end;
+        }
+    }
+
+    // Calls visit(entry index) for every grid member near p, each once. Returns false when the box
+    // around p spans too many cells to be worth it; the caller then walks the window.
+    template <typename F>
+    bool Visit(const float64* p, F&& visit) const
+    {
+        int64 low[3];
+        int64 high[3];
+        for (int32 a = 0; a < 3; ++a)
+        {
+            low[a] = Cell((p[a] - 2 * threshold_) * inverse_width_);
+            high[a] = Cell((p[a] + 2 * threshold_) * inverse_width_);
+            if (high[a] - low[a] > 2 || high[a] < low[a])
+                return false;
+        }
+        uint64 seen[27];
+        int32 seen_count = 0;
+        int64 cell[3];
+        for (cell[0] = low[0]; cell[0] <= high[0]; ++cell[0])
+            for (cell[1] = low[1]; cell[1] <= high[1]; ++cell[1])
+                for (cell[2] = low[2]; cell[2] <= high[2]; ++cell[2])
+                {
+                    const uint64 key = Key(cell);
+                    // Clamped or colliding cells share a key; their run is visited once.
+                    if (std::find(seen, seen + seen_count, key) != seen + seen_count)
+                        continue;
+                    seen[seen_count++] = key;
+                    for (uint64 at = key & mask_; table_[at].begin >= 0; at = (at + 1) & mask_)
+                        if (table_[at].key == key)
+                        {
+                            for (int64 m = table_[at].begin; m < table_[at].end; ++m)
+                                visit(members_[size_t(m)].entry);
+                            break;
+                        }
+                }
+        return true;
+    }
+
+  private:
+    struct member
+    {
+        uint64 key;
+        int64 entry;
+    };
+    struct run
+    {
+        uint64 key;
+        int64 begin;  // -1: empty
+        int64 end;
+    };
+
+    static int64 Cell(float64 scaled)
+    {
+        if (!(scaled == scaled))
+            return 0;
+        constexpr float64 kLimit = 4611686018427387904.0;  // 2^62
+        if (scaled >= kLimit)
+            return int64(kLimit);
+        if (scaled <= -kLimit)
+            return -int64(kLimit);
+        return int64(std::floor(scaled));
+    }
+
+    static uint64 Key(const int64* cell)
+    {
+        uint64 hash = 0;
+        for (int32 a = 0; a < 3; ++a)
+        {
+            uint64 z = hash ^ (uint64(cell[a]) + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2));
+            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+            z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+            hash = z ^ (z >> 31);
+        }
+        return hash;
+    }
+
+    float64 threshold_;
+    float64 inverse_width_;
+    std::vector<member> members_;
+    std::vector<run> table_;
+    uint64 mask_ = 0;
+};
 }  // namespace
 
 void zvxglgeometry_impexp::ProcessNormalSmoothing(float64 threshold, bool log)
 {
     std::vector<smoothing_entry> entries;
     uint32 face_sum = 0;
+    bool any_nan = false;
     for (const zvxglpatch_impexp& patch : patch_list)
     {
         face_sum += patch.num_faces;
@@ -276,6 +655,7 @@ void zvxglgeometry_impexp::ProcessNormalSmoothing(float64 threshold, bool log)
                 const float64* p = patch.vertex_list.items + start + patch.vertex_attrib_offset[0];
                 const float64* n = patch.vertex_list.items + start + patch.vertex_attrib_offset[1];
                 entries.push_back({{p[0], p[1], p[2]}, {n[0], n[1], n[2]}, Marked(patch, f)});
+                any_nan = any_nan || std::isnan(p[0]);
             }
     }
     // Ordered by x; equal x keeps insertion order.
@@ -286,8 +666,21 @@ void zvxglgeometry_impexp::ProcessNormalSmoothing(float64 threshold, bool log)
         zvlog::Print(false, "trevo-exporter", "ProcessNormalSmoothing:  patches=%2u  faces=%6u/%6u  geometry='%s'  ",
                      uint32(patch_list.count), uint32(entries.size() / 3), face_sum, name);
 
+    // Binary searches need a true order by x (a NaN x leaves none), and the grid a threshold whose
+    // cells neither underflow nor overflow; otherwise every window is walked.
+    const bool searchable = !any_nan && threshold >= 1e-100 && threshold <= 1e100;
+    std::unique_ptr<candidate_grid> grid;  // built on the first long window
+
     uint32 smoothed = 0;
-    std::vector<const smoothing_entry*> candidates;
+    // A candidate and its place in the walk order (forward from the first x not below P.x, then
+    // backward); the first of equal best matches in that order wins.
+    struct candidate
+    {
+        const smoothing_entry* entry;
+        int64 order;
+    };
+    std::vector<candidate> candidates;
+    const int64 entry_count = int64(entries.size());
     for (zvxglpatch_impexp& patch : patch_list)
     {
         if (!CanSmooth(patch))
@@ -307,40 +700,70 @@ void zvxglgeometry_impexp::ProcessNormalSmoothing(float64 threshold, bool log)
                 const float64 px = p[0];
                 if (std::isnan(px))
                     continue;
-                const auto accept = [&](const smoothing_entry& e) {
+                const auto accepts = [&](const smoothing_entry& e) {
                     const float64 dx = e.position[0] - p[0];
                     const float64 dy = e.position[1] - p[1];
                     const float64 dz = e.position[2] - p[2];
-                    if (!e.marked && std::sqrt(dx * dx + dy * dy + dz * dz) < threshold)
-                        candidates.push_back(&e);
+                    return !e.marked && std::sqrt(dx * dx + dy * dy + dz * dz) < threshold;
                 };
                 candidates.clear();
                 const auto first = std::lower_bound(
                     entries.begin(), entries.end(), px,
                     [](const smoothing_entry& e, float64 x) { return e.position[0] < x; });
-                for (auto it = first; it != entries.end() && it->position[0] < px + threshold; ++it)
-                    accept(*it);
-                for (auto it = first; it != entries.begin();)
+                bool found = false;
+                if (searchable)
                 {
-                    --it;
-                    if (!(it->position[0] > px - threshold))
-                        break;
-                    accept(*it);
+                    const auto end = std::partition_point(
+                        first, entries.end(), [&](const smoothing_entry& e) { return e.position[0] < px + threshold; });
+                    const auto begin = std::partition_point(
+                        entries.begin(), first, [&](const smoothing_entry& e) { return !(e.position[0] > px - threshold); });
+                    if (end - begin > kScanLimit)
+                    {
+                        if (!grid)
+                            grid = std::make_unique<candidate_grid>(entries, threshold);
+                        const int64 low = begin - entries.begin();
+                        const int64 high = end - entries.begin();
+                        const int64 middle = first - entries.begin();
+                        found = grid->Visit(p, [&](int64 i) {
+                            if (i < low || i >= high || !accepts(entries[size_t(i)]))
+                                return;
+                            candidates.push_back(
+                                {&entries[size_t(i)], i >= middle ? i - middle : entry_count + (middle - 1 - i)});
+                        });
+                    }
+                }
+                if (!found)
+                {
+                    int64 order = 0;
+                    for (auto it = first; it != entries.end() && it->position[0] < px + threshold; ++it)
+                        if (accepts(*it))
+                            candidates.push_back({&*it, order++});
+                    for (auto it = first; it != entries.begin();)
+                    {
+                        --it;
+                        if (!(it->position[0] > px - threshold))
+                            break;
+                        if (accepts(*it))
+                            candidates.push_back({&*it, order++});
+                    }
                 }
                 if (candidates.empty())
                     continue;
                 ++smoothed;
                 float64 best[3] = {n[0], n[1], n[2]};
                 float64 most = 0.2;
-                for (const smoothing_entry* c : candidates)
+                int64 best_order = -1;
+                for (const candidate& c : candidates)
                 {
-                    const float64 dot = n[0] * c->normal[0] + n[1] * c->normal[1] + n[2] * c->normal[2];
-                    if (dot > most)
+                    const float64* cn = c.entry->normal;
+                    const float64 dot = n[0] * cn[0] + n[1] * cn[1] + n[2] * cn[2];
+                    if (dot > most || (best_order >= 0 && dot == most && c.order < best_order))
                     {
                         most = dot;
-                        best[0] = c->normal[0];
-                        best[1] = c->normal[1];
-                        best[2] = c->normal[2];
+                        best_order = c.order;
+                        best[0] = cn[0];
+                        best[1] = cn[1];
+                        best[2] = cn[2];
                     }
                 }
                 const float64 length = std::sqrt(best[0] * best[0] + best[1] * best[1] + best[2] * best[2]);
