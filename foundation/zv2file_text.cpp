@@ -12,28 +12,30 @@ namespace
 {
 constexpr zvstring_literal kTag("zvfile_properties");
 
-// The prepared text of a file and the scanners over it. Every scanner returns a position; the
-// length of the text stands for "not found", so malformed text runs the scanners to the end.
+// The prepared text of a file and the scanners over it, prepared in place. Every scanner returns a
+// position; the length of the text stands for "not found", so malformed text runs the scanners to
+// the end. U is char16_t for decoded text, or char for a file of plain ASCII read as its bytes:
+// both give the same units, and the bytes need no second copy of the text.
+template <typename U>
 class text_reader
 {
 public:
-    explicit text_reader(zvstring& text) : t(text.Data()), n(text.Length())
+    text_reader(U* units, int64 count) : t(units), n(count)
     {
         // Carriage returns become newlines, tabs blanks; comments become blanks, values included.
-        char16_t* units = text.Data();
         for (int64 i = 0; i < n; ++i)
         {
-            if (units[i] == u'\r')
-                units[i] = u'\n';
-            else if (units[i] == u'\t')
-                units[i] = u' ';
+            if (units[i] == U('\r'))
+                units[i] = U('\n');
+            else if (units[i] == U('\t'))
+                units[i] = U(' ');
         }
         for (int64 i = 0; i + 1 < n; ++i)
         {
-            if (units[i] == u'/' && units[i + 1] == u'/')
+            if (units[i] == U('/') && units[i + 1] == U('/'))
             {
-                while (i < n && units[i] != u'\n')
-                    units[i++] = u' ';
+                while (i < n && units[i] != U('\n'))
+                    units[i++] = U(' ');
             }
         }
     }
@@ -62,7 +64,33 @@ public:
     {
         if (first >= n || end <= first)
             return zvstring();
-        return zvstring(end - first, t + first);
+        return zvstring(end - first, t + first);  // the narrow form takes the bytes as Latin-1
+    }
+
+    // The units Text would copy (up to a zero unit, as the string constructor stops there), left in
+    // place: a value of a million numbers is read from the text itself.
+    struct span
+    {
+        const U* units;
+        int64 count;
+    };
+    span Units(const bracket& b) const
+    {
+        const int64 first = b.open + 1;
+        if (first >= n || b.close <= first)
+            return {t, 0};
+        int64 count = 0;
+        while (count < b.close - first && t[first + count] != 0)
+            ++count;
+        return {t + first, count};
+    }
+    void ReadValue(zv2propertyinfo* info, void* object, const bracket& b) const
+    {
+        const span value = Units(b);
+        if constexpr (sizeof(U) == 1)
+            info->ReadTextBytes(object, value.units, value.count);
+        else
+            info->ReadTextUnits(object, value.units, value.count);
     }
 
     // The three brackets of an item that starts with '<' at pos.
@@ -155,7 +183,7 @@ public:
         return n;
     }
 
-    const char16_t* t;
+    const U* t;
     int64 n;
     mutable bool failed = false;
 };
@@ -171,10 +199,11 @@ void LogMissing(const zvstring& name, zvtypeinfo* type, bool with_hash)
 
 // ---- reading pass ---------------------------------------------------------------------------------
 
+template <typename U>
 class reading_pass
 {
 public:
-    explicit reading_pass(const text_reader& r) : text(r) {}
+    explicit reading_pass(const text_reader<U>& r) : text(r) {}
 
     // Reads a body from pos at nesting depth with the current object; returns the position after
     // its '>'.
@@ -185,7 +214,7 @@ public:
         int64 i = pos;
         while (i < text.n)
         {
-            const char16_t c = text.t[i];
+            const U c = text.t[i];
             if (c == u'<')
                 i = LongItem(i, current, depth + 1);
             else if (c == u'[')
@@ -202,7 +231,7 @@ private:
     // An item whose content (nested body, or list elements) lies at depth.
     int64 LongItem(int64 pos, zvtyped_pointer current, int32 depth) const
     {
-        const text_reader::head h = text.Head(pos);
+        const typename text_reader<U>::head h = text.Head(pos);
         const zvstring name = text.Text(h.b);
         zv2propertyinfo* info = current.type->FindPropertyByHash(name.Hash());
         if (!info)
@@ -215,7 +244,7 @@ private:
         if (!info->IsCompound())
         {
             if (!info->IsLink())
-                info->ReadText(object, text.Text(h.c));
+                text.ReadValue(info, object, h.c);
             return text.Find(h.c.close + 1, u'>') + 1;
         }
         if (depth > zv2file::kMaxDepth)
@@ -246,7 +275,7 @@ private:
     {
         info->DeleteElements(object);
         return text.Items(pos, [&](int64 i) {
-            const text_reader::bracket a = text.Bracket(i + 1);
+            const typename text_reader<U>::bracket a = text.Bracket(i + 1);
             const int64 name_end = text.Find(a.close + 2, u']');
             const zvstring element_name = text.Text(a.close + 2, name_end);
             const int64 third = text.Find(name_end + 1, u']');
@@ -277,26 +306,27 @@ private:
     {
         const int64 name_end = text.Find(pos + 1, u']');
         const zvstring name = text.Text(pos + 1, name_end);
-        const text_reader::bracket value = text.Bracket(name_end + 1);
+        const typename text_reader<U>::bracket value = text.Bracket(name_end + 1);
         zv2propertyinfo* info = current.type->FindPropertyByHash(name.Hash());
         if (!info)
             LogMissing(name, current.type, false);
         else if (!info->IsCompound() && !info->IsLink())
-            info->ReadText(current.object, text.Text(value));
+            text.ReadValue(info, current.object, value);
         return value.close + 1;
     }
 
-    const text_reader& text;
+    const text_reader<U>& text;
 };
 
 // ---- link and overlay passes ----------------------------------------------------------------------
 
 // Walks bodies by '<' and '>' alone (short items are not visited) and either links the link kinds
 // (link pass) or reads the plain values into the existing tree (overlay pass).
+template <typename U>
 class walking_pass
 {
 public:
-    walking_pass(const text_reader& r, zvlink_context* c) : text(r), context(c) {}
+    walking_pass(const text_reader<U>& r, zvlink_context* c) : text(r), context(c) {}
 
     // A body at nesting depth.
     int64 Body(int64 pos, zvtyped_pointer current, uint64 tag, int32 depth) const
@@ -312,7 +342,7 @@ private:
     // An item whose content lies at depth.
     int64 Item(int64 pos, zvtyped_pointer current, uint64 tag, int32 depth) const
     {
-        const text_reader::head h = text.Head(pos);
+        const typename text_reader<U>::head h = text.Head(pos);
         const zvstring name = text.Text(h.b);
         zv2propertyinfo* info = current.type->FindPropertyByHash(name.Hash());
         if (!info)
@@ -326,14 +356,15 @@ private:
         const int64 body = h.c.close + 2;
         if (!info->IsCompound())
         {
-            const zvstring value = text.Text(h.c);
+            // Only link names are copied out; plain values are read in place or passed over.
             if (Linking() && info->IsLink())
             {
+                const zvstring value = text.Text(h.c);
                 if (!info->Link(object, value, *context, tag))
                     zvlog::Print(true, kTag, "cannot link '%s'\n", value);
             }
             else if (!Linking() && !info->IsLink())
-                info->ReadText(object, value);
+                text.ReadValue(info, object, h.c);
             return text.Find(h.c.close + 1, u'>') + 1;
         }
         if (depth > zv2file::kMaxDepth)
@@ -356,7 +387,7 @@ private:
         return text.Items(pos, [&](int64 i) {
             if (depth + 1 > zv2file::kMaxDepth)
                 return text.Fail(i);
-            const text_reader::bracket a = text.Bracket(i + 1);
+            const typename text_reader<U>::bracket a = text.Bracket(i + 1);
             const int64 name_end = text.Find(a.close + 2, u']');
             const zvtyped_pointer found = info->FindElement(object, text.Text(a.close + 2, name_end));
             return found.object ? Body(name_end + 2, found, tag, depth + 1) : text.SkipItem(i, depth + 1);
@@ -378,7 +409,7 @@ private:
         });
     }
 
-    const text_reader& text;
+    const text_reader<U>& text;
     zvlink_context* context;  // null in the overlay pass
 };
 
@@ -389,7 +420,8 @@ struct root_position
     int64 body = -1;
 };
 
-root_position FindRoot(const text_reader& text)
+template <typename U>
+root_position FindRoot(const text_reader<U>& text)
 {
     int64 pos = 0;
     for (int k = 0; k < 3; ++k)
@@ -479,6 +511,15 @@ void WriteProperties(zvstring& out, zvtypeinfo* type, void* object, const zvstri
         WriteProperty(out, info, object, indent);
 }
 
+// Bytes that are their own units: ASCII without a zero byte (which would end a value early).
+bool IsPlainAscii(const zvslist<uint8>& bytes)
+{
+    bool plain = true;
+    for (int64 i = 0; i < bytes.count; ++i)
+        plain &= bytes.items[i] - 1u < 0x7Fu;
+    return plain;
+}
+
 bool StartsWithTextHeader(const zvslist<uint8>& bytes)
 {
     static const char header[] = "<[file][";
@@ -512,22 +553,32 @@ bool zv2file::SaveTextFile(const zvstring& file_name, zvtypeinfo* type, void* ob
     return zvsysfile::WriteTextFile(file_name, WriteText(type, object));
 }
 
-bool zv2file::ReadText(const zvstring& source, zvtyped_pointer root, zvlink_context& context)
+namespace
 {
-    zvstring prepared(source);
-    const text_reader text(prepared);
+// Reads a text the reader may prepare in place: the file's text is then held once.
+template <typename U>
+bool ReadPrepared(U* units, int64 count, zvtyped_pointer root, zvlink_context& context)
+{
+    const text_reader<U> text(units, count);
     const root_position at = FindRoot(text);
     if (at.body < 0)
         return true;
-    reading_pass(text).Body(at.body, root, 1);
+    reading_pass<U>(text).Body(at.body, root, 1);
     if (text.failed)
         return false;
     if (context.resolvers.HasItems())
     {
         context.CallOnLoaded();
-        walking_pass(text, &context).Body(at.after_open, root, 0, 1);
+        walking_pass<U>(text, &context).Body(at.after_open, root, 0, 1);
     }
     return !text.failed;
+}
+}  // namespace
+
+bool zv2file::ReadText(const zvstring& source, zvtyped_pointer root, zvlink_context& context)
+{
+    zvstring prepared(source);
+    return ReadPrepared(prepared.Data(), prepared.Length(), root, context);
 }
 
 bool zv2file::LoadFile(zvslist<uint8>& bytes, const zvstring& file_name, zvtyped_pointer root, const zvstring& key)
@@ -548,9 +599,12 @@ bool zv2file::LoadFile(zvslist<uint8>& bytes, const zvstring& file_name, zvtyped
         return false;
     if (StartsWithTextHeader(bytes))
     {
+        // A plain ASCII file is read in the work buffer itself; anything else is decoded first.
+        if (IsPlainAscii(bytes))
+            return ReadPrepared(reinterpret_cast<char*>(bytes.items), bytes.count, root, context);
         zvstring text;
         zvsysfile::DecodeText(bytes.items, uint64(bytes.count), text);
-        return ReadText(text, root, context);
+        return ReadPrepared(text.Data(), text.Length(), root, context);
     }
     uint64 first = 0;
     std::memcpy(&first, bytes.items, 8);
@@ -564,10 +618,10 @@ bool zv2file::LoadTextFile(zvslist<uint8>& /*bytes*/, const zvstring& file_name,
     zvstring prepared;
     if (zvsysfile::ReadTextFile(file_name, prepared) < 1)
         return false;
-    const text_reader text(prepared);
+    const text_reader<char16_t> text(prepared.Data(), prepared.Length());
     const root_position at = FindRoot(text);
     if (at.body < 0)
         return true;
-    walking_pass(text, nullptr).Body(at.after_open, root, 0, 1);
+    walking_pass<char16_t>(text, nullptr).Body(at.after_open, root, 0, 1);
     return !text.failed;
 }

@@ -106,6 +106,17 @@ public:
         return false;
     }
     virtual void ReadText(void* /*object*/, const zvstring& /*text*/) {}
+    // ReadText from count units of a larger text, so a file reader need not copy a large value out
+    // first. Lists and arrays read these units as they stream by; other kinds take a copy.
+    virtual void ReadTextUnits(void* object, const char16_t* units, int64 count)
+    {
+        ReadText(object, zvstring(count, units));
+    }
+    // The same from plain ASCII bytes (no zero among them), which stand for the same units.
+    virtual void ReadTextBytes(void* object, const char* bytes, int64 count)
+    {
+        ReadText(object, zvstring(count, bytes));
+    }
     virtual zvtyped_pointer AppendNamed(void* /*object*/, const zvstring& /*type_name*/, const zvstring& /*element_name*/)
     {
         return {};
@@ -538,6 +549,16 @@ public:
         if constexpr (zvcodec_value<T>)
             zvlist_codec<T>::ReadText(text, List(object));
     }
+    void ReadTextUnits(void* object, const char16_t* units, int64 count) override
+    {
+        if constexpr (zvcodec_value<T>)
+            zvlist_codec<T>::ReadText(units, count, List(object));
+    }
+    void ReadTextBytes(void* object, const char* bytes, int64 count) override
+    {
+        if constexpr (zvcodec_value<T>)
+            zvlist_codec<T>::ReadText(bytes, count, List(object));
+    }
     void WriteBinary(zvslist<uint8>& bytes, void* object) override
     {
         if constexpr (zvcodec_value<T>)
@@ -717,6 +738,16 @@ public:
     {
         if constexpr (zvcodec_value<T>)
             zvarray_codec<T>::ReadText(text, Items(object), N);
+    }
+    void ReadTextUnits(void* object, const char16_t* units, int64 count) override
+    {
+        if constexpr (zvcodec_value<T>)
+            zvarray_codec<T>::ReadText(units, count, Items(object), N);
+    }
+    void ReadTextBytes(void* object, const char* bytes, int64 count) override
+    {
+        if constexpr (zvcodec_value<T>)
+            zvarray_codec<T>::ReadText(bytes, count, Items(object), N);
     }
     void WriteBinary(zvslist<uint8>& bytes, void* object) override
     {

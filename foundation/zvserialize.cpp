@@ -46,8 +46,6 @@ void AppendFloat32s(zvstring& out, const float32* values, int count)
 }
 
 constexpr int64 kMaxIntegerChars = 65536;
-
-bool IsSeparator(char16_t unit) { return unit == u' ' || unit == u'\n'; }
 }  // namespace
 
 // ---- Text writers
@@ -195,67 +193,11 @@ zvslist<zvstring> zvstring::Tokenize(const zvstring& text)
         tokens.items = static_cast<zvstring*>(block);
         tokens.capacity = 128;
     }
-
-    enum class state
-    {
-        between,
-        word,
-        quotes,
-        parentheses
-    };
-    state current = state::between;
-    int64 start = 0;
-    const int64 n = text.Length();
-    for (int64 i = 0; i < n; ++i)
-    {
-        const char16_t unit = text[i];
-        switch (current)
-        {
-        case state::between:
-            if (IsSeparator(unit))
-                break;
-            if (unit == u'"')
-            {
-                current = state::quotes;
-                start = i + 1;
-            }
-            else if (unit == u'(')
-            {
-                current = state::parentheses;
-                start = i + 1;
-            }
-            else
-            {
-                current = state::word;
-                start = i;
-            }
-            break;
-        case state::word:
-            if (IsSeparator(unit))
-            {
-                tokens.Append(text.Mid(start, i - start));
-                current = state::between;
-            }
-            break;
-        case state::quotes:
-            if (unit == u'"')
-            {
-                tokens.Append(text.Mid(start, i - start));
-                current = state::between;
-            }
-            break;
-        case state::parentheses:
-            if (unit == u')')
-            {
-                tokens.Append(text.Mid(start, i - start));
-                current = state::between;
-            }
-            break;
-        }
-    }
-    // An open word, quote or parenthesis runs to the end of the text.
-    if (current != state::between)
-        tokens.Append(text.Mid(start, n - start));
+    zvtoken_scanner<char16_t> scanner(text.Data(), text.Length());
+    const char16_t* first = nullptr;
+    int64 length = 0;
+    while (scanner.Next(first, length))
+        tokens.Append(text.Mid(first - text.Data(), length));
     return tokens;
 }
 

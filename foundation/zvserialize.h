@@ -8,6 +8,7 @@
 #include "foundation/zvstringhash.h"
 
 #include <new>
+#include <type_traits>
 
 class zvserialize
 {
@@ -92,8 +93,96 @@ ZV_VALUE_CODEC(zvstringhash, 8, false)
 
 #undef ZV_VALUE_CODEC
 
+// Walks a list text token by token, split exactly as zvstring::Tokenize splits it, without making
+// a string per token: large lists are read as they stream by. U is char16_t for engine text or
+// char for plain ASCII bytes, which stand for the same units.
+template <typename U>
+class zvtoken_scanner
+{
+public:
+    zvtoken_scanner(const U* units, int64 count) : text(units), n(units ? count : 0) {}
+
+    // The next token's first unit and length (quotes and parentheses not included); false at the
+    // end. Words end at a separator, "quoted" and (parenthesised) tokens at their closing unit; an
+    // open word, quote or parenthesis runs to the end of the text.
+    bool Next(const U*& first, int64& length)
+    {
+        while (i < n && IsSeparator(text[i]))
+            ++i;
+        if (i >= n)
+            return false;
+        const U opening = text[i];
+        const U closing = opening == U('"') ? U('"') : opening == U('(') ? U(')') : U(0);
+        int64 start = i;
+        if (closing != U(0))
+        {
+            start = ++i;
+            while (i < n && text[i] != closing)
+                ++i;
+        }
+        else
+        {
+            while (i < n && !IsSeparator(text[i]))
+                ++i;
+        }
+        first = text + start;
+        length = i - start;
+        if (i < n)
+            ++i;  // the separator or closing unit
+        return true;
+    }
+
+    // Number of tokens Next would hand out.
+    static int64 Count(const U* units, int64 count)
+    {
+        zvtoken_scanner scanner(units, count);
+        const U* first = nullptr;
+        int64 length = 0;
+        int64 tokens = 0;
+        while (scanner.Next(first, length))
+            ++tokens;
+        return tokens;
+    }
+
+private:
+    static bool IsSeparator(U unit) { return unit == U(' ') || unit == U('\n'); }
+
+    const U* text;
+    int64 n;
+    int64 i = 0;
+};
+
 namespace zvserialize_detail
 {
+// Hands each token of the units to read as a zvstring; one buffer serves every token, so short
+// tokens cost no allocation. Stops when read returns false.
+template <typename U, typename F>
+void ForEachToken(const U* units, int64 count, F&& read)
+{
+    zvtoken_scanner<U> scanner(units, count);
+    zvstring token;
+    const U* first = nullptr;
+    int64 length = 0;
+    while (scanner.Next(first, length))
+    {
+        token.SetLength(0);
+        if constexpr (sizeof(U) == 1)
+            token.AppendNarrow(length, first);
+        else
+            token.AppendWide(length, first);
+        if (token.Length() < length)
+        {
+            // Both appends stop at a zero unit; tokens keep every unit, as Tokenize keeps them.
+            token.Resize(length, 0);
+            char16_t* out = token.Data();
+            for (int64 k = 0; k < length; ++k)
+                out[k] = static_cast<char16_t>(static_cast<std::make_unsigned_t<U>>(first[k]));
+        }
+        if (!read(static_cast<const zvstring&>(token)))
+            return;
+    }
+}
+
 // Element text: vectors as "(" + components + ") ", scalars followed by one blank.
 template <typename T>
 void WriteElementText(zvstring& out, const T& v)
@@ -129,14 +218,31 @@ struct zvlist_codec
             zvserialize_detail::WriteElementText(out, list.items[i]);
     }
 
-    // The list is emptied first; its storage is kept.
-    static void ReadText(const zvstring& text, zvslist<T>& list)
+    // The list is emptied first; its storage is kept when it has room for every token.
+    static void ReadText(const zvstring& text, zvslist<T>& list) { ReadText(text.Data(), text.Length(), list); }
+
+    // The same from count units of a larger text. Tokens are counted first so too small storage is
+    // replaced once by storage of exactly that many, instead of growing (and copying) as it reads.
+    template <typename U>
+    static void ReadText(const U* units, int64 count, zvslist<T>& list)
     {
         zvserialize_detail::CheckFixedSize<T>();
         list.Clear();
-        const zvslist<zvstring> tokens = zvstring::Tokenize(text);
-        for (int64 i = 0; i < tokens.count; ++i)
-            zvvalue_codec<T>::ReadText(tokens.items[i], list.AppendNew());
+        const uint64 n = uint64(zvtoken_scanner<U>::Count(units, count));
+        if (n > list.capacity)
+        {
+            // On an exhausted heap the list grows as it goes instead.
+            if (void* block = zvmemory::Allocate(n * sizeof(T), "zvslist", false))
+            {
+                list.Release();
+                list.items = static_cast<T*>(block);
+                list.capacity = n;
+            }
+        }
+        zvserialize_detail::ForEachToken(units, count, [&list](const zvstring& token) {
+            zvvalue_codec<T>::ReadText(token, list.AppendNew());
+            return true;
+        });
     }
 
     static void WriteBinary(zvslist<uint8>& out, const zvslist<T>& list)
@@ -183,12 +289,20 @@ struct zvarray_codec
     }
 
     // The first n tokens fill elements 0..n-1; further tokens are ignored, elements without one kept.
-    static void ReadText(const zvstring& text, T* items, int64 n)
+    static void ReadText(const zvstring& text, T* items, int64 n) { ReadText(text.Data(), text.Length(), items, n); }
+
+    // The same from count units of a larger text.
+    template <typename U>
+    static void ReadText(const U* units, int64 count, T* items, int64 n)
     {
         zvserialize_detail::CheckFixedSize<T>();
-        const zvslist<zvstring> tokens = zvstring::Tokenize(text);
-        for (int64 i = 0; i < n && i < tokens.count; ++i)
-            zvvalue_codec<T>::ReadText(tokens.items[i], items[i]);
+        int64 i = 0;
+        if (n <= 0)
+            return;
+        zvserialize_detail::ForEachToken(units, count, [&](const zvstring& token) {
+            zvvalue_codec<T>::ReadText(token, items[i]);
+            return ++i < n;
+        });
     }
 
     static void WriteBinary(zvslist<uint8>& out, const T* items, int64 n)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -32,7 +33,209 @@ struct owned_children
         list.Release();
     }
 };
+
+
+// Large lists of every number kind, filled with values whose text forms are awkward.
+struct fx_lists
+{
+    ZV_DECLARE_RECORD_TYPE(fx_lists)
+    zvslist<bool> Bools;
+    zvslist<uint8> Bytes;
+    zvslist<int16> Shorts;
+    zvslist<int32> Ints;
+    zvslist<uint32> Uints;
+    zvslist<uint64> Longs;
+    zvslist<float32> Floats;
+    zvslist<float64> Doubles;
+    zvslist<zvvector2f> Vectors2f;
+    zvslist<zvvector3f> Vectors3f;
+    zvslist<zvvector4f> Vectors4f;
+    zvslist<zvvector2d> Vectors2d;
+    zvslist<zvvector3d> Vectors3d;
+    zvslist<zvvector4d> Vectors4d;
+    zvslist<zvquaterniond> Turns;
+    zvslist<zvmatrix3d> Matrices3;
+    zvslist<zvmatrix4d> Matrices4;
+    zvvector3d Fixed[4] = {};
+};
+
+void RegisterLists(zvtypeinfo& type)
+{
+    zvproperties<fx_lists>(type)
+        .List("Bools", &fx_lists::Bools)
+        .List("Bytes", &fx_lists::Bytes)
+        .List("Shorts", &fx_lists::Shorts)
+        .List("Ints", &fx_lists::Ints)
+        .List("Uints", &fx_lists::Uints)
+        .List("Longs", &fx_lists::Longs)
+        .List("Floats", &fx_lists::Floats)
+        .List("Doubles", &fx_lists::Doubles)
+        .List("Vectors2f", &fx_lists::Vectors2f)
+        .List("Vectors3f", &fx_lists::Vectors3f)
+        .List("Vectors4f", &fx_lists::Vectors4f)
+        .List("Vectors2d", &fx_lists::Vectors2d)
+        .List("Vectors3d", &fx_lists::Vectors3d)
+        .List("Vectors4d", &fx_lists::Vectors4d)
+        .List("Turns", &fx_lists::Turns)
+        .List("Matrices3", &fx_lists::Matrices3)
+        .List("Matrices4", &fx_lists::Matrices4)
+        .Variable("Fixed", &fx_lists::Fixed);
+}
 }  // namespace
+
+ZV_REGISTER_RECORD_TYPE(fx_lists, RegisterLists)
+
+namespace
+{
+// Values that survive "%.15g" unchanged, so the loaded lists must equal the written ones.
+fx_lists MakeLists(int n)
+{
+    fx_lists l;
+    uint64 state = 99;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state;
+    };
+    auto real = [&next] { return float64(int64(next() >> 24) - (int64(1) << 39)) / 4.0; };
+    auto real32 = [&next] { return float32(int32(next() >> 44) - (1 << 19)) / 64.0f; };
+    for (int i = 0; i < n; ++i)
+    {
+        l.Bools.Append((next() >> 33) & 1);
+        l.Bytes.Append(uint8(next() >> 56));
+        l.Shorts.Append(int16(next() >> 48));
+        l.Ints.Append(int32(next() >> 32));
+        l.Uints.Append(uint32(next() >> 32));
+        l.Longs.Append(next() >> 11);  // below 2^53: the text form holds 15 digits and more
+        l.Floats.Append(real32());
+        l.Doubles.Append(real());
+        l.Vectors2f.Append({real32(), real32()});
+        l.Vectors3f.Append({real32(), real32(), real32()});
+        l.Vectors4f.Append({real32(), real32(), real32(), real32()});
+        l.Vectors2d.Append({real(), real()});
+        l.Vectors3d.Append({real(), real(), real()});
+        l.Vectors4d.Append({real(), real(), real(), real()});
+        l.Turns.Append({real(), real(), real(), real()});
+        zvmatrix3d m3;
+        for (float64& c : m3.m)
+            c = real();
+        l.Matrices3.Append(m3);
+        zvmatrix4d m4;
+        for (float64& c : m4.m)
+            c = real();
+        l.Matrices4.Append(m4);
+    }
+    for (zvvector3d& v : l.Fixed)
+        v = {real(), real(), real()};
+    return l;
+}
+
+template <typename T>
+void ExpectSameList(const zvslist<T>& a, const zvslist<T>& b, const char* name)
+{
+    ASSERT_EQ(a.count, b.count) << name;
+    EXPECT_EQ(std::memcmp(a.items, b.items, sizeof(T) * size_t(a.count)), 0) << name;
+}
+
+void ExpectSameLists(const fx_lists& a, const fx_lists& b)
+{
+    ExpectSameList(a.Bools, b.Bools, "Bools");
+    ExpectSameList(a.Bytes, b.Bytes, "Bytes");
+    ExpectSameList(a.Shorts, b.Shorts, "Shorts");
+    ExpectSameList(a.Ints, b.Ints, "Ints");
+    ExpectSameList(a.Uints, b.Uints, "Uints");
+    ExpectSameList(a.Longs, b.Longs, "Longs");
+    ExpectSameList(a.Floats, b.Floats, "Floats");
+    ExpectSameList(a.Doubles, b.Doubles, "Doubles");
+    ExpectSameList(a.Vectors2f, b.Vectors2f, "Vectors2f");
+    ExpectSameList(a.Vectors3f, b.Vectors3f, "Vectors3f");
+    ExpectSameList(a.Vectors4f, b.Vectors4f, "Vectors4f");
+    ExpectSameList(a.Vectors2d, b.Vectors2d, "Vectors2d");
+    ExpectSameList(a.Vectors3d, b.Vectors3d, "Vectors3d");
+    ExpectSameList(a.Vectors4d, b.Vectors4d, "Vectors4d");
+    ExpectSameList(a.Turns, b.Turns, "Turns");
+    ExpectSameList(a.Matrices3, b.Matrices3, "Matrices3");
+    ExpectSameList(a.Matrices4, b.Matrices4, "Matrices4");
+    EXPECT_EQ(std::memcmp(a.Fixed, b.Fixed, sizeof a.Fixed), 0);
+}
+}  // namespace
+
+TEST(TextFile, LargeListsOfEveryKindLoadToTheWrittenValues)
+{
+    const fx_lists written = MakeLists(3000);
+    const zvstring text = zv2file::WriteText(fx_lists::StaticTypeInfo(), const_cast<fx_lists*>(&written));
+    zvtest::WriteFile("lists.zvc", Narrow(text));
+
+    // Through a file (the text decoded and read in place) and from a string (read from a copy).
+    zvslist<uint8> bytes;
+    fx_lists from_file;
+    from_file.Doubles.Append(-1);  // lists are emptied first
+    ASSERT_TRUE(zv2file::LoadFile(bytes, zvstring("lists.zvc"), {fx_lists::StaticTypeInfo(), &from_file}, zvstring()));
+    ExpectSameLists(from_file, written);
+    fx_lists from_text;
+    ASSERT_TRUE(Load(Narrow(text), {fx_lists::StaticTypeInfo(), &from_text}));
+    ExpectSameLists(from_text, written);
+    // A byte order mark sends the file through the decoder instead of reading its bytes in place.
+    zvtest::WriteFile("lists_bom.zvc", "\xEF\xBB\xBF" + Narrow(text));
+    fx_lists decoded;
+    ASSERT_TRUE(zv2file::LoadFile(bytes, zvstring("lists_bom.zvc"), {fx_lists::StaticTypeInfo(), &decoded}, zvstring()));
+    ExpectSameLists(decoded, written);
+
+    // Text -> binary -> text gives the same values and the same text.
+    zvslist<uint8> binary;
+    zv2file::WriteBinary(binary, fx_lists::StaticTypeInfo(), &from_file);
+    fx_lists from_binary;
+    ASSERT_TRUE(zv2file::ReadBinary(binary, {fx_lists::StaticTypeInfo(), &from_binary}));
+    ExpectSameLists(from_binary, written);
+    EXPECT_EQ(zv2file::WriteText(fx_lists::StaticTypeInfo(), &from_binary), text);
+
+    // The overlay pass and the link pass read plain values in place as well.
+    fx_lists overlaid = MakeLists(3);
+    zvslist<uint8> unused;
+    ASSERT_TRUE(zv2file::LoadTextFile(unused, zvstring("lists.zvc"), {fx_lists::StaticTypeInfo(), &overlaid}));
+    ExpectSameLists(overlaid, written);
+    fx_lists linked;
+    zvlink_context context;
+    context.AddTypedPointerResolver(0, [](const zvstring&) { return zvtyped_pointer{}; });
+    ASSERT_TRUE(zv2file::ReadText(text, {fx_lists::StaticTypeInfo(), &linked}, context));
+    ExpectSameLists(linked, written);
+}
+
+TEST(TextFile, ListValuesEndAtAZeroUnitAndSkipComments)
+{
+    // The same through files: read in place as ASCII, and decoded (a zero byte or a Latin-1 letter).
+    const std::string body = "<[file][][]\r\n<[fx_lists][][]\r\n<[list_float64][Doubles][1\t2 // 3]>\n4 (5)]>\n"
+                             "<[list_int32][Ints][7 8 9 10]>\n[Shorts][11 12]\n<[string8][x][";
+    const std::string variants[] = {body + "]>\n>\n", body + std::string(1, '\0') + "]>\n>\n", body + "\xE9]>\n>\n"};
+    for (const std::string& variant : variants)
+    {
+        zvtest::WriteFile("list_values.zvc", variant);
+        zvslist<uint8> bytes;
+        fx_lists loaded;
+        ASSERT_TRUE(zv2file::LoadFile(bytes, zvstring("list_values.zvc"), {fx_lists::StaticTypeInfo(), &loaded}, zvstring()));
+        ASSERT_EQ(loaded.Doubles.count, 4) << variant.size();  // the comment hid the first ']'
+        EXPECT_EQ(loaded.Doubles[1], 2);
+        EXPECT_EQ(loaded.Doubles[3], 5);
+        ASSERT_EQ(loaded.Ints.count, 4);
+        EXPECT_EQ(loaded.Ints[3], 10);
+        ASSERT_EQ(loaded.Shorts.count, 2);
+        EXPECT_EQ(loaded.Shorts[1], 12);
+    }
+
+    // The text reader turns comments into blanks; a zero unit ends a value as it ends a copy of it.
+    zvstring text("<[file][][]\n<[fx_lists][][]\n<[list_float64][Doubles][1 2 // 3\n4 (5) \"6\"]>\n"
+                  "<[list_int32][Ints][7 8 9 10]>\n[Shorts][11 12]\n>\n");
+    text[text.FindFrom(zvstring("9"), 0) - 1] = 0;
+    fx_lists loaded;
+    zvlink_context context;
+    ASSERT_TRUE(zv2file::ReadText(text, {fx_lists::StaticTypeInfo(), &loaded}, context));
+    ASSERT_EQ(loaded.Doubles.count, 5);
+    EXPECT_EQ(loaded.Doubles[2], 4);
+    EXPECT_EQ(loaded.Doubles[4], 6);
+    ASSERT_EQ(loaded.Ints.count, 2);
+    EXPECT_EQ(loaded.Ints[1], 8);
+    ASSERT_EQ(loaded.Shorts.count, 2);
+    EXPECT_EQ(loaded.Shorts[1], 12);
+}
 
 TEST(TextFile, WriterProducesTheIndentedForm)
 {

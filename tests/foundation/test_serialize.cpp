@@ -676,3 +676,136 @@ TEST(SerializeArray, BinaryReadsAtMostTheArray)
     zvarray_codec<zvvector2d>::ReadBinary(vbytes.items, 32, back, 2);
     EXPECT_EQ(back[1].y, 4.0);
 }
+
+// ---- Streaming token reads ----
+
+namespace
+{
+std::vector<std::string> ScannedTokens(const zvstring& text)
+{
+    std::vector<std::string> out;
+    zvtoken_scanner<char16_t> scanner(text.Data(), text.Length());
+    const char16_t* first = nullptr;
+    int64 length = 0;
+    while (scanner.Next(first, length))
+        out.push_back(zvtest::Ascii(zvstring(text.Mid(first - text.Data(), length))));
+    return out;
+}
+
+// The reading every list did before it streamed: all tokens first, then one value per token.
+template <typename T>
+std::vector<T> ReadThroughTokenize(const zvstring& text)
+{
+    std::vector<T> out;
+    for (const zvstring& token : zvstring::Tokenize(text))
+    {
+        T v{};
+        zvvalue_codec<T>::ReadText(token, v);
+        out.push_back(v);
+    }
+    return out;
+}
+
+// Read from the engine text and from the same text as ASCII bytes: both must give the values of
+// the token-by-token reading, bit for bit.
+template <typename T>
+void ExpectStreamedListMatchesTokenize(const zvstring& text)
+{
+    const std::vector<T> expected = ReadThroughTokenize<T>(text);
+    const std::string bytes = zvtest::Ascii(text);
+    zvslist<T> wide;
+    zvlist_codec<T>::ReadText(text, wide);
+    zvslist<T> narrow;
+    zvlist_codec<T>::ReadText(bytes.data(), int64(bytes.size()), narrow);
+    for (const zvslist<T>* list : {&wide, &narrow})
+    {
+        ASSERT_EQ(list->count, int64(expected.size())) << bytes;
+        EXPECT_EQ(list->capacity, expected.size() > 0 ? expected.size() : 0u);
+        for (int64 i = 0; i < list->count; ++i)
+        {
+            const T want = expected[size_t(i)];  // a copy: vector<bool> hands out proxies
+            EXPECT_EQ(std::memcmp(&list->items[i], &want, sizeof(T)), 0) << bytes << " #" << i;
+        }
+    }
+}
+}  // namespace
+
+TEST(SerializeStream, ScannerSplitsAsTokenizeDoes)
+{
+    zvstring with_zero("a b\"c");
+    with_zero[1] = 0;  // a zero unit is kept inside a token, like any other
+    const zvstring texts[] = {
+        zvstring("a  \"b c\" (d e)f"), zvstring(""), zvstring("  \n "), zvstring("\"\" x"), zvstring("()"),
+        zvstring("x \"open end"), zvstring("x (1 2"), zvstring("x \""), zvstring("x ("), zvstring("a\tb c\rd"),
+        zvstring("(a \"b) c\""), zvstring("((a) b)"), zvstring("last "), zvstring("\"a\"\"b\"(c)(d)"),
+        with_zero,
+    };
+    for (const zvstring& text : texts)
+    {
+        EXPECT_EQ(ScannedTokens(text), Tokens(text)) << zvtest::Ascii(text);
+        EXPECT_EQ(zvtoken_scanner<char16_t>::Count(text.Data(), text.Length()), zvstring::Tokenize(text).count);
+    }
+    EXPECT_EQ(zvtoken_scanner<char16_t>::Count(nullptr, 5), 0);
+    EXPECT_EQ(zvtoken_scanner<char>::Count(nullptr, 5), 0);
+}
+
+TEST(SerializeStream, ListsReadTheSameValuesAsTokenByToken)
+{
+    const zvstring scalars("1 -2 65537 true TRUE 4294967297 -1e300 1e-320 nan -inf 0x1F 3.25x \"7 8\" (9) ");
+    ExpectStreamedListMatchesTokenize<bool>(scalars);
+    ExpectStreamedListMatchesTokenize<uint8>(scalars);
+    ExpectStreamedListMatchesTokenize<int16>(scalars);
+    ExpectStreamedListMatchesTokenize<int32>(scalars);
+    ExpectStreamedListMatchesTokenize<uint32>(scalars);
+    ExpectStreamedListMatchesTokenize<uint64>(scalars);
+    ExpectStreamedListMatchesTokenize<float32>(scalars);
+    ExpectStreamedListMatchesTokenize<float64>(scalars);
+    ExpectStreamedListMatchesTokenize<zvstringhash>(scalars);
+    const zvstring vectors("(1 2 3 4) (5.5) () (1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17) x (-0 1e400 (2");
+    ExpectStreamedListMatchesTokenize<zvvector2f>(vectors);
+    ExpectStreamedListMatchesTokenize<zvvector3f>(vectors);
+    ExpectStreamedListMatchesTokenize<zvvector4f>(vectors);
+    ExpectStreamedListMatchesTokenize<zvvector2d>(vectors);
+    ExpectStreamedListMatchesTokenize<zvvector3d>(vectors);
+    ExpectStreamedListMatchesTokenize<zvvector4d>(vectors);
+    ExpectStreamedListMatchesTokenize<zvquaterniond>(vectors);
+    ExpectStreamedListMatchesTokenize<zvmatrix3d>(vectors);
+    ExpectStreamedListMatchesTokenize<zvmatrix4d>(vectors);
+    // A token longer than a string's inline room, then short ones again in the same buffer.
+    ExpectStreamedListMatchesTokenize<float64>(zvstring("1.00000000000000000000000000000000000000000000000001 2 3"));
+}
+
+TEST(SerializeStream, UnitsOfALargerTextReadOnlyTheirOwn)
+{
+    const zvstring text("[1 2 3][4 5]");
+    zvslist<int32> list;
+    zvlist_codec<int32>::ReadText(text.Data() + 1, 5, list);
+    ASSERT_EQ(list.count, 3);
+    EXPECT_EQ(list[2], 3);
+    // Too small storage is replaced once by storage of exactly the token count.
+    EXPECT_EQ(list.capacity, 3u);
+
+    int32 items[2] = {0, 9};
+    zvarray_codec<int32>::ReadText(text.Data() + 8, 1, items, 2);
+    EXPECT_EQ(items[0], 4);
+    EXPECT_EQ(items[1], 9);
+    zvarray_codec<int32>::ReadText(text.Data() + 1, 11, items, 0);  // no room: nothing read
+    EXPECT_EQ(items[0], 4);
+
+    // Bytes read the same way, a zero byte kept inside its token as Tokenize keeps a zero unit.
+    const char bytes[] = {'1', ' ', '2', 0, '5', ' ', '3'};
+    zvslist<zvstringhash> hashes;
+    zvlist_codec<zvstringhash>::ReadText(bytes, int64(sizeof bytes), hashes);
+    zvstring wide(u"1 2");
+    wide.AppendChar(0);
+    wide += zvstring("5 3");
+    const zvslist<zvstring> tokens = zvstring::Tokenize(wide);
+    ASSERT_EQ(hashes.count, 3);
+    ASSERT_EQ(tokens.count, 3);
+    EXPECT_EQ(tokens[1].Length(), 3);
+    EXPECT_EQ(hashes[1].hash, tokens[1].Hash());
+    int32 narrow_items[2] = {0, 0};
+    zvarray_codec<int32>::ReadText(bytes + 4, 3, narrow_items, 2);
+    EXPECT_EQ(narrow_items[0], 5);
+    EXPECT_EQ(narrow_items[1], 3);
+}
