@@ -2,10 +2,10 @@
 # Runs a command with a set of private virtual X displays for the tests that need one to
 # themselves: ctest hands each such test a display of its own through its resource allocation, so
 # window and GL tests run side by side instead of queueing on one server. Usage:
-#   test-displays.sh <count> <resource-spec-file> <command...>
+#   test-displays.sh <count> <resource-file> <command...>
 set -euo pipefail
 count=$1
-spec=$2
+resource_file=$2
 shift 2
 folder=$(mktemp -d)
 pids=()
@@ -36,5 +36,5 @@ done
     echo "{\"id\": \"${ids[$i]}\", \"slots\": 1}"
   done
   echo ']}]}'
-} > "$spec"
+} > "$resource_file"
 "$@"

@@ -8,6 +8,6 @@ build=${ZV_BUILD_DIR:-$top/build}
 "$here/build.sh"
 export ALSOFT_DRIVERS=null
 jobs=$(nproc)
-spec="$(cd "$build" && pwd)/test-displays.json"
-xvfb-run -a "$here/test-displays.sh" "$jobs" "$spec" \
-  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --resource-spec-file "$spec" "$@"
+resource_file="$(cd "$build" && pwd)/test-displays.json"
+xvfb-run -a "$here/test-displays.sh" "$jobs" "$resource_file" \
+  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --resource-spec-file "$resource_file" "$@"
