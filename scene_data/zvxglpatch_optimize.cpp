@@ -602,17 +602,7 @@ class candidate_grid
         int64 end;
     };
 
-    static int64 Cell(float64 scaled)
-    {
-        if (!(scaled == scaled))
-            return 0;
-        constexpr float64 kLimit = 4611686018427387904.0;  // 2^62
-        if (scaled >= kLimit)
-            return int64(kLimit);
-        if (scaled <= -kLimit)
-            return -int64(kLimit);
-        return int64(std::floor(scaled));
-    }
+    static int64 Cell(float64 scaled) { return CellOf(scaled); }
 
     static uint64 Key(const int64* cell)
     {
