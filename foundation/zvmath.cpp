@@ -284,3 +284,77 @@ zvmatrix4d zvmatrix4d::Multiply(const zvmatrix4d& a, const zvmatrix4d& b)
                                   a.m[12 + r] * b.m[4 * c + 3];
     return result;
 }
+
+float64 zvmath::InterpolatePiecewiseLinear(float64 x, const zvslist<zvvector2d>& table)
+{
+    if (table.count == 0)
+        return 0.0;
+    for (int64 i = 0; i + 1 < table.count; ++i)
+    {
+        const zvvector2d& a = table[i];
+        const zvvector2d& b = table[i + 1];
+        if (a.x <= x && x < b.x)
+        {
+            const float64 t = (x - a.x) / (b.x - a.x);
+            return (1.0 - t) * a.y + t * b.y;
+        }
+    }
+    if (x <= table[0].x)
+        return table[0].y;
+    return table[table.count - 1].y;
+}
+
+bool zvmath::StoreIfFinite(float64 value, float64& out)
+{
+    if (!std::isfinite(value))
+        return true;
+    out = value;
+    return false;
+}
+
+bool zvmath::StoreIfFinite3(const zvvector3d& value, zvvector3d& out)
+{
+    if (!std::isfinite(value.x) || !std::isfinite(value.y) || !std::isfinite(value.z))
+        return true;
+    out = value;
+    return false;
+}
+
+void zvmatrix3d::FromAxisAngle(zvmatrix3d& out, float64 angle, const zvvector3d& axis)
+{
+    const float64 c = std::cos(angle);
+    const float64 s = std::sin(angle);
+    const float64 k = 1.0 - c;
+    const float64 x = axis.x, y = axis.y, z = axis.z;
+    out.m[0] = x * x * k + c;
+    out.m[1] = x * y * k + z * s;
+    out.m[2] = x * z * k - y * s;
+    out.m[3] = x * y * k - z * s;
+    out.m[4] = y * y * k + c;
+    out.m[5] = y * z * k + x * s;
+    out.m[6] = x * z * k + y * s;
+    out.m[7] = y * z * k - x * s;
+    out.m[8] = z * z * k + c;
+}
+
+void zvquaterniond::Multiply(zvquaterniond& out, const zvquaterniond& b) const
+{
+    const zvquaterniond a = *this;
+    const zvquaterniond c = b;
+    out.w = a.w * c.w - a.x * c.x - a.y * c.y - a.z * c.z;
+    out.x = a.w * c.x + a.x * c.w + a.y * c.z - a.z * c.y;
+    out.y = a.w * c.y + a.y * c.w + a.z * c.x - a.x * c.z;
+    out.z = a.w * c.z + a.z * c.w + a.x * c.y - a.y * c.x;
+}
+
+void zvquaterniond::Normalize()
+{
+    const float64 squared = w * w + x * x + y * y + z * z;
+    if (!(squared > 0.0))
+        return;
+    const float64 norm = std::sqrt(squared);
+    w /= norm;
+    x /= norm;
+    y /= norm;
+    z /= norm;
+}

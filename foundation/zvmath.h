@@ -1,6 +1,7 @@
 #pragma once
 // Matrix inverse by LU decomposition, quaternion/matrix conversions and angle helpers.
 #include "foundation/zvmath_types.h"
+#include "foundation/zvslist.h"
 
 class zvmath
 {
@@ -42,4 +43,11 @@ public:
     static float64 Atan2Positive(float64 x, float64 y);
     // Moves v by whole periods (high - low) into [low, high]; the result may equal high.
     static float64 Wrap(float64 v, float64 low, float64 high);
+
+    // Table of (x, y) pairs by ascending x; clamps to the end values outside, 0 for an empty table.
+    static float64 InterpolatePiecewiseLinear(float64 x, const zvslist<zvvector2d>& table);
+    // Guards for values that arrive in messages: true (target untouched) for NaN or infinity.
+    static bool StoreIfFinite(float64 value, float64& out);
+    // Stores all three components or none.
+    static bool StoreIfFinite3(const zvvector3d& value, zvvector3d& out);
 };

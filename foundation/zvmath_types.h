@@ -10,13 +10,22 @@ struct zvvector3f { float32 x = 0, y = 0, z = 0; };
 struct zvvector4f { float32 x = 0, y = 0, z = 0, w = 0; };
 
 // Stored w, x, y, z.
-struct zvquaterniond { float64 w = 0, x = 0, y = 0, z = 0; };
+struct zvquaterniond
+{
+    float64 w = 0, x = 0, y = 0, z = 0;
+    // out = this ⊗ b, the Hamilton product; out may alias either operand.
+    void Multiply(zvquaterniond& out, const zvquaterniond& b) const;
+    // A zero quaternion stays as it is.
+    void Normalize();
+};
 
 // Column-major: storage index 3 x column + row; acts on column vectors.
 struct zvmatrix3d
 {
     float64 m[9] = {};
     static constexpr zvmatrix3d Identity() { return {{1, 0, 0, 0, 1, 0, 0, 0, 1}}; }
+    // Rotation by the angle about a unit axis; (m0, m1, m2) is its first column.
+    static void FromAxisAngle(zvmatrix3d& out, float64 angle, const zvvector3d& axis);
     float64& operator()(int row, int column) { return m[3 * column + row]; }
     float64 operator()(int row, int column) const { return m[3 * column + row]; }
 };

@@ -1,8 +1,12 @@
 #pragma once
 // The engine's growable list: items, count and capacity, growing by a fixed rule.
+// Storage that cannot be had throws std::bad_alloc, as the engine's operator new does, and leaves
+// the list as it was.
 #include "foundation/zvmemory.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -27,8 +31,9 @@ public:
     {
         if (source.count > 0)
         {
-            SetStorage(static_cast<uint64>(source.count));
-            CopyItems(source);
+            items = CopiesOf(source);
+            count = source.count;
+            capacity = static_cast<uint64>(source.count);
         }
     }
 
@@ -44,15 +49,23 @@ public:
     {
         if (this == &source)
             return *this;
-        DestroyItems();
         if (static_cast<uint64>(source.count) > capacity)
         {
-            zvmemory::Free(items);
-            items = nullptr;
-            capacity = 0;
-            SetStorage(static_cast<uint64>(source.count));
+            // The new storage is complete before the old is given up.
+            T* copies = CopiesOf(source);
+            Release();
+            items = copies;
+            count = source.count;
+            capacity = static_cast<uint64>(source.count);
+            return *this;
         }
-        CopyItems(source);
+        DestroyItems();
+        count = 0;
+        for (int64 k = 0; k < source.count; ++k)
+        {
+            ::new (static_cast<void*>(items + k)) T(source.items[k]);
+            count = k + 1;
+        }
         return *this;
     }
 
@@ -157,20 +170,91 @@ public:
             QuickSort(i, last, compare);
     }
 
+    // Appends every item of other in order, growing at most once: to the grown capacity or to the
+    // needed count, whichever is larger. other may be this list.
+    void AppendList(const zvslist& other)
+        requires std::is_trivially_copyable_v<T>
+    {
+        const int64 added = other.count;
+        if (added == 0)
+            return;
+        const uint64 needed = static_cast<uint64>(count + added);
+        if (needed > capacity)
+        {
+            const uint64 grown = std::max(GrownCapacity(capacity), needed);
+            T* moved = static_cast<T*>(zvmemory::Reallocate(items, StorageBytes(grown), "zvslist"));
+            if (!moved)
+                throw std::bad_alloc();
+            items = moved;
+            capacity = grown;
+        }
+        std::memcpy(static_cast<void*>(items + count), other.items, static_cast<uint64>(added) * sizeof(T));
+        count += added;
+    }
+
+    // Deletes every non-null item through its (virtual) destructor; the storage stays.
+    void DeleteAll()
+        requires std::is_pointer_v<T>
+    {
+        for (int64 k = 0; k < count; ++k)
+            if (items[k])
+                delete items[k];
+        count = 0;
+    }
+
+    // Replaces the list by the whole records found in size bytes at bytes + position; storage that
+    // is too small is replaced by exactly that many records.
+    void AssignBytes(const uint8* bytes, uint64 position, uint64 size)
+        requires std::is_trivially_copyable_v<T>
+    {
+        const uint64 n = size / sizeof(T);
+        if (n > capacity)
+        {
+            T* block = static_cast<T*>(zvmemory::Allocate(StorageBytes(n), "zvslist", false));
+            if (!block)
+                throw std::bad_alloc();
+            zvmemory::Free(items);
+            items = block;
+            capacity = n;
+        }
+        if (n > 0)
+            std::memcpy(static_cast<void*>(items), bytes + position, n * sizeof(T));
+        count = static_cast<int64>(n);
+    }
+
 private:
     static constexpr bool kPlain = std::is_trivially_copyable_v<T>;
 
-    void SetStorage(uint64 n)
+    // Bytes for n items, or a throw when they and the heap's header do not fit 64 bits.
+    static uint64 StorageBytes(uint64 n)
     {
-        items = static_cast<T*>(zvmemory::Allocate(n * sizeof(T), "zvslist", false));
-        capacity = n;
+        if (n > (std::numeric_limits<uint64>::max() - zvmemory::kHeaderSize) / sizeof(T))
+            throw std::bad_alloc();
+        return n * sizeof(T);
     }
 
-    void CopyItems(const zvslist& source)
+    // A block of exactly the source count holding copies of its items; nothing is kept on failure.
+    static T* CopiesOf(const zvslist& source)
     {
-        for (int64 k = 0; k < source.count; ++k)
-            ::new (static_cast<void*>(items + k)) T(source.items[k]);
-        count = source.count;
+        const uint64 n = static_cast<uint64>(source.count);
+        T* block = static_cast<T*>(zvmemory::Allocate(StorageBytes(n), "zvslist", false));
+        if (!block)
+            throw std::bad_alloc();
+        int64 made = 0;
+        try
+        {
+            for (; made < source.count; ++made)
+                ::new (static_cast<void*>(block + made)) T(source.items[made]);
+        }
+        catch (...)
+        {
+            if constexpr (!std::is_trivially_destructible_v<T>)
+                for (int64 k = 0; k < made; ++k)
+                    block[k].~T();
+            zvmemory::Free(block);
+            throw;
+        }
+        return block;
     }
 
     void DestroyItems()
@@ -180,17 +264,27 @@ private:
                 items[k].~T();
     }
 
+    // Either the list has room for one more item afterwards or it throws unchanged.
     void Grow()
     {
+        if (capacity > std::numeric_limits<uint64>::max() / 3)
+            throw std::bad_alloc();
         const uint64 grown = GrownCapacity(capacity);
+        const uint64 bytes = StorageBytes(grown);
         if constexpr (kPlain)
         {
-            items = static_cast<T*>(zvmemory::Reallocate(items, grown * sizeof(T), "zvslist"));
+            // A failed realloc keeps the old block where it was.
+            T* moved = static_cast<T*>(zvmemory::Reallocate(items, bytes, "zvslist"));
+            if (!moved)
+                throw std::bad_alloc();
+            items = moved;
         }
         else
         {
             // Items that own storage are moved into a new block, never copied bytewise.
-            T* moved = static_cast<T*>(zvmemory::Allocate(grown * sizeof(T), "zvslist", false));
+            T* moved = static_cast<T*>(zvmemory::Allocate(bytes, "zvslist", false));
+            if (!moved)
+                throw std::bad_alloc();
             for (int64 k = 0; k < count; ++k)
             {
                 ::new (static_cast<void*>(moved + k)) T(std::move(items[k]));

@@ -1,9 +1,16 @@
 #include "foundation/zvslist.h"
 #include "foundation/zvstring.h"
 
+#include "zvtest_child.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <new>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 TEST(List, EmptyListHoldsNothing)
 {
@@ -146,4 +153,143 @@ TEST(List, QuickSortEdgeRanges)
     list.QuickSort(0, 1, by_value);  // already ordered: no swap
     EXPECT_EQ(list[0], &b);
     EXPECT_EQ(list[1], &a);
+}
+
+namespace
+{
+// Lists whose count and capacity claim more items than any heap can hold, over a few real items:
+// growth and copies must fail before they touch the claimed items.
+template <typename T>
+struct claimed_list
+{
+    zvslist<T> list;
+    T* storage = nullptr;
+    int64 real_count = 0;
+    uint64 real_capacity = 0;
+
+    claimed_list(std::initializer_list<T> values, uint64 claimed)
+    {
+        for (const T& v : values)
+            list.Append(v);
+        storage = list.items;
+        real_count = list.count;
+        real_capacity = list.capacity;
+        list.count = int64(claimed);
+        list.capacity = claimed;
+    }
+    ~claimed_list()
+    {
+        list.count = real_count;
+        list.capacity = real_capacity;
+    }
+};
+
+template <typename T>
+void ExpectUnchanged(const zvslist<T>& list, const T* storage, int64 count, uint64 capacity, std::vector<T> values)
+{
+    EXPECT_EQ(list.items, storage);
+    EXPECT_EQ(list.count, count);
+    EXPECT_EQ(list.capacity, capacity);
+    for (size_t k = 0; k < values.size(); ++k)
+        EXPECT_EQ(list.items[k], values[k]);
+}
+}  // namespace
+
+TEST(List, FailedGrowthThrowsAndKeepsTheList)
+{
+    // Plain items grow through Reallocate, owning items through a new block; the last claim is so
+    // large that the grown capacity would not fit 64 bits.
+    for (uint64 claimed : {uint64(1) << 62, uint64(1) << 63})
+    {
+        claimed_list<uint8> bytes({7, 8, 9}, claimed);
+        EXPECT_THROW(bytes.list.Append(uint8(10)), std::bad_alloc) << claimed;
+        EXPECT_THROW(bytes.list.AppendNew(), std::bad_alloc) << claimed;
+        ExpectUnchanged(bytes.list, bytes.storage, int64(claimed), claimed, std::vector<uint8>{7, 8, 9});
+    }
+    const zvstring a("first-name-long-enough-to-live-on-the-heap-of-the-engine");
+    const zvstring b("second");
+    claimed_list<zvstring> names({a, b}, uint64(1) << 55);
+    EXPECT_THROW(names.list.Append(names.list[0]), std::bad_alloc);
+    EXPECT_THROW(names.list.Append(zvstring("moved")), std::bad_alloc);
+    ExpectUnchanged(names.list, names.storage, int64(1) << 55, uint64(1) << 55, std::vector<zvstring>{a, b});
+}
+
+TEST(List, FailedCopyThrowsAndKeepsTheTarget)
+{
+    claimed_list<int32> numbers({1, 2, 3}, uint64(1) << 61);
+    EXPECT_THROW(zvslist<int32> copy(numbers.list), std::bad_alloc);
+    zvslist<int32> target;
+    target.Append(5);
+    target.Append(6);
+    int32* storage = target.items;
+    EXPECT_THROW(target = numbers.list, std::bad_alloc);
+    ExpectUnchanged(target, storage, 2, 16, std::vector<int32>{5, 6});
+
+    const zvstring kept("kept-name-long-enough-to-live-on-the-heap-of-the-engine");
+    claimed_list<zvstring> names({zvstring("x")}, uint64(1) << 58);
+    zvslist<zvstring> named;
+    named.Append(kept);
+    zvstring* named_storage = named.items;
+    EXPECT_THROW(zvslist<zvstring> copy(names.list), std::bad_alloc);
+    EXPECT_THROW(named = names.list, std::bad_alloc);
+    ExpectUnchanged(named, named_storage, 1, 4, std::vector<zvstring>{kept});
+    // A copy that fits still works on the same lists afterwards.
+    zvslist<zvstring> copy(named);
+    EXPECT_EQ(copy[0], kept);
+}
+
+TEST(List, ExhaustedAddressSpaceEndsGrowthCleanly)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
+#else
+    const zvtest_child_result r = zvtest_run_in_child(
+        [] {
+            // Room for the process as it is plus 192 MB: the list runs into the limit on its own.
+            unsigned long pages = 0;
+            if (std::FILE* f = std::fopen("/proc/self/statm", "r"))
+            {
+                if (std::fscanf(f, "%lu", &pages) != 1)
+                    pages = 0;
+                std::fclose(f);
+            }
+            if (pages == 0)
+                return 10;
+            const rlim_t room = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(192) << 20);
+            const rlimit limit{room, room};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                return 11;
+            zvslist<uint64> list;
+            uint64 next = 0;
+            for (;;)
+            {
+                uint64* storage = list.items;
+                const uint64 capacity = list.capacity;
+                try
+                {
+                    list.Append(next * 2654435761u);
+                    ++next;
+                }
+                catch (const std::bad_alloc&)
+                {
+                    if (list.items != storage || list.capacity != capacity || list.count != int64(next))
+                        return 12;
+                    break;
+                }
+                if (next > (uint64(1) << 28))
+                    return 13;  // the limit never bit
+            }
+            if (next < (uint64(1) << 20))
+                return 14;
+            for (uint64 k = 0; k < next; ++k)
+                if (list.items[k] != k * 2654435761u)
+                    return 15;
+            list.Clear();
+            list.Append(1);
+            return list.count == 1 && list.items[0] == 1 ? 0 : 16;
+        },
+        60);
+    EXPECT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.exit_code, 0);
+#endif
 }

@@ -1,0 +1,33 @@
+#pragma once
+// The one element per model that gathers what the world outside the model needs to know about
+// it; other elements report into it through their telemetry link.
+#include "simulation/modelmanager/zvuniverse.h"
+
+class telemetry : public zvuniverse
+{
+    ZV_DECLARE_TYPE(telemetry)
+public:
+    static constexpr uint32 kMaxPositionsPerFrame = 172;
+
+    // Links the element to itself: that is how the model manager recognises it.
+    telemetry();
+
+    void SetMassProperties(float64 mass_in, const zvvector3d& centre_of_gravity_in);
+    void SetModelLength(float64 length) { model_length = length; }
+    float64 GetModelLength() const { return model_length; }
+    void SetContactPoint(const zvvector3d& point);
+    // Reported with the next output pass; also marks the owning model as changed.
+    void SetDamaged();
+    // Kept until the output pass; beyond 172 in one frame they are dropped.
+    void AppendPosition(const zvvector3d& point);
+
+    zvmodelmanager* owner = nullptr;
+    bool damaged = false;
+    bool contact = false;
+    zvvector3d contact_point;
+    float64 mass = 0.0;
+    zvvector3d centre_of_gravity;
+    float64 model_length = 0.0;
+    uint32 splash_count = 0;
+    zvvector3d splash_positions[kMaxPositionsPerFrame];
+};

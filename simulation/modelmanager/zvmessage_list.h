@@ -1,0 +1,29 @@
+#pragma once
+// Control messages that elements send to each other: 32-byte headers with their payloads laid end
+// to end in one byte buffer.
+#include "foundation/zvslist.h"
+
+// Header of one control-message record; size counts the whole record, header included.
+struct control_message_header
+{
+    uint64 hash = 0;        // of the message name
+    uint32 value_type = 0;  // 0 none, 2 one float64, 6 a 32-unit text
+    uint32 flags = 0;
+    uint32 priority = 0;
+    uint32 size = 32;
+    uint64 source_key = 0;
+};
+static_assert(sizeof(control_message_header) == 32, "records are read and written bytewise");
+
+class zvmessage_list
+{
+public:
+    static constexpr uint32 kHeaderSize = 32;
+
+    zvslist<uint8> buffer;  // grows to capacity x 3/2 + 64
+    int32 count = 0;        // records
+
+    // Copies the header and the size - 32 payload bytes that follow it. A size below 32 (a broken
+    // record) copies the header alone.
+    void Append(const control_message_header& record);
+};

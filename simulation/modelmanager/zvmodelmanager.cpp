@@ -1,0 +1,3 @@
+#include "simulation/modelmanager/zvmodelmanager.h"
+
+void zvmodelmanager::SetChanged() { changed = 1; }

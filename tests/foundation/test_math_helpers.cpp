@@ -1,0 +1,116 @@
+// Table lookup, finite-value guards, axis-angle rotations and quaternion products.
+#include "foundation/zvmath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+TEST(MathHelpers, InterpolatePiecewiseLinear)
+{
+    zvslist<zvvector2d> two;
+    two.Append({0, 0});
+    two.Append({10, 100});
+    zvslist<zvvector2d> one;
+    one.Append({3, 7});
+    const zvslist<zvvector2d> none;
+    const struct
+    {
+        const zvslist<zvvector2d>* table;
+        float64 x;
+        float64 expected;
+    } cases[] = {
+        {&two, -5, 0}, {&two, 0, 0}, {&two, 5, 50}, {&two, 2.5, 25}, {&two, 10, 100}, {&two, 20, 100},
+        {&one, -1e9, 7}, {&one, 3, 7}, {&one, 1e9, 7},
+        {&none, 5, 0}, {&none, -5, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zvmath::InterpolatePiecewiseLinear(c.x, *c.table), c.expected) << c.x;
+}
+
+TEST(MathHelpers, StoreIfFiniteRefusesNaNAndInfinity)
+{
+    const float64 refused[] = {std::numeric_limits<float64>::quiet_NaN(), std::numeric_limits<float64>::infinity(),
+                               -std::numeric_limits<float64>::infinity()};
+    for (const float64 value : refused)
+    {
+        float64 target = 3.0;
+        EXPECT_TRUE(zvmath::StoreIfFinite(value, target));
+        EXPECT_EQ(target, 3.0);
+    }
+    float64 target = 3.0;
+    EXPECT_FALSE(zvmath::StoreIfFinite(-0.0, target));
+    EXPECT_EQ(target, 0.0);
+    EXPECT_TRUE(std::signbit(target));
+
+    zvvector3d out{1, 2, 3};
+    EXPECT_TRUE(zvmath::StoreIfFinite3({4, std::numeric_limits<float64>::quiet_NaN(), 6}, out));
+    EXPECT_EQ(out.x, 1.0);
+    EXPECT_EQ(out.z, 3.0);
+    EXPECT_FALSE(zvmath::StoreIfFinite3({4, 5, 6}, out));
+    EXPECT_EQ(out.x, 4.0);
+    EXPECT_EQ(out.y, 5.0);
+    EXPECT_EQ(out.z, 6.0);
+}
+
+TEST(MathHelpers, FromAxisAngle)
+{
+    const zvvector3d axes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.6, 0, 0.8}};
+    for (const zvvector3d& axis : axes)
+    {
+        zvmatrix3d m;
+        zvmatrix3d::FromAxisAngle(m, 0.0, axis);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(m.m[i], zvmatrix3d::Identity().m[i]) << i;
+    }
+    zvmatrix3d quarter;
+    zvmatrix3d::FromAxisAngle(quarter, zvmath::kPi / 2, {0, 0, 1});
+    const float64 expected[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(quarter.m[i], expected[i], 1e-15) << i;
+
+    // An arbitrary axis stays fixed and the result is orthonormal.
+    zvmatrix3d r;
+    const zvvector3d axis{0.6, 0, 0.8};
+    zvmatrix3d::FromAxisAngle(r, 1.1, axis);
+    EXPECT_NEAR(r(0, 0) * axis.x + r(0, 1) * axis.y + r(0, 2) * axis.z, axis.x, 1e-15);
+    EXPECT_NEAR(r(2, 0) * axis.x + r(2, 1) * axis.y + r(2, 2) * axis.z, axis.z, 1e-15);
+    EXPECT_NEAR(r.m[0] * r.m[3] + r.m[1] * r.m[4] + r.m[2] * r.m[5], 0.0, 1e-15);
+}
+
+TEST(MathHelpers, QuaternionProductAndNormalize)
+{
+    const zvquaterniond i{0, 1, 0, 0}, j{0, 0, 1, 0};
+    zvquaterniond out;
+    i.Multiply(out, j);
+    EXPECT_EQ(out.w, 0.0);
+    EXPECT_EQ(out.x, 0.0);
+    EXPECT_EQ(out.y, 0.0);
+    EXPECT_EQ(out.z, 1.0);
+    j.Multiply(out, i);
+    EXPECT_EQ(out.z, -1.0);
+
+    // Aliasing the output with the quaternion itself.
+    zvquaterniond a{1, 2, 3, 4};
+    const zvquaterniond b{0.5, -1, 2, 0};
+    zvquaterniond expected;
+    a.Multiply(expected, b);
+    a.Multiply(a, b);
+    EXPECT_EQ(a.w, expected.w);
+    EXPECT_EQ(a.x, expected.x);
+    EXPECT_EQ(a.y, expected.y);
+    EXPECT_EQ(a.z, expected.z);
+    EXPECT_EQ(expected.w, 0.5 - (-2) - 6 - 0);
+
+    zvquaterniond zero;
+    zero.Normalize();
+    EXPECT_EQ(zero.w, 0.0);
+    EXPECT_FALSE(std::isnan(zero.x));
+    zvquaterniond q{0, 3, 0, 4};
+    q.Normalize();
+    EXPECT_DOUBLE_EQ(q.x, 0.6);
+    EXPECT_DOUBLE_EQ(q.z, 0.8);
+}
+}  // namespace
