@@ -1,6 +1,7 @@
 #pragma once
 // Property files: an object tree written through the reflection system, as text, as binary
 // records, or as a compressed container of the binary records.
+#include "foundation/zvcompress.h"
 #include "foundation/zvlink.h"
 #include "foundation/zvtypeinfo.h"
 
@@ -16,8 +17,9 @@ public:
     static bool LoadTextFile(zvslist<uint8>& bytes, const zvstring& file_name, zvtyped_pointer root);
 
     static bool SaveTextFile(const zvstring& file_name, zvtypeinfo* type, void* object);
+    // level: the compression level of a compressed file (zvcompress's levels; textures take their own).
     static bool SaveBinaryFile(zvslist<uint8>& bytes, const zvstring& file_name, zvtypeinfo* type, void* object,
-                               bool compressed, const zvstring& key);
+                               bool compressed, const zvstring& key, int32 level = zvcompress::kLevelBest);
 
     // The text form of a whole tree, as SaveTextFile writes it.
     static zvstring WriteText(zvtypeinfo* type, void* object);
@@ -43,7 +45,7 @@ public:
 
     // Compressed container.
     static bool SaveCompressed(zvslist<uint8>& bytes, const zvstring& file_name, zvtypeinfo* type, void* object,
-                               const zvstring& key);
+                               const zvstring& key, int32 level = zvcompress::kLevelBest);
     static bool LoadCompressed(zvslist<uint8>& bytes, const zvstring& file_name, zvtyped_pointer root, const zvstring& key);
 };
 

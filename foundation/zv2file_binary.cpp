@@ -302,10 +302,10 @@ bool zv2file::ReadRootRecord(const uint8* data, uint64 length, uint64 offset, zv
 }
 
 bool zv2file::SaveBinaryFile(zvslist<uint8>& bytes, const zvstring& file_name, zvtypeinfo* type, void* object,
-                             bool compressed, const zvstring& key)
+                             bool compressed, const zvstring& key, int32 level)
 {
     if (compressed)
-        return SaveCompressed(bytes, file_name, type, object, key);
+        return SaveCompressed(bytes, file_name, type, object, key, level);
     if (!type || !object)
         return false;
     zvslist<uint8> file;

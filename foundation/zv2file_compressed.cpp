@@ -52,7 +52,7 @@ uint32 Crc32(const zvslist<uint8>& bytes)
 }  // namespace
 
 bool zv2file::SaveCompressed(zvslist<uint8>& bytes, const zvstring& file_name, zvtypeinfo* type, void* object,
-                             const zvstring& key)
+                             const zvstring& key, int32 level)
 {
     if (!type || !object)
         return false;
@@ -60,7 +60,7 @@ bool zv2file::SaveCompressed(zvslist<uint8>& bytes, const zvstring& file_name, z
     WriteRootRecord(bytes, type, object);
 
     zvfile_compressed container;
-    if (!zvcompress::Compress(bytes, container.Compressed, 1, zvcompress::kLevelBest, 21))
+    if (!zvcompress::Compress(bytes, container.Compressed, 1, level, 21))
     {
         zvlog::Print(true, kTag, "failed to compress data for '%s'.  size = %u\n", file_name, uint64(bytes.count));
         return false;

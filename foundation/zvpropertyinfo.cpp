@@ -50,6 +50,10 @@ void zvtypeinfo::AddVariableInt32(const zvstring_literal& n, int32 offset, uint3
 {
     AddKind<zv2propertyinfo_member_variable<int32>>(*this, n, offset, flags);
 }
+void zvtypeinfo::AddVariableUint32(const zvstring_literal& n, int32 offset, uint32 flags)
+{
+    AddKind<zv2propertyinfo_member_variable<uint32>>(*this, n, offset, flags);
+}
 void zvtypeinfo::AddListFloat64(const zvstring_literal& n, int32 offset, uint32 flags)
 {
     AddKind<zv2propertyinfo_member_zvslist<float64>>(*this, n, offset, flags);

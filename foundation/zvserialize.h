@@ -7,6 +7,7 @@
 #include "foundation/zvstring.h"
 #include "foundation/zvstringhash.h"
 
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -205,6 +206,14 @@ constexpr void CheckFixedSize()
 {
     static_assert(zvvalue_codec<T>::kBinarySize > 0, "lists and arrays hold fixed-size values");
 }
+
+// Lists also hold strings: one blank-separated token each, one string record each.
+template <typename T>
+constexpr void CheckListElement()
+{
+    static_assert(zvvalue_codec<T>::kBinarySize > 0 || std::is_same_v<T, zvstring>,
+                  "lists hold fixed-size values or strings");
+}
 }  // namespace zvserialize_detail
 
 // Lists ("list_" + type): text tokens, binary elements without a count.
@@ -213,7 +222,7 @@ struct zvlist_codec
 {
     static void WriteText(zvstring& out, const zvslist<T>& list)
     {
-        zvserialize_detail::CheckFixedSize<T>();
+        zvserialize_detail::CheckListElement<T>();
         for (int64 i = 0; i < list.count; ++i)
             zvserialize_detail::WriteElementText(out, list.items[i]);
     }
@@ -226,7 +235,7 @@ struct zvlist_codec
     template <typename U>
     static void ReadText(const U* units, int64 count, zvslist<T>& list)
     {
-        zvserialize_detail::CheckFixedSize<T>();
+        zvserialize_detail::CheckListElement<T>();
         list.Clear();
         const uint64 n = uint64(zvtoken_scanner<U>::Count(units, count));
         if (n > list.capacity)
@@ -247,7 +256,7 @@ struct zvlist_codec
 
     static void WriteBinary(zvslist<uint8>& out, const zvslist<T>& list)
     {
-        zvserialize_detail::CheckFixedSize<T>();
+        zvserialize_detail::CheckListElement<T>();
         for (int64 i = 0; i < list.count; ++i)
             zvvalue_codec<T>::WriteBinary(out, list.items[i]);
     }
@@ -255,24 +264,48 @@ struct zvlist_codec
     // As many whole elements as the length holds; storage of exactly that many when too small.
     static void ReadBinary(const uint8* data, uint64 length, zvslist<T>& list)
     {
-        zvserialize_detail::CheckFixedSize<T>();
-        constexpr uint64 size = zvvalue_codec<T>::kBinarySize;
-        const uint64 n = length / size;
-        list.Clear();
-        if (n > list.capacity)
+        zvserialize_detail::CheckListElement<T>();
+        if constexpr (zvvalue_codec<T>::kBinarySize == 0)
         {
-            list.Release();
-            void* block = zvmemory::Allocate(n * sizeof(T), "zvslist", false);
-            if (block == nullptr)
-                return;  // exhausted heap: an empty list rather than a write through null
-            list.items = static_cast<T*>(block);
-            list.capacity = n;
+            ReadBinaryStrings(data, length, list);
         }
-        for (uint64 i = 0; i < n; ++i)
+        else
         {
-            T* item = ::new (static_cast<void*>(list.items + i)) T();
-            zvvalue_codec<T>::ReadBinary(data + i * size, size, *item);
-            list.count = static_cast<int64>(i + 1);
+            constexpr uint64 size = zvvalue_codec<T>::kBinarySize;
+            const uint64 n = length / size;
+            list.Clear();
+            if (n > list.capacity)
+            {
+                list.Release();
+                void* block = zvmemory::Allocate(n * sizeof(T), "zvslist", false);
+                if (block == nullptr)
+                    return;  // exhausted heap: an empty list rather than a write through null
+                list.items = static_cast<T*>(block);
+                list.capacity = n;
+            }
+            for (uint64 i = 0; i < n; ++i)
+            {
+                T* item = ::new (static_cast<void*>(list.items + i)) T();
+                zvvalue_codec<T>::ReadBinary(data + i * size, size, *item);
+                list.count = static_cast<int64>(i + 1);
+            }
+        }
+    }
+
+    // String records follow each other: a 64-bit count (characters in its low 32 bits), the
+    // characters and zeros to a multiple of 8. A record cut short by the length ends the list.
+    static void ReadBinaryStrings(const uint8* data, uint64 length, zvslist<T>& list)
+    {
+        list.Clear();
+        uint64 at = 0;
+        while (length - at >= 8)
+        {
+            uint64 count = 0;
+            std::memcpy(&count, data + at, 8);
+            const uint64 size = 8 + ((count & 0xFFFFFFFFu) + 7) / 8 * 8;
+            const uint64 available = length - at < size ? length - at : size;
+            zvvalue_codec<T>::ReadBinary(data + at, available, list.AppendNew());
+            at += available;
         }
     }
 };

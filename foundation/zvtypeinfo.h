@@ -55,6 +55,7 @@ public:
     void AddVariableString(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddVariableBool(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddVariableInt32(const zvstring_literal& name, int32 offset, uint32 flags);
+    void AddVariableUint32(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddListFloat64(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddListVector2Float64(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddMessageId(const zvstring_literal& name, int32 offset, uint32 flags);

@@ -1,21 +1,19 @@
 #pragma once
-// A renderer that uploads nothing, made current once: scene and texture loaders expect one.
-#include "renderer/zvrenderer.h"
+// The tests' renderer without its records, made current once: scene and texture loaders expect one.
 #include "scene_data/zvtexture.h"
+#include "tests/zvtest_renderer.h"
 
 namespace zvfuzz
 {
-class null_renderer final : public zvrenderer
+class null_renderer final : public recording_renderer
 {
 public:
-    null_renderer() : zvrenderer(0) {}
+    // Keeps nothing, so that long runs do not grow.
     void UpdateTexture(zvtexturevalue& record, int32, uint32) override
     {
         record.uploaded_width = record.width;
         record.uploaded_height = record.height;
     }
-    bool SupportsPrimitiveRestart() const override { return false; }
-    void CreateMeshBuffers(zvxglpatch_buffer&, bool, bool, bool) override {}
 };
 
 inline void UseNullRenderer()

@@ -3,6 +3,7 @@
 #include "renderer/zvrenderer_opengl.h"
 
 #include "foundation/zvmemory.h"
+#include "renderer/zvxglshader.h"
 #include "shared/system/windows/zvwinogl.h"
 
 #include <atomic>
@@ -19,6 +20,7 @@ zvrenderer_opengl::~zvrenderer_opengl()
 {
     zvrenderer_opengl* self = this;
     g_gl_renderer.compare_exchange_strong(self, nullptr);
+    zvxglshader::ShutdownShaders();
     ReleasePlatformContext();
 }
 
@@ -62,9 +64,10 @@ void zvrenderer_opengl::UpdateTexture(zvtexturevalue&, int32, uint32)
     // Texture uploads come with the drawing code; until then a record keeps no GPU texture.
 }
 
-void zvrenderer_opengl::CreateMeshBuffers(zvxglpatch_buffer&, bool, bool, bool)
+zvrenderer_resource* zvrenderer_opengl::CreateMeshBuffers(zvxglpatch_buffer&, bool, bool, bool)
 {
     // Mesh uploads come with the drawing code.
+    return nullptr;
 }
 
 void zvrenderer_opengl::Finish()

@@ -32,8 +32,8 @@ public:
     static zvrenderer_opengl* GlRenderer();
 
     void UpdateTexture(zvtexturevalue& record, int32 mip_skip_override, uint32 size_limit) override;
-    void CreateMeshBuffers(zvxglpatch_buffer& buffer, bool dynamic_vertices, bool persistent,
-                           bool dynamic_indices) override;
+    zvrenderer_resource* CreateMeshBuffers(zvxglpatch_buffer& buffer, bool dynamic_vertices, bool persistent,
+                                           bool dynamic_indices) override;
     bool SupportsPrimitiveRestart() const override { return primitive_restart; }
     bool SupportsBaseVertex() const override { return base_vertex; }
     bool SupportsDebugOutput() const override { return debug_output; }
@@ -48,6 +48,111 @@ public:
     void Finish() override;
     void OnWindowResize(bool fullscreen, uint32 width, uint32 height) override;
     void Present() override;
+
+    // Operations the drawing code fills in (zvrenderer_opengl_pending.cpp until then).
+    bool CreateShaderProgram(const zvstring& name, const zvslist<zvstring>& defines, zvshader_program& program,
+                             const zvshader_description& description, bool colour) override;
+    void GenerateMipmaps(const zvtexture& texture) override;
+    bool CreateUploadBuffers(const zvtexture& texture, int32 buffer_size, uint32 buffer_count) override;
+    void FlushTextureUploads(const zvtexture& texture) override;
+    void UpdateTextureRegion(int32 leading, const zvtexture& texture, const uint8* pixels, int32 x, int32 y,
+                             int32 width, int32 height) override;
+    void UpdateTextureRegion(int32 leading, const zvtexture& texture, const uint16* pixels, int32 x, int32 y,
+                             int32 width, int32 height) override;
+    void UpdateTextureRegion(int32 leading, const zvtexture& texture, const float32* pixels, int32 x, int32 y,
+                             int32 width, int32 height) override;
+    void UpdateTextureLevels(int32 leading, const zvtexture& texture, int32 whole_chain, const void* pixels) override;
+    void UpdateTextureRegionImmediate(const zvtexture& texture, const void* pixels, int32 x, int32 y, int32 width,
+                                      int32 height) override;
+    void UpdateTextureLevelsImmediate(const zvtexture& texture, int32 whole_chain, const void* pixels) override;
+    void BindBufferTextureData(zvrenderer_texture_buffer* buffer) override;
+    void UnbindBufferTextureData(zvrenderer_texture_buffer* buffer) override;
+    void UpdateTextureMipChain(int32 leading, const zvtexture& texture, int32 layer, const void* pixels) override;
+    bool CreateBufferTexture(uint32 texel_count, int32 texel_format, zvrenderer_texture_buffer*& buffer) override;
+    void UpdateBufferTexture(int32 leading, zvrenderer_texture_buffer* buffer, const float32* values,
+                             uint32 value_count, uint32 first_value) override;
+    void UpdateBufferTextureHalf(int32 leading, zvrenderer_texture_buffer* buffer, const uint16* values,
+                                 uint32 first_value, uint32 value_count) override;
+    void UpdateVertexData(zvrenderer_buffer& buffer, uint32 byte_offset, const void* data, uint32 byte_count) override;
+    void UpdateIndexData(zvrenderer_buffer& buffer, uint32 first_index, const zvslist<uint16>& indices) override;
+    void UpdateVertexAndIndexData(zvrenderer_buffer& buffer, uint32 vertex_byte_offset, const void* vertices,
+                                  uint32 vertex_byte_count, uint32 index_byte_offset,
+                                  const zvslist<uint16>& indices) override;
+    zvrenderer_resource* CreateVertexBuffer(zvrenderer_buffer& buffer, const zvslist<uint8>& vertices,
+                                            const zvvertex_layout& layout, int32 primitive, bool dynamic_vertices,
+                                            bool persistent, const zvslist<uint32>& indices,
+                                            bool dynamic_indices) override;
+    zvrenderer_resource* CreateVertexBufferFrom(zvrenderer_buffer& buffer, const zvslist<uint8>& vertices,
+                                                const zvvertex_layout& layout, int32 primitive,
+                                                const zvslist<uint32>& indices) override;
+    zvrenderer_resource* CreateVertexBufferTemporary(zvrenderer_buffer& buffer, const zvslist<uint8>& vertices,
+                                                     const zvvertex_layout& layout, int32 primitive) override;
+    void* MapVertexBuffer(zvrenderer_buffer& buffer) override;
+    void UnmapVertexBuffer(zvrenderer_buffer& buffer, uint32 bytes_written) override;
+    void* MapIndexBuffer(zvrenderer_buffer& buffer) override;
+    void UnmapIndexBuffer(zvrenderer_buffer& buffer, uint32 bytes_written) override;
+    void CreateDynamicVertexBuffer(zvrenderer_buffer& buffer, uint32 vertex_count, uint32 vertex_size,
+                                   const void* initial, bool dynamic) override;
+    void CreateIndexBuffer(zvrenderer_buffer& buffer, uint32 index_count, uint32 index_size, int32 unused,
+                           bool dynamic, bool persistent) override;
+    void CreateWindowFramebuffer(zvrenderer_framebuffer_resource*& slot, uint32 window_framebuffer) override;
+    bool CreateFramebuffer(zvrenderer_framebuffer& target, int32 attachment, bool with_depth,
+                           bool with_stencil) override;
+    bool CreateCubemapFramebuffer(zvrenderer_framebuffer& target, bool with_depth, bool second) override;
+    void BlitFramebuffer(zvrenderer_framebuffer& source, int32 source_layer, zvrenderer_framebuffer& destination,
+                         int32 unused, int32 source_x0, int32 source_y0, int32 source_x1, int32 source_y1,
+                         int32 destination_x0, int32 destination_y0, int32 destination_x1, int32 destination_y1,
+                         bool linear) override;
+    bool CreateOcclusionQuery(zvrenderer_resource*& query) override;
+    void BeginOcclusionQuery(zvrenderer_resource* query) override;
+    void EndOcclusionQuery(zvrenderer_resource* query) override;
+    void BeginRenderPass(zvrenderer_common_uniforms* view, zvrenderer_framebuffer* target, int32 layer,
+                         bool clear_colour, bool clear_depth, bool clear_stencil, const float32 (&colour)[4],
+                         const zvrenderer_viewport& viewport, const zvstring& name) override;
+    void EndRenderPass(zvrenderer_common_uniforms* view) override;
+    void SetRenderState(zvrenderer_common_uniforms* view, const zvrenderer_state& state) override;
+    void SetRenderStateValues(zvrenderer_common_uniforms* view, const zvrenderer_blend& blend, int32 cull_mode,
+                              int32 depth_test_off, int32 depth_write_off, int32 depth_mode) override;
+    void SetViewport(zvrenderer_common_uniforms* view, const zvrenderer_viewport& viewport) override;
+    void SetScissor(zvrenderer_common_uniforms* view, const zvrenderer_viewport& rectangle) override;
+    void DisableScissor(zvrenderer_common_uniforms* view) override;
+    void SetColorMask(zvrenderer_common_uniforms* view, bool red, bool green, bool blue, bool alpha) override;
+    void EnableStencilTest(zvrenderer_common_uniforms* view, bool on) override;
+    void SetStencilWrite(zvrenderer_common_uniforms* view, uint8 reference) override;
+    void SetStencilTest(zvrenderer_common_uniforms* view, uint8 reference, bool equal) override;
+    void SetPolygonOffset(zvrenderer_common_uniforms* view, float32 factor, float32 units) override;
+    void DisablePolygonOffset(zvrenderer_common_uniforms* view) override;
+    void DrawPatch(zvrenderer_common_uniforms* view, zvmaterial_shader* material, zvxglpatch_buffer& holder,
+                   int32 range_index) override;
+    void DrawBuffers(zvrenderer_common_uniforms* view, zvmaterial_shader* material, zvrenderer_buffer& buffer,
+                     uint32 count, uint32 first) override;
+    void DrawBuffersIndexed(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+                            zvrenderer_buffer& vertices, zvrenderer_buffer& indices, uint32 count,
+                            uint32 first) override;
+    void DrawBuffersRange(zvrenderer_common_uniforms* view, zvmaterial_shader* material, zvrenderer_buffer& buffer,
+                          uint32 index_count, uint32 first_index, int32 base_vertex, int32 primitive) override;
+    void DrawImmediateTextured(zvrenderer_common_uniforms* view, zvmaterial_shader* material, int32 primitive,
+                               const zvslist<zvrenderer_vertex_textured>& vertices) override;
+    void DrawImmediateColored(zvrenderer_common_uniforms* view, zvmaterial_shader* material, int32 primitive,
+                              const zvslist<zvrenderer_vertex_colored>& vertices) override;
+    void DrawImmediatePaint(zvrenderer_common_uniforms* view, zvmaterial_shader* material, int32 primitive,
+                            const zvslist<uint16>& indices, const zvslist<zvrenderer_vertex_paint>& vertices) override;
+    void DrawImmediateTexturedColor8(zvrenderer_common_uniforms* view, zvmaterial_shader* material, int32 primitive,
+                                     const zvslist<uint16>& indices,
+                                     const zvslist<zvrenderer_vertex_textured_color8>& vertices) override;
+    void DrawImmediateTexturedColor(zvrenderer_common_uniforms* view, zvmaterial_shader* material, int32 primitive,
+                                    const zvslist<uint16>& indices,
+                                    const zvslist<zvrenderer_vertex_textured_color>& vertices) override;
+    void DrawImmediateColoredIndexed(zvrenderer_common_uniforms* view, zvmaterial_shader* material, int32 primitive,
+                                     const zvslist<uint16>& indices,
+                                     const zvslist<zvrenderer_vertex_colored>& vertices) override;
+    void SetDebugOutput(bool on) override;
+    bool IsDebugOutputEnabled() const override;
+    void BeginMarker(const zvstring& text) override;
+    void EndMarker(const zvstring& text) override;
+    void ResetState() override;
+    void BeginFrame() override;
+    void EndFrame() override;
 
     int32 gl_version = 0;  // major x 10 + minor
     int32 profile = kProfileCompatibility;

@@ -5,7 +5,22 @@
 
 #include <new>
 
-bool zvrenderer_program_parts::CreateRenderer(int32, bool display_sync)
+bool zvrenderer_program_parts::CreateRenderer(int32 option, bool display_sync)
+{
+    try
+    {
+        return StartRenderer(option, display_sync);
+    }
+    catch (...)
+    {
+        // An exception on the render thread would end the process; the main thread is waiting
+        // for state 3 or 5, so it gets 5 and takes its fatal-initialisation path instead.
+        zvrenderer::SetInitFailed();
+        return false;
+    }
+}
+
+bool zvrenderer_program_parts::StartRenderer(int32, bool display_sync)
 {
     void* memory = zvmemory::Allocate(sizeof(zvrenderer_opengl), "zvrenderer_opengl", true);
     if (!memory)

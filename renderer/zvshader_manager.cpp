@@ -11,3 +11,51 @@ zvshader_manager::~zvshader_manager()
         shaders[slot] = nullptr;
     }
 }
+
+void zvshader_manager::SetShader(int32 slot, uint8 flag_byte, zvmaterial_shader* shader)
+{
+    if (slot < 0 || slot >= kSlotCount)
+        return;
+    delete shaders[slot];
+    shaders[slot] = shader;
+    if (shader)
+        shader->Build();
+    flags = flag_byte;
+}
+
+const zvshader_program& zvshader_manager::GetProgram(int32 slot) const
+{
+    static const zvshader_program empty;
+    if (slot < 0 || slot >= kSlotCount || !shaders[slot])
+        return empty;
+    return shaders[slot]->program;
+}
+
+zvmaterial_shader* zvshader_manager::GetShaderState(int32 slot, int32 (&values)[5]) const
+{
+    if (slot < 0 || slot >= kSlotCount)
+        return nullptr;
+    zvmaterial_shader* shader = shaders[slot];
+    if (shader && slot <= 1 && shader->program.render_state.enable == 1)
+        for (int32 i = 0; i < 5; ++i)
+            values[i] = shader->program.render_state.values[i];
+    return shader;
+}
+
+void zvshader_manager::EnableStateOverride()
+{
+    for (int32 slot = 1; slot >= 0; --slot)
+    {
+        zvmaterial_shader* shader = shaders[slot];
+        if (!shader || !shader->program.HasProgram())
+            continue;
+        shader->program.render_state = {1, {1, 4, 1, 1, 0}};
+    }
+}
+
+int32 zvshader_manager::CompareProgramId(const zvshader_manager& a, const zvshader_manager& b, int32 slot)
+{
+    if (slot < 0 || slot >= kSlotCount || !a.shaders[slot] || !b.shaders[slot])
+        return 0;
+    return a.shaders[slot]->program_id - b.shaders[slot]->program_id;
+}

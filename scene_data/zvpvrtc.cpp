@@ -7,8 +7,10 @@
 // exactly upscaled images, and solve A and B by least squares for those modulations (block
 // Gauss-Seidel over the whole texture). The last rounds, and then passes of their own until the
 // error stops falling, refine the stored codes block by block against the exact decode and re-choose
-// the modulation after each. At 2 bits per pixel each block also chooses between one bit per pixel
-// and two bits on a checkerboard with the other pixels interpolated.
+// the modulation after each. At 4 bits per pixel those passes also try moves judged with the
+// modulation of every pixel re-chosen, and re-choose it around each block as soon as its codes
+// change. At 2 bits per pixel each block also chooses between one bit per pixel and two bits on a
+// checkerboard with the other pixels interpolated.
 #include "scene_data/zvpvrtc.h"
 
 #include "shared/system/windows/zvsysthread.h"
@@ -26,8 +28,11 @@ namespace
 constexpr int kRounds = 5;      // least-squares rounds between modulation choices
 constexpr int kSweeps = 4;      // Gauss-Seidel sweeps per round
 constexpr int kModePasses = 2;  // 2 bits per pixel: block mode choices, each seeing the previous one's
-constexpr int kPolishFrom = kRounds - 2;  // rounds whose quantised colours are refined
-constexpr int kFinalPasses = 4;  // at most this many refinements of the stored colours after the last round
+// Rounds whose quantised colours are refined, and at most this many refinements of the stored
+// colours after the last round: at 4 bits per pixel the final passes (with their moves judged by
+// the re-chosen modulation) do the work of the earlier ones.
+constexpr int kPolishFrom[2] = {kRounds, kRounds - 2};  // [two_bpp]
+constexpr int kFinalPasses[2] = {3, 4};
 constexpr float kInitialSpread = 0.65f;  // starting A and B: this share of the block's extent along its axis
 constexpr int64 kConverged = 500;  // refinement stops once a pass lowers the error by less than 1/500
 
@@ -253,7 +258,7 @@ public:
         const uint32 workers =
             int64(stored_w) * stored_h >= 128 * 128 ? std::min<uint32>(hardware, uint32(blocks_y)) : 1u;
         stage_runner runner(StageCount());
-        errors = std::vector<std::atomic<int64>>(size_t(kRounds + 1 + kFinalPasses));
+        errors = std::vector<std::atomic<int64>>(size_t(kRounds + 1 + kFinalPasses[two_bpp]));
         zvsysthread::ParallelFor(workers, workers, [this, &runner, out](uint64) { Work(runner, out); });
     }
 
@@ -281,8 +286,9 @@ private:
     int StageCount() const
     {
         const int modulation = two_bpp ? 2 + kModePasses : 1;
-        const int polished = kRounds + 1 - kPolishFrom + kFinalPasses;
-        return 1 + (kRounds + 1 + kFinalPasses) * (1 + modulation) + polished * 4 + kRounds * (1 + 2 * kSweeps) + 1;
+        const int polished = kRounds + 1 - kPolishFrom[two_bpp] + kFinalPasses[two_bpp];
+        return 1 + (kRounds + 1 + kFinalPasses[two_bpp]) * (1 + modulation) + polished * 4 + kRounds * (1 + 2 * kSweeps) +
+               1;
     }
 
     // Chooses every pixel's modulation for the current quantised colours; the total error of the
@@ -308,11 +314,13 @@ private:
                      [this, &final_values, &error](int by) { error += FinalTwoBitWeights(by, final_values); });
     }
 
-    void Polish(stage_runner& runner, int& stage)
+    // joint: 4 bits per pixel, also the moves judged with the modulation re-chosen (JointRefine).
+    void Polish(stage_runner& runner, int& stage, bool joint)
     {
         for (int parity = 0; parity < 4; ++parity)
-            runner.Stage(stage, blocks_y / 2,
-                         [this, parity](int half) { PolishRow(half * 2 + (parity >> 1), parity & 1); });
+            runner.Stage(stage, blocks_y / 2, [this, parity, joint](int half) {
+                PolishRow(half * 2 + (parity >> 1), parity & 1, joint && !two_bpp);
+            });
     }
 
     // Every thread runs this same sequence; the runner hands out the rows.
@@ -325,8 +333,8 @@ private:
         for (int round = 0;; ++round)
         {
             runner.Stage(stage, blocks_y, [this](int by) { Quantise(by); });
-            if (round >= kPolishFrom)
-                Polish(runner, stage);
+            if (round >= kPolishFrom[two_bpp])
+                Polish(runner, stage, false);
             ChooseModulation(runner, stage, current, errors[size_t(choice++)]);
             if (round == kRounds)
                 break;
@@ -339,9 +347,9 @@ private:
         }
         // The stored colours and the modulation in turn, each lowering the decoded error, until a
         // pass gains little. Every thread reads the same sums, so all stop at the same pass.
-        for (int pass = 1; pass <= kFinalPasses; ++pass)
+        for (int pass = 1; pass <= kFinalPasses[two_bpp]; ++pass)
         {
-            Polish(runner, stage);
+            Polish(runner, stage, true);
             ChooseModulation(runner, stage, current, errors[size_t(choice)]);
             const int64 before = errors[size_t(choice - 1)].load(), after = errors[size_t(choice)].load();
             ++choice;
@@ -532,23 +540,34 @@ private:
         }
     }
 
-    // Error of one channel over the reached pixels with this block's widened values wa and wb.
-    int64 ReachError(const reach& r, int ch, int wa, int wb) const
+    // Upscaled A and B of one channel at a group of reached pixels, as 8-bit values, with this
+    // block's widened values wa and wb (shift 1 at 2 bits per pixel, whose weights sum to 32).
+    static void UpscaledPair(const reach& r, int ch, int g, int_lanes wa, int_lanes wb, int shift, int_lanes& a8,
+                             int_lanes& b8)
+    {
+        const int_lanes va = (r.other_a[ch][g] + r.own[g] * wa) >> shift;
+        const int_lanes vb = (r.other_b[ch][g] + r.own[g] * wb) >> shift;
+        a8 = ch < 3 ? (va >> 1) + (va >> 6) : va + (va >> 4);
+        b8 = ch < 3 ? (vb >> 1) + (vb >> 6) : vb + (vb >> 4);
+    }
+
+    // Error of one channel over the reached pixels with this block's widened values wa and wb. Stops
+    // early once the sum exceeds limit (the result then only tells that it is above).
+    int64 ReachError(const reach& r, int ch, int wa, int wb, int64 limit = INT64_MAX) const
     {
         const int shift = two_bpp ? 1 : 0;
         const int_lanes a_value = {wa, wa, wa, wa}, b_value = {wb, wb, wb, wb};
-        lanes sum = {0.0f, 0.0f, 0.0f, 0.0f};
+        int_lanes sum = {0, 0, 0, 0};
         for (int g = 0; g < r.groups; ++g)
         {
-            const int_lanes va = (r.other_a[ch][g] + r.own[g] * a_value) >> shift;
-            const int_lanes vb = (r.other_b[ch][g] + r.own[g] * b_value) >> shift;
-            const int_lanes a8 = ch < 3 ? (va >> 1) + (va >> 6) : va + (va >> 4);
-            const int_lanes b8 = ch < 3 ? (vb >> 1) + (vb >> 6) : vb + (vb >> 4);
-            const int_lanes value = (a8 * 8 + (b8 - a8) * r.m[g]) >> 3;
-            const lanes d = __builtin_convertvector(value - r.p[ch][g], lanes);
+            int_lanes a8, b8;
+            UpscaledPair(r, ch, g, a_value, b_value, shift, a8, b8);
+            const int_lanes d = ((a8 * 8 + (b8 - a8) * r.m[g]) >> 3) - r.p[ch][g];
             sum += d * d;
+            if ((g & 3) == 3 && int64(sum[0]) + sum[1] + sum[2] + sum[3] > limit)
+                break;
         }
-        return int64(sum[0] + sum[1] + sum[2] + sum[3]);
+        return int64(sum[0]) + sum[1] + sum[2] + sum[3];
     }
 
     // Least-squares widened values of one channel of this block's A and B over the reached pixels,
@@ -587,91 +606,295 @@ private:
         return std::isfinite(wa) && std::isfinite(wb);
     }
 
-    void PolishRow(int by, int parity_x)
+    // 4 bits per pixel: re-chooses the modulation of the pixels a block reaches for its current
+    // colours (its neighbours are not refined in the same stage), so that the blocks refined after
+    // it see the modulation that goes with them. The reach holds the neighbours' part of every
+    // pixel's colours.
+    void RechooseReach(int bx, int by, const reach& r)
+    {
+        const block_colours& q = quantised[Block(bx, by)];
+        const int cx = bx * block_w + block_w / 2, cy = by * 4 + 2;
+        int count = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -block_w + 1; dx < block_w; ++dx, ++count)
+            {
+                const int g = count / 4, lane = count % 4;
+                int e[4] = {0, 0, 0, 0};
+                for (int ch = 0; ch < channels; ++ch)
+                {
+                    const int va = r.other_a[ch][g][lane] + r.own[g][lane] * q.a[ch];
+                    const int vb = r.other_b[ch][g][lane] + r.own[g][lane] * q.b[ch];
+                    const int a8 = ch < 3 ? (va >> 1) + (va >> 6) : va + (va >> 4);
+                    const int b8 = ch < 3 ? (vb >> 1) + (vb >> 6) : vb + (vb >> 4);
+                    for (int v = 0; v < 4; ++v)
+                        e[v] += Square(((a8 * (8 - kWeights[v]) + b8 * kWeights[v]) >> 3) - r.p[ch][g][lane]);
+                }
+                int best = 0;
+                for (int v = 1; v < 4; ++v)
+                    if (e[v] < e[best])
+                        best = v;
+                const size_t i = PixelIndex(cx + dx, cy + dy);
+                values[0][i] = uint8(best);
+                weight[i] = uint8(kWeights[best]);
+            }
+    }
+
+    // Per reached pixel (lanes of a group) and modulation value: squared errors summed over channels.
+    struct channel_errors
+    {
+        int_lanes e[4][kReachGroups];
+    };
+
+    // 4 bits per pixel: one channel's errors over the reach for this block's widened values.
+    static void ChannelErrors(const reach& r, int ch, int wa, int wb, channel_errors& out)
+    {
+        const int_lanes a_value = {wa, wa, wa, wa}, b_value = {wb, wb, wb, wb};
+        for (int g = 0; g < r.groups; ++g)
+        {
+            int_lanes a8, b8, squares[4];
+            UpscaledPair(r, ch, g, a_value, b_value, 0, a8, b8);
+            ModulatedSquares(a8, b8, r.p[ch][g], squares);
+            for (int v = 0; v < 4; ++v)
+                out.e[v][g] = squares[v];
+        }
+    }
+
+    // Squared errors of the four modulation values between a8 and b8 against the pixels p. Values 0
+    // and 3 are a8 and b8 themselves.
+    static void ModulatedSquares(int_lanes a8, int_lanes b8, int_lanes p, int_lanes* squares)
+    {
+        const int_lanes step = b8 - a8, base = a8 * 8;
+        const int_lanes d[4] = {a8 - p, ((base + step * kWeights[1]) >> 3) - p, ((base + step * kWeights[2]) >> 3) - p,
+                                b8 - p};
+        for (int v = 0; v < 4; ++v)
+            squares[v] = d[v] * d[v];
+    }
+
+    // Error of the reach with every pixel at its best modulation value: the channels in moved take
+    // the widened values given, the others' errors come from rest (none: no others). Stops early
+    // once the sum exceeds limit.
+    static int64 ModulatedError(const reach& r, const channel_errors* rest, const int* moved, int count,
+                                const int* wa, const int* wb, int64 limit)
+    {
+        int_lanes total = {0, 0, 0, 0};
+        for (int g = 0; g < r.groups; ++g)
+        {
+            int_lanes e[4] = {};
+            if (rest)
+                for (int v = 0; v < 4; ++v)
+                    e[v] = rest->e[v][g];
+            for (int k = 0; k < count; ++k)
+            {
+                const int ch = moved[k];
+                int_lanes a8, b8, squares[4];
+                UpscaledPair(r, ch, g, int_lanes{wa[k], wa[k], wa[k], wa[k]}, int_lanes{wb[k], wb[k], wb[k], wb[k]}, 0, a8,
+                             b8);
+                ModulatedSquares(a8, b8, r.p[ch][g], squares);
+                for (int v = 0; v < 4; ++v)
+                    e[v] += squares[v];
+            }
+            const int_lanes low = e[0] < e[1] ? e[0] : e[1], high = e[2] < e[3] ? e[2] : e[3];
+            total += low < high ? low : high;
+            if ((g & 3) == 3 && int64(total[0]) + total[1] + total[2] + total[3] > limit)
+                break;
+        }
+        return int64(total[0]) + total[1] + total[2] + total[3];
+    }
+
+    // 4 bits per pixel: the channel-by-channel refinement holds the modulation, so it cannot see
+    // moves that pay off only once the pixels change their modulation (a flat, grainy area wants A
+    // and B one step further apart or closer). Tries one-step moves of one channel's two codes and
+    // moves of all colour channels together, each judged with every reached pixel's modulation
+    // re-chosen, and keeps the best if it lowers the error.
+    void JointRefine(int bx, int by, const reach& r)
+    {
+        block_colours& q = quantised[Block(bx, by)];
+        const bool opaque_a = q.code_a[3] == 8, opaque_b = q.code_b[3] == 8;
+        int top_a[4], top_b[4];
+        for (int ch = 0; ch < 4; ++ch)
+        {
+            top_a[ch] = ch < 3 ? (1 << kFieldBits[opaque_a][0][ch]) - 1 : opaque_a ? -1 : 7;
+            top_b[ch] = ch < 3 ? (1 << kFieldBits[opaque_b][1][ch]) - 1 : opaque_b ? -1 : 7;
+        }
+        auto widen_a = [&](int ch, int code) { return ch < 3 ? Widen(code, kFieldBits[opaque_a][0][ch]) : 2 * code; };
+        auto widen_b = [&](int ch, int code) { return ch < 3 ? Widen(code, kFieldBits[opaque_b][1][ch]) : 2 * code; };
+
+        // The errors of every channel but one, for each channel, and of the alpha channel alone.
+        channel_errors single[4], without[4];
+        for (int ch = 0; ch < channels; ++ch)
+            ChannelErrors(r, ch, q.a[ch], q.b[ch], single[ch]);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int v = 0; v < 4; ++v)
+                for (int g = 0; g < r.groups; ++g)
+                {
+                    int_lanes sum = {0, 0, 0, 0};
+                    for (int other = 0; other < channels; ++other)
+                        if (other != ch)
+                            sum += single[other].e[v][g];
+                    without[ch].e[v][g] = sum;
+                }
+        const channel_errors* alpha_only = channels == 4 ? &single[3] : nullptr;
+        const int all[3] = {0, 1, 2};
+        int64 best = ModulatedError(r, &without[0], all, 1, &q.a[0], &q.b[0], INT64_MAX);
+        int best_a[4], best_b[4];
+        std::copy(q.code_a, q.code_a + 4, best_a);
+        std::copy(q.code_b, q.code_b + 4, best_b);
+
+        for (int ch = 0; ch < channels; ++ch)
+            for (int da = -1; da <= 1; ++da)
+                for (int db = -1; db <= 1; ++db)
+                {
+                    const int ca = q.code_a[ch] + da, cb = q.code_b[ch] + db;
+                    if ((da == 0 && db == 0) || ca < 0 || ca > top_a[ch] || cb < 0 || cb > top_b[ch])
+                        continue;
+                    const int wa = widen_a(ch, ca), wb = widen_b(ch, cb);
+                    const int64 e = ModulatedError(r, &without[ch], &ch, 1, &wa, &wb, best);
+                    if (e < best)
+                    {
+                        best = e;
+                        std::copy(q.code_a, q.code_a + 4, best_a);
+                        std::copy(q.code_b, q.code_b + 4, best_b);
+                        best_a[ch] = ca;
+                        best_b[ch] = cb;
+                    }
+                }
+        // All colour channels one step together: along the grey axis, where most grain lies.
+        for (int da = -1; da <= 1; ++da)
+            for (int db = -1; db <= 1; ++db)
+            {
+                if (da == 0 && db == 0)
+                    continue;
+                int wa[3], wb[3];
+                bool valid = true;
+                for (int ch = 0; ch < 3; ++ch)
+                {
+                    const int ca = q.code_a[ch] + da, cb = q.code_b[ch] + db;
+                    valid = valid && ca >= 0 && ca <= top_a[ch] && cb >= 0 && cb <= top_b[ch];
+                    wa[ch] = widen_a(ch, ca);
+                    wb[ch] = widen_b(ch, cb);
+                }
+                if (!valid)
+                    continue;
+                const int64 e = ModulatedError(r, alpha_only, all, 3, wa, wb, best);
+                if (e < best)
+                {
+                    best = e;
+                    std::copy(q.code_a, q.code_a + 4, best_a);
+                    std::copy(q.code_b, q.code_b + 4, best_b);
+                    for (int ch = 0; ch < 3; ++ch)
+                    {
+                        best_a[ch] += da;
+                        best_b[ch] += db;
+                    }
+                }
+            }
+        std::copy(best_a, best_a + 4, q.code_a);
+        std::copy(best_b, best_b + 4, q.code_b);
+        q.Finish();
+    }
+
+    void PolishRow(int by, int parity_x, bool joint)
     {
         reach r;
         for (int bx = parity_x; bx < blocks_x; bx += 2)
         {
-            block_colours& q = quantised[Block(bx, by)];
             GatherReach(bx, by, r);
-            const bool opaque_a = q.code_a[3] == 8, opaque_b = q.code_b[3] == 8;
-            for (int ch = 0; ch < channels; ++ch)
+            PolishBlock(bx, by, r);
+            if (joint)
             {
-                // Alpha codes stay within their form; an opaque alpha does not move.
-                const int bits_a = ch < 3 ? kFieldBits[opaque_a][0][ch] : 3;
-                const int bits_b = ch < 3 ? kFieldBits[opaque_b][1][ch] : 3;
-                const int top_a = (ch == 3 && opaque_a) ? -1 : (1 << bits_a) - 1;
-                const int top_b = (ch == 3 && opaque_b) ? -1 : (1 << bits_b) - 1;
-                if (top_a < 0 && top_b < 0)
-                    continue;
-                auto widen_a = [ch, bits_a](int c) { return ch < 3 ? Widen(c, bits_a) : 2 * c; };
-                auto widen_b = [ch, bits_b](int c) { return ch < 3 ? Widen(c, bits_b) : 2 * c; };
-                int ca = q.code_a[ch], cb = q.code_b[ch];
-                int64 best = ReachError(r, ch, q.a[ch], q.b[ch]);
-                // First the code pairs around this channel's least-squares optimum with the
-                // neighbours' stored colours held: the steps below only walk to a nearby minimum.
-                float target_a = float(q.a[ch]), target_b = float(q.b[ch]);
-                if (best > 0 && SolveChannel(r, ch, target_a, target_b))
+                JointRefine(bx, by, r);
+                RechooseReach(bx, by, r);
+            }
+        }
+    }
+
+    // Refines the block's stored codes channel by channel with the reach's modulation held.
+    void PolishBlock(int bx, int by, const reach& r)
+    {
+        block_colours& q = quantised[Block(bx, by)];
+        const bool opaque_a = q.code_a[3] == 8, opaque_b = q.code_b[3] == 8;
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            // Alpha codes stay within their form; an opaque alpha does not move.
+            const int bits_a = ch < 3 ? kFieldBits[opaque_a][0][ch] : 3;
+            const int bits_b = ch < 3 ? kFieldBits[opaque_b][1][ch] : 3;
+            const int top_a = (ch == 3 && opaque_a) ? -1 : (1 << bits_a) - 1;
+            const int top_b = (ch == 3 && opaque_b) ? -1 : (1 << bits_b) - 1;
+            if (top_a < 0 && top_b < 0)
+                continue;
+            auto widen_a = [ch, bits_a](int c) { return ch < 3 ? Widen(c, bits_a) : 2 * c; };
+            auto widen_b = [ch, bits_b](int c) { return ch < 3 ? Widen(c, bits_b) : 2 * c; };
+            int ca = q.code_a[ch], cb = q.code_b[ch];
+            int64 best = ReachError(r, ch, q.a[ch], q.b[ch]);
+            // Whether the code pair lowers the error; if so, it becomes the one to beat.
+            auto lowers = [&](int ta, int tb) {
+                const int64 e = ReachError(r, ch, widen_a(ta), widen_b(tb), best);
+                if (e >= best)
+                    return false;
+                best = e;
+                return true;
+            };
+            // First the code pairs around this channel's least-squares optimum with the
+            // neighbours' stored colours held: the steps below only walk to a nearby minimum.
+            float target_a = float(q.a[ch]), target_b = float(q.b[ch]);
+            if (best > 0 && SolveChannel(r, ch, target_a, target_b))
+            {
+                auto first_code = [](float target, int top, auto widen)
                 {
-                    auto first_code = [](float target, int top, auto widen)
+                    int c = 0;
+                    while (c < top && float(widen(c + 1)) <= target)
+                        ++c;
+                    return c;
+                };
+                const int start_a = top_a < 0 ? ca : first_code(target_a, top_a, widen_a);
+                const int start_b = top_b < 0 ? cb : first_code(target_b, top_b, widen_b);
+                // At 4 bits per pixel the two codes beside the optimum do as well as four.
+                const int below = two_bpp ? 1 : 0, above = two_bpp ? 2 : 1;
+                const int from_a = top_a < 0 ? ca : std::max(start_a - below, 0);
+                const int to_a = top_a < 0 ? ca : std::min(start_a + above, top_a);
+                const int from_b = top_b < 0 ? cb : std::max(start_b - below, 0);
+                const int to_b = top_b < 0 ? cb : std::min(start_b + above, top_b);
+                const int keep_a = ca, keep_b = cb;
+                for (int ta = from_a; ta <= to_a; ++ta)
+                    for (int tb = from_b; tb <= to_b; ++tb)
                     {
-                        int c = 0;
-                        while (c < top && float(widen(c + 1)) <= target)
-                            ++c;
-                        return c;
-                    };
-                    const int start_a = top_a < 0 ? ca : first_code(target_a, top_a, widen_a);
-                    const int start_b = top_b < 0 ? cb : first_code(target_b, top_b, widen_b);
-                    const int from_a = top_a < 0 ? ca : std::max(start_a - 1, 0);
-                    const int to_a = top_a < 0 ? ca : std::min(start_a + 2, top_a);
-                    const int from_b = top_b < 0 ? cb : std::max(start_b - 1, 0);
-                    const int to_b = top_b < 0 ? cb : std::min(start_b + 2, top_b);
-                    const int keep_a = ca, keep_b = cb;
-                    for (int ta = from_a; ta <= to_a; ++ta)
-                        for (int tb = from_b; tb <= to_b; ++tb)
-                        {
-                            if (ta == keep_a && tb == keep_b)
-                                continue;
-                            const int64 e = ReachError(r, ch, widen_a(ta), widen_b(tb));
-                            if (e < best)
-                            {
-                                best = e;
-                                ca = ta;
-                                cb = tb;
-                            }
-                        }
-                }
-                // Steps of one code first, of both only when no single step helps.
-                static const int kSteps[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
-                for (int step = 0; step < 4 && best > 0; ++step)
-                {
-                    int next_a = ca, next_b = cb;
-                    for (int k = 0; k < 8; ++k)
-                    {
-                        if (k == 4 && (next_a != ca || next_b != cb))
-                            break;
-                        const int da = kSteps[k][0], db = kSteps[k][1];
-                        const int ta = ca + da, tb = cb + db;
-                        if ((da != 0 && (ta < 0 || ta > top_a)) || (db != 0 && (tb < 0 || tb > top_b)))
+                        if (ta == keep_a && tb == keep_b)
                             continue;
-                        const int64 e = ReachError(r, ch, widen_a(ta), widen_b(tb));
-                        if (e < best)
+                        if (lowers(ta, tb))
                         {
-                            best = e;
-                            next_a = ta;
-                            next_b = tb;
+                            ca = ta;
+                            cb = tb;
                         }
                     }
-                    if (next_a == ca && next_b == cb)
-                        break;
-                    ca = next_a;
-                    cb = next_b;
-                }
-                q.code_a[ch] = ca;
-                q.code_b[ch] = cb;
             }
-            q.Finish();
+            // Steps of one code first, of both only when no single step helps.
+            static const int kSteps[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+            for (int step = 0; step < 4 && best > 0; ++step)
+            {
+                int next_a = ca, next_b = cb;
+                for (int k = 0; k < 8; ++k)
+                {
+                    if (k == 4 && (next_a != ca || next_b != cb))
+                        break;
+                    const int da = kSteps[k][0], db = kSteps[k][1];
+                    const int ta = ca + da, tb = cb + db;
+                    if ((da != 0 && (ta < 0 || ta > top_a)) || (db != 0 && (tb < 0 || tb > top_b)))
+                        continue;
+                    if (lowers(ta, tb))
+                    {
+                        next_a = ta;
+                        next_b = tb;
+                    }
+                }
+                if (next_a == ca && next_b == cb)
+                    break;
+                ca = next_a;
+                cb = next_b;
+            }
+            q.code_a[ch] = ca;
+            q.code_b[ch] = cb;
         }
+        q.Finish();
     }
 
     // Upscaled A and B at a pixel, as 8-bit values, exactly as the decoder forms them: the four

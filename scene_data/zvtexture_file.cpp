@@ -3,6 +3,7 @@
 #include "scene_data/zvtexture.h"
 
 #include "foundation/zv2file.h"
+#include "foundation/zvcompress.h"
 #include "foundation/zvlog.h"
 #include "renderer/zvrenderer.h"
 #include "scene_data/zvimage.h"
@@ -264,5 +265,7 @@ bool zvtexture::SaveToFile(const zvtexture& texture, const zvstring& path, bool 
         return false;
     }
     zvslist<uint8> bytes;
-    return zv2file::SaveBinaryFile(bytes, path, zvtexturevalue::StaticTypeInfo(), record, compressed, zvstring());
+    // Pixels take the texture level at every size (the model level keeps a shallow search under 8 MB).
+    return zv2file::SaveBinaryFile(bytes, path, zvtexturevalue::StaticTypeInfo(), record, compressed, zvstring(),
+                                   zvcompress::kLevelTextures);
 }

@@ -41,10 +41,9 @@ public:
     zvvertex_layout layout;
     uint32 vertex_count = 0;
     uint32 index_count = 0;
-    uint32 index_size = 0;  // 2 or 4 bytes
+    uint32 index_size = 2;  // 2 or 4 bytes
+    int32 primitive = 2;    // 2 triangles, 3 triangle strip, other values points
     uint8 restart = 0;
-    int32 setting_a = 2;
-    int32 setting_b = 2;
     zvrenderer_resource* resource = nullptr;  // owned
 };
 

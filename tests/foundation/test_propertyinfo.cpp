@@ -230,3 +230,37 @@ TEST(PropertyInfo, SourcesFromMembersFunctionsAndActions)
     delete function.source;
     delete action.source;
 }
+
+TEST(PropertyInfo, Uint32VariableKeepsItsFullRange)
+{
+    struct fx_counter
+    {
+        int32 before = -1;
+        uint32 value = 0;
+    } counter;
+    zvtypeinfo type(2, "fx_counter");
+    type.AddVariableInt32("Before", 0, 0);
+    type.AddVariableUint32("Value", 4, 0x10);
+    ASSERT_EQ(type.properties.count, 2);
+    zv2propertyinfo* info = type.properties[1];
+    EXPECT_EQ(Narrow(zvstring(info->name)), "Value");
+    EXPECT_EQ(info->name.hash, zvstring_literal("Value").hash);
+    EXPECT_EQ(info->offset, 4);
+    EXPECT_EQ(info->flags, 0x10u);
+    EXPECT_EQ(Narrow(info->GetTypeName()), "uint32");
+    EXPECT_EQ(info->GetAddress(&counter), &counter.value);
+
+    // Above the int32 range: the text and the four binary bytes keep it unsigned.
+    info->ReadText(&counter, zvstring("4294967295"));
+    EXPECT_EQ(counter.value, 4294967295u);
+    EXPECT_EQ(counter.before, -1);
+    zvstring text;
+    info->WriteText(text, &counter);
+    EXPECT_EQ(Narrow(text), "4294967295");
+    zvslist<uint8> bytes;
+    info->WriteBinary(bytes, &counter);
+    ASSERT_EQ(bytes.count, 4);
+    counter.value = 7;
+    info->ReadBinary(bytes.items, 0, 4, &counter);
+    EXPECT_EQ(counter.value, 4294967295u);
+}

@@ -2,9 +2,12 @@
 // waiting main thread reports for each outcome, and the window re-creation it serves.
 #include "renderer/zvrenderer.h"
 
+#include "renderer/zvrenderer_parts.h"
 #include "shared/system/windows/zvsysprogram.h"
 #include "shared/system/windows/zvsysplatform.h"
 #include "shared/system/windows/zvsyswin.h"
+#include "zvtest_child.h"
+#include "zvtest_renderer.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +15,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <thread>
 
 namespace
 {
 // Counts its deletions in a flag the test keeps.
-class counted_renderer final : public zvrenderer
+class counted_renderer final : public recording_renderer
 {
 public:
-    explicit counted_renderer(int* deleted_) : zvrenderer(0), deleted(deleted_) {}
+    explicit counted_renderer(int* deleted_) : deleted(deleted_) {}
     ~counted_renderer() override { ++*deleted; }
-    void UpdateTexture(zvtexturevalue&, int32, uint32) override {}
-    void CreateMeshBuffers(zvxglpatch_buffer&, bool, bool, bool) override {}
 
 private:
     int* deleted;
@@ -154,5 +156,72 @@ TEST_F(Handshake, WindowRequestIsServedByANewMainWindow)
 
     zvsyswin::DestroyMainWindow(program.get());
     zvsysplatform::program = nullptr;
+}
+
+// The renderer's start-up as the program runs it, made to throw after a renderer became current.
+class throwing_parts final : public zvrenderer_program_parts
+{
+public:
+    explicit throwing_parts(int* deleted_) : deleted(deleted_) {}
+    zvsysapplication* CreateApplication(const zvstring&) override { return nullptr; }
+    // The main window exists by now; the failure box opened later then finds no display and
+    // answers at once instead of waiting for a user.
+    bool hide_display = false;
+
+protected:
+    bool StartRenderer(int32, bool) override
+    {
+        zvrenderer::SetCurrent(new counted_renderer(deleted));
+        if (hide_display)
+            unsetenv("DISPLAY");
+        throw std::bad_alloc();
+    }
+
+private:
+    int* deleted;
+};
+
+TEST_F(Handshake, StartUpThatThrowsStillEndsTheWait)
+{
+    int deleted = 0;
+    throwing_parts parts(&deleted);
+    bool created = true;
+    std::thread render([&parts, &created] { created = parts.CreateRenderer(0, false); });
+    zvstring text("left from before");
+    EXPECT_FALSE(parts.WaitForRenderThread(text));
+    render.join();
+    EXPECT_FALSE(created);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(zvrenderer::Current(), nullptr);
+    EXPECT_EQ(zvrenderer::HandshakeState(), 5);
+    EXPECT_EQ(zvtest::Narrow(text), "");
+}
+
+TEST_F(Handshake, ProgramWhoseRendererStartUpThrowsQuitsThroughItsFatalPath)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "no display";
+    const zvtest_child_result result = zvtest_run_in_child(
+        [] {
+            // The main loop registers its window class itself.
+            UnregisterClassA("wndclass", nullptr);
+            int deleted = 0;
+            throwing_parts parts(&deleted);
+            parts.hide_display = true;
+            zvsysprogram::SetParts(&parts);
+            void* memory = zvmemory::Allocate(sizeof(zvsysprogram), "zvsysprogram", true);
+            zvsysplatform::program = new (memory) zvsysprogram(zvstring(""), zvstring("Throwing start"), 0, 0);
+            // After the program object, which points the log at its user folder.
+            zvtest::log_capture log("handshake_throwing_program");
+            // Returns once the program has quit; it deletes the program object itself.
+            zvsyswin::RunMainLoop();
+            zvsysprogram::SetParts(nullptr);
+            const bool fatal = log.Count("ERROR:  (fatal error initializing.)") == 1;
+            return fatal && deleted == 1 && zvrenderer::HandshakeState() == 5 ? 0 : 1;
+        },
+        60.0);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exit_code, 0);
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include "renderer/zvrenderer.h"
 
 #include "scene_data/zvtexture.h"
+#include "zvtest_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,28 +12,6 @@
 
 namespace
 {
-struct upload_call
-{
-    zvtexturevalue* record;
-    int32 mip_skip_override;
-    uint32 size_limit;
-    int64 data_bytes;
-};
-
-// Records the uploads the queue asks for.
-class queue_renderer final : public zvrenderer
-{
-public:
-    queue_renderer() : zvrenderer(0) {}
-    void UpdateTexture(zvtexturevalue& record, int32 mip_skip_override, uint32 size_limit) override
-    {
-        calls.push_back({&record, mip_skip_override, size_limit, record.data.count});
-    }
-    void CreateMeshBuffers(zvxglpatch_buffer&, bool, bool, bool) override {}
-
-    std::vector<upload_call> calls;
-};
-
 // A record with some pixel bytes.
 struct filled_record : zvtexturevalue
 {
@@ -43,10 +22,10 @@ struct filled_record : zvtexturevalue
     }
 };
 
-std::vector<zvtexturevalue*> Records(const std::vector<upload_call>& calls)
+std::vector<zvtexturevalue*> Records(const std::vector<texture_upload_call>& calls)
 {
     std::vector<zvtexturevalue*> records;
-    for (const upload_call& call : calls)
+    for (const texture_upload_call& call : calls)
         records.push_back(call.record);
     return records;
 }
@@ -54,17 +33,17 @@ std::vector<zvtexturevalue*> Records(const std::vector<upload_call>& calls)
 
 TEST(UploadQueue, QueuingTwiceKeepsTheFirstOverrideAndFlag)
 {
-    queue_renderer renderer;
+    recording_renderer renderer;
     filled_record record;
     renderer.QueueTextureUpload(&record, 3, false);
     renderer.QueueTextureUpload(&record, -1, true);
     EXPECT_EQ(renderer.QueuedUploadCount(), 1);
 
     EXPECT_EQ(renderer.UploadQueuedTextures(512), 1u);
-    ASSERT_EQ(renderer.calls.size(), 1u);
-    EXPECT_EQ(renderer.calls[0].record, &record);
-    EXPECT_EQ(renderer.calls[0].mip_skip_override, 3);
-    EXPECT_EQ(renderer.calls[0].size_limit, 512u);
+    ASSERT_EQ(renderer.Calls().size(), 1u);
+    EXPECT_EQ(renderer.Calls()[0].record, &record);
+    EXPECT_EQ(renderer.Calls()[0].mip_skip_override, 3);
+    EXPECT_EQ(renderer.Calls()[0].size_limit, 512u);
     // The first request did not ask for the data to be freed.
     EXPECT_EQ(record.data.count, 16);
     EXPECT_EQ(renderer.QueuedUploadCount(), 0);
@@ -72,17 +51,17 @@ TEST(UploadQueue, QueuingTwiceKeepsTheFirstOverrideAndFlag)
 
 TEST(UploadQueue, UploadsInQueueOrderAndFreesDataOfReleasedEntries)
 {
-    queue_renderer renderer;
+    recording_renderer renderer;
     filled_record a, b, c;
     renderer.QueueTextureUpload(&a, 0, true);
     renderer.QueueTextureUpload(&b, 1, false);
     renderer.QueueTextureUpload(&c, -1, true);
     EXPECT_EQ(renderer.UploadQueuedTextures(0), 3u);
-    EXPECT_EQ(Records(renderer.calls), (std::vector<zvtexturevalue*>{&a, &b, &c}));
-    EXPECT_EQ(renderer.calls[1].mip_skip_override, 1);
-    EXPECT_EQ(renderer.calls[2].mip_skip_override, -1);
+    EXPECT_EQ(Records(renderer.Calls()), (std::vector<zvtexturevalue*>{&a, &b, &c}));
+    EXPECT_EQ(renderer.Calls()[1].mip_skip_override, 1);
+    EXPECT_EQ(renderer.Calls()[2].mip_skip_override, -1);
     // The renderer saw the data; afterwards it is freed only where asked.
-    for (const upload_call& call : renderer.calls)
+    for (const texture_upload_call& call : renderer.Calls())
         EXPECT_EQ(call.data_bytes, 16);
     EXPECT_EQ(a.data.count, 0);
     EXPECT_EQ(a.data.items, nullptr);
@@ -98,9 +77,9 @@ TEST(UploadQueue, UploadsInQueueOrderAndFreesDataOfReleasedEntries)
 
 TEST(UploadQueue, EmptyQueueUploadsNothing)
 {
-    queue_renderer renderer;
+    recording_renderer renderer;
     EXPECT_EQ(renderer.UploadQueuedTextures(0), 0u);
-    EXPECT_TRUE(renderer.calls.empty());
+    EXPECT_TRUE(renderer.Calls().empty());
     // An empty handle queues nothing.
     zvtexture empty;
     renderer.QueueTextureUpload(empty, 0, true);
@@ -109,7 +88,7 @@ TEST(UploadQueue, EmptyQueueUploadsNothing)
 
 TEST(UploadQueue, CancelRemovesOneEntryAndKeepsTheOrder)
 {
-    queue_renderer renderer;
+    recording_renderer renderer;
     filled_record a, b, c, d;
     renderer.QueueTextureUpload(&a, 0, false);
     renderer.QueueTextureUpload(&b, 0, false);
@@ -123,12 +102,12 @@ TEST(UploadQueue, CancelRemovesOneEntryAndKeepsTheOrder)
     EXPECT_EQ(renderer.QueuedUploadCount(), 2);
 
     EXPECT_EQ(renderer.UploadQueuedTextures(0), 2u);
-    EXPECT_EQ(Records(renderer.calls), (std::vector<zvtexturevalue*>{&a, &c}));
+    EXPECT_EQ(Records(renderer.Calls()), (std::vector<zvtexturevalue*>{&a, &c}));
 }
 
 TEST(UploadQueue, HandlesQueueTheirRecord)
 {
-    queue_renderer renderer;
+    recording_renderer renderer;
     zvtexturevalue value;
     value.name_key = zvstring("queue_handle");
     value.data.Append(1);
@@ -136,15 +115,15 @@ TEST(UploadQueue, HandlesQueueTheirRecord)
     renderer.QueueTextureUpload(texture, 2, true);
     renderer.QueueTextureUpload(texture.Get(), 5, false);
     EXPECT_EQ(renderer.UploadQueuedTextures(0), 1u);
-    ASSERT_EQ(renderer.calls.size(), 1u);
-    EXPECT_EQ(renderer.calls[0].record, texture.Get());
-    EXPECT_EQ(renderer.calls[0].mip_skip_override, 2);
+    ASSERT_EQ(renderer.Calls().size(), 1u);
+    EXPECT_EQ(renderer.Calls()[0].record, texture.Get());
+    EXPECT_EQ(renderer.Calls()[0].mip_skip_override, 2);
     EXPECT_EQ(texture.GetData().count, 0);
 }
 
 TEST(UploadQueue, ManyThreadsQueueAndCancelWhileTheRenderThreadUploads)
 {
-    queue_renderer renderer;
+    recording_renderer renderer;
     constexpr int kThreads = 6;
     constexpr int kPerThread = 40;
     std::vector<filled_record> records(kThreads * kPerThread);
@@ -174,9 +153,9 @@ TEST(UploadQueue, ManyThreadsQueueAndCancelWhileTheRenderThreadUploads)
 
     // Each record was uploaded at most once, and every record that was never cancelled exactly once.
     EXPECT_EQ(renderer.QueuedUploadCount(), 0);
-    EXPECT_EQ(uploaded.load(), renderer.calls.size());
+    EXPECT_EQ(uploaded.load(), renderer.Calls().size());
     std::vector<int> uploads(records.size(), 0);
-    for (const upload_call& call : renderer.calls)
+    for (const texture_upload_call& call : renderer.Calls())
         ++uploads[size_t(static_cast<filled_record*>(call.record) - records.data())];
     for (size_t i = 0; i < records.size(); ++i)
     {

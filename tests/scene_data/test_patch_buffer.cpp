@@ -168,8 +168,8 @@ TEST(PatchBuffer, RendererSlotReleaseDeletesTheResource)
 {
     g_resources_deleted = 0;
     zvrenderer_buffer slot;
-    EXPECT_EQ(slot.setting_a, 2);
-    EXPECT_EQ(slot.setting_b, 2);
+    EXPECT_EQ(slot.index_size, 2u);
+    EXPECT_EQ(slot.primitive, 2);
     EXPECT_EQ(slot.resource, nullptr);
     slot.resource = new counting_resource();
     slot.index_count = 9;

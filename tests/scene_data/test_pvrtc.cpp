@@ -212,16 +212,16 @@ struct quality_case
 };
 
 // Quality over whole pictures, decoded by the reference decoder. Achieved at the time of writing
-// (256 x 256): photo-like 4 bpp 38.6 dB, 2 bpp 34.7 dB; gradient 4 bpp 44.8 dB, 2 bpp 43.5 dB;
-// with alpha: photo 4 bpp 35.0 / 33.2 dB (RGB / alpha), 2 bpp 32.4 / 31.0 dB; gradient 4 bpp
-// 40.3 / 37.5 dB, 2 bpp 39.8 / 36.6 dB.
+// (256 x 256): photo-like 4 bpp 38.9 dB, 2 bpp 34.7 dB; gradient 4 bpp 45.8 dB, 2 bpp 43.5 dB;
+// with alpha: photo 4 bpp 35.3 / 33.5 dB (RGB / alpha), 2 bpp 32.4 / 31.0 dB; gradient 4 bpp
+// 41.9 / 39.0 dB, 2 bpp 39.8 / 36.6 dB.
 TEST(PvrtcQuality, PicturesReachTheExpectedPsnr)
 {
     const quality_case cases[] = {
-        {"photo 4bpp", false, false, false, 38.3, 0.0},     {"photo 2bpp", false, true, false, 34.4, 0.0},
-        {"gradient 4bpp", true, false, false, 44.4, 0.0},   {"gradient 2bpp", true, true, false, 43.1, 0.0},
-        {"photo 4bpp rgba", false, false, true, 34.6, 32.8}, {"photo 2bpp rgba", false, true, true, 32.0, 30.7},
-        {"gradient 4bpp rgba", true, false, true, 39.8, 37.0}, {"gradient 2bpp rgba", true, true, true, 39.3, 36.2}};
+        {"photo 4bpp", false, false, false, 38.8, 0.0},     {"photo 2bpp", false, true, false, 34.4, 0.0},
+        {"gradient 4bpp", true, false, false, 45.6, 0.0},   {"gradient 2bpp", true, true, false, 43.1, 0.0},
+        {"photo 4bpp rgba", false, false, true, 35.1, 33.3}, {"photo 2bpp rgba", false, true, true, 32.0, 30.7},
+        {"gradient 4bpp rgba", true, false, true, 41.7, 38.7}, {"gradient 2bpp rgba", true, true, true, 39.3, 36.2}};
     for (const quality_case& c : cases)
     {
         const image img = c.gradient ? zvcodectest::MakeGradient(256, 256, 4) : zvcodectest::MakePhotoLike(256, 256, 4, 7);
@@ -244,20 +244,23 @@ TEST(PvrtcQuality, PicturesReachTheExpectedPsnr)
 TEST(PvrtcEncode, ConcurrentCallsGiveTheSameBlocks)
 {
     const std::vector<uint8> rgba = zvcodectest::ToRgba(zvcodectest::MakePhotoLike(128, 128, 4, 5));
-    const std::vector<uint8> reference = Encode(rgba, 128, 128, true, true);
-    std::vector<std::vector<uint8>> results(4);
-    std::vector<std::thread> threads;
-    for (auto& r : results)
-        threads.emplace_back(
-            [&rgba, &r]
-            {
-                r.resize(zvpvrtc::LevelSize(128, 128, true));
-                zvpvrtc::Encode(rgba.data(), 128, 128, true, true, r.data());
-            });
-    for (std::thread& t : threads)
-        t.join();
-    for (const auto& r : results)
-        EXPECT_EQ(r, reference);
+    for (const bool two_bpp : {true, false})
+    {
+        const std::vector<uint8> reference = Encode(rgba, 128, 128, two_bpp, true);
+        std::vector<std::vector<uint8>> results(4);
+        std::vector<std::thread> threads;
+        for (auto& r : results)
+            threads.emplace_back(
+                [&rgba, &r, two_bpp]
+                {
+                    r.resize(zvpvrtc::LevelSize(128, 128, two_bpp));
+                    zvpvrtc::Encode(rgba.data(), 128, 128, two_bpp, true, r.data());
+                });
+        for (std::thread& t : threads)
+            t.join();
+        for (const auto& r : results)
+            EXPECT_EQ(r, reference) << (two_bpp ? "2bpp" : "4bpp");
+    }
 }
 
 // The reference decoder's block order on hand-made words: every block flat in its own colour (its

@@ -3,10 +3,10 @@
 #include "scene_data/zvxglscene_impexp.h"
 
 #include "foundation/zv2file.h"
-#include "renderer/zvrenderer.h"
 #include "scene_data/zvimage.h"
 #include "scene_data/zvxglmaterial.h"
 #include "scene_data/zvxglscene.h"
+#include "zvtest_renderer.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
@@ -17,19 +17,6 @@ using zvtest::Narrow;
 
 namespace
 {
-class qgi_renderer final : public zvrenderer
-{
-public:
-    qgi_renderer() : zvrenderer(0) {}
-    void UpdateTexture(zvtexturevalue& record, int32, uint32) override
-    {
-        record.uploaded_width = record.width;
-        record.uploaded_height = record.height;
-    }
-    bool SupportsPrimitiveRestart() const override { return false; }
-    void CreateMeshBuffers(zvxglpatch_buffer&, bool, bool, bool) override {}
-};
-
 void WritePicture(const char* path)
 {
     zvimage image(4, 2, 4, 8, zvstring("fixture"));
@@ -119,7 +106,7 @@ class Qgi : public testing::Test
 protected:
     void SetUp() override
     {
-        zvrenderer::SetCurrent(new qgi_renderer());
+        zvrenderer::SetCurrent(new recording_renderer());
         WritePicture("wood.png");
     }
     void TearDown() override { zvrenderer::ReleaseCurrent(); }

@@ -3,10 +3,10 @@
 #include "scene_data/zvxglscene.h"
 
 #include "foundation/zv2file.h"
-#include "renderer/zvrenderer.h"
 #include "scene_data/zvimage.h"
 #include "scene_data/zvxglmaterial.h"
 #include "test_scene_support.h"
+#include "zvtest_renderer.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
@@ -25,21 +25,6 @@ namespace
 {
 namespace fs = std::filesystem;
 constexpr uint32 R = zvxglpatch::kRestart;
-
-// A renderer that answers the restart question as told and discards uploads.
-class scene_file_renderer final : public zvrenderer
-{
-public:
-    explicit scene_file_renderer(bool restart) : zvrenderer(0), restart_markers(restart) {}
-    void UpdateTexture(zvtexturevalue& record, int32, uint32) override
-    {
-        record.uploaded_width = record.width;
-        record.uploaded_height = record.height;
-    }
-    bool SupportsPrimitiveRestart() const override { return restart_markers; }
-    void CreateMeshBuffers(zvxglpatch_buffer&, bool, bool, bool) override {}
-    bool restart_markers;
-};
 
 // An RGBA picture whose width tells which file was loaded.
 void WritePicture(const std::string& path, uint32 width)
@@ -197,13 +182,14 @@ class SceneFile : public testing::Test
 protected:
     void UseRenderer(bool restart)
     {
-        renderer = new scene_file_renderer(restart);
+        renderer = new recording_renderer();
+        renderer->capabilities.primitive_restart = restart;
         zvrenderer::SetCurrent(renderer);
     }
     void SetUp() override { UseRenderer(false); }
     void TearDown() override { zvrenderer::ReleaseCurrent(); }
 
-    scene_file_renderer* renderer = nullptr;
+    recording_renderer* renderer = nullptr;
 };
 
 struct file_form

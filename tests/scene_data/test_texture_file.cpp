@@ -3,8 +3,10 @@
 #include "scene_data/zvtexture.h"
 
 #include "foundation/zv2file.h"
+#include "foundation/zvcompress.h"
 #include "scene_data/zvimage.h"
 #include "test_texture_renderer.h"
+#include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +316,49 @@ TEST_F(TextureFile, SaveAndLoadRoundTripInBothForms)
         EXPECT_EQ(loaded.Get()->uv_scale, 2.0f);
         EXPECT_EQ(loaded.Get()->anisotropy, 8.0f);
         EXPECT_EQ(loaded.Get()->mipmaps, 0);
+    }
+}
+
+TEST_F(TextureFile, CompressedSaveTakesTheTextureLevel)
+{
+    // A small photo-like picture (smooth shading, edges and grain): far below the size from which
+    // the model level searches as deep as the texture level, so the two levels give different bytes.
+    const int32 side = 256;
+    zvslist<uint8> pixels;
+    uint32 grain = 12345;
+    for (int32 y = 0; y < side; ++y)
+        for (int32 x = 0; x < side; ++x)
+            for (int32 c = 0; c < 4; ++c)
+            {
+                grain = grain * 1103515245u + 12345u;
+                const int32 shade = (x * (c + 1) + y * 3) / 4 + ((x / 32 + y / 48) % 2) * 60;
+                pixels.Append(uint8(c == 3 ? 255 : shade + int32(grain >> 29)));
+            }
+    const std::vector<uint8> original(pixels.items, pixels.items + pixels.count);
+    zvtexturevalue value(tt::type_rgba, tt::target_2d, side, side, 1, 0, 1, 1, 0, false, pixels, 1, 0,
+                         zvstring("photo"), zvstring("photo"));
+    zvtexture source = zvtexture::Register(std::move(value));
+    fs::create_directories("qtx3");
+    ASSERT_TRUE(zvtexture::SaveToFile(source, zvstring("qtx3/photo.qtx"), true));
+
+    const auto save_at = [&](const char* path, int32 level) {
+        zvslist<uint8> work;
+        EXPECT_TRUE(zv2file::SaveBinaryFile(work, zvstring(path), zvtexturevalue::StaticTypeInfo(), source.Get(),
+                                            true, zvstring(), level));
+        return zvtest::ReadFile(path);
+    };
+    const std::string textures = save_at("qtx3/textures.qtx", zvcompress::kLevelTextures);
+    const std::string models = save_at("qtx3/models.qtx", zvcompress::kLevelBest);
+    ASSERT_NE(textures, models) << "the fixture no longer tells the levels apart";
+    ASSERT_LT(textures.size(), original.size() * 3 / 4) << "the fixture no longer compresses";
+    EXPECT_EQ(zvtest::ReadFile("qtx3/photo.qtx"), textures);
+
+    for (const char* path : {"qtx3/photo.qtx", "qtx3/models.qtx"})
+    {
+        zvtexture loaded = zvtexture::LoadData(zvstring(path));
+        ASSERT_NE(loaded.Get(), nullptr) << path;
+        EXPECT_EQ(loaded.GetWidth(), side);
+        EXPECT_EQ(Data(loaded), original) << path;
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// A renderer that records its texture uploads, made current for the duration of a test, and helpers
-// shared by the texture tests.
+// The recording renderer made current for the duration of a test, and helpers shared by the
+// texture tests.
 #include "foundation/zvlog.h"
-#include "renderer/zvrenderer.h"
 #include "scene_data/zvtexture.h"
+#include "zvtest_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,39 +12,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-struct texture_upload_call
-{
-    zvtexturevalue* record;
-    int32 mip_skip_override;
-    uint32 size_limit;
-    int64 data_bytes;  // what the record held when it was uploaded
-};
-
-class recording_renderer final : public zvrenderer
-{
-public:
-    recording_renderer() : zvrenderer(0) {}
-
-    void UpdateTexture(zvtexturevalue& record, int32 mip_skip_override, uint32 size_limit) override
-    {
-        const std::lock_guard lock(calls_lock);
-        calls.push_back({&record, mip_skip_override, size_limit, record.data.count});
-        record.uploaded_width = record.width;
-        record.uploaded_height = record.height;
-    }
-    void CreateMeshBuffers(zvxglpatch_buffer&, bool, bool, bool) override {}
-
-    std::vector<texture_upload_call> Calls()
-    {
-        const std::lock_guard lock(calls_lock);
-        return calls;
-    }
-
-private:
-    std::mutex calls_lock;
-    std::vector<texture_upload_call> calls;
-};
 
 // Makes a recording renderer current; the renderer is deleted when the fixture ends.
 class texture_renderer_test : public testing::Test

@@ -1,0 +1,190 @@
+// The OpenGL renderer's operations that the drawing code has not filled in yet: they draw nothing,
+// create nothing and report failure where they have a result.
+#include "renderer/zvrenderer_opengl.h"
+
+bool zvrenderer_opengl::CreateShaderProgram(const zvstring&, const zvslist<zvstring>&, zvshader_program&,
+                                            const zvshader_description&, bool)
+{
+    return false;
+}
+
+void zvrenderer_opengl::GenerateMipmaps(const zvtexture&) {}
+
+bool zvrenderer_opengl::CreateUploadBuffers(const zvtexture&, int32, uint32) { return false; }
+
+void zvrenderer_opengl::FlushTextureUploads(const zvtexture&) {}
+
+void zvrenderer_opengl::UpdateTextureRegion(int32, const zvtexture&, const uint8*, int32, int32, int32, int32) {}
+
+void zvrenderer_opengl::UpdateTextureRegion(int32, const zvtexture&, const uint16*, int32, int32, int32, int32) {}
+
+void zvrenderer_opengl::UpdateTextureRegion(int32, const zvtexture&, const float32*, int32, int32, int32, int32) {}
+
+void zvrenderer_opengl::UpdateTextureLevels(int32, const zvtexture&, int32, const void*) {}
+
+void zvrenderer_opengl::UpdateTextureRegionImmediate(const zvtexture&, const void*, int32, int32, int32, int32) {}
+
+void zvrenderer_opengl::UpdateTextureLevelsImmediate(const zvtexture&, int32, const void*) {}
+
+void zvrenderer_opengl::BindBufferTextureData(zvrenderer_texture_buffer*) {}
+
+void zvrenderer_opengl::UnbindBufferTextureData(zvrenderer_texture_buffer*) {}
+
+void zvrenderer_opengl::UpdateTextureMipChain(int32, const zvtexture&, int32, const void*) {}
+
+bool zvrenderer_opengl::CreateBufferTexture(uint32, int32, zvrenderer_texture_buffer*&) { return false; }
+
+void zvrenderer_opengl::UpdateBufferTexture(int32, zvrenderer_texture_buffer*, const float32*, uint32, uint32) {}
+
+void zvrenderer_opengl::UpdateBufferTextureHalf(int32, zvrenderer_texture_buffer*, const uint16*, uint32, uint32) {}
+
+void zvrenderer_opengl::UpdateVertexData(zvrenderer_buffer&, uint32, const void*, uint32) {}
+
+void zvrenderer_opengl::UpdateIndexData(zvrenderer_buffer&, uint32, const zvslist<uint16>&) {}
+
+void zvrenderer_opengl::UpdateVertexAndIndexData(zvrenderer_buffer&, uint32, const void*, uint32, uint32,
+                                                 const zvslist<uint16>&)
+{
+}
+
+zvrenderer_resource* zvrenderer_opengl::CreateVertexBuffer(zvrenderer_buffer&, const zvslist<uint8>&,
+                                                           const zvvertex_layout&, int32, bool, bool,
+                                                           const zvslist<uint32>&, bool)
+{
+    return nullptr;
+}
+
+zvrenderer_resource* zvrenderer_opengl::CreateVertexBufferFrom(zvrenderer_buffer&, const zvslist<uint8>&,
+                                                               const zvvertex_layout&, int32, const zvslist<uint32>&)
+{
+    return nullptr;
+}
+
+zvrenderer_resource* zvrenderer_opengl::CreateVertexBufferTemporary(zvrenderer_buffer&, const zvslist<uint8>&,
+                                                                    const zvvertex_layout&, int32)
+{
+    return nullptr;
+}
+
+void* zvrenderer_opengl::MapVertexBuffer(zvrenderer_buffer&) { return nullptr; }
+
+void zvrenderer_opengl::UnmapVertexBuffer(zvrenderer_buffer&, uint32) {}
+
+void* zvrenderer_opengl::MapIndexBuffer(zvrenderer_buffer&) { return nullptr; }
+
+void zvrenderer_opengl::UnmapIndexBuffer(zvrenderer_buffer&, uint32) {}
+
+void zvrenderer_opengl::CreateDynamicVertexBuffer(zvrenderer_buffer&, uint32, uint32, const void*, bool) {}
+
+void zvrenderer_opengl::CreateIndexBuffer(zvrenderer_buffer&, uint32, uint32, int32, bool, bool) {}
+
+void zvrenderer_opengl::CreateWindowFramebuffer(zvrenderer_framebuffer_resource*&, uint32) {}
+
+bool zvrenderer_opengl::CreateFramebuffer(zvrenderer_framebuffer&, int32, bool, bool) { return false; }
+
+bool zvrenderer_opengl::CreateCubemapFramebuffer(zvrenderer_framebuffer&, bool, bool) { return false; }
+
+void zvrenderer_opengl::BlitFramebuffer(zvrenderer_framebuffer&, int32, zvrenderer_framebuffer&, int32, int32, int32,
+                                        int32, int32, int32, int32, int32, int32, bool)
+{
+}
+
+bool zvrenderer_opengl::CreateOcclusionQuery(zvrenderer_resource*&) { return false; }
+
+void zvrenderer_opengl::BeginOcclusionQuery(zvrenderer_resource*) {}
+
+void zvrenderer_opengl::EndOcclusionQuery(zvrenderer_resource*) {}
+
+void zvrenderer_opengl::BeginRenderPass(zvrenderer_common_uniforms*, zvrenderer_framebuffer*, int32, bool, bool, bool,
+                                        const float32 (&)[4], const zvrenderer_viewport&, const zvstring&)
+{
+}
+
+void zvrenderer_opengl::EndRenderPass(zvrenderer_common_uniforms*) {}
+
+void zvrenderer_opengl::SetRenderState(zvrenderer_common_uniforms*, const zvrenderer_state&) {}
+
+void zvrenderer_opengl::SetRenderStateValues(zvrenderer_common_uniforms*, const zvrenderer_blend&, int32, int32, int32,
+                                             int32)
+{
+}
+
+void zvrenderer_opengl::SetViewport(zvrenderer_common_uniforms*, const zvrenderer_viewport&) {}
+
+void zvrenderer_opengl::SetScissor(zvrenderer_common_uniforms*, const zvrenderer_viewport&) {}
+
+void zvrenderer_opengl::DisableScissor(zvrenderer_common_uniforms*) {}
+
+void zvrenderer_opengl::SetColorMask(zvrenderer_common_uniforms*, bool, bool, bool, bool) {}
+
+void zvrenderer_opengl::EnableStencilTest(zvrenderer_common_uniforms*, bool) {}
+
+void zvrenderer_opengl::SetStencilWrite(zvrenderer_common_uniforms*, uint8) {}
+
+void zvrenderer_opengl::SetStencilTest(zvrenderer_common_uniforms*, uint8, bool) {}
+
+void zvrenderer_opengl::SetPolygonOffset(zvrenderer_common_uniforms*, float32, float32) {}
+
+void zvrenderer_opengl::DisablePolygonOffset(zvrenderer_common_uniforms*) {}
+
+void zvrenderer_opengl::DrawPatch(zvrenderer_common_uniforms*, zvmaterial_shader*, zvxglpatch_buffer&, int32) {}
+
+void zvrenderer_opengl::DrawBuffers(zvrenderer_common_uniforms*, zvmaterial_shader*, zvrenderer_buffer&, uint32, uint32)
+{
+}
+
+void zvrenderer_opengl::DrawBuffersIndexed(zvrenderer_common_uniforms*, zvmaterial_shader*, zvrenderer_buffer&,
+                                           zvrenderer_buffer&, uint32, uint32)
+{
+}
+
+void zvrenderer_opengl::DrawBuffersRange(zvrenderer_common_uniforms*, zvmaterial_shader*, zvrenderer_buffer&, uint32,
+                                         uint32, int32, int32)
+{
+}
+
+void zvrenderer_opengl::DrawImmediateTextured(zvrenderer_common_uniforms*, zvmaterial_shader*, int32,
+                                              const zvslist<zvrenderer_vertex_textured>&)
+{
+}
+
+void zvrenderer_opengl::DrawImmediateColored(zvrenderer_common_uniforms*, zvmaterial_shader*, int32,
+                                             const zvslist<zvrenderer_vertex_colored>&)
+{
+}
+
+void zvrenderer_opengl::DrawImmediatePaint(zvrenderer_common_uniforms*, zvmaterial_shader*, int32,
+                                           const zvslist<uint16>&, const zvslist<zvrenderer_vertex_paint>&)
+{
+}
+
+void zvrenderer_opengl::DrawImmediateTexturedColor8(zvrenderer_common_uniforms*, zvmaterial_shader*, int32,
+                                                    const zvslist<uint16>&,
+                                                    const zvslist<zvrenderer_vertex_textured_color8>&)
+{
+}
+
+void zvrenderer_opengl::DrawImmediateTexturedColor(zvrenderer_common_uniforms*, zvmaterial_shader*, int32,
+                                                   const zvslist<uint16>&,
+                                                   const zvslist<zvrenderer_vertex_textured_color>&)
+{
+}
+
+void zvrenderer_opengl::DrawImmediateColoredIndexed(zvrenderer_common_uniforms*, zvmaterial_shader*, int32,
+                                                    const zvslist<uint16>&, const zvslist<zvrenderer_vertex_colored>&)
+{
+}
+
+void zvrenderer_opengl::SetDebugOutput(bool) {}
+
+bool zvrenderer_opengl::IsDebugOutputEnabled() const { return false; }
+
+void zvrenderer_opengl::BeginMarker(const zvstring&) {}
+
+void zvrenderer_opengl::EndMarker(const zvstring&) {}
+
+void zvrenderer_opengl::ResetState() {}
+
+void zvrenderer_opengl::BeginFrame() {}
+
+void zvrenderer_opengl::EndFrame() {}
