@@ -1,0 +1,126 @@
+#pragma once
+// The conversion worker: the one object that converts aircraft. It holds the converter's folders
+// (config.zvc), the current aircraft's settings, the selected target and the running texture byte
+// count; every conversion step is one of its operations and reports through the controller.
+#include "converter/convert_settings.h"
+#include "converter/convert_texture.h"
+#include "foundation/zvstring.h"
+#include "foundation/zvtypes.h"
+
+#include <mutex>
+
+class convert_aircraft_controller;
+class zvscenemodel;
+class zvscene;
+class zvnavigation;
+class zvimage;
+class zvxglmaterial;
+class zvxglscene;
+
+class convert_aircraft
+{
+public:
+    // On the thread that creates the controller: reads config.zvc from the program's user folder
+    // (writing a default one when it is missing or shorter than 2 bytes), logs the folders and
+    // takes the source folder and the aircraft name from the aircraft path ('/' separators,
+    // possibly empty).
+    convert_aircraft(convert_aircraft_controller* controller, const zvstring& aircraft_path,
+                     const zvstring& program_user_folder);
+    ~convert_aircraft();
+
+    convert_aircraft(const convert_aircraft&) = delete;
+    convert_aircraft& operator=(const convert_aircraft&) = delete;
+
+    // Each sets its own target and clears the other three. Refused (false, nothing changed) while
+    // the controller's task runs, so a run never sees its target change under it.
+    bool SelectDesktop();
+    bool SelectMobile();
+    bool SelectIOS();
+    bool SelectAndroid();
+
+    // Adds n to TextureBytes and hands the new total to the controller as one step, so parallel
+    // texture jobs never publish an older total after a newer one. Saturates at the int32 range.
+    void AddTextureBytes(int64 n);
+
+    // One information line under "convert_aircraft": the format with one text and two or three
+    // unsigned numbers, as in "image '%s'= %ux%u %u\n".
+    static void LogImageSize(const zvstring_literal& format, const zvstring& text, uint32 a, uint32 b);
+    static void LogImageSizeChannels(const zvstring_literal& format, const zvstring& text, uint32 a, uint32 b,
+                                     uint32 c);
+
+    // ---- The texture list and its checks ----
+    // Adds one texture unless a job of that output name and channel exists; a "normal" texture is
+    // made from the "_normal" image, else the "_bump" one (whose name turns into "_normal").
+    void AddTexture(const zvstring& name, const zvstring& channel);
+    // Fills TextureJobs from the scene's materials (desktop: every slot; mobile: merged colour maps,
+    // whose materials are redirected to them) and logs the list.
+    void BuildTextureList(zvxglscene& scene, const convert_texture_paths& paths);
+    // The mobile merge of one material into the job of its ambient map.
+    void AddMobileMaterialTextures(zvxglmaterial& material);
+    // Report lines for sources without any image, and for images of the source folder that no job
+    // uses or whose format is refused.
+    void CheckMissingTextures(const convert_texture_paths& paths);
+    void CheckTextureFiles(const zvstring& source_folder);
+
+    // ---- Texture conversion ----
+    // Converts every job that is older than its sources, for the base folder and every selected
+    // repaint folder, in parallel jobs; records of one Name go in one job, in list order.
+    void ConvertTextures(const zvstring& aircraft_name, const convert_texture_paths& paths);
+    void ConvertTexture(convert_texture& texture, const convert_texture_paths& paths);
+    // Whether the target file is older than the newest source image (unsigned file times).
+    bool NeedsUpdate(const convert_texture& texture, const convert_texture_paths& paths) const;
+    // The newest write time of the 13 files a source image may be made of; 0 when none exists.
+    static uint64 GetSourceTime(const zvstring& path_without_extension);
+    // Size of the first image of that name above 32 bytes (repaint folder first), else -1.
+    static int64 FindSourceImage(const convert_texture_paths& paths, const zvstring& name);
+    // The image of a source with its "_alpha", "_0", "_1" and "_2" components, 8 bits, 3 or 4
+    // channels; invalid when nothing loads.
+    static void LoadSourceImage(zvimage& image, const convert_texture_paths& paths, const zvstring& name);
+    void ConvertImage(convert_texture& texture, const convert_texture_paths& paths);
+    // Halves until neither side exceeds the maximum; odd sides through the cubic resize.
+    static void ReduceImage(zvimage& image, int32 maximum);
+    // False for output names that could leave the target folder: absolute, a drive letter, "..".
+    static bool IsSafeTextureName(const zvstring& name);
+    // The encoder code of the selected target for a plain image or colour map.
+    int32 TextureFormatCode(bool compress) const;
+    // Estimated bytes of a plain image written with the target's format (unsigned 32-bit).
+    static uint32 PlainTextureBytes(uint32 width, uint32 height, uint32 channels, bool compress);
+    // The model's size limit and bump scaling, overridden by the target's file options that list
+    // the texture in order; Compress, once cleared by an option, stays cleared.
+    void ResolveTextureOptions(convert_texture& texture) const;
+    bool IsMobileTarget() const { return TargetMobile || TargetIOS || TargetAndroid; }
+
+    // ---- Colour maps, normal maps, uv masks and repaint folders ----
+    void ConvertColourMap(convert_texture& texture, const convert_texture_paths& paths);
+    void CreateNormalMap(convert_texture& texture, const convert_texture_paths& paths);
+    void RenderUvMask(zvxglscene& scene, zvxglmaterial& material, const convert_texture_paths& paths);
+    // The repaint folders of the source folder selected for this target ("<name>/"), with their
+    // report lines and marker copies.
+    zvslist<zvstring> CollectRepaintFolders(const convert_texture_paths& paths);
+
+    zvstring TextureExtension;
+    zvstring SourceFolder;  // ends with '/' unless empty
+    convert_aircraft_settings Settings;
+    convert_model_settings ModelSettings;
+    zvstring AircraftName;  // the aircraft's folder is SourceFolder + AircraftName + '/'
+    zvslist<convert_texture> TextureJobs;
+    bool TargetDesktop = false;
+    bool TargetMobile = false;
+    bool TargetIOS = false;
+    bool TargetAndroid = false;
+    convert_target_settings TargetSettings;
+    int32 TextureBytes = 0;
+    convert_aircraft_controller* Controller = nullptr;
+    // Created and used by the preview rendering on the render thread while the worker waits.
+    zvscenemodel* PreviewModel = nullptr;
+    zvscene* PreviewScene = nullptr;
+    zvnavigation* PreviewNavigation = nullptr;
+
+private:
+    bool SelectTarget(bool desktop, bool mobile, bool ios, bool android);
+    void LoadOrWriteConfiguration(const zvstring& program_user_folder);
+    void ResolveAircraftPath(const zvstring& aircraft_path);
+
+    // Makes AddTextureBytes one step; taken before the controller's own mutex, never after it.
+    std::mutex texture_bytes_mutex;
+};

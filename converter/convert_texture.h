@@ -1,0 +1,39 @@
+#pragma once
+// The textures one aircraft needs for one target: each job names an output texture and the source
+// images it is made from, with the size limit, bump scaling and compression resolved for it.
+#include "foundation/zvslist.h"
+#include "foundation/zvstring.h"
+#include "foundation/zvtypes.h"
+
+struct convert_texture_source
+{
+    zvstring Name;     // image name without extension, looked up as .bmp, .tif or .png
+    zvstring Channel;  // what the image contributes: "diffuse", "specular", "ambient", "normal" ...
+    float64 Weight = 1.0;  // for a diffuse source of a mobile colour map: its material's uv scaling
+};
+
+struct convert_texture
+{
+    zvstring Name;     // output name: no folder, no extension
+    zvstring Channel;  // the slot's index name; empty writes nothing
+    zvslist<convert_texture_source> Sources;
+    int32 MaxTextureSize = 2048;
+    float64 BumpMapScaling = 1.0;
+    bool Compress = true;
+
+    convert_texture_source& AppendSource(const zvstring& name, const zvstring& channel, float64 weight = 1.0);
+    convert_texture_source& AppendSource(const char* name, const char* channel, float64 weight = 1.0);
+};
+
+// The folders one texture is converted with; each ends with '/' (the repaint folder may be empty).
+struct convert_texture_paths
+{
+    zvstring SourceFolder;   // "<source folder><aircraft>/"
+    zvstring TargetFolder;   // "<target root>aircraft/<aircraft>/"
+    zvstring RepaintFolder;  // empty for the base aircraft, else "<repaint sub-folder>/"
+};
+
+// Appends a job with empty Sources, MaxTextureSize 2048 and BumpMapScaling 1.0.
+convert_texture& AppendTexture(zvslist<convert_texture>& jobs, const zvstring& name, const zvstring& channel,
+                               bool compress);
+convert_texture& AppendTexture(zvslist<convert_texture>& jobs, const char* name, const char* channel, bool compress);

@@ -1,0 +1,351 @@
+// Texture conversion: per-file options, currency against the source images, the assembly of a
+// source image from its components, and plain images encoded in the target's format.
+#include "converter/convert_aircraft.h"
+#include "converter/convert_aircraft_controller.h"
+#include "foundation/zvlog.h"
+#include "scene_data/zvimage.h"
+#include "shared/system/windows/zvsysfile.h"
+#include "shared/system/windows/zvsysthread.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+const char* const kImageExtensions[] = {".bmp", ".tif", ".png"};
+
+// An image whose pixels hold every byte its numbers promise, in a sample size we read.
+bool Readable(const zvimage& image)
+{
+    return image.IsValid() && (image.bits_per_channel == 8 || image.bits_per_channel == 16) &&
+           uint64(image.pixels.count) >=
+               zvimage::ComputeByteCount(image.width, image.height, image.channels, image.bits_per_channel);
+}
+
+// One channel of pixel (x, y) as a byte; 16-bit samples give their high byte.
+uint8 Sample(const zvimage& image, uint64 x, uint64 y, uint32 channel)
+{
+    const uint64 index = (y * image.width + x) * image.channels + channel;
+    if (image.bits_per_channel == 8)
+        return image.pixels.items[index];
+    uint16 value = 0;
+    std::memcpy(&value, image.pixels.items + index * 2, 2);
+    return uint8(value >> 8);
+}
+
+// Pixel (x, y) of an s x s result read from an image of its own size: (x w / s, y h / s).
+uint8 SampleScaled(const zvimage& image, uint64 x, uint64 y, uint64 s, uint32 channel)
+{
+    return Sample(image, x * image.width / s, y * image.height / s, channel);
+}
+}  // namespace
+
+uint64 convert_aircraft::GetSourceTime(const zvstring& path_without_extension)
+{
+    static const char* const kSuffixes[] = {".bmp",   "_0.bmp", "_1.bmp", "_2.bmp", "_alpha.bmp",
+                                            ".tif",   "_0.tif", "_1.tif", "_2.tif", ".png",
+                                            "_0.png", "_1.png", "_2.png"};
+    uint64 newest = 0;
+    for (const char* suffix : kSuffixes)
+    {
+        const uint64 time = zvsysfile::GetFileTime(path_without_extension + zvstring(suffix));
+        if (time > newest)
+            newest = time;
+    }
+    return newest;
+}
+
+int64 convert_aircraft::FindSourceImage(const convert_texture_paths& paths, const zvstring& name)
+{
+    const auto first_image = [](const zvstring& base) -> int64 {
+        for (const char* extension : kImageExtensions)
+        {
+            const int64 size = zvsysfile::GetFileSize(base + zvstring(extension));
+            if (size > 32)
+                return size;
+        }
+        return -1;
+    };
+    if (!paths.RepaintFolder.IsEmpty())
+    {
+        const int64 size = first_image(paths.SourceFolder + paths.RepaintFolder + name);
+        if (size > 0)
+            return size;
+    }
+    return first_image(paths.SourceFolder + name);
+}
+
+bool convert_aircraft::NeedsUpdate(const convert_texture& texture, const convert_texture_paths& paths) const
+{
+    const bool repaint = !paths.RepaintFolder.IsEmpty();
+    if (repaint)
+    {
+        // A repaint folder rebuilds only textures it holds an image of.
+        uint64 in_repaint = 0;
+        for (const convert_texture_source& source : texture.Sources)
+        {
+            const uint64 time = GetSourceTime(paths.SourceFolder + paths.RepaintFolder + source.Name);
+            if (time > in_repaint)
+                in_repaint = time;
+        }
+        if (in_repaint == 0)
+            return false;
+    }
+    const uint64 target =
+        zvsysfile::GetFileTime(paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension);
+    uint64 newest = 0;
+    for (const convert_texture_source& source : texture.Sources)
+    {
+        uint64 time = repaint ? GetSourceTime(paths.SourceFolder + paths.RepaintFolder + source.Name) : 0;
+        if (time == 0)
+            time = GetSourceTime(paths.SourceFolder + source.Name);
+        if (time > newest)
+            newest = time;
+    }
+    return target < newest;
+}
+
+void convert_aircraft::LoadSourceImage(zvimage& image, const convert_texture_paths& paths, const zvstring& name)
+{
+    static const char* const kParts[] = {"", "_alpha", "_0", "_1", "_2"};
+    zvimage parts[5];
+    uint64 side = 0;
+    for (int k = 0; k < 5; ++k)
+    {
+        const zvstring suffix(kParts[k]);
+        parts[k] = zvimage::LoadAnyFormat(paths.SourceFolder + paths.RepaintFolder + name + suffix, true);
+        if (!paths.RepaintFolder.IsEmpty() && !Readable(parts[k]))
+            parts[k] = zvimage::LoadAnyFormat(paths.SourceFolder + name + suffix, true);
+        if (!Readable(parts[k]))
+            parts[k].Clear();
+        else if (parts[k].width > side)
+            side = parts[k].width;
+    }
+    image.Clear();
+    if (side == 0 || side * side > zvimage::kMaxPixelCount)
+        return;
+    const zvimage& base = parts[0];
+    const zvimage& alpha = parts[1];
+    const bool has_base = base.IsValid();
+    // One- and two-channel pictures are grey, the second channel their alpha.
+    const bool four = alpha.IsValid() || (has_base && (base.channels > 3 || base.channels == 2));
+    const uint32 channels = four ? 4 : 3;
+    image.Create(uint32(side), uint32(side), channels, 8, zvstring("base_image"));
+    if (!image.IsValid())
+        return;
+    uint8* out = image.pixels.items;
+    for (uint64 y = 0; y < side; ++y)
+        for (uint64 x = 0; x < side; ++x, out += channels)
+        {
+            if (has_base)
+            {
+                const uint32 c = base.channels;
+                out[0] = SampleScaled(base, x, y, side, 0);
+                out[1] = c >= 3 ? SampleScaled(base, x, y, side, 1) : out[0];
+                out[2] = c >= 3 ? SampleScaled(base, x, y, side, 2) : out[0];
+                if (four)
+                    out[3] = c == 4 ? SampleScaled(base, x, y, side, 3)
+                                    : (c == 2 ? SampleScaled(base, x, y, side, 1) : uint8(255));
+            }
+            if (alpha.IsValid())
+                out[3] = SampleScaled(alpha, x, y, side, 0);
+            for (uint32 k = 0; k < 3; ++k)
+                if (parts[2 + k].IsValid())
+                    out[k] = SampleScaled(parts[2 + k], x, y, side, 0);
+        }
+}
+
+void convert_aircraft::ReduceImage(zvimage& image, int32 maximum)
+{
+    const uint32 limit = maximum > 0 ? uint32(maximum) : 1u;
+    while (image.width > limit || image.height > limit)
+    {
+        const uint32 width = image.width;
+        const uint32 height = image.height;
+        if (width % 2 == 0 && height % 2 == 0)
+            image.ResizeToHalf();
+        else
+        {
+            // 2 x 2 averaging needs even sides; the cubic resize takes any.
+            zvimage half = image.Resized(width > 1 ? width / 2 : 1, height > 1 ? height / 2 : 1, false);
+            if (half.IsValid())
+            {
+                half.name = image.name;
+                image = std::move(half);
+            }
+        }
+        if (image.width == width && image.height == height)
+            break;
+    }
+}
+
+bool convert_aircraft::IsSafeTextureName(const zvstring& name)
+{
+    if (name.IsEmpty())
+        return true;
+    if (name[0] == u'/' || name[0] == u'\\' || (name.Length() >= 2 && name[1] == u':'))
+        return false;
+    int64 start = 0;
+    for (int64 i = 0; i <= name.Length(); ++i)
+    {
+        if (i < name.Length() && name[i] != u'/' && name[i] != u'\\')
+            continue;
+        if (i - start == 2 && name[start] == u'.' && name[start + 1] == u'.')
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+int32 convert_aircraft::TextureFormatCode(bool compress) const
+{
+    if (!compress)
+        return 0;
+    if (TargetIOS)
+        return 5;
+    if (TargetAndroid)
+        return 11;
+    return 1;
+}
+
+uint32 convert_aircraft::PlainTextureBytes(uint32 width, uint32 height, uint32 channels, bool compress)
+{
+    // Unsigned 32-bit arithmetic, each division truncating.
+    const uint32 pixels = width * height;
+    if (!compress)
+        return pixels * channels * 4 / 3;
+    if (channels == 4)
+        return pixels * 4 / 3;
+    return pixels * channels / 6 * 4 / 3;
+}
+
+void convert_aircraft::ConvertImage(convert_texture& texture, const convert_texture_paths& paths)
+{
+    Controller->SetAction(zvstring("loading"));
+    zvimage image;
+    if (texture.Sources.HasItems())
+        LoadSourceImage(image, paths, texture.Sources[0].Name);
+    Controller->AddProgress(0.2);
+    if (image.IsValid())
+    {
+        LogImageSizeChannels("image '%s'= %ux%u %u\n", texture.Sources[0].Name, image.width, image.height,
+                             image.channels);
+        Controller->SetAction(zvstring("resizing"));
+        ReduceImage(image, texture.MaxTextureSize);
+        LogImageSize("saving colormap '%s'= %ux%u 3 ", texture.Name, image.width, image.height);
+        Controller->SetAction(zvstring("processing"));
+        if (paths.RepaintFolder.IsEmpty())
+            AddTextureBytes(PlainTextureBytes(image.width, image.height, image.channels, texture.Compress));
+        int32 errors = 0;
+        image.SaveTexture(paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension,
+                          TextureFormatCode(texture.Compress), 0, true, true, true, errors, true);
+    }
+    Controller->AddProgress(0.8);
+}
+
+void convert_aircraft::ConvertTexture(convert_texture& texture, const convert_texture_paths& paths)
+{
+    if (Controller->IsStopped())
+        return;
+    if (!IsSafeTextureName(texture.Name))
+    {
+        zvlog::Print(true, "convert_aircraft", "(unsafe texture name '%s' refused)\n", texture.Name);
+        Controller->AddProgress(1.0);
+        return;
+    }
+    if (!NeedsUpdate(texture, paths))
+    {
+        Controller->AddProgress(1.0);
+        zvimage::LogInfo("%s is current\n", texture.Name);
+        return;
+    }
+    Controller->SetItem(texture.Name);
+    zvimage::LogInfo("%s needs update\n", texture.Name);
+    if (texture.Channel.IsEmpty())
+        return;
+    if (texture.Channel == zvstring("diffuse") && IsMobileTarget())
+        ConvertColourMap(texture, paths);
+    else if (texture.Channel == zvstring("normal"))
+        CreateNormalMap(texture, paths);
+    else
+        ConvertImage(texture, paths);
+}
+
+void convert_aircraft::ResolveTextureOptions(convert_texture& texture) const
+{
+    int32 maximum = ModelSettings.MaxTextureSize;
+    float64 bump = ModelSettings.BumpMapScaling;
+    bool compress = true;
+    for (const convert_texture_settings& option : TargetSettings.FileOptions)
+    {
+        bool listed = false;
+        for (const zvstring& file : option.Files)
+            listed = listed || file == texture.Name;
+        if (!listed)
+            continue;
+        if (option.MaxTextureSize > 0)
+            maximum = option.MaxTextureSize;
+        if (option.BumpMapScaling > 0.01)
+            bump = option.BumpMapScaling;
+        if (!option.Compress)
+            compress = false;
+    }
+    texture.MaxTextureSize = maximum;
+    texture.BumpMapScaling = bump;
+    texture.Compress = compress;
+}
+
+void convert_aircraft::ConvertTextures(const zvstring& aircraft_name, const convert_texture_paths& paths)
+{
+    if (Controller->IsStopped())
+        return;
+    Controller->SetTask(zvstring("Converting textures"));
+    Controller->SetItem(zvstring());
+    Controller->SetAction(zvstring());
+
+    for (convert_texture& texture : TextureJobs)
+        ResolveTextureOptions(texture);
+
+    const zvstring own_preview = zvstring("preview_") + aircraft_name;
+    const zvstring preview_source = FindSourceImage(paths, own_preview) > 0 ? own_preview
+                                    : FindSourceImage(paths, zvstring("preview")) > 0 ? zvstring("preview")
+                                                                                       : zvstring();
+    if (!preview_source.IsEmpty())
+    {
+        convert_texture& preview = AppendTexture(TextureJobs, "preview", "preview", true);
+        preview.AppendSource(preview_source, zvstring("preview"));
+        preview.MaxTextureSize = 2048;
+    }
+
+    CheckMissingTextures(paths);
+    CheckTextureFiles(paths.SourceFolder);
+    const zvslist<zvstring> repaints = CollectRepaintFolders(paths);
+    zvsysfile::CopyFile(paths.SourceFolder + zvstring("repaint.zvr"), paths.TargetFolder + zvstring("repaint.zvr"));
+    Controller->SetProgressTotal(float64(TextureJobs.count) * float64(repaints.count + 1));
+
+    // The report is the worker thread's alone: refused names are reported before the jobs start.
+    for (const convert_texture& texture : TextureJobs)
+        if (!IsSafeTextureName(texture.Name))
+            Controller->AddReportLine(zvstring("unsafe texture name: ") + texture.Name);
+
+    // Records of one Name write one file: they go into one job, in list order.
+    std::vector<std::vector<int64>> groups;
+    for (int64 i = 0; i < TextureJobs.count; ++i)
+    {
+        size_t g = 0;
+        while (g < groups.size() && TextureJobs[groups[g].front()].Name != TextureJobs[i].Name)
+            ++g;
+        if (g == groups.size())
+            groups.emplace_back();
+        groups[g].push_back(i);
+    }
+    zvsysthread::ParallelForDefault(groups.size(), [&](uint64 g) {
+        for (const int64 index : groups[g])
+        {
+            convert_texture& texture = TextureJobs[index];
+            ConvertTexture(texture, paths);
+            for (const zvstring& repaint : repaints)
+                ConvertTexture(texture, {paths.SourceFolder, paths.TargetFolder, repaint});
+        }
+    });
+}

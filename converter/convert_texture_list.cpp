@@ -1,0 +1,254 @@
+// The worker's texture list: which textures an aircraft needs for the selected target, made from
+// which images, and the report lines for images that are missing, unused or of a refused format.
+#include "converter/convert_aircraft.h"
+#include "converter/convert_aircraft_controller.h"
+#include "foundation/zvlog.h"
+#include "scene_data/zvxglmaterial.h"
+#include "scene_data/zvxglscene.h"
+#include "shared/system/windows/zvsysfile.h"
+
+#include <cmath>
+
+namespace
+{
+bool EndsWith(const zvstring& text, const char* suffix)
+{
+    const zvstring tail(suffix);
+    return text.Length() >= tail.Length() && text.Right(tail.Length()) == tail;
+}
+
+zvstring WithoutLast(const zvstring& text, int64 count)
+{
+    return text.Left(text.Length() > count ? text.Length() - count : 0);
+}
+
+// The slot of the material's last texture of that channel, or null.
+zv_zvtexture_index_pair* LastSlot(zvxglmaterial& material, const zvstring& channel)
+{
+    zv_zvtexture_index_pair* found = nullptr;
+    for (zv_zvtexture_index_pair& slot : material.GetTextureList())
+        if (slot.GetChannel() == channel)
+            found = &slot;
+    return found;
+}
+
+zvstring LastSlotName(zvxglmaterial& material, const zvstring& channel)
+{
+    zv_zvtexture_index_pair* slot = LastSlot(material, channel);
+    return slot ? slot->GetName() : zvstring();
+}
+
+const convert_texture_source* FindSource(const convert_texture& texture, const zvstring& name)
+{
+    for (const convert_texture_source& source : texture.Sources)
+        if (source.Name == name)
+            return &source;
+    return nullptr;
+}
+
+const zvstring kDiffuse("diffuse");
+const zvstring kAmbient("ambient");
+const zvstring kNormal("normal");
+const zvstring kSpecular("specular");
+}  // namespace
+
+convert_texture_source& convert_texture::AppendSource(const zvstring& name, const zvstring& channel, float64 weight)
+{
+    convert_texture_source& source = Sources.AppendNew();
+    source.Name = name;
+    source.Channel = channel;
+    source.Weight = weight;
+    return source;
+}
+
+convert_texture_source& convert_texture::AppendSource(const char* name, const char* channel, float64 weight)
+{
+    return AppendSource(zvstring(name), zvstring(channel), weight);
+}
+
+convert_texture& AppendTexture(zvslist<convert_texture>& jobs, const zvstring& name, const zvstring& channel,
+                               bool compress)
+{
+    convert_texture& texture = jobs.AppendNew();
+    texture.Name = name;
+    texture.Channel = channel;
+    texture.Compress = compress;
+    return texture;
+}
+
+convert_texture& AppendTexture(zvslist<convert_texture>& jobs, const char* name, const char* channel, bool compress)
+{
+    return AppendTexture(jobs, zvstring(name), zvstring(channel), compress);
+}
+
+void convert_aircraft::AddTexture(const zvstring& name, const zvstring& channel)
+{
+    const bool normal = channel == kNormal;
+    const zvstring output = normal && EndsWith(name, "_bump") ? WithoutLast(name, 5) + zvstring("_normal") : name;
+    for (const convert_texture& texture : TextureJobs)
+        if (texture.Name == output && texture.Channel == channel)
+            return;
+    if (normal)
+    {
+        // The normal image when there is one, else the bump image it is computed from.
+        const zvstring base = output.Length() >= 7 ? WithoutLast(output, 7) : output;
+        convert_texture& texture = AppendTexture(TextureJobs, output, kNormal, true);
+        texture.AppendSource(output, kNormal);
+        texture.AppendSource(base + zvstring("_bump"), kNormal);
+        return;
+    }
+    AppendTexture(TextureJobs, output, channel, true).AppendSource(name, channel);
+}
+
+void convert_aircraft::AddMobileMaterialTextures(zvxglmaterial& material)
+{
+    const zvstring ambient = LastSlotName(material, kAmbient);
+    zv_zvtexture_index_pair* diffuse_slot = LastSlot(material, kDiffuse);
+    const zvstring diffuse = diffuse_slot ? diffuse_slot->GetName() : zvstring();
+    const float64 scaling = diffuse_slot ? float64(diffuse_slot->GetUvScaling()) : 1.0;
+
+    // An index: the list grows below while the target is still needed.
+    int64 target = -1;
+    if (!ambient.IsEmpty())
+        for (int64 i = 0; i < TextureJobs.count; ++i)
+            for (const convert_texture_source& source : TextureJobs[i].Sources)
+                if (source.Channel == kAmbient && source.Name == ambient)
+                    target = i;
+    if (target < 0)
+    {
+        convert_texture& texture = AppendTexture(TextureJobs, diffuse, kDiffuse, true);
+        if (!ambient.IsEmpty())
+            texture.AppendSource(ambient, kAmbient);
+        target = TextureJobs.count - 1;
+    }
+    bool present = false;
+    for (const convert_texture_source& source : TextureJobs[target].Sources)
+        if (source.Name == diffuse && std::fabs(source.Weight - scaling) < 0.001)
+            present = true;
+    if (!present)
+        TextureJobs[target].AppendSource(diffuse, kDiffuse, scaling);
+
+    for (zv_zvtexture_index_pair& slot : material.GetTextureList())
+    {
+        const zvstring channel = slot.GetChannel();
+        const zvstring name = slot.GetName();
+        if (channel == zvstring("illumination") || channel == zvstring("reflection") ||
+            channel == zvstring("luminance"))
+            AddTexture(name, channel);
+        else if (channel == kSpecular && !FindSource(TextureJobs[target], name))
+            TextureJobs[target].AppendSource(name, kSpecular);
+    }
+}
+
+void convert_aircraft::BuildTextureList(zvxglscene& scene, const convert_texture_paths& paths)
+{
+    if (!IsMobileTarget())
+    {
+        for (zvxglmaterial* material : scene.material_list)
+            for (zv_zvtexture_index_pair& slot : material->GetTextureList())
+                AddTexture(slot.GetName(), slot.GetChannel());
+    }
+    else
+    {
+        for (zvxglmaterial* material : scene.material_list)
+            AddMobileMaterialTextures(*material);
+    }
+
+    for (const convert_texture& texture : TextureJobs)
+    {
+        // One entry per line, written at once so that no other line can split it.
+        zvstring line = zvstring("target (") + texture.Channel + zvstring(") ") + texture.Name + zvstring(":");
+        for (const convert_texture_source& source : texture.Sources)
+            line += zvstring(" ") + source.Name + zvstring("(") + source.Channel + zvstring(")");
+        zvlog::Print(false, "convert_aircraft", "%s\n", line);
+    }
+    if (!IsMobileTarget())
+        return;
+
+    // Materials merged into one colour map sample it, named after its first diffuse texture.
+    for (int64 t = 0; t < TextureJobs.count; ++t)
+    {
+        const convert_texture& texture = TextureJobs[t];
+        const convert_texture_source* first = nullptr;
+        const convert_texture_source* ambient = nullptr;
+        int64 diffuse_count = 0;
+        for (const convert_texture_source& source : texture.Sources)
+        {
+            if (source.Channel == kDiffuse && diffuse_count++ == 0)
+                first = &source;
+            if (source.Channel == kAmbient && !ambient)
+                ambient = &source;
+        }
+        if (diffuse_count < 2)
+            continue;
+        const zvstring first_name = first->Name;
+        const zvstring ambient_name = ambient ? ambient->Name : zvstring();
+        for (const convert_texture_source& source : texture.Sources)
+        {
+            if (source.Channel != kDiffuse)
+                continue;
+            for (zvxglmaterial* material : scene.material_list)
+            {
+                if (LastSlotName(*material, kAmbient) != ambient_name ||
+                    LastSlotName(*material, kDiffuse) != source.Name)
+                    continue;
+                RenderUvMask(scene, *material, paths);
+                for (zv_zvtexture_index_pair& slot : material->GetTextureList())
+                    if (slot.GetChannel() == kDiffuse)
+                    {
+                        slot.SetName(first_name);
+                        slot.SetUvScaling(1.0f);
+                    }
+            }
+        }
+    }
+}
+
+void convert_aircraft::CheckMissingTextures(const convert_texture_paths& paths)
+{
+    const auto exists = [&paths](const zvstring& name) { return FindSourceImage(paths, name) >= 0; };
+    for (const convert_texture& texture : TextureJobs)
+        for (const convert_texture_source& source : texture.Sources)
+        {
+            if (exists(source.Name))
+                continue;
+            bool alternative_missing = true;
+            if (texture.Channel == kNormal)
+            {
+                // Either image of a normal map serves.
+                if (EndsWith(source.Name, "_bump"))
+                    alternative_missing = !exists(WithoutLast(source.Name, 5) + zvstring("_normal"));
+                else if (EndsWith(source.Name, "_normal"))
+                    alternative_missing = !exists(WithoutLast(source.Name, 7) + zvstring("_bump"));
+            }
+            const bool variants = exists(source.Name + zvstring("_0")) || exists(source.Name + zvstring("_1")) ||
+                                  exists(source.Name + zvstring("_2"));
+            if (alternative_missing && !variants)
+                Controller->AddReportLine(zvstring("missing texture: ") + source.Name);
+        }
+}
+
+void convert_aircraft::CheckTextureFiles(const zvstring& source_folder)
+{
+    const zvslist<zvstring> files = zvsysfile::ListFiles(source_folder, zvstring("*.*"), true, false);
+    for (const zvstring& file : files)
+    {
+        if (EndsWith(file, ".bmp") || EndsWith(file, ".png") || EndsWith(file, ".tif"))
+        {
+            zvstring base = WithoutLast(file, 4);
+            if (EndsWith(base, "_alpha"))
+                base = WithoutLast(base, 6);
+            else if (EndsWith(base, "_0") || EndsWith(base, "_1") || EndsWith(base, "_2"))
+                base = WithoutLast(base, 2);
+            bool used = false;
+            for (const convert_texture& texture : TextureJobs)
+                used = used || FindSource(texture, base) != nullptr;
+            if (!used)
+                Controller->AddReportLine(zvstring("texture ") + file + zvstring(" not used"));
+        }
+        else if (EndsWith(file, ".jpg") || EndsWith(file, ".jpeg"))
+        {
+            Controller->AddReportLine(zvstring("texture format jpg not allowed: ") + file);
+        }
+    }
+}

@@ -1,0 +1,35 @@
+#include "convert_test_support.h"
+
+#include "scene_data/zvimage.h"
+
+#include <filesystem>
+
+namespace convert_test
+{
+namespace fs = std::filesystem;
+
+std::string FreshFolder(const std::string& name)
+{
+    const fs::path folder = fs::absolute(name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder.string() + "/";
+}
+
+void WritePng(const std::string& path_without_extension, uint32 width, uint32 height, uint32 channels,
+              const std::function<uint8(uint32 x, uint32 y, uint32 c)>& value)
+{
+    zvimage image(width, height, channels, 8, zvstring("fixture"));
+    uint8* out = image.pixels.items;
+    for (uint32 y = 0; y < height; ++y)
+        for (uint32 x = 0; x < width; ++x)
+            for (uint32 c = 0; c < channels; ++c)
+                *out++ = value(x, y, c);
+    image.SavePng(zvstring((path_without_extension + ".png").c_str()), false, true, false);
+}
+
+worker_fixture::worker_fixture(const std::string& name)
+    : controller(zvstring(), zvstring(FreshFolder(name + "_user").c_str())), worker(*controller.GetWorker())
+{
+}
+}  // namespace convert_test

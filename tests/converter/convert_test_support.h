@@ -1,0 +1,26 @@
+#pragma once
+// Folders, images and a controller for the converter's worker tests.
+#include "converter/convert_aircraft.h"
+#include "converter/convert_aircraft_controller.h"
+#include "foundation/zvstring.h"
+
+#include <functional>
+#include <string>
+
+namespace convert_test
+{
+// A fresh, empty folder below the current folder; its absolute path ending with '/'.
+std::string FreshFolder(const std::string& name);
+
+// Writes an 8-bit png (path without extension) whose channel c of pixel (x, y) is value(x, y, c).
+void WritePng(const std::string& path_without_extension, uint32 width, uint32 height, uint32 channels,
+              const std::function<uint8(uint32 x, uint32 y, uint32 c)>& value);
+
+// A controller with its worker on a fresh user folder of its own (default configuration).
+struct worker_fixture
+{
+    explicit worker_fixture(const std::string& name);
+    convert_aircraft_controller controller;
+    convert_aircraft& worker;
+};
+}  // namespace convert_test

@@ -1,0 +1,376 @@
+// Texture conversion: file options, the preview texture, currency, source images assembled from
+// their components, reduction, the target formats with their byte estimates, refused output names
+// and parallel jobs.
+#include "converter/convert_aircraft.h"
+#include "converter/convert_aircraft_controller.h"
+#include "foundation/zv2file.h"
+#include "scene_data/zvimage.h"
+#include "scene_data/zvtexture.h"
+#include "scene_data/zvtexture_types.h"
+
+#include "convert_test_support.h"
+#include "zvtest_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+namespace tt = zvtexture_types;
+using convert_test::FreshFolder;
+using convert_test::WritePng;
+using convert_test::worker_fixture;
+using zvtest::Narrow;
+
+// Pixel values that differ per channel and position, so misplaced reads show.
+uint8 Pattern(uint32 x, uint32 y, uint32 c) { return uint8((x * 7 + y * 13 + c * 61) & 0xff); }
+
+// An aircraft source folder and its target folder.
+struct aircraft_folders
+{
+    explicit aircraft_folders(const std::string& name)
+        : source(FreshFolder(name + "_source")), target(FreshFolder(name + "_target")),
+          paths{zvstring(source.c_str()), zvstring(target.c_str()), zvstring()}
+    {
+    }
+    std::string source;
+    std::string target;
+    convert_texture_paths paths;
+};
+
+// The type and size of a written .qtx; type -1 when it cannot be read.
+struct written_texture
+{
+    int32 type = -1;
+    int32 width = 0;
+    int32 height = 0;
+};
+
+written_texture ReadQtx(const std::string& path)
+{
+    zvtexturevalue value;
+    zvslist<uint8> bytes;
+    if (!zv2file::LoadFile(bytes, zvstring(path.c_str()), {zvtexturevalue::StaticTypeInfo(), &value}, zvstring()))
+        return {};
+    value.ParseNames();  // the file names its type; the code follows from the name
+    return {value.type, value.width, value.height};
+}
+
+void SetFileAge(const std::string& path, int seconds_ago)
+{
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds_ago));
+}
+
+convert_texture_settings Option(const char* file, int32 max, float64 bump, bool compress)
+{
+    convert_texture_settings option;
+    option.Files.Append(zvstring(file));
+    option.MaxTextureSize = max;
+    option.BumpMapScaling = bump;
+    option.Compress = compress;
+    return option;
+}
+
+// Every listing element applies in order; limits of 0 or less and scalings of 0.01 or less keep
+// what was in force; Compress once cleared stays cleared.
+TEST(ConvertTextureOptions, FileOptionsApplyInOrder)
+{
+    worker_fixture f("options");
+    f.worker.ModelSettings.MaxTextureSize = 1024;
+    f.worker.ModelSettings.BumpMapScaling = 3.0;
+    struct option_case
+    {
+        std::vector<convert_texture_settings> options;
+        int32 max;
+        float64 bump;
+        bool compress;
+    };
+    const option_case cases[] = {
+        {{Option("a", 512, 0, true), Option("a", 256, 0, true)}, 256, 3.0, true},
+        {{Option("a", 512, 0, true), Option("a", 0, 0, true), Option("a", -1, 0, true)}, 512, 3.0, true},
+        {{Option("a", 0, 0.02, true), Option("a", 0, 0.01, true)}, 1024, 0.02, true},
+        {{Option("a", 0, 0, false), Option("a", 0, 0, true)}, 1024, 3.0, false},
+        {{Option("b", 64, 5.0, false)}, 1024, 3.0, true},
+    };
+    for (const option_case& c : cases)
+    {
+        f.worker.TargetSettings.FileOptions.Clear();
+        for (const convert_texture_settings& option : c.options)
+            f.worker.TargetSettings.FileOptions.Append(option);
+        convert_texture texture;
+        texture.Name = zvstring("a");
+        f.worker.ResolveTextureOptions(texture);
+        EXPECT_EQ(texture.MaxTextureSize, c.max);
+        EXPECT_EQ(texture.BumpMapScaling, c.bump);
+        EXPECT_EQ(texture.Compress, c.compress);
+    }
+}
+
+// "preview_<aircraft>" wins over "preview", and the preview keeps 2048 whatever the options say.
+TEST(ConvertTextureOptions, PreviewTextureOfTheAircraftFirst)
+{
+    worker_fixture f("preview");
+    ASSERT_TRUE(f.worker.SelectDesktop());
+    const aircraft_folders folders("preview");
+    WritePng(folders.source + "preview", 4, 4, 3, Pattern);
+    f.worker.ModelSettings.MaxTextureSize = 16;
+    f.worker.TargetSettings.FileOptions.Append(Option("preview", 8, 0, false));
+    f.worker.ConvertTextures(zvstring("plane"), folders.paths);
+    ASSERT_EQ(f.worker.TextureJobs.count, 1);
+    EXPECT_EQ(Narrow(f.worker.TextureJobs[0].Sources[0].Name), "preview");
+
+    WritePng(folders.source + "preview_plane", 4, 4, 3, Pattern);
+    f.worker.TextureJobs.Clear();
+    f.worker.ConvertTextures(zvstring("plane"), folders.paths);
+    ASSERT_EQ(f.worker.TextureJobs.count, 1);
+    const convert_texture& preview = f.worker.TextureJobs[0];
+    EXPECT_EQ(Narrow(preview.Name), "preview");
+    EXPECT_EQ(Narrow(preview.Channel), "preview");
+    EXPECT_EQ(Narrow(preview.Sources[0].Name), "preview_plane");
+    EXPECT_EQ(Narrow(preview.Sources[0].Channel), "preview");
+    EXPECT_EQ(preview.MaxTextureSize, 2048);
+    EXPECT_TRUE(preview.Compress);
+    EXPECT_EQ(ReadQtx(folders.target + "preview.qtx").type, tt::type_rgb_s3tc_dxt1);
+}
+
+TEST(ConvertTextureCurrency, TargetAgainstSourceTimes)
+{
+    worker_fixture f("currency");
+    aircraft_folders folders("currency");
+    fs::create_directories(folders.source + "red");
+    WritePng(folders.source + "wing", 4, 4, 3, Pattern);
+    convert_texture texture;
+    texture.Name = zvstring("wing");
+    texture.Channel = zvstring("diffuse");
+    texture.AppendSource("wing", "diffuse");
+    const std::string target = folders.target + "wing.qtx";
+    zvtest::WriteFile(target, "written before");
+    const convert_texture_paths red{folders.paths.SourceFolder, folders.paths.TargetFolder, zvstring("red/")};
+
+    SetFileAge(folders.source + "wing.png", 100);
+    SetFileAge(target, 50);
+    EXPECT_FALSE(f.worker.NeedsUpdate(texture, folders.paths));
+    fs::last_write_time(target, fs::last_write_time(folders.source + "wing.png"));
+    EXPECT_FALSE(f.worker.NeedsUpdate(texture, folders.paths));  // equal times are current
+    // Images only in the base folder: nothing to do for the repaint folder, even without a target.
+    EXPECT_FALSE(f.worker.NeedsUpdate(texture, red));
+    WritePng(folders.source + "wing_1", 4, 4, 3, Pattern);
+    SetFileAge(folders.source + "wing_1.png", 10);
+    EXPECT_TRUE(f.worker.NeedsUpdate(texture, folders.paths));
+
+    // A current texture adds its whole progress and says so.
+    SetFileAge(target, 1);
+    f.controller.SetProgressTotal(1.0);
+    zvtest::log_capture capture("currency");
+    f.worker.ConvertTexture(texture, folders.paths);
+    EXPECT_EQ(f.controller.GetProgress(), 1.0);
+    EXPECT_EQ(capture.Count("wing is current\n"), 1) << capture.Text();
+    EXPECT_EQ(zvtest::ReadFile(target), "written before");
+}
+
+// An RGB base with "_alpha" and "_1": alpha and green come from them; a smaller "_0" is read at its
+// own size, never past its pixels.
+TEST(ConvertTextureSource, ComponentsReplaceChannelsAtTheirOwnSize)
+{
+    const aircraft_folders folders("components");
+    WritePng(folders.source + "hull", 64, 64, 3, Pattern);
+    WritePng(folders.source + "hull_alpha", 64, 64, 1, [](uint32 x, uint32, uint32) { return uint8(x * 3); });
+    WritePng(folders.source + "hull_1", 64, 64, 2, [](uint32, uint32 y, uint32 c) { return uint8(y * 2 + c); });
+    WritePng(folders.source + "hull_0", 32, 32, 1, [](uint32 x, uint32 y, uint32) { return uint8(x + 40 * y); });
+    zvimage image;
+    convert_aircraft::LoadSourceImage(image, folders.paths, zvstring("hull"));
+    ASSERT_TRUE(image.IsValid());
+    ASSERT_EQ(image.width, 64u);
+    ASSERT_EQ(image.height, 64u);
+    ASSERT_EQ(image.channels, 4u);
+    for (uint32 y : {0u, 17u, 63u})
+        for (uint32 x : {0u, 30u, 63u})
+        {
+            const uint8* p = image.pixels.items + (y * 64 + x) * 4;
+            EXPECT_EQ(p[0], uint8(x / 2 + 40 * (y / 2))) << x << "," << y;
+            EXPECT_EQ(p[1], uint8(y * 2)) << x << "," << y;
+            EXPECT_EQ(p[2], Pattern(x, y, 2)) << x << "," << y;
+            EXPECT_EQ(p[3], uint8(x * 3)) << x << "," << y;
+        }
+}
+
+// Grey pictures become grey RGB, a second channel the alpha; nothing loadable gives no image.
+TEST(ConvertTextureSource, GreyBaseWidensToRgb)
+{
+    const aircraft_folders folders("grey");
+    WritePng(folders.source + "one", 8, 8, 1, [](uint32 x, uint32, uint32) { return uint8(10 + x); });
+    WritePng(folders.source + "two", 8, 8, 2, [](uint32 x, uint32, uint32 c) { return uint8(c ? 200 : 10 + x); });
+    zvimage image;
+    convert_aircraft::LoadSourceImage(image, folders.paths, zvstring("one"));
+    ASSERT_EQ(image.channels, 3u);
+    EXPECT_EQ(std::vector<int>(image.pixels.items + 9, image.pixels.items + 12), (std::vector<int>{13, 13, 13}));
+    convert_aircraft::LoadSourceImage(image, folders.paths, zvstring("two"));
+    ASSERT_EQ(image.channels, 4u);
+    EXPECT_EQ(std::vector<int>(image.pixels.items + 12, image.pixels.items + 16),
+              (std::vector<int>{13, 13, 13, 200}));
+    convert_aircraft::LoadSourceImage(image, folders.paths, zvstring("absent"));
+    EXPECT_FALSE(image.IsValid());
+}
+
+TEST(ConvertTextureSource, ReductionEndsAtOrBelowTheLimit)
+{
+    struct reduce_case
+    {
+        uint32 width;
+        uint32 height;
+        int32 maximum;
+        uint32 expected_width;
+        uint32 expected_height;
+    };
+    const reduce_case cases[] = {
+        {1025, 1025, 1024, 512, 512}, {4096, 4096, 1024, 1024, 1024}, {2, 4096, 1024, 1, 1024},
+        {300, 200, 512, 300, 200},    {6, 6, 0, 1, 1},
+    };
+    for (const reduce_case& c : cases)
+    {
+        zvimage image(c.width, c.height, 3, 8, zvstring("r"));
+        convert_aircraft::ReduceImage(image, c.maximum);
+        EXPECT_EQ(image.width, c.expected_width) << c.width << "x" << c.height << " to " << c.maximum;
+        EXPECT_EQ(image.height, c.expected_height) << c.width << "x" << c.height << " to " << c.maximum;
+    }
+}
+
+convert_texture PlainTexture(const char* name, int32 maximum, bool compress)
+{
+    convert_texture texture;
+    texture.Name = zvstring(name);
+    texture.Channel = zvstring("diffuse");
+    texture.AppendSource(name, "diffuse");
+    texture.MaxTextureSize = maximum;
+    texture.Compress = compress;
+    return texture;
+}
+
+// A large RGBA image is halved twice, logged, encoded for the desktop and counted.
+TEST(ConvertTextureImage, LargeImageIsHalvedLoggedAndCounted)
+{
+    worker_fixture f("large");
+    ASSERT_TRUE(f.worker.SelectDesktop());
+    const aircraft_folders folders("large");
+    WritePng(folders.source + "x", 4096, 4096, 4, Pattern);
+    convert_texture texture = PlainTexture("x", 1024, true);
+    f.controller.SetProgressTotal(1.0);
+    zvtest::log_capture capture("large");
+    f.worker.ConvertTexture(texture, folders.paths);
+    EXPECT_EQ(capture.Count("image 'x'= 4096x4096 4\n"), 1) << capture.Text();
+    EXPECT_EQ(capture.Count("saving colormap 'x'= 1024x1024 3 "), 1) << capture.Text();
+    const written_texture written = ReadQtx(folders.target + "x.qtx");
+    EXPECT_EQ(written.type, tt::type_rgba_s3tc_dxt5);
+    EXPECT_EQ(written.width, 1024);
+    EXPECT_EQ(written.height, 1024);
+    EXPECT_EQ(f.worker.TextureBytes, 1398101);
+    EXPECT_EQ(f.controller.GetTextureBytes(), 1398101u);
+    EXPECT_EQ(f.controller.GetProgress(), 1.0);
+}
+
+// The format of each target, uncompressed when asked, with the byte estimates of RGB images.
+TEST(ConvertTextureImage, FormatsAndByteEstimatesPerTarget)
+{
+    struct format_case
+    {
+        bool (convert_aircraft::*select)();
+        bool compress;
+        int32 type;
+        int32 bytes;  // estimate for 256 x 256 RGB
+    };
+    const format_case cases[] = {
+        {&convert_aircraft::SelectDesktop, true, tt::type_rgb_s3tc_dxt1, 43690},
+        {&convert_aircraft::SelectMobile, true, tt::type_rgb_s3tc_dxt1, 43690},
+        {&convert_aircraft::SelectIOS, true, tt::type_rgb_pvrtc_4bppv1, 43690},
+        {&convert_aircraft::SelectAndroid, true, tt::type_rgb_etc2, 43690},
+        {&convert_aircraft::SelectDesktop, false, tt::type_rgba, 262144},
+        {&convert_aircraft::SelectAndroid, false, tt::type_rgba, 262144},
+    };
+    const aircraft_folders folders("formats");
+    WritePng(folders.source + "skin", 256, 256, 3, Pattern);
+    worker_fixture f("formats");
+    for (const format_case& c : cases)
+    {
+        ASSERT_TRUE((f.worker.*c.select)());
+        fs::remove(folders.target + "skin.qtx");
+        f.worker.TextureBytes = 0;
+        // Plain textures are never the colour maps of the mobile targets.
+        convert_texture texture = PlainTexture("skin", 2048, c.compress);
+        texture.Channel = zvstring("specular");
+        f.worker.ConvertTexture(texture, folders.paths);
+        EXPECT_EQ(ReadQtx(folders.target + "skin.qtx").type, c.type) << c.type;
+        EXPECT_EQ(f.worker.TextureBytes, c.bytes) << c.type;
+    }
+    EXPECT_EQ(convert_aircraft::PlainTextureBytes(256, 256, 4, true), 87381u);
+}
+
+// A source that does not load writes nothing and still completes its progress; a repaint folder
+// adds no bytes.
+TEST(ConvertTextureImage, UnloadableSourceWritesNothing)
+{
+    worker_fixture f("unloadable");
+    ASSERT_TRUE(f.worker.SelectDesktop());
+    const aircraft_folders folders("unloadable");
+    zvtest::WriteFile(folders.source + "bad.png", std::string(64, 'x'));
+    convert_texture texture = PlainTexture("bad", 2048, true);
+    f.controller.SetProgressTotal(1.0);
+    f.worker.ConvertTexture(texture, folders.paths);
+    EXPECT_FALSE(fs::exists(folders.target + "bad.qtx"));
+    EXPECT_EQ(f.controller.GetProgress(), 1.0);
+    EXPECT_EQ(f.worker.TextureBytes, 0);
+}
+
+// An output name that would leave the target folder is refused with its report and log lines.
+TEST(ConvertTextureImage, UnsafeOutputNamesAreRefused)
+{
+    worker_fixture f("unsafe");
+    ASSERT_TRUE(f.worker.SelectDesktop());
+    const aircraft_folders folders("unsafe");
+    fs::create_directories(folders.target + "inner");
+    WritePng(folders.source + "x", 8, 8, 3, Pattern);
+    for (const char* name : {"../x", "/tmp/x", "C:x", "a\\..\\..\\x"})
+        EXPECT_FALSE(convert_aircraft::IsSafeTextureName(zvstring(name))) << name;
+    for (const char* name : {"x", "..x", "a/b", "x.."})
+        EXPECT_TRUE(convert_aircraft::IsSafeTextureName(zvstring(name))) << name;
+
+    AppendTexture(f.worker.TextureJobs, "../x", "diffuse", true).AppendSource("x", "diffuse");
+    zvtest::log_capture capture("unsafe");
+    const convert_texture_paths inner{folders.paths.SourceFolder, zvstring((folders.target + "inner/").c_str()),
+                                      zvstring()};
+    f.worker.ConvertTextures(zvstring("plane"), inner);
+    EXPECT_FALSE(fs::exists(folders.target + "x.qtx"));
+    EXPECT_EQ(Narrow(f.controller.GetReport()), "unsafe texture name: ../x\r\n");
+    EXPECT_EQ(capture.Count("(unsafe texture name '../x' refused)\n"), 1) << capture.Text();
+    EXPECT_EQ(f.controller.GetProgress(), 1.0);
+}
+
+// Eight jobs, one of them with two records of one name, end with the exact byte total: the second
+// record finds the file its twin wrote current.
+TEST(ConvertTextureImage, ParallelJobsCountEveryTextureOnce)
+{
+    worker_fixture f("parallel");
+    ASSERT_TRUE(f.worker.SelectDesktop());
+    const aircraft_folders folders("parallel");
+    for (int i = 0; i < 7; ++i)
+    {
+        const std::string name = "t" + std::to_string(i);
+        WritePng(folders.source + name, 64, 64, 3, Pattern);
+        AppendTexture(f.worker.TextureJobs, name.c_str(), "diffuse", true).AppendSource(name.c_str(), "diffuse");
+        if (i == 3)
+            AppendTexture(f.worker.TextureJobs, name.c_str(), "specular", true).AppendSource(name.c_str(), "specular");
+    }
+    WritePng(folders.source + "t7", 64, 64, 3, Pattern);
+    AppendTexture(f.worker.TextureJobs, "t7", "diffuse", true).AppendSource("t7", "diffuse");
+    f.worker.ConvertTextures(zvstring("plane"), folders.paths);
+    EXPECT_EQ(f.worker.TextureBytes, 8 * 2730);
+    EXPECT_EQ(f.controller.GetTextureBytes(), 8u * 2730u);
+    EXPECT_EQ(f.controller.GetProgress(), 1.0);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(ReadQtx(folders.target + "t" + std::to_string(i) + ".qtx").width, 64) << i;
+}
+}  // namespace
