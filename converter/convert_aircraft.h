@@ -93,10 +93,20 @@ public:
     // ---- Colour maps, normal maps, uv masks and repaint folders ----
     void ConvertColourMap(convert_texture& texture, const convert_texture_paths& paths);
     void CreateNormalMap(convert_texture& texture, const convert_texture_paths& paths);
+    // Two-channel 8-bit normals ("normal"): of a ready normal image, or of the height field in the
+    // second channel of a bump image (scaled slopes, wrapping at the edges). Empty for unreadable input.
+    static zvimage NormalFromImage(const zvimage& image);
+    static zvimage NormalFromBump(const zvimage& image, float64 scaling);
     void RenderUvMask(zvxglscene& scene, zvxglmaterial& material, const convert_texture_paths& paths);
     // The repaint folders of the source folder selected for this target ("<name>/"), with their
     // report lines and marker copies.
     zvslist<zvstring> CollectRepaintFolders(const convert_texture_paths& paths);
+    // A package of repaints only: every image of the selected repaint folders becomes a texture,
+    // converted for those folders (named in lower case) and not for the base folder.
+    void ConvertRepaintTextures(const zvstring& aircraft_name, const convert_texture_paths& paths);
+
+    // Side of the square a colour map is composed on before its reduction.
+    uint32 ColourMapSize = 4096;
 
     zvstring TextureExtension;
     zvstring SourceFolder;  // ends with '/' unless empty
@@ -117,6 +127,8 @@ public:
     zvnavigation* PreviewNavigation = nullptr;
 
 private:
+    // One parallel job per texture name: the base folder (when asked) and then every repaint folder.
+    void RunTextureJobs(const convert_texture_paths& paths, const zvslist<zvstring>& repaints, bool with_base);
     bool SelectTarget(bool desktop, bool mobile, bool ios, bool android);
     void LoadOrWriteConfiguration(const zvstring& program_user_folder);
     void ResolveAircraftPath(const zvstring& aircraft_path);

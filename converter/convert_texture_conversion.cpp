@@ -2,41 +2,24 @@
 // source image from its components, and plain images encoded in the target's format.
 #include "converter/convert_aircraft.h"
 #include "converter/convert_aircraft_controller.h"
+#include "converter/convert_image_samples.h"
 #include "foundation/zvlog.h"
 #include "scene_data/zvimage.h"
 #include "shared/system/windows/zvsysfile.h"
 #include "shared/system/windows/zvsysthread.h"
 
-#include <cstring>
 #include <vector>
 
 namespace
 {
 const char* const kImageExtensions[] = {".bmp", ".tif", ".png"};
 
-// An image whose pixels hold every byte its numbers promise, in a sample size we read.
-bool Readable(const zvimage& image)
-{
-    return image.IsValid() && (image.bits_per_channel == 8 || image.bits_per_channel == 16) &&
-           uint64(image.pixels.count) >=
-               zvimage::ComputeByteCount(image.width, image.height, image.channels, image.bits_per_channel);
-}
-
-// One channel of pixel (x, y) as a byte; 16-bit samples give their high byte.
-uint8 Sample(const zvimage& image, uint64 x, uint64 y, uint32 channel)
-{
-    const uint64 index = (y * image.width + x) * image.channels + channel;
-    if (image.bits_per_channel == 8)
-        return image.pixels.items[index];
-    uint16 value = 0;
-    std::memcpy(&value, image.pixels.items + index * 2, 2);
-    return uint8(value >> 8);
-}
+using convert_samples::Readable;
 
 // Pixel (x, y) of an s x s result read from an image of its own size: (x w / s, y h / s).
 uint8 SampleScaled(const zvimage& image, uint64 x, uint64 y, uint64 s, uint32 channel)
 {
-    return Sample(image, x * image.width / s, y * image.height / s, channel);
+    return convert_samples::Byte(image, x * image.width / s, y * image.height / s, channel);
 }
 }  // namespace
 
@@ -328,6 +311,12 @@ void convert_aircraft::ConvertTextures(const zvstring& aircraft_name, const conv
         if (!IsSafeTextureName(texture.Name))
             Controller->AddReportLine(zvstring("unsafe texture name: ") + texture.Name);
 
+    RunTextureJobs(paths, repaints, true);
+}
+
+void convert_aircraft::RunTextureJobs(const convert_texture_paths& paths, const zvslist<zvstring>& repaints,
+                                      bool with_base)
+{
     // Records of one Name write one file: they go into one job, in list order.
     std::vector<std::vector<int64>> groups;
     for (int64 i = 0; i < TextureJobs.count; ++i)
@@ -343,9 +332,16 @@ void convert_aircraft::ConvertTextures(const zvstring& aircraft_name, const conv
         for (const int64 index : groups[g])
         {
             convert_texture& texture = TextureJobs[index];
-            ConvertTexture(texture, paths);
+            if (with_base)
+                ConvertTexture(texture, paths);
+            else
+                Controller->SetItem(texture.Name);
             for (const zvstring& repaint : repaints)
+            {
+                if (!with_base)
+                    Controller->SetItem(repaint + texture.Name);
                 ConvertTexture(texture, {paths.SourceFolder, paths.TargetFolder, repaint});
+            }
         }
     });
 }

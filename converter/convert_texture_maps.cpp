@@ -1,17 +1,443 @@
-// Colour maps, normal maps, uv masks and repaint folders: what the texture conversion calls of
-// them. Until they are built a colour map writes nothing, a normal map writes nothing but counts
-// its progress, no mask is drawn and no repaint folder is selected.
+// Computed textures: colour maps mixed from the diffuse, specular and ambient images of the
+// materials that share them, normal maps from normal or height images, the uv masks that place each
+// material on its colour map, and the repaint folders converted beside the base textures.
 #include "converter/convert_aircraft.h"
 #include "converter/convert_aircraft_controller.h"
+#include "converter/convert_image_samples.h"
+#include "foundation/zvlog.h"
+#include "scene_data/zvimage.h"
+#include "scene_data/zvxglmaterial.h"
+#include "scene_data/zvxglpatch.h"
+#include "scene_data/zvxglscene.h"
+#include "shared/system/windows/zvsysfile.h"
+#include "shared/system/windows/zvsysthread.h"
 
-void convert_aircraft::ConvertColourMap(convert_texture&, const convert_texture_paths&) {}
+#include <algorithm>
+#include <cmath>
 
-void convert_aircraft::CreateNormalMap(convert_texture&, const convert_texture_paths&)
+namespace
 {
+constexpr zvstring_literal kTag("convert_aircraft");
+const zvstring kDiffuse("diffuse");
+const zvstring kMarker("repaint.zvr");
+
+// Runs row(y) for every row; the rows are shared out over the parallel-for.
+template <typename F>
+void ForEachRow(uint32 rows, const F& row)
+{
+    zvsysthread::ParallelForDefault(rows, [&](uint64 y) { row(uint32(y)); });
+}
+
+// Cell of a coordinate in 0..1 on an axis of n pixels: trunc(n x t), kept inside the axis.
+uint32 Cell(uint32 n, float64 t)
+{
+    const float64 p = float64(n) * t;
+    if (!(p > 0.0))
+        return 0;
+    return p >= float64(n) ? n - 1 : uint32(p);
+}
+
+// trunc(product) taken modulo n as an unsigned 32-bit value, so negative and large weights tile.
+uint32 Wrap(float64 product, uint32 n)
+{
+    if (!std::isfinite(product) || std::fabs(product) >= 9.0e18)
+        return 0;
+    return uint32(uint64(int64(product))) % n;
+}
+
+const uint8* PixelAt(const zvimage& image, uint32 x, uint32 y)
+{
+    return image.pixels.items + (uint64(y) * image.width + x) * image.channels;
+}
+
+uint8* PixelAt(zvimage& image, uint32 x, uint32 y)
+{
+    return image.pixels.items + (uint64(y) * image.width + x) * image.channels;
+}
+
+// Colour, and alpha when both have it.
+void CopyColour(uint8* out, uint32 out_channels, const uint8* in, uint32 in_channels)
+{
+    out[0] = in[0];
+    out[1] = in[1];
+    out[2] = in[2];
+    if (in_channels == 4 && out_channels == 4)
+        out[3] = in[3];
+}
+
+// Sources narrower or lower than 3 pixels are left out of a colour map.
+bool Mixable(const zvimage& image) { return image.IsValid() && image.width > 2 && image.height > 2; }
+
+// Pixel centre of basemap cell i on a side of n cells.
+float64 Centre(uint32 i, uint32 n) { return (float64(i) + 0.5) / float64(n); }
+
+// The source tiled Weight times inside its mask; the first source draws everywhere. A mask that
+// would not load covers nothing.
+void DrawMasked(zvimage& base, const zvimage& image, const zvimage& mask, float64 weight, bool first)
+{
+    const uint32 n = base.width;
+    ForEachRow(n, [&](uint32 j) {
+        const float64 v = Centre(j, n);
+        const uint32 y = Wrap(float64(image.height) * v * weight, image.height);
+        const uint32 my = mask.IsValid() ? Cell(mask.height, v) : 0;
+        for (uint32 k = 0; k < n; ++k)
+        {
+            const float64 u = Centre(k, n);
+            const uint8 covered = mask.IsValid() ? PixelAt(mask, Cell(mask.width, u), my)[0] : uint8(0);
+            if (covered == 0 && !first)
+                continue;
+            const uint32 x = Wrap(float64(image.width) * u * weight, image.width);
+            CopyColour(PixelAt(base, k, j), base.channels, PixelAt(image, x, y), image.channels);
+        }
+    });
+}
+
+// Calls mix(basemap pixel, source pixel, source channels) for every basemap pixel with the source
+// stretched over the whole map.
+template <typename F>
+void ForEachStretched(zvimage& base, const zvimage& image, const F& mix)
+{
+    const uint32 n = base.width;
+    ForEachRow(n, [&](uint32 j) {
+        const uint32 y = Cell(image.height, Centre(j, n));
+        for (uint32 k = 0; k < n; ++k)
+            mix(PixelAt(base, k, j), PixelAt(image, Cell(image.width, Centre(k, n)), y), image.channels);
+    });
+}
+
+bool EndsWith(const zvstring& text, const char* tail)
+{
+    const zvstring end(tail);
+    return text.Length() >= end.Length() && text.Right(end.Length()) == end;
+}
+
+// Sub-folders of the source folder holding a marker of more than 0 bytes, as listed.
+zvslist<zvstring> ListRepaintFolders(const zvstring& source_folder)
+{
+    zvslist<zvstring> folders;
+    for (const zvstring& sub : zvsysfile::ListFolders(source_folder + zvstring("*"), false))
+        if (zvsysfile::GetFileSize(source_folder + sub + zvstring("/") + kMarker) > 0)
+            folders.Append(sub);
+    return folders;
+}
+
+bool IsSelected(const zvslist<zvstring>& repaints, const zvstring& sub)
+{
+    for (const zvstring& name : repaints)
+        if (name == sub)
+            return true;
+    return false;
+}
+
+// "<target><folder>" made when missing, with a copy of the folder's marker.
+void CopyRepaintMarker(const convert_texture_paths& paths, const zvstring& folder)
+{
+    const zvstring target = paths.TargetFolder + folder;
+    if (!zvsysfile::FolderExists(target))
+        zvsysfile::CreateFolder(target);
+    zvsysfile::CopyFile(paths.SourceFolder + folder + kMarker, target + kMarker);
+}
+}  // namespace
+
+// A ready normal image to two channels: each pixel's first three samples as a unit vector.
+zvimage convert_aircraft::NormalFromImage(const zvimage& image)
+{
+    zvimage result;
+    if (!convert_samples::Readable(image))
+        return result;
+    result.Create(image.width, image.height, 2, 8, zvstring("normal"));
+    if (!result.IsValid())
+        return result;
+    const uint32 last = image.channels - 1;  // grey pictures give one value to all three
+    ForEachRow(image.height, [&](uint32 y) {
+        for (uint32 x = 0; x < image.width; ++x)
+        {
+            float64 n[3];
+            for (uint32 c = 0; c < 3; ++c)
+                n[c] = float64(convert_samples::Byte(image, x, y, std::min(c, last))) * 2.0 / 255.0 - 1.0;
+            const float64 length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            uint8* out = PixelAt(result, x, y);
+            for (uint32 c = 0; c < 2; ++c)
+                out[c] = uint8(std::clamp(((length > 0.0 ? n[c] / length : 0.0) + 1.0) * 127.5, 0.0, 255.0));
+        }
+    });
+    return result;
+}
+
+// The height field of the second channel (the only one of a grey picture) to normals, with
+// wrap-around at all four edges.
+zvimage convert_aircraft::NormalFromBump(const zvimage& image, float64 scaling)
+{
+    zvimage result;
+    if (!convert_samples::Readable(image))
+        return result;
+    result.Create(image.width, image.height, 2, 8, zvstring("normal"));
+    if (!result.IsValid())
+        return result;
+    const uint32 w = image.width;
+    const uint32 h = image.height;
+    const uint32 channel = image.channels >= 2 ? 1 : 0;
+    const float64 z = image.bits_per_channel == 8 ? 255.0 : 65280.0;
+    ForEachRow(h, [&](uint32 y) {
+        const uint32 above = y == 0 ? h - 1 : y - 1;
+        const uint32 below = y + 1 == h ? 0 : y + 1;
+        for (uint32 x = 0; x < w; ++x)
+        {
+            const uint32 left = x == 0 ? w - 1 : x - 1;
+            const uint32 right = x + 1 == w ? 0 : x + 1;
+            const auto p = [&](uint32 px, uint32 py) {
+                return float64(convert_samples::Raw(image, px, py, channel));
+            };
+            const float64 gx = 2.0 * (p(left, y) - p(right, y)) + p(left, above) + p(left, below) -
+                               p(right, above) - p(right, below);
+            const float64 gy = 2.0 * (p(x, below) - p(x, above)) + p(left, below) + p(right, below) -
+                               p(left, above) - p(right, above);
+            const float64 nx = gx * scaling;
+            const float64 ny = gy * scaling;
+            const float64 length = std::sqrt(nx * nx + ny * ny + z * z);
+            uint8* out = PixelAt(result, x, y);
+            out[0] = uint8(std::clamp((nx / length + 1.0) * 127.5, 0.0, 255.0));
+            out[1] = uint8(std::clamp((ny / length + 1.0) * 127.5, 0.0, 255.0));
+        }
+    });
+    return result;
+}
+
+namespace
+{
+// Every source of that channel whose image exists, stretched over the basemap through mix; each
+// raises the size hint to its width.
+template <typename F>
+void MixColourMapPass(zvimage& basemap, const convert_texture& texture, const convert_texture_paths& paths,
+                      const char* channel, const zvstring_literal& format, uint32& hint, const F& mix)
+{
+    for (const convert_texture_source& source : texture.Sources)
+    {
+        if (source.Channel != zvstring(channel) || convert_aircraft::FindSourceImage(paths, source.Name) <= 0)
+            continue;
+        zvimage image;
+        convert_aircraft::LoadSourceImage(image, paths, source.Name);
+        hint = std::max(hint, image.width);
+        convert_aircraft::LogImageSizeChannels(format, source.Name, image.width, image.height, image.channels);
+        if (Mixable(image))
+            ForEachStretched(basemap, image, mix);
+    }
+}
+}  // namespace
+
+void convert_aircraft::ConvertColourMap(convert_texture& texture, const convert_texture_paths& paths)
+{
+    uint32 channels = 3;
+    for (const convert_texture_source& source : texture.Sources)
+    {
+        if (source.Channel != kDiffuse || FindSourceImage(paths, source.Name) <= 0)
+            continue;
+        zvimage image;
+        LoadSourceImage(image, paths, source.Name);
+        if (image.IsValid() && image.channels == 4)
+        {
+            channels = 4;
+            break;
+        }
+    }
+
+    const uint32 side = ColourMapSize > 0 ? ColourMapSize : 1;
+    zvimage basemap(side, side, channels, 8, zvstring("basemap"));
+    if (!basemap.IsValid())
+        return;
+    uint32 hint = 32;
+    bool first = true;
+    for (const convert_texture_source& source : texture.Sources)
+    {
+        if (source.Channel != kDiffuse)
+            continue;
+        const zvstring mask_name = source.Name + zvstring("_mask");
+        const bool has_mask = FindSourceImage(paths, mask_name) > 0;
+        if (FindSourceImage(paths, source.Name) > 0)
+        {
+            zvimage image;
+            LoadSourceImage(image, paths, source.Name);
+            hint = std::max(hint, image.width);
+            if (has_mask)
+            {
+                zvimage mask;
+                LoadSourceImage(mask, paths, mask_name);
+                if (Mixable(image))
+                    DrawMasked(basemap, image, mask, source.Weight, first);
+            }
+            else if (Mixable(image))
+                ForEachStretched(basemap, image, [&](uint8* out, const uint8* in, uint32 in_channels) {
+                    CopyColour(out, basemap.channels, in, in_channels);
+                });
+        }
+        first = false;
+    }
+
+    // Specular maps add by their own alpha (fully without one); ambient maps multiply.
+    MixColourMapPass(basemap, texture, paths, "specular", "mixing specular map '%s'= %ux%u %u\n", hint,
+                     [](uint8* out, const uint8* in, uint32 in_channels) {
+                         const float64 a = in_channels == 4 ? in[3] / 255.0 : 1.0;
+                         for (uint32 c = 0; c < 3; ++c)
+                             out[c] = uint8(std::clamp(in[c] / 255.0 * a + out[c] / 255.0, 0.0, 1.0) * 255.0 + 0.5);
+                     });
+    MixColourMapPass(basemap, texture, paths, "ambient", "mixing ambient map '%s'= %ux%u %u\n", hint,
+                     [](uint8* out, const uint8* in, uint32) {
+                         for (uint32 c = 0; c < 3; ++c)
+                             out[c] = uint8(in[c] / 255.0 * out[c] + 0.5);
+                     });
+
+    ReduceImage(basemap, int32(std::min<int64>(hint, texture.MaxTextureSize)));
+    LogImageSizeChannels("saving colormap '%s'= %ux%u %u\n", texture.Name, basemap.width, basemap.height,
+                         basemap.channels);
+    if (paths.RepaintFolder.IsEmpty())
+    {
+        // Unsigned 32-bit arithmetic, each division truncating.
+        const uint32 pixels = basemap.width * basemap.height;
+        const bool mobile_blocks = texture.Compress && TargetMobile;
+        AddTextureBytes(mobile_blocks ? pixels / 2 * 4 / 3
+                                      : PlainTextureBytes(basemap.width, basemap.height, basemap.channels,
+                                                          texture.Compress));
+    }
+    int32 errors = 0;
+    basemap.SaveTexture(paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension,
+                        TextureFormatCode(texture.Compress), 0, true, true, true, errors, true);
+}
+
+void convert_aircraft::CreateNormalMap(convert_texture& texture, const convert_texture_paths& paths)
+{
+    zvimage::LogInfo("creating normal map '%s'\n", texture.Name);
+    Controller->SetAction(zvstring("loading"));
+    zvimage result;
+    for (const convert_texture_source& source : texture.Sources)
+    {
+        if (FindSourceImage(paths, source.Name) <= 2)
+            continue;
+        // Only the folder being converted: a repaint does not take the base folder's height field.
+        const zvstring path = paths.SourceFolder + paths.RepaintFolder + source.Name;
+        if (EndsWith(source.Name, "_normal"))
+            result = NormalFromImage(zvimage::LoadAnyFormat(path, true));
+        else if (EndsWith(source.Name, "_bump"))
+        {
+            const zvimage bump = zvimage::LoadAnyFormat(path, true);
+            zvlog::Print(false, kTag, "bump map    %u %u %u %u\n", bump.width, bump.height, bump.channels,
+                         bump.bits_per_channel);
+            result = NormalFromBump(bump, texture.BumpMapScaling);
+        }
+    }
     Controller->AddProgress(0.3);
+    if (result.IsValid())
+    {
+        Controller->SetAction(zvstring("resizing"));
+        ReduceImage(result, texture.MaxTextureSize);
+        Controller->SetAction(zvstring("processing"));
+        const zvstring path = paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension;
+        LogImageSize("saving normalmap '%s'= %ux%u ", path, result.width, result.height);
+        int32 errors = 0;
+        result.SaveTexture(path, 2, 0, true, true, true, errors, true);
+        if (paths.RepaintFolder.IsEmpty())
+            AddTextureBytes(uint32(result.width * result.height * 4) / 3);
+    }
     Controller->AddProgress(0.7);
 }
 
-void convert_aircraft::RenderUvMask(zvxglscene&, zvxglmaterial&, const convert_texture_paths&) {}
+void convert_aircraft::RenderUvMask(zvxglscene& scene, zvxglmaterial& material, const convert_texture_paths& paths)
+{
+    zvstring slot_name;
+    for (zv_zvtexture_index_pair& slot : material.GetTextureList())
+        if (slot.GetChannel() == kDiffuse)
+        {
+            slot_name = slot.GetName();
+            break;
+        }
+    // The mask is written into the source folder: a name that could leave it is refused.
+    if (!IsSafeTextureName(slot_name))
+    {
+        zvlog::Print(true, kTag, "(unsafe texture name '%s' refused)\n", slot_name);
+        return;
+    }
 
-zvslist<zvstring> convert_aircraft::CollectRepaintFolders(const convert_texture_paths&) { return {}; }
+    constexpr uint32 kSide = 2048;
+    zvimage mask(kSide, kSide, 3, 8, zvstring("uvmap"));
+    if (!mask.IsValid())
+        return;
+    const auto pixel = [](float32 t) -> int32 {
+        const float32 p = float32(kSide) * t;
+        if (!(p > 0.0f))
+            return 0;
+        return p >= float32(kSide - 1) ? int32(kSide - 1) : int32(p);
+    };
+    zvslist<zvxgltriangle> triangles;
+    for (zvxglgeometry* geometry : scene.geometry_list)
+    {
+        Controller->SetItem(geometry->name);
+        Controller->SetAction(zvstring("rendering"));
+        for (zvxglpatch* patch : geometry->GetPatchList())
+        {
+            if (patch->material != &material)
+                continue;
+            patch->GetTriangleList(triangles, 0);
+            for (const zvxgltriangle& t : triangles)
+            {
+                const zvvector4f a = patch->GetTexCoord0(t.a);
+                const zvvector4f b = patch->GetTexCoord0(t.b);
+                const zvvector4f c = patch->GetTexCoord0(t.c);
+                mask.FillTriangle(pixel(a.x), pixel(a.y), pixel(b.x), pixel(b.y), pixel(c.x), pixel(c.y), 255, 255,
+                                  255);
+            }
+        }
+    }
+    mask.SavePng(paths.SourceFolder + slot_name + zvstring("_mask.png"), false, true, false);
+}
+
+zvslist<zvstring> convert_aircraft::CollectRepaintFolders(const convert_texture_paths& paths)
+{
+    zvslist<zvstring> selected;
+    for (const zvstring& sub : ListRepaintFolders(paths.SourceFolder))
+    {
+        const zvstring folder = sub + zvstring("/");
+        for (const zvstring& file : zvsysfile::ListFiles(paths.SourceFolder + folder, zvstring("*.*"), true, false))
+            if (zvsysfile::GetFileSize(paths.SourceFolder + file) < 8)
+                Controller->AddReportLine(zvstring("repaint ") + sub +
+                                          zvstring(": no matching file in base folder for ") + file);
+        if (!IsSelected(TargetSettings.Repaints, sub))
+            continue;
+        zvlog::Print(false, kTag, "repaint folder: %s\n", folder);
+        CopyRepaintMarker(paths, folder);
+        selected.Append(folder);
+    }
+    return selected;
+}
+
+void convert_aircraft::ConvertRepaintTextures(const zvstring&, const convert_texture_paths& paths)
+{
+    if (Controller->IsStopped())
+        return;
+    Controller->SetTask(zvstring("Converting repaint textures"));
+    Controller->SetItem(zvstring());
+    Controller->SetAction(zvstring());
+    TextureJobs.Clear();
+
+    zvslist<zvstring> repaints;
+    for (const zvstring& sub : ListRepaintFolders(paths.SourceFolder))
+        if (IsSelected(TargetSettings.Repaints, sub))
+        {
+            zvstring& folder = repaints.Append(sub + zvstring("/"));
+            folder.ToLower();
+        }
+
+    for (const zvstring& folder : repaints)
+        for (const zvstring& file : zvsysfile::ListFiles(paths.SourceFolder + folder, zvstring("*.*"), true, false))
+        {
+            if (!EndsWith(file, ".bmp") && !EndsWith(file, ".tif") && !EndsWith(file, ".png"))
+                continue;
+            const bool normal = file.FindNoCase(zvstring("_bump")) > 0 || file.FindNoCase(zvstring("_normal")) > 0;
+            zvstring name = file.Left(file.Length() - 4);
+            name.ToLower();
+            AddTexture(name, normal ? zvstring("normal") : kDiffuse);
+        }
+
+    for (const zvstring& folder : repaints)
+        CopyRepaintMarker(paths, folder);
+    Controller->SetProgressTotal(float64(TextureJobs.count) * float64(repaints.count));
+    RunTextureJobs({paths.SourceFolder, paths.TargetFolder, zvstring()}, repaints, false);
+}

@@ -1,7 +1,10 @@
 #include "convert_test_support.h"
 
+#include "foundation/zv2file.h"
 #include "scene_data/zvimage.h"
+#include "scene_data/zvtexture.h"
 
+#include <chrono>
 #include <filesystem>
 
 namespace convert_test
@@ -26,6 +29,28 @@ void WritePng(const std::string& path_without_extension, uint32 width, uint32 he
             for (uint32 c = 0; c < channels; ++c)
                 *out++ = value(x, y, c);
     image.SavePng(zvstring((path_without_extension + ".png").c_str()), false, true, false);
+}
+
+void SetFileAge(const std::string& path, int seconds_ago)
+{
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds_ago));
+}
+
+aircraft_folders::aircraft_folders(const std::string& name)
+    : source(FreshFolder(name + "_source")), target(FreshFolder(name + "_target")),
+      paths{zvstring(source.c_str()), zvstring(target.c_str()), zvstring()}
+{
+}
+
+written_texture ReadQtx(const std::string& path)
+{
+    zvtexturevalue value;
+    zvslist<uint8> bytes;
+    if (!zv2file::LoadFile(bytes, zvstring(path.c_str()), {zvtexturevalue::StaticTypeInfo(), &value}, zvstring()))
+        return {};
+    value.ParseNames();  // the file names its type; the code follows from the name
+    return {value.type, value.width, value.height,
+            std::vector<uint8>(value.data.items, value.data.items + value.data.count)};
 }
 
 worker_fixture::worker_fixture(const std::string& name)

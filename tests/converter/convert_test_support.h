@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace convert_test
 {
@@ -15,6 +16,28 @@ std::string FreshFolder(const std::string& name);
 // Writes an 8-bit png (path without extension) whose channel c of pixel (x, y) is value(x, y, c).
 void WritePng(const std::string& path_without_extension, uint32 width, uint32 height, uint32 channels,
               const std::function<uint8(uint32 x, uint32 y, uint32 c)>& value);
+
+// Sets a file's last-write time that many seconds before now.
+void SetFileAge(const std::string& path, int seconds_ago);
+
+// An aircraft source folder and its target folder, fresh, with the paths of the base aircraft.
+struct aircraft_folders
+{
+    explicit aircraft_folders(const std::string& name);
+    std::string source;
+    std::string target;
+    convert_texture_paths paths;
+};
+
+// The type, size and level bytes of a written .qtx; type -1 when it cannot be read.
+struct written_texture
+{
+    int32 type = -1;
+    int32 width = 0;
+    int32 height = 0;
+    std::vector<uint8> data;  // every level, the largest first
+};
+written_texture ReadQtx(const std::string& path);
 
 // A controller with its worker on a fresh user folder of its own (default configuration).
 struct worker_fixture

@@ -22,49 +22,16 @@ namespace
 {
 namespace fs = std::filesystem;
 namespace tt = zvtexture_types;
-using convert_test::FreshFolder;
+using convert_test::aircraft_folders;
+using convert_test::ReadQtx;
+using convert_test::SetFileAge;
 using convert_test::WritePng;
 using convert_test::worker_fixture;
+using convert_test::written_texture;
 using zvtest::Narrow;
 
 // Pixel values that differ per channel and position, so misplaced reads show.
 uint8 Pattern(uint32 x, uint32 y, uint32 c) { return uint8((x * 7 + y * 13 + c * 61) & 0xff); }
-
-// An aircraft source folder and its target folder.
-struct aircraft_folders
-{
-    explicit aircraft_folders(const std::string& name)
-        : source(FreshFolder(name + "_source")), target(FreshFolder(name + "_target")),
-          paths{zvstring(source.c_str()), zvstring(target.c_str()), zvstring()}
-    {
-    }
-    std::string source;
-    std::string target;
-    convert_texture_paths paths;
-};
-
-// The type and size of a written .qtx; type -1 when it cannot be read.
-struct written_texture
-{
-    int32 type = -1;
-    int32 width = 0;
-    int32 height = 0;
-};
-
-written_texture ReadQtx(const std::string& path)
-{
-    zvtexturevalue value;
-    zvslist<uint8> bytes;
-    if (!zv2file::LoadFile(bytes, zvstring(path.c_str()), {zvtexturevalue::StaticTypeInfo(), &value}, zvstring()))
-        return {};
-    value.ParseNames();  // the file names its type; the code follows from the name
-    return {value.type, value.width, value.height};
-}
-
-void SetFileAge(const std::string& path, int seconds_ago)
-{
-    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds_ago));
-}
 
 convert_texture_settings Option(const char* file, int32 max, float64 bump, bool compress)
 {
