@@ -6,6 +6,7 @@
 
 class zvnavigation;
 struct zvnav_route_segment;
+struct zvnav_route_path_element;
 
 // One named point of the plan.
 struct zvnav_route_leg
@@ -30,6 +31,10 @@ public:
     float64 PlannedSpeed = 0;
     float64 Spare = 0;
     zvnav_route_leg* Previous = nullptr;
+
+    // Appends the great-circle segments that lead from From to Location and numbers the whole
+    // list by index.
+    void MakeSegments(zvslist<zvnav_route_segment>& segments);
 };
 
 // One piece of great circle flown towards a leg.
@@ -65,6 +70,18 @@ public:
     float64 PlannedAltitude = 0;
     float64 PlannedSpeed = 0;
     uint64 SpareValues[3] = {};
+
+    // Whether an aircraft at the earth-centred position, moving with velocity, captures this
+    // segment; only "track" segments can be captured.
+    bool IsInCaptureZone(const zvvector3d& position, const zvvector3d& velocity) const;
+    // Appends the lines and turn arcs that lead from point (flying along direction) onto this
+    // segment's track and to its end; point moves to the end of the last one. Parts of a turn
+    // that begins on the previous segment belong to it.
+    void BuildPathElements(zvslist<zvnav_route_path_element>& elements, zvvector2d& point,
+                           const zvvector2d& direction, float64 radius, zvnav_route_segment* previous);
+    // Where a turn of the given radius onto this segment's track begins on an element of the
+    // segment before it; false when there is none.
+    bool FindCapturePoint(const zvnav_route_path_element& element, float64 radius, zvvector2d& point) const;
 };
 
 // A straight piece or a turn arc of the flown path.
@@ -82,6 +99,14 @@ struct zvnav_route_path_element
     float64 EndAltitude = 0;
     float64 StartAltitude = 0;
     float64 Carried[2] = {};
+
+    // Whether a point of the element's circle lies within its angular span.
+    bool IsWithinArc(const zvvector2d& point) const;
+    // Direction of travel at the end: along a line, tangent to an arc in its sense; the given
+    // direction for a line of no length.
+    zvvector2d EndDirection(const zvvector2d& otherwise) const;
+    // Swept angle of an arc from its start to its end in its sense, in [0, 2 pi).
+    float64 SweptAngle() const;
 };
 static_assert(sizeof(zvnav_route_path_element) == 14 * 8, "the path element is 14 eight-byte words");
 
@@ -208,6 +233,24 @@ public:
     // Never null: the direct segment stands in for a missing one.
     zvnav_route_segment* GetActiveSegment() { return ActiveSegment ? ActiveSegment : &DirectSegment; }
     zvnav_route_segment* GetGuidanceSegment() { return GuidanceSegment ? GuidanceSegment : &DirectSegment; }
+    // Rebuilds legs, segments, path and profile from the ways; a route without an owner has no
+    // pool of default ways and stays as it is.
+    void Rebuild();
+    // Gives the generated default ways of the last build back to the owner's pool.
+    void ReleaseDefaultWays();
+    // Lines and arcs through every segment, with their lengths and PathLength.
+    void BuildPath();
+    // Cruise altitude, tops of climb and descent, and every segment's bounds, targets and plan.
+    void ComputeProfile();
+    // Splits the path at the profile points and gives every element its altitudes.
+    void SplitPath();
+    // The map point at the given distance ahead of the remaining distance along the path; (0, 0)
+    // on an empty path.
+    void GetPathPointAtDistance(float64 distance, zvvector2d& out) const;
+    // Time of day at which the guidance leg is reached.
+    float64 GetActiveLegEta() const;
+    // Magnetic course from the guidance leg's From to its Location, in [0, 2 pi].
+    float64 GetActiveLegMagneticCourse() const;
     // Null when no segment guides.
     zvnav_route_segment* GetGuidanceSegmentPointer() const { return GuidanceSegment; }
     bool HasActiveSegment() const { return ActiveSegment != nullptr; }
@@ -259,6 +302,9 @@ public:
     float64 CrossTrackDistance = 0;
 
 private:
+    // Picks the cheapest allowed exit and entry pair between every two consecutive ways.
+    void ChooseConnections();
+    void BuildExpandedWays();
     template <typename R>
     void AssignLists(R&& source);
     // Applies repoint to every segment pointer of the path lists and the guidance state.

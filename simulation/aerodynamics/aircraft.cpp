@@ -3,6 +3,7 @@
 #include "foundation/zvgeo.h"
 #include "foundation/zvmath.h"
 #include "navigation/zv_geogrids.h"
+#include "navigation/zvnavigation.h"
 #include "simulation/aerodynamics/zvatmosphere.h"
 #include "simulation/modelmanager/zvmodel_world.h"
 
@@ -48,6 +49,7 @@ void aircraft::PlaceAt(const zvvector3d& p, const zvvector3d& h, float64 time)
     const float64 along_east = magnetic_field.x * east.x + magnetic_field.y * east.y + magnetic_field.z * east.z;
     const float64 along_north = magnetic_field.x * north.x + magnetic_field.y * north.y + magnetic_field.z * north.z;
     magnetic_variation = zvmath::Atan2Positive(along_east, along_north) - 1.5707963267948966;
+    utc_time = zvnavigation::TimeUtcOr(navigation, utc_time);
 }
 
 zvvector3d aircraft::GetGravity() const { return {up.x * -kGravity, up.y * -kGravity, up.z * -kGravity}; }

@@ -2,6 +2,7 @@
 #include "foundation/zvgeo.h"
 #include "foundation/zvmodule.h"
 #include "navigation/zv_geogrids.h"
+#include "navigation/zvnavigation.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/aerodynamics/zvatmosphere.h"
 #include "simulation/modelmanager/zvmodel_world.h"
@@ -126,3 +127,19 @@ TEST_F(Aircraft, IsCreatedByNameWithoutATerrainSource)
 }
 }  // namespace
 
+TEST_F(Aircraft, PlacementTakesTheClockOfTheNavigationObject)
+{
+    zvnavigation_config config;
+    zvnavigation* navigation = zvnavigation::Create(config.Route);
+    ASSERT_NE(navigation, nullptr);
+    const std::unique_ptr<aircraft> linked(zvmodel_world::CreateAircraft(navigation, nullptr, nullptr));
+    const std::unique_ptr<aircraft> alone = Made();
+    for (aircraft* element : {linked.get(), alone.get()})
+    {
+        element->utc_time = 5.0;
+        zvmodel_world::PlaceAircraft(element, {0, 6371005, 0}, {1, 0, 0}, 0.0);
+    }
+    EXPECT_EQ(linked->utc_time, 27272.0);
+    EXPECT_EQ(alone->utc_time, 5.0);
+    zvnavigation::Destroy(navigation);
+}
