@@ -12,8 +12,12 @@ zvstring zvtype_name(zvtypeinfo* type, const char* prefix, const char* suffix)
 
 bool zv2propertyinfo_member_messageid::Link(void* object, const zvstring& text, zvlink_context& context, uint64 tag)
 {
-    if (object)
-        Member<uint32>(object) = context.ResolveMessageId(text, tag);
+    if (!object)
+        return true;
+    // Message names begin with a letter; anything else names no message, whatever the resolver.
+    const char16_t first = text.IsEmpty() ? u'\0' : text[0];
+    const bool letter = (first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z');
+    Member<uint32>(object) = letter ? context.ResolveMessageId(text, tag) : 0;
     return true;
 }
 
@@ -37,6 +41,10 @@ void zvtypeinfo::AddVariableVector2Float64(const zvstring_literal& n, int32 offs
 void zvtypeinfo::AddVariableVector3Float64(const zvstring_literal& n, int32 offset, uint32 flags)
 {
     AddKind<zv2propertyinfo_member_variable<zvvector3d>>(*this, n, offset, flags);
+}
+void zvtypeinfo::AddVariableMatrix3Float64(const zvstring_literal& n, int32 offset, uint32 flags)
+{
+    AddKind<zv2propertyinfo_member_variable<zvmatrix3d>>(*this, n, offset, flags);
 }
 void zvtypeinfo::AddVariableString(const zvstring_literal& n, int32 offset, uint32 flags)
 {
@@ -105,6 +113,10 @@ void zvtypeinfo::AddFunctionVector3Float64(const zvstring_literal& n, zvvector3d
 void zvtypeinfo::AddFunctionString(const zvstring_literal& n, zvstring (*callback)(void*), uint32 flags)
 {
     AddProperty(new zv2propertyinfo_member_function<zvstring>(n, callback, flags));
+}
+void zvtypeinfo::AddFunctionMatrix4Float64(const zvstring_literal& n, zvmatrix4d (*callback)(void*), uint32 flags)
+{
+    AddProperty(new zv2propertyinfo_member_function<zvmatrix4d>(n, callback, flags));
 }
 void zvtypeinfo::AddActionFloat64(const zvstring_literal& n, void (*callback)(void*, float64), uint32 flags)
 {

@@ -52,6 +52,7 @@ public:
     void AddVariableFloat64(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddVariableVector2Float64(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddVariableVector3Float64(const zvstring_literal& name, int32 offset, uint32 flags);
+    void AddVariableMatrix3Float64(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddVariableString(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddVariableBool(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddVariableInt32(const zvstring_literal& name, int32 offset, uint32 flags);
@@ -69,6 +70,7 @@ public:
     void AddFunctionFloat64(const zvstring_literal& name, float64 (*callback)(void*), uint32 flags);
     void AddFunctionVector3Float64(const zvstring_literal& name, zvvector3d (*callback)(void*), uint32 flags);
     void AddFunctionString(const zvstring_literal& name, zvstring (*callback)(void*), uint32 flags);
+    void AddFunctionMatrix4Float64(const zvstring_literal& name, zvmatrix4d (*callback)(void*), uint32 flags);
     void AddActionFloat64(const zvstring_literal& name, void (*callback)(void*, float64), uint32 flags);
     // References to objects of the aerodynamics and multibody subsystems (defined there).
     void AddLinkAirfoil(const zvstring_literal& name, int32 offset, uint32 flags);

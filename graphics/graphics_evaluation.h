@@ -1,0 +1,42 @@
+#pragma once
+// What the graphics nodes share: a guard that stops an output from re-entering itself through a
+// cycle of links, and the reading of the message payloads that feed the input nodes.
+#include "paint/graphics.h"
+
+class zvmessagepump_iterator;
+
+// One per node. An output computed while the same node is already computing one (its inputs lead
+// back to it) gives its type's default; the first such read is logged with the node's name.
+class graphics_evaluation
+{
+public:
+    template <typename T, typename F>
+    T Evaluate(const graphics& node, F&& compute)
+    {
+        if (evaluating)
+        {
+            ReportCycle(node);
+            return zvvalue_default<T>();
+        }
+        evaluating = true;
+        struct reset
+        {
+            bool& flag;
+            ~reset() { flag = false; }
+        } guard{evaluating};
+        return compute();
+    }
+
+private:
+    void ReportCycle(const graphics& node);
+
+    bool evaluating = false;
+    bool cycle_reported = false;
+};
+
+// True when the message carries the id; id 0 names no message.
+bool graphics_message_is(const zvmessagepump_iterator& message, uint32 id);
+// Copies the first count doubles of the payload; false, with nothing copied, when it is shorter.
+bool graphics_message_doubles(const zvmessagepump_iterator& message, float64* values, int32 count);
+// Both: true when the message carries the id, the values copied only when the payload holds them.
+bool graphics_receive_doubles(const zvmessagepump_iterator& message, uint32 id, float64* values, int32 count);
