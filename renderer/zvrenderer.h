@@ -18,7 +18,8 @@ class zvrenderer_resource;
 class zvrenderer_framebuffer;
 class zvrenderer_framebuffer_resource;
 class zvrenderer_common_uniforms;
-class zvmaterial_shader;
+class zvshader;
+using zvmaterial_shader = zvshader;  // the material base under its former name
 class zvshader_program;
 class zvshader_description;
 class zvcamera;

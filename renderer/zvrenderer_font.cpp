@@ -4,6 +4,7 @@
 #include "foundation/zvlog.h"
 #include "foundation/zvpropertyinfo.h"
 #include "renderer/zvshader_manager.h"
+#include "renderer/zvshader_materials.h"
 #include "scene_data/zvtexture_types.h"
 
 #include <algorithm>
@@ -123,6 +124,7 @@ bool zvrenderer_font::Load(const zvstring& file_name, bool mipmaps, zvslist<uint
         if (!BuildMaterial())
             return false;
         CreateTexture(file_name, mipmaps);
+        material->SetTexture(texture);
     }
 
     IndexGlyphs();
@@ -133,10 +135,9 @@ bool zvrenderer_font::Load(const zvstring& file_name, bool mipmaps, zvslist<uint
 
 bool zvrenderer_font::BuildMaterial()
 {
-    // The font material (class font) is not part of the renderer yet: until it is, the font has
-    // no material and drawing code supplies its own. Create it here, hand it the texture after
-    // CreateTexture, and return false when its Build fails.
-    return true;
+    if (!material)
+        material = new zvshader_font;
+    return material->Build();
 }
 
 void zvrenderer_font::CreateTexture(const zvstring& file_name, bool mipmaps)

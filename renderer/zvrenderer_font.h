@@ -7,7 +7,7 @@
 #include "foundation/zvtypeinfo.h"
 #include "scene_data/zvtexture.h"
 
-class zvmaterial_shader;
+class zvshader;
 
 class zvxfont_glyph
 {
@@ -52,8 +52,8 @@ public:
     zvslist<uint8> texture_data;   // texture_width bytes per row, texture_height rows
     zvslist<zvxfont_glyph> glyph_list;
     zvtexture texture;
-    // The font's material; null until the font material class can be built here.
-    zvmaterial_shader* material = nullptr;
+    // The font's material (class font, owned); made by the first Load that makes its own texture.
+    zvshader* material = nullptr;
 
 private:
     // Makes the material ready to draw; false when its program cannot be built.

@@ -3,6 +3,10 @@
 // render thread, which owns its context; the platform layer fills its version, limits and
 // capability flags while it creates the context.
 #include "renderer/zvrenderer.h"
+#include "renderer/zvrenderer_uniforms.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
 
 // The WGL context object of the platform layer. The context itself is process-wide state of the
 // layer; the object only marks that the renderer holds one.
@@ -22,11 +26,28 @@ public:
     static constexpr int32 kProfileCompatibility = 2;
 
     zvrenderer_opengl();
-    // Releases the context (after the platform layer has made none current) and its object.
+    // Shuts the shader pipeline down, deletes the state cache, clears the GL renderer pointer and
+    // releases the context and its object. GL objects and the context are only released where
+    // the context is current on this thread; elsewhere (the static clean-up at exit) only memory
+    // is freed.
     ~zvrenderer_opengl() override;
 
+    // Error lines under "zvrenderer_opengl" with two texts (and four integers).
+    static void LogError(const zvstring_literal& format, const zvstring& a, const zvstring& b);
+    static void LogTextureError(const zvstring_literal& format, const zvstring& a, const zvstring& b, int32 w,
+                                int32 h, int32 t, int32 c);
+    // Appends the GLSL #extension lines this context needs for a shader of the given GLSL version
+    // code and profile (neither core nor ES: compatibility).
+    void AppendExtensionLines(zvstring& text, int32 version, bool core, bool es) const;
+    // The GL debug callback: high severity as an error line, other types than OTHER as a normal
+    // line, the rest not at all.
+    static void GLAPIENTRY DebugCallback(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
+                                         const GLchar* message, const void* user);
+
     // Creates the context on the main window (context kind 0: the desktop list) and ends the
-    // handshake: state 3 on success, 4 with the reason on failure. Render thread only.
+    // handshake: state 3 on success, 4 with the reason on failure. Then the built-in uniforms,
+    // the baseline GL state, the depth convention, a new state cache and the streaming ring.
+    // Render thread only.
     static bool InitContext(zvrenderer_opengl* renderer, int32 context_kind, bool vertical_sync);
     // The renderer whose context is ready, null before and after.
     static zvrenderer_opengl* GlRenderer();
@@ -186,6 +207,8 @@ public:
     bool viewport_indexed = false;
     bool layered_framebuffer = false;
     zvsysrenderer_backend_opengl* platform_context = nullptr;  // owned
+    // The built-in uniform values, returned by BeginView as the view.
+    zvrenderer_common_uniforms shared_uniforms;
 
 private:
     void ReleasePlatformContext();

@@ -102,31 +102,6 @@ void zvrenderer_opengl::BeginRenderPass(zvrenderer_common_uniforms*, zvrenderer_
 
 void zvrenderer_opengl::EndRenderPass(zvrenderer_common_uniforms*) {}
 
-void zvrenderer_opengl::SetRenderState(zvrenderer_common_uniforms*, const zvrenderer_state&) {}
-
-void zvrenderer_opengl::SetRenderStateValues(zvrenderer_common_uniforms*, const zvrenderer_blend&, int32, int32, int32,
-                                             int32)
-{
-}
-
-void zvrenderer_opengl::SetViewport(zvrenderer_common_uniforms*, const zvrenderer_viewport&) {}
-
-void zvrenderer_opengl::SetScissor(zvrenderer_common_uniforms*, const zvrenderer_viewport&) {}
-
-void zvrenderer_opengl::DisableScissor(zvrenderer_common_uniforms*) {}
-
-void zvrenderer_opengl::SetColorMask(zvrenderer_common_uniforms*, bool, bool, bool, bool) {}
-
-void zvrenderer_opengl::EnableStencilTest(zvrenderer_common_uniforms*, bool) {}
-
-void zvrenderer_opengl::SetStencilWrite(zvrenderer_common_uniforms*, uint8) {}
-
-void zvrenderer_opengl::SetStencilTest(zvrenderer_common_uniforms*, uint8, bool) {}
-
-void zvrenderer_opengl::SetPolygonOffset(zvrenderer_common_uniforms*, float32, float32) {}
-
-void zvrenderer_opengl::DisablePolygonOffset(zvrenderer_common_uniforms*) {}
-
 void zvrenderer_opengl::DrawPatch(zvrenderer_common_uniforms*, zvmaterial_shader*, zvxglpatch_buffer&, int32) {}
 
 void zvrenderer_opengl::DrawBuffers(zvrenderer_common_uniforms*, zvmaterial_shader*, zvrenderer_buffer&, uint32, uint32)
@@ -174,14 +149,6 @@ void zvrenderer_opengl::DrawImmediateColoredIndexed(zvrenderer_common_uniforms*,
                                                     const zvslist<uint16>&, const zvslist<zvrenderer_vertex_colored>&)
 {
 }
-
-void zvrenderer_opengl::SetDebugOutput(bool) {}
-
-bool zvrenderer_opengl::IsDebugOutputEnabled() const { return false; }
-
-void zvrenderer_opengl::BeginMarker(const zvstring&) {}
-
-void zvrenderer_opengl::EndMarker(const zvstring&) {}
 
 void zvrenderer_opengl::ResetState() {}
 

@@ -12,7 +12,7 @@ zvshader_manager::~zvshader_manager()
     }
 }
 
-void zvshader_manager::SetShader(int32 slot, uint8 flag_byte, zvmaterial_shader* shader)
+void zvshader_manager::SetShader(int32 slot, uint8 flag_byte, zvshader* shader)
 {
     if (slot < 0 || slot >= kSlotCount)
         return;
@@ -31,11 +31,11 @@ const zvshader_program& zvshader_manager::GetProgram(int32 slot) const
     return shaders[slot]->program;
 }
 
-zvmaterial_shader* zvshader_manager::GetShaderState(int32 slot, int32 (&values)[5]) const
+zvshader* zvshader_manager::GetShaderState(int32 slot, int32 (&values)[5]) const
 {
     if (slot < 0 || slot >= kSlotCount)
         return nullptr;
-    zvmaterial_shader* shader = shaders[slot];
+    zvshader* shader = shaders[slot];
     if (shader && slot <= 1 && shader->program.render_state.enable == 1)
         for (int32 i = 0; i < 5; ++i)
             values[i] = shader->program.render_state.values[i];
@@ -46,7 +46,7 @@ void zvshader_manager::EnableStateOverride()
 {
     for (int32 slot = 1; slot >= 0; --slot)
     {
-        zvmaterial_shader* shader = shaders[slot];
+        zvshader* shader = shaders[slot];
         if (!shader || !shader->program.HasProgram())
             continue;
         shader->program.render_state = {1, {1, 4, 1, 1, 0}};

@@ -3,20 +3,8 @@
 // the renderer fills its slots.
 #include "foundation/zvslist.h"
 #include "foundation/zvstring.h"
+#include "renderer/zvshader.h"
 #include "renderer/zvxglshader.h"
-
-// A material shader as the manager owns it: deleted through this base, built when it is put into
-// a slot, and holding the program it was built with.
-class zvmaterial_shader
-{
-public:
-    virtual ~zvmaterial_shader() = default;
-    // Requests the program; true when the material holds one.
-    virtual bool Build() { return program.HasProgram(); }
-
-    zvshader_program program;
-    int32 program_id = -1;
-};
 
 class zvshader_manager
 {
@@ -30,17 +18,17 @@ public:
     ~zvshader_manager();
 
     // Deletes the slot's shader, stores the new one (owned), builds it, then stores the flags.
-    void SetShader(int32 slot, uint8 flag_byte, zvmaterial_shader* shader);
+    void SetShader(int32 slot, uint8 flag_byte, zvshader* shader);
     // The program of the slot's shader, or one shared empty handle.
     const zvshader_program& GetProgram(int32 slot) const;
     // The slot's shader; for slots 0 and 1 an enabled override of its program also fills values.
-    zvmaterial_shader* GetShaderState(int32 slot, int32 (&values)[5]) const;
+    zvshader* GetShaderState(int32 slot, int32 (&values)[5]) const;
     // Slots 1 and 0: the program's render state becomes enable 1 with 1, 4, 1, 1, 0.
     void EnableStateOverride();
     // Difference of the slot's program ids, 0 when either slot is empty.
     static int32 CompareProgramId(const zvshader_manager& a, const zvshader_manager& b, int32 slot);
 
-    zvmaterial_shader* shaders[kSlotCount];
+    zvshader* shaders[kSlotCount];
     uint8 flags;
     zvslist<zvstring> list;
 };

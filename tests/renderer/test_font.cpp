@@ -3,6 +3,7 @@
 #include "foundation/zv2file.h"
 #include "foundation/zvpropertyinfo.h"
 #include "renderer/zvrenderer.h"
+#include "renderer/zvshader_materials.h"
 #include "scene_data/zvtexture_types.h"
 #include "zvtest_renderer.h"
 #include "zvtest_support.h"
@@ -331,4 +332,33 @@ TEST_F(RendererFont, EveryFileFormLoadsTheSameFont)
         EXPECT_TRUE(Same(font.glyph_list[176], glyphs[1])) << r.path;
         EXPECT_TRUE(Same(font.glyph_list['b'], zvxfont_glyph())) << r.path;
     }
+}
+
+TEST_F(RendererFont, OwnTextureGoesToTheFontMaterialAndARefusedMaterialStopsTheLoad)
+{
+    auto* renderer = new recording_renderer;
+    zvrenderer::SetCurrent(renderer);
+    WriteFont("font_material.qff", {Glyph('A', 3)});
+    WriteFont("font_refused.qff", {Glyph('A', 3)});
+
+    zvrenderer_font font;
+    ASSERT_TRUE(font.Load(zvstring("font_material.qff"), false));
+    ASSERT_NE(dynamic_cast<zvshader_font*>(font.material), nullptr);
+    EXPECT_TRUE(font.material->program.HasProgram());
+    const std::vector<zvtest_renderer_call> requests = renderer->Recorded("CreateShaderProgram");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].texts, std::vector<std::string>{"font"});
+    ASSERT_EQ(font.material->textures.count, 1u);
+    EXPECT_EQ(font.material->textures.entries[0].index, 0);
+    ASSERT_NE(font.texture.Get(), nullptr);
+    EXPECT_EQ(font.material->textures.entries[0].texture, font.texture.Get());
+
+    zvtest::log_capture log("font_material_log");
+    renderer->fail_shader_programs = true;
+    zvrenderer_font refused;
+    EXPECT_FALSE(refused.Load(zvstring("font_refused.qff"), false));
+    EXPECT_EQ(refused.texture.Get(), nullptr);
+    EXPECT_EQ(renderer->Calls().size(), 1u);  // only the first font's upload
+    EXPECT_EQ(log.Count("(error loading shader 'font')"), 1);
+    EXPECT_EQ(log.Count(") ok"), 0);
 }

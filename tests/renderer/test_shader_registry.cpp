@@ -288,11 +288,15 @@ TEST(TextureSet, InsertKeepsIndexOrderAndIgnoresASeventeenth)
 }
 
 // Records its build and its deletion into the test's list.
-class logged_shader final : public zvmaterial_shader
+class logged_shader final : public zvshader
 {
 public:
-    logged_shader(std::vector<std::string>& events_, const char* name_) : events(events_), name(name_) {}
+    logged_shader(std::vector<std::string>& events_, const char* name_)
+        : zvshader(zvstring(name_), zvstring(), zvstring()), events(events_), name(name_)
+    {
+    }
     ~logged_shader() override { events.push_back("delete " + name); }
+    zvshader_description& DescribeUniforms(zvshader_description& description) const override { return description; }
     bool Build() override
     {
         events.push_back("build " + name);

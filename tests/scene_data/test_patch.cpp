@@ -379,7 +379,7 @@ TEST(PatchRecord, DefaultsAndOwnedShaderManager)
     EXPECT_FALSE(patch.box.IsSet());
     EXPECT_EQ(patch.layout.total_size, 0u);
     ASSERT_NE(patch.shader_manager, nullptr);
-    for (zvmaterial_shader* shader : patch.shader_manager->shaders)
+    for (zvshader* shader : patch.shader_manager->shaders)
         EXPECT_EQ(shader, nullptr);
     EXPECT_EQ(patch.shader_manager->flags, 0);
     EXPECT_EQ(patch.shader_manager->list.count, 0);
@@ -389,11 +389,12 @@ TEST(PatchRecord, DefaultsAndOwnedShaderManager)
 namespace
 {
 std::vector<int>* g_deleted = nullptr;
-class counting_shader final : public zvmaterial_shader
+class counting_shader final : public zvshader
 {
 public:
-    explicit counting_shader(int s) : slot(s) {}
+    explicit counting_shader(int s) : zvshader(zvstring("counting"), zvstring(), zvstring()), slot(s) {}
     ~counting_shader() override { g_deleted->push_back(slot); }
+    zvshader_description& DescribeUniforms(zvshader_description& description) const override { return description; }
     int slot;
 };
 }  // namespace

@@ -59,6 +59,7 @@ struct wgl_state
 wgl_state g_wgl;
 
 std::atomic<bool> g_simulate_failure{false};
+std::atomic<void (*)(zvgl_functions&)> g_table_hook{nullptr};
 
 // The user has to choose OK to go on with a driver that misses features.
 constexpr UINT kDriverBoxDefaultButton = MB_DEFBUTTON2;
@@ -117,6 +118,15 @@ bool Load(F& slot, const char* name)
 {
     slot = reinterpret_cast<F>(wglGetProcAddress(name));
     return slot != nullptr;
+}
+
+void LoadFunctions11()
+{
+#define ZVGL_LOAD_11(name, type) \
+    if (!Load(zvgl.name, "gl" #name)) \
+        zvgl.name = &::gl##name;
+    ZVGL_FUNCTIONS_11(ZVGL_LOAD_11)
+#undef ZVGL_LOAD_11
 }
 
 // Every load has run (the pointers that resolved stay) before the answer is known.
@@ -424,8 +434,9 @@ void DetectOptionalFeatures(const zvstring& extensions, zvrenderer_opengl* rende
 {
     const auto has = [&extensions](const char* name) { return extensions.Find(zvstring(name)) >= 0; };
     const bool core31 = renderer->gl_version >= 31;
+    // Core name first: GLX answers any name, so an ARB name the driver lacks gives a stub.
     const auto arb_or_core = [](auto& slot, const char* arb, const char* core) {
-        return Load(slot, arb) || Load(slot, core);
+        return Load(slot, core) || Load(slot, arb);
     };
 
     if ((core31 || has("GL_ARB_vertex_array_object")) &&
@@ -725,6 +736,8 @@ const zvtranslatable_text& zvwinogl::TextOpenGLDriverFatalShader() { return g_te
 
 void zvwinogl::SimulateContextFailure(bool on) { g_simulate_failure.store(on); }
 
+void zvwinogl::SetTableHook(void (*hook)(zvgl_functions& table)) { g_table_hook.store(hook); }
+
 bool zvwinogl::HasContext() { return g_wgl.context != nullptr; }
 
 void zvwinogl::Log(const zvstring_literal& format, int32 a, int32 b) { zvlog::Print(false, "zvwinogl", format, a, b); }
@@ -976,6 +989,7 @@ bool zvwinogl::Init(zvsysrenderer_backend_opengl*, int32 context_kind, zvrendere
 
     if (!CreateContext(context_kind, renderer, error_text))
         return false;
+    LoadFunctions11();
 
     renderer->vendor = Narrow(glGetString(GL_VENDOR));
     renderer->renderer_name = Narrow(glGetString(GL_RENDERER));
@@ -1093,5 +1107,8 @@ bool zvwinogl::Init(zvsysrenderer_backend_opengl*, int32 context_kind, zvrendere
     renderer->vertex_attrib_binding = false;
     renderer->nv_unified_memory = false;
 
-    return CheckRequirements(major_version, found);
+    const bool usable = CheckRequirements(major_version, found);
+    if (void (*hook)(zvgl_functions&) = g_table_hook.load())
+        hook(zvgl);
+    return usable;
 }

@@ -216,9 +216,50 @@ class zvtranslatable_text;
     ZVGL_FUNCTION(StringMarkerGREMEDY, PFNGLSTRINGMARKERGREMEDYPROC) \
     ZVGL_FUNCTION(FrameTerminatorGREMEDY, PFNGLFRAMETERMINATORGREMEDYPROC)
 
+// The OpenGL 1.1 functions the renderer calls. They go through the table too, so that every GL
+// call of the renderer can be redirected (tests count calls this way); where the driver does not
+// answer for one, the system library's function fills its slot.
+#define ZVGL_FUNCTIONS_11(ZVGL_FUNCTION) \
+    ZVGL_FUNCTION(Enable, decltype(&::glEnable)) \
+    ZVGL_FUNCTION(Disable, decltype(&::glDisable)) \
+    ZVGL_FUNCTION(FrontFace, decltype(&::glFrontFace)) \
+    ZVGL_FUNCTION(CullFace, decltype(&::glCullFace)) \
+    ZVGL_FUNCTION(Hint, decltype(&::glHint)) \
+    ZVGL_FUNCTION(DepthFunc, decltype(&::glDepthFunc)) \
+    ZVGL_FUNCTION(DepthMask, decltype(&::glDepthMask)) \
+    ZVGL_FUNCTION(ClearDepth, decltype(&::glClearDepth)) \
+    ZVGL_FUNCTION(ClearColor, decltype(&::glClearColor)) \
+    ZVGL_FUNCTION(ClearStencil, decltype(&::glClearStencil)) \
+    ZVGL_FUNCTION(Clear, decltype(&::glClear)) \
+    ZVGL_FUNCTION(Viewport, decltype(&::glViewport)) \
+    ZVGL_FUNCTION(Scissor, decltype(&::glScissor)) \
+    ZVGL_FUNCTION(ColorMask, decltype(&::glColorMask)) \
+    ZVGL_FUNCTION(StencilFunc, decltype(&::glStencilFunc)) \
+    ZVGL_FUNCTION(StencilOp, decltype(&::glStencilOp)) \
+    ZVGL_FUNCTION(StencilMask, decltype(&::glStencilMask)) \
+    ZVGL_FUNCTION(PolygonOffset, decltype(&::glPolygonOffset)) \
+    ZVGL_FUNCTION(BlendFunc, decltype(&::glBlendFunc)) \
+    ZVGL_FUNCTION(GenTextures, decltype(&::glGenTextures)) \
+    ZVGL_FUNCTION(DeleteTextures, decltype(&::glDeleteTextures)) \
+    ZVGL_FUNCTION(BindTexture, decltype(&::glBindTexture)) \
+    ZVGL_FUNCTION(TexParameteri, decltype(&::glTexParameteri)) \
+    ZVGL_FUNCTION(TexParameterf, decltype(&::glTexParameterf)) \
+    ZVGL_FUNCTION(TexImage2D, decltype(&::glTexImage2D)) \
+    ZVGL_FUNCTION(TexSubImage2D, decltype(&::glTexSubImage2D)) \
+    ZVGL_FUNCTION(PixelStorei, decltype(&::glPixelStorei)) \
+    ZVGL_FUNCTION(ReadPixels, decltype(&::glReadPixels)) \
+    ZVGL_FUNCTION(DrawArrays, decltype(&::glDrawArrays)) \
+    ZVGL_FUNCTION(DrawElements, decltype(&::glDrawElements)) \
+    ZVGL_FUNCTION(DrawBuffer, decltype(&::glDrawBuffer)) \
+    ZVGL_FUNCTION(ReadBuffer, decltype(&::glReadBuffer)) \
+    ZVGL_FUNCTION(GetError, decltype(&::glGetError)) \
+    ZVGL_FUNCTION(Flush, decltype(&::glFlush)) \
+    ZVGL_FUNCTION(Finish, decltype(&::glFinish))
+
 struct zvgl_functions
 {
 #define ZVGL_DECLARE_FUNCTION(name, type) type name = nullptr;
+    ZVGL_FUNCTIONS_11(ZVGL_DECLARE_FUNCTION)
     ZVGL_FUNCTIONS(ZVGL_DECLARE_FUNCTION)
 #undef ZVGL_DECLARE_FUNCTION
 };
@@ -283,4 +324,7 @@ public:
 
     // Test hook: while on, context creation finds no pixel format, as on a display without OpenGL.
     static void SimulateContextFailure(bool on);
+    // Test hook: called with the filled table at the end of every successful Init, before the
+    // renderer's first call; null for none.
+    static void SetTableHook(void (*hook)(zvgl_functions& table));
 };

@@ -1,0 +1,132 @@
+#include "zvtest_gl.h"
+
+#include "foundation/zvmemory.h"
+#include "shared/system/windows/zvsysplatform.h"
+#include "shared/system/windows/zvsysprogram.h"
+#include "shared/system/windows/zvsyswin.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+bool RegisterWindowClass()
+{
+    WNDCLASSEXA window_class{};
+    window_class.cbSize = sizeof(window_class);
+    window_class.style = CS_OWNDC | CS_DBLCLKS;
+    window_class.lpfnWndProc = zvsyswin::WindowProc;
+    window_class.lpszClassName = "wndclass";
+    return RegisterClassExA(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+}  // namespace
+
+bool zvtest_gl_session::HasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+zvtest_gl_session::zvtest_gl_session()
+{
+    if (!HasDisplay() || !RegisterWindowClass())
+        return;
+    program = std::make_unique<zvsysprogram>(zvstring(""), zvstring("Zephane XR 5 Aircraft Converter"), 0, 0);
+    zvsysplatform::program = program.get();
+    program->SetWindowedGeometry(0, 0, 0, 0, 800, 600);
+    zvsyswin::CreateMainWindow(program.get());
+    render_thread = std::thread([this] { Loop(); });
+
+    const std::shared_ptr<bool> done = Post([this] {
+        void* memory = zvmemory::Allocate(sizeof(zvrenderer_opengl), "zvrenderer_opengl", true);
+        renderer = new (memory) zvrenderer_opengl();
+        zvrenderer::SetCurrent(renderer);
+        if (!InitOnRenderThread())
+        {
+            zvrenderer::SetInitFailed();
+            renderer = nullptr;
+        }
+    });
+    zvstring error_text;
+    ready = zvrenderer::WaitForRenderThread(error_text);
+    Wait(done);
+    ready = ready && renderer != nullptr;
+}
+
+zvtest_gl_session::~zvtest_gl_session()
+{
+    if (render_thread.joinable())
+    {
+        Run([] { zvrenderer::ReleaseCurrent(); });
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        render_thread.join();
+    }
+    if (program)
+    {
+        zvsyswin::DestroyMainWindow(program.get());
+        zvsysplatform::program = nullptr;
+    }
+}
+
+bool zvtest_gl_session::InitOnRenderThread() { return zvrenderer_opengl::InitContext(renderer, 0, false); }
+
+bool zvtest_gl_session::InitAgain()
+{
+    // The same renderer made current again only resets the handshake.
+    zvrenderer::SetCurrent(renderer);
+    bool result = false;
+    const std::shared_ptr<bool> done = Post([this, &result] { result = InitOnRenderThread(); });
+    zvstring error_text;
+    const bool waited = zvrenderer::WaitForRenderThread(error_text);
+    Wait(done);
+    return waited && result;
+}
+
+void zvtest_gl_session::Run(const std::function<void()>& task) { Wait(Post(task)); }
+
+std::shared_ptr<bool> zvtest_gl_session::Post(const std::function<void()>& task)
+{
+    auto done = std::make_shared<bool>(false);
+    {
+        const std::lock_guard lock(mutex);
+        tasks.emplace_back(task, done);
+    }
+    changed.notify_all();
+    return done;
+}
+
+void zvtest_gl_session::Wait(const std::shared_ptr<bool>& done)
+{
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&done] { return *done; });
+}
+
+void zvtest_gl_session::Loop()
+{
+    std::unique_lock lock(mutex);
+    for (;;)
+    {
+        changed.wait(lock, [this] { return stopping || !tasks.empty(); });
+        if (tasks.empty())
+            return;
+        auto [task, done] = std::move(tasks.front());
+        tasks.pop_front();
+        lock.unlock();
+        task();
+        lock.lock();
+        *done = true;
+        changed.notify_all();
+    }
+}
+
+void zvtest_gl_test::SetUp()
+{
+    if (!zvtest_gl_session::HasDisplay())
+        GTEST_SKIP() << "no display";
+    session = std::make_unique<zvtest_gl_session>();
+    ASSERT_TRUE(session->Ready());
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The GL session of the renderer and painter tests: a main window on the test's display, a render
+// thread of the test's own with an OpenGL renderer made current and initialised there, while the
+// test's thread answers the window re-creation the context start asks for. GL work runs on the
+// render thread through Run.
+#include "renderer/zvrenderer_opengl.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class zvsysprogram;
+
+class zvtest_gl_session
+{
+public:
+    // Starts everything; Ready() tells whether the context came up.
+    zvtest_gl_session();
+    // Releases the renderer on the render thread, ends the thread and the window.
+    ~zvtest_gl_session();
+    zvtest_gl_session(const zvtest_gl_session&) = delete;
+    zvtest_gl_session& operator=(const zvtest_gl_session&) = delete;
+
+    static bool HasDisplay();
+
+    bool Ready() const { return ready; }
+    zvrenderer_opengl* Renderer() const { return renderer; }
+    // Runs the task on the render thread and waits for it.
+    void Run(const std::function<void()>& task);
+    // InitContext once more on the render thread, with the window request answered here.
+    bool InitAgain();
+
+private:
+    // Queues the task; the returned flag turns true once it has run.
+    std::shared_ptr<bool> Post(const std::function<void()>& task);
+    void Wait(const std::shared_ptr<bool>& done);
+    bool InitOnRenderThread();
+    void Loop();
+
+    std::unique_ptr<zvsysprogram> program;
+    zvrenderer_opengl* renderer = nullptr;
+    bool ready = false;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::pair<std::function<void()>, std::shared_ptr<bool>>> tasks;
+    bool stopping = false;
+    std::thread render_thread;
+};
+
+// A test with a fresh GL session; skipped without a display.
+class zvtest_gl_test : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override { session.reset(); }
+
+    void Run(const std::function<void()>& task) { session->Run(task); }
+    zvrenderer_opengl* Renderer() const { return session->Renderer(); }
+
+    std::unique_ptr<zvtest_gl_session> session;
+};
