@@ -1,0 +1,120 @@
+#include "model_fixture.h"
+
+#include "scene_data/zvxglscene.h"
+#include "simulation/modelmanager/zvmodelmanager.h"
+#include "zvtest_support.h"
+
+namespace
+{
+void Record(const char* kind, const zvstring& name)
+{
+    mmtest::Deleted().push_back(std::string(kind) + " " + zvtest::Narrow(name));
+}
+
+void RegisterProbe(zvtypeinfo& type)
+{
+    zvproperties<mm_probe>(type)
+        .Variable("Value", &mm_probe::Value)
+        .Variable("Source", &mm_probe::Source)
+        .Reference("Peer", &mm_probe::Peer)
+        .MessageId("OutputId", &mm_probe::OutputId)
+        .Variable("Mass", &mm_probe::Mass)
+        .Variable("X", &mm_probe::X)
+        .Variable("Ny", static_cast<int32 mm_probe::*>(&mm_probe::ny))
+        .Variable("Nz", static_cast<int32 mm_probe::*>(&mm_probe::nz))
+        .Reference("Hull", &mm_probe::Hull);
+}
+
+void RegisterDisplay(zvtypeinfo& type)
+{
+    zvproperties<mm_display>(type)
+        .Variable("Level", &mm_display::Level)
+        .Variable("Source", &mm_display::Source)
+        .MessageId("PositionId", &mm_display::PositionId);
+}
+
+void RegisterSwitch(zvtypeinfo& type)
+{
+    zvproperties<mm_switch>(type).Variable("Level", &mm_switch::Level).Variable("Source", &mm_switch::Source);
+}
+
+void RegisterBuzzer(zvtypeinfo& type)
+{
+    zvproperties<mm_buzzer>(type).Variable("Volume", &mm_buzzer::Volume).Variable("Source", &mm_buzzer::Source);
+}
+}  // namespace
+
+std::string mmtest::Object(const std::string& type, const std::string& name, const std::string& body)
+{
+    return "  <[" + type + "][" + name + "][0]\n" + body + "  >\n";
+}
+
+std::string mmtest::Value(const std::string& type, const std::string& name, const std::string& value)
+{
+    return "    <[" + type + "][" + name + "][" + value + "]>\n";
+}
+
+std::string mmtest::Description(const std::string& dynamics, const std::string& graphics_objects,
+                                const std::string& controls, const std::string& sounds)
+{
+    return "<[file][][]\n<[modelmanager][][]\n"
+           "<[pointer_list_zvuniverse][DynamicObjects][]\n" + dynamics + ">\n"
+           "<[pointer_list_graphics][GraphicObjects][]\n" + graphics_objects + ">\n"
+           "<[pointer_list_zvcontrol][ControlObjects][]\n" + controls + ">\n"
+           "<[pointer_list_zvsound][SoundObjects][]\n" + sounds + ">\n>\n";
+}
+
+std::string mmtest::Information(const std::string& body)
+{
+    return "<[file][][]\n<[modelinformation][][]\n" + body + ">\n";
+}
+
+std::vector<std::string>& mmtest::Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+std::vector<std::string>& mmtest::Deleted()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
+ZV_REGISTER_TYPE(mm_probe, zvuniverse, RegisterProbe)
+ZV_REGISTER_TYPE(mm_display, graphics, RegisterDisplay)
+ZV_REGISTER_TYPE(mm_switch, zvcontrol, RegisterSwitch)
+ZV_REGISTER_TYPE(mm_buzzer, zvsound, RegisterBuzzer)
+
+mm_probe::~mm_probe() { Record("element", Name); }
+mm_display::~mm_display() { Record("graphics", Name); }
+mm_switch::~mm_switch() { Record("control", Name); }
+mm_buzzer::~mm_buzzer() { Record("sound", Name); }
+
+void mm_probe::CollectModelInfo(zvmodel_summary& summary)
+{
+    summary.mass += Mass;
+    summary.mass_moments.x += Mass * X;
+}
+
+void mm_probe::Scale(float64 length_factor, float64 mass_factor)
+{
+    mmtest::Calls().push_back("scale " + zvtest::Narrow(Name) + " " + std::to_string(length_factor) + " " +
+                              std::to_string(mass_factor));
+}
+
+void mm_probe::Initialise() { mmtest::Calls().push_back("initialise " + zvtest::Narrow(Name)); }
+
+void mm_probe::RegisterOutputs(zvmodelmanager& manager)
+{
+    OutputId = manager.GetMessageId(Name + zvstring(".Output"));
+    mmtest::Calls().push_back("register " + zvtest::Narrow(Name));
+}
+
+void mm_switch::PrepareMessages() { mmtest::Calls().push_back("prepare " + zvtest::Narrow(Name)); }
+
+void mm_buzzer::LoadSounds(const zvstring& first_folder, const zvstring& second_folder)
+{
+    mmtest::Calls().push_back("sounds " + zvtest::Narrow(Name) + " " + zvtest::Narrow(first_folder) + " " +
+                              zvtest::Narrow(second_folder));
+}

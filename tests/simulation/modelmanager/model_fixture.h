@@ -1,0 +1,76 @@
+#pragma once
+// Small element, graphics, control and sound types for model-manager tests. Each records its
+// deletion, so tests can see what was deleted, how often and in which order.
+#include "avionics/cockpit/zvcontrol.h"
+#include "avionics/cockpit/zvsound.h"
+#include "paint/graphics.h"
+#include "simulation/modelmanager/zvuniverse.h"
+
+#include <string>
+#include <vector>
+
+namespace mmtest
+{
+// "<kind> <name>" per deleted test object, in deletion order.
+std::vector<std::string>& Deleted();
+// "<operation> <name> [arguments]" per call the model manager made on a test object, in order.
+std::vector<std::string>& Calls();
+
+// Property-file text: one object block of a polymorphic list, one value line, a whole
+// description with its four lists, and an information file.
+std::string Object(const std::string& type, const std::string& name, const std::string& body = "");
+std::string Value(const std::string& type, const std::string& name, const std::string& value);
+std::string Description(const std::string& dynamics, const std::string& graphics_objects = "",
+                        const std::string& controls = "", const std::string& sounds = "");
+std::string Information(const std::string& body);
+}  // namespace mmtest
+
+class mm_probe : public zvuniverse
+{
+    ZV_DECLARE_TYPE(mm_probe)
+public:
+    ~mm_probe() override;
+    // Mass at (X, 0, 0).
+    void CollectModelInfo(zvmodel_summary& summary) override;
+    void Scale(float64 length_factor, float64 mass_factor) override;
+    void Initialise() override;
+    void RegisterOutputs(zvmodelmanager& manager) override;
+
+    float64 Value = 0.0;
+    zvgetinput<float64> Source;
+    zvuniverse* Peer = nullptr;
+    uint32 OutputId = 0;
+    float64 Mass = 0.0;
+    float64 X = 0.0;
+    zvxglgeometry* Hull = nullptr;
+};
+
+class mm_display : public graphics
+{
+    ZV_DECLARE_TYPE(mm_display)
+public:
+    ~mm_display() override;
+    float64 Level = 0.0;
+    zvgetinput<float64> Source;
+    uint32 PositionId = 0;
+};
+
+class mm_switch : public zvcontrol
+{
+    ZV_DECLARE_TYPE(mm_switch)
+public:
+    ~mm_switch() override;
+    void PrepareMessages() override;
+    float64 Level = 0.0;
+    zvgetinput<float64> Source;
+};
+
+class mm_buzzer : public zvsound
+{
+    ZV_DECLARE_TYPE(mm_buzzer)
+public:
+    ~mm_buzzer() override;
+    void LoadSounds(const zvstring& first_folder, const zvstring& second_folder) override;
+    float64 Volume = 0.0;
+    zvgetinput<float64> Source;
+};

@@ -1,0 +1,404 @@
+// Loading an aircraft: paths, information, world links, call order, mass, bounds, geometry clean-up
+// and combined geometry.
+#include "model_fixture.h"
+
+#include "avionics/cockpit/telemetry.h"
+#include "scene_data/test_scene_support.h"
+#include "scene_data/zvxglpatch_buffer.h"
+#include "simulation/modelmanager/zvmodel_world.h"
+#include "simulation/modelmanager/zvmodelmanager.h"
+#include "zvtest_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace
+{
+using mmtest::Description;
+using mmtest::Information;
+using mmtest::Object;
+using mmtest::Value;
+using zvtest::Narrow;
+
+std::string Probe(const std::string& name, const std::string& body = "") { return Object("mm_probe", name, body); }
+
+std::string Display(const std::string& name, const std::string& geometries)
+{
+    return Object("mm_display", name, Value("list_pointer", "GeometryList", geometries));
+}
+
+// A geometry of one position-only patch through the given corners.
+zvxglgeometry* Box(const char* name, std::initializer_list<zvvector3d> corners)
+{
+    zvslist<zvxglpatch*> patches;
+    zvxglpatch* patch = scene_test::MakePatch(name, {{0, 3}}, {}, {0, 1, 1});
+    for (const zvvector3d& c : corners)
+        for (const float64 v : {c.x, c.y, c.z})
+            patch->vertices.Append(float32(v));
+    patches.Append(patch);
+    return new zvxglgeometry(zvstring(name), zvmatrix4d::Identity(), patches);
+}
+
+// A model folder with its scene, description and optional information file.
+struct model_files
+{
+    std::string folder;
+
+    explicit model_files(const std::string& name) : folder("mm_load_" + name + "/")
+    {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    std::string Geometry() const { return folder + "plane.zvb"; }
+    std::string DescriptionPath() const { return folder + "plane.zvd"; }
+
+    void WriteScene(std::initializer_list<zvxglgeometry*> geometries) const
+    {
+        zvxglscene scene;
+        for (zvxglgeometry* geometry : geometries)
+            scene.geometry_list.Append(geometry);
+        ASSERT_TRUE(zvxglscene::Save(zvstring(Geometry().c_str()), scene, false, false));
+    }
+    void WriteDescription(const std::string& text) const { zvtest::WriteFile(DescriptionPath(), text); }
+    void WriteInformation(const std::string& body) const { zvtest::WriteFile(folder + "plane.zvc", Information(body)); }
+
+    bool Load(zvmodelmanager& model, float64 length_scale = 1.0, float64 mass_scale = 1.0, bool verbose = true,
+              int32 id = 0, bool required = true) const
+    {
+        return model.Load(id, zvstring(Geometry().c_str()), zvstring(DescriptionPath().c_str()), zvslist<zvstring>(),
+                          length_scale, mass_scale, required, false, zvstring("sounds/"), zvstring(), verbose);
+    }
+};
+
+bool HasLine(const zvtest::log_capture& log, const std::string& tag, const std::string& text)
+{
+    for (const zvtest::log_line& line : log.Lines())
+        if (line.tag == tag && line.text == text)
+            return true;
+    return false;
+}
+
+TEST(ModelLoad, PathsAndMissingFiles)
+{
+    model_files files("paths");
+    files.WriteScene({Box("hull", {{0, 0, 0}, {1, 1, 1}})});
+    files.WriteDescription(Description(Probe("a")));
+    files.WriteInformation("<[string8][DisplayName][Plane]>\n");
+    const std::string f = files.folder;
+    {
+        zvtest::log_capture log("mm_load_paths.log");
+        zvmodelmanager model;
+        ASSERT_TRUE(files.Load(model));
+        EXPECT_EQ(Narrow(model.folder), f);
+        EXPECT_EQ(Narrow(model.name), "plane");
+        EXPECT_TRUE(HasLine(log, "zvmodelmanager", "    model: (name='plane') (directory='" + f + "')"));
+        EXPECT_TRUE(HasLine(log, "zvimage", "    loading configfile '" + f + "plane.zvc'"));
+        EXPECT_EQ(Narrow(model.information.DisplayName), "Plane");
+    }
+
+    const struct
+    {
+        std::string geometry;
+        std::string description;
+        bool required;
+        bool result;
+        std::string error;  // "" when no error line is expected
+        std::string folder;
+        std::string name;
+    } cases[] = {
+        {"", files.DescriptionPath(), true, false, "", "", ""},
+        {files.Geometry(), f + "none.zvd", true, false,
+         "ERROR:  zvd file '" + f + "none.zvd' not found. unable to load model.", "", ""},
+        {f + "none.zvb", files.DescriptionPath(), true, false,
+         "ERROR:  geometry '" + f + "none.zvb' does not exist or does not contain any objects", f, "none"},
+        {f + "none.zvb", files.DescriptionPath(), false, true, "", f, "none"},
+        {"mm_x\\b\\plane.zvb", files.DescriptionPath(), false, true, "", "mm_x\\b\\", "plane"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.geometry + " " + c.description);
+        zvtest::log_capture log("mm_load_missing.log");
+        zvmodelmanager model;
+        EXPECT_EQ(model.Load(0, zvstring(c.geometry.c_str()), zvstring(c.description.c_str()), zvslist<zvstring>(), 1.0,
+                             1.0, c.required, false, zvstring(), zvstring(), true),
+                  c.result);
+        if (!c.error.empty())
+        {
+            EXPECT_TRUE(HasLine(log, "zvfile_properties", c.error));
+        }
+        if (c.geometry.empty())
+        {
+            EXPECT_EQ(log.Text(), "");
+        }
+        EXPECT_EQ(Narrow(model.folder), c.folder);
+        EXPECT_EQ(Narrow(model.name), c.name);
+        EXPECT_EQ(model.DynamicObjects.count, c.result ? 2 : 0);  // a and the monitoring element
+    }
+}
+
+TEST(ModelLoad, ContactSpheresAndScaling)
+{
+    model_files files("scale");
+    files.WriteScene({Box("hull", {{0, 0, 0}, {1, 1, 1}})});
+    files.WriteDescription(Description(Probe("a") + Probe("b")));
+    files.WriteInformation("<[list_vector4_float64][ContactSpheres][(1 0 -1 0.3) (-1 0.5 -1 0.3)]>\n");
+    {
+        zvtest::log_capture log("mm_load_spheres.log");
+        zvmodelmanager model;
+        ASSERT_TRUE(files.Load(model));
+        const std::string text = log.Text();
+        EXPECT_NE(text.find("      contact points 2:  (1.000 0.000 -1.000 r=0.300)  (-1.000 0.500 -1.000 r=0.300)\n"),
+                  std::string::npos);
+        EXPECT_TRUE(HasLine(log, "zvcollision", "      contact points 2:  (1.000 0.000 -1.000 r=0.300)  (-1.000 "
+                                                "0.500 -1.000 r=0.300)"));
+    }
+    const struct
+    {
+        float64 length;
+        float64 mass;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {1.0005, 1.0, {}},
+        {1.0, 0.9995, {}},
+        {1.002, 1.0, {"scale a 1.002000 1.000000", "scale b 1.002000 1.000000"}},
+        {2.0, 1.0, {"scale a 2.000000 1.000000", "scale b 2.000000 1.000000"}},
+        {1.0, 3.0, {"scale a 1.000000 3.000000", "scale b 1.000000 3.000000"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        zvmodelmanager model;
+        mmtest::Calls().clear();
+        ASSERT_TRUE(files.Load(model, c.length, c.mass, false));
+        std::vector<std::string> scaled;
+        for (const std::string& call : mmtest::Calls())
+            if (call.rfind("scale", 0) == 0)
+                scaled.push_back(call);
+        EXPECT_EQ(scaled, c.calls);
+        const float64 factor = c.calls.empty() ? 1.0 : c.length;
+        ASSERT_EQ(model.information.ContactSpheres.count, 2);
+        const zvvector4d& s = model.information.ContactSpheres[1];
+        EXPECT_DOUBLE_EQ(s.x, -1.0 * factor);
+        EXPECT_DOUBLE_EQ(s.y, 0.5 * factor);
+        EXPECT_DOUBLE_EQ(s.z, -1.0 * factor);
+        EXPECT_DOUBLE_EQ(s.w, 0.3 * factor);
+        EXPECT_EQ(model.length_scale, c.length);
+    }
+}
+
+TEST(ModelLoad, WorldLinksAndCallOrder)
+{
+    model_files files("world");
+    files.WriteScene({Box("hull", {{0, 0, 0}, {1, 1, 1}})});
+    const std::string rest = Object("mm_display", "g");
+    files.WriteDescription(Description(Probe("a") + Probe("b"), rest, Object("mm_switch", "s"),
+                                       Object("mm_buzzer", "z")));
+    {
+        zvmodelmanager model;
+        mmtest::Calls().clear();
+        ASSERT_TRUE(files.Load(model));
+        EXPECT_EQ(model.telemetry_element, nullptr);
+        ASSERT_EQ(model.DynamicObjects.count, 3);
+        for (zvuniverse* element : {model.DynamicObjects[0], model.DynamicObjects[1]})
+        {
+            EXPECT_EQ(element->telemetry_link, nullptr);
+            EXPECT_EQ(element->aircraft_link, model.aircraft_element);
+        }
+        EXPECT_EQ(model.GraphicObjects[0]->graphics_aircraft, model.graphics_aircraft);
+        EXPECT_EQ(model.SoundObjects[0]->aircraft_link, model.aircraft_element);
+        const std::vector<std::string> order = {"prepare s",  "initialise a", "register a", "initialise b",
+                                                "register b", "sounds z " + files.folder + " sounds/"};
+        EXPECT_EQ(mmtest::Calls(), order);
+        EXPECT_EQ(static_cast<mm_probe*>(model.DynamicObjects[1])->OutputId, 0x10401u);
+    }
+
+    files.WriteDescription(Description(Probe("a") + Object("telemetry", "t") + Probe("b"), rest, "",
+                                       Object("mm_buzzer", "z")));
+    zvmodelmanager model;
+    ASSERT_TRUE(files.Load(model));
+    auto* t = dynamic_cast<telemetry*>(model.DynamicObjects[1]);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(model.telemetry_element, t);
+    EXPECT_EQ(t->owner, &model);
+    ASSERT_EQ(model.DynamicObjects.count, 4);
+    for (zvuniverse* element : {model.DynamicObjects[0], model.DynamicObjects[1], model.DynamicObjects[2]})
+    {
+        EXPECT_EQ(element->telemetry_link, t);
+        EXPECT_EQ(element->aircraft_link, model.aircraft_element);
+    }
+    EXPECT_EQ(zvmodel_world::AircraftElement(model.aircraft_element)->telemetry_link, t);
+}
+
+TEST(ModelLoad, MassPropertiesAndBounds)
+{
+    const float64 half_length = 10.0;
+    const struct
+    {
+        std::string dynamics;
+        float64 mass;
+        zvvector3d cog;
+        std::string line;
+    } cases[] = {
+        {Probe("a", Value("float64", "Mass", "2") + Value("float64", "X", "1")) +
+             Probe("b", Value("float64", "Mass", "2") + Value("float64", "X", "3")) + Object("telemetry", "t"),
+         4.0, {2, 0, 0}, "mass: 4.000000kg"},
+        {Probe("a", Value("float64", "Mass", "1e-7") + Value("float64", "X", "5")) + Object("telemetry", "t"), 1e-7,
+         {0, 0, 0}, "mass: 0.000000kg"},
+    };
+    for (const auto& c : cases)
+    {
+        model_files files("mass");
+        files.WriteScene({Box("hull", {{-5, -half_length, -1}, {5, half_length, 3}})});
+        files.WriteDescription(Description(c.dynamics, Display("g", "hull")));
+        zvtest::log_capture log("mm_load_mass.log");
+        zvmodelmanager model;
+        ASSERT_TRUE(files.Load(model, 1.0, 1.0, false));
+        EXPECT_TRUE(HasLine(log, "zvmodelmanager", c.line));
+        EXPECT_EQ(model.information.Mass, c.mass);
+        EXPECT_DOUBLE_EQ(model.information.centre_of_gravity.x, c.cog.x);
+        EXPECT_EQ(model.information.centre_of_gravity.y, 0.0);
+        EXPECT_EQ(model.model_length, 20.0);
+        EXPECT_EQ(model.bounding_centre.x, 0.0);
+        EXPECT_EQ(model.bounding_centre.y, 0.0);
+        EXPECT_EQ(model.bounding_centre.z, 1.0);
+        EXPECT_DOUBLE_EQ(model.bounding_radius, std::sqrt(129.0));
+        const telemetry* t = model.telemetry_element;
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->mass, c.mass);
+        EXPECT_DOUBLE_EQ(t->centre_of_gravity.x, c.cog.x);
+        EXPECT_EQ(zvmodel_world::GetModelLength(t), 20.0);
+    }
+
+    zvmodelmanager empty;
+    empty.model_length = 7.0;
+    empty.bounding_radius = 3.0;
+    empty.ComputeBounds();
+    EXPECT_EQ(empty.bounding_radius, 1.0);
+    EXPECT_EQ(empty.bounding_centre.z, 0.0);
+    EXPECT_EQ(empty.model_length, 7.0);
+}
+
+TEST(ModelLoad, EndLineSharedGeometryAndMonitoring)
+{
+    model_files files("end");
+    files.WriteScene({Box("g", {{0, 0, 0}, {1, 1, 1}})});
+    files.WriteDescription(Description(Probe("a", Value("int32", "Ny", "14") + Value("int32", "Nz", "1")) +
+                                           Probe("b", Value("int32", "Ny", "2")),
+                                       Display("d", "g")));
+    {
+        zvtest::log_capture log("mm_load_end.log");
+        zvmodelmanager model;
+        ASSERT_TRUE(files.Load(model, 1.0, 1.0, true, 3));
+        const std::vector<zvtest::log_line> lines = log.Lines();
+        const int end = zvtest::FindLine(lines, "    loading dynamics end: ");
+        ASSERT_GE(end, 0);
+        ASSERT_LT(end + 1, int(lines.size()));
+        EXPECT_EQ(lines[end].tag, "zvmodelmanager");
+        EXPECT_EQ(lines[end].text,
+                  "    loading dynamics end: (id=3) (2 dynamics) (1 graphics) (0 sound) (ny=16) (nz=1)");
+        EXPECT_EQ(lines[end + 1].text, "");
+        EXPECT_EQ(log.Count("used multiple times"), 0);
+        ASSERT_EQ(model.DynamicObjects.count, 3);
+        ASSERT_NE(model.monitoring, nullptr);
+        EXPECT_EQ(model.DynamicObjects[2], zvmodel_world::MonitoringElement(model.monitoring));
+        EXPECT_EQ(static_cast<mm_probe*>(model.DynamicObjects[0])->OutputId, 0x40400u);
+        mmtest::Deleted().clear();
+    }
+    EXPECT_EQ(mmtest::Deleted(), (std::vector<std::string>{"element a", "element b", "graphics d"}));
+
+    files.WriteDescription(Description(Probe("a"), Display("d", "g") + Display("e", "g")));
+    zvtest::log_capture log("mm_load_shared.log");
+    zvmodelmanager model;
+    ASSERT_TRUE(files.Load(model, 1.0, 1.0, false));
+    EXPECT_TRUE(HasLine(log, "zvmodelmanager", "ERROR:  geometry 'g' is used multiple times (2) in zvgraphics objects."));
+}
+
+TEST(ModelLoad, GeometryCleanUpControlsAndPilot)
+{
+    model_files files("clean");
+    zvxglgeometry* shown = Box("shown", {{0, 0, 0}, {1, 1, 1}});
+    shown->mesh = new zvxglmesh();
+    files.WriteScene({shown, Box("unused", {{0, 0, 0}, {2, 2, 2}}), Box("hull", {{0, 0, 0}, {3, 3, 3}})});
+    const std::string controls = Object("mm_switch", "s1", Value("float64", "Level", "2")) +
+                                 Object("mm_switch", "s2", Value("zvgetinput<double>", "Source", "s1.Level"));
+    files.WriteDescription(
+        Description(Probe("a", Value("pointer", "Hull", "hull")), Display("d", "shown"), controls, ""));
+    files.WriteInformation("<[string8][Pilot][../x]>\n");
+    {
+        zvtest::log_capture log("mm_load_clean.log");
+        zvmodelmanager model;
+        ASSERT_TRUE(files.Load(model));
+        std::vector<std::string> kept;
+        for (zvxglgeometry* geometry : model.model_scene.geometry_list)
+        {
+            kept.push_back(Narrow(geometry->name));
+            EXPECT_EQ(geometry->mesh, nullptr);
+        }
+        EXPECT_EQ(kept, (std::vector<std::string>{"shown", "hull"}));
+        EXPECT_EQ(static_cast<mm_probe*>(model.DynamicObjects[0])->Hull, model.model_scene.geometry_list[1]);
+        ASSERT_EQ(model.ControlObjects.count, 2);
+        EXPECT_EQ(static_cast<mm_switch*>(model.ControlObjects[1])->Source.Get(), 2.0);
+        EXPECT_EQ(model.error, 0);
+        EXPECT_EQ(log.Count("ERROR:  pilot name '../x' refused"), 1);
+        EXPECT_TRUE(HasLine(log, "zvfile_properties",
+                            "ERROR:  pilot name '../x' refused: it must not leave the objects folder"));
+    }
+
+    // A controls file of 8 bytes counts as missing; a larger one replaces the description's controls.
+    zvtest::WriteFile(files.folder + "controls.zvd", "12345678");
+    {
+        zvmodelmanager model;
+        ASSERT_TRUE(files.Load(model, 1.0, 1.0, false));
+        ASSERT_EQ(model.ControlObjects.count, 2);
+        EXPECT_EQ(Narrow(model.ControlObjects[0]->Name), "s1");
+    }
+    zvtest::WriteFile(files.folder + "controls.zvd",
+                      Description("", "", Object("mm_switch", "k1", Value("float64", "Level", "4")) +
+                                              Object("mm_switch", "k2", Value("zvgetinput<double>", "Source", "k1.Level"))));
+    mmtest::Deleted().clear();
+    zvmodelmanager model;
+    ASSERT_TRUE(files.Load(model, 1.0, 1.0, false));
+    EXPECT_EQ(mmtest::Deleted(), (std::vector<std::string>{"control s1", "control s2"}));
+    ASSERT_EQ(model.ControlObjects.count, 2);
+    EXPECT_EQ(Narrow(model.ControlObjects[0]->Name), "k1");
+    EXPECT_EQ(static_cast<mm_switch*>(model.ControlObjects[1])->Source.Get(), 4.0);
+}
+
+TEST(ModelLoad, CombinedGeometry)
+{
+    zvmodelmanager model;
+    model.name = zvstring("plane");
+    zvxglgeometry* single = Box("single", {{0, 0, 0}, {1, 1, 1}});
+    zvxglgeometry* left = Box("left", {{0, 0, 0}, {1, 0, 0}});
+    zvxglgeometry* right = Box("right", {{0, 1, 0}, {1, 1, 0}});
+    for (zvxglgeometry* geometry : {single, left, right})
+        model.model_scene.geometry_list.Append(geometry);
+    auto* one = new mm_display();
+    one->GeometryList.Append(single);
+    auto* two = new mm_display();
+    two->GeometryList.Append(left);
+    two->GeometryList.Append(right);
+    model.GraphicObjects.Append(one);
+    model.GraphicObjects.Append(two);
+
+    model.BuildCombinedGeometry(false);
+    ASSERT_EQ(one->GeometryList.count, 1);
+    EXPECT_EQ(one->GeometryList[0], single);
+    ASSERT_GE(two->GeometryList.count, 1);
+    for (zvxglgeometry* merged : two->GeometryList)
+    {
+        EXPECT_NE(merged, left);
+        EXPECT_NE(merged, right);
+    }
+    int64 patches = 0;
+    for (zvxglgeometry* merged : two->GeometryList)
+        patches += merged->patch_list.count;
+    EXPECT_EQ(patches, 1);  // one material, one layout: one patch
+    zvxglpatch* first = single->patch_list[0];
+    zvxglpatch* joined = two->GeometryList[0]->patch_list[0];
+    ASSERT_TRUE(first->buffer);
+    EXPECT_EQ(first->buffer, joined->buffer);
+}
+}  // namespace
