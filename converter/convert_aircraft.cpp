@@ -25,6 +25,7 @@ convert_aircraft::convert_aircraft(convert_aircraft_controller* controller, cons
                                    const zvstring& program_user_folder)
     : TextureExtension(".qtx"), Controller(controller)
 {
+    InitSoundLibrary();  // a failure is logged; the sounds then fail one by one
     LoadOrWriteConfiguration(program_user_folder);
 
     zvimage::LogInfo("intermediate folder: %s\n", Settings.IntermediateFolder);

@@ -7,6 +7,7 @@
 #include "foundation/zvstring.h"
 #include "foundation/zvtypes.h"
 
+#include <memory>
 #include <mutex>
 
 class convert_aircraft_controller;
@@ -16,6 +17,9 @@ class zvnavigation;
 class zvimage;
 class zvxglmaterial;
 class zvxglscene;
+class zvxglmesh;
+class zvxglgeometry;
+class zvmodelmanager;
 
 class convert_aircraft
 {
@@ -105,6 +109,31 @@ public:
     // converted for those folders (named in lower case) and not for the base folder.
     void ConvertRepaintTextures(const zvstring& aircraft_name, const convert_texture_paths& paths);
 
+    // ---- Sounds ----
+    // Sets up the wave decoder once per process; the sound layer's current context stays current.
+    // False, with a log line, when it cannot.
+    static bool InitSoundLibrary();
+    // Converts every wave file of the source folder whose .qsb is missing or older, in parallel jobs.
+    void ConvertSounds(const zvstring& aircraft_name, const convert_texture_paths& paths);
+    // Decodes <source><name>.wav and writes <target><name>.qsb compressed; false when nothing was written.
+    bool ConvertWav(const zvstring& name, const convert_texture_paths& paths);
+
+    // ---- Geometries and collision meshes ----
+    // Converts <name>.qgi of the source folder into <name>.zvb (and <name>.txt when configured) of
+    // the target folder, with one collision mesh per geometry; failures go through the controller.
+    void ConvertGeometries(const zvstring& aircraft_name, const convert_texture_paths& paths);
+    // Adds an "illumination" slot to materials with an "<base>_ambient" slot whose
+    // "<base>_illumination" image exists, unless the material has one already.
+    void AddIlluminationTextures(zvxglscene& scene, const convert_texture_paths& paths);
+    // Report lines for ugly geometry names, references to missing geometries and geometries
+    // referenced never or more than once.
+    void CheckGeometries(const zvslist<zvstring>& references, const zvslist<zvxglgeometry*>& geometries);
+    // The convex hull of the mesh's points; an empty mesh when no hull can be built.
+    static std::unique_ptr<zvxglmesh> CreateCollisionMesh(const zvxglmesh& mesh);
+    // Collapses vertices onto neighbours, cheapest first, until at most maximum remain (or no
+    // collapse is allowed); every point of the result is a point of the input.
+    static std::unique_ptr<zvxglmesh> ReduceMesh(const zvxglmesh& mesh, uint32 maximum);
+
     // Side of the square a colour map is composed on before its reduction.
     uint32 ColourMapSize = 4096;
 
@@ -127,6 +156,27 @@ public:
     zvnavigation* PreviewNavigation = nullptr;
 
 private:
+    // Steps of the geometry conversion. The description's graphics objects register their textures
+    // and animation targets (false, after Fail, for a target used twice).
+    static void ReadDescription(zvmodelmanager& manager, const zvstring& path, zvslist<zvstring>& references);
+    bool RegisterDescriptionTextures(zvmodelmanager& manager);
+    void ApplyClampToEdge(zvxglscene& scene);
+    void BuildCollisionMesh(zvxglgeometry& geometry);
+    // Texture coordinate v flipped, weights folded to their fraction plus the integer part's lowest bit.
+    static void PrepareVertexAttributes(zvxglgeometry& geometry);
+
+    struct reduction_vertex;
+    struct reduction_triangle;
+    struct reduction_mesh;
+    static void ComputeTriangleNormal(reduction_triangle& triangle);
+    static float64 ComputeCollapseCost(reduction_vertex* u, reduction_vertex* v);
+    // Cost and collapse target of the vertex: its cheapest neighbour, the first of equal costs.
+    static void ComputeEdgeCostAtVertex(reduction_vertex* v);
+    static void CollapseVertex(reduction_mesh& work, reduction_vertex* u, reduction_vertex* v);
+    static void ReplaceVertex(reduction_triangle* f, reduction_vertex* u, reduction_vertex* v);
+    static void RemoveIfNotNeighbour(reduction_vertex* a, reduction_vertex* b);
+    static void RemoveVertex(reduction_vertex* u);
+
     // One parallel job per texture name: the base folder (when asked) and then every repaint folder.
     void RunTextureJobs(const convert_texture_paths& paths, const zvslist<zvstring>& repaints, bool with_base);
     bool SelectTarget(bool desktop, bool mobile, bool ios, bool android);

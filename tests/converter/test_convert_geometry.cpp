@@ -1,0 +1,268 @@
+// Geometry conversion: the checks of names and references, and whole conversions of interchange
+// scenes written by the scene writer, read back from the binary model.
+#include "converter/convert_test_support.h"
+#include "foundation/zvpropertyinfo.h"
+#include "paint/graphics.h"
+#include "foundation/zv2file.h"
+#include "scene_data/zvxglmaterial.h"
+#include "scene_data/zvxglscene.h"
+#include "scene_data/zvxglscene_impexp.h"
+#include "shared/system/windows/zvsysfile.h"
+#include "tests/zvtest_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+// A graphics object of the description that names a texture.
+class geometry_test_display : public graphics
+{
+    ZV_DECLARE_TYPE(geometry_test_display)
+public:
+    zvstring GetTextureName() override { return Texture; }
+    zvstring Texture;
+};
+
+namespace
+{
+void RegisterDisplay(zvtypeinfo& type)
+{
+    zvproperties<geometry_test_display>(type).Variable("Texture", &geometry_test_display::Texture);
+}
+}  // namespace
+
+ZV_REGISTER_TYPE(geometry_test_display, graphics, RegisterDisplay)
+
+namespace
+{
+using convert_test::aircraft_folders;
+using convert_test::worker_fixture;
+
+// Channel, file name, repeat_s, repeat_t of every slot.
+using slot_list = std::vector<std::tuple<std::string, std::string, bool, bool>>;
+
+std::string Report(const worker_fixture& f)
+{
+    return zvtest::Narrow(f.controller.GetReport());
+}
+
+zvxglgeometry* NamedGeometry(const char* name)
+{
+    zvxglgeometry* geometry = new zvxglgeometry();
+    geometry->name = zvstring(name);
+    return geometry;
+}
+
+void AddSlot(zvxglmaterial_impexp& material, const char* channel, const char* file)
+{
+    zv_zvtexture_index_pair_impexp& slot = material.texture_list.AppendNew();
+    slot.channel = zvstring(channel);
+    slot.name = zvstring(file);
+    slot.repeat_s = true;
+    slot.repeat_t = true;
+}
+
+// A unit cube of 8 corners and 12 triangles; per corner position (3), weights (4) and uv (2).
+void AddCube(zvxglgeometry_impexp& geometry, int32 material_id, const float64 weights[4], float64 v)
+{
+    zvxglpatch_impexp& patch = geometry.patch_list.AppendNew();
+    patch.material_id = material_id;
+    patch.vertex_format_size = 9;
+    patch.vertex_attrib_size[0] = 3;
+    patch.vertex_attrib_size[3] = 4;
+    patch.vertex_attrib_offset[3] = 3;
+    patch.vertex_attrib_size[4] = 2;
+    patch.vertex_attrib_offset[4] = 7;
+    for (int k = 0; k < 8; ++k)
+    {
+        for (const float64 c : {float64(k & 1), float64((k >> 1) & 1), float64((k >> 2) & 1)})
+            patch.vertex_list.Append(c);
+        for (int w = 0; w < 4; ++w)
+            patch.vertex_list.Append(weights[w]);
+        patch.vertex_list.Append(0.5);
+        patch.vertex_list.Append(v);
+    }
+    const uint32 faces[] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                            2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    for (const uint32 i : faces)
+        patch.index_list.Append(i);
+    patch.num_vertices = 8;
+    patch.num_faces = 12;
+    for (int k = 0; k < 12; ++k)
+        patch.face_attrib_list.Append(0);
+}
+
+// "Body" (moved by +1 in x, weights and v given), "panel_frame" on a material with a clamped
+// "panel" slot, and a material that already has its illumination.
+void WriteScene(const std::string& path)
+{
+    zvxglscene_impexp scene;
+    zvxglmaterial_impexp* body = new zvxglmaterial_impexp();
+    body->name = zvstring("body");
+    AddSlot(*body, "diffuse", "body");
+    AddSlot(*body, "ambient", "body_ambient");
+    scene.material_list.Append(body);
+    zvxglmaterial_impexp* panel = new zvxglmaterial_impexp();
+    panel->name = zvstring("panel");
+    AddSlot(*panel, "diffuse", "panel");
+    AddSlot(*panel, "ambient", "body_ambient");
+    AddSlot(*panel, "illumination", "lights");
+    scene.material_list.Append(panel);
+
+    const float64 weights[4] = {3.25, 2.5, -1.25, 0.3};
+    zvxglgeometry_impexp& first = scene.geometry_list.AppendNew();
+    first.name = zvstring("Body");
+    first.matrix(0, 3) = 1.0;
+    AddCube(first, 0, weights, 0.25);
+    zvxglgeometry_impexp& second = scene.geometry_list.AppendNew();
+    second.name = zvstring("panel_frame");
+    second.matrix(2, 3) = -2.0;
+    AddCube(second, 1, weights, 0.25);
+    ASSERT_TRUE(zv2file::SaveTextFile(zvstring(path.c_str()), zvxglscene_impexp::StaticTypeInfo(), &scene));
+}
+
+slot_list Slots(zvxglmaterial& material)
+{
+    slot_list out;
+    for (zv_zvtexture_index_pair& slot : material.GetTextureList())
+        out.push_back({zvtest::Narrow(slot.GetChannel()), zvtest::Narrow(slot.GetName()), slot.repeat_s, slot.repeat_t});
+    return out;
+}
+}  // namespace
+
+TEST(ConvertGeometry, ChecksNamesAndReferences)
+{
+    worker_fixture f("geometry_checks");
+    zvslist<zvxglgeometry*> geometries;
+    for (const char* name : {"Wing_L", "wing", "WingL2", "Flap", "X", ""})
+        geometries.Append(NamedGeometry(name));
+    zvslist<zvstring> references;
+    for (const char* name : {"Wing_L", "wing", "WingL2", "Flap", "Ghost", "Flap", ""})
+        references.Append(zvstring(name));
+    zvtest::log_capture capture("geometry_checks");
+    f.worker.CheckGeometries(references, geometries);
+    EXPECT_EQ(Report(f),
+              "geometry Wing_L has ugly name\r\n"
+              "geometry wing has ugly name\r\n"
+              "geometry  has ugly name\r\n"
+              "geometry Ghost does not exist\r\n"
+              "geometry referenced multiple times: Flap\r\n"
+              "unreferenced geometry: X\r\n");
+    EXPECT_EQ(capture.Count("geometry referenced multiple times: Flap\n"), 1);
+    EXPECT_EQ(capture.Count("unreferenced geometry: X\n"), 1);
+    EXPECT_EQ(capture.Count("Ghost"), 0);
+    for (zvxglgeometry* geometry : geometries)
+        delete geometry;
+}
+
+TEST(ConvertGeometry, ConvertsSceneIntoBinaryModel)
+{
+    worker_fixture f("geometry_convert");
+    aircraft_folders folders("geometry_convert");
+    WriteScene(folders.source + "plane.qgi");
+    convert_test::WritePng(folders.source + "body_illumination_1", 4, 4, 3, [](uint32, uint32, uint32) { return 9; });
+    convert_texture_settings& clamp = f.worker.TargetSettings.FileOptions.AppendNew();
+    clamp.Files.Append(zvstring("panel"));
+    clamp.ClampToEdge = true;
+    f.worker.Settings.ExportGeometryTextFile = true;
+    f.worker.SelectDesktop();
+
+    zvtest::log_capture capture("geometry_convert");
+    f.worker.ConvertGeometries(zvstring("plane"), folders.paths);
+    EXPECT_EQ(zvtest::Narrow(f.controller.GetErrorText()), "");
+    EXPECT_EQ(f.controller.GetGeometryCount(), 2u);
+    EXPECT_NEAR(f.controller.GetProgress(), 0.8, 1e-9);
+    float32 x = 0, y = 0, z = 0;
+    f.controller.GetDimensions(x, y, z);
+    EXPECT_FLOAT_EQ(x, 2.0f);  // 1..2 for Body, 0..1 for panel_frame
+    EXPECT_FLOAT_EQ(y, 1.0f);
+    EXPECT_FLOAT_EQ(z, 3.0f);  // -2..-1 and 0..1
+    EXPECT_EQ(capture.Count("'Body' -> mesh (8,12) -> collision mesh (8,12)\n"), 1) << capture.Text();
+    EXPECT_EQ(Report(f),
+              "geometry panel_frame has ugly name\r\n"
+              "unreferenced geometry: Body\r\n"
+              "unreferenced geometry: panel_frame\r\n");
+    EXPECT_GT(zvsysfile::GetFileSize(zvstring((folders.target + "plane.txt").c_str())), 0);
+
+    zvxglscene scene;
+    zvslist<zvstring> drop;
+    ASSERT_EQ(zvxglscene::LoadGeometry(zvstring((folders.target + "plane.zvb").c_str()), nullptr, false, drop, scene), 1);
+    ASSERT_EQ(scene.geometry_list.count, 2);
+    zvxglgeometry& body = *scene.geometry_list[0];
+    EXPECT_EQ(zvtest::Narrow(body.name), "Body");
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ(body.GetMatrix().m[k], zvmatrix4d::Identity().m[k]);
+    ASSERT_NE(body.mesh_collision, nullptr);
+    EXPECT_EQ(body.mesh_collision->point_list.count, 8);
+    EXPECT_EQ(body.mesh_collision->face_index_list.count, 36);
+    for (const zvvector3f& p : body.mesh_collision->point_list)
+        EXPECT_TRUE(p.x == 1.0f || p.x == 2.0f);
+    EXPECT_EQ(body.mesh, nullptr);
+    ASSERT_EQ(body.GetPatchList().count, 1);
+    zvxglpatch& patch = *body.GetPatchList()[0];
+    ASSERT_EQ(patch.GetVertexCount(), 8);
+    EXPECT_EQ(patch.index_list.count == 0, patch.strip_index_list.count > 0);
+    for (int64 k = 0; k < patch.GetVertexCount(); ++k)
+    {
+        EXPECT_GE(patch.GetPosition(k).x, 1.0f);
+        EXPECT_FLOAT_EQ(patch.GetTexCoord0(k).y, 0.75f);
+        const int64 at = k * patch.vf_size + patch.vertex_attrib_offset[3];
+        EXPECT_FLOAT_EQ(patch.vertices[at], 1.25f);
+        EXPECT_FLOAT_EQ(patch.vertices[at + 1], 0.5f);
+        EXPECT_FLOAT_EQ(patch.vertices[at + 2], 0.75f);
+        EXPECT_FLOAT_EQ(patch.vertices[at + 3], 0.3f);
+    }
+
+    ASSERT_EQ(scene.material_list.count, 2);
+    EXPECT_EQ(Slots(*scene.material_list[0]),
+              (slot_list{{"diffuse", "body", true, true},
+                               {"ambient", "body_ambient", true, true},
+                               {"illumination", "body_illumination", false, false}}));
+    EXPECT_EQ(Slots(*scene.material_list[1]), (slot_list{{"diffuse", "panel", false, false},
+                                                                {"ambient", "body_ambient", true, true},
+                                                                {"illumination", "lights", true, true}}));
+}
+
+TEST(ConvertGeometry, DescriptionNamesGeometriesAndTextures)
+{
+    worker_fixture f("geometry_description");
+    aircraft_folders folders("geometry_description");
+    WriteScene(folders.source + "plane.qgi");
+    std::string objects;
+    const char* const entries[][3] = {{"a", "Body", "skin"}, {"b", "panel_frame", ""}, {"c", "panel_frame", ""},
+                                      {"d", "Ghost", ""}};
+    for (const auto& entry : entries)
+        objects += std::string("  <[geometry_test_display][") + entry[0] + "][0]\n" +
+                   "    <[list_pointer][GeometryList][" + entry[1] + "]>\n" + "    <[string8][Texture][" + entry[2] +
+                   "]>\n  >\n";
+    zvtest::WriteFile(folders.target + "plane.zvd",
+                      "<[file][][]\n<[modelmanager][][]\n"
+                      "<[pointer_list_graphics][GraphicObjects][]\n" + objects + ">\n>\n");
+    f.worker.SelectDesktop();
+    zvtest::log_capture capture("geometry_description");
+    f.worker.ConvertGeometries(zvstring("plane"), folders.paths);
+    EXPECT_EQ(zvtest::Narrow(f.controller.GetErrorText()), "");
+    EXPECT_EQ(Report(f),
+              "geometry panel_frame has ugly name\r\n"
+              "geometry Ghost does not exist\r\n"
+              "geometry referenced multiple times: panel_frame\r\n");
+    EXPECT_EQ(capture.Count("geometry referenced multiple times: panel_frame\n"), 1);
+    bool skin = false;
+    for (const convert_texture& job : f.worker.TextureJobs)
+        skin = skin || zvtest::Narrow(job.Name) == "skin";
+    EXPECT_TRUE(skin);
+}
+
+TEST(ConvertGeometry, MissingSceneFailsAndWritesNothing)
+{
+    worker_fixture f("geometry_missing");
+    aircraft_folders folders("geometry_missing");
+    f.worker.Settings.ExportGeometryTextFile = true;
+    f.worker.ConvertGeometries(zvstring("plane"), folders.paths);
+    EXPECT_EQ(zvtest::Narrow(f.controller.GetErrorText()), "cannot load plane.qgi");
+    EXPECT_TRUE(f.controller.IsStopped());
+    EXPECT_LT(zvsysfile::GetFileSize(zvstring((folders.target + "plane.zvb").c_str())), 0);
+    EXPECT_LT(zvsysfile::GetFileSize(zvstring((folders.target + "plane.txt").c_str())), 0);
+}

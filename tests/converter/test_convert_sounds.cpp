@@ -1,0 +1,231 @@
+// Sound conversion: wave formats into .qsb data, lower-case names, currency by file time, broken
+// and empty waves, the stop flag, parallel decoding and the decoder's set-up.
+#include "converter/convert_aircraft.h"
+#include "converter/convert_aircraft_controller.h"
+#include "shared/system/windows/zvsyssound.h"
+
+#include "convert_test_support.h"
+#include "zvtest_support.h"
+
+#include <AL/alc.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+using convert_test::aircraft_folders;
+using convert_test::SetFileAge;
+using convert_test::worker_fixture;
+using zvtest::Narrow;
+
+void PutLittleEndian(std::string& out, uint32 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(char((value >> (8 * i)) & 0xff));
+}
+
+// A PCM RIFF wave of the given layout around the sample bytes.
+std::string WaveBytes(uint32 channels, uint32 bits, uint32 rate, const std::vector<uint8>& samples)
+{
+    const uint32 block = channels * bits / 8;
+    std::string out = "RIFF";
+    PutLittleEndian(out, uint32(36 + samples.size()), 4);
+    out += "WAVEfmt ";
+    PutLittleEndian(out, 16, 4);
+    PutLittleEndian(out, 1, 2);  // PCM
+    PutLittleEndian(out, channels, 2);
+    PutLittleEndian(out, rate, 4);
+    PutLittleEndian(out, rate * block, 4);
+    PutLittleEndian(out, block, 2);
+    PutLittleEndian(out, bits, 2);
+    out += "data";
+    PutLittleEndian(out, uint32(samples.size()), 4);
+    out.append(samples.begin(), samples.end());
+    return out;
+}
+
+// Sample bytes that differ per file and position, so mixed-up outputs show.
+std::vector<uint8> Samples(size_t count, uint32 seed)
+{
+    std::vector<uint8> samples(count);
+    for (size_t i = 0; i < count; ++i)
+        samples[i] = uint8((i * 31 + seed * 97 + 5) & 0xff);
+    return samples;
+}
+
+bool ReadSound(const std::string& path, zvsoundeffect_data& sound)
+{
+    return fs::exists(path) && zvsyssound::LoadSoundData(zvstring(path.c_str()), sound);
+}
+
+std::vector<uint8> DataOf(const zvsoundeffect_data& sound)
+{
+    return std::vector<uint8>(sound.data.items, sound.data.items + sound.data.count);
+}
+
+// Every layout decodes to its format name, the rate and exactly the PCM bytes; names of any case
+// are found and written in lower case, once per lower-case name.
+TEST(ConvertSounds, WavesBecomeSoundDataWithLowerCaseNames)
+{
+    struct wave_case
+    {
+        const char* file;
+        const char* output;
+        uint32 channels, bits, rate;
+        size_t bytes;
+        const char* format;
+    };
+    const wave_case cases[] = {
+        {"Engine.WAV", "engine", 2, 16, 22050, 4 * 301, "stereo16"},
+        {"click.wav", "click", 1, 8, 11025, 157, "mono8"},
+        {"Gear.Wav", "gear", 1, 16, 44100, 2 * 99, "mono16"},
+        {"wind.wav", "wind", 2, 8, 8000, 2 * 64, "stereo8"},
+    };
+    worker_fixture f("sounds_formats");
+    aircraft_folders folders("sounds_formats");
+    for (size_t i = 0; i < std::size(cases); ++i)
+        zvtest::WriteFile(folders.source + cases[i].file,
+                          WaveBytes(cases[i].channels, cases[i].bits, cases[i].rate, Samples(cases[i].bytes, i)));
+    // A twin whose name differs only in case gives one job, not two writing one file.
+    zvtest::WriteFile(folders.source + "ENGINE.wav", zvtest::ReadFile(folders.source + "Engine.WAV"));
+    zvtest::WriteFile(folders.source + "notes.txt", "not a sound");
+
+    zvtest::log_capture log("sounds_formats");
+    f.worker.ConvertSounds(zvstring("plane"), folders.paths);
+
+    EXPECT_EQ(Narrow(f.controller.GetTask()), "Converting sounds");
+    EXPECT_DOUBLE_EQ(f.controller.GetProgress(), 1.0);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const wave_case& c = cases[i];
+        SCOPED_TRACE(c.file);
+        zvsoundeffect_data sound;
+        ASSERT_TRUE(ReadSound(folders.target + c.output + ".qsb", sound));
+        EXPECT_EQ(Narrow(sound.format), c.format);
+        EXPECT_FLOAT_EQ(sound.frequency, float32(c.rate));
+        EXPECT_EQ(DataOf(sound), Samples(c.bytes, i));
+    }
+    EXPECT_EQ(log.Count("sound '" + folders.source + "engine.wav':  format='stereo16'  size=1204  frequency=22050.00"),
+              1);
+    EXPECT_EQ(log.Count("ERROR"), 0) << log.Text();
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(folders.target))
+        written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written.size(), std::size(cases));
+}
+
+// A .qsb as new as its wave or newer stays, and the item text is not touched; an older one is
+// written again. Progress counts every file either way.
+TEST(ConvertSounds, OnlyOlderSoundDataIsRewritten)
+{
+    worker_fixture f("sounds_current");
+    aircraft_folders folders("sounds_current");
+    const std::string wave = folders.source + "horn.wav";
+    const std::string sound = folders.target + "horn.qsb";
+    struct age_case
+    {
+        int wave_age, sound_age;
+        bool rewritten;
+    };
+    const age_case cases[] = {{100, 50, false}, {100, 100, false}, {50, 100, true}};
+    for (const age_case& c : cases)
+    {
+        SCOPED_TRACE(c.sound_age);
+        zvtest::WriteFile(wave, WaveBytes(1, 8, 8000, Samples(40, 1)));
+        zvtest::WriteFile(sound, "placeholder");
+        SetFileAge(wave, c.wave_age);
+        SetFileAge(sound, c.sound_age);
+        if (c.sound_age == c.wave_age)
+            fs::last_write_time(sound, fs::last_write_time(wave));  // to the last tick
+
+        f.worker.ConvertSounds(zvstring("plane"), folders.paths);
+
+        EXPECT_EQ(zvtest::ReadFile(sound) != "placeholder", c.rewritten);
+        EXPECT_EQ(Narrow(f.controller.GetItem()), c.rewritten ? "horn" : "");
+        EXPECT_DOUBLE_EQ(f.controller.GetProgress(), 1.0);
+    }
+}
+
+// A wave that does not decode and one without sample bytes write nothing and say why; the run
+// goes on and counts both.
+TEST(ConvertSounds, BrokenAndEmptyWavesWriteNothing)
+{
+    worker_fixture f("sounds_broken");
+    aircraft_folders folders("sounds_broken");
+    std::string broken = WaveBytes(1, 16, 8000, Samples(64, 2));
+    broken.replace(8, 4, "JUNK");
+    zvtest::WriteFile(folders.source + "broken.wav", broken);
+    zvtest::WriteFile(folders.source + "empty.wav", WaveBytes(1, 16, 8000, {}));
+    zvtest::WriteFile(folders.source + "good.wav", WaveBytes(1, 16, 8000, Samples(64, 3)));
+
+    zvtest::log_capture log("sounds_broken");
+    f.worker.ConvertSounds(zvstring("plane"), folders.paths);
+
+    EXPECT_FALSE(fs::exists(folders.target + "broken.qsb"));
+    EXPECT_FALSE(fs::exists(folders.target + "empty.qsb"));
+    EXPECT_TRUE(fs::exists(folders.target + "good.qsb"));
+    // 210: the decoder's code for an unsupported file subtype, logged in hexadecimal.
+    EXPECT_EQ(log.Count("failed to load sound '" + folders.source + "broken.wav'. error=210"), 1) << log.Text();
+    EXPECT_EQ(log.Count("(unable to save sound '" + folders.target + "empty.qsb', no memory block exists)"), 1)
+        << log.Text();
+    EXPECT_DOUBLE_EQ(f.controller.GetProgress(), 1.0);
+    EXPECT_FALSE(f.controller.IsStopped());
+}
+
+// A stopped run converts no sound and leaves the task as it was.
+TEST(ConvertSounds, StoppedRunDoesNothing)
+{
+    worker_fixture f("sounds_stopped");
+    aircraft_folders folders("sounds_stopped");
+    zvtest::WriteFile(folders.source + "horn.wav", WaveBytes(1, 8, 8000, Samples(40, 1)));
+    f.controller.SetTask(zvstring("earlier"));
+    f.controller.Fail(zvstring("stopped"));
+
+    f.worker.ConvertSounds(zvstring("plane"), folders.paths);
+
+    EXPECT_FALSE(fs::exists(folders.target + "horn.qsb"));
+    EXPECT_EQ(Narrow(f.controller.GetTask()), "earlier");
+}
+
+// Eight waves decode in parallel jobs, each into its own file with its own samples.
+TEST(ConvertSounds, ParallelJobsKeepEachFilesSamples)
+{
+    worker_fixture f("sounds_parallel");
+    aircraft_folders folders("sounds_parallel");
+    constexpr uint32 kCount = 8;
+    for (uint32 i = 0; i < kCount; ++i)
+        zvtest::WriteFile(folders.source + "s" + std::to_string(i) + ".wav",
+                          WaveBytes(2, 16, 11025 + i, Samples(4 * (500 + i), i)));
+
+    f.worker.ConvertSounds(zvstring("plane"), folders.paths);
+
+    for (uint32 i = 0; i < kCount; ++i)
+    {
+        SCOPED_TRACE(i);
+        zvsoundeffect_data sound;
+        ASSERT_TRUE(ReadSound(folders.target + "s" + std::to_string(i) + ".qsb", sound));
+        EXPECT_FLOAT_EQ(sound.frequency, float32(11025 + i));
+        EXPECT_EQ(DataOf(sound), Samples(4 * (500 + i), i));
+    }
+    EXPECT_DOUBLE_EQ(f.controller.GetProgress(), 1.0);
+}
+
+// The decoder is set up without a context: the worker leaves the current OpenAL context alone, and
+// setting up again succeeds without a complaint.
+TEST(ConvertSounds, DecoderSetUpKeepsTheCurrentContext)
+{
+    zvtest::log_capture log("sounds_setup");
+    ALCcontext* const before = alcGetCurrentContext();
+    {
+        worker_fixture f("sounds_setup");
+        EXPECT_EQ(alcGetCurrentContext(), before);
+    }
+    EXPECT_TRUE(convert_aircraft::InitSoundLibrary());
+    EXPECT_TRUE(convert_aircraft::InitSoundLibrary());
+    EXPECT_EQ(log.Count("alutinitwocontext failed"), 0);
+}
+}  // namespace
