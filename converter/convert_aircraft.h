@@ -52,6 +52,19 @@ public:
     static void LogImageSizeChannels(const zvstring_literal& format, const zvstring& text, uint32 a, uint32 b,
                                      uint32 c);
 
+    // ---- The run ----
+    // Converts the named aircraft, or every aircraft of convert.zvc for the selected target; the
+    // outcome (stop flag, error text, report, status) is in the controller.
+    void Run();
+    // Copies the description files, reads model.zvc and converts AircraftName for the selected
+    // target, then has the render thread make its previews; failures go through the controller.
+    void ConvertAircraft();
+    // Copies the description file into every selected target; false (with log lines) when a copy
+    // under any target is newer than the source. Sources under 2 bytes are skipped (true).
+    bool IsCurrent(const zvstring& file_name);
+    // Turns the rendered preview pictures into the desktop target's "preview" textures.
+    void ConvertPreviews(const zvstring& aircraft_name, const convert_texture_paths& paths);
+
     // ---- The texture list and its checks ----
     // Adds one texture unless a job of that output name and channel exists; a "normal" texture is
     // made from the "_normal" image, else the "_bump" one (whose name turns into "_normal").
