@@ -245,11 +245,6 @@ void zvrenderer_opengl::BeginMarker(const zvstring& text)
 
 void zvrenderer_opengl::EndMarker(const zvstring& text) { BeginMarker(text); }
 
-void zvrenderer_opengl::UpdateTexture(zvtexturevalue&, int32, uint32)
-{
-    // Texture uploads come with the drawing code; until then a record keeps no GPU texture.
-}
-
 zvrenderer_resource* zvrenderer_opengl::CreateMeshBuffers(zvxglpatch_buffer&, bool, bool, bool)
 {
     // Mesh uploads come with the drawing code.

@@ -10,6 +10,9 @@
 
 // The WGL context object of the platform layer. The context itself is process-wide state of the
 // layer; the object only marks that the renderer holds one.
+class zv_renderer_resource_opengl_texture2d;
+struct zvrenderer_upload_batch;
+
 class zvsysrenderer_backend_opengl
 {
 public:
@@ -175,6 +178,33 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
 
+    // Names the other parts of the program use for the buffer-texture operations.
+    bool HasTextureBuffers() const { return SupportsTextureBuffer(); }
+    bool CreateTextureBuffer(uint32 texel_count, int32 texel_format, zvrenderer_texture_buffer*& buffer)
+    {
+        return CreateBufferTexture(texel_count, texel_format, buffer);
+    }
+    void UpdateTextureBuffer(int32 leading, zvrenderer_texture_buffer* buffer, const float32* values,
+                             uint32 value_count, uint32 first_value)
+    {
+        UpdateBufferTexture(leading, buffer, values, value_count, first_value);
+    }
+    void BeginBufferUpdate(zvrenderer_texture_buffer* buffer) { BindBufferTextureData(buffer); }
+    void EndBufferUpdate(zvrenderer_texture_buffer* buffer) { UnbindBufferTextureData(buffer); }
+
+    // The GL texture of a handle's record, null without one.
+    static zv_renderer_resource_opengl_texture2d* TextureResource(const zvtexture& texture);
+    // Float to 16-bit half: truncated mantissa, exponent 0 below 2^-14, +-65504 from 2^16 up.
+    static uint16 FloatToHalf(float32 value);
+    // Fills the batch of one update (level-0 rectangle, or the whole chain from that size) and
+    // takes the next unpack buffer in rotation; false when nothing would be written.
+    static bool CreateUploadBatch(zv_renderer_resource_opengl_texture2d& resource, const zvtexturevalue& record,
+                                  uint32 layer, uint32 x, uint32 y, uint32 width, uint32 height, bool whole_chain,
+                                  const uint8* data, zvrenderer_upload_batch& batch);
+    // Copies the batch into its unpack buffer, queues it and applies the queue when due.
+    void StageUploadBatch(zv_renderer_resource_opengl_texture2d& resource, const zvrenderer_upload_batch& batch);
+    static void ExecuteUploadBatches(zv_renderer_resource_opengl_texture2d& resource, bool direct_state_access);
+
     int32 gl_version = 0;  // major x 10 + minor
     int32 profile = kProfileCompatibility;
     // Capability flags, written by the platform layer.
@@ -212,4 +242,7 @@ public:
 
 private:
     void ReleasePlatformContext();
+    // Queues (or, for 1D textures, writes) one update of the texture.
+    void RecordTextureUpdate(const zvtexture& texture, uint32 layer, int32 x, int32 y, int32 width, int32 height,
+                             bool whole_chain, const void* pixels);
 };

@@ -8,36 +8,6 @@ bool zvrenderer_opengl::CreateShaderProgram(const zvstring&, const zvslist<zvstr
     return false;
 }
 
-void zvrenderer_opengl::GenerateMipmaps(const zvtexture&) {}
-
-bool zvrenderer_opengl::CreateUploadBuffers(const zvtexture&, int32, uint32) { return false; }
-
-void zvrenderer_opengl::FlushTextureUploads(const zvtexture&) {}
-
-void zvrenderer_opengl::UpdateTextureRegion(int32, const zvtexture&, const uint8*, int32, int32, int32, int32) {}
-
-void zvrenderer_opengl::UpdateTextureRegion(int32, const zvtexture&, const uint16*, int32, int32, int32, int32) {}
-
-void zvrenderer_opengl::UpdateTextureRegion(int32, const zvtexture&, const float32*, int32, int32, int32, int32) {}
-
-void zvrenderer_opengl::UpdateTextureLevels(int32, const zvtexture&, int32, const void*) {}
-
-void zvrenderer_opengl::UpdateTextureRegionImmediate(const zvtexture&, const void*, int32, int32, int32, int32) {}
-
-void zvrenderer_opengl::UpdateTextureLevelsImmediate(const zvtexture&, int32, const void*) {}
-
-void zvrenderer_opengl::BindBufferTextureData(zvrenderer_texture_buffer*) {}
-
-void zvrenderer_opengl::UnbindBufferTextureData(zvrenderer_texture_buffer*) {}
-
-void zvrenderer_opengl::UpdateTextureMipChain(int32, const zvtexture&, int32, const void*) {}
-
-bool zvrenderer_opengl::CreateBufferTexture(uint32, int32, zvrenderer_texture_buffer*&) { return false; }
-
-void zvrenderer_opengl::UpdateBufferTexture(int32, zvrenderer_texture_buffer*, const float32*, uint32, uint32) {}
-
-void zvrenderer_opengl::UpdateBufferTextureHalf(int32, zvrenderer_texture_buffer*, const uint16*, uint32, uint32) {}
-
 void zvrenderer_opengl::UpdateVertexData(zvrenderer_buffer&, uint32, const void*, uint32) {}
 
 void zvrenderer_opengl::UpdateIndexData(zvrenderer_buffer&, uint32, const zvslist<uint16>&) {}

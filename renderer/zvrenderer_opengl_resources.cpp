@@ -31,12 +31,17 @@ void BindBuffer(GLenum target, uint32 name)
 }
 }  // namespace
 
-void* zvsysrenderer_resource_opengl_buffer::operator new(std::size_t size)
+void* zvrenderer_allocate_tracked(std::size_t size, const char* tag)
 {
-    void* memory = zvmemory::Allocate(size, "zvsysrenderer_resource_opengl_buffer", true);
+    void* memory = zvmemory::Allocate(size, tag, true);
     if (!memory)
         throw std::bad_alloc();
     return memory;
+}
+
+void* zvsysrenderer_resource_opengl_buffer::operator new(std::size_t size)
+{
+    return zvrenderer_allocate_tracked(size, "zvsysrenderer_resource_opengl_buffer");
 }
 
 zvsysrenderer_resource_opengl_buffer::zvsysrenderer_resource_opengl_buffer(bool vertex_array_flag_,

@@ -86,6 +86,9 @@ public:
     zvslist<uint8> cpu;
 };
 
+// Zero-filled memory tracked under the tag; throws std::bad_alloc when none is left.
+void* zvrenderer_allocate_tracked(std::size_t size, const char* tag);
+
 // A list of count copies of one byte value.
 zvslist<uint8> zvrenderer_byte_list(uint64 count, uint8 value);
 
@@ -97,3 +100,90 @@ void zvrenderer_gl_name(const zvstring& text, char (&buffer)[N])
 {
     zvrenderer_gl_name(text, buffer, N);
 }
+
+// One level or rectangle of a queued texture update.
+struct zvrenderer_upload_entry_gl
+{
+    uint32 layer = 0;
+    uint32 level = 0;
+    uint32 width = 0;
+    uint32 height = 0;
+    uint32 x = 0;
+    uint32 y = 0;
+    uint32 size = 0;
+    uint32 offset = 0;
+    const uint8* data = nullptr;
+};
+
+// Updates of one texture applied together; entry offsets address the unpack buffer when it has one.
+struct zvrenderer_upload_batch
+{
+    static constexpr uint32 kMaxEntries = 16;
+    uint32 unpack_buffer = 0;
+    bool layered = false;
+    bool compressed = false;
+    uint32 total = 0;
+    uint32 count = 0;
+    zvrenderer_upload_entry_gl entries[kMaxEntries];
+};
+
+// The GL texture of a texture record, with its staged-update state.
+class zv_renderer_resource_opengl_texture2d : public zvrenderer_resource
+{
+public:
+    zv_renderer_resource_opengl_texture2d() = default;
+    ~zv_renderer_resource_opengl_texture2d() override;
+    zv_renderer_resource_opengl_texture2d(const zv_renderer_resource_opengl_texture2d&) = delete;
+    zv_renderer_resource_opengl_texture2d& operator=(const zv_renderer_resource_opengl_texture2d&) = delete;
+
+    // Binds to the unit unless the state cache already holds it there; true when GL was called.
+    bool Bind(uint32 unit);
+    // Deletes the unpack buffers (while a context is current) and empties the list.
+    void DeleteUnpackBuffers();
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer) { zvmemory::Free(pointer); }
+
+    uint32 name = 0;
+    uint64 bindless_handle = 0;
+    uint32 target = 0;
+    uint32 format = 0;
+    uint32 mag_filter = 0;
+    uint32 wrap_s = 0;
+    uint32 wrap_t = 0;
+    uint32 internal_format = 0;
+    uint32 pixel_type = 0;
+    zvtexturevalue* owner = nullptr;
+    zvslist<uint32> unpack_buffers;
+    uint32 unpack_size = 0;
+    uint32 unpack_index = 0;
+    zvslist<zvrenderer_upload_batch> batches;
+};
+
+// A float table for shaders: a W x 1 texture up to kMaxRowElements elements, above that a GL
+// buffer texture.
+class zvrenderer_opengl_texture_buffer : public zvrenderer_texture_buffer
+{
+public:
+    static constexpr uint32 kMaxRowElements = 2048;
+
+    zvrenderer_opengl_texture_buffer(uint32 element_count, int32 element_kind);
+    ~zvrenderer_opengl_texture_buffer() override;
+    zvrenderer_opengl_texture_buffer(const zvrenderer_opengl_texture_buffer&) = delete;
+    zvrenderer_opengl_texture_buffer& operator=(const zvrenderer_opengl_texture_buffer&) = delete;
+
+    bool IsValid() const override { return texture.Get() && texture.GetResource(); }
+    // Floats per element (1, 2 or 4) and bytes per element of the kind (0-2 float, 3-5 half).
+    static uint32 ComponentsOf(int32 kind);
+    static uint32 ElementBytesOf(int32 kind);
+    bool IsHalf() const { return kind >= 3; }
+    uint32 ValueCount() const { return count * ComponentsOf(kind); }
+
+    uint32 count = 0;
+    int32 kind = 0;
+    zvtexture texture;
+    uint32 buffer = 0;
+    zvslist<uint16> halves;
+    // The whole row of the small form, so that a partial write can upload a complete row.
+    zvslist<float32> row;
+};
