@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 void fx_reader::RegisterProperties(zvtypeinfo& type)
 {
     type.AddInputFloat64("Scalar", zvoffset_of(&fx_reader::Scalar), 0);
@@ -69,4 +71,39 @@ bool SendString(graphics& object, uint32 id, const char* text)
 bool SendBytes(graphics& object, uint32 id, const uint8* bytes, uint32 length)
 {
     return Deliver(object, [&](zvmessagepump& pump) { return pump.SendBytes(id, bytes, length); });
+}
+
+void fx_probe::RegisterProperties(zvtypeinfo& type)
+{
+    zvproperties<fx_probe>(type).Function<&fx_probe::Output>("Output");
+}
+ZV_REGISTER_TYPE(fx_probe, graphics, fx_probe::RegisterProperties)
+
+float64 fx_probe::Output()
+{
+    ++reads;
+    if (log)
+        *log += zvtest::Narrow(Name) + " ";
+    return value;
+}
+
+void ExpectNodeTypes(const std::vector<std::pair<std::string, std::string>>& golden)
+{
+    for (const auto& [name, properties] : golden)
+    {
+        zvtyped_pointer made = graphics::StaticTypeInfo()->CreateObjectByName(zvstring(name.c_str()));
+        ASSERT_NE(made.object, nullptr) << name;
+        std::unique_ptr<graphics> node(static_cast<graphics*>(made.object));
+        zvtypeinfo* type = node->GetTypeInfo();
+        EXPECT_EQ(type, made.type);
+        EXPECT_EQ(zvtest::Narrow(zvstring(type->name)), name);
+        EXPECT_EQ(type->id, zvstring_literal(name.c_str(), uint32(name.size())).hash);
+        ASSERT_EQ(type->bases.count, 1) << name;
+        EXPECT_EQ(type->bases[0], graphics::StaticTypeInfo());
+        std::string listed;
+        for (zv2propertyinfo* property : type->properties)
+            listed += (listed.empty() ? "" : " ") + zvtest::Narrow(zvstring(property->name)) + ":" +
+                      zvtest::Narrow(property->GetTypeName());
+        EXPECT_EQ(listed, properties);
+    }
 }

@@ -7,6 +7,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Objects by name; "object.property" resolves to that property of the object; message names get
 // ids from 1000 on in order of first use.
@@ -60,3 +62,20 @@ public:
     zvslist<zvgetinput<float64>> Inputs;
     zvslist<zvvector2d> Map;
 };
+
+// A scalar output that counts its reads and appends its name to a shared log at each one.
+class fx_probe : public graphics
+{
+    ZV_DECLARE_TYPE(fx_probe)
+public:
+    static void RegisterProperties(zvtypeinfo& type);
+    float64 Output();
+
+    float64 value = 0;
+    int32 reads = 0;
+    std::string* log = nullptr;
+};
+
+// Each (type name, "Property:type ..." in registration order): the type is made by name through
+// graphics, derives from graphics alone and lists exactly these properties.
+void ExpectNodeTypes(const std::vector<std::pair<std::string, std::string>>& golden);

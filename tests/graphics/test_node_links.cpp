@@ -225,20 +225,5 @@ TEST(NodeTypes, GoldenListOfTheNodeTypes)
         {"graphics_linkage", "InputTransform0:zvgetinput<zvmatrix4d> InputTransform1:zvgetinput<zvmatrix4d> "
                              "Joint0:vector3_float64 Joint1:vector3_float64 AttachTo:uint32 Output:matrix4_float64()"},
     };
-    for (const auto& [name, properties] : golden)
-    {
-        zvtyped_pointer made = graphics::StaticTypeInfo()->CreateObjectByName(zvstring(name.c_str()));
-        ASSERT_NE(made.object, nullptr) << name;
-        std::unique_ptr<graphics> node(static_cast<graphics*>(made.object));
-        zvtypeinfo* type = node->GetTypeInfo();
-        EXPECT_EQ(type, made.type);
-        EXPECT_EQ(Narrow(zvstring(type->name)), name);
-        EXPECT_EQ(type->id, zvstring_literal(name.c_str(), uint32(name.size())).hash);
-        ASSERT_EQ(type->bases.count, 1) << name;
-        EXPECT_EQ(type->bases[0], graphics::StaticTypeInfo());
-        std::string listed;
-        for (zv2propertyinfo* property : type->properties)
-            listed += (listed.empty() ? "" : " ") + Narrow(zvstring(property->name)) + ":" + Narrow(property->GetTypeName());
-        EXPECT_EQ(listed, properties);
-    }
+    ExpectNodeTypes(golden);
 }
