@@ -59,14 +59,8 @@ float32 FoldWeight(float32 x)
 // created, and every name by which it refers to a geometry is collected, in reading order.
 void convert_aircraft::ReadDescription(zvmodelmanager& manager, const zvstring& path, zvslist<zvstring>& references)
 {
-    references.Clear();
-    manager.verbose = 0;
-    zvlink_context context;
-    context.AddPointerResolver(zvpointer_typeinfo<zvxglgeometry>(), 0, [&references](const zvstring& text) -> void* {
-        references.Append(text);
-        return nullptr;
-    });
-    manager.LoadDescription(path, context);
+    manager.CollectGeometryNames(path);
+    manager.GetGeometryNames(references);
 }
 
 // ---- the conversion -------------------------------------------------------------------------------

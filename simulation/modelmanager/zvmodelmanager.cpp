@@ -161,8 +161,6 @@ void* zvmodelmanager::WorldLink = nullptr;
 
 zvmodelmanager::zvmodelmanager() : message_pump(200000, false)
 {
-    // The receiver table is consulted per frame; 256 buckets keep its scans short.
-    message_receivers.Init(256);
     aircraft_element = zvmodel_world::CreateAircraft(Navigation, StationDatabase, WorldLink);
     void* block = zvmemory::Allocate(sizeof(GraphicsAircraft), "zvmodelmanager::GraphicsAircraft", true);
     if (!block)
@@ -684,3 +682,147 @@ uint32 zvmodelmanager::GetMessageId(const zvstring& text)
 void zvmodelmanager::SetChanged() { changed = 1; }
 
 void zvmodelmanager::SetGraphicsAircraftLink(zvrenderer_framebuffer*& link) { graphics_aircraft->scene_link = link; }
+
+// ---- message receivers --------------------------------------------------------------------------
+
+zvmessage_receiver_table::zvmessage_receiver_table(int64 requested)
+{
+    int64 rounded = 1;
+    while (rounded < requested)
+        rounded <<= 1;
+    bucket_count = std::max(rounded / 2, kMinimumBuckets);
+    buckets = new bucket[static_cast<size_t>(bucket_count)];
+}
+
+zvmessage_receiver_table::~zvmessage_receiver_table()
+{
+    for (int64 b = 0; b < bucket_count; ++b)
+    {
+        zvmessage_receivers** entries = buckets[b].Entries();
+        for (int32 k = 0; k < buckets[b].count; ++k)
+            delete entries[k];
+        delete[] buckets[b].heap_entries;
+    }
+    delete[] buckets;
+}
+
+zvmessage_receivers* zvmessage_receiver_table::Find(uint32 id) const
+{
+    bucket& slot = BucketOf(id);
+    zvmessage_receivers** entries = slot.Entries();
+    for (int32 k = 0; k < slot.count; ++k)
+        if (entries[k]->id == id)
+            return entries[k];
+    return nullptr;
+}
+
+zvmessage_receivers& zvmessage_receiver_table::Add(uint32 id)
+{
+    bucket& slot = BucketOf(id);
+    if (slot.count == slot.capacity)
+    {
+        const int32 grown = slot.capacity * 3 / 2 + 4;
+        auto** moved = new zvmessage_receivers*[static_cast<size_t>(grown)];
+        std::copy(slot.Entries(), slot.Entries() + slot.count, moved);
+        delete[] slot.heap_entries;
+        slot.heap_entries = moved;
+        slot.capacity = grown;
+    }
+    auto* entry = new zvmessage_receivers;
+    entry->id = id;
+    slot.Entries()[slot.count++] = entry;
+    ++entry_count;
+    return *entry;
+}
+
+namespace
+{
+// Records the receiver once; the entry is created at the first taker.
+template <typename T>
+void RecordReceiver(zvmessage_receiver_table& table, zvmessage_receivers*& entry, uint32 id,
+                    zvslist<T*> zvmessage_receivers::*list, T* receiver)
+{
+    if (!entry)
+        entry = &table.Add(id);
+    zvslist<T*>& receivers = entry->*list;
+    for (T* known : receivers)
+        if (known == receiver)
+            return;
+    receivers.Append(receiver);
+}
+}  // namespace
+
+bool zvmodelmanager::ForwardMessage(uint32 id, const zvmessagepump_iterator& message)
+{
+    message_pump.CopyMessage(message);
+    const zvmessage_receivers* entry = message_receivers.Find(id);
+    return entry && entry->HasReceivers();
+}
+
+void zvmodelmanager::DispatchMessages()
+{
+    for (zvmessagepump_iterator message(message_pump, 0); message.offset < uint64(message_pump.count); message.Next())
+    {
+        const uint32 id = message.Id();
+        if (zvmessage_receivers* entry = message_receivers.Find(id))
+        {
+            for (graphics* object : entry->graphics_receivers)
+                object->ReceiveMessage(message);
+            for (zvsound* sound : entry->sound_receivers)
+                zvmodel_world::SoundReceiveMessage(sound, message);
+            for (zvcontrol* control : entry->control_receivers)
+                zvmodel_world::ControlReceiveMessage(control, message);
+            continue;
+        }
+        // First sight: whoever takes the message now receives this id from here on.
+        zvmessage_receivers* learned = nullptr;
+        for (graphics* object : GraphicObjects)
+            if (object->ReceiveMessage(message))
+                RecordReceiver(message_receivers, learned, id, &zvmessage_receivers::graphics_receivers, object);
+        for (zvsound* sound : SoundObjects)
+            if (zvmodel_world::SoundReceiveMessage(sound, message))
+                RecordReceiver(message_receivers, learned, id, &zvmessage_receivers::sound_receivers, sound);
+        for (zvcontrol* control : ControlObjects)
+            if (zvmodel_world::ControlReceiveMessage(control, message))
+                RecordReceiver(message_receivers, learned, id, &zvmessage_receivers::control_receivers, control);
+        if (!learned)
+            message_receivers.Add(id);
+    }
+    message_pump.count = 0;
+}
+
+void zvmodelmanager::PrepareGraphics()
+{
+    for (graphics* object : GraphicObjects)
+    {
+        object->Link(folder, GraphicObjects);
+        object->LoadResources(folder);
+        object->AddRenderItems(render_list);
+    }
+}
+
+// ---- geometry names and clean configuration -----------------------------------------------------
+
+void zvmodelmanager::CollectGeometryNames(const zvstring& description_path)
+{
+    verbose = 0;
+    geometry_names.Clear();
+    zvlink_context context;
+    context.AddPointerResolver(zvpointer_typeinfo<zvxglgeometry>(), 0, [this](const zvstring& text) -> void* {
+        geometry_names.Append(text);
+        return nullptr;
+    });
+    LoadDescription(description_path, context);
+}
+
+void zvmodelmanager::GetGeometryNames(zvslist<zvstring>& out) const { out = geometry_names; }
+
+void zvmodelmanager::LoadCleanConfiguration()
+{
+    zvslist<uint8> bytes;
+    zv2file::LoadTextFile(bytes, folder + name + zvstring("_clean.zvd"), {StaticTypeInfo(), this});
+    for (zvuniverse* element : DynamicObjects)
+        element->Refresh();
+    for (zvuniverse* element : absorbed_objects)
+        element->Refresh();
+}

@@ -114,6 +114,56 @@ struct zvmodel_name_maps
     zvmodel_name_maps();
 };
 
+// The consumers that take one message id; three empty lists record an id that nobody takes.
+struct zvmessage_receivers
+{
+    uint32 id = 0;
+    zvslist<graphics*> graphics_receivers;
+    zvslist<zvsound*> sound_receivers;
+    zvslist<zvcontrol*> control_receivers;
+
+    bool HasReceivers() const
+    {
+        return graphics_receivers.count != 0 || sound_receivers.count != 0 || control_receivers.count != 0;
+    }
+};
+
+// Message id to receivers. Entries are added, never removed, while the model lives; their
+// addresses stay fixed, so a found entry may be kept while others are added.
+class zvmessage_receiver_table
+{
+public:
+    static constexpr int32 kInlineEntries = 8;
+    static constexpr int64 kMinimumBuckets = 8;
+
+    struct bucket
+    {
+        zvmessage_receivers* inline_entries[kInlineEntries] = {};
+        zvmessage_receivers** heap_entries = nullptr;  // all entries once the inline ones are full
+        int32 count = 0;
+        int32 capacity = kInlineEntries;
+
+        zvmessage_receivers** Entries() { return heap_entries ? heap_entries : inline_entries; }
+    };
+
+    // The requested count rounded up to a power of two, halved, at least 8 buckets.
+    explicit zvmessage_receiver_table(int64 requested);
+    zvmessage_receiver_table(const zvmessage_receiver_table&) = delete;
+    zvmessage_receiver_table& operator=(const zvmessage_receiver_table&) = delete;
+    ~zvmessage_receiver_table();
+
+    zvmessage_receivers* Find(uint32 id) const;
+    // A new empty entry; the caller has made sure the id is not there yet.
+    zvmessage_receivers& Add(uint32 id);
+
+    int64 entry_count = 0;
+    int64 bucket_count = 0;
+    bucket* buckets = nullptr;
+
+private:
+    bucket& BucketOf(uint32 id) const { return buckets[id & static_cast<uint32>(bucket_count - 1)]; }
+};
+
 class zvmodelmanager
 {
     // The description's root type is named "modelmanager"; its objects are complete model managers.
@@ -178,6 +228,26 @@ public:
     // Stored as the graphics aircraft's second member.
     void SetGraphicsAircraftLink(zvrenderer_framebuffer*& link);
 
+    // Copies the message into the model's pump; true when someone already took this id.
+    bool ForwardMessage(uint32 id, const zvmessagepump_iterator& message);
+    // Delivers the pump's messages, learning the receivers of an id from its first message, and
+    // empties the pump (storage kept).
+    void DispatchMessages();
+    // Link, resources and render items of every graphics object, once when the model joins a scene.
+    void PrepareGraphics();
+
+    // Reads a description without linking anything and records every geometry name it refers to.
+    void CollectGeometryNames(const zvstring& description_path);
+    void GetGeometryNames(zvslist<zvstring>& out) const;
+    // Applies "<folder><name>_clean.zvd" onto the existing objects, then refreshes every element.
+    void LoadCleanConfiguration();
+
+    // Older names of the four operations above.
+    void CollectFileNames(const zvstring& description_path) { CollectGeometryNames(description_path); }
+    void GetFileNames(zvslist<zvstring>& out) const { GetGeometryNames(out); }
+    void ApplyClean() { LoadCleanConfiguration(); }
+    void UpdateGraphics() { PrepareGraphics(); }
+
     uint32 GetCategoryFlags() const { return information.category_flags; }
     float64 GetMinimumSpeed() const { return information.MinimumSpeed; }
     float64 GetApproachSpeed() const { return information.ApproachSpeed; }
@@ -201,7 +271,7 @@ private:
 
 public:
     zvslist<graphics_render_item> render_list;
-    zvhashtable message_receivers;
+    zvmessage_receiver_table message_receivers{512};
     zvmessagepump message_pump;
     zvsoundeffect* crash_sound_ground = nullptr;
     zvsoundeffect* crash_sound_water = nullptr;
