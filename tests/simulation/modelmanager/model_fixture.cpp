@@ -88,6 +88,8 @@ ZV_REGISTER_TYPE(mm_buzzer, zvsound, RegisterBuzzer)
 
 mm_probe::~mm_probe() { Record("element", Name); }
 mm_display::~mm_display() { Record("graphics", Name); }
+
+void mm_display::InitTransform() { mmtest::Calls().push_back("transform " + zvtest::Narrow(Name)); }
 mm_switch::~mm_switch() { Record("control", Name); }
 mm_buzzer::~mm_buzzer() { Record("sound", Name); }
 

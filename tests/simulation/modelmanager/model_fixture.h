@@ -50,6 +50,7 @@ class mm_display : public graphics
     ZV_DECLARE_TYPE(mm_display)
 public:
     ~mm_display() override;
+    void InitTransform() override;
     float64 Level = 0.0;
     zvgetinput<float64> Source;
     uint32 PositionId = 0;

@@ -4,15 +4,18 @@
 
 #include "avionics/cockpit/telemetry.h"
 #include "scene_data/test_scene_support.h"
+#include "scene_data/zvxglmaterial.h"
 #include "scene_data/zvxglpatch_buffer.h"
 #include "simulation/modelmanager/zvmodel_world.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
+#include "zvtest_renderer.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
 namespace
 {
@@ -54,11 +57,18 @@ struct model_files
     std::string Geometry() const { return folder + "plane.zvb"; }
     std::string DescriptionPath() const { return folder + "plane.zvd"; }
 
-    void WriteScene(std::initializer_list<zvxglgeometry*> geometries) const
+    // With a material, every patch uses it.
+    void WriteScene(std::initializer_list<zvxglgeometry*> geometries, zvxglmaterial* material = nullptr) const
     {
         zvxglscene scene;
+        if (material)
+            scene.material_list.Append(material);
         for (zvxglgeometry* geometry : geometries)
+        {
+            for (zvxglpatch* patch : geometry->patch_list)
+                patch->material = material;
             scene.geometry_list.Append(geometry);
+        }
         ASSERT_TRUE(zvxglscene::Save(zvstring(Geometry().c_str()), scene, false, false));
     }
     void WriteDescription(const std::string& text) const { zvtest::WriteFile(DescriptionPath(), text); }
@@ -70,6 +80,27 @@ struct model_files
         return model.Load(id, zvstring(Geometry().c_str()), zvstring(DescriptionPath().c_str()), zvslist<zvstring>(),
                           length_scale, mass_scale, required, false, zvstring("sounds/"), zvstring(), verbose);
     }
+};
+
+// A material with one texture slot per kind, named "mm_<kind>"; no picture exists for any of them.
+zvxglmaterial* TexturedMaterial(std::initializer_list<const char*> kinds)
+{
+    auto* material = new zvxglmaterial();
+    material->name = zvstring("skin");
+    for (const char* kind : kinds)
+    {
+        zv_zvtexture_index_pair& slot = material->AppendTextureSlot();
+        slot.SetChannel(zvstring(kind));
+        slot.file_name = zvstring("mm_") + zvstring(kind);
+    }
+    return material;
+}
+
+// Makes a recording renderer current for its lifetime.
+struct current_renderer
+{
+    current_renderer() { zvrenderer::SetCurrent(new recording_renderer()); }
+    ~current_renderer() { zvrenderer::ReleaseCurrent(); }
 };
 
 bool HasLine(const zvtest::log_capture& log, const std::string& tag, const std::string& text)
@@ -400,5 +431,74 @@ TEST(ModelLoad, CombinedGeometry)
     zvxglpatch* joined = two->GeometryList[0]->patch_list[0];
     ASSERT_TRUE(first->buffer);
     EXPECT_EQ(first->buffer, joined->buffer);
+}
+// Ambient and specular slots are searched only when the current renderer knows their index names;
+// the missing picture of a searched slot shows as a "not found" line.
+TEST(ModelLoad, TextureKindsUnknownWithoutRendererAreNotSearched)
+{
+    model_files files("textures");
+    files.WriteScene({Box("hull", {{0, 0, 0}, {1, 1, 1}})},
+                     TexturedMaterial({"diffuse", "ambient", "specular", "normal"}));
+    files.WriteDescription(Description(Probe("a"), Display("d", "hull")));
+    for (const bool with_renderer : {false, true})
+    {
+        SCOPED_TRACE(with_renderer);
+        std::unique_ptr<current_renderer> renderer;
+        if (with_renderer)
+            renderer = std::make_unique<current_renderer>();
+        zvtest::log_capture log("mm_load_textures.log");
+        zvmodelmanager model;
+        ASSERT_TRUE(files.Load(model, 1.0, 1.0, false));
+        EXPECT_EQ(log.Count("(texture 'mm_diffuse' not found)"), 1);
+        EXPECT_EQ(log.Count("(texture 'mm_normal' not found)"), 1);
+        EXPECT_EQ(log.Count("(texture 'mm_ambient' not found)"), with_renderer ? 1 : 0);
+        EXPECT_EQ(log.Count("(texture 'mm_specular' not found)"), with_renderer ? 1 : 0);
+        ASSERT_EQ(model.model_scene.geometry_list.count, 1);
+        EXPECT_EQ(Narrow(model.model_scene.geometry_list[0]->name), "hull");
+    }
+}
+
+// The geometry-only load: no description is read, the graphics objects already held get their
+// transforms set up, and no texture kind is excluded even without a renderer.
+TEST(ModelLoad, GraphicsOnly)
+{
+    model_files files("graphics");
+    files.WriteScene({Box("hull", {{0, 0, 0}, {1, 1, 1}}), Box("wing", {{0, 0, 0}, {2, 2, 2}})},
+                     TexturedMaterial({"diffuse", "ambient"}));
+    const std::string description = files.folder + "absent.zvd";
+    const std::string geometry = files.Geometry();
+    for (const bool verbose : {true, false})
+    {
+        SCOPED_TRACE(verbose);
+        zvtest::log_capture log("mm_load_graphics.log");
+        zvmodelmanager model;
+        model.model_scene.geometry_list.Append(Box("kept", {{0, 0, 0}, {1, 1, 1}}));
+        auto* probe = new mm_probe();
+        probe->Name = zvstring("a");
+        model.DynamicObjects.Append(probe);
+        for (const char* name : {"d", "e"})
+        {
+            auto* display = new mm_display();
+            display->Name = zvstring(name);
+            model.GraphicObjects.Append(display);
+        }
+        mmtest::Calls().clear();
+        ASSERT_TRUE(model.LoadGraphics(7, zvstring(description.c_str()), zvstring(geometry.c_str()), false, verbose));
+        EXPECT_EQ(model.model_id, 7);
+        EXPECT_EQ(model.verbose, verbose ? 1 : 0);
+        EXPECT_EQ(mmtest::Calls(), (std::vector<std::string>{"transform d", "transform e"}));
+        std::vector<std::string> names;
+        for (zvxglgeometry* loaded : model.model_scene.geometry_list)
+            names.push_back(Narrow(loaded->name));
+        EXPECT_EQ(names, (std::vector<std::string>{"kept", "hull", "wing"}));
+        EXPECT_EQ(model.DynamicObjects.count, 1);
+        EXPECT_EQ(model.ControlObjects.count, 0);
+        EXPECT_EQ(log.Count("(texture 'mm_ambient' not found)"), 1);
+        EXPECT_EQ(HasLine(log, "zvimage", "loading geometry " + geometry), verbose);
+        EXPECT_EQ(HasLine(log, "zvimage", "loading graphics " + description), verbose);
+        EXPECT_EQ(HasLine(log, "zvmodelmanager", "dynamics load: 1 objects"), verbose);
+        EXPECT_EQ(HasLine(log, "zvmodelmanager", "graphics load: 2 objects"), verbose);
+        EXPECT_EQ(log.Count("zvd file"), 0);
+    }
 }
 }  // namespace
