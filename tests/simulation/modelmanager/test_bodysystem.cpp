@@ -49,7 +49,6 @@ TEST(BodySystemBuild, TwoBodiesBecomeOneSystem)
 {
     zvtest::log_capture log("bodysystem_two");
     zvmodelmanager manager;
-    manager.aircraft_element = zvmodel_world::CreateAircraft(nullptr, nullptr, nullptr);
     rigidbody* a = Body("A", {0, 0, 0});
     rigidbody* b = Body("B", {2, 0, 0});
     rigidbody* c = Body("C", {0, 5, 0});

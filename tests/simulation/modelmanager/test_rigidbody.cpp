@@ -488,7 +488,7 @@ TEST_F(BodyTest, TransformMovesPoseAndOutputs)
     ExpectMatrix(tilted->rotation, {{0, 1, 0, 0, 0, 1, 1, 0, 0}});
     pump.count = 0;
     EXPECT_TRUE(tilted->SendOutputs(pump));
-    const std::vector<float64>& tilted_q = Messages(pump).back().values;
+    const std::vector<float64> tilted_q = Messages(pump).back().values;
     ExpectQuaternion({tilted_q[0], tilted_q[1], tilted_q[2], tilted_q[3]}, kHalfRoot2, 0, 0, kHalfRoot2);
 }
 
