@@ -8,7 +8,10 @@
 #include "scene_data/zvxglpatch_buffer.h"
 #include "shared/system/windows/zvsysfile.h"
 #include "shared/system/windows/zvsyssound.h"
+#include "simulation/modelmanager/bodysystem.h"
+#include "simulation/modelmanager/multibody.h"
 #include "simulation/modelmanager/zvmodel_world.h"
+#include "foundation/zvgeo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -590,6 +593,107 @@ void zvmodelmanager::BuildCombinedGeometry(bool combine)
     zvslist<zvxglpatch*> packed(patches);
     zvxglpatch_buffer::PackPatches(packed, zvstring("model ") + name, combine);
     zvxglpatch_buffer::OptimizePatches(patches, combine);
+}
+
+// ---- dynamics and placement --------------------------------------------------------------------
+
+void zvmodelmanager::InitDynamics(bool combine, bool verbose_in)
+{
+    // Only the description's elements are asked; their sub-elements go behind all of them.
+    zvslist<zvuniverse*> created;
+    const int64 described = DynamicObjects.count;
+    for (int64 i = 0; i < described; ++i)
+    {
+        zvslist<zvuniverse*> subs = DynamicObjects[i]->CreateSubElements();
+        for (zvuniverse* sub : subs)
+        {
+            sub->owned = true;
+            sub->Initialise();
+            sub->RegisterOutputs(*this);
+            sub->telemetry_link = telemetry_element;
+            sub->aircraft_link = aircraft_element;
+            created.Append(sub);
+        }
+    }
+    for (zvuniverse* sub : created)
+        DynamicObjects.Append(sub);
+
+    BuildBodySystems(*this);
+    BuildMultibodySystems(*this, verbose_in);
+
+    if (std::fabs(length_scale - 1.0) > 0.001)
+        for (graphics* object : GraphicObjects)
+            object->ScaleGeometry(length_scale, true);
+    ComputeBounds();
+    for (graphics* object : GraphicObjects)
+        object->InitTransform();
+    for (zvuniverse* element : DynamicObjects)
+        element->BuildCollision();
+    for (graphics* object : GraphicObjects)
+        object->PrepareGeometry();
+    BuildCombinedGeometry(combine);
+
+    delete dynamics_state;
+    delete absorbed_state;
+    dynamics_state = new zvuniversestate(DynamicObjects);
+    absorbed_state = new zvuniversestate(absorbed_objects);
+    dynamics_state->Gather(0.0, DynamicObjects);
+    absorbed_state->Gather(0.0, absorbed_objects);
+}
+
+void zvmodelmanager::PlaceAt(const zvvector3d& position, const zvmatrix3d& orientation)
+{
+    const zvvector3d local_position = zvgeo::GlobalToLocal(position);
+    const zvmatrix3d local_orientation = zvgeo::RotateMatrixToLocal(orientation);
+    // Every placement starts again from the initial states.
+    if (dynamics_state)
+        dynamics_state->Scatter(DynamicObjects);
+    if (absorbed_state)
+        absorbed_state->Scatter(absorbed_objects);
+    for (zvuniverse* element : DynamicObjects)
+        element->Transform(local_position, local_orientation);
+    for (zvuniverse* element : absorbed_objects)
+        element->Transform(local_position, local_orientation);
+    placed = 1;
+    if (aircraft_element)
+        zvmodel_world::PlaceAircraft(aircraft_element, position,
+                                     {orientation.m[0], orientation.m[1], orientation.m[2]}, 0.0);
+    for (zvuniverse* element : DynamicObjects)
+        element->Refresh();
+    for (zvuniverse* element : absorbed_objects)
+        element->Refresh();
+}
+
+float64 zvmodelmanager::GetBoundingRadius() const
+{
+    zvxglbox box;
+    for (const graphics* object : GraphicObjects)
+        for (const zvxglgeometry* geometry : object->GeometryList)
+            box.Extend(geometry->GetTransformedMeshBox(geometry->matrix));
+    if (!box.IsSet())
+        return 0.0;
+    const auto farther = [](float64 low, float64 high) { return std::max(low * low, high * high); };
+    return std::sqrt(farther(box.minimum.x, box.maximum.x) + farther(box.minimum.y, box.maximum.y) +
+                     farther(box.minimum.z, box.maximum.z));
+}
+
+void zvmodelmanager::GetCameras(zvslist<zvscenemodel_view>& out)
+{
+    zvmodel_summary summary;
+    for (zvuniverse* element : DynamicObjects)
+        element->CollectModelInfo(summary);
+    for (const zvmodel_summary_camera& entry : summary.cameras)
+    {
+        zvscenemodel_view view;
+        view.camera = entry.camera;
+        view.name_hash = entry.name_hash;
+        view.active = 1;
+        view.values[6] = 1.0;
+        view.values[11] = 1.0;
+        view.values[12] = 1.0;
+        view.in_cockpit = entry.in_cockpit != 0 ? 1 : 0;
+        out.Append(view);
+    }
 }
 
 // ---- names --------------------------------------------------------------------------------------

@@ -17,6 +17,17 @@ class zvnavigation;
 class zvsound;
 class zvsoundeffect;
 
+// One camera of the model as the scene model keeps it.
+struct zvscenemodel_view
+{
+    zvuniverse* camera = nullptr;
+    uint64 name_hash = 0;
+    uint8 active = 1;
+    float64 values[19] = {};
+    uint8 in_cockpit = 0;
+};
+static_assert(sizeof(zvscenemodel_view) == 184);
+
 // The aircraft information file (.zvc).
 class modelinformation
 {
@@ -196,6 +207,15 @@ public:
     void ComputeMassProperties();
     void ComputeBounds();
     void BuildCombinedGeometry(bool combine);
+
+    // Completes a loaded model: sub-elements, body and multibody systems, graphics geometry,
+    // collision shapes and the saved initial states. Called once, after Load.
+    void InitDynamics(bool combine, bool verbose_in);
+    // Puts the model at a world position and orientation, always starting from the saved states.
+    void PlaceAt(const zvvector3d& position, const zvmatrix3d& orientation);
+    // Measured from the model origin over the drawn geometry.
+    float64 GetBoundingRadius() const;
+    void GetCameras(zvslist<zvscenemodel_view>& out);
 
     // Loads a .zvd file into this model manager (root type "modelmanager"); the loader's result.
     bool LoadDescription(const zvstring& path, zvlink_context& context);

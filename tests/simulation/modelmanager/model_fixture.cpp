@@ -1,5 +1,6 @@
 #include "model_fixture.h"
 
+#include "scene_data/test_scene_support.h"
 #include "scene_data/zvxglscene.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
 #include "zvtest_support.h"
@@ -67,6 +68,17 @@ std::string mmtest::Description(const std::string& dynamics, const std::string& 
 std::string mmtest::Information(const std::string& body)
 {
     return "<[file][][]\n<[modelinformation][][]\n" + body + ">\n";
+}
+
+zvxglgeometry* mmtest::Box(const char* name, std::initializer_list<zvvector3d> corners, const zvmatrix4d& matrix)
+{
+    zvslist<zvxglpatch*> patches;
+    zvxglpatch* patch = scene_test::MakePatch(name, {{0, 3}}, {}, {0, 1, 1});
+    for (const zvvector3d& c : corners)
+        for (const float64 v : {c.x, c.y, c.z})
+            patch->vertices.Append(float32(v));
+    patches.Append(patch);
+    return new zvxglgeometry(zvstring(name), matrix, patches);
 }
 
 std::vector<std::string>& mmtest::Calls()

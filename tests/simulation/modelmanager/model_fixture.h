@@ -23,6 +23,10 @@ std::string Value(const std::string& type, const std::string& name, const std::s
 std::string Description(const std::string& dynamics, const std::string& graphics_objects = "",
                         const std::string& controls = "", const std::string& sounds = "");
 std::string Information(const std::string& body);
+
+// A geometry of one position-only patch through the given corners, under the given matrix.
+zvxglgeometry* Box(const char* name, std::initializer_list<zvvector3d> corners,
+                   const zvmatrix4d& matrix = zvmatrix4d::Identity());
 }  // namespace mmtest
 
 class mm_probe : public zvuniverse

@@ -19,6 +19,7 @@
 
 namespace
 {
+using mmtest::Box;
 using mmtest::Description;
 using mmtest::Information;
 using mmtest::Object;
@@ -30,18 +31,6 @@ std::string Probe(const std::string& name, const std::string& body = "") { retur
 std::string Display(const std::string& name, const std::string& geometries)
 {
     return Object("mm_display", name, Value("list_pointer", "GeometryList", geometries));
-}
-
-// A geometry of one position-only patch through the given corners.
-zvxglgeometry* Box(const char* name, std::initializer_list<zvvector3d> corners)
-{
-    zvslist<zvxglpatch*> patches;
-    zvxglpatch* patch = scene_test::MakePatch(name, {{0, 3}}, {}, {0, 1, 1});
-    for (const zvvector3d& c : corners)
-        for (const float64 v : {c.x, c.y, c.z})
-            patch->vertices.Append(float32(v));
-    patches.Append(patch);
-    return new zvxglgeometry(zvstring(name), zvmatrix4d::Identity(), patches);
 }
 
 // A model folder with its scene, description and optional information file.
