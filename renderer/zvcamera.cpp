@@ -1,20 +1,19 @@
 #include "renderer/zvcamera.h"
 
 #include "foundation/zvmath.h"
+#include "foundation/zvvector3.h"
 
 #include <cmath>
 
 namespace
 {
-zvvector3d Add(const zvvector3d& a, const zvvector3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-zvvector3d Sub(const zvvector3d& a, const zvvector3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-zvvector3d Scale(const zvvector3d& a, float64 s) { return {a.x * s, a.y * s, a.z * s}; }
-float64 Dot(const zvvector3d& a, const zvvector3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-zvvector3d Cross(const zvvector3d& a, const zvvector3d& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float64 Length(const zvvector3d& a) { return std::sqrt(Dot(a, a)); }
+// The shared vector arithmetic under the short names this file reads best with.
+constexpr auto Add = zvvec3::Add;
+constexpr auto Sub = zvvec3::Subtract;
+constexpr auto Scale = zvvec3::Scale;
+constexpr auto Dot = zvvec3::Dot;
+constexpr auto Cross = zvvec3::Cross;
+constexpr auto Length = zvvec3::Length;
 zvvector3d Normalize(const zvvector3d& a) { return zvmath::Normalize3(a); }
 
 // A zero or not-a-number length.

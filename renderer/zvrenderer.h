@@ -19,7 +19,6 @@ class zvrenderer_framebuffer;
 class zvrenderer_framebuffer_resource;
 class zvrenderer_common_uniforms;
 class zvshader;
-using zvmaterial_shader = zvshader;  // the material base under its former name
 class zvshader_program;
 class zvshader_description;
 class zvcamera;
@@ -246,31 +245,31 @@ public:
     virtual void DisablePolygonOffset(zvrenderer_common_uniforms* view) = 0;
 
     // ---- draws
-    virtual void DrawPatch(zvrenderer_common_uniforms* view, zvmaterial_shader* material, zvxglpatch_buffer& holder,
+    virtual void DrawPatch(zvrenderer_common_uniforms* view, zvshader* material, zvxglpatch_buffer& holder,
                            int32 range_index) = 0;
     // A count of 0 draws everything.
-    virtual void DrawBuffers(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+    virtual void DrawBuffers(zvrenderer_common_uniforms* view, zvshader* material,
                              zvrenderer_buffer& buffer, uint32 count, uint32 first) = 0;
-    virtual void DrawBuffersIndexed(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+    virtual void DrawBuffersIndexed(zvrenderer_common_uniforms* view, zvshader* material,
                                     zvrenderer_buffer& vertices, zvrenderer_buffer& indices, uint32 count,
                                     uint32 first) = 0;
-    virtual void DrawBuffersRange(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+    virtual void DrawBuffersRange(zvrenderer_common_uniforms* view, zvshader* material,
                                   zvrenderer_buffer& buffer, uint32 index_count, uint32 first_index,
                                   int32 base_vertex, int32 primitive) = 0;
-    virtual void DrawImmediateTextured(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+    virtual void DrawImmediateTextured(zvrenderer_common_uniforms* view, zvshader* material,
                                        int32 primitive, const zvslist<zvrenderer_vertex_textured>& vertices) = 0;
-    virtual void DrawImmediateColored(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+    virtual void DrawImmediateColored(zvrenderer_common_uniforms* view, zvshader* material,
                                       int32 primitive, const zvslist<zvrenderer_vertex_colored>& vertices) = 0;
-    virtual void DrawImmediatePaint(zvrenderer_common_uniforms* view, zvmaterial_shader* material, int32 primitive,
+    virtual void DrawImmediatePaint(zvrenderer_common_uniforms* view, zvshader* material, int32 primitive,
                                     const zvslist<uint16>& indices,
                                     const zvslist<zvrenderer_vertex_paint>& vertices) = 0;
-    virtual void DrawImmediateTexturedColor8(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+    virtual void DrawImmediateTexturedColor8(zvrenderer_common_uniforms* view, zvshader* material,
                                              int32 primitive, const zvslist<uint16>& indices,
                                              const zvslist<zvrenderer_vertex_textured_color8>& vertices) = 0;
-    virtual void DrawImmediateTexturedColor(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+    virtual void DrawImmediateTexturedColor(zvrenderer_common_uniforms* view, zvshader* material,
                                             int32 primitive, const zvslist<uint16>& indices,
                                             const zvslist<zvrenderer_vertex_textured_color>& vertices) = 0;
-    virtual void DrawImmediateColoredIndexed(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+    virtual void DrawImmediateColoredIndexed(zvrenderer_common_uniforms* view, zvshader* material,
                                              int32 primitive, const zvslist<uint16>& indices,
                                              const zvslist<zvrenderer_vertex_colored>& vertices) = 0;
 

@@ -72,50 +72,50 @@ void zvrenderer_opengl::BeginRenderPass(zvrenderer_common_uniforms*, zvrenderer_
 
 void zvrenderer_opengl::EndRenderPass(zvrenderer_common_uniforms*) {}
 
-void zvrenderer_opengl::DrawPatch(zvrenderer_common_uniforms*, zvmaterial_shader*, zvxglpatch_buffer&, int32) {}
+void zvrenderer_opengl::DrawPatch(zvrenderer_common_uniforms*, zvshader*, zvxglpatch_buffer&, int32) {}
 
-void zvrenderer_opengl::DrawBuffers(zvrenderer_common_uniforms*, zvmaterial_shader*, zvrenderer_buffer&, uint32, uint32)
+void zvrenderer_opengl::DrawBuffers(zvrenderer_common_uniforms*, zvshader*, zvrenderer_buffer&, uint32, uint32)
 {
 }
 
-void zvrenderer_opengl::DrawBuffersIndexed(zvrenderer_common_uniforms*, zvmaterial_shader*, zvrenderer_buffer&,
+void zvrenderer_opengl::DrawBuffersIndexed(zvrenderer_common_uniforms*, zvshader*, zvrenderer_buffer&,
                                            zvrenderer_buffer&, uint32, uint32)
 {
 }
 
-void zvrenderer_opengl::DrawBuffersRange(zvrenderer_common_uniforms*, zvmaterial_shader*, zvrenderer_buffer&, uint32,
+void zvrenderer_opengl::DrawBuffersRange(zvrenderer_common_uniforms*, zvshader*, zvrenderer_buffer&, uint32,
                                          uint32, int32, int32)
 {
 }
 
-void zvrenderer_opengl::DrawImmediateTextured(zvrenderer_common_uniforms*, zvmaterial_shader*, int32,
+void zvrenderer_opengl::DrawImmediateTextured(zvrenderer_common_uniforms*, zvshader*, int32,
                                               const zvslist<zvrenderer_vertex_textured>&)
 {
 }
 
-void zvrenderer_opengl::DrawImmediateColored(zvrenderer_common_uniforms*, zvmaterial_shader*, int32,
+void zvrenderer_opengl::DrawImmediateColored(zvrenderer_common_uniforms*, zvshader*, int32,
                                              const zvslist<zvrenderer_vertex_colored>&)
 {
 }
 
-void zvrenderer_opengl::DrawImmediatePaint(zvrenderer_common_uniforms*, zvmaterial_shader*, int32,
+void zvrenderer_opengl::DrawImmediatePaint(zvrenderer_common_uniforms*, zvshader*, int32,
                                            const zvslist<uint16>&, const zvslist<zvrenderer_vertex_paint>&)
 {
 }
 
-void zvrenderer_opengl::DrawImmediateTexturedColor8(zvrenderer_common_uniforms*, zvmaterial_shader*, int32,
+void zvrenderer_opengl::DrawImmediateTexturedColor8(zvrenderer_common_uniforms*, zvshader*, int32,
                                                     const zvslist<uint16>&,
                                                     const zvslist<zvrenderer_vertex_textured_color8>&)
 {
 }
 
-void zvrenderer_opengl::DrawImmediateTexturedColor(zvrenderer_common_uniforms*, zvmaterial_shader*, int32,
+void zvrenderer_opengl::DrawImmediateTexturedColor(zvrenderer_common_uniforms*, zvshader*, int32,
                                                    const zvslist<uint16>&,
                                                    const zvslist<zvrenderer_vertex_textured_color>&)
 {
 }
 
-void zvrenderer_opengl::DrawImmediateColoredIndexed(zvrenderer_common_uniforms*, zvmaterial_shader*, int32,
+void zvrenderer_opengl::DrawImmediateColoredIndexed(zvrenderer_common_uniforms*, zvshader*, int32,
                                                     const zvslist<uint16>&, const zvslist<zvrenderer_vertex_colored>&)
 {
 }

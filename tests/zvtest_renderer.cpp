@@ -520,26 +520,26 @@ void recording_renderer::DisablePolygonOffset(zvrenderer_common_uniforms* view)
 
 // ---- draws ---------------------------------------------------------------------------------------
 
-void recording_renderer::DrawPatch(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+void recording_renderer::DrawPatch(zvrenderer_common_uniforms* view, zvshader* material,
                                    zvxglpatch_buffer& holder, int32 range_index)
 {
     Push(Call("DrawPatch", {range_index}, {view, material, &holder}));
 }
 
-void recording_renderer::DrawBuffers(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+void recording_renderer::DrawBuffers(zvrenderer_common_uniforms* view, zvshader* material,
                                      zvrenderer_buffer& buffer, uint32 count, uint32 first)
 {
     Push(Call("DrawBuffers", {count, first}, {view, material, &buffer}));
 }
 
-void recording_renderer::DrawBuffersIndexed(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+void recording_renderer::DrawBuffersIndexed(zvrenderer_common_uniforms* view, zvshader* material,
                                             zvrenderer_buffer& vertices, zvrenderer_buffer& indices, uint32 count,
                                             uint32 first)
 {
     Push(Call("DrawBuffersIndexed", {count, first}, {view, material, &vertices, &indices}));
 }
 
-void recording_renderer::DrawBuffersRange(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+void recording_renderer::DrawBuffersRange(zvrenderer_common_uniforms* view, zvshader* material,
                                           zvrenderer_buffer& buffer, uint32 index_count, uint32 first_index,
                                           int32 base_vertex, int32 primitive)
 {
@@ -548,7 +548,7 @@ void recording_renderer::DrawBuffersRange(zvrenderer_common_uniforms* view, zvma
 
 template <typename V>
 void recording_renderer::PushImmediate(const char* name, zvrenderer_common_uniforms* view,
-                                       zvmaterial_shader* material, int32 primitive, const zvslist<uint16>* indices,
+                                       zvshader* material, int32 primitive, const zvslist<uint16>* indices,
                                        const zvslist<V>& vertices)
 {
     zvtest_renderer_call call = Call(name, {primitive, vertices.count}, {view, material});
@@ -558,40 +558,40 @@ void recording_renderer::PushImmediate(const char* name, zvrenderer_common_unifo
     Push(std::move(call));
 }
 
-void recording_renderer::DrawImmediateTextured(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+void recording_renderer::DrawImmediateTextured(zvrenderer_common_uniforms* view, zvshader* material,
                                                int32 primitive, const zvslist<zvrenderer_vertex_textured>& vertices)
 {
     PushImmediate("DrawImmediateTextured", view, material, primitive, nullptr, vertices);
 }
 
-void recording_renderer::DrawImmediateColored(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+void recording_renderer::DrawImmediateColored(zvrenderer_common_uniforms* view, zvshader* material,
                                               int32 primitive, const zvslist<zvrenderer_vertex_colored>& vertices)
 {
     PushImmediate("DrawImmediateColored", view, material, primitive, nullptr, vertices);
 }
 
-void recording_renderer::DrawImmediatePaint(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+void recording_renderer::DrawImmediatePaint(zvrenderer_common_uniforms* view, zvshader* material,
                                             int32 primitive, const zvslist<uint16>& indices,
                                             const zvslist<zvrenderer_vertex_paint>& vertices)
 {
     PushImmediate("DrawImmediatePaint", view, material, primitive, &indices, vertices);
 }
 
-void recording_renderer::DrawImmediateTexturedColor8(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+void recording_renderer::DrawImmediateTexturedColor8(zvrenderer_common_uniforms* view, zvshader* material,
                                                      int32 primitive, const zvslist<uint16>& indices,
                                                      const zvslist<zvrenderer_vertex_textured_color8>& vertices)
 {
     PushImmediate("DrawImmediateTexturedColor8", view, material, primitive, &indices, vertices);
 }
 
-void recording_renderer::DrawImmediateTexturedColor(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+void recording_renderer::DrawImmediateTexturedColor(zvrenderer_common_uniforms* view, zvshader* material,
                                                     int32 primitive, const zvslist<uint16>& indices,
                                                     const zvslist<zvrenderer_vertex_textured_color>& vertices)
 {
     PushImmediate("DrawImmediateTexturedColor", view, material, primitive, &indices, vertices);
 }
 
-void recording_renderer::DrawImmediateColoredIndexed(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+void recording_renderer::DrawImmediateColoredIndexed(zvrenderer_common_uniforms* view, zvshader* material,
                                                      int32 primitive, const zvslist<uint16>& indices,
                                                      const zvslist<zvrenderer_vertex_colored>& vertices)
 {

@@ -155,29 +155,29 @@ public:
     void SetPolygonOffset(zvrenderer_common_uniforms* view, float32 factor, float32 units) override;
     void DisablePolygonOffset(zvrenderer_common_uniforms* view) override;
 
-    void DrawPatch(zvrenderer_common_uniforms* view, zvmaterial_shader* material, zvxglpatch_buffer& holder,
+    void DrawPatch(zvrenderer_common_uniforms* view, zvshader* material, zvxglpatch_buffer& holder,
                    int32 range_index) override;
-    void DrawBuffers(zvrenderer_common_uniforms* view, zvmaterial_shader* material, zvrenderer_buffer& buffer,
+    void DrawBuffers(zvrenderer_common_uniforms* view, zvshader* material, zvrenderer_buffer& buffer,
                      uint32 count, uint32 first) override;
-    void DrawBuffersIndexed(zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+    void DrawBuffersIndexed(zvrenderer_common_uniforms* view, zvshader* material,
                             zvrenderer_buffer& vertices, zvrenderer_buffer& indices, uint32 count,
                             uint32 first) override;
-    void DrawBuffersRange(zvrenderer_common_uniforms* view, zvmaterial_shader* material, zvrenderer_buffer& buffer,
+    void DrawBuffersRange(zvrenderer_common_uniforms* view, zvshader* material, zvrenderer_buffer& buffer,
                           uint32 index_count, uint32 first_index, int32 base_vertex, int32 primitive) override;
-    void DrawImmediateTextured(zvrenderer_common_uniforms* view, zvmaterial_shader* material, int32 primitive,
+    void DrawImmediateTextured(zvrenderer_common_uniforms* view, zvshader* material, int32 primitive,
                                const zvslist<zvrenderer_vertex_textured>& vertices) override;
-    void DrawImmediateColored(zvrenderer_common_uniforms* view, zvmaterial_shader* material, int32 primitive,
+    void DrawImmediateColored(zvrenderer_common_uniforms* view, zvshader* material, int32 primitive,
                               const zvslist<zvrenderer_vertex_colored>& vertices) override;
-    void DrawImmediatePaint(zvrenderer_common_uniforms* view, zvmaterial_shader* material, int32 primitive,
+    void DrawImmediatePaint(zvrenderer_common_uniforms* view, zvshader* material, int32 primitive,
                             const zvslist<uint16>& indices,
                             const zvslist<zvrenderer_vertex_paint>& vertices) override;
-    void DrawImmediateTexturedColor8(zvrenderer_common_uniforms* view, zvmaterial_shader* material, int32 primitive,
+    void DrawImmediateTexturedColor8(zvrenderer_common_uniforms* view, zvshader* material, int32 primitive,
                                      const zvslist<uint16>& indices,
                                      const zvslist<zvrenderer_vertex_textured_color8>& vertices) override;
-    void DrawImmediateTexturedColor(zvrenderer_common_uniforms* view, zvmaterial_shader* material, int32 primitive,
+    void DrawImmediateTexturedColor(zvrenderer_common_uniforms* view, zvshader* material, int32 primitive,
                                     const zvslist<uint16>& indices,
                                     const zvslist<zvrenderer_vertex_textured_color>& vertices) override;
-    void DrawImmediateColoredIndexed(zvrenderer_common_uniforms* view, zvmaterial_shader* material, int32 primitive,
+    void DrawImmediateColoredIndexed(zvrenderer_common_uniforms* view, zvshader* material, int32 primitive,
                                      const zvslist<uint16>& indices,
                                      const zvslist<zvrenderer_vertex_colored>& vertices) override;
 
@@ -209,7 +209,7 @@ private:
     void Push(zvtest_renderer_call&& call);
     // Records a draw of an immediate list by value.
     template <typename V>
-    void PushImmediate(const char* name, zvrenderer_common_uniforms* view, zvmaterial_shader* material,
+    void PushImmediate(const char* name, zvrenderer_common_uniforms* view, zvshader* material,
                        int32 primitive, const zvslist<uint16>* indices, const zvslist<V>& vertices);
     void PushBufferCreation(const char* name, zvrenderer_buffer& buffer, const zvslist<uint8>& vertices,
                             const zvvertex_layout& layout, int32 primitive, const zvslist<uint32>* indices,

@@ -19,7 +19,6 @@ namespace
 zvvector3d operator+(const zvvector3d& a, const zvvector3d& b) { return zvvec3::Add(a, b); }
 zvvector3d operator-(const zvvector3d& a, const zvvector3d& b) { return zvvec3::Subtract(a, b); }
 zvvector3d operator*(const zvvector3d& a, float64 f) { return zvvec3::Scale(a, f); }
-zvvector3d operator*(float64 f, const zvvector3d& a) { return zvvec3::Scale(a, f); }
 float64 Dot(const zvvector3d& a, const zvvector3d& b) { return zvvec3::Dot(a, b); }
 zvvector3d Cross(const zvvector3d& a, const zvvector3d& b) { return zvvec3::Cross(a, b); }
 

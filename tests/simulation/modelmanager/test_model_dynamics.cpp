@@ -519,8 +519,12 @@ TEST(ModelDynamics, PreviewLoadsInitialisesAndPlacesASmallAircraft)
     // The test folder has no magnetic grid; the aircraft's complaint about it is not the model's.
     EXPECT_EQ(log.Count("mass: 2.000000kg"), 1);
     for (const zvtest::log_line& line : log.Lines())
+    {
         if (line.text.find("magnetic") == std::string::npos)
+        {
             EXPECT_EQ(line.text.find("ERROR"), std::string::npos) << line.text;
+        }
+    }
     EXPECT_GT(model.GetBoundingRadius(), 3.0);
 }
 }  // namespace

@@ -21,8 +21,6 @@ namespace
 {
 constexpr float64 kPi = std::numbers::pi;
 
-float64 Dot(const zvvector3d& a, const zvvector3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 void ExpectVector(const zvvector3d& v, float64 x, float64 y, float64 z, float64 tolerance = 1e-9)
 {
     EXPECT_NEAR(v.x, x, tolerance);
