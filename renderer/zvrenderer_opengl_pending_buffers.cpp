@@ -1,12 +1,6 @@
-// The OpenGL renderer's operations that the drawing code has not filled in yet: they draw nothing,
+// The OpenGL renderer's buffers and draws, not filled in yet: they draw nothing,
 // create nothing and report failure where they have a result.
 #include "renderer/zvrenderer_opengl.h"
-
-bool zvrenderer_opengl::CreateShaderProgram(const zvstring&, const zvslist<zvstring>&, zvshader_program&,
-                                            const zvshader_description&, bool)
-{
-    return false;
-}
 
 void zvrenderer_opengl::UpdateVertexData(zvrenderer_buffer&, uint32, const void*, uint32) {}
 
@@ -47,30 +41,6 @@ void zvrenderer_opengl::UnmapIndexBuffer(zvrenderer_buffer&, uint32) {}
 void zvrenderer_opengl::CreateDynamicVertexBuffer(zvrenderer_buffer&, uint32, uint32, const void*, bool) {}
 
 void zvrenderer_opengl::CreateIndexBuffer(zvrenderer_buffer&, uint32, uint32, int32, bool, bool) {}
-
-void zvrenderer_opengl::CreateWindowFramebuffer(zvrenderer_framebuffer_resource*&, uint32) {}
-
-bool zvrenderer_opengl::CreateFramebuffer(zvrenderer_framebuffer&, int32, bool, bool) { return false; }
-
-bool zvrenderer_opengl::CreateCubemapFramebuffer(zvrenderer_framebuffer&, bool, bool) { return false; }
-
-void zvrenderer_opengl::BlitFramebuffer(zvrenderer_framebuffer&, int32, zvrenderer_framebuffer&, int32, int32, int32,
-                                        int32, int32, int32, int32, int32, int32, bool)
-{
-}
-
-bool zvrenderer_opengl::CreateOcclusionQuery(zvrenderer_resource*&) { return false; }
-
-void zvrenderer_opengl::BeginOcclusionQuery(zvrenderer_resource*) {}
-
-void zvrenderer_opengl::EndOcclusionQuery(zvrenderer_resource*) {}
-
-void zvrenderer_opengl::BeginRenderPass(zvrenderer_common_uniforms*, zvrenderer_framebuffer*, int32, bool, bool, bool,
-                                        const float32 (&)[4], const zvrenderer_viewport&, const zvstring&)
-{
-}
-
-void zvrenderer_opengl::EndRenderPass(zvrenderer_common_uniforms*) {}
 
 void zvrenderer_opengl::DrawPatch(zvrenderer_common_uniforms*, zvshader*, zvxglpatch_buffer&, int32) {}
 
@@ -119,9 +89,3 @@ void zvrenderer_opengl::DrawImmediateColoredIndexed(zvrenderer_common_uniforms*,
                                                     const zvslist<uint16>&, const zvslist<zvrenderer_vertex_colored>&)
 {
 }
-
-void zvrenderer_opengl::ResetState() {}
-
-void zvrenderer_opengl::BeginFrame() {}
-
-void zvrenderer_opengl::EndFrame() {}

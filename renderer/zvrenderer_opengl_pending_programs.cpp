@@ -1,0 +1,9 @@
+// The OpenGL renderer's program build, not filled in yet: they draw nothing,
+// create nothing and report failure where they have a result.
+#include "renderer/zvrenderer_opengl.h"
+
+bool zvrenderer_opengl::CreateShaderProgram(const zvstring&, const zvslist<zvstring>&, zvshader_program&,
+                                            const zvshader_description&, bool)
+{
+    return false;
+}
