@@ -73,7 +73,7 @@ public:
     void OnWindowResize(bool fullscreen, uint32 width, uint32 height) override;
     void Present() override;
 
-    // Operations the drawing code fills in (zvrenderer_opengl_pending.cpp until then).
+    // Operations the drawing code fills in (zvrenderer_opengl_pending_*.cpp until then).
     bool CreateShaderProgram(const zvstring& name, const zvslist<zvstring>& defines, zvshader_program& program,
                              const zvshader_description& description, bool colour) override;
     void GenerateMipmaps(const zvtexture& texture) override;
@@ -177,6 +177,15 @@ public:
     void ResetState() override;
     void BeginFrame() override;
     void EndFrame() override;
+
+    // Program use, material binding and the built-in uniform upload before each draw.
+    void ApplyMaterial(zvshader* material);
+    void UploadCommonUniforms(zvrenderer_common_uniforms* view);
+
+    // Vertex layouts, primitive restart and the streaming ring.
+    void SetPrimitiveRestart(int32 primitive, uint32 index_size, bool restart);
+    // Fences the ring's current element, moves to the next one and waits until it is free.
+    void AdvanceStreamingRing();
 
     // Names the other parts of the program use for the buffer-texture operations.
     bool HasTextureBuffers() const { return SupportsTextureBuffer(); }

@@ -89,3 +89,7 @@ void zvrenderer_opengl::DrawImmediateColoredIndexed(zvrenderer_common_uniforms*,
                                                     const zvslist<uint16>&, const zvslist<zvrenderer_vertex_colored>&)
 {
 }
+
+void zvrenderer_opengl::SetPrimitiveRestart(int32, uint32, bool) {}
+
+void zvrenderer_opengl::AdvanceStreamingRing() {}

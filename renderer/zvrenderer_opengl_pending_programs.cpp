@@ -7,3 +7,7 @@ bool zvrenderer_opengl::CreateShaderProgram(const zvstring&, const zvslist<zvstr
 {
     return false;
 }
+
+void zvrenderer_opengl::ApplyMaterial(zvshader*) {}
+
+void zvrenderer_opengl::UploadCommonUniforms(zvrenderer_common_uniforms*) {}
