@@ -139,6 +139,37 @@ TEST(ConvertCollision, NoAllowedCollapseLogsWarning)
     EXPECT_EQ(Triangles(*reduced), Triangles(tetrahedron));
 }
 
+TEST(ConvertCollision, OnlyTurnOverCollapsesLeftLogsWarning)
+{
+    // Every triangle over six points in general position: each collapse of a vertex onto a
+    // neighbour turns at least one of its other triangles over, while the sides are small enough
+    // that a collapse that turned nothing over would be cheap.
+    const std::vector<point> corners{{-5, -1, 4}, {0, 2, -1}, {-5, 3, 2}, {5, 0, -1}, {-2, 0, 2}, {-2, -5, 1}};
+    std::vector<uint32> indices;
+    for (uint32 a = 0; a < 6; ++a)
+        for (uint32 b = a + 1; b < 6; ++b)
+            for (uint32 c = b + 1; c < 6; ++c)
+                indices.insert(indices.end(), {a, b, c});
+    const zvxglmesh mesh = MakeMesh(corners, indices);
+    zvtest::log_capture capture("collision_turn_over");
+    const auto reduced = convert_aircraft::ReduceMesh(mesh, 5);
+    EXPECT_EQ(capture.Count("WARNING:  no collapse vertex found!  num_verts=6  max_verts=5\n"), 1) << capture.Text();
+    EXPECT_EQ(Points(*reduced), Points(mesh));
+    EXPECT_EQ(Triangles(*reduced), Triangles(mesh));
+
+    // Without the last point, the same kind of mesh reduces: the block comes from the positions.
+    const std::vector<point> five(corners.begin(), corners.end() - 1);
+    std::vector<uint32> five_indices;
+    for (uint32 a = 0; a < 5; ++a)
+        for (uint32 b = a + 1; b < 5; ++b)
+            for (uint32 c = b + 1; c < 5; ++c)
+                five_indices.insert(five_indices.end(), {a, b, c});
+    zvtest::log_capture five_capture("collision_turn_over_five");
+    const auto five_reduced = convert_aircraft::ReduceMesh(MakeMesh(five, five_indices), 4);
+    EXPECT_EQ(five_capture.Count("no collapse vertex found"), 0);
+    EXPECT_LE(five_reduced->point_list.count, 4);
+}
+
 TEST(ConvertCollision, SphereHullReducesToInputPoints)
 {
     // 2562 points spread evenly over the unit sphere.
