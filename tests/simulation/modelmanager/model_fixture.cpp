@@ -5,6 +5,8 @@
 #include "simulation/modelmanager/zvmodelmanager.h"
 #include "zvtest_support.h"
 
+#include <limits>
+
 namespace
 {
 void Record(const char* kind, const zvstring& name)
@@ -79,6 +81,18 @@ zvxglgeometry* mmtest::Box(const char* name, std::initializer_list<zvvector3d> c
             patch->vertices.Append(float32(v));
     patches.Append(patch);
     return new zvxglgeometry(zvstring(name), matrix, patches);
+}
+
+float64 mmtest::CallFunction(zvuniverse& element, const char* name)
+{
+    zv2propertyinfo* property = element.GetTypeInfo()->FindProperty(name);
+    if (!property)
+        return std::numeric_limits<float64>::quiet_NaN();
+    const zvsource_result made = property->MakeSource(&element);
+    auto* source = static_cast<zvvalue_source<float64>*>(made.source);
+    const float64 value = source->GetValue();
+    delete source;
+    return value;
 }
 
 std::vector<std::string>& mmtest::Calls()

@@ -27,6 +27,9 @@ std::string Information(const std::string& body);
 // A geometry of one position-only patch through the given corners, under the given matrix.
 zvxglgeometry* Box(const char* name, std::initializer_list<zvvector3d> corners,
                    const zvmatrix4d& matrix = zvmatrix4d::Identity());
+
+// Reads a float64 function property as a link would; not a number without such a property.
+float64 CallFunction(zvuniverse& element, const char* name);
 }  // namespace mmtest
 
 class mm_probe : public zvuniverse

@@ -1,6 +1,8 @@
 // Elements that push on rigid bodies: buoyancy, body-fixed force, hook, spaceship controller,
 // hydraulic cylinder, oleo strut, rope and torque link.
 #include "simulation/modelmanager/body_force_elements.h"
+
+#include "model_fixture.h"
 #include "simulation/modelmanager/two_body_actuators.h"
 #include "simulation/modelmanager/zvmodel_world.h"
 
@@ -34,18 +36,7 @@ void CallAction(zvuniverse& element, const char* name, float64 value)
     delete made.source;
 }
 
-// Reads a float64 function property as a link would.
-float64 CallFunction(zvuniverse& element, const char* name)
-{
-    zv2propertyinfo* property = element.GetTypeInfo()->FindProperty(name);
-    if (!property)
-        return std::numeric_limits<float64>::quiet_NaN();
-    const zvsource_result made = property->MakeSource(&element);
-    auto* source = static_cast<zvvalue_source<float64>*>(made.source);
-    const float64 value = source->GetValue();
-    delete source;
-    return value;
-}
+using mmtest::CallFunction;
 
 // Body axes as rows: x along world y, y along world -x, z along world z.
 const zvmatrix3d kQuarterTurnAboutZ{{0, 1, 0, -1, 0, 0, 0, 0, 1}};

@@ -3,6 +3,7 @@
 #include "simulation/modelmanager/ground_contact_elements.h"
 
 #include "avionics/cockpit/telemetry.h"
+#include "level_ground.h"
 #include "foundation/zvmessagepump.h"
 #include "simulation/modelmanager/zvground_material.h"
 #include "simulation/modelmanager/zvmodel_world.h"
@@ -19,37 +20,6 @@
 namespace
 {
 constexpr float64 kTol = 1e-9;
-
-// The static world: one triangle of the material at z = 0, normal +z, covering |x|, |y| < 50.
-class level_ground
-{
-public:
-    explicit level_ground(int32 material = 0)
-    {
-        triangle.p0 = {-100, -100, 0};
-        triangle.p1 = {100, -100, 0};
-        triangle.p2 = {0, 100, 0};
-        triangle.normal = {0, 0, 1};
-        triangle.material = material;
-        object.root_node.items.Append(&triangle);
-        object.root_node.owner = &object;
-        object.bound_min = {-100, -100, -100};
-        object.bound_max = {100, 100, 100};
-        container.root_node.items.Append(&object);
-        container.root_node.box_min = {-1000, -1000, -1000};
-        container.root_node.box_max = {1000, 1000, 1000};
-        object.root_node.box_min = object.bound_min;
-        object.root_node.box_max = object.bound_max;
-        world.root = &container;
-        zvcollision::world = &world;
-    }
-    ~level_ground() { zvcollision::world = nullptr; }
-
-    zvcollision_triangle triangle;
-    zvcollision_object object;
-    zvcollision_object container;
-    zvcollision_world world;
-};
 
 void ExpectVector(const zvvector3d& v, float64 x, float64 y, float64 z, float64 tol = kTol)
 {
