@@ -10,6 +10,7 @@
 #include "shared/system/windows/zvsyssound.h"
 #include "simulation/modelmanager/bodysystem.h"
 #include "simulation/modelmanager/multibody.h"
+#include "simulation/modelmanager/water_contact_elements.h"
 #include "simulation/modelmanager/zvmodel_world.h"
 #include "foundation/zvgeo.h"
 
@@ -597,6 +598,28 @@ void zvmodelmanager::BuildCombinedGeometry(bool combine)
 
 // ---- dynamics and placement --------------------------------------------------------------------
 
+namespace
+{
+// Swimmers scale their hull geometry while the model loads; a graphics object that draws the same
+// geometry must not scale it again, or the drawn hull and the water hull would differ.
+void ScaleDrawnGeometry(zvmodelmanager& model)
+{
+    zvslist<zvxglgeometry*> scaled;
+    for (zvuniverse* element : model.DynamicObjects)
+        if (const auto* hull = dynamic_cast<const swimmer*>(element); hull && hull->Geometry)
+            scaled.Append(hull->Geometry);
+    for (graphics* object : model.GraphicObjects)
+    {
+        zvslist<zvxglgeometry*> list;
+        for (zvxglgeometry* geometry : object->GeometryList)
+            if (std::find(scaled.begin(), scaled.end(), geometry) == scaled.end())
+                list.Append(geometry);
+        graphics::ScaleGeometryList(list, model.length_scale);
+        object->Scale(model.length_scale, true);
+    }
+}
+}  // namespace
+
 void zvmodelmanager::InitDynamics(bool combine, bool verbose_in)
 {
     // Only the description's elements are asked; their sub-elements go behind all of them.
@@ -622,8 +645,7 @@ void zvmodelmanager::InitDynamics(bool combine, bool verbose_in)
     BuildMultibodySystems(*this, verbose_in);
 
     if (std::fabs(length_scale - 1.0) > 0.001)
-        for (graphics* object : GraphicObjects)
-            object->ScaleGeometry(length_scale, true);
+        ScaleDrawnGeometry(*this);
     ComputeBounds();
     for (graphics* object : GraphicObjects)
         object->InitTransform();

@@ -5,7 +5,10 @@
 #include "simulation/modelmanager/zvmodelmanager.h"
 #include "zvtest_support.h"
 
+#include <gtest/gtest.h>
+
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -93,6 +96,34 @@ float64 mmtest::CallFunction(zvuniverse& element, const char* name)
     const float64 value = source->GetValue();
     delete source;
     return value;
+}
+
+void mmtest::ExpectVector(const zvvector3d& v, float64 x, float64 y, float64 z, float64 tolerance)
+{
+    EXPECT_NEAR(v.x, x, tolerance);
+    EXPECT_NEAR(v.y, y, tolerance);
+    EXPECT_NEAR(v.z, z, tolerance);
+}
+
+void mmtest::ExpectElementType(const char* type_name, zvtypeinfo* type, int32 ny,
+                               const std::vector<property_flags>& properties)
+{
+    SCOPED_TRACE(type_name);
+    const zvtyped_pointer made = zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring(type_name));
+    ASSERT_NE(made.object, nullptr);
+    ASSERT_EQ(made.type, type);
+    std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
+    EXPECT_EQ(element->GetTypeInfo(), type);
+    EXPECT_EQ(element->flag, 0);
+    EXPECT_EQ(element->ny, ny);
+    EXPECT_EQ(element->nz, 0);
+    const zvslist<zv2propertyinfo*>& list = type->properties;
+    ASSERT_EQ(list.count, int64(properties.size()));
+    for (size_t i = 0; i < properties.size(); ++i)
+    {
+        EXPECT_EQ(zvstring(list.items[i]->name), zvstring(properties[i].name));
+        EXPECT_EQ(list.items[i]->flags, properties[i].flags) << properties[i].name;
+    }
 }
 
 std::vector<std::string>& mmtest::Calls()

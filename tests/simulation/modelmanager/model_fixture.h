@@ -30,6 +30,21 @@ zvxglgeometry* Box(const char* name, std::initializer_list<zvvector3d> corners,
 
 // Reads a float64 function property as a link would; not a number without such a property.
 float64 CallFunction(zvuniverse& element, const char* name);
+
+void ExpectVector(const zvvector3d& v, float64 x, float64 y, float64 z, float64 tolerance = 1e-9);
+
+// Body axes as rows: x along world y, y along world -x, z along world z.
+inline constexpr zvmatrix3d kQuarterTurnAboutZ{{0, 1, 0, -1, 0, 0, 0, 0, 1}};
+
+struct property_flags
+{
+    const char* name;
+    uint32 flags;
+};
+
+// Creates the element type by name and checks its flag word 0, its state counts and that it has
+// exactly these properties in this order.
+void ExpectElementType(const char* type_name, zvtypeinfo* type, int32 ny, const std::vector<property_flags>& properties);
 }  // namespace mmtest
 
 class mm_probe : public zvuniverse

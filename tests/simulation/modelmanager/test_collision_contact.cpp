@@ -23,15 +23,10 @@
 
 namespace
 {
+using mmtest::ExpectVector;
+using mmtest::kQuarterTurnAboutZ;
 using mmtest::Object;
 using mmtest::Value;
-
-void ExpectVector(const zvvector3d& v, float64 x, float64 y, float64 z, float64 tolerance = 1e-9)
-{
-    EXPECT_NEAR(v.x, x, tolerance);
-    EXPECT_NEAR(v.y, y, tolerance);
-    EXPECT_NEAR(v.z, z, tolerance);
-}
 
 zvcollision_contact Entry(const zvvector3d& point, const zvvector3d& normal, float64 depth)
 {
@@ -90,9 +85,6 @@ public:
     std::vector<float64>* values;
 };
 
-// Body axes as rows: x along world y, y along world -x, z along world z.
-const zvmatrix3d kQuarterTurnAboutZ{{0, 1, 0, -1, 0, 0, 0, 0, 1}};
-
 class ContactElements : public ::testing::Test
 {
 protected:
@@ -129,53 +121,20 @@ protected:
 
 TEST(ContactRegistration, CreatedByNameWithPropertiesInOrder)
 {
-    struct property_row
-    {
-        const char* name;
-        uint32 flags;
-    };
-    struct row
-    {
-        const char* type_name;
-        zvtypeinfo* type;
-        int32 ny;
-        std::vector<property_row> properties;
-    };
-    const row rows[] = {
-        {"collisionsphere", collisionsphere::StaticTypeInfo(), 1,
-         {{"Body", 0x10000}, {"R0", 0}, {"Radius", 0}, {"K", 0}, {"D", 0}, {"DynamicFriction", 0},
-          {"RollingFriction", 0}, {"RotatingFriction", 0}, {"MaxIntersection", 0}, {"OutputLoad", 0}}},
-        {"collisioncapsule", collisioncapsule::StaticTypeInfo(), 0,
-         {{"Body", 0x10000}, {"R0", 0}, {"R1", 0}, {"Radius", 0}, {"K", 0}, {"D", 0}}},
-        {"collisionhull", collisionhull::StaticTypeInfo(), 0,
-         {{"Body", 0x810000}, {"Geometry", 0x20000}, {"K", 0}, {"D", 0}, {"StaticFrictionCoefficient", 0},
-          {"KineticFrictionCoefficient", 0}, {"Blade", 0}, {"CrashOnContact", 0}}},
-        {"collisionblade", collisionblade::StaticTypeInfo(), 0,
-         {{"Body", 0x810000}, {"Geometry", 0x20000}, {"DamageOnCrash", 0x4000000}}},
-    };
-    for (const row& r : rows)
-    {
-        SCOPED_TRACE(r.type_name);
-        const zvtyped_pointer made = zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring(r.type_name));
-        ASSERT_NE(made.object, nullptr);
-        ASSERT_EQ(made.type, r.type);
-        std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
-        EXPECT_EQ(element->GetTypeInfo(), r.type);
-        EXPECT_EQ(element->flag, 0);
-        EXPECT_EQ(element->ny, r.ny);
-        EXPECT_EQ(element->nz, 0);
-        const zvslist<zv2propertyinfo*>& list = r.type->properties;
-        ASSERT_EQ(list.count, int64(r.properties.size()));
-        for (size_t i = 0; i < r.properties.size(); ++i)
-        {
-            EXPECT_EQ(zvstring(list.items[i]->name), zvstring(r.properties[i].name));
-            EXPECT_EQ(list.items[i]->flags, r.properties[i].flags) << r.properties[i].name;
-        }
-        if (zv2propertyinfo* geometry = r.type->FindProperty(zvstring("Geometry")))
-        {
-            EXPECT_EQ(geometry->GetTypeName(), zvstring("pointer"));
-        }
-    }
+    mmtest::ExpectElementType("collisionsphere", collisionsphere::StaticTypeInfo(), 1,
+                              {{"Body", 0x10000}, {"R0", 0}, {"Radius", 0}, {"K", 0}, {"D", 0}, {"DynamicFriction", 0},
+                               {"RollingFriction", 0}, {"RotatingFriction", 0}, {"MaxIntersection", 0},
+                               {"OutputLoad", 0}});
+    mmtest::ExpectElementType("collisioncapsule", collisioncapsule::StaticTypeInfo(), 0,
+                              {{"Body", 0x10000}, {"R0", 0}, {"R1", 0}, {"Radius", 0}, {"K", 0}, {"D", 0}});
+    mmtest::ExpectElementType("collisionhull", collisionhull::StaticTypeInfo(), 0,
+                              {{"Body", 0x810000}, {"Geometry", 0x20000}, {"K", 0}, {"D", 0},
+                               {"StaticFrictionCoefficient", 0}, {"KineticFrictionCoefficient", 0}, {"Blade", 0},
+                               {"CrashOnContact", 0}});
+    mmtest::ExpectElementType("collisionblade", collisionblade::StaticTypeInfo(), 0,
+                              {{"Body", 0x810000}, {"Geometry", 0x20000}, {"DamageOnCrash", 0x4000000}});
+    for (zvtypeinfo* type : {collisionhull::StaticTypeInfo(), collisionblade::StaticTypeInfo()})
+        EXPECT_EQ(type->FindProperty(zvstring("Geometry"))->GetTypeName(), zvstring("pointer"));
 
     collisionsphere sphere;
     uint32 word = 0;
