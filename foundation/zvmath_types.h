@@ -36,6 +36,8 @@ struct zvmatrix4d
     float64 m[16] = {};
     static constexpr zvmatrix4d Identity() { return {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}; }
     static zvmatrix4d Multiply(const zvmatrix4d& a, const zvmatrix4d& b);
+    // this = this x b; every product reads the old values.
+    zvmatrix4d& operator*=(const zvmatrix4d& b) { return *this = Multiply(*this, b); }
     float64& operator()(int row, int column) { return m[4 * column + row]; }
     float64 operator()(int row, int column) const { return m[4 * column + row]; }
 };

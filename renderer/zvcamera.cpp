@@ -132,27 +132,34 @@ void zvcamera::Update()
     frustum_dirty = 1;
 }
 
-void zvcamera::BuildFrustum()
+void zvcamera::GetCornersBetween(zvcamera_corners& out, float64 distance1, float64 distance2) const
 {
-    zvcamera_frustum& fr = frustum;
     const float64 x1 = centre_x - view_width * 0.5;
     const float64 x2 = centre_x + view_width * 0.5;
     const float64 y1 = centre_y - view_height * 0.5;
     const float64 y2 = centre_y + view_height * 0.5;
-    const float64 far_s = !orthographic && !(far_distance > 0) ? kNoFar : far_distance;
-    fr.corner_count = 0;
-    for (const float64 s : {near_distance, far_s})
-    {
-        const float64 window[4][2] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+    const float64 window[4][2] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+    out.count = 0;
+    for (const float64 s : {distance1, distance2})
         for (const auto& w : window)
         {
             // Perspective windows are given at distance 1 and grow with it.
             const float64 k = orthographic ? 1.0 : s;
-            fr.corners[fr.corner_count++] =
-                Add(Add(position, Scale(direction, s)), Add(Scale(left, -k * w[0]), Scale(up, k * w[1])));
+            out.Add(Add(Add(position, Scale(direction, s)), Add(Scale(left, -k * w[0]), Scale(up, k * w[1]))));
         }
-    }
-    const zvvector3d* c = fr.corners;
+}
+
+void zvcamera::GetCorners(zvcamera_corners& out) const
+{
+    const float64 far_s = !orthographic && !(far_distance > 0) ? kNoFar : far_distance;
+    GetCornersBetween(out, near_distance, far_s);
+}
+
+void zvcamera::BuildFrustum()
+{
+    zvcamera_frustum& fr = frustum;
+    GetCorners(fr.corners);
+    const zvvector3d* c = fr.corners.points;
     zvvector3d normals[6];
     const zvvector3d* through[6];
     if (orthographic)

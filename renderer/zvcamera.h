@@ -5,6 +5,20 @@
 #include "foundation/zvmath_types.h"
 #include "scene_data/zvxglpatch.h"
 
+// At most eight points; a point beyond the eighth is dropped.
+struct zvcamera_corners
+{
+    static constexpr uint32 kCapacity = 8;
+    void Add(const zvvector3d& point)
+    {
+        if (count < kCapacity)
+            points[count++] = point;
+    }
+
+    uint32 count = 0;
+    zvvector3d points[kCapacity];
+};
+
 // Corners 0-3 lie on the near distance and 4-7 on the far one, each four in the order left-bottom,
 // right-bottom, right-top, left-top. Plane normals point into the view volume; a point p lies
 // inside a plane when normal . p - distance >= 0.
@@ -16,8 +30,7 @@ struct zvcamera_frustum
         float64 distance = 0;
     };
 
-    uint32 corner_count = 0;
-    zvvector3d corners[8];
+    zvcamera_corners corners;
     uint32 plane_count = 0;
     plane planes[6];
 };
@@ -48,6 +61,11 @@ public:
     // False when the sphere lies wholly outside one frustum plane.
     bool IsSphereVisible(const zvxglsphere& sphere);
     void GetRotationMatrix(zvmatrix4d& out) const;
+    // The window corners at the near and far distances; in perspective a far distance not above 0
+    // stands for 1e10.
+    void GetCorners(zvcamera_corners& out) const;
+    // The window corners at two distances along the direction, taken as they are.
+    void GetCornersBetween(zvcamera_corners& out, float64 distance1, float64 distance2) const;
 
     zvvector3d direction{1, 0, 0};
     zvvector3d left{0, 1, 0};
