@@ -245,12 +245,6 @@ void zvrenderer_opengl::BeginMarker(const zvstring& text)
 
 void zvrenderer_opengl::EndMarker(const zvstring& text) { BeginMarker(text); }
 
-zvrenderer_resource* zvrenderer_opengl::CreateMeshBuffers(zvxglpatch_buffer&, bool, bool, bool)
-{
-    // Mesh uploads come with the drawing code.
-    return nullptr;
-}
-
 void zvrenderer_opengl::Finish()
 {
     if (platform_context && zvgl.Finish)
@@ -266,5 +260,7 @@ void zvrenderer_opengl::Present()
     const zvxgltext_state* cache = zvxgltext_state::Get();
     if (cache && cache->trace)
         zvlog::Print(false, "zvrenderer_opengl", "gldebug -> gl_SwapBuffer\n\n");
+    if (zvgl.FrameTerminatorGREMEDY)
+        zvgl.FrameTerminatorGREMEDY();
     zvwinogl::SwapBuffers(platform_context);
 }

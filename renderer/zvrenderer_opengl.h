@@ -11,6 +11,10 @@
 // The WGL context object of the platform layer. The context itself is process-wide state of the
 // layer; the object only marks that the renderer holds one.
 class zv_renderer_resource_opengl_texture2d;
+class zvshader_source;
+class zvshader_program_data;
+class zvshader_texture_set;
+class zvrenderer_opengl_framebuffer_resource;
 struct zvrenderer_upload_batch;
 
 class zvsysrenderer_backend_opengl
@@ -178,12 +182,35 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
 
+    // Views, render targets and framebuffer objects.
+    zvrenderer_common_uniforms* BeginView(zvrenderer_framebuffer* target) override;
+    zvrenderer_common_uniforms* BeginViewArray(zvrenderer_framebuffer* target) override;
+    void EndView(zvrenderer_common_uniforms* view) override;
+    // Takes the texture; builds the framebuffers and renderbuffers of a target and checks them
+    // (the reason logged). Sample code: the multisample level.
+    bool CreateFramebufferObject(zvrenderer_opengl_framebuffer_resource& resource, zvtexture&& texture,
+                                 int32 attachment, bool with_depth, bool with_stencil, int32 sample_code);
+
     // Program use, material binding and the built-in uniform upload before each draw.
     void ApplyMaterial(zvshader* material);
     void UploadCommonUniforms(zvrenderer_common_uniforms* view);
+    void UseProgram(const zvshader_program_data* program);
+    void BindMaterialTextures(const zvshader_texture_set& textures, const zvshader_program_data* program);
+    // The GLSL stage texts of a shader for this context, cached for the process; null on failure.
+    zvshader_source* AssembleShaderSource(const zvstring& name, const zvshader_description& description,
+                                          const zvslist<zvstring>& defines);
+    zvstring AssembleStage(int32 kind, const zvstring& raw, const zvshader_description& description,
+                           const zvslist<zvstring>& defines) const;
+    // Kind "prg" link, "val" validate, else compile status; on failure the status text is
+    // "(" kind ":" log length ":" log ")".
+    static bool CheckShaderStatus(const zvshader_source& source, uint32 object, const char* kind, zvstring& status);
 
     // Vertex layouts, primitive restart and the streaming ring.
     void SetPrimitiveRestart(int32 primitive, uint32 index_size, bool restart);
+    // Streams the vertices (in the immediate layout of that number) and the optional 16-bit
+    // indices through the ring and draws them.
+    void DrawImmediate(zvrenderer_common_uniforms* view, zvshader* material, int32 primitive, int32 layout,
+                       const void* vertices, uint32 vertex_count, const zvslist<uint16>* indices);
     // Fences the ring's current element, moves to the next one and waits until it is free.
     void AdvanceStreamingRing();
 

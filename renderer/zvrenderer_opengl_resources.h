@@ -25,8 +25,27 @@ public:
     void UploadIndices(const zvslist<uint8>& bytes, bool dynamic, bool persistent);
     void UploadIndices(const zvslist<uint16>& indices, bool dynamic, bool persistent);
     void UploadIndices(const zvslist<uint32>& indices, bool dynamic, bool persistent);
-    // Makes the buffers current through the state cache.
+    // Makes the buffers current through the state cache. A resource without a vertex array
+    // object borrows the default buffer's, so that its bindings never land in another resource's.
     void Bind();
+    // Binds the resource and describes the layout to GL at the byte offset; skipped when not
+    // forced and the cached layout identity already matches.
+    void BindLayout(const zvvertex_layout& layout, uint32 byte_offset, bool force);
+    // Makes this resource's vertex buffer the bound array buffer, and its index buffer the bound
+    // element buffer (cached).
+    void BindVertexBuffer();
+    void BindIndexBuffer();
+    // Writes at the byte offset; dropped when the range does not fit, skipped when a map fails.
+    void WriteVertices(uint32 offset, const void* data, uint32 bytes);
+    void WriteIndices(uint32 offset, const void* data, uint32 bytes);
+    // Both ranges or nothing; each through its persistent pointer where it has one.
+    void WriteVerticesAndIndices(uint32 vertex_offset, const void* vertices, uint32 vertex_bytes,
+                                 uint32 index_offset, const void* indices, uint32 index_bytes);
+    // Binds the vertex buffer, or this resource with its index buffer; returns the buffer target.
+    GLenum BindForWrite(bool index);
+    // Maps the range of the bound buffer, copies and flushes (with explicit flushing); false when
+    // GL gives no pointer.
+    static bool MapAndCopy(GLenum target, uint32 offset, const void* data, uint32 bytes, GLbitfield access);
 
     // Tracked under the class's allocation tag.
     static void* operator new(std::size_t size);
@@ -44,6 +63,10 @@ public:
 
 private:
     void Upload(bool index, const void* data, uint64 byte_count, bool dynamic, bool persistent);
+    // Copies through the persistent pointer or a map of the range; nothing when it does not fit.
+    void Write(bool index, uint32 offset, const void* data, uint32 bytes, GLbitfield access);
+    // The resource whose vertex array object is in use while this one is bound.
+    zvsysrenderer_resource_opengl_buffer& VertexArrayOwner();
 };
 
 // One element of the streaming ring: a persistently mapped vertex and index buffer pair.
@@ -54,6 +77,12 @@ public:
     ~zvstreaming_buffer();
     zvstreaming_buffer(const zvstreaming_buffer&) = delete;
     zvstreaming_buffer& operator=(const zvstreaming_buffer&) = delete;
+
+    // Marks the end of what was drawn from this element (a previous fence is dropped).
+    void Fence();
+    // Waits until the GPU is past the fence, then empties the element. A failed wait is logged
+    // and the fence dropped rather than waited on for ever.
+    void WaitAndReset();
 
     uint32 vertex_offset = 0;
     uint32 index_offset = 0;
@@ -69,7 +98,9 @@ public:
     ~zvrenderer_uniform_buffer() override;
 
     // Sends the whole CPU copy to the first GL buffer.
-    void Update() override;
+    void Update() override { Update(byte_size); }
+    // Sends the first min(byte count, size) bytes.
+    void Update(uint32 byte_count);
     uint8* Bytes() override { return cpu.begin(); }
     uint32 Size() const override { return byte_size; }
 

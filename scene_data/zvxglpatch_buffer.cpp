@@ -94,11 +94,9 @@ uint32 zvxglpatch_buffer::PackNormal(float32 x, float32 y, float32 z)
     return word;
 }
 
-void zvxglpatch_buffer::OptimizeVertexFormatAndIndexList()
+bool zvxglpatch_buffer::PackNormals(zvvertex_layout& layout, const zvslist<uint8>& vertex_bytes,
+                                    zvslist<uint8>& packed)
 {
-    if (short_indices.count != 0)
-        return;
-
     // Normals: three floats become one packed word.
     int32 normal = -1;
     for (uint32 i = 0; i < layout.entry_count && i < uint32(zvvertex_layout::kSlotCount); ++i)
@@ -111,45 +109,47 @@ void zvxglpatch_buffer::OptimizeVertexFormatAndIndexList()
         }
     }
     const uint32 stride = layout.total_size;
-    if (normal >= 0 && layout.entries[normal].offset >= 0 && uint32(layout.entries[normal].offset) + 12 <= stride)
+    if (normal < 0 || layout.entries[normal].offset < 0 || uint32(layout.entries[normal].offset) + 12 > stride)
+        return false;
+    const uint32 o = uint32(layout.entries[normal].offset);
+    for (uint32 i = 0; i < layout.entry_count && i < uint32(zvvertex_layout::kSlotCount); ++i)
     {
-        const uint32 o = uint32(layout.entries[normal].offset);
-        for (uint32 i = 0; i < layout.entry_count && i < uint32(zvvertex_layout::kSlotCount); ++i)
+        zvvertex_layout_entry& entry = layout.entries[i];
+        if (entry.slot == zvvertex_layout::kSlotNormal)
         {
-            zvvertex_layout_entry& entry = layout.entries[i];
-            if (entry.slot == zvvertex_layout::kSlotNormal)
-            {
-                entry.type = zvvertex_layout::kPacked;
-                entry.count = 4;
-            }
-            else if (entry.offset > int32(o))
-                entry.offset -= 8;
+            entry.type = zvvertex_layout::kPacked;
+            entry.count = 4;
         }
-        const uint64 n = stride ? uint64(vertex_bytes.count) / stride : 0;
-        zvslist<uint8> packed;
-        zvxgl_lists::Reserve(packed, n * (stride - 8));
-        for (uint64 v = 0; v < n; ++v)
-        {
-            const uint8* vertex = vertex_bytes.items + v * stride;
-            uint8* out = packed.items + packed.count;
-            std::memcpy(out, vertex, o);
-            float32 xyz[3];
-            std::memcpy(xyz, vertex + o, 12);
-            const uint32 word = PackNormal(xyz[0], xyz[1], xyz[2]);
-            for (int32 k = 0; k < 4; ++k)
-                out[o + uint32(k)] = uint8(word >> (8 * k));
-            std::memcpy(out + o + 4, vertex + o + 12, stride - o - 12);
-            packed.count += int64(stride - 8);
-        }
-        vertex_bytes = std::move(packed);
-        layout.total_size -= 8;
-        layout.Update();
+        else if (entry.offset > int32(o))
+            entry.offset -= 8;
     }
+    const uint64 n = uint64(vertex_bytes.count) / stride;
+    packed.Release();
+    zvxgl_lists::Reserve(packed, n * (stride - 8));
+    for (uint64 v = 0; v < n; ++v)
+    {
+        const uint8* vertex = vertex_bytes.items + v * stride;
+        uint8* out = packed.items + packed.count;
+        std::memcpy(out, vertex, o);
+        float32 xyz[3];
+        std::memcpy(xyz, vertex + o, 12);
+        const uint32 word = PackNormal(xyz[0], xyz[1], xyz[2]);
+        for (int32 k = 0; k < 4; ++k)
+            out[o + uint32(k)] = uint8(word >> (8 * k));
+        std::memcpy(out + o + 4, vertex + o + 12, stride - o - 12);
+        packed.count += int64(stride - 8);
+    }
+    layout.total_size -= 8;
+    layout.Update();
+    return true;
+}
 
-    // Indices: 16 bits unless some vertex index does not fit below 0xFFFF, which is the restart
-    // marker of 16-bit index buffers: a vertex 65535 would be drawn as a strip break.
+bool zvxglpatch_buffer::NarrowIndices(const zvslist<uint32>& indices, zvslist<uint16>& narrow, bool& restart)
+{
+    // 16 bits unless some vertex index does not fit below 0xFFFF, which is the restart marker of
+    // 16-bit index buffers: a vertex 65535 would be drawn as a strip break.
     bool wide = false;
-    bool restart = false;
+    restart = false;
     for (const uint32 index : indices)
     {
         if (index == 0xFFFFFFFFu)
@@ -157,13 +157,26 @@ void zvxglpatch_buffer::OptimizeVertexFormatAndIndexList()
         else if (index >= 0xFFFFu)
             wide = true;
     }
-    has_restart_markers = restart ? 1 : 0;
     if (wide)
-        return;
-    zvxgl_lists::Reserve(short_indices, uint64(indices.count));
+        return false;
+    zvxgl_lists::Reserve(narrow, uint64(indices.count));
     for (const uint32 index : indices)
-        short_indices.Append(uint16(index & 0xFFFFu));
-    indices.Release();
+        narrow.Append(uint16(index & 0xFFFFu));
+    return true;
+}
+
+void zvxglpatch_buffer::OptimizeVertexFormatAndIndexList()
+{
+    if (short_indices.count != 0)
+        return;
+    zvslist<uint8> packed;
+    if (PackNormals(layout, vertex_bytes, packed))
+        vertex_bytes = std::move(packed);
+    bool restart = false;
+    const bool narrowed = NarrowIndices(indices, short_indices, restart);
+    has_restart_markers = restart ? 1 : 0;
+    if (narrowed)
+        indices.Release();
 }
 
 void zvxglpatch_buffer::FreeData()

@@ -66,6 +66,13 @@ public:
 
     // Packs a normal into three signed 10-bit fields (x lowest), 0 for a zero-length normal.
     static uint32 PackNormal(float32 x, float32 y, float32 z);
+    // Turns a 3-float normal in slot 1 into one packed word per vertex: the packed copy of the
+    // vertices and the layout shrink by 8 bytes, later entries move forward. False and nothing
+    // changed without such a normal.
+    static bool PackNormals(zvvertex_layout& layout, const zvslist<uint8>& vertex_bytes, zvslist<uint8>& packed);
+    // A 16-bit copy of the indices (all-ones markers become 0xFFFF) unless a vertex index reaches
+    // 0xFFFF; false (nothing appended) when 32 bits are needed. Restart tells whether markers occur.
+    static bool NarrowIndices(const zvslist<uint32>& indices, zvslist<uint16>& narrow, bool& restart);
 
     zvslist<uint8> vertex_bytes;
     zvslist<uint16> short_indices;

@@ -27,13 +27,13 @@ bool zvtest_gl_session::HasDisplay()
     return display && *display;
 }
 
-zvtest_gl_session::zvtest_gl_session()
+zvtest_gl_session::zvtest_gl_session(int32 width, int32 height)
 {
     if (!HasDisplay() || !RegisterWindowClass())
         return;
     program = std::make_unique<zvsysprogram>(zvstring(""), zvstring("Zephane XR 5 Aircraft Converter"), 0, 0);
     zvsysplatform::program = program.get();
-    program->SetWindowedGeometry(0, 0, 0, 0, 800, 600);
+    program->SetWindowedGeometry(0, 0, 0, 0, width, height);
     zvsyswin::CreateMainWindow(program.get());
     render_thread = std::thread([this] { Loop(); });
 

@@ -19,8 +19,9 @@ class zvsysprogram;
 class zvtest_gl_session
 {
 public:
-    // Starts everything; Ready() tells whether the context came up.
-    zvtest_gl_session();
+    // Starts everything with a window of that client size; Ready() tells whether the context
+    // came up.
+    explicit zvtest_gl_session(int32 width = 800, int32 height = 600);
     // Releases the renderer on the render thread, ends the thread and the window.
     ~zvtest_gl_session();
     zvtest_gl_session(const zvtest_gl_session&) = delete;
