@@ -132,6 +132,8 @@ bool zvrenderer_opengl::InitContext(zvrenderer_opengl* renderer, int32 context_k
 
     // Baseline state, recorded in the cache as it is set.
     zvgl.FrontFace(GL_CCW);
+    // Texel rows are tightly packed: one-byte levels of odd widths would otherwise be read past their end.
+    zvgl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     zvgl.Enable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     if (renderer->profile == kProfileCompatibility)
     {

@@ -216,6 +216,21 @@ TEST_F(GlTextures, RegionUpdatesChangeExactlyTheirTexels)
     }
 }
 
+TEST_F(GlTextures, OneByteLevelsOfOddWidthAreReadTightlyPacked)
+{
+    Run([&] {
+        // 3 x 3 single-channel texels: rows of 3 bytes, not padded to 4.
+        const std::vector<uint8> texels = Sequence(9);
+        zvtexture texture = MakeTexture(type_r, 3, 3, false, 1, texels);
+        Renderer()->UpdateTexture(*texture.Get(), 0, 0);
+        ResourceOf(texture)->Bind(0);
+        std::vector<uint8> red(9, 0xEE);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, red.data());
+        EXPECT_EQ(red, texels);
+    });
+}
+
 TEST_F(GlTextures, UnpackBuffersHoldBatchesUntilOneIsLeftFree)
 {
     for (const bool dsa : {true, false})
