@@ -6,6 +6,7 @@
 #include "foundation/zvlink.h"
 #include "foundation/zvlog.h"
 #include "paint/graphics.h"
+#include "paint/zvgraphics_animation.h"
 #include "scene_data/zvxgl_lists.h"
 #include "scene_data/zvxglmaterial.h"
 #include "scene_data/zvxglscene.h"
@@ -179,17 +180,19 @@ bool convert_aircraft::RegisterDescriptionTextures(zvmodelmanager& manager)
         const zvstring texture_name = object->GetTextureName();
         if (texture_name.Length() > 0)
             AddTexture(texture_name, zvstring("diffuse"));
-        if (zvstring(object->GetTypeInfo()->name) != zvstring("texture_animation"))
+        if (object->GetTypeInfo() != zvgraphics_animation::StaticTypeInfo())
             continue;
-        zvlog::Print(false, kTag, "graphics animation: %s uses texture %s\n", object->Name, texture_name);
-        if (zvxgl_lists::Find(animation_targets, texture_name) >= 0)
+        // An animation reports no texture of its own: its target is the one it replaces.
+        const zvstring& target_name = static_cast<zvgraphics_animation*>(object)->TextureName;
+        zvlog::Print(false, kTag, "graphics animation: %s uses texture %s\n", object->Name, target_name);
+        if (zvxgl_lists::Find(animation_targets, target_name) >= 0)
         {
-            Controller->Fail(zvstring("texture ") + texture_name + zvstring(" used more than once as animation target"));
+            Controller->Fail(zvstring("texture ") + target_name + zvstring(" used more than once as animation target"));
             return false;
         }
-        animation_targets.Append(texture_name);
+        animation_targets.Append(target_name);
         convert_texture_settings& options = TargetSettings.FileOptions.AppendNew();
-        options.Files.Append(texture_name);
+        options.Files.Append(target_name);
         options.Compress = false;
         options.ClampToEdge = false;
         options.BumpMapScaling = 0.0;

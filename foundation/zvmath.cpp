@@ -263,16 +263,24 @@ float64 zvmath::Atan2Positive(float64 x, float64 y)
     return y > 0.0 ? kPi / 2.0 : 3.0 * kPi / 2.0;
 }
 
-float64 zvmath::Wrap(float64 v, float64 low, float64 high)
+namespace
 {
-    // Whole periods stay in floating point: no integer cast that NaN or a huge ratio could break.
-    const float64 period = high - low;
+// Whole periods stay in floating point: no integer cast that NaN or a huge ratio could break.
+template <typename T>
+T WrapInto(T v, T low, T high)
+{
+    const T period = high - low;
     if (v < low)
         return v + std::trunc((high - v) / period) * period;
     if (v > high)
         return v - std::trunc((v - low) / period) * period;
     return v;
 }
+}  // namespace
+
+float64 zvmath::Wrap(float64 v, float64 low, float64 high) { return WrapInto(v, low, high); }
+
+float32 zvmath::WrapFloat(float32 v, float32 low, float32 high) { return WrapInto(v, low, high); }
 
 zvmatrix4d zvmatrix4d::Multiply(const zvmatrix4d& a, const zvmatrix4d& b)
 {

@@ -43,6 +43,8 @@ public:
     static float64 Atan2Positive(float64 x, float64 y);
     // Moves v by whole periods (high - low) into [low, high]; the result may equal high.
     static float64 Wrap(float64 v, float64 low, float64 high);
+    // The same in 32-bit floats, for display angles.
+    static float32 WrapFloat(float32 v, float32 low, float32 high);
 
     // Table of (x, y) pairs by ascending x; clamps to the end values outside, 0 for an empty table.
     static float64 InterpolatePiecewiseLinear(float64 x, const zvslist<zvvector2d>& table);

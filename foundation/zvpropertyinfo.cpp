@@ -30,6 +30,22 @@ void AddKind(zvtypeinfo& type, const zvstring_literal& name, int32 offset, uint3
 }
 }  // namespace
 
+void zvtypeinfo::AddVariableFloat32(const zvstring_literal& n, int32 offset, uint32 flags)
+{
+    AddKind<zv2propertyinfo_member_variable<float32>>(*this, n, offset, flags);
+}
+void zvtypeinfo::AddVariableVector2Float32(const zvstring_literal& n, int32 offset, uint32 flags)
+{
+    AddKind<zv2propertyinfo_member_variable<zvvector2f>>(*this, n, offset, flags);
+}
+void zvtypeinfo::AddVariableVector4Float32(const zvstring_literal& n, int32 offset, uint32 flags)
+{
+    AddKind<zv2propertyinfo_member_variable<zvvector4f>>(*this, n, offset, flags);
+}
+void zvtypeinfo::AddVariableStringHash(const zvstring_literal& n, int32 offset, uint32 flags)
+{
+    AddKind<zv2propertyinfo_member_variable<zvstringhash>>(*this, n, offset, flags);
+}
 void zvtypeinfo::AddVariableFloat64(const zvstring_literal& n, int32 offset, uint32 flags)
 {
     AddKind<zv2propertyinfo_member_variable<float64>>(*this, n, offset, flags);

@@ -49,7 +49,11 @@ public:
     zv2propertyinfo* AddProperty(zv2propertyinfo* info);
 
     // The named adders of the engine's own members (defined with the property infos).
+    void AddVariableFloat32(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddVariableFloat64(const zvstring_literal& name, int32 offset, uint32 flags);
+    void AddVariableVector2Float32(const zvstring_literal& name, int32 offset, uint32 flags);
+    void AddVariableVector4Float32(const zvstring_literal& name, int32 offset, uint32 flags);
+    void AddVariableStringHash(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddVariableVector2Float64(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddVariableVector3Float64(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddVariableMatrix3Float64(const zvstring_literal& name, int32 offset, uint32 flags);

@@ -57,6 +57,8 @@ public:
     virtual zvstring GetTextureName();
 
     void AppendGeometry(zvslist<zvxglgeometry*>& list) const;
+    // One entry without geometry for objects that paint themselves (texture animations, displays).
+    void AddPaintItem(zvslist<graphics_render_item>& items) { items.Append({this, nullptr, graphics_render_item::kPainted}); }
     void SetGeometryList(const zvslist<zvxglgeometry*>& list);
     // With the flag the geometries are scaled first; Scale is called either way.
     void ScaleGeometry(float64 factor, bool flag);

@@ -266,3 +266,50 @@ TEST(ConvertGeometry, MissingSceneFailsAndWritesNothing)
     EXPECT_LT(zvsysfile::GetFileSize(zvstring((folders.target + "plane.zvb").c_str())), 0);
     EXPECT_LT(zvsysfile::GetFileSize(zvstring((folders.target + "plane.txt").c_str())), 0);
 }
+
+TEST(ConvertGeometry, AnimationTargetIsConvertedUncompressedOnce)
+{
+    struct animation_case
+    {
+        const char* name;
+        int animations;
+        const char* error;
+    } cases[] = {{"geometry_animation_one", 1, ""},
+                 {"geometry_animation_two", 2, "texture panel used more than once as animation target"}};
+    for (const animation_case& c : cases)
+    {
+        worker_fixture f(c.name);
+        aircraft_folders folders(c.name);
+        WriteScene(folders.source + "plane.qgi");
+        std::string objects;
+        for (int k = 0; k < c.animations; ++k)
+            objects += "  <[texture_animation][screen" + std::to_string(k) +
+                       "][0]\n    <[string8][Name][screen" + std::to_string(k) +
+                       "]>\n    <[string8][TextureName][panel]>\n  >\n";
+        zvtest::WriteFile(folders.target + "plane.zvd",
+                          "<[file][][]\n<[modelmanager][][]\n"
+                          "<[pointer_list_graphics][GraphicObjects][]\n" + objects + ">\n>\n");
+        f.worker.SelectDesktop();
+        zvtest::log_capture capture(c.name);
+        f.worker.ConvertGeometries(zvstring("plane"), folders.paths);
+        EXPECT_EQ(zvtest::Narrow(f.controller.GetErrorText()), c.error) << c.name;
+        EXPECT_EQ(capture.Count("graphics animation: screen0 uses texture panel\n"), 1) << capture.Text();
+        int panel_entries = 0;
+        for (const convert_texture_settings& options : f.worker.TargetSettings.FileOptions)
+        {
+            if (options.Files.count != 1 || zvtest::Narrow(options.Files[0]) != "panel")
+                continue;
+            ++panel_entries;
+            EXPECT_FALSE(options.Compress);
+            EXPECT_FALSE(options.ClampToEdge);
+            EXPECT_EQ(options.BumpMapScaling, 0.0);
+            EXPECT_EQ(options.MaxTextureSize, 0);
+        }
+        EXPECT_EQ(panel_entries, 1) << c.name;
+        const int64 written = zvsysfile::GetFileSize(zvstring((folders.target + "plane.zvb").c_str()));
+        if (c.animations == 1)
+            EXPECT_GT(written, 0) << c.name;
+        else
+            EXPECT_LT(written, 0) << c.name;
+    }
+}
