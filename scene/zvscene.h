@@ -10,8 +10,17 @@
 #include "scene_data/zvtexture.h"
 #include "scene_data/zvxglpatch.h"
 
+#include <functional>
+#include <mutex>
+
+class graphics;
 class zvsceneobject;
+class zvsceneobject_graphics;
+class zvscenemodel;
+class zvxglgeometry;
+class zvxglmaterial;
 class zvxglmesh;
+class zvshader_manager;
 class zvshader_texture_set;
 
 // Shared by every scene of the process.
@@ -52,16 +61,147 @@ struct zvscene_render_item
     int32 priority = 0;
 };
 
+// Whether a goes before b in a queue drawn for the pass kind.
+using zvscene_render_order = bool (*)(const zvscene_render_item& a, const zvscene_render_item& b, int32 pass_kind);
+
 // The items of one queue in draw order, and the scratch list its sort merges through.
 struct zvscene_render_queue
 {
     zvslist<zvscene_render_item> items;
     zvslist<zvscene_render_item> scratch;
+
+    // Bottom-up merge sort; stable for every order but "main_airplane_to_front", which reverses
+    // a queue of graphics objects. A null order takes the one of that name; an unknown name sorts nothing.
+    void Sort(const char* order_name, int32 pass_kind, zvscene_render_order before = nullptr);
+    // "same_material", "depth_only", "priority", "main_airplane_to_front", "z_far"; null for others.
+    static zvscene_render_order FindOrder(const char* order_name);
+};
+
+// Queue 2r holds the opaque and 2r + 1 the transparent items of object list r; the last one is
+// the transparent queue that the draw merges.
+struct zvscene_render_queues
+{
+    static constexpr int32 kRowQueueCount = 18;
+    static constexpr int32 kMergedQueue = 18;
+    zvscene_render_queue queues[19];
+};
+
+// A spatial group of static objects; radius -1 while unused.
+struct zvscene_static_cell
+{
+    struct entry
+    {
+        int32 list_index = 0;
+        zvsceneobject* object = nullptr;
+    };
+    zvvector3d center;
+    float64 radius = -1.0;
+    int32 value = 0;
+    zvvector3d corners[8];
+    zvslist<entry> entries;
+};
+
+// A light of the frame: direction towards it, a reserved value, diffuse and specular colour.
+struct zvscene_light
+{
+    zvvector3d direction;
+    float64 reserved = 0;
+    zvvector4d diffuse;
+    zvvector4d specular;
+};
+
+// What the scene keeps of object kinds it only consumes: an id and its deletion.
+class zvscene_identified
+{
+public:
+    virtual ~zvscene_identified() = default;
+    int32 id = -1;
+};
+class zvscene_water_surface : public zvscene_identified
+{
+public:
+    bool active = false;
+};
+class zvscene_light_volume : public zvscene_identified
+{
+};
+class zvscene_glow_light : public zvscene_identified
+{
+};
+
+// Asked before every draw of a patch of a graphics object.
+using zvscene_draw_filter = std::function<bool(zvsceneobject* object, zvxglpatch* patch, zvcamera& camera, int32 pass_kind)>;
+
+struct zvscene_object_id
+{
+    zvsceneobject* object = nullptr;
+    int32 id = -1;
 };
 
 class zvscene
 {
 public:
+    static constexpr int32 kListCount = 9;
+    static constexpr uint64 kListMasks[kListCount] = {0x1, 0x2, 0x4, 0x8, 0x8, 0x10, 0x20, 0x40, 0x80};
+    static constexpr int32 kGraphicsList = 6;
+    static constexpr int32 kFirstIdLimit = 16384;
+    static constexpr int32 kStaticCellCount = 64;
+
+    zvscene();
+    zvscene(const zvscene&) = delete;
+    zvscene& operator=(const zvscene&) = delete;
+    // Frees the lists; neither the models nor the objects still listed are deleted.
+    ~zvscene();
+
+    // ---- ids and objects
+    // The last free id; an empty pool first refills with the next limit's ids.
+    int32 AllocateId();
+    // Ids outside 1..limit and ids already free are ignored.
+    void ReleaseId(int32 id);
+    // -1 (no id taken) for a list index outside 0..8.
+    int32 RegisterObject(int32 list_index, zvsceneobject* object);
+    // Uploads the geometry's meshes for its first object; the object goes into list 6.
+    int32 CreateGraphicsObject(graphics* graphics_object, zvxglgeometry* geometry, const zvmatrix4d& geometry_matrix,
+                               int32 model_id, bool flag_byte, bool casts_shadow, zvscene_draw_filter draw_filter,
+                               zvslist<zvscene_object_id>& out);
+    // Deletes the object of that id (or else a water surface) and forgets it everywhere.
+    void RemoveObject(int32 id);
+    // The environment resources of the scene.
+    void CreateResources();
+    zvsceneobject* GetObject(int32 id) const;
+
+    // ---- material checks
+    // Gives a material the neutral default of each of seven textures its shader samples and it lacks.
+    static void CheckMaterialTextures(zvxglmaterial& material, const zvshader_manager& shaders,
+                                      const zvtexture& environment, bool half_reflection);
+    // Whether the patch's layout and material offer what its shader reads; logs every mismatch.
+    static bool CheckShaderInputs(zvxglpatch& patch, const zvstring& object_name, bool log);
+    static zvtexture MakeDefaultTextureAmbient();
+    static zvtexture MakeDefaultTextureIllumination();
+    static zvtexture MakeDefaultTextureLuminance();
+    static zvtexture MakeDefaultTextureNormal();
+    static zvtexture MakeDefaultTextureReflection();
+    static zvtexture MakeDefaultTextureReflectionHalf();
+    static zvtexture MakeDefaultTextureSpecular();
+
+    // ---- render queues and drawing
+    static void QueueItem(zvscene_render_queues& queues, int32 list_index, bool transparent, zvsceneobject* object,
+                          float64 sort_key, zvxglpatch* patch, int32 value, int32 priority);
+    static bool HasQueuedItems(const zvscene_render_queues& queues);
+    void CullAndQueue(zvcamera& camera, uint64 flags, bool depth_pass, const void* ignored, zvcamera& size_camera,
+                      float64 distance, zvscene_render_queues& queues);
+    void DrawObjects(zvrenderer_common_uniforms* view, zvcamera& camera, int32 pass_kind, uint64 flags,
+                     const void* ignored, bool opaque_part, bool transparent_part, zvscene_render_queues& queues);
+    void DrawOpaqueList(zvrenderer_common_uniforms* view, int32 list_index, zvcamera& camera, int32 pass_kind,
+                        uint64 flags, zvscene_render_queues& queues, const zvrenderer_state& render_state);
+    void DrawStaticFadeout(zvrenderer_common_uniforms* view, zvcamera& camera, int32 pass_kind, uint64 flags,
+                           const void* ignored, zvscene_render_queues& queues);
+    static const zvrenderer_state kStateOpaque;
+    static const zvrenderer_state kStateDoubleSided;
+    static const zvrenderer_state kStateBlended;
+    static const zvrenderer_state kStateBlendedWriting;
+    static const zvrenderer_state kStateCoverage;
+
     // ---- culling volumes (M column-major, points as column vectors)
     static zvvector3d TransformPoint(const zvmatrix4d& matrix, const zvvector3d& point);
     // The radius stays (the matrices are rigid); the box bounds the eight moved corners.
@@ -103,6 +243,31 @@ public:
     zvtexture shadow_depth;
     bool shadow_array_mode = false;
     zvtexture shadow_lookup;
+
+    // ---- members
+    int32 id_limit = kFirstIdLimit;
+    zvslist<int32> free_ids;
+    std::mutex id_mutex;
+    zvslist<zvscenemodel*> scene_models;
+    zvslist<zvsceneobject*> object_lists[kListCount];
+    zvslist<zvscene_water_surface*> water_surfaces;
+    zvslist<zvsceneobject_graphics*> graphics_objects;
+    zvslist<zvsceneobject*> updatables;
+    zvslist<zvscene_light_volume*> light_volumes;
+    zvslist<zvscene_glow_light*> glow_lights;
+    zvslist<zvsceneobject*> id_table;
+    uint64 id_table_capacity = 0;
+    int32 static_cell_count = 0;
+    zvscene_static_cell static_cells[kStaticCellCount];
+    zvscene_render_queues main_queues;
+    zvscene_render_queues debug_queues;
+    zvslist<zvscene_light> lights;
+    zvvector4d ambient;
+    zvvector4d light_groups[16];
+    uint64 statistics[3] = {0, 0, 0};
+
+    // Numbers the culls through static cells of every scene.
+    static inline int32 cull_counter = 0;
 };
 
 // Draws one queue for one pass (0 normal, 1 with shadow lookup, 2 depth only, 3 reflection):

@@ -7,8 +7,8 @@
 #include "foundation/zvstring.h"
 #include "scene/zvscene.h"
 
+class graphics;
 class zvxglgeometry;
-struct zvscene_render_queues;
 
 struct zvscene_patch_entry
 {
@@ -49,6 +49,14 @@ public:
     virtual void Update(zvcamera& /*camera*/) {}
     virtual ~zvsceneobject() = default;
 
+    zvscene_patch_entry* FindPatchEntry(const zvxglpatch* patch)
+    {
+        for (zvscene_patch_entry& entry : patch_entries)
+            if (entry.patch == patch)
+                return &entry;
+        return nullptr;
+    }
+
     int32 id = -1;
     uint64 list_mask;
     int32 priority = 0;
@@ -59,4 +67,36 @@ public:
     zvstring name;
     zvxglgeometry* geometry;  // not owned
     zvslist<zvscene_patch_entry> patch_entries;
+};
+
+// The one drawable kind of this system: a graphics object of a model with one of its geometries.
+class zvsceneobject_graphics final : public zvsceneobject
+{
+public:
+    // Patches that fail the shader input checks get no entry.
+    zvsceneobject_graphics(uint64 list_mask_in, bool casts_shadow_in, const zvstring& name_in,
+                           zvxglgeometry* geometry_in, graphics* graphics_in, const zvmatrix4d& geometry_matrix_in,
+                           zvscene_draw_filter draw_filter_in, bool flag_byte_in, int32 model_id_in);
+
+    bool IsGraphics() const override { return true; }
+    void GetBox(zvxglbox& out) override;
+    void GetWorldBox(zvxglbox& out) override { out = world_volume.box; }
+    void GetWorldSphere(zvxglsphere& out) override { out = world_volume.sphere; }
+    bool Cull(zvcamera& camera, zvcamera& size_camera, bool fully_inside, bool depth_pass, float64 distance,
+              zvscene_render_queues* queues, int32 list_index) override;
+    bool Draw(zvxglpatch* patch, zvcamera& camera, int32 pass_kind) override;
+    void Update(zvcamera& camera) override { UpdateFrame(camera, 0.0); }
+    // The frame's update; an object without a volume keeps its last placement.
+    void UpdateFrame(zvcamera& camera, float64 frame_value);
+
+    // Interior patches smaller than interior_min_radius are drawn only in inside views.
+    static bool InteriorDrawFilter(zvsceneobject* object, zvxglpatch* patch, zvcamera& camera, int32 pass_kind);
+
+    graphics* graphics_object;  // not owned
+    zvscene_volume local_volume;
+    zvscene_volume world_volume;
+    zvmatrix4d geometry_matrix;
+    zvscene_draw_filter draw_filter;
+    bool flag_byte;
+    int32 model_id;
 };
