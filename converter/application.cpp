@@ -1,18 +1,41 @@
-// The minimal application: sizes, folders, a cleared window per frame and Escape to quit.
+// The application's three layers: screen target and posted events, the default painter, and the
+// converter's start-up.
 #include "converter/application.h"
 
+#include "converter/convert_aircraft.h"
+#include "converter/convert_aircraft_controller.h"
+#include "converter/menu_convert_aircraft.h"
+#include "converter/zvprogram_modules.h"
 #include "foundation/zvlog.h"
 #include "foundation/zvmemory.h"
+#include "paint/zvpaint.h"
 #include "renderer/zvrenderer.h"
+#include "renderer/zvrenderer_framebuffer.h"
 #include "shared/system/windows/zvsysfile.h"
 #include "shared/system/windows/zvsysplatform.h"
 #include "shared/system/windows/zvsyswin.h"
 
-#include <GL/gl.h>
-
 #include <new>
 
-application::application(const zvstring& command_line_) : command_line(command_line_)
+namespace
+{
+// The text after the option up to the next quote, or the rest of the line without one; false when
+// the line (longer than one character) does not hold the option.
+bool OptionValue(const zvstring& command_line, const zvstring& option, zvstring& value)
+{
+    const int64 found = command_line.Find(option);
+    if (command_line.Length() <= 1 || found < 0)
+        return false;
+    const int64 start = found + option.Length();
+    const int64 end = command_line.FindChar(u'\'', start);
+    value = command_line.Mid(start, (end < 0 ? command_line.Length() : end) - start);
+    return true;
+}
+}  // namespace
+
+// ---- base: screen target and posted events --------------------------------------------------------
+
+zvapplication::zvapplication(const zvstring& command_line_) : command_line(command_line_)
 {
     zvsysprogram* program = zvsysplatform::program;
     if (program)
@@ -23,13 +46,9 @@ application::application(const zvstring& command_line_) : command_line(command_l
         program->SetFrameRateLimit(0);
     }
     zvlog::Print(false, "zvmodelmanager", "application create: (%s) (%s)\n", command_line, user_folder);
-    const int64 option = command_line.Find(zvstring("dir='"));
-    if (command_line.Length() > 1 && option >= 0)
-    {
-        const int64 start = option + 5;
-        const int64 end = command_line.FindChar(u'\'', start);
-        zvsysfile::SetCurrentFolder(command_line.Mid(start, (end < 0 ? command_line.Length() : end) - start));
-    }
+    zvstring folder;
+    if (OptionValue(command_line, zvstring("dir='"), folder))
+        zvsysfile::SetCurrentFolder(folder);
     if (program)
     {
         program->SetMinimumWindowSize(800, 600);
@@ -37,58 +56,173 @@ application::application(const zvstring& command_line_) : command_line(command_l
     }
 }
 
-application::~application() = default;
+zvapplication::~zvapplication()
+{
+    zvprogram_modules::Shutdown();
+    zvrenderer_utility_framebuffer_resources::Destroy(screen);
+}
+
+void zvapplication::Init()
+{
+    if (const zvsysprogram* program = zvsysplatform::program)
+        CreateScreen(program->client_width.load(), program->client_height.load());
+}
+
+void zvapplication::CreateScreen(int32 width, int32 height)
+{
+    const zvsysprogram* program = zvsysplatform::program;
+    zvrenderer_screen_size size;
+    size.size_mm = program ? program->monitor_width_mm : 0.0;
+    zvrenderer_utility_framebuffer_resources::Create(screen, uint32(program ? program->renderer_argument : 0),
+                                                     uint32(width < 0 ? 0 : width), uint32(height < 0 ? 0 : height),
+                                                     size);
+}
+
+zvrenderer_framebuffer* zvapplication::ScreenTarget() const
+{
+    return zvrenderer_utility_framebuffer_resources::GetFramebuffer(screen);
+}
+
+void zvapplication::PointerBegin(float64 t, int32 touch, uint32 flags, float64 x, float64 y, float64 radius)
+{
+    zvprogram_modules::PostPointerBegin(t, touch, flags, x, y, radius);
+}
+
+void zvapplication::PointerMove(float64 t, int32 touch, uint32 flags, float64 x, float64 y, float64 dx, float64 dy,
+                                float64 radius)
+{
+    zvprogram_modules::PostPointerMove(t, touch, flags, x, y, dx, dy, radius);
+}
+
+void zvapplication::PointerEnd(float64 t, int32 touch, uint32 flags, float64 x, float64 y, float64 dx, float64 dy,
+                               float64 radius)
+{
+    zvprogram_modules::PostPointerEnd(t, touch, flags, x, y, dx, dy, radius);
+}
+
+void zvapplication::KeyDown(float64 t, int32 key, int32 character, bool control, bool shift, bool alt)
+{
+    zvprogram_modules::PostKeyDown(t, key, character, shift, control, alt);
+    if (key == zvsyswin::kKeyEscape)
+        zvprogram_modules::PostBackAction();
+}
+
+void zvapplication::KeyUp(float64 t, int32 key, int32 character, bool control, bool shift, bool alt)
+{
+    zvprogram_modules::PostKeyUp(t, key, character, shift, control, alt);
+}
+
+void zvapplication::Back() { zvprogram_modules::PostBackAction(); }
+
+void zvapplication::DeviceChange() { zvprogram_modules::PostDeviceChange(); }
+
+void zvapplication::Wheel(float64 t, float64 x, float64 y, float64 delta)
+{
+    zvprogram_modules::PostWheel(t, x, y, delta);
+}
+
+void zvapplication::Frame(float64 t, float64 step)
+{
+    zvrenderer* renderer = zvrenderer::Current();
+    zvrenderer_framebuffer* target = ScreenTarget();
+    const int32 width = target ? int32(target->width) : 0;
+    const int32 height = target ? int32(target->height) : 0;
+    if (!renderer)
+    {
+        // Nothing to draw with: the modules still get their calls and switches.
+        zvprogram_modules::Frame(t, step, width, height);
+        return;
+    }
+    renderer->BeginFrame();
+    zvprogram_modules::Frame(t, step, width, height);
+    if (target)
+    {
+        zvrenderer_common_uniforms* view = renderer->BeginView(target);
+        const float32 black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        renderer->BeginRenderPass(view, target, 0, true, true, true, black, target->GetViewport(),
+                                  zvstring("application"));
+        zvprogram_modules::Paint(view);
+        renderer->EndRenderPass(view);
+        renderer->EndView(view);
+    }
+    renderer->EndFrame();
+    if (screen)
+        zvrenderer_utility_framebuffer_resources::Present(screen);
+    else
+        renderer->Present();  // nothing to show, but the swap keeps the loop at the display's pace
+}
+
+void zvapplication::Resize(int32 width, int32 height)
+{
+    CreateScreen(width, height);
+    zvprogram_modules::Resize(width, height);
+}
+
+// ---- painter layer ---------------------------------------------------------------------------------
+
+zvapplication_default_paint::zvapplication_default_paint(const zvstring& command_line_)
+    : zvapplication(command_line_)
+{
+}
+
+zvapplication_default_paint::~zvapplication_default_paint()
+{
+    delete paint;
+    paint = nullptr;
+}
+
+void zvapplication_default_paint::Init()
+{
+    zvapplication::Init();
+    delete paint;
+    paint = nullptr;
+    void* memory = zvmemory::Allocate(sizeof(zvpaint), "zvapplication_default_paint::Paint", true);
+    if (memory)
+        paint = new (memory) zvpaint(zvstring(), false);
+}
+
+// ---- converter layer -------------------------------------------------------------------------------
+
+application::application(const zvstring& command_line_) : zvapplication_default_paint(command_line_) {}
+
+application::~application()
+{
+    // The controller stops and waits for a running worker before the screens and painter go.
+    delete controller;
+    controller = nullptr;
+}
+
+zvstring application::ModelFolderOf(const zvstring& command_line)
+{
+    zvstring folder;
+    OptionValue(command_line, zvstring("model='"), folder);
+    for (int64 i = 0; i < folder.Length(); ++i)
+        if (folder[i] == u'\\')
+            folder[i] = u'/';
+    return folder;
+}
 
 void application::Init()
 {
-    if (const zvsysprogram* program = zvsysplatform::program)
-    {
-        width = program->client_width.load();
-        height = program->client_height.load();
-    }
+    zvapplication_default_paint::Init();
+    // The worker's set-up reads and writes files: done before the init line, so the screen is
+    // opened right after it and an early key is not posted while no module exists.
+    model_folder = ModelFolderOf(command_line);
+    delete controller;
+    controller = nullptr;
+    if (void* memory = zvmemory::Allocate(sizeof(convert_aircraft_controller), "convert_aircraft_controller", true))
+        controller = new (memory) convert_aircraft_controller(model_folder, user_folder,
+                                                              [](convert_aircraft& worker) { worker.Run(); });
     zvlog::Print(false, "zvmodelmanager", "application init (%s) (%s)\n", command_line, user_folder);
-}
-
-void application::PointerBegin(float64, int32, uint32, float64, float64, float64) {}
-
-void application::PointerMove(float64, int32, uint32, float64, float64, float64, float64, float64) {}
-
-void application::PointerEnd(float64, int32, uint32, float64, float64, float64, float64, float64) {}
-
-void application::KeyDown(float64, int32 key, int32, bool, bool, bool)
-{
-    if (key == zvsyswin::kKeyEscape)
-        Back();
-}
-
-void application::KeyUp(float64, int32, int32, bool, bool, bool) {}
-
-void application::Back()
-{
-    if (zvsysprogram* program = zvsysplatform::program)
-        program->RequestQuit();
-}
-
-void application::DeviceChange() {}
-
-void application::Wheel(float64, float64, float64, float64) {}
-
-void application::Frame(float64, float64)
-{
-    zvrenderer* renderer = zvrenderer::Current();
-    if (!renderer)
-        return;
-    // Render thread: the context is current here. One colour stands for the screens to come.
-    glViewport(0, 0, width, height);
-    glClearColor(0.12f, 0.24f, 0.36f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    renderer->Present();
-}
-
-void application::Resize(int32 width_, int32 height_)
-{
-    width = width_ < 0 ? 0 : width_;
-    height = height_ < 0 ? 0 : height_;
+    zvlog::Print(false, "application", "register program modules\n");
+    const zvstring screen_name("menu_convert_aircraft");
+    zvpaint* painter = paint;
+    convert_aircraft_controller* status = controller;
+    zvprogram_modules::Register(screen_name, [screen_name, painter, status]() -> zvprogram_module* {
+        void* memory = zvmemory::Allocate(sizeof(menu_convert_aircraft), "menu_convert_aircraft", true);
+        return memory ? new (memory) menu_convert_aircraft(screen_name, painter, status) : nullptr;
+    });
+    zvprogram_modules::Open(screen_name);
 }
 
 zvsysapplication* converter_parts::CreateApplication(const zvstring& command_line)

@@ -1,46 +1,88 @@
 #pragma once
-// The application object between the program object and what the program shows. This is the
-// least the program object needs: it keeps its folders and sizes, clears the window to one colour
-// each frame and quits on Escape (the back action); the converter's screens and controller, the
-// painter and the offscreen screen target are not built yet.
+// The application object between the program object and the program modules, in three layers:
+// the base owns the offscreen screen target and turns every input event into a call posted to the
+// current module; the painter layer adds the default painter the screens draw with; the converter
+// layer registers and opens the converter's screen.
 #include "foundation/zvstring.h"
 #include "foundation/zvtypes.h"
 #include "renderer/zvrenderer_parts.h"
 #include "shared/system/windows/zvsysprogram.h"
 
-class application : public zvsysapplication
+class zvrenderer_utility_framebuffer_resources;
+class zvrenderer_framebuffer;
+class zvpaint;
+class convert_aircraft_controller;
+
+class zvapplication : public zvsysapplication
 {
 public:
-    // Main thread, from zvsysprogram::Init: keeps the command line, creates the user folder,
-    // switches to the folder of a "dir='...'" option and sets the window sizes to 800 x 600.
-    explicit application(const zvstring& command_line);
-    ~application() override;
+    // Main thread: keeps the command line, creates the user folder, switches to the folder of a
+    // "dir='...'" option and sets the window sizes to 800 x 600.
+    explicit zvapplication(const zvstring& command_line);
+    // Deletes every module, then the screen target.
+    ~zvapplication() override;
 
-    application(const application&) = delete;
-    application& operator=(const application&) = delete;
+    zvapplication(const zvapplication&) = delete;
+    zvapplication& operator=(const zvapplication&) = delete;
 
-    // Render thread, once the renderer exists.
+    // Render thread, once the renderer exists: the screen target.
     void Init() override;
 
+    // Every event is posted; it reaches the module that is current at the start of the next frame.
     void PointerBegin(float64 t, int32 touch, uint32 flags, float64 x, float64 y, float64 radius) override;
     void PointerMove(float64 t, int32 touch, uint32 flags, float64 x, float64 y, float64 dx, float64 dy,
                      float64 radius) override;
     void PointerEnd(float64 t, int32 touch, uint32 flags, float64 x, float64 y, float64 dx, float64 dy,
                     float64 radius) override;
-    // Escape also asks for the back action.
+    // Escape (260) also posts the back action.
     void KeyDown(float64 t, int32 key, int32 character, bool control, bool shift, bool alt) override;
     void KeyUp(float64 t, int32 key, int32 character, bool control, bool shift, bool alt) override;
-    // The converter's back action quits the program.
     virtual void Back();
     void DeviceChange() override;
     void Wheel(float64 t, float64 x, float64 y, float64 delta) override;
+    // Modules frame, then one pass "application" over the screen target with the module's paint,
+    // then the screen target is presented in the window.
     void Frame(float64 t, float64 step) override;
+    // The screen target is made anew; the current module is re-entered when the size changed.
     void Resize(int32 width, int32 height) override;
+
+    zvrenderer_framebuffer* ScreenTarget() const;
 
     zvstring command_line;
     zvstring user_folder;
-    int32 width = 0;   // of the client area the frame draws into
-    int32 height = 0;
+    zvrenderer_utility_framebuffer_resources* screen = nullptr;  // owned
+
+protected:
+    void CreateScreen(int32 width, int32 height);
+};
+
+class zvapplication_default_paint : public zvapplication
+{
+public:
+    explicit zvapplication_default_paint(const zvstring& command_line);
+    ~zvapplication_default_paint() override;
+
+    // The screen target, then the painter.
+    void Init() override;
+
+    zvpaint* paint = nullptr;  // owned
+};
+
+class application : public zvapplication_default_paint
+{
+public:
+    explicit application(const zvstring& command_line);
+    ~application() override;
+
+    // The screen target and painter, the model folder from "model='...'", the controller, the
+    // converter's screen registered and opened.
+    void Init() override;
+
+    // Backslashes become '/'; a missing closing quote takes the rest of the line.
+    static zvstring ModelFolderOf(const zvstring& command_line);
+
+    zvstring model_folder;
+    convert_aircraft_controller* controller = nullptr;  // owned
 };
 
 // What the converter builds on the platform layer: the OpenGL renderer and this application.

@@ -64,6 +64,8 @@ public:
     bool IsCurrent(const zvstring& file_name);
     // Turns the rendered preview pictures into the desktop target's "preview" textures.
     void ConvertPreviews(const zvstring& aircraft_name, const convert_texture_paths& paths);
+    // Render thread, on the worker's request: renders the preview pictures of AircraftName.
+    void CreatePreviews();
 
     // ---- The texture list and its checks ----
     // Adds one texture unless a job of that output name and channel exists; a "normal" texture is

@@ -210,3 +210,6 @@ void convert_aircraft::ConvertPreviews(const zvstring& /*aircraft_name*/, const 
     if (Controller->IsStopped())
         return;
 }
+
+// The preview scene does not exist yet: nothing is rendered, so a run ends without pictures.
+void convert_aircraft::CreatePreviews() {}

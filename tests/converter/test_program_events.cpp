@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +28,8 @@ struct call
     bool alt = false;
 };
 
-// The converter's application with its pointer, wheel, key and frame calls recorded; keys still
-// reach the converter's own handling, so Escape takes the back action.
+// The converter's application with its pointer, wheel, key and frame calls recorded; keys and
+// frames still reach the converter's own handling, so Escape reaches its screen's back action.
 class recording_application : public application
 {
 public:
@@ -59,12 +60,11 @@ public:
     {
         calls.push_back({"up", 0, 0, 0, 0, 0, key, control, shift, alt});
     }
-    void Back() override
+    void Frame(float64 t, float64 step) override
     {
-        calls.push_back({"back"});
-        application::Back();
+        calls.push_back({"frame", 0, 0, 0, 0, step});
+        application::Frame(t, step);
     }
-    void Frame(float64, float64 step) override { calls.push_back({"frame", 0, 0, 0, 0, step}); }
 
     std::vector<call>& calls;
 };
@@ -230,19 +230,96 @@ TEST_F(ProgramEvents, FrameStepIsTheTimeSinceTheLastFrameBetweenZeroAndAFifthOfA
     }
 }
 
-TEST_F(ProgramEvents, EscapeReachesTheApplicationAndItsBackActionQuits)
+TEST_F(ProgramEvents, EscapeReachesTheApplicationAndTheScreensBackActionQuits)
 {
+    // The converter's screen is registered and opened by the application's start-up.
+    ASSERT_TRUE(program->InitApplication());
+    Frame(t += 0.01);
     Send(WM_KEYDOWN, VK_ESCAPE, 0);
     Send(WM_KEYUP, VK_ESCAPE, 0);
     EXPECT_EQ(program->run_state.load(), 0);  // nothing happens before the render thread's pass
-    const std::vector<call> got = Frame(t);
-    ASSERT_EQ(got.size(), 3u);
+    const std::vector<call> got = Frame(t += 0.01);
+    ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].what, "down");
     EXPECT_EQ(got[0].key, zvsyswin::kKeyEscape);
     EXPECT_EQ(got[0].key, 260);
-    EXPECT_EQ(got[1].what, "back");
-    EXPECT_EQ(got[2].what, "up");
+    EXPECT_EQ(got[1].what, "up");
     EXPECT_EQ(program->run_state.load(), 2);
+}
+
+// The program object's own translation, called as the render thread calls it.
+TEST_F(ProgramEvents, OnMouseTurnsPixelsIntoPointerCalls)
+{
+    struct mouse_event
+    {
+        int32 kind, x, y, wheel;
+    };
+    struct mouse_case
+    {
+        const char* name;
+        std::vector<mouse_event> events;
+        std::vector<call> expected;
+    };
+    const float64 r = 0.004;
+    const int32 down = zvsyswin::kMouseLeftDown, move = zvsyswin::kMouseMove, up = zvsyswin::kMouseLeftUp,
+                twice = zvsyswin::kMouseLeftDouble, wheel = zvsyswin::kMouseWheel;
+    const mouse_case cases[] = {
+        {"press, move, release",
+         {{down, 200, 150, 0}, {move, 280, 210, 0}, {up, 400, 300, 0}},
+         {{"begin", 0.25, 0.25, 0, 0, r}, {"move", 0.35, 0.35, 0.1, 0.1, r}, {"end", 0.5, 0.5, 0.15, 0.15, r}}},
+        {"a double click begins and ends at once and leaves the held flag alone",
+         {{twice, 400, 300, 0}, {move, 480, 300, 0}},
+         {{"begin", 0.5, 0.5, 0, 0, r}, {"end", 0.5, 0.5, 0, 0, r}}},
+        {"moves without a held button only remember the position",
+         {{move, 80, 60, 0}, {move, 160, 120, 0}, {down, 160, 120, 0}, {up, 240, 120, 0}},
+         {{"begin", 0.2, 0.2, 0, 0, r}, {"end", 0.3, 0.2, 0.1, 0, r}}},
+        {"a move to the pressed pixel reports nothing", {{down, 80, 60, 0}, {move, 80, 60, 0}, {up, 80, 60, 0}},
+         {{"begin", 0.1, 0.1, 0, 0, r}, {"end", 0.1, 0.1, 0, 0, r}}},
+        {"a release without a press gives nothing", {{up, 400, 300, 0}}, {}},
+        {"wheel 20 arrives as 0.02", {{wheel, 200, 300, 20}}, {{"wheel", 0.25, 0.5, 0, 0, 0.02}}},
+    };
+    for (const mouse_case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        parts.calls.clear();
+        for (const mouse_event& e : c.events)
+            program->OnMouse(t, e.kind, e.x, e.y, 0, 0, e.wheel);
+        ASSERT_EQ(parts.calls.size(), c.expected.size());
+        for (size_t i = 0; i < c.expected.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(parts.calls[i].what, c.expected[i].what);
+            EXPECT_DOUBLE_EQ(parts.calls[i].x, c.expected[i].x);
+            EXPECT_DOUBLE_EQ(parts.calls[i].y, c.expected[i].y);
+            EXPECT_DOUBLE_EQ(parts.calls[i].dx, c.expected[i].dx);
+            EXPECT_DOUBLE_EQ(parts.calls[i].dy, c.expected[i].dy);
+            EXPECT_DOUBLE_EQ(parts.calls[i].value, c.expected[i].value);
+        }
+        // Every case ends released.
+        program->OnMouse(t, up, 0, 0, 0, 0, 0);
+    }
+}
+
+TEST_F(ProgramEvents, FirstFrameStepIsMeasuredFromZeroAndBadTimesGiveZero)
+{
+    // A new program object starts its frame clock at zero.
+    program->Exit();
+    zvsysplatform::program = nullptr;
+    program.reset();
+    program = std::make_unique<zvsysprogram>(zvstring(""), zvstring("Zephane XR 5 Aircraft Converter"), 0, 0);
+    zvsysplatform::program = program.get();
+    ASSERT_TRUE(program->Init(0, 0.0, 0.0));
+    const float64 cases[][2] = {
+        {0.016, 0.016}, {0.010, 0.0}, {0.026, 0.016}, {5.026, 0.2}, {std::nan(""), 0.0}, {5.042, 0.0}, {5.058, 0.016},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c[0]);
+        parts.calls.clear();
+        program->Update(c[0]);
+        ASSERT_EQ(parts.calls.size(), 1u);
+        EXPECT_NEAR(parts.calls[0].value, c[1], 1e-12);
+    }
 }
 
 TEST_F(ProgramEvents, ModifiersArriveAsControlShiftAlt)

@@ -53,6 +53,11 @@ zvsysprogram::zvsysprogram(const zvstring& command_line_, const zvstring& title_
     : title(title_), command_line(command_line_), client_width(client_width_), client_height(client_height_),
       aspect(AspectOf(client_width_, client_height_))
 {
+    // One program object per process: its mouse state and frame clock start from zero.
+    g_button_held = false;
+    g_last_x = 0;
+    g_last_y = 0;
+    g_previous_time = 0.0;
     const zvstring user_folder = GetUserFolder();
     if (!zvsysfile::FolderExists(user_folder))
         zvsysfile::CreateFolder(user_folder);
