@@ -9,6 +9,7 @@
 #include "renderer/zvrenderer.h"
 #include "scene_data/zvtexture.h"
 #include "scene_data/zvxglpatch.h"
+#include "scene/zvsky_draw.h"
 
 #include <functional>
 #include <mutex>
@@ -238,6 +239,31 @@ public:
     // Nothing without a depth texture. Array mode: the depth texture under "shadowmap_map_array"
     // and the lookup texture, when there is one, under "shadowmap_lookup"; else "shadowmap_map".
     void BindShadowTextures(zvshader_texture_set& set) const;
+
+    // ---- sky
+    // Dome mesh, fresh sky state, sun and moon textures with their quad, star mesh; false (and no
+    // dome) without a current renderer or when the dome mesh cannot be made.
+    bool CreateSkyDome();
+    // Places sun and moon for the date (universal time) and place in degrees, rebuilds the colour
+    // table and the ambient light. True when the cube map is due again (re-rendered when a target exists).
+    bool UpdateSky(const zvsky_datetime& date_time, float64 longitude, float64 latitude);
+    // The clearness; 0 and nothing changed without a sky state.
+    float64 SetSkyDomeFactor(float64 factor);
+    // The per-frame light of the sky for the camera; nothing without a sky state.
+    void UpdateSkyState(const zvvector3d& camera_position);
+    void DrawSkyDome(zvrenderer_common_uniforms* view, const zvcamera& camera, uint64 flags, int32 pass_kind);
+    // Re-renders the environment cube map at the position into the target. Empty until the
+    // environment views exist; UpdateSky already calls it when the sky changed.
+    void RenderCubemap(const zvvector3d& position, zvrenderer_framebuffer& target);
+
+    // The environment's ground and horizon sphere, textured with the colour map; false (and no
+    // sphere) without the texture or a current renderer.
+    bool CreateGlobalCubemapSphere(const zvtexture& colour);
+
+    zvsky_resources sky;
+    std::unique_ptr<zvsphereinfo> global_cm_sphere;
+    // The environment cube-map target; null while the scene has none.
+    zvrenderer_framebuffer* cubemap_target = nullptr;
 
     // The depth texture of the shadow target, the array-mode flag and the cascade lookup texture.
     zvtexture shadow_depth;

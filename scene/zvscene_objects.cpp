@@ -88,8 +88,13 @@ zvscene::zvscene()
 // The lists free their storage; what they point to belongs to the callers.
 zvscene::~zvscene() = default;
 
-// Filled by the environment views, clouds, sun flare and sun blend.
-void zvscene::CreateResources() {}
+// The environment cube target, point lights, clouds, sun flare and sun blend are still to come.
+void zvscene::CreateResources()
+{
+    const zvstring colour_map("texture/cm_color");
+    if (zvtexture::FileExists(colour_map))
+        CreateGlobalCubemapSphere(zvtexture::LoadMipmapped(colour_map, 0, 0, 0));
+}
 
 int32 zvscene::AllocateId()
 {

@@ -3,6 +3,7 @@
 #include "foundation/zvgeo.h"
 #include "renderer/zvcamera.h"
 #include "renderer/zvrenderer.h"
+#include "scene/zvscene.h"
 
 namespace
 {
@@ -10,8 +11,8 @@ void SetModel(zvrenderer& renderer, zvrenderer_common_uniforms* view, const zvca
 {
     zvmatrix4d rotation;
     camera.GetRotationMatrix(rotation);
-    const zvmatrix4d modelview = zvmatrix4d::Multiply(rotation, model);
-    renderer.SetModelviewProjection(view, zvmatrix4d::Multiply(camera.projection_matrix, modelview), modelview);
+    // The view's projection, not the camera's: it carries the renderer's depth conventions.
+    zvscene::SetModelview(renderer, view, zvmatrix4d::Multiply(rotation, model));
 }
 
 // Additive blending over the sky: colour by source alpha onto what is there, alpha kept.
