@@ -1,11 +1,13 @@
 #include "zvtest_gl.h"
 
 #include "foundation/zvmemory.h"
+#include "renderer/zvrenderer_framebuffer.h"
 #include "shared/system/windows/zvsysplatform.h"
 #include "shared/system/windows/zvsysprogram.h"
 #include "shared/system/windows/zvsyswin.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 
 namespace
@@ -129,4 +131,41 @@ void zvtest_gl_test::SetUp()
         GTEST_SKIP() << "no display";
     session = std::make_unique<zvtest_gl_session>();
     ASSERT_TRUE(session->Ready());
+}
+
+std::vector<uint8> zvtest_target_pixels(zvrenderer_framebuffer& target)
+{
+    uint32 width = target.width;
+    uint32 height = target.height;
+    zvslist<uint8> pixels;
+    if (!target.ReadPixels(width, height, pixels) || width != target.width || height != target.height)
+        return {};
+    return std::vector<uint8>(pixels.items, pixels.items + pixels.count);
+}
+
+std::vector<uint8> zvtest_render_into_target(
+    uint32 width, uint32 height, const char* pass,
+    const std::function<void(zvrenderer_common_uniforms*, zvrenderer_framebuffer&)>& draw)
+{
+    zvrenderer* renderer = zvrenderer::Current();
+    zvrenderer_framebuffer target;
+    if (!renderer || !target.Create(width, height, 1, zvrenderer_framebuffer::kAttachmentColour,
+                                    zvtexture_types::type_rgba, zvtexture_types::target_2d, false, false, 0, false))
+        return {};
+    zvrenderer_common_uniforms* view = renderer->BeginView(&target);
+    const float32 black[4] = {0, 0, 0, 1};
+    renderer->BeginRenderPass(view, &target, 0, true, false, false, black, target.GetViewport(), zvstring(pass));
+    draw(view, target);
+    renderer->EndRenderPass(view);
+    renderer->EndView(view);
+    return zvtest_target_pixels(target);
+}
+
+void zvtest_prepare_texture_folder(const char* source_dir, std::initializer_list<const char*> names)
+{
+    namespace fs = std::filesystem;
+    fs::remove_all("texture");
+    fs::create_directories("texture");
+    for (const char* name : names)
+        fs::copy_file(fs::path(source_dir) / name, fs::path("texture") / name);
 }

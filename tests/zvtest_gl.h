@@ -10,11 +10,15 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class zvsysprogram;
+class zvrenderer_framebuffer;
+class zvrenderer_common_uniforms;
 
 class zvtest_gl_session
 {
@@ -65,3 +69,14 @@ protected:
 
     std::unique_ptr<zvtest_gl_session> session;
 };
+
+// ---- Drawing into colour targets (render thread, current renderer) ----
+// RGB bytes of the target's colour image, rows bottom-up; empty when it cannot be read whole.
+std::vector<uint8> zvtest_target_pixels(zvrenderer_framebuffer& target);
+// A fresh RGBA target of that size, cleared to black in one view and pass of that name; draw fills
+// it. Its pixels afterwards, empty when the target could not be made.
+std::vector<uint8> zvtest_render_into_target(
+    uint32 width, uint32 height, const char* pass,
+    const std::function<void(zvrenderer_common_uniforms*, zvrenderer_framebuffer&)>& draw);
+// A fresh texture/ folder in the current folder with copies of the named files of source_dir.
+void zvtest_prepare_texture_folder(const char* source_dir, std::initializer_list<const char*> names);

@@ -80,13 +80,7 @@ TEST(ApplicationOnDisplay, ALetterboxedModuleIsPresentedBetweenBlackBars)
         EXPECT_EQ(zvprogram_modules::Viewport().width, 1200);
 
         // The image the frame drew into the screen target (rows bottom-up).
-        uint32 width = kWidth;
-        uint32 height = kHeight;
-        zvslist<uint8> pixels;
-        ASSERT_TRUE(app->ScreenTarget()->ReadPixels(width, height, pixels));
-        ASSERT_EQ(width, uint32(kWidth));
-        ASSERT_EQ(height, uint32(kHeight));
-        screen.assign(pixels.items, pixels.items + pixels.count);
+        screen = zvtest_target_pixels(*app->ScreenTarget());
         delete app;
     });
     const std::vector<int> red = {255, 0, 0};

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
 namespace
@@ -50,10 +49,7 @@ public:
 
 TEST(GestureMenuOnDisplay, ActiveInactiveAndHiddenRectanglesOverBlack)
 {
-    namespace fs = std::filesystem;
-    fs::remove_all("texture");
-    fs::create_directories("texture");
-    fs::copy_file(fs::path(ZV_TEXTURE_DIR) / "paint_color.qtx", "texture/paint_color.qtx");
+    zvtest_prepare_texture_folder(ZV_TEXTURE_DIR, {"paint_color.qtx"});
 
     zvtest_gl_session session(kWidth, kHeight);
     ASSERT_TRUE(session.Ready());
@@ -70,13 +66,7 @@ TEST(GestureMenuOnDisplay, ActiveInactiveAndHiddenRectanglesOverBlack)
         app->Resize(kWidth, kHeight);
         ASSERT_NE(app->ScreenTarget(), nullptr);
         app->Frame(1.0, 0.016);
-        uint32 width = kWidth;
-        uint32 height = kHeight;
-        zvslist<uint8> pixels;
-        ASSERT_TRUE(app->ScreenTarget()->ReadPixels(width, height, pixels));
-        ASSERT_EQ(width, uint32(kWidth));
-        ASSERT_EQ(height, uint32(kHeight));
-        screen.assign(pixels.items, pixels.items + pixels.count);
+        screen = zvtest_target_pixels(*app->ScreenTarget());
         delete app;
     });
     ASSERT_EQ(screen.size(), size_t(kWidth) * kHeight * 3);

@@ -28,9 +28,7 @@ using rgb = std::vector<int>;
 TEST(MenuConvertAircraftOnDisplay, ButtonsAndProgressBar)
 {
     namespace fs = std::filesystem;
-    fs::remove_all("texture");
-    fs::create_directories("texture");
-    fs::copy_file(fs::path(ZV_TEXTURE_DIR) / "paint_color.qtx", "texture/paint_color.qtx");
+    zvtest_prepare_texture_folder(ZV_TEXTURE_DIR, {"paint_color.qtx"});
 
     zvtest_gl_session session(kWidth, kHeight);
     ASSERT_TRUE(session.Ready());
@@ -64,11 +62,7 @@ TEST(MenuConvertAircraftOnDisplay, ButtonsAndProgressBar)
         std::vector<uint8> screen;
         const auto frame = [&] {
             app->Frame(t += 0.02, 0.02);
-            uint32 width = kWidth;
-            uint32 height = kHeight;
-            zvslist<uint8> pixels;
-            ASSERT_TRUE(app->ScreenTarget()->ReadPixels(width, height, pixels));
-            screen.assign(pixels.items, pixels.items + pixels.count);
+            screen = zvtest_target_pixels(*app->ScreenTarget());
             ASSERT_EQ(screen.size(), size_t(kWidth) * kHeight * 3);
         };
         // Pixels counted from the top left; the target's rows count from the bottom.

@@ -5,12 +5,12 @@
 #include "renderer/zvcamera.h"
 #include "renderer/zvxglshader.h"
 #include "scene_data/zvtexture_types.h"
-#include "zvtest_gl.h"
+#include "paint_target.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
+#include <vector>
 
 namespace
 {
@@ -22,11 +22,7 @@ protected:
     void SetUp() override
     {
         // The painter's colour texture and font, as the program installs them.
-        std::filesystem::remove_all("texture");
-        std::filesystem::create_directories("texture");
-        for (const char* name : {"paint_color.qtx", "fontdisplay.qff"})
-            std::filesystem::copy_file(std::filesystem::path(ZV_TEXTURE_DIR) / name,
-                                       std::filesystem::path("texture") / name);
+        paint_target::PrepareTextures();
         zvtest_gl_test::SetUp();
     }
 
@@ -77,21 +73,19 @@ protected:
             zvcamera camera;
             camera.inside_view = true;
             animation.PreRender(&camera, 0);
-            uint32 width = kSide;
-            uint32 height = kSide;
-            ASSERT_TRUE(animation.target.ReadPixels(width, height, pixels));
-            ASSERT_EQ(pixels.count, int64(kSide * kSide * 3));
+            pixels = zvtest_target_pixels(animation.target);
+            ASSERT_EQ(pixels.size(), size_t(kSide * kSide * 3));
         });
     }
 
     // Red, green and blue of a pixel (rows bottom-up).
     std::array<int, 3> At(uint32 x, uint32 y) const
     {
-        const uint8* p = pixels.items + (int64(y) * kSide + x) * 3;
+        const uint8* p = pixels.data() + (size_t(y) * kSide + x) * 3;
         return {p[0], p[1], p[2]};
     }
 
-    zvslist<uint8> pixels;
+    std::vector<uint8> pixels;
 };
 }  // namespace
 

@@ -1,15 +1,9 @@
 // The painter on the test display's driver with the program's paint shader: a 64 x 64 target is
 // painted and read back.
-#include "paint/zvpaint.h"
-
-#include "renderer/zvrenderer_framebuffer.h"
-#include "renderer/zvxglshader.h"
-#include "scene_data/zvtexture_types.h"
-#include "zvtest_gl.h"
+#include "paint_target.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -27,11 +21,7 @@ class PainterPixels : public zvtest_gl_test
 protected:
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        fs::remove_all("texture");
-        fs::create_directories("texture");
-        for (const char* name : {"paint_color.qtx", "fontdisplay.qff"})
-            fs::copy_file(fs::path(ZV_TEXTURE_DIR) / name, fs::path("texture") / name);
+        paint_target::PrepareTextures();
         zvtest_gl_test::SetUp();
     }
 
@@ -39,26 +29,10 @@ protected:
     void Paint(const std::function<void(zvpaint&)>& draw)
     {
         Run([&] {
-            zvxglshader::SetShaderFolder(zvstring(ZV_SHADER_DIR "/"));
-            zvpaint painter(zvstring("en"), false);
-            zvrenderer_framebuffer target;
-            ASSERT_TRUE(target.Create(kSide, kSide, 1, zvrenderer_framebuffer::kAttachmentColour,
-                                      zvtexture_types::type_rgba, zvtexture_types::target_2d, false, false, 0, false));
-            zvrenderer* renderer = Renderer();
-            zvrenderer_common_uniforms* view = renderer->BeginView(&target);
-            const float32 black[4] = {0, 0, 0, 1};
-            renderer->BeginRenderPass(view, &target, 0, true, false, false, black, target.GetViewport(),
-                                      zvstring("paint"));
-            painter.BeginTarget(view, target.GetViewport());
-            painter.SetCanvasSize(float32(kSide), float32(kSide));
-            draw(painter);
-            painter.Flush();
-            renderer->EndRenderPass(view);
-            renderer->EndView(view);
-            uint32 width = kSide;
-            uint32 height = kSide;
-            ASSERT_TRUE(target.ReadPixels(width, height, pixels));
-            ASSERT_EQ(pixels.count, int64(kSide * kSide * 3));
+            paint_target::Paint(Renderer(), kSide, kSide, [&](zvpaint& painter) {
+                painter.SetCanvasSize(float32(kSide), float32(kSide));
+                draw(painter);
+            }, pixels);
         });
     }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <vector>
 
 namespace
 {
@@ -41,7 +42,7 @@ protected:
     }
 
     // Sky of the converter's preview, seen from 2 m above its place along the sun's direction.
-    void Draw(bool with_sun, zvslist<uint8>& pixels)
+    void Draw(bool with_sun, std::vector<uint8>& pixels)
     {
         Run([&] {
             zvxglshader::SetShaderFolder(zvstring(ZV_SHADER_DIR "/"));
@@ -65,28 +66,18 @@ protected:
             camera.Update();
             scene.UpdateSkyState(camera.position);
 
-            zvrenderer_framebuffer target;
-            ASSERT_TRUE(target.Create(kSide, kSide, 1, zvrenderer_framebuffer::kAttachmentColour,
-                                      zvtexture_types::type_rgba, zvtexture_types::target_2d, false, false, 0, false));
-            zvrenderer* renderer = Renderer();
-            zvrenderer_common_uniforms* view = renderer->BeginView(&target);
-            const float32 black[4] = {0, 0, 0, 1};
-            renderer->BeginRenderPass(view, &target, 0, true, false, false, black, target.GetViewport(),
-                                      zvstring("sky"));
-            renderer->SetProjection(view, camera.projection_matrix);
-            scene.DrawSkyDome(view, camera, 0x400000, 0);
-            renderer->EndRenderPass(view);
-            renderer->EndView(view);
-            uint32 width = kSide;
-            uint32 height = kSide;
-            ASSERT_TRUE(target.ReadPixels(width, height, pixels));
-            ASSERT_EQ(pixels.count, int64(kSide * kSide * 3));
+            pixels = zvtest_render_into_target(kSide, kSide, "sky", [&](zvrenderer_common_uniforms* view,
+                                                                        zvrenderer_framebuffer&) {
+                Renderer()->SetProjection(view, camera.projection_matrix);
+                scene.DrawSkyDome(view, camera, 0x400000, 0);
+            });
+            ASSERT_EQ(pixels.size(), size_t(kSide * kSide * 3));
         });
     }
 
-    static int Sum(const zvslist<uint8>& pixels, uint32 x, uint32 y)
+    static int Sum(const std::vector<uint8>& pixels, uint32 x, uint32 y)
     {
-        const uint8* p = pixels.items + (int64(y) * kSide + x) * 3;
+        const uint8* p = pixels.data() + (size_t(y) * kSide + x) * 3;
         return p[0] + p[1] + p[2];
     }
 
@@ -96,8 +87,8 @@ protected:
 
 TEST_F(SceneSkyPixels, SkyIsLitAndTheSunShowsWhereItProjects)
 {
-    zvslist<uint8> sky;
-    zvslist<uint8> sky_and_sun;
+    std::vector<uint8> sky;
+    std::vector<uint8> sky_and_sun;
     Draw(false, sky);
     Draw(true, sky_and_sun);
     if (HasFatalFailure())
