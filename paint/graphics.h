@@ -57,6 +57,16 @@ public:
     virtual zvstring GetTextureName();
 
     void AppendGeometry(zvslist<zvxglgeometry*>& list) const;
+    // f(patch, shader set) for every patch of GeometryList that has a shader set.
+    template <typename F>
+    void ForEachPatchShaders(F&& f)
+    {
+        for (zvxglgeometry* geometry : GeometryList)
+            if (geometry)
+                for (zvxglpatch* patch : geometry->GetPatchList())
+                    if (patch && patch->shader_manager)
+                        f(*patch, *patch->shader_manager);
+    }
     // One entry without geometry for objects that paint themselves (texture animations, displays).
     void AddPaintItem(zvslist<graphics_render_item>& items) { items.Append({this, nullptr, graphics_render_item::kPainted}); }
     void SetGeometryList(const zvslist<zvxglgeometry*>& list);

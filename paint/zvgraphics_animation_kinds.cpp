@@ -4,6 +4,7 @@
 #include "foundation/zvmath.h"
 #include "foundation/zvmessagepump.h"
 #include "paint/zvgraphics_aircraft.h"
+#include "paint/zvgraphics_pose.h"
 #include "renderer/zvrenderer_framebuffer.h"
 
 #include <cmath>
@@ -11,16 +12,6 @@
 
 namespace
 {
-// Copies up to count doubles of the payload; what the message lacks stays zero.
-template <size_t N>
-void ReadDoubles(const zvmessagepump_iterator& message, float64 (&out)[N])
-{
-    const uint8* payload = message.Payload();
-    const uint64 bytes = std::min<uint64>(message.PayloadSize(), sizeof(out));
-    if (payload && bytes > 0)
-        std::memcpy(out, payload, bytes);
-}
-
 // Whole target: TargetPosition and TargetSize are then canvas units of TargetScale across it.
 void WholeTargetCanvas(zvpaint& painter, const zvvector2d& scale)
 {
@@ -91,12 +82,17 @@ void texture_animation_rectangle::LoadResources(const zvstring& model_folder)
 {
     if (TextureName.Length() == 0)
         return;
+    style.texture = LoadModelTexture(model_folder, TextureName);
+}
+
+zvtexture LoadModelTexture(const zvstring& model_folder, const zvstring& name)
+{
     // No separator: the folder text is expected to end in one.
-    const zvstring file_name = model_folder + TextureName;
+    const zvstring file_name = model_folder + name;
     zvtexture found = zvtexture::Find(file_name);
     if (!found.Get())
         found = zvtexture::Load(file_name, 0, 1, 1, 1.0f, 0, true);
-    style.texture = found;
+    return found;
 }
 
 int64 texture_animation_rectangle::SelectedEntry() const
@@ -135,30 +131,14 @@ void texture_animation_view_display::RegisterView(zvtypeinfo& type)
 
 bool texture_animation_view_display::ReceiveMessage(const zvmessagepump_iterator& message)
 {
-    const uint32 id = message.Id();
-    if (id == PositionID)
-    {
-        float64 values[3] = {0, 0, 0};
-        ReadDoubles(message, values);
-        position = {values[0], values[1], values[2]};
-        return true;
-    }
-    if (id == OrientationID)
-    {
-        float64 values[4] = {0, 0, 0, 0};
-        ReadDoubles(message, values);
-        zvquaterniond q;
-        q.w = values[0];
-        q.x = values[1];
-        q.y = values[2];
-        q.z = values[3];
-        if (q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z > 0)
-            q.Normalize();
-        const zvmatrix3d rotation = zvmath::QuaternionToMatrix(q);
-        heading = zvgeo::DirectionAngle(position, {rotation.m[0], rotation.m[1], rotation.m[2]});
-        return true;
-    }
-    return false;
+    zvmatrix4d pose = zvmatrix4d::Identity();
+    if (!zvpose_receive(message, PositionID, OrientationID, pose))
+        return false;
+    if (message.Id() == PositionID)
+        position = {pose.m[12], pose.m[13], pose.m[14]};
+    else
+        heading = zvgeo::DirectionAngle(position, {pose.m[0], pose.m[1], pose.m[2]});
+    return true;
 }
 
 void texture_animation_camera_display::RegisterProperties(zvtypeinfo& type)
@@ -219,21 +199,10 @@ void texture_animation_map_display::Render(zvgraphics_render context)
 void texture_animation_text::RegisterProperties(zvtypeinfo& type)
 {
     using T = texture_animation_text;
-    zvproperties<T>(type)
-        .Variable("Input", &T::Input)
-        .Action<&T::Render>("Render")
-        .Variable("TargetScale", &T::TargetScale)
-        .Variable("TargetPosition", &T::TargetPosition)
-        .Variable("TargetSize", &T::TargetSize)
-        .Variable("TargetStride", &T::TargetStride)
-        .Variable("TargetDecimalStride", &T::TargetDecimalStride)
-        .Variable("TargetDotOffset", &T::TargetDotOffset)
-        .Variable("SourceScale", &T::SourceScale)
-        .Variable("SourcePosition", &T::SourcePosition)
-        .Variable("SourceSize", &T::SourceSize)
-        .Variable("SourceDotSize", &T::SourceDotSize)
-        .Variable("SourceStride", &T::SourceStride)
-        .Variable("TextureName", &T::TextureName);
+    zvproperties<T> properties(type);
+    properties.Variable("Input", &T::Input).Action<&T::Render>("Render");
+    RegisterLayout(properties);
+    properties.Variable("TextureName", &T::TextureName);
 }
 
 ZV_REGISTER_TYPE(texture_animation_text, graphics, texture_animation_text::RegisterProperties)

@@ -24,6 +24,9 @@ struct zvmap_view_record
     float64 colour[4] = {0, 0, 0, 0};
 };
 
+// A texture of the model: folder text followed by the name, registry first, then the file.
+zvtexture LoadModelTexture(const zvstring& model_folder, const zvstring& name);
+
 // Shared by the camera and rectangle kinds: pictures cut out of one texture, drawn in the kind's
 // own style into the whole-target canvas.
 class texture_animation_picture : public graphics
@@ -114,16 +117,11 @@ public:
     static void RegisterProperties(zvtypeinfo& type);
 };
 
-// A text on a black box. The layout values are read and written but not drawn with.
-class texture_animation_text : public graphics
+// Where a row of glyphs sits on the target and where the glyphs lie in their strip texture;
+// shared by the text and numeric kinds, which register these properties in this order.
+class texture_animation_glyph_layout : public graphics
 {
-    ZV_DECLARE_TYPE(texture_animation_text)
 public:
-    zvstring GetTextureName() override { return TextureName; }
-    void Render(zvgraphics_render context);
-    static void RegisterProperties(zvtypeinfo& type);
-
-    zvgetinput<zvstring> Input;
     zvvector2d TargetScale{512, 512};
     zvvector2d TargetPosition{0, 0};
     zvvector2d TargetSize{32, 32};
@@ -135,5 +133,38 @@ public:
     zvvector2d SourceSize{32, 32};
     zvvector2d SourceDotSize{15, 15};
     float64 SourceStride = 64;
+
+protected:
+    template <typename C>
+    static void RegisterLayout(zvproperties<C>& properties);
+};
+
+template <typename C>
+void texture_animation_glyph_layout::RegisterLayout(zvproperties<C>& properties)
+{
+    // Explicit value types: the members belong to the base, the properties to the kind.
+    properties.template Variable<zvvector2d>("TargetScale", &C::TargetScale)
+        .template Variable<zvvector2d>("TargetPosition", &C::TargetPosition)
+        .template Variable<zvvector2d>("TargetSize", &C::TargetSize)
+        .template Variable<float64>("TargetStride", &C::TargetStride)
+        .template Variable<float64>("TargetDecimalStride", &C::TargetDecimalStride)
+        .template Variable<float64>("TargetDotOffset", &C::TargetDotOffset)
+        .template Variable<zvvector2d>("SourceScale", &C::SourceScale)
+        .template Variable<zvvector2d>("SourcePosition", &C::SourcePosition)
+        .template Variable<zvvector2d>("SourceSize", &C::SourceSize)
+        .template Variable<zvvector2d>("SourceDotSize", &C::SourceDotSize)
+        .template Variable<float64>("SourceStride", &C::SourceStride);
+}
+
+// A text on a black box. The layout values are read and written but not drawn with.
+class texture_animation_text : public texture_animation_glyph_layout
+{
+    ZV_DECLARE_TYPE(texture_animation_text)
+public:
+    zvstring GetTextureName() override { return TextureName; }
+    void Render(zvgraphics_render context);
+    static void RegisterProperties(zvtypeinfo& type);
+
+    zvgetinput<zvstring> Input;
     zvstring TextureName;
 };

@@ -2,7 +2,7 @@
 //
 // Writes the sky's sun or moon disc texture (.qtx): a small RGBA image with its whole mip chain,
 // a bright core fading to transparent at the rim so the quad's corners never show.
-#include "scene_data/zvtexture.h"
+#include "tools/zv_tool_texture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +52,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: zv_skytex sun|moon OUTPUT\n");
         return 2;
     }
-    const uint32 bytes = zvtexturevalue::ComputeDataSize(kSize, kSize, zvtexture_types::type_rgba, true);
     zvslist<uint8> data;
     // Each level is drawn at its own size from the disc function rather than filtered down.
     for (int32 size = kSize;; size /= 2)
@@ -70,21 +69,5 @@ int main(int argc, char** argv)
         if (size == 1)
             break;
     }
-    if (uint64(data.Count()) != bytes)
-    {
-        std::fprintf(stderr, "zv_skytex: unexpected mip chain size %u\n", bytes);
-        return 1;
-    }
-    const zvstring path(argv[2]);
-    const int32 levels = zvtexturevalue::ComputeMipLevelCount(kSize, kSize, zvtexture_types::type_rgba);
-    zvtexturevalue record(zvtexture_types::type_rgba, zvtexture_types::target_2d, kSize, kSize, 1, 0, 1, 1, 0, true,
-                          data, levels, 16.0f, path, zvtexture::NameKeyOf(path));
-    const zvtexture texture = zvtexture::Register(std::move(record));
-    if (!zvtexture::SaveToFile(texture, path, false))
-    {
-        std::remove(argv[2]);
-        std::fprintf(stderr, "zv_skytex: cannot write '%s'\n", argv[2]);
-        return 1;
-    }
-    return 0;
+    return WriteRgbaMipChain("zv_skytex", kSize, data, argv[2]);
 }
