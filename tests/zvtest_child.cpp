@@ -1,5 +1,7 @@
 #include "zvtest_child.h"
 
+#include <cstdlib>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -69,4 +71,20 @@ zvtest_child_result zvtest_run_in_child(const std::function<int()>& body, double
     else if (WIFSIGNALED(status))
         result.signal = WTERMSIG(status);
     return result;
+}
+
+bool zvtest_passes_in_own_process(const char* marker_variable, const char* test, const char* variable,
+                                  const char* value, double seconds_limit)
+{
+    const zvtest_child_result result = zvtest_run_in_child(
+        [=] {
+            setenv(marker_variable, "1", 1);
+            if (variable)
+                setenv(variable, value, 1);
+            const std::string filter = std::string("--gtest_filter=") + test;
+            execl("/proc/self/exe", "zvtest_child", filter.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        seconds_limit);
+    return result.exited && result.exit_code == 0;
 }

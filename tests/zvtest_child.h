@@ -15,3 +15,8 @@ struct zvtest_child_result
 // killed after seconds_limit of wall time. Works in sanitizer builds too (measures RSS instead of
 // limiting the address space, which AddressSanitizer reserves in terabytes).
 zvtest_child_result zvtest_run_in_child(const std::function<int()>& body, double seconds_limit);
+// Runs the named test of this test program again in a new process, with marker_variable set to "1"
+// (so the test knows it is the child) and, when variable is given, variable set to value; true when
+// it passed within seconds_limit.
+bool zvtest_passes_in_own_process(const char* marker_variable, const char* test, const char* variable,
+                                  const char* value, double seconds_limit);

@@ -171,17 +171,7 @@ bool InChild() { return std::getenv(kChildVariable) != nullptr; }
 // Runs the named test in a new program with the given extra environment; true when it passed.
 bool PassesInOwnProcess(const char* test, const char* variable, const char* value)
 {
-    const zvtest_child_result result = zvtest_run_in_child(
-        [test, variable, value] {
-            setenv(kChildVariable, "1", 1);
-            if (variable)
-                setenv(variable, value, 1);
-            const std::string filter = std::string("--gtest_filter=") + test;
-            execl("/proc/self/exe", "test_renderer", filter.c_str(), static_cast<char*>(nullptr));
-            return 127;
-        },
-        60);
-    return result.exited && result.exit_code == 0;
+    return zvtest_passes_in_own_process(kChildVariable, test, variable, value, 60);
 }
 
 TEST(OpenGlStartChild, WithoutClipControlDepthStaysLessAndTheDefineIsGone)

@@ -143,16 +143,7 @@ bool InChild() { return std::getenv(kChildVariable) != nullptr; }
 
 bool PassesInOwnProcess(const char* test, const char* variable, const char* value)
 {
-    const zvtest_child_result result = zvtest_run_in_child(
-        [test, variable, value] {
-            setenv(kChildVariable, "1", 1);
-            setenv(variable, value, 1);
-            const std::string filter = std::string("--gtest_filter=") + test;
-            execl("/proc/self/exe", "test_shader_sources", filter.c_str(), static_cast<char*>(nullptr));
-            return 127;
-        },
-        120);
-    return result.exited && result.exit_code == 0;
+    return zvtest_passes_in_own_process(kChildVariable, test, variable, value, 120);
 }
 
 // The shader folder the program reads, as an absolute path of the assembled data folder.
