@@ -328,6 +328,25 @@ bool zvmath::StoreIfFinite3(const zvvector3d& value, zvvector3d& out)
     return false;
 }
 
+zvmatrix4d zvmatrix4d::FromAxisAngle(float64 angle, const zvvector3d& axis)
+{
+    const float64 s = std::sin(angle), c = std::cos(angle), t = 1.0 - c;
+    const float64 x = axis.x, y = axis.y, z = axis.z;
+    return {{x * x * t + c, x * y * t + z * s, x * z * t - y * s, 0,  //
+             x * y * t - z * s, y * y * t + c, y * z * t + x * s, 0,  //
+             x * z * t + y * s, y * z * t - x * s, z * z * t + c, 0,  //
+             0, 0, 0, 1}};
+}
+
+zvmatrix4d zvmatrix4d::RotationAboutPivot(const zvmatrix4d& r, const zvvector3d& pivot)
+{
+    zvmatrix4d out = r;
+    out.m[12] = pivot.x - (r.m[0] * pivot.x + r.m[4] * pivot.y + r.m[8] * pivot.z);
+    out.m[13] = pivot.y - (r.m[1] * pivot.x + r.m[5] * pivot.y + r.m[9] * pivot.z);
+    out.m[14] = pivot.z - (r.m[2] * pivot.x + r.m[6] * pivot.y + r.m[10] * pivot.z);
+    return out;
+}
+
 void zvmatrix3d::FromAxisAngle(zvmatrix3d& out, float64 angle, const zvvector3d& axis)
 {
     const float64 c = std::cos(angle);

@@ -50,7 +50,7 @@ void graphics_lighted::RegisterProperties(zvtypeinfo& type)
         .Variable("InputIllumination2", &graphics_lighted::InputIllumination2);
 }
 
-ZV_REGISTER_TYPE(graphics_lighted, graphics, graphics_lighted::RegisterProperties)
+ZV_REGISTER_TYPE(graphics_lighted, graphics_body, graphics_lighted::RegisterProperties)
 
 void graphics_lighted::LoadResources(const zvstring&) { AttachShaders(); }
 

@@ -2,9 +2,9 @@
 // Lighted graphics: a graphics object whose material shaders get the light that falls on it and
 // the light it emits, read from four inputs every frame.
 #include "foundation/zvlink.h"
-#include "paint/graphics.h"
+#include "graphics/graphics_body.h"
 
-class graphics_lighted : public graphics
+class graphics_lighted : public graphics_body
 {
     ZV_DECLARE_TYPE(graphics_lighted)
 public:

@@ -196,7 +196,7 @@ TEST(AnimationDisplay, TypesAndProperties)
         std::vector<const char*> properties;
     } types[] = {
         {graphics_lighted::StaticTypeInfo(),
-         graphics::StaticTypeInfo(),
+         graphics_body::StaticTypeInfo(),
          "graphics_lighted",
          {"InputLuminance", "InputIllumination0", "InputIllumination1", "InputIllumination2"}},
         {graphics_animation_display::StaticTypeInfo(),
