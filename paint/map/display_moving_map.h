@@ -1,9 +1,10 @@
 #pragma once
 // The moving map that cockpit displays hold as a member: settings, symbols, colours, the map
-// transform and the database layers. It draws nothing by itself; the owning display sets heading,
-// radius and scale each frame, translates its painter to the map centre and calls the layers it
-// needs. Layers take the painter as a template parameter so that their geometry can be checked on
-// a painter that only records its calls; displays pass a zvpaint.
+// transform, the database layers and (display_moving_map_route.h) the route and constraint layers.
+// It draws nothing by itself; the owning display sets heading, radius and scale each frame,
+// translates its painter to the map centre and calls the layers it needs. Layers take the
+// painter as a template parameter so that their geometry can be checked on a painter that only
+// records its calls; displays pass a zvpaint.
 #include "foundation/zvgeo.h"
 #include "navigation/zvnavigation.h"
 #include "paint/zvpaint.h"
@@ -119,12 +120,71 @@ public:
     template <typename P>
     void DrawWaypointsCentred(P& paint);
 
+    // Route layers: the computed path with its turns, the route waypoints, the waypoint flown to
+    // and the destination runway mark.
+    template <typename P>
+    void DrawRoute(P& paint);
+    template <typename P>
+    void DrawRouteLegs(P& paint);
+    template <typename P>
+    void DrawRouteWaypoints(P& paint, bool extend);
+    template <typename P>
+    void DrawDestinationRunway(P& paint, bool highlight);
+    template <typename P>
+    void DrawDestinationRunwayDefault(P& paint)
+    {
+        DrawDestinationRunway(paint, false);
+    }
+    // Constraint layers over the legs ahead: circles where the altitude window changes, and the
+    // route waypoints with their altitude and speed limits as text.
+    template <typename P>
+    void DrawConstraintCircles(P& paint);
+    template <typename P>
+    void DrawRouteWaypointsWithConstraints(P& paint, bool show_constraints, float32 transition_level,
+                                           float32 transition_altitude);
+
+    static constexpr float32 kPathWidth = 0.002f;
+    static constexpr int32 kMaxConstraintLines = 3;
+
+    // Squared map distance below 0.1: the same point; above 0.1: away from it.
+    static bool IsSamePoint(const zvvector2d& a, const zvvector2d& b);
+    static bool IsAwayFrom(const zvvector2d& a, const zvvector2d& b);
+    // Polar angle of a canvas vector in [0, 2 pi).
+    static float64 PolarAngle(float32 u, float32 v);
+    // Start and end angles of a turn arc from the canvas vectors centre-to-start and centre-to-end;
+    // the end lies at or beyond the start.
+    static void ArcAngles(float32 u0, float32 v0, float32 u1, float32 v1, bool reversed, float32& a0, float32& a1);
+    // The leg name without a leading "RWY" when something follows it.
+    static zvstring RunwayName(const zvstring& leg_name);
+    // Flight level above the threshold, else feet to the nearest ten.
+    static zvstring Format(float64 altitude, float64 threshold);
+    // The constraint text lines of a leg; returns how many were written.
+    static int32 ConstraintLines(const zvnav_route_leg& leg, float64 cruise_altitude, float64 threshold,
+                                 zvstring (&lines)[kMaxConstraintLines]);
+    // Whether the window (min, max) is worth a circle after the previous window.
+    static bool IsConstraintWindowChange(float64 min, float64 max, float64 previous_min, float64 previous_max,
+                                         float64 cruise_altitude);
+    // First leg the constraint layers consider: the one before the active leg, or without an
+    // active leg the one before the last.
+    static int64 FirstConsideredLeg(const zvnav_route& route);
+
     // The symbol at the canvas point, its label beside it; either may be left out.
     template <typename P>
     void DrawSymbolAndLabel(P& paint, float32 x, float32 y, zvpaint_style& symbol, const zvstring* label,
                             int32 alignment, bool with_symbol);
 
     static bool IsTuned(float64 f, float64 f1, float64 f2);
+
+    // What the route layers read from the active route at each call.
+    struct route_points
+    {
+        zvvector2d active;  // (0, 0) without an active segment
+        zvstring active_name;
+        zvvector2d last;  // (0, 0) without legs
+        zvvector2d last_direction;  // (1, 0) without legs
+        zvstring last_name;
+    };
+    static route_points RoutePoints(const zvnav_route& route);
 
     zvnavigation* navigation = nullptr;  // not owned
     float64 heading = 0;
@@ -148,6 +208,22 @@ private:
     template <typename P, typename Record, typename Accept>
     void DrawRecords(P& paint, const display_map_transform& t, const zvslist<Record>& list, int32 colour,
                      int32 symbol_index, bool two_passes, int32 alignment, Accept accept);
+    template <typename P>
+    void SetPaintColour(P& paint, int32 colour) const
+    {
+        paint.SetColor(colours[colour][0], colours[colour][1], colours[colour][2], colours[colour][3]);
+    }
+    // Path element in the active leg colour when its segment is active, else the route colour.
+    template <typename P>
+    void DrawPathElement(P& paint, const display_map_transform& t, const zvnav_route& route,
+                         const zvnav_route_path_element& element);
+    // The runway mark at the last leg when it is inside; texts(paint) draws its texts at the mark.
+    template <typename P, typename Texts>
+    void DrawRunwayMark(P& paint, const display_map_transform& t, const route_points& points, Texts texts);
+    // The waypoint flown to, in the next waypoint colour, unless it is outside or the last leg.
+    template <typename P>
+    void DrawNextWaypoint(P& paint, const display_map_transform& t, const route_points& points, int32 alignment);
+
     template <typename P, typename Record>
     void DrawTuned(P& paint, const zvslist<Record>& list, int32 normal, int32 tuned, zvpaint_style& symbol,
                    bool all, float64 f1, float64 f2);
@@ -275,3 +351,5 @@ void display_moving_map::DrawWaypointsCentred(P& paint)
     DrawRecords(paint, Transform(), navigation->GetWaypoints(), kColourWaypoint, kSymbolWaypoint, false, kAlignTop,
                 display_moving_map_detail::kEveryRecord);
 }
+
+#include "paint/map/display_moving_map_route.h"
