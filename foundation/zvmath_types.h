@@ -38,6 +38,10 @@ struct zvmatrix4d
     static zvmatrix4d Multiply(const zvmatrix4d& a, const zvmatrix4d& b);
     // this = this x b; every product reads the old values.
     zvmatrix4d& operator*=(const zvmatrix4d& b) { return *this = Multiply(*this, b); }
+    static constexpr zvmatrix4d Translation(const zvvector3d& t)
+    {
+        return {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, t.x, t.y, t.z, 1}};
+    }
     // Right-handed rotation by the angle about the axis as given (not normalised here).
     static zvmatrix4d FromAxisAngle(float64 angle, const zvvector3d& axis);
     // The rotation block of r with the translation that keeps the pivot in place.

@@ -86,6 +86,10 @@ void zvtypeinfo::AddListVector2Float64(const zvstring_literal& n, int32 offset, 
 {
     AddKind<zv2propertyinfo_member_zvslist<zvvector2d>>(*this, n, offset, flags);
 }
+void zvtypeinfo::AddListVector3Float64(const zvstring_literal& n, int32 offset, uint32 flags)
+{
+    AddKind<zv2propertyinfo_member_zvslist<zvvector3d>>(*this, n, offset, flags);
+}
 void zvtypeinfo::AddMessageId(const zvstring_literal& n, int32 offset, uint32 flags)
 {
     AddKind<zv2propertyinfo_member_messageid>(*this, n, offset, flags);

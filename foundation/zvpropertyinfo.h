@@ -9,6 +9,8 @@
 #include <concepts>
 #include <type_traits>
 
+class graphics;  // paint/graphics.h: the target of graphics references
+
 // ---- value types -------------------------------------------------------------------------------
 
 // The type info of a member's value type: the built-ins by table, registered classes by getter.
@@ -896,6 +898,12 @@ public:
     zvproperties& Reference(const zvstring_literal& name, T* C::*member, uint32 flags = 0)
     {
         return Add<zv2propertyinfo_member_reference<T, write_name>>(name, flags, zvoffset_of(member));
+    }
+    // Another graphics object of the same model, named in the file; value type `pointer`. The
+    // caller includes paint/graphics.h.
+    zvproperties& GraphicsReference(const zvstring_literal& name, graphics* C::*member, uint32 flags = 0)
+    {
+        return Reference<graphics, true>(name, member, flags);
     }
     zvproperties& MessageId(const zvstring_literal& name, uint32 C::*member, uint32 flags = 0)
     {

@@ -63,6 +63,7 @@ public:
     void AddVariableUint32(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddListFloat64(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddListVector2Float64(const zvstring_literal& name, int32 offset, uint32 flags);
+    void AddListVector3Float64(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddMessageId(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddMessageIdByResolver(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddInputFloat64(const zvstring_literal& name, int32 offset, uint32 flags);

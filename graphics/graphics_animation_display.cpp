@@ -14,17 +14,13 @@ void graphics_animation_display::RegisterProperties(zvtypeinfo& type)
         .Variable("TargetPosition", &T::TargetPosition)
         .Variable("TargetSize", &T::TargetSize)
         .Action<&T::Render>("Render")
+        // The body's ids again, in the display's own order; both names reach the same members.
         .MessageId("PositionID", &T::PositionID)
         .MessageId("OrientationID", &T::OrientationID)
         .Variable("Shift", &T::Shift);
 }
 
 ZV_REGISTER_TYPE(graphics_animation_display, graphics_lighted, graphics_animation_display::RegisterProperties)
-
-bool graphics_animation_display::ReceiveMessage(const zvmessagepump_iterator& message)
-{
-    return zvpose_receive(message, PositionID, OrientationID, pose);
-}
 
 void graphics_animation_display::InitTransform()
 {
@@ -37,7 +33,7 @@ void graphics_animation_display::UpdateTransform()
     local_transform.m[12] = Shift.x;
     local_transform.m[13] = Shift.y;
     local_transform.m[14] = Shift.z;
-    world_transform = zvmatrix4d::Multiply(pose, local_transform);
+    world_transform = zvmatrix4d::Multiply(body_matrix, local_transform);
 }
 
 void graphics_animation_display::Scale(float64 factor, bool)
@@ -64,7 +60,7 @@ bool graphics_animation_display::InView(zvcamera* camera)
 void graphics_animation_display::Render(zvgraphics_render context)
 {
     // The local transform as it stands: Shift went into it at InitTransform and UpdateTransform.
-    world_transform = zvmatrix4d::Multiply(pose, local_transform);
+    world_transform = zvmatrix4d::Multiply(body_matrix, local_transform);
     if (!InView(context.camera))
         return;
     const int64 entry = zvrender_list_entry(InputDisplay.Get(), RenderList.count);

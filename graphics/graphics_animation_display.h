@@ -9,7 +9,6 @@ class graphics_animation_display : public graphics_lighted
 {
     ZV_DECLARE_TYPE(graphics_animation_display)
 public:
-    bool ReceiveMessage(const zvmessagepump_iterator& message) override;
     void InitTransform() override;
     void UpdateTransform() override;
     bool PrepareDraw(zvxglpatch*, zvcamera*, int32) override { return true; }
@@ -25,10 +24,7 @@ public:
     zvvector2d TargetScale{512, 512};
     zvvector2d TargetPosition{0, 0};
     zvvector2d TargetSize{32, 32};
-    uint32 PositionID = 0;
-    uint32 OrientationID = 0;
-    zvvector3d Shift;
+    zvvector3d Shift;  // its pose is graphics_body's: PositionID, OrientationID and the body matrix
 
-    zvmatrix4d pose = zvmatrix4d::Identity();
     int32 last_selection = -72;
 };

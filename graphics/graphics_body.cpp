@@ -10,6 +10,8 @@ void graphics_body::RegisterProperties(zvtypeinfo& type)
 }
 
 ZV_REGISTER_TYPE(graphics_body, graphics, graphics_body::RegisterProperties)
+// The value type of references to graphics objects, there from start-up like the classes.
+[[maybe_unused]] static const zvtypeinfo* const zv_registered_graphics_pointer = zvpointer_typeinfo<graphics>();
 
 bool graphics_body::ReceiveMessage(const zvmessagepump_iterator& message)
 {

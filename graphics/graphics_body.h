@@ -7,6 +7,8 @@ class graphics_body : public graphics
 {
     ZV_DECLARE_TYPE(graphics_body)
 public:
+    // Position (three doubles) and orientation (quaternion w, x, y, z) of the body; a payload too
+    // short for its values leaves the matrix as it is but still answers for its id.
     bool ReceiveMessage(const zvmessagepump_iterator& message) override;
     // world = body matrix x local; the UpdateTransform of the classes that only follow the body.
     void UpdateFromBody();

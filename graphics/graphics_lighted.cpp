@@ -1,5 +1,7 @@
 #include "graphics/graphics_lighted.h"
 
+#include "graphics/graphics_shader_binding.h"
+#include "paint/zvgraphics_pose.h"
 #include "renderer/zvshader_manager.h"
 #include "renderer/zvshader_materials.h"
 #include "scene_data/zvxglmaterial.h"
@@ -52,7 +54,22 @@ void graphics_lighted::RegisterProperties(zvtypeinfo& type)
 
 ZV_REGISTER_TYPE(graphics_lighted, graphics_body, graphics_lighted::RegisterProperties)
 
+// The inputs delete their own value sources.
+graphics_lighted::~graphics_lighted() = default;
+
 void graphics_lighted::LoadResources(const zvstring&) { AttachShaders(); }
+
+bool graphics_lighted::ReceiveSecondBody(const zvmessagepump_iterator& message, uint32 position_id1,
+                                         uint32 orientation_id1, zvmatrix4d& second_body)
+{
+    return zvpose_receive(message, position_id1, orientation_id1, second_body) || graphics_body::ReceiveMessage(message);
+}
+
+void graphics_lighted::ScaleRanges(float64 factor, float64& range0, float64& range1)
+{
+    range0 *= factor;
+    range1 *= factor;
+}
 
 void graphics_lighted::PreRender(zvcamera*, float64)
 {
@@ -74,21 +91,19 @@ void graphics_lighted::PreRender(zvcamera*, float64)
 void graphics_lighted::AttachShaders()
 {
     ForEachPatchShaders([this](zvxglpatch& patch, zvshader_manager& shaders) {
-        const zvxglmaterial* material = patch.material;
-        const zvstring hint = ModernHint(material ? material->GetShaderHint() : zvstring());
+        const zvstring hint = ModernHint(patch.material ? patch.material->GetShaderHint() : zvstring());
         if (zvshader* first = TransparentShaderFor(hint))
         {
             shaders.SetShader(1, 1, first);
             shaders.SetShader(0, 1, TransparentShaderFor(hint));
             return;
         }
-        // The record is copied into each callback when the shader is made.
-        const zvvector4d scaling = material ? zvvector4d{material->uvscale_diffuse, material->uvscale_normal,
-                                                         material->uvscale_specular, material->uvscale_luminance}
-                                            : zvvector4d{1, 1, 1, 1};
-        const float64 interior = HintHas(hint, "interior") ? 1.0 : 0.0;
-        const auto lighted_main = [this, scaling, interior](zvshader& shader) {
-            zvshader_lads_standard::SetParameters(shader, scaling, illumination, luminance, interior);
+        // Each shader's callback holds its own copy of the record.
+        const graphics_shader_parameters record =
+            graphics_shader_record(this, patch, HintHas(hint, "interior") ? 1.0 : 0.0);
+        const auto lighted_main = [this, record](zvshader& shader) {
+            zvshader_lads_standard::SetParameters(shader, record.texcoord_scaling, illumination, luminance,
+                                                  record.interior_brighten);
             return true;
         };
         const uint8 flag = HintHas(hint, "decal") ? 1 : 0;

@@ -8,10 +8,18 @@ class graphics_lighted : public graphics_body
 {
     ZV_DECLARE_TYPE(graphics_lighted)
 public:
+    graphics_lighted() = default;
+    ~graphics_lighted() override;
     void LoadResources(const zvstring& model_folder) override;
     void PreRender(zvcamera* camera, float64 frame_value) override;
     // Lighted material shaders for every patch of GeometryList, chosen by the material's hint.
     void AttachShaders();
+    // The ReceiveMessage of classes that follow a second body: its two ids fill the second matrix
+    // as graphics_body fills the body matrix; every other message goes to graphics_body.
+    bool ReceiveSecondBody(const zvmessagepump_iterator& message, uint32 position_id1, uint32 orientation_id1,
+                           zvmatrix4d& second_body);
+    // The Scale of the bending classes: both ranges of the bending profile times the factor.
+    static void ScaleRanges(float64 factor, float64& range0, float64& range1);
     static void RegisterProperties(zvtypeinfo& type);
 
     zvgetinput<zvvector3d> InputLuminance;

@@ -65,6 +65,26 @@ void graphics::Scale(float64, bool) {}
 
 zvstring graphics::GetTextureName() { return zvstring(); }
 
+float64 graphics::GetBlurFade() { return 1.0; }
+
+void graphics::AddRenderItemsFlagged(zvslist<graphics_render_item>& items)
+{
+    for (zvxglgeometry* geometry : GeometryList)
+        items.Append({this, geometry, graphics_render_item::kPainted});
+}
+
+bool graphics::PrepareDrawFaded(zvxglpatch* patch, zvcamera*, int32 pass_kind)
+{
+    if (pass_kind != 2 || !patch)
+        return true;
+    for (zvxglgeometry* geometry : GeometryList)
+        if (geometry)
+            for (zvxglpatch* own : geometry->GetPatchList())
+                if (own == patch)
+                    return GetBlurFade() > 0.1;
+    return true;
+}
+
 void graphics::AppendGeometry(zvslist<zvxglgeometry*>& list) const
 {
     for (zvxglgeometry* geometry : GeometryList)

@@ -55,6 +55,14 @@ public:
     virtual void Scale(float64 factor, bool flag);
     // A texture the object loads by itself (the converter converts it too).
     virtual zvstring GetTextureName();
+    // How sharp an object that blurs into a disc is drawn: 1 sharp, 0 fully blurred.
+    virtual float64 GetBlurFade();
+
+    // AddRenderItems of objects that never draw into the shadow maps: kind 1 per GeometryList geometry.
+    void AddRenderItemsFlagged(zvslist<graphics_render_item>& items);
+    // PrepareDraw of blurring objects: in the shadow-map pass (kind 2) a patch of GeometryList is
+    // drawn only while the blur fade is above 0.1; every other patch and pass is drawn.
+    bool PrepareDrawFaded(zvxglpatch* patch, zvcamera* camera, int32 pass_kind);
 
     void AppendGeometry(zvslist<zvxglgeometry*>& list) const;
     // f(patch, shader set) for every patch of GeometryList that has a shader set.

@@ -132,8 +132,11 @@ void texture_animation_view_display::RegisterView(zvtypeinfo& type)
 bool texture_animation_view_display::ReceiveMessage(const zvmessagepump_iterator& message)
 {
     zvmatrix4d pose = zvmatrix4d::Identity();
-    if (!zvpose_receive(message, PositionID, OrientationID, pose))
+    bool taken = false;
+    if (!zvpose_receive(message, PositionID, OrientationID, pose, &taken))
         return false;
+    if (!taken)
+        return true;  // too short a payload: position and heading stay
     if (message.Id() == PositionID)
         position = {pose.m[12], pose.m[13], pose.m[14]};
     else

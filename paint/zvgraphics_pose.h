@@ -5,9 +5,10 @@
 
 class zvmessagepump_iterator;
 
-// True when the message's id is one of the two ids (an id of 0 matches nothing) and the pose took
-// it; what a short payload lacks reads as zero.
+// True when the message's id is one of the two ids (an id of 0 matches nothing); a payload shorter
+// than the three or four doubles leaves the pose as it was. taken, when given, tells whether the
+// pose took the payload.
 bool zvpose_receive(const zvmessagepump_iterator& message, uint32 position_id, uint32 orientation_id,
-                    zvmatrix4d& pose);
+                    zvmatrix4d& pose, bool* taken = nullptr);
 // The point moved by the matrix: rotation and translation.
 zvvector3d zvpose_transform_point(const zvmatrix4d& matrix, const zvvector3d& point);

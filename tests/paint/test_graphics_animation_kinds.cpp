@@ -218,8 +218,14 @@ TEST_F(kinds_fixture, ViewDisplaysTakePositionAndHeadingFromMessages)
     EXPECT_FALSE(camera.ReceiveMessage(first));  // id 5 is not its position
     first.Next();
     first.Next();
+    // A single double is too short for a position: answered, but the position stays.
+    const zvvector3d before = camera.position;
     EXPECT_TRUE(camera.ReceiveMessage(first));
-    EXPECT_EQ(camera.position.x, 3.0);
+    EXPECT_EQ(camera.position.x, before.x);
+    EXPECT_EQ(camera.position.z, before.z);
+    camera.PositionID = 5;
+    EXPECT_TRUE(camera.ReceiveMessage(zvmessagepump_iterator(pump, 0)));
+    EXPECT_EQ(camera.position.y, 6371005);
 }
 
 TEST_F(kinds_fixture, MapDisplayHandsItsViewToTheMapPainter)
