@@ -1,5 +1,7 @@
 #include "renderer/zvshader_materials.h"
 
+#include "scene_data/zvvertex_layout.h"
+
 #include <utility>
 
 namespace
@@ -52,9 +54,10 @@ public:
             .Uniform("uni_light_luminance", kVec4, P)
             .Uniform("uni_interior_brighten", kFloat, P);
     }
+    // Every attribute the shaders read is float: the type a patch's layout must offer.
     declare& Attribute(int32 slot, int32 components)
     {
-        description.attributes.Append({slot, components, 0});
+        description.attributes.Append({slot, components, zvvertex_layout::kFloat});
         return *this;
     }
     declare& StandardAttributes() { return Attribute(zv_Vertex, 3).Attribute(zv_Normal, 3).Attribute(zv_TexCoord0, 2); }

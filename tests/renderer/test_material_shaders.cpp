@@ -3,6 +3,7 @@
 #include "renderer/zvshader_materials.h"
 #include "scene_data/zvtexture.h"
 #include "scene_data/zvtexture_types.h"
+#include "scene_data/zvvertex_layout.h"
 #include "zvtest_renderer.h"
 #include "zvtest_support.h"
 
@@ -181,7 +182,11 @@ std::string Attributes(const zvshader_description& description)
 {
     std::vector<std::string> parts;
     for (const zvshader_attribute& a : description.attributes)
+    {
+        // Patches offer float attributes only; any other type fails the scene's input check.
+        EXPECT_EQ(a.extra, zvvertex_layout::kFloat) << "slot " << a.index;
         parts.push_back(std::to_string(a.index) + "/" + std::to_string(a.components));
+    }
     return Join(parts);
 }
 
