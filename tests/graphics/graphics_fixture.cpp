@@ -1,5 +1,6 @@
 #include "graphics_fixture.h"
 
+#include "part_graphics_support.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
@@ -100,10 +101,6 @@ void ExpectNodeTypes(const std::vector<std::pair<std::string, std::string>>& gol
         EXPECT_EQ(type->id, zvstring_literal(name.c_str(), uint32(name.size())).hash);
         ASSERT_EQ(type->bases.count, 1) << name;
         EXPECT_EQ(type->bases[0], graphics::StaticTypeInfo());
-        std::string listed;
-        for (zv2propertyinfo* property : type->properties)
-            listed += (listed.empty() ? "" : " ") + zvtest::Narrow(zvstring(property->name)) + ":" +
-                      zvtest::Narrow(property->GetTypeName());
-        EXPECT_EQ(listed, properties);
+        EXPECT_EQ(PropertyList(*type), properties);
     }
 }

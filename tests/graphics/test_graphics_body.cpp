@@ -7,6 +7,7 @@
 #include "graphics/graphics_human.h"
 #include "graphics/graphics_lighted.h"
 #include "graphics_fixture.h"
+#include "part_graphics_support.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
@@ -362,33 +363,10 @@ TEST(GraphicsShared, FlaggedEntriesAndFadedShadowPass)
 
 TEST(GraphicsBodyTypes, GoldenList)
 {
-    struct golden
-    {
-        const char* name;
-        zvtypeinfo* parent;
-        const char* properties;
-    } types[] = {
-        {"graphics_body", graphics::StaticTypeInfo(), "PositionID:zvmessagepumpid OrientationID:zvmessagepumpid"},
-        {"graphics_lighted", graphics_body::StaticTypeInfo(),
-         "InputLuminance:zvgetinput<zvvector3d> InputIllumination0:zvgetinput<zvvector3d> "
-         "InputIllumination1:zvgetinput<zvvector3d> InputIllumination2:zvgetinput<zvvector3d>"},
-    };
-    for (const golden& g : types)
-    {
-        const zvtyped_pointer made = graphics::StaticTypeInfo()->CreateObjectByName(zvstring(g.name));
-        ASSERT_NE(made.object, nullptr) << g.name;
-        std::unique_ptr<graphics> object(static_cast<graphics*>(made.object));
-        zvtypeinfo* type = object->GetTypeInfo();
-        EXPECT_EQ(type, made.type);
-        EXPECT_EQ(Narrow(zvstring(type->name)), g.name);
-        EXPECT_EQ(type->id, zvstring_literal(g.name, uint32(std::strlen(g.name))).hash);
-        ASSERT_EQ(type->bases.count, 1) << g.name;
-        EXPECT_EQ(type->bases[0], g.parent);
-        std::string listed;
-        for (zv2propertyinfo* property : type->properties)
-            listed += (listed.empty() ? "" : " ") + Narrow(zvstring(property->name)) + ":" + Narrow(property->GetTypeName());
-        EXPECT_EQ(listed, g.properties);
-    }
+    ExpectPartType("graphics_body", "graphics", "PositionID:zvmessagepumpid OrientationID:zvmessagepumpid");
+    ExpectPartType("graphics_lighted", "graphics_body",
+                   "InputLuminance:zvgetinput<zvvector3d> InputIllumination0:zvgetinput<zvvector3d> "
+                   "InputIllumination1:zvgetinput<zvvector3d> InputIllumination2:zvgetinput<zvvector3d>");
     // The value type of graphics references: "pointer", id 0, no parent, no properties, no objects.
     zv2propertyinfo* reference = fx_referencing::StaticTypeInfo()->FindProperty(zvstring("Graphics"));
     ASSERT_NE(reference, nullptr);

@@ -46,10 +46,7 @@ TEST(ChainGraphics, TypesAndProperties)
     zvtypeinfo* vertex = graphics_chain_vertex::StaticTypeInfo();
     EXPECT_EQ(zvtest::Narrow(zvstring(vertex->name)), "graphics_chain_vertex");
     EXPECT_EQ(vertex->bases.count, 0);
-    std::string listed;
-    for (zv2propertyinfo* property : vertex->properties)
-        listed += zvtest::Narrow(zvstring(property->name)) + ":" + zvtest::Narrow(property->GetTypeName()) + " ";
-    EXPECT_EQ(listed, "R:vector3_float64 X:vector3_float64 Y:vector3_float64 A:float64 B:float64 ");
+    EXPECT_EQ(PropertyList(*vertex), "R:vector3_float64 X:vector3_float64 Y:vector3_float64 A:float64 B:float64");
     const zvtyped_pointer made = vertex->CreateObjectByName(zvstring("graphics_chain_vertex"));
     ASSERT_EQ(made.type, vertex);
     auto* zero = static_cast<graphics_chain_vertex*>(made.object);
