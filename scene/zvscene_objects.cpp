@@ -1,6 +1,7 @@
 #include "foundation/zvlog.h"
 #include "foundation/zvvector3.h"
 #include "paint/graphics.h"
+#include "renderer/zvrenderer_framebuffer.h"
 #include "renderer/zvshader_manager.h"
 #include "scene/zvscene.h"
 #include "scene/zvsceneobject.h"
@@ -80,20 +81,22 @@ zvscene::zvscene()
     for (int32 i = 0; i < kFirstIdLimit; ++i)
         id_table.Append(nullptr);
     id_table_capacity = kFirstIdLimit;
-    // A new scene starts from the default settings; the frame's setters change them later.
-    zvscene_settings::Current() = zvscene_settings();
+    // A new scene starts from the default settings, but for the interior filter's two values,
+    // which only SetGlobalParameters writes.
+    zvscene_settings& settings = zvscene_settings::Current();
+    const zvscene_settings previous = settings;
+    settings = zvscene_settings();
+    settings.interior_min_radius = previous.interior_min_radius;
+    settings.interior_casts_no_shadow = previous.interior_casts_no_shadow;
     CreateResources();
 }
 
-// The lists free their storage; what they point to belongs to the callers.
-zvscene::~zvscene() = default;
-
-// The environment cube target, point lights, clouds, sun flare and sun blend are still to come.
-void zvscene::CreateResources()
+// The lists free their storage; what they point to belongs to the callers. The shadow and cube targets are the scene's.
+zvscene::~zvscene()
 {
-    const zvstring colour_map("texture/cm_color");
-    if (zvtexture::FileExists(colour_map))
-        CreateGlobalCubemapSphere(zvtexture::LoadMipmapped(colour_map, 0, 0, 0));
+    DestroyPointLightResource();
+    delete shadow_target;
+    delete cubemap_target;
 }
 
 int32 zvscene::AllocateId()

@@ -37,8 +37,6 @@ void zvscene::DrawSkyDome(zvrenderer_common_uniforms* view, const zvcamera& came
         zvsky_draw::DrawSkyDome(*renderer, view, camera, flags, pass_kind, sky);
 }
 
-void zvscene::RenderCubemap(const zvvector3d&, zvrenderer_framebuffer&) {}
-
 bool zvscene::CreateGlobalCubemapSphere(const zvtexture& colour)
 {
     global_cm_sphere.reset();

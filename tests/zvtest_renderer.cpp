@@ -405,7 +405,7 @@ bool recording_renderer::CreateOcclusionQuery(zvrenderer_resource*& query)
 {
     Push(Call("CreateOcclusionQuery"));
     delete query;
-    query = new zvtest_resource("query");
+    query = new zvtest_query;
     return true;
 }
 

@@ -4,6 +4,7 @@
 // with registered programs (or with failure, when asked) and takes its capability answers from
 // the test. Texture uploads are also kept in their own list.
 #include "renderer/zvrenderer.h"
+#include "renderer/zvrenderer_framebuffer.h"
 #include "renderer/zvrenderer_uniforms.h"
 #include "scene_data/zvtexture.h"
 
@@ -53,6 +54,20 @@ class zvtest_resource : public zvrenderer_resource
 public:
     explicit zvtest_resource(const char* kind_) : kind(kind_) {}
     std::string kind;
+};
+
+// The occlusion query it hands out: the test sets the answer the next GetResult gives.
+class zvtest_query : public zvrenderer_occlusion_query
+{
+public:
+    int32 GetResult(uint64& samples_out) override
+    {
+        samples_out = samples;
+        return result;
+    }
+    bool IsPending() const override { return result == kResultPending; }
+    int32 result = kResultNone;
+    uint64 samples = 0;
 };
 
 class recording_renderer : public zvrenderer
