@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -307,6 +308,13 @@ BENCHMARK(BM_ZstdLevel)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+float64 ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return float64(now.tv_sec) + float64(now.tv_nsec) * 1e-9;
+}
+
 // The picture of MakePhotoChain saved as a compressed .qtx (target 0) or .qtc (target 6), with
 // its level chain. size_vs_zstd19 compares the file with the uncompressed save's bytes at zstd 19.
 void BM_SavePhotoTexture(benchmark::State& state)
@@ -320,6 +328,8 @@ void BM_SavePhotoTexture(benchmark::State& state)
     const zvstring path(((folder / "photo.qtx").string()).c_str());
     const zvstring written(((folder / (target == 0 ? "photo.qtx" : "photo.qtc")).string()).c_str());
     int32 errors = 0;
+    // The codec works on helper threads: the process's CPU time says what the save costs in all.
+    const float64 cpu_before = ProcessCpuSeconds();
     for (auto _ : state)
     {
         if (!image.SaveTexture(path, target, 0, false, true, true, errors, false))
@@ -328,6 +338,7 @@ void BM_SavePhotoTexture(benchmark::State& state)
             return;
         }
     }
+    state.counters["process_cpu_ms"] = (ProcessCpuSeconds() - cpu_before) * 1e3 / float64(state.iterations());
     const int64 file_bytes = zvsysfile::GetFileSize(written);
     // The same save uncompressed, then at the earlier setting.
     zvslist<uint8> raw;

@@ -2,7 +2,9 @@
 #include "foundation/zvserialize.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 // Binary values are the host's bytes as they are: the format is little-endian.
 static_assert(std::endian::native == std::endian::little, "binary property values are little-endian");
@@ -117,6 +119,29 @@ void zvserialize::WriteTextMatrix4d(zvstring& out, const zvmatrix4d& v) { Append
 // ---- Binary writers
 
 void zvserialize::WriteBinaryUint8(zvslist<uint8>& out, uint8 v) { out.Append(v); }
+
+void zvserialize::WriteBinaryBytes(zvslist<uint8>& out, const void* source, uint64 size)
+{
+    const uint64 needed = uint64(out.count) + size;
+    if (needed > out.capacity)
+    {
+        uint64 capacity = out.capacity;
+        while (capacity < needed)
+        {
+            if (capacity > UINT64_MAX / 3)
+                throw std::bad_alloc();
+            capacity = zvslist<uint8>::GrownCapacity(capacity);
+        }
+        auto* moved = static_cast<uint8*>(zvmemory::Reallocate(out.items, capacity, "zvslist"));
+        if (!moved)
+            throw std::bad_alloc();  // as Append's growth
+        out.items = moved;
+        out.capacity = capacity;
+    }
+    if (size > 0)
+        std::memcpy(out.items + out.count, source, size);
+    out.count = int64(needed);
+}
 
 void zvserialize::WriteBinaryInt16(zvslist<uint8>& out, int16 v) { AppendBytes(out, &v, 2); }
 

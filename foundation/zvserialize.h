@@ -51,6 +51,8 @@ public:
     static void WriteBinaryMatrix4d(zvslist<uint8>& out, const zvmatrix4d& v);
     // String record: u64 count, one byte per character ('?' above 255), zeros to a multiple of 8.
     static void WriteBinaryString(zvslist<uint8>& out, const zvstring& v);
+    // Raw bytes in one copy; the list grows by its own steps, as it would byte by byte.
+    static void WriteBinaryBytes(zvslist<uint8>& out, const void* source, uint64 size);
 };
 
 // One codec per value type. kBinarySize is the fixed size of the binary form (0: variable),
@@ -257,8 +259,19 @@ struct zvlist_codec
     static void WriteBinary(zvslist<uint8>& out, const zvslist<T>& list)
     {
         zvserialize_detail::CheckListElement<T>();
-        for (int64 i = 0; i < list.count; ++i)
-            zvvalue_codec<T>::WriteBinary(out, list.items[i]);
+        // Numbers are stored as the (little-endian) host holds them: large pixel and vertex lists go
+        // in one copy instead of a call per element.
+        if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool> &&
+                      zvvalue_codec<T>::kBinarySize == sizeof(T))
+        {
+            if (list.count > 0)
+                zvserialize::WriteBinaryBytes(out, list.items, uint64(list.count) * sizeof(T));
+        }
+        else
+        {
+            for (int64 i = 0; i < list.count; ++i)
+                zvvalue_codec<T>::WriteBinary(out, list.items[i]);
+        }
     }
 
     // As many whole elements as the length holds; storage of exactly that many when too small.

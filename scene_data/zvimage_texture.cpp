@@ -83,6 +83,25 @@ bool Etc2LevelFits(uint32 level_width, uint32 level_height)
     return (uint64(level_width) + 3) / 4 * ((uint64(level_height) + 3) / 4) * 16 <= UINT32_MAX;
 }
 
+// Room for the whole uncompressed chain at once (three channels are stored as four), so the
+// levels are appended without regrowing it; false, and the list unchanged, without that memory.
+bool ReservePixelLevels(zvslist<uint8>& bytes, const std::vector<std::pair<uint32, uint32>>& sizes,
+                        const zvimage& image)
+{
+    const uint64 stored_channels = image.channels == 3 ? 4 : image.channels;
+    uint64 total = uint64(image.pixels.count);
+    for (size_t index = 1; index < sizes.size(); ++index)
+        total += uint64(sizes[index].first) * sizes[index].second * stored_channels;
+    if (total <= bytes.capacity)
+        return true;
+    auto* moved = static_cast<uint8*>(zvmemory::Reallocate(bytes.items, total, "zvslist"));
+    if (!moved)
+        return false;
+    bytes.items = moved;
+    bytes.capacity = total;
+    return true;
+}
+
 void LogChannelError(uint32 channels)
 {
     zvlog::Print(true, "texture-compress", "(wrong number of incomponents=%d)\n", int32(channels));
@@ -233,10 +252,20 @@ bool SaveTextureLevels(const zvimage& image, const zvstring& path, int32 target,
         std::vector<std::pair<uint32, uint32>> sizes{{image.width, image.height}};
         while (mipmaps && (sizes.back().first > 1 || sizes.back().second > 1))
             sizes.push_back({std::max(1u, sizes.back().first / 2), std::max(1u, sizes.back().second / 2)});
+        // Without room for the whole chain the levels go as they always did (and fail where they did).
+        const bool reserved = !block_target && ReservePixelLevels(payload.bytes, sizes, image);
         for (size_t index = 0; index < sizes.size(); ++index)
         {
             const uint32 level_width = sizes[index].first;
             const uint32 level_height = sizes[index].second;
+            // The full-size level of an RGBA or one- or two-channel input is its pixels as they are:
+            // appended into the room made for it, without a copy of the picture first.
+            if (reserved && index == 0 && image.channels != 3)
+            {
+                zvimage::AppendBytes(payload.bytes, image.pixels.items, uint64(image.pixels.count));
+                ++payload.level_count;
+                continue;
+            }
             zvimage level = source->Resized(level_width, level_height, lanczos, threads);
             if (!level.IsValid())
             {
@@ -356,9 +385,13 @@ bool SaveTextureLevels(const zvimage& image, const zvstring& path, int32 target,
     }
 
     // Unknown targets arrive here without data; the texture writer refuses them with its own line.
-    zvtexture texture = zvtexture::Create2D(zvstring("aa"), format, int32(image.width), int32(image.height),
-                                            &payload.bytes, payload.level_count <= 1, true, true, false, 16.0f, true,
-                                            false);
+    // The record takes the payload over (a copy of the chain otherwise) and is only written, never
+    // uploaded.
+    const bool single_level = payload.level_count <= 1;
+    const zvstring key("aa");
+    zvtexture texture = zvtexture::Register(zvtexturevalue(
+        format, tt::target_2d, int32(image.width), int32(image.height), 1, 0, 1, 1, 0, !single_level, payload.bytes,
+        single_level ? 1 : zvtexturevalue::ComputeMipLevelCount(image.width, image.height, format), 16.0f, key, key));
     const bool saved = zvtexture::SaveToFile(texture, path, compress_qtx);
     texture.Reset();
     if (!saved)

@@ -118,7 +118,9 @@ class duplicate_index
 {
   public:
     static constexpr int32 kAxes = 3;
-    static constexpr float64 kCellWidth = 8;
+    // Wide enough that a distinct vertex is listed in about 1.4 cells (2 at 8 tolerances), which
+    // spread meshes feel most; a lattice at the tolerance puts some 16 vertices in a flat cell.
+    static constexpr float64 kCellWidth = 16;
     // Above the rounding of the difference test, so every agreeing value lies inside the window.
     static constexpr float64 kMargin = 1.001;
     // Cell borders off the round values (0, 1, 0.5) that are common in vertex data.
@@ -127,9 +129,9 @@ class duplicate_index
     duplicate_index(const float32* data, int32 stride, const std::vector<slot_view>& slots, int64 vertex_count)
         : data_(data), stride_(stride), slots_(slots)
     {
-        // Sized for the usual input, every vertex repeated for several triangles; the node
-        // reservation only touches the memory that gets used.
-        while (int64(mask_) < vertex_count / 2)
+        // Sized for the usual input, every vertex repeated for about six triangles, and grown
+        // when that is too small; the node reservation only touches the memory that gets used.
+        while (int64(mask_) < vertex_count / 8)
             mask_ = mask_ * 2 + 1;
         nodes_.reserve(size_t(vertex_count));
         for (const slot_view& s : slots)
@@ -159,19 +161,8 @@ class duplicate_index
         return CellKey(cell, ExactHash(vertex));
     }
 
-    // The table is far larger than the caches: a query's slot is loaded some vertices ahead, then
-    // the first listing of its cell, then that listing's vertex.
+    // The table is far larger than the caches: a query's slot is loaded some vertices ahead.
     void PrefetchSlot(uint64 home) const { __builtin_prefetch(&table_[home & mask_]); }
-    void PrefetchListing(uint64 home) const
-    {
-        if (const bucket* b = Lookup(home))
-            __builtin_prefetch(&nodes_[b->head]);
-    }
-    void PrefetchListed(uint64 home) const
-    {
-        if (const bucket* b = Lookup(home))
-            __builtin_prefetch(data_ + nodes_[b->head].source * stride_);
-    }
 
     // The earliest distinct vertex agreeing with the vertex at `vertex` within its 0.1 cell `key`,
     // or -1; `home` is HomeKey(vertex).
@@ -237,6 +228,19 @@ class duplicate_index
         }
     }
 
+    // A NaN never compares equal and an infinity is never within a tolerance: such a vertex agrees
+    // with no other, in either direction, and stays out of the index.
+    bool CanAgree(const float32* vertex) const
+    {
+        for (const int32 offset : exact_)
+            if (std::isnan(vertex[offset]))
+                return false;
+        for (const int32 offset : tolerance_)
+            if (!std::isfinite(vertex[offset]))
+                return false;
+        return true;
+    }
+
   private:
     struct axis
     {
@@ -259,19 +263,6 @@ class duplicate_index
         uint32 distinct;  // below the vertex count, which the index lists hold in 32 bits
         uint32 next;
     };
-
-    // A NaN never compares equal and an infinity is never within a tolerance: such a vertex agrees
-    // with no other, in either direction, and stays out of the index.
-    bool CanAgree(const float32* vertex) const
-    {
-        for (const int32 offset : exact_)
-            if (std::isnan(vertex[offset]))
-                return false;
-        for (const int32 offset : tolerance_)
-            if (!std::isfinite(vertex[offset]))
-                return false;
-        return true;
-    }
 
     uint64 ExactHash(const float32* vertex) const
     {
@@ -358,6 +349,73 @@ class duplicate_index
     std::vector<node> nodes_;
     std::vector<node> loose_;  // in distinct order
 };
+
+// Vertices seen lately, by the bits of their compared components. A vertex whose components are bit
+// for bit those of an earlier vertex that agrees with itself gets that vertex's result: every
+// comparison and the 0.1 cell come out the same for both, and the distinct vertices added since
+// come later. Meshes repeat a vertex for the triangles around it within a few rows of the list, so
+// most repeats end here, in memory the caches hold, before the index is asked.
+class recent_vertices
+{
+  public:
+    recent_vertices(const float32* data, int64 stride, const std::vector<slot_view>& slots)
+        : data_(data), stride_(stride), entries_(kSize, -1)
+    {
+        for (const slot_view& s : slots)
+            for (int32 c = 0; c < s.count; ++c)
+                offsets_.push_back(s.offset + c);
+    }
+
+    uint64 Slot(const float32* vertex) const
+    {
+        uint64 hash = 0;
+        for (const int32 offset : offsets_)
+            hash = (hash ^ Bits(vertex[offset])) * 0x9e3779b97f4a7c15ull;
+        return hash >> (64 - kLog2);
+    }
+
+    // The earlier vertex listed in `slot` with the same bits as `vertex`, or -1.
+    int64 Find(const float32* vertex, uint64 slot) const
+    {
+        const int64 earlier = entries_[slot];
+        if (earlier < 0)
+            return -1;
+        const float32* other = data_ + earlier * stride_;
+        for (const int32 offset : offsets_)
+            if (Bits(other[offset]) != Bits(vertex[offset]))
+                return -1;
+        return earlier;
+    }
+
+    void PrefetchEntry(uint64 slot) const { __builtin_prefetch(&entries_[slot]); }
+    // Whether the slot names an earlier vertex (whose components are then fetched).
+    bool PrefetchEarlier(uint64 slot) const
+    {
+        const int64 earlier = entries_[slot];
+        if (earlier >= 0)
+            __builtin_prefetch(data_ + earlier * stride_);
+        return earlier >= 0;
+    }
+
+    // Only for vertices that agree with themselves.
+    void Remember(int64 vertex_index, uint64 slot) { entries_[slot] = vertex_index; }
+
+  private:
+    static constexpr int32 kLog2 = 14;
+    static constexpr uint64 kSize = uint64(1) << kLog2;
+
+    static uint32 Bits(float32 value)
+    {
+        uint32 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+
+    const float32* data_;
+    int64 stride_;
+    std::vector<int32> offsets_;
+    std::vector<int64> entries_;
+};
 }  // namespace
 
 void zvxglpatch::RemoveDuplicateVertices(const zvstring& /*geometry_name*/)
@@ -384,25 +442,38 @@ void zvxglpatch::RemoveDuplicateVertices(const zvstring& /*geometry_name*/)
     std::vector<int64> distinct_source;  // first occurrence of each new vertex
     distinct_source.reserve(size_t(vertex_count));
     duplicate_index index(data, vf_size, slots, vertex_count);
-    constexpr int64 kAhead = 6;  // three times this many home keys are in flight
-    constexpr int64 kRing = 3 * kAhead;
-    uint64 homes[kRing] = {};
+    recent_vertices recent(data, vf_size, slots);
+    // The look-ups run ahead of the vertex in hand, as memory is slow to answer: the recent slot of
+    // the vertex kRing ahead (its entry fetched), then for the one kAhead ahead the earlier vertex
+    // that entry names, or, with none, the index slot it will ask.
+    constexpr int64 kAhead = 12;
+    constexpr int64 kRing = 2 * kAhead;
+    uint64 slots_ahead[kRing] = {};
     for (int64 v = 0; v < std::min<int64>(vertex_count, kRing); ++v)
-        homes[v % kRing] = index.HomeKey(data + v * vf_size);
+        slots_ahead[v] = recent.Slot(data + v * vf_size);
     for (int64 v = 0; v < vertex_count; ++v)
     {
-        const uint64 home = homes[v % kRing];
+        const uint64 slot = slots_ahead[v % kRing];
         if (v + kRing < vertex_count)
         {
-            const uint64 later = index.HomeKey(data + (v + kRing) * vf_size);
-            homes[v % kRing] = later;
-            index.PrefetchSlot(later);
+            const uint64 later = recent.Slot(data + (v + kRing) * vf_size);
+            slots_ahead[v % kRing] = later;
+            recent.PrefetchEntry(later);
         }
-        if (v + 2 * kAhead < vertex_count)
-            index.PrefetchListing(homes[(v + 2 * kAhead) % kRing]);
         if (v + kAhead < vertex_count)
-            index.PrefetchListed(homes[(v + kAhead) % kRing]);
+        {
+            const float32* soon = data + (v + kAhead) * vf_size;
+            if (!recent.PrefetchEarlier(slots_ahead[(v + kAhead) % kRing]))
+                index.PrefetchSlot(index.HomeKey(soon));
+        }
         const float32* vertex = data + v * vf_size;
+        const int64 repeated = recent.Find(vertex, slot);
+        if (repeated >= 0)
+        {
+            remap[size_t(v)] = remap[size_t(repeated)];
+            continue;
+        }
+        const uint64 home = index.HomeKey(vertex);
         float64 p[3] = {0, 0, 0};
         for (int32 c = 0; c < position_count && c < 3; ++c)
             p[c] = vertex[vertex_attrib_offset[0] + c];
@@ -415,6 +486,8 @@ void zvxglpatch::RemoveDuplicateVertices(const zvstring& /*geometry_name*/)
             index.Add(v, key, found);
         }
         remap[size_t(v)] = uint32(found);
+        if (index.CanAgree(vertex))
+            recent.Remember(v, slot);
     }
 
     // Triangles whose corners merged are gone; indices outside the vertices drop their triangle.

@@ -304,6 +304,61 @@ TEST(SerializeBinary, ByteListGrowsByItsOwnRule)
     EXPECT_EQ(out.capacity, 160u);
 }
 
+// A list of numbers is its elements' binary forms one after the other, after what the buffer held,
+// and the buffer grows by the same steps as element by element.
+template <typename T>
+void ExpectListIsItsElements(std::initializer_list<T> values)
+{
+    zvslist<T> list;
+    std::vector<uint8> expected = {0xEE};
+    for (const T& v : values)
+    {
+        list.Append(v);
+        const std::vector<uint8> element = Binary(v);
+        expected.insert(expected.end(), element.begin(), element.end());
+    }
+    zvslist<uint8> out;
+    out.Append(0xEE);
+    zvlist_codec<T>::WriteBinary(out, list);
+    EXPECT_EQ(Bytes(out), expected);
+    zvslist<uint8> stepped;
+    stepped.Append(0xEE);
+    for (const T& v : values)
+        zvvalue_codec<T>::WriteBinary(stepped, v);
+    EXPECT_EQ(out.capacity, stepped.capacity);
+}
+
+TEST(SerializeBinary, NumberListsAreTheirElementsInOrder)
+{
+    std::initializer_list<uint8> bytes = {1, 2, 3};
+    std::vector<uint8> many(300);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = uint8(i * 7);
+    zvslist<uint8> long_list;
+    for (const uint8 b : many)
+        long_list.Append(b);
+    zvslist<uint8> out;
+    zvlist_codec<uint8>::WriteBinary(out, long_list);
+    EXPECT_EQ(Bytes(out), many);
+    zvslist<uint8> stepped;
+    for (const uint8 b : many)
+        zvvalue_codec<uint8>::WriteBinary(stepped, b);
+    EXPECT_EQ(out.capacity, stepped.capacity);  // 0 -> 64 -> 160 -> 304
+    ExpectListIsItsElements<uint8>(bytes);
+    ExpectListIsItsElements<int16>({-2, 300, 7});
+    ExpectListIsItsElements<int32>({-123456, 0x01020304});
+    ExpectListIsItsElements<uint32>({0xDEADBEEFu, 1u});
+    ExpectListIsItsElements<uint64>({UINT64_MAX - 1, 5});
+    ExpectListIsItsElements<float32>({0.1f, -0.0f, 1e30f});
+    ExpectListIsItsElements<float64>({0.1, -2.5});
+    ExpectListIsItsElements<bool>({true, false, true});
+    // An empty list writes nothing.
+    zvslist<float32> none;
+    zvslist<uint8> empty;
+    zvlist_codec<float32>::WriteBinary(empty, none);
+    EXPECT_EQ(empty.count, 0);
+}
+
 TEST(SerializeBinary, VectorComponentsInStorageOrder)
 {
     EXPECT_EQ(FromBinary<float64>(Binary(zvvector3d{1, 2, 3})), 1.0);

@@ -393,6 +393,32 @@ TEST(Duplicates, VertexJoinsTheEarliestDistinctVertexItAgreesWith)
     }
 }
 
+TEST(Duplicates, ExactRepeatsGetTheResultOfTheirFirstCopy)
+{
+    // Position and two exact texture coordinates; each vertex is followed by copies of earlier ones.
+    const float32 nan = std::numeric_limits<float32>::quiet_NaN();
+    const float32 inf = std::numeric_limits<float32>::infinity();
+    const std::vector<std::array<float32, 5>> vertices = {
+        {0.5f, 0.5f, 0.5f, 1, 1},      {0.50005f, 0.5f, 0.5f, 1, 1}, {nan, 0.5f, 0.5f, 1, 1},
+        {0.50005f, 0.5f, 0.5f, 1, 1},  {nan, 0.5f, 0.5f, 1, 1},      {inf, 0.5f, 0.5f, 1, 1},
+        {inf, 0.5f, 0.5f, 1, 1},       {-0.0f, 0, 0, -0.0f, 2},      {0, 0, 0, 0, 2},
+        {-0.0f, 0, 0, -0.0f, 2},       {0.5f, 0.5f, 0.5f, 1, nan},   {0.5f, 0.5f, 0.5f, 1, nan},
+        {0.50005f, 0.5f, 0.5f, 1, 1},  {3, 3, 3, 3, 3},              {4, 4, 4, 4, 4}};
+    std::unique_ptr<zvxglpatch> patch(MakePatch("p", {{0, 3}, {4, 2}}, {}, {}));
+    for (const auto& v : vertices)
+        for (const float32 f : v)
+            patch->vertices.Append(f);
+    // Every vertex in a triangle with the two far ones, so each one's result shows in the list.
+    const uint32 far = uint32(vertices.size()) - 2;
+    for (uint32 v = 0; v < far; ++v)
+        AppendAll<uint32>(patch->index_list, {v, far, far + 1});
+    patch->num_faces = far;
+    ExpectSameAsReference(*patch, "exact repeats");
+    const std::vector<uint32> firsts = {0, 0, 1, 0, 2, 3, 4, 5, 5, 5, 6, 7, 0};
+    for (uint32 v = 0; v < far; ++v)
+        EXPECT_EQ(patch->index_list[3 * v], firsts[v]) << v;
+}
+
 TEST(Duplicates, ManyDistinctVerticesInOneCellStayApart)
 {
     // A 101 x 101 lattice 5e-4 apart inside one 0.1 cell, every vertex given twice.

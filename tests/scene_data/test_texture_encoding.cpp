@@ -216,6 +216,40 @@ TEST_F(TextureEncoding, Target0WidensRgbIntoAQtxOfType2)
     EXPECT_EQ(loaded.Get()->nummipmap, 1);
 }
 
+// The .qtx of the uncompressed targets is the texture writer's file of a texture holding the level
+// chain (each level resized from the input, three channels widened to four), byte for byte.
+TEST_F(TextureEncoding, QtxIsTheTextureFileOfItsLevelChain)
+{
+    for (const int channels : {1, 2, 3, 4})
+        for (const bool mipmaps : {false, true})
+            for (const bool compressed : {false, true})
+            {
+                const zvimage image = MakeImage(tx::MakePhotoLike(8, 4, channels, 11));
+                ASSERT_TRUE(image.SaveTexture(zvstring("out/saved.qtx"), 0, 0, false, mipmaps, compressed, errors, false));
+                zvslist<uint8> chain;
+                int32 levels = 0;
+                for (uint32 w = 8, h = 4;; w = std::max(1u, w / 2), h = std::max(1u, h / 2))
+                {
+                    zvimage level = image.Resized(w, h, false);
+                    if (channels == 3)
+                        level = level.ConvertToRgba();
+                    chain.AppendList(level.pixels);
+                    ++levels;
+                    if (!mipmaps || (w == 1 && h == 1))
+                        break;
+                }
+                const int32 format = channels == 1 ? tt::type_r : channels == 2 ? tt::type_rg : tt::type_rgba;
+                zvtexture texture = zvtexture::Create2D(zvstring("aa"), format, 8, 4, &chain, levels <= 1, true, true,
+                                                        false, 16.0f, true, false);
+                ASSERT_TRUE(zvtexture::SaveToFile(texture, zvstring("out/expected.qtx"), compressed));
+                texture.Reset();
+                const std::string what = std::to_string(channels) + (mipmaps ? " chain" : " level") +
+                                         (compressed ? " compressed" : "");
+                EXPECT_EQ(zvtest::ReadFile("out/saved.qtx"), zvtest::ReadFile("out/expected.qtx")) << what;
+            }
+    EXPECT_EQ(errors, 0);
+}
+
 TEST_F(TextureEncoding, QtxWithMipLevelsCarriesTheWholeChain)
 {
     const zvimage image = MakeImage(tx::MakePhotoLike(4, 4, 4, 5));
