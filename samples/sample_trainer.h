@@ -1,0 +1,21 @@
+#pragma once
+// The bundled sample aircraft "trainer": its whole source folder written by code, byte for byte the
+// same on every run, so that conversions of it can be compared between builds and machines.
+#include <string>
+
+namespace sample_trainer
+{
+// The files of trainer/ in the order they are written (repaint files under "Red/").
+extern const char* const kFiles[];
+extern const int kFileCount;
+
+// Writes <output>/trainer/ (scene, pictures, sounds, and the description files copied from
+// text_folder), <output>/config.zvc with four output roots under <output>/ and their aircraft/
+// folders. 0 when everything was written; 1 with a message on stderr otherwise.
+int Write(const std::string& text_folder, const std::string& output);
+
+// The parts, each writing into the folder given (ending in '/'); false with a message on stderr.
+bool WriteScene(const std::string& folder);
+bool WritePictures(const std::string& folder);
+bool WriteSounds(const std::string& folder);
+}  // namespace sample_trainer
