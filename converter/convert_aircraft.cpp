@@ -44,7 +44,7 @@ convert_aircraft::convert_aircraft(convert_aircraft_controller* controller, cons
 }
 
 // The preview objects are created by the preview rendering, whose types own their deletion there.
-convert_aircraft::~convert_aircraft() = default;
+convert_aircraft::~convert_aircraft() { ReleasePreviewObjects(); }
 
 void convert_aircraft::LoadOrWriteConfiguration(const zvstring& program_user_folder)
 {

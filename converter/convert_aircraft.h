@@ -4,9 +4,11 @@
 // count; every conversion step is one of its operations and reports through the controller.
 #include "converter/convert_settings.h"
 #include "converter/convert_texture.h"
+#include "foundation/zvmath_types.h"
 #include "foundation/zvstring.h"
 #include "foundation/zvtypes.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -15,6 +17,7 @@ class zvscenemodel;
 class zvscene;
 class zvnavigation;
 class zvimage;
+class zvcamera;
 class zvxglmaterial;
 class zvxglscene;
 class zvxglmesh;
@@ -66,6 +69,26 @@ public:
     void ConvertPreviews(const zvstring& aircraft_name, const convert_texture_paths& paths);
     // Render thread, on the worker's request: renders the preview pictures of AircraftName.
     void CreatePreviews();
+    // Loads item r ("<r>/" or empty) of AircraftName into PreviewScene (built on first use) and
+    // places it for the mode: "ground" on its contact spheres, any other in its clean configuration.
+    // A model that does not load stops the run through the controller.
+    void LoadPreviewAircraft(const zvstring& item, const zvstring& mode, bool own_geometry);
+    void PlacePreviewAircraft(const zvstring& mode);
+    // The pitch about the model's y axis (upper 3 x 3, column vectors) and the lift (element 14)
+    // that stand the contact spheres {x, y, z, radius} on a level ground through the origin.
+    static zvmatrix4d GetGroundMatrix(const zvslist<zvvector4d>& spheres);
+    // Size of the folder's "preview" image, else of its "preview_<aircraft>" one (over 32 bytes); -1 for none.
+    static int64 FindPreviewImage(const zvstring& folder, const zvstring& aircraft_name);
+    // Deletes the preview scene, aircraft and navigation object (the current one no longer).
+    void ReleasePreviewObjects();
+    // When set, takes the place of the cube map and RenderPreview for one item (tests watch the flow).
+    std::function<void(const zvstring& item, const zvstring& mode)> PreviewRenderHook;
+    // Renders the placed PreviewModel into the picture of item r ("<r>/" or empty): the ground
+    // preview for an empty mode, the picture over background.bmp for any other mode.
+    void RenderPreview(const zvstring& item, const zvstring& mode);
+    // Renders PreviewScene into the image (S x S RGB, S a multiple of 2048) in 2048 x 2048 tiles
+    // over the clear colour. False when a tile could not be read back (that tile stays black).
+    bool RenderTiles(zvimage& image, const zvcamera& camera, const float32 (&clear_colour)[4]);
 
     // ---- The texture list and its checks ----
     // Adds one texture unless a job of that output name and channel exists; a "normal" texture is
@@ -171,6 +194,8 @@ public:
     zvnavigation* PreviewNavigation = nullptr;
 
 private:
+    // The environment cube map at the aircraft and its picture, or the test hook in their place.
+    void RenderPreviewItem(const zvstring& item, const zvstring& mode);
     // Steps of the geometry conversion. The description's graphics objects register their textures
     // and animation targets (false, after Fail, for a target used twice).
     static void ReadDescription(zvmodelmanager& manager, const zvstring& path, zvslist<zvstring>& references);

@@ -203,13 +203,3 @@ void convert_aircraft::ConvertAircraft()
     Controller->SetItem(zvstring());
     Controller->SetAction(zvstring());
 }
-
-// The previews are not rendered yet, so there are no pictures to convert.
-void convert_aircraft::ConvertPreviews(const zvstring& /*aircraft_name*/, const convert_texture_paths& /*paths*/)
-{
-    if (Controller->IsStopped())
-        return;
-}
-
-// The preview scene does not exist yet: nothing is rendered, so a run ends without pictures.
-void convert_aircraft::CreatePreviews() {}
