@@ -91,16 +91,5 @@ float64 fx_probe::Output()
 void ExpectNodeTypes(const std::vector<std::pair<std::string, std::string>>& golden)
 {
     for (const auto& [name, properties] : golden)
-    {
-        zvtyped_pointer made = graphics::StaticTypeInfo()->CreateObjectByName(zvstring(name.c_str()));
-        ASSERT_NE(made.object, nullptr) << name;
-        std::unique_ptr<graphics> node(static_cast<graphics*>(made.object));
-        zvtypeinfo* type = node->GetTypeInfo();
-        EXPECT_EQ(type, made.type);
-        EXPECT_EQ(zvtest::Narrow(zvstring(type->name)), name);
-        EXPECT_EQ(type->id, zvstring_literal(name.c_str(), uint32(name.size())).hash);
-        ASSERT_EQ(type->bases.count, 1) << name;
-        EXPECT_EQ(type->bases[0], graphics::StaticTypeInfo());
-        EXPECT_EQ(PropertyList(*type), properties);
-    }
+        ExpectPartType(name, "graphics", properties);
 }
