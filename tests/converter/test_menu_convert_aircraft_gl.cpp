@@ -4,6 +4,7 @@
 #include "converter/convert_aircraft.h"
 #include "converter/convert_aircraft_controller.h"
 #include "converter/menu_convert_aircraft.h"
+#include "screen_frames.h"
 #include "converter/zvprogram_modules.h"
 #include "paint/zvpaint.h"
 #include "renderer/zvrenderer_framebuffer.h"
@@ -23,7 +24,7 @@ namespace
 {
 constexpr int32 kWidth = 800;
 constexpr int32 kHeight = 600;
-using rgb = std::vector<int>;
+using convert_test::rgb;
 
 TEST(MenuConvertAircraftOnDisplay, ButtonsAndProgressBar)
 {
@@ -58,18 +59,9 @@ TEST(MenuConvertAircraftOnDisplay, ButtonsAndProgressBar)
         };
         app->Resize(kWidth, kHeight);
         show();
-        float64 t = 1.0;
-        std::vector<uint8> screen;
-        const auto frame = [&] {
-            app->Frame(t += 0.02, 0.02);
-            screen = zvtest_target_pixels(*app->ScreenTarget());
-            ASSERT_EQ(screen.size(), size_t(kWidth) * kHeight * 3);
-        };
-        // Pixels counted from the top left; the target's rows count from the bottom.
-        const auto pixel = [&](int x, int y) {
-            const size_t at = (size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 3;
-            return rgb{screen[at], screen[at + 1], screen[at + 2]};
-        };
+        convert_test::screen_frames screen(*app, kWidth, kHeight);
+        const auto frame = [&] { screen.Frame(); };
+        const auto pixel = [&](int x, int y) { return screen.Pixel(x, y); };
         const auto near = [](const rgb& seen, const rgb& expected) {
             for (size_t i = 0; i < 3; ++i)
                 EXPECT_NEAR(seen[i], expected[i], 3) << "channel " << i;

@@ -5,6 +5,7 @@
 #include "converter/convert_aircraft_controller.h"
 #include "converter/convert_test_support.h"
 #include "converter/menu_convert_aircraft.h"
+#include "converter/screen_frames.h"
 #include "converter/zvprogram_modules.h"
 #include "renderer/zvrenderer_framebuffer.h"
 #include "renderer/zvxglshader.h"
@@ -29,7 +30,7 @@ namespace
 namespace fs = std::filesystem;
 constexpr int32 kWidth = 800;
 constexpr int32 kHeight = 600;
-using rgb = std::vector<int>;
+using convert_test::rgb;
 using zvtest::Narrow;
 
 std::set<std::string> FilesBelow(const std::string& folder)
@@ -75,25 +76,16 @@ TEST(SampleOnDisplay, AndroidConversionInTheWindow)
         zvprogram_modules::Open(name);
         app->Resize(kWidth, kHeight);
 
-        float64 t = 1.0;
-        std::vector<uint8> screen;
-        const auto frame = [&] {
-            app->Frame(t += 0.02, 0.02);
-            screen = zvtest_target_pixels(*app->ScreenTarget());
-            ASSERT_EQ(screen.size(), size_t(kWidth) * kHeight * 3);
-        };
-        // Pixels counted from the top left; the target's rows count from the bottom.
-        const auto pixel = [&](int x, int y) {
-            const size_t at = (size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 3;
-            return rgb{screen[at], screen[at + 1], screen[at + 2]};
-        };
+        convert_test::screen_frames screen(*app, kWidth, kHeight);
+        const auto frame = [&] { screen.Frame(); };
+        const auto pixel = [&](int x, int y) { return screen.Pixel(x, y); };
         const rgb convert_button_idle{0, 255, 0};
         frame();
         EXPECT_EQ(pixel(48, 528), convert_button_idle);
 
         // The android button's centre (0.55, 0.075) of the 1 x 0.75 screen, as the window posts it.
-        zvprogram_modules::PostPointerBegin(t, 0, 0, 0.55, 0.075 / 0.75, 0.002);
-        zvprogram_modules::PostPointerEnd(t + 0.05, 0, 0, 0.55, 0.075 / 0.75, 0, 0, 0.002);
+        zvprogram_modules::PostPointerBegin(screen.time, 0, 0, 0.55, 0.075 / 0.75, 0.002);
+        zvprogram_modules::PostPointerEnd(screen.time + 0.05, 0, 0, 0.55, 0.075 / 0.75, 0, 0, 0.002);
         frame();
         EXPECT_EQ(pixel(48, 528), (rgb{0, 0, 0})) << "Convert shows during the run";
 
