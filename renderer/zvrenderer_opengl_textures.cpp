@@ -177,6 +177,10 @@ void SetDepthSampling(const zvrenderer_opengl& renderer, GLenum target, bool com
         return;
     zvgl.TexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     zvgl.TexParameteri(target, GL_TEXTURE_COMPARE_FUNC, renderer.reversed_depth ? GL_GEQUAL : GL_LEQUAL);
+    // Compare taps already filter to a lit fraction, so anisotropic taps add nothing; on the software
+    // rasterizer they cost up to a minute per shadowed 2048 x 2048 frame.
+    if (renderer.max_anisotropy > 1)
+        zvgl.TexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
 }
 }  // namespace
 

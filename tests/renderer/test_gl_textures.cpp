@@ -1,11 +1,13 @@
 // GL textures: creation with the mip-chain size limits, formats, binding through the state cache,
 // staged region and chain updates, and buffer textures, all read back from the driver.
+#include "renderer/zvrenderer_framebuffer.h"
 #include "renderer/zvrenderer_opengl_resources.h"
 #include "renderer/zvxgltext_state.h"
 #include "shared/system/windows/zvwinogl.h"
 #include "zvtest_gl.h"
 #include "zvtest_support.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -397,3 +399,49 @@ TEST_F(GlTextures, BufferTexturesSmallAsARowLargeAsAGlBuffer)
     });
 }
 }  // namespace
+
+// Shadow maps sample through compare taps: anisotropic taps would only cost time there, while colour
+// targets keep the anisotropy they ask for.
+TEST_F(GlTextures, CompareDepthTargetsSampleWithoutAnisotropy)
+{
+    Run([&] {
+        ASSERT_GT(Renderer()->max_anisotropy, 1.0f);
+        const auto anisotropy_of = [](const zvrenderer_framebuffer& target) {
+            zv_renderer_resource_opengl_texture2d* resource = ResourceOf(target.GetTexture());
+            EXPECT_NE(resource, nullptr);
+            if (!resource)
+                return -1.0f;
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(resource->target, resource->name);
+            GLfloat value = -1;
+            glGetTexParameterfv(resource->target, GL_TEXTURE_MAX_ANISOTROPY_EXT, &value);
+            glBindTexture(resource->target, 0);
+            return float32(value);
+        };
+        struct target_case
+        {
+            const char* what;
+            int32 attachment;
+            int32 type;
+            int32 texture_target;
+            int32 layers;
+            float32 expected;
+        };
+        const float32 colour_anisotropy = std::min(16.0f, Renderer()->max_anisotropy);
+        const target_case cases[] = {
+            {"shadow array", zvrenderer_framebuffer::kAttachmentDepth, type_depthmap, target_2d_array, 4, 1.0f},
+            {"shadow map", zvrenderer_framebuffer::kAttachmentDepth, type_depthmap, target_2d, 1, 1.0f},
+            {"colour", zvrenderer_framebuffer::kAttachmentColour, type_rgba, target_2d, 1, colour_anisotropy},
+        };
+        for (const target_case& c : cases)
+        {
+            zvrenderer_framebuffer target;
+            ASSERT_TRUE(target.Create(64, 64, c.layers, c.attachment, c.type, c.texture_target, false, false, 0,
+                                      false))
+                << c.what;
+            EXPECT_EQ(anisotropy_of(target), c.expected) << c.what;
+            target.Release();
+        }
+        Renderer()->ResetState();
+    });
+}
