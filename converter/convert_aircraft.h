@@ -99,6 +99,10 @@ public:
     void BuildTextureList(zvxglscene& scene, const convert_texture_paths& paths);
     // The mobile merge of one material into the job of its ambient map.
     void AddMobileMaterialTextures(zvxglmaterial& material);
+    // After BuildTextureList: every slot names a texture the target writes. Desktop: a "_bump" normal
+    // slot names its "_normal" map. Mobile: only the diffuse (colour map), illumination, reflection
+    // and luminance slots stay.
+    void NameTargetTextures(zvxglscene& scene);
     // Report lines for sources without any image, and for images of the source folder that no job
     // uses or whose format is refused.
     void CheckMissingTextures(const convert_texture_paths& paths);

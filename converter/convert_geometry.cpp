@@ -110,6 +110,7 @@ void convert_aircraft::ConvertGeometries(const zvstring& aircraft_name, const co
     BuildTextureList(scene, paths);
     Controller->SetTextureCount(uint32(TextureJobs.count));
     ApplyClampToEdge(scene);
+    NameTargetTextures(scene);
 
     for (zvxglgeometry* geometry : scene.geometry_list)
     {

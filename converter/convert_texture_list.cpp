@@ -38,6 +38,22 @@ zvstring LastSlotName(zvxglmaterial& material, const zvstring& channel)
     return slot ? slot->GetName() : zvstring();
 }
 
+// A texture the slot holds would give its own name back: it is let go, its repeat settings kept.
+void RenameSlot(zv_zvtexture_index_pair& slot, const zvstring& name)
+{
+    slot.SetRepeatS(slot.GetRepeatS());
+    slot.SetRepeatT(slot.GetRepeatT());
+    zvtexture none;
+    slot.SetTexture(none);
+    slot.SetName(name);
+}
+
+// The normal map a bump map is turned into; other names stay as they are.
+zvstring NormalMapName(const zvstring& name)
+{
+    return EndsWith(name, "_bump") ? WithoutLast(name, 5) + zvstring("_normal") : name;
+}
+
 const convert_texture_source* FindSource(const convert_texture& texture, const zvstring& name)
 {
     for (const convert_texture_source& source : texture.Sources)
@@ -84,7 +100,7 @@ convert_texture& AppendTexture(zvslist<convert_texture>& jobs, const char* name,
 void convert_aircraft::AddTexture(const zvstring& name, const zvstring& channel)
 {
     const bool normal = channel == kNormal;
-    const zvstring output = normal && EndsWith(name, "_bump") ? WithoutLast(name, 5) + zvstring("_normal") : name;
+    const zvstring output = normal ? NormalMapName(name) : name;
     for (const convert_texture& texture : TextureJobs)
         if (texture.Name == output && texture.Channel == channel)
             return;
@@ -196,11 +212,42 @@ void convert_aircraft::BuildTextureList(zvxglscene& scene, const convert_texture
                 for (zv_zvtexture_index_pair& slot : material->GetTextureList())
                     if (slot.GetChannel() == kDiffuse)
                     {
-                        slot.SetName(first_name);
+                        RenameSlot(slot, first_name);
                         slot.SetUvScaling(1.0f);
                     }
             }
         }
+    }
+}
+
+void convert_aircraft::NameTargetTextures(zvxglscene& scene)
+{
+    if (!IsMobileTarget())
+    {
+        for (zvxglmaterial* material : scene.material_list)
+            for (zv_zvtexture_index_pair& slot : material->GetTextureList())
+                if (slot.GetChannel() == kNormal)
+                {
+                    const zvstring name = slot.GetName();
+                    if (NormalMapName(name) != name)
+                        RenameSlot(slot, NormalMapName(name));
+                }
+        return;
+    }
+    // Ambient and specular maps are mixed into the colour map; normal maps and the other kinds are
+    // not made for these targets.
+    for (zvxglmaterial* material : scene.material_list)
+    {
+        zvslist<zvstring> dropped;
+        for (zv_zvtexture_index_pair& slot : material->GetTextureList())
+        {
+            const zvstring channel = slot.GetChannel();
+            if (channel != kDiffuse && channel != zvstring("illumination") && channel != zvstring("reflection") &&
+                channel != zvstring("luminance"))
+                dropped.Append(channel);
+        }
+        if (dropped.count > 0)
+            material->RemoveTextures(dropped);
     }
 }
 

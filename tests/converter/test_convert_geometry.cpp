@@ -14,6 +14,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 // A graphics object of the description that names a texture.
@@ -311,5 +312,89 @@ TEST(ConvertGeometry, AnimationTargetIsConvertedUncompressedOnce)
             EXPECT_GT(written, 0) << c.name;
         else
             EXPECT_LT(written, 0) << c.name;
+    }
+}
+
+// The saved model names only textures the target writes: on the desktop a bump map's slot names
+// the normal map made of it; on the mobile targets the shared colour map and the illumination stay.
+// The bump image counts as used only where a normal map is made of it.
+TEST(ConvertGeometry, SavedModelNamesTheTexturesOfItsTarget)
+{
+    const slot_list desktop_body{{"diffuse", "body", true, true},
+                                 {"ambient", "body_ambient", true, true},
+                                 {"normal", "body_normal", true, true},
+                                 {"specular", "body_specular", true, true},
+                                 {"illumination", "body_illumination", false, false}};
+    const slot_list desktop_wing{{"diffuse", "wing", true, true},
+                                 {"ambient", "body_ambient", true, true},
+                                 {"illumination", "body_illumination", false, false}};
+    const slot_list desktop_glass{{"diffuse", "glass", true, true}, {"normal", "glass_normal", true, true}};
+    const slot_list mobile_skin{{"diffuse", "body", true, true}, {"illumination", "body_illumination", false, false}};
+    const slot_list mobile_glass{{"diffuse", "glass", true, true}};
+    const struct
+    {
+        const char* name;
+        bool (convert_aircraft::*select)();
+        slot_list body, wing, glass;
+        bool bump_used;
+    } cases[] = {
+        {"geometry_names_desktop", &convert_aircraft::SelectDesktop, desktop_body, desktop_wing, desktop_glass, true},
+        {"geometry_names_mobile", &convert_aircraft::SelectMobile, mobile_skin, mobile_skin, mobile_glass, false},
+        {"geometry_names_android", &convert_aircraft::SelectAndroid, mobile_skin, mobile_skin, mobile_glass, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        worker_fixture f(c.name);
+        aircraft_folders folders(c.name);
+        zvxglscene_impexp source;
+        const std::vector<std::vector<std::pair<const char*, const char*>>> materials{
+            {{"diffuse", "body"}, {"ambient", "body_ambient"}, {"normal", "body_bump"}, {"specular", "body_specular"}},
+            {{"diffuse", "wing"}, {"ambient", "body_ambient"}},
+            {{"diffuse", "glass"}, {"normal", "glass_normal"}}};
+        const char* const geometries[] = {"Fuselage", "Wing", "Canopy"};
+        const float64 weights[4] = {0, 0, 0, 0};
+        for (size_t m = 0; m < materials.size(); ++m)
+        {
+            zvxglmaterial_impexp* material = new zvxglmaterial_impexp();
+            for (const auto& [channel, file] : materials[m])
+                AddSlot(*material, channel, file);
+            source.material_list.Append(material);
+            zvxglgeometry_impexp& geometry = source.geometry_list.AppendNew();
+            geometry.name = zvstring(geometries[m]);
+            AddCube(geometry, int32(m), weights, 0.25);
+        }
+        ASSERT_TRUE(zv2file::SaveTextFile(zvstring((folders.source + "plane.qgi").c_str()),
+                                          zvxglscene_impexp::StaticTypeInfo(), &source));
+        for (const char* image : {"body", "body_ambient", "body_bump", "body_specular", "body_illumination", "wing",
+                                  "glass", "glass_normal"})
+            convert_test::WritePng(folders.source + image, 8, 8, 3, [](uint32, uint32, uint32) { return 128; });
+        ASSERT_TRUE((f.worker.*c.select)());
+
+        f.worker.ConvertGeometries(zvstring("plane"), folders.paths);
+        ASSERT_EQ(zvtest::Narrow(f.controller.GetErrorText()), "");
+        zvxglscene scene;
+        zvslist<zvstring> drop;
+        ASSERT_EQ(zvxglscene::LoadGeometry(zvstring((folders.target + "plane.zvb").c_str()), nullptr, false, drop, scene),
+                  1);
+        ASSERT_EQ(scene.material_list.count, 3);
+        EXPECT_EQ(Slots(*scene.material_list[0]), c.body);
+        EXPECT_EQ(Slots(*scene.material_list[1]), c.wing);
+        EXPECT_EQ(Slots(*scene.material_list[2]), c.glass);
+        // Each name is the output of a job of the texture conversion, so its file is written.
+        for (zvxglmaterial* material : scene.material_list)
+            for (zv_zvtexture_index_pair& slot : material->GetTextureList())
+            {
+                bool written = false;
+                for (const convert_texture& job : f.worker.TextureJobs)
+                    written = written || job.Name == slot.GetName();
+                EXPECT_TRUE(written) << zvtest::Narrow(slot.GetName());
+            }
+
+        f.worker.CheckTextureFiles(zvstring(folders.source.c_str()));
+        const std::string report = Report(f);
+        EXPECT_EQ(report.find("texture body_bump.png not used\r\n") == std::string::npos, c.bump_used) << report;
+        EXPECT_EQ(report.find("texture body_ambient.png not used"), std::string::npos) << report;
+        EXPECT_EQ(report.find("texture glass_normal.png not used") == std::string::npos, c.bump_used) << report;
     }
 }
