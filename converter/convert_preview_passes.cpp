@@ -113,7 +113,7 @@ bool MattePass(const zvimage& white, const zvimage& black, zvimage& layer, cover
     const uint32 width = layer.width;
     const uint32 height = layer.height;
     // One box per block of rows, merged afterwards: no update is lost and no lock is taken per pixel.
-    const uint32 wanted = threads ? threads : zvsysthread::GetHardwareConcurrency();
+    const uint32 wanted = threads ? threads : zvsysthread::DefaultThreadCount();
     const uint32 blocks = std::max<uint32>(1, std::min(wanted, height));
     std::vector<covered_box> boxes(blocks, box);
     zvsysthread::ParallelFor(blocks, blocks, [&](uint64 block) {

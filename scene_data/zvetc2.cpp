@@ -1156,7 +1156,7 @@ void EncodeAlphaBlock(const int* alpha, uint8* out)
 template <typename F>
 void ForEachBlockRow(int rows, const F& f)
 {
-    const uint32 workers = std::min(std::max(zvsysthread::GetHardwareConcurrency(), 1u), uint32(rows));
+    const uint32 workers = std::min(zvsysthread::DefaultThreadCount(), uint32(rows));
     std::atomic<int> next{0};
     zvsysthread::ParallelFor(workers, workers,
                              [&](uint64)

@@ -163,7 +163,7 @@ bool zvimage::CompressBlocks(int32 target, texture_payload& payload, int32& form
     std::vector<uint8> blocks(uint64(blocks_x) * blocks_y * block_bytes);
     // The pixel stride is the image's own; the kit's layout decides which bytes of a pixel are read.
     const uint32 stride = channels;
-    const uint32 threads = std::min(kMaxThreads, std::max(1u, zvsysthread::GetHardwareConcurrency()));
+    const uint32 threads = std::min(kMaxThreads, zvsysthread::DefaultThreadCount());
     zvsysthread::ParallelFor(blocks_y, threads, [&](uint64 by) {
         uint8 rgba[64];
         for (uint32 bx = 0; bx < blocks_x; ++bx)

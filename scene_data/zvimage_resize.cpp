@@ -92,7 +92,7 @@ bool ShrinkByAverage(const zvimage& image, zvimage& result, uint32 new_width, ui
     if (uint64(result.pixels.count) != row_values * new_height)
         return false;
 
-    const uint64 hardware = threads != 0 ? threads : std::max(1u, zvsysthread::GetHardwareConcurrency());
+    const uint64 hardware = threads != 0 ? threads : zvsysthread::DefaultThreadCount();
     const bool split = uint64(width) * height * channels >= kRowSplitMinimum;
     const uint64 input_values = uint64(width) * channels;
 

@@ -254,7 +254,7 @@ public:
     void Run(uint8* out)
     {
         // Threads only pay off on levels of some size.
-        const uint32 hardware = std::max(zvsysthread::GetHardwareConcurrency(), 1u);
+        const uint32 hardware = zvsysthread::DefaultThreadCount();
         const uint32 workers =
             int64(stored_w) * stored_h >= 128 * 128 ? std::min<uint32>(hardware, uint32(blocks_y)) : 1u;
         stage_runner runner(StageCount());

@@ -9,6 +9,8 @@
 #include "shared/system/windows/zvsysfile.h"
 #include "shared/system/windows/zvsysthread.h"
 
+#include <algorithm>
+
 namespace
 {
 // One texture slot whose file was found, and the candidate path that found it.
@@ -72,7 +74,7 @@ void LoadTextures(zvxglscene& scene, const zvslist<zvstring>& folders, const zvs
         }
     }
     // Half the hardware threads decode; the rest stay with the caller's other work.
-    const uint32 threads = zvsysthread::GetHardwareConcurrency() / 2;
+    const uint32 threads = std::max(zvsysthread::DefaultThreadCount() / 2, 1u);
     zvsysthread::ParallelFor(uint64(jobs.count), threads, [&jobs](uint64 index) { LoadTextureJob(jobs[int64(index)]); });
     for (zvxglmaterial* material : scene.material_list)
         material->RemoveInvalidTextures();

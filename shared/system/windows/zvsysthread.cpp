@@ -3,6 +3,9 @@
 #include "foundation/zvmemory.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <new>
 #include <stdexcept>
@@ -190,9 +193,27 @@ uint32 zvsysthread::GetHardwareConcurrency()
     return std::thread::hardware_concurrency();
 }
 
+uint32 zvsysthread::ParseThreadLimit(const char* text)
+{
+    if (!text || !*text)
+        return 0;
+    const char* const end = text + std::strlen(text);
+    uint32 limit = 0;
+    // Signs, spaces and values past the 32-bit range (no machine has that many cores) cap nothing.
+    const auto [last, error] = std::from_chars(text, end, limit);
+    return error == std::errc() && last == end ? limit : 0;
+}
+
+uint32 zvsysthread::DefaultThreadCount()
+{
+    const uint32 hardware = std::max(GetHardwareConcurrency(), 1u);
+    const uint32 limit = ParseThreadLimit(std::getenv("ZV_THREAD_LIMIT"));
+    return limit != 0 ? std::min(hardware, limit) : hardware;
+}
+
 void zvsysthread::ParallelFor(uint64 count, uint32 threads, const index_function& f)
 {
-    ParallelForWithHardware(count, threads, threads == 0 ? GetHardwareConcurrency() : 0, f);
+    ParallelForWithHardware(count, threads, threads == 0 ? DefaultThreadCount() : 0, f);
 }
 
 void zvsysthread::ParallelForDefault(uint64 count, const index_function& f)

@@ -91,11 +91,17 @@ namespace zvsysthread
 using index_function = std::function<void(uint64 index)>;
 
 // Calls f(i) for every i in [0, count), in one contiguous block per thread; the caller runs the last
-// block. threads 0 means the hardware count. A worker's exception is re-raised here after the
+// block. threads 0 means DefaultThreadCount(). A worker's exception is re-raised here after the
 // caller's own block, once every worker has been joined.
 void ParallelFor(uint64 count, uint32 threads, const index_function& f);
 void ParallelForDefault(uint64 count, const index_function& f);
 uint32 GetHardwareConcurrency();
+
+// Threads for work spread over the cores: the hardware count (at least 1), capped by the
+// environment variable ZV_THREAD_LIMIT when it holds a positive integer. Read on every call.
+uint32 DefaultThreadCount();
+// The cap a ZV_THREAD_LIMIT value sets; 0 (no cap) for null, empty, 0 or anything but digits.
+uint32 ParseThreadLimit(const char* text);
 
 // ParallelFor with the hardware count given rather than asked for (tests use it to model a count of 0).
 void ParallelForWithHardware(uint64 count, uint32 threads, uint32 hardware, const index_function& f);
