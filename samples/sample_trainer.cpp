@@ -3,10 +3,13 @@
 #include "converter/convert_settings.h"
 #include "foundation/zv2file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -47,6 +50,43 @@ bool SaveSettings(const std::string& path, T& settings)
         return true;
     std::fprintf(stderr, "zv_samplegen: cannot write '%s'\n", path.c_str());
     return false;
+}
+
+bool SameBytes(const fs::path& a, const fs::path& b)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(b, error) || fs::file_size(a, error) != fs::file_size(b, error) || error)
+        return false;
+    std::ifstream in_a(a, std::ios::binary);
+    std::ifstream in_b(b, std::ios::binary);
+    return std::equal(std::istreambuf_iterator<char>(in_a), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(in_b), std::istreambuf_iterator<char>());
+}
+
+// Moves the written files into the source folder, except those it already holds with the same
+// bytes: a run that changes nothing keeps every file and its time, so a conversion over earlier
+// targets finds them current.
+bool MergeChanged(const std::string& staging, const std::string& folder)
+{
+    std::error_code error;
+    std::vector<fs::path> written;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(staging, error))
+        if (entry.is_regular_file())
+            written.push_back(fs::relative(entry.path(), staging));
+    bool ok = !error;
+    for (const fs::path& name : written)
+    {
+        const fs::path target = fs::path(folder) / name;
+        if (SameBytes(fs::path(staging) / name, target))
+            continue;
+        fs::rename(fs::path(staging) / name, target, error);
+        if (error)
+        {
+            std::fprintf(stderr, "zv_samplegen: cannot write '%s'\n", target.string().c_str());
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 // Both targets take the Red repaint, keep the wheel small and the panel unclamped by filtering.
@@ -98,28 +138,36 @@ int sample_trainer::Write(const std::string& text_folder, const std::string& out
     const std::string root = fs::absolute(fs::path(output), error).lexically_normal().generic_string();
     const std::string base = root.empty() || root.back() == '/' ? root : root + "/";
     const std::string folder = base + "trainer/";
-    fs::create_directories(folder + "Red", error);
+    // Written beside the source folder first, then merged into it.
+    const std::string staging = base + "trainer.new/";
+    fs::remove_all(staging, error);
+    fs::create_directories(staging + "Red", error);
+    if (!error)
+        fs::create_directories(folder + "Red", error);
     if (error)
     {
         std::fprintf(stderr, "zv_samplegen: cannot make '%sRed'\n", folder.c_str());
         return 1;
     }
     const std::string texts = text_folder.empty() || text_folder.back() == '/' ? text_folder : text_folder + "/";
-    bool ok = WriteScene(folder);
-    ok = WritePictures(folder) && ok;
-    ok = WriteSounds(folder) && ok;
+    bool ok = WriteScene(staging);
+    ok = WritePictures(staging) && ok;
+    ok = WriteSounds(staging) && ok;
     for (const char* name : {"trainer.zvc", "trainer.zvd", "trainer_clean.zvd"})
-        ok = CopyText(texts + name, folder + name) && ok;
+        ok = CopyText(texts + name, staging + name) && ok;
     {
-        std::ofstream marker(folder + "Red/repaint.zvr", std::ios::binary | std::ios::trunc);
+        std::ofstream marker(staging + "Red/repaint.zvr", std::ios::binary | std::ios::trunc);
         marker << "trainer repaint Red: red skin, white stripes\r\n";
         if (!marker.good())
         {
-            std::fprintf(stderr, "zv_samplegen: cannot write '%sRed/repaint.zvr'\n", folder.c_str());
+            std::fprintf(stderr, "zv_samplegen: cannot write '%sRed/repaint.zvr'\n", staging.c_str());
             ok = false;
         }
     }
-    ok = WriteModel(folder + "model.zvc") && ok;
+    ok = WriteModel(staging + "model.zvc") && ok;
+    // A failed run leaves the source folder as it was.
+    ok = ok && MergeChanged(staging, folder);
+    fs::remove_all(staging, error);
     ok = WriteConfig(base) && ok;
     return ok ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -84,6 +85,30 @@ TEST(SampleTrainer, WritesEveryListedFileWithTheSameBytesEachRun)
         ASSERT_NE(other, second.end()) << name;
         EXPECT_TRUE(other->second == bytes) << name << " differs between runs";
     }
+}
+
+// A run over an earlier sample touches only what differs, so converted targets stay current.
+TEST(SampleTrainer, RunOverAnEarlierSampleRewritesOnlyChangedFiles)
+{
+    const std::string folder = Generate("sample_again");
+    const std::string trainer = folder + "trainer/";
+    const auto old_time = fs::last_write_time(trainer + "body.png") - std::chrono::hours(1);
+    for (const char* name : {"body.png", "trainer.qgi", "Red/repaint.zvr", "wheel.png"})
+        fs::last_write_time(trainer + name, old_time);
+    // A changed file, and files of the converter's own beside the sample's.
+    zvtest::WriteFile(trainer + "wheel.png", "changed");
+    fs::last_write_time(trainer + "wheel.png", old_time);
+    zvtest::WriteFile(trainer + "report.txt", "trainer\r\n");
+    zvtest::WriteFile(trainer + "Red/preview_trainer.tif", "kept");
+
+    ASSERT_EQ(sample_trainer::Write(ZV_SAMPLE_TEXT_DIR, folder), 0);
+    for (const char* name : {"body.png", "trainer.qgi", "Red/repaint.zvr"})
+        EXPECT_EQ(fs::last_write_time(trainer + name), old_time) << name;
+    EXPECT_NE(fs::last_write_time(trainer + "wheel.png"), old_time);
+    EXPECT_EQ(zvtest::ReadFile(trainer + "wheel.png"), Snapshot(Generate("sample_fresh"))["trainer/wheel.png"]);
+    EXPECT_EQ(zvtest::ReadFile(trainer + "report.txt"), "trainer\r\n");
+    EXPECT_EQ(zvtest::ReadFile(trainer + "Red/preview_trainer.tif"), "kept");
+    EXPECT_FALSE(fs::exists(folder + "trainer.new"));
 }
 
 TEST(SampleTrainer, FailsCleanlyWithoutTheDescriptionTexts)

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Converts the sample aircraft for every target (the Convert, Mobile, iOS and android buttons) at
+# 1, 2, 4 and 8 threads (ZV_THREAD_LIMIT), each run from a fresh sample and empty targets, in the
+# converter's window as scripts/setup.sh does. The previews are made beforehand, so the
+# runs find them and render none. Prints per target and thread count the wall time of each step
+# (sounds, geometry, textures, previews) and in total, read from the converter's log, the speed-up
+# over one thread, and whether the outputs have the bytes of the one-thread run.
+#
+# Everything lies in build/bench/convert_sample/ (sample, targets, and a home of its own); the
+# user's home and setup.sh's sample home are not touched. ZV_BENCH_THREADS="1 4" runs other counts.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/.." && pwd)
+build=${ZV_BUILD_DIR:-$top/build}
+root=$build/bench/convert_sample
+data=$build/converter
+model=$root/trainer
+limit=${ZV_SAMPLE_TIME_LIMIT:-600}
+read -r -a thread_counts <<<"${ZV_BENCH_THREADS:-1 2 4 8}"
+
+fail() {
+  echo "convert_sample: $*" >&2
+  exit 1
+}
+
+# The sample home, click_screen, convert_one and their helpers.
+# shellcheck source=scripts/sample_driver.sh
+source "$top/scripts/sample_driver.sh"
+use_sample_home "$root/home"
+
+# A 16 x 16 RGB picture standing in for the rendered previews.
+preview_png='iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAIAAACQkWg2AAAAv0lEQVR42mNgsKkQ8OlQiJlhkLPCoWZHQM+JhDk3Cta8aNjzY8IZjgV3JDa80Tjwx+ICj8cDmYgPOhkMHC4NEiETNFIWWJRs8Gg5EDHlQsaSBxVbPnQcYZhxRWDFE4UdXwxOsDjcEAl4oZLww6SAgTTjbSoYSDIe6BwGkowHOoeBJOOBzmEgyXigcxhIMh7oHAaSjAc6h4Ek44HOYSDJeKBzGEgyHugcBpKMBzqHgSTjgc5hIMl4oHMYSDIe6BwA9t94EI+6iuUAAAAASUVORK5CYII='
+
+# The target folder a button writes.
+target_folder() {
+  case $1 in
+    Convert) echo "$root/user/aircraft/trainer" ;;
+    Mobile) echo "$root/mobile/aircraft/trainer" ;;
+    iOS) echo "$root/ios/aircraft/trainer" ;;
+    android) echo "$root/android/aircraft/trainer" ;;
+  esac
+}
+
+# The generator writes the same bytes every time: each run starts from a new sample, empty
+# targets and the settings naming them.
+fresh_sample() {
+  rm -rf "$root/trainer" "$root/user" "$root/mobile" "$root/ios" "$root/android"
+  mkdir -p "$root"
+  # The generator logs into zv.log of its working folder.
+  (cd "$root" && "$build/samples/zv_samplegen" "$top/samples" "$root" >/dev/null) || fail "zv_samplegen failed"
+  local item
+  for item in trainer trainer/Red; do
+    base64 -d <<<"$preview_png" >"$root/$item/preview_trainer.png"
+  done
+}
+
+# Seconds per step of a kept log, from the press (on the log's clock) on: sounds until the first
+# line of the description's reading (tags convert_aircraft, zvfile_properties), geometry until
+# "converting textures" (Desktop) or the first texture line, textures until "converting done",
+# previews (checking them, and the Desktop's preview textures) until "all done". A line may carry
+# the unterminated text of the line before it, so texts are matched at their end.
+# Prints "sounds geometry textures previews total".
+step_times() {
+  awk -v click="$2" '
+    !match($0, /^ *[0-9]+\.[0-9]+-[^:]*:/) { next }
+    {
+      head = substr($0, 1, RLENGTH - 1)
+      time = head; sub(/-.*/, "", time); time += 0
+      tag = head; sub(/^[^-]*-/, "", tag)
+    }
+    time < click { next }
+    geometry == "" && (tag == "convert_aircraft" || tag == "zvfile_properties") { geometry = time }
+    geometry != "" && textures == "" &&
+      (/converting textures$/ || tag == "zvimage" || /repaint folder: /) { textures = time }
+    textures != "" && /converting done$/ { previews = time }
+    previews != "" && /all done$/ { done = time; exit }
+    END {
+      if (done == "") exit 1
+      printf "%.2f %.2f %.2f %.2f %.2f\n", geometry - click, textures - geometry, previews - textures,
+             done - previews, done - click
+    }' "$1"
+}
+
+# Inside the (virtual) display: every target at every thread count, then the table.
+if [ "${1:-}" = "--runs" ]; then
+  table=$root/table.txt
+  : >"$table"
+  for i in "${!sample_targets[@]}"; do
+    target=${sample_targets[$i]}
+    single=""
+    reference=""
+    for threads in "${thread_counts[@]}"; do
+      fresh_sample
+      export ZV_THREAD_LIMIT=$threads
+      convert_one "$target" "${sample_buttons[$i]}" >/dev/null
+      kept="$program_folder/convert_${target}_$threads.log"
+      mv "$program_folder/convert_$target.log" "$kept"
+      times=$(step_times "$kept" "$click_log_time") || fail "$target at $threads threads: no step times in $kept"
+      read -r sounds geometry textures previews total <<<"$times"
+      # The outputs of the first count are the reference for the others (the report lists its
+      # lines in the order the parallel jobs wrote them, so it is left out).
+      outputs=$root/outputs/${target}_$threads
+      rm -rf "$outputs"
+      mkdir -p "$outputs"
+      cp -a "$(target_folder "$target")" "$outputs/target"
+      find "$root/trainer" -maxdepth 1 -name '*_mask.png' -exec cp -a {} "$outputs/" \;
+      if [ -z "$single" ]; then
+        single=$total
+        reference=$outputs
+        bytes="reference"
+      elif diff -r "$reference" "$outputs" >/dev/null; then
+        bytes="same"
+      else
+        bytes="DIFFERENT"
+      fi
+      speedup=$(awk -v one="$single" -v n="$total" 'BEGIN { printf "%.2f", (n > 0 ? one / n : 0) }')
+      printf '%-8s %7s %8s %9s %9s %9s %8s %9s  %s\n' "$target" "$threads" "$sounds" "$geometry" \
+        "$textures" "$previews" "$total" "$speedup" "$bytes" | tee -a "$table"
+    done
+  done
+  exit 0
+fi
+
+[ $# -eq 0 ] || fail "unknown argument '$1' (none are taken)"
+[ -x "$build/converter/zv_aircraft_converter" ] && [ -x "$build/samples/zv_samplegen" ] ||
+  fail "build the project first (scripts/build.sh; ZV_BUILD_DIR=$build)"
+# The settings name the roots below build/bench/convert_sample/; every run's sample writes the same.
+fresh_sample
+enter_sample_home "$root/config.zvc" "$root/user/"
+
+echo "Converting the sample at ${thread_counts[*]} threads per target; seconds from the converter's log."
+printf '%-8s %7s %8s %9s %9s %9s %8s %9s  %s\n' target threads sounds geometry textures previews total \
+  speed-up bytes
+if [ -n "${DISPLAY:-}" ]; then
+  bash "$0" --runs
+else
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --runs
+fi
+echo "Logs: $program_folder/convert_<button>_<threads>.log; outputs kept in $root/outputs/."
