@@ -172,12 +172,10 @@ public:
     std::unique_ptr<zvscene_identified> extra_object;
     zvtexture texture;
 };
-class zvsceneobject_graphics_pointlight;  // scene/zvscene_pointlight.h
+// An entry of the glow-light list; the lights of graphics_pointlight nodes
+// (zvsceneobject_graphics_pointlight, scene/zvscene_pointlight.h) are the kind the scene draws.
 class zvscene_glow_light : public zvscene_identified
 {
-public:
-    // The light of a graphics_pointlight node; null for other kinds.
-    virtual zvsceneobject_graphics_pointlight* AsPointLight() { return nullptr; }
 };
 
 // ---- environment views, clouds and sun blend (scene/zvscene_environment.cpp, zvscene_clouds.cpp,

@@ -131,7 +131,7 @@ void zvscene::DrawGlowLights(zvscene_pointlight_resource* resource, zvrenderer_c
     bool any_visible = false;
     for (zvscene_glow_light* entry : lights)
     {
-        zvsceneobject_graphics_pointlight* light = entry ? entry->AsPointLight() : nullptr;
+        zvsceneobject_graphics_pointlight* light = dynamic_cast<zvsceneobject_graphics_pointlight*>(entry);
         if (!light)
             continue;
         light->visible = light->enabled && light->node && UpdateGlowLight(*light, camera, max_draw_distance);
@@ -143,7 +143,7 @@ void zvscene::DrawGlowLights(zvscene_pointlight_resource* resource, zvrenderer_c
     SetAdditiveState(*renderer, view);
     for (zvscene_glow_light* entry : lights)
     {
-        zvsceneobject_graphics_pointlight* light = entry ? entry->AsPointLight() : nullptr;
+        zvsceneobject_graphics_pointlight* light = dynamic_cast<zvsceneobject_graphics_pointlight*>(entry);
         if (!light || light->hidden)
             continue;
         SetModelview(*renderer, view, GetRelativeModelview(camera, light->world_matrix));

@@ -25,7 +25,6 @@ public:
         : node(node_in), sphere_geometry(sphere_in)
     {
     }
-    zvsceneobject_graphics_pointlight* AsPointLight() override { return this; }
 
     zvmatrix4d world_matrix = zvmatrix4d::Identity();
     bool visible = false;

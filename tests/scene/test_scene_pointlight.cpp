@@ -92,7 +92,7 @@ protected:
             return nullptr;
         lights.push_back({std::move(node), std::unique_ptr<zvscene_glow_light>(made)});
         list.Append(made);
-        return made->AsPointLight();
+        return dynamic_cast<zvsceneobject_graphics_pointlight*>(made);
     }
     void DrawGlowLights()
     {
@@ -166,7 +166,7 @@ TEST_F(PointLightScene, GlowLightNeedsItsSprite)
     zvscene_glow_light* made = zvscene::CreateGlowLight(scene->pointlight_resource, 17, &node);
     ASSERT_NE(made, nullptr);
     std::unique_ptr<zvscene_glow_light> owned(made);
-    zvsceneobject_graphics_pointlight* light = made->AsPointLight();
+    zvsceneobject_graphics_pointlight* light = dynamic_cast<zvsceneobject_graphics_pointlight*>(made);
     ASSERT_EQ(light, made);
     EXPECT_EQ(light->id, 17);
     EXPECT_EQ(light->node, &node);
@@ -180,8 +180,6 @@ TEST_F(PointLightScene, GlowLightNeedsItsSprite)
     fs::remove("objects/pointlight/pointlight_color.qtx");
     EXPECT_EQ(zvscene::CreateGlowLight(scene->pointlight_resource, 18, &node), nullptr);
     EXPECT_EQ(zvscene::CreateGlowLight(nullptr, 18, &node), nullptr);
-    zvscene_glow_light plain;
-    EXPECT_EQ(plain.AsPointLight(), nullptr);
 }
 
 TEST_F(PointLightScene, VisibleGlowLightsAreDrawnAdditively)
