@@ -6,8 +6,12 @@
 #include "foundation/zvlog.h"
 #include "foundation/zvpropertyinfo.h"
 #include "shared/system/windows/zvsysfile.h"
+#include "shared/system/windows/zvsysthread.h"
 
 #include <zlib.h>
+
+#include <system_error>
+#include <thread>
 
 class zvfile_compressed
 {
@@ -45,6 +49,9 @@ namespace
 constexpr zvstring_literal kTag("zvfile_properties_compressed");
 static_assert(zvcompress::kMaxUncompressedSize <= UINT32_MAX, "the expected size of Decompress has 32 bits");
 
+// Below this a thread costs more than the checksum it would take off the codec's way.
+constexpr uint64 kOwnChecksumThreadFrom = uint64(1) << 20;
+
 uint32 Crc32(const zvslist<uint8>& bytes)
 {
     return uint32(crc32_z(crc32_z(0, nullptr, 0), bytes.items, size_t(bytes.count)));
@@ -59,8 +66,27 @@ bool zv2file::SaveCompressed(zvslist<uint8>& bytes, const zvstring& file_name, z
     bytes.Clear();
     WriteRootRecord(bytes, type, object);
 
+    // A large payload's checksum is taken on a thread of its own while the codec works (unless
+    // the work is held to one thread).
     zvfile_compressed container;
-    if (!zvcompress::Compress(bytes, container.Compressed, 1, level, 21))
+    uint32 payload_checksum = 0;
+    std::jthread checksum;
+    if (uint64(bytes.count) >= kOwnChecksumThreadFrom && zvsysthread::DefaultThreadCount() > 1)
+    {
+        try
+        {
+            checksum = std::jthread([&bytes, &payload_checksum] { payload_checksum = Crc32(bytes); });
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to be had: the checksum is taken after the codec, when it is needed.
+        }
+    }
+    const bool packed = zvcompress::Compress(bytes, container.Compressed, 1, level, 21);
+    const bool checksum_taken = checksum.joinable();
+    if (checksum_taken)
+        checksum.join();
+    if (!packed)
     {
         zvlog::Print(true, kTag, "failed to compress data for '%s'.  size = %u\n", file_name, uint64(bytes.count));
         return false;
@@ -76,7 +102,7 @@ bool zv2file::SaveCompressed(zvslist<uint8>& bytes, const zvstring& file_name, z
 
     container.SizeUncompressed = payload_size;
     container.SizeCompressed = compressed_size;
-    container.ChecksumUncompressed = Crc32(bytes);
+    container.ChecksumUncompressed = checksum_taken ? payload_checksum : Crc32(bytes);
     container.ChecksumCompressed = Crc32(container.Compressed);
     if (!key.IsEmpty())
         zvedc::Encipher(container.Compressed, key);

@@ -1,9 +1,12 @@
 #include "foundation/zvcompress.h"
 
+#include "foundation/zvlarge_pages.h"
 #include "foundation/zvlog.h"
 #include "foundation/zvmemory.h"
+#include "shared/system/windows/zvsysthread.h"
 
 #include <zlib.h>
+#define ZSTD_STATIC_LINKING_ONLY  // custom allocation of the compressor
 #include <zstd.h>
 #include <zstd_errors.h>
 
@@ -12,6 +15,7 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -51,6 +55,8 @@ bool Reserve(zvslist<uint8>& list, uint64 needed, bool grow)
     void* moved = zvmemory::Reallocate(list.items, capacity, "zvslist");
     if (!moved)
         return false;
+    // The room beyond the bytes held is still to be written.
+    zvlarge_pages::Advise(static_cast<uint8*>(moved) + ByteCount(list), capacity - ByteCount(list));
     list.items = static_cast<uint8*>(moved);
     list.capacity = capacity;
     return true;
@@ -89,6 +95,20 @@ bool IsBlockHeader(const zvcompress_lzham_header& header)
            header.magic == zvcompress_lzham_header::kMagic && header.uncompressed_size > 0 &&
            header.block_size > 0 && header.signature == zvcompress_lzham_header::kSignature;
 }
+
+// The compressor's match tables and job buffers are megabytes each and fresh on every call: those
+// of a large page or more start on one and fill whole ones.
+void* CodecAllocate(void* /*opaque*/, size_t size)
+{
+    if (size < zvlarge_pages::kPageSize)
+        return std::malloc(size);
+    const size_t whole = (size + zvlarge_pages::kPageSize - 1) & ~size_t(zvlarge_pages::kPageSize - 1);
+    void* block = std::aligned_alloc(zvlarge_pages::kPageSize, whole);
+    zvlarge_pages::Advise(block, whole);
+    return block;
+}
+
+void CodecFree(void* /*opaque*/, void* address) { std::free(address); }
 
 int32 ClampParameter(ZSTD_bounds bounds, int64 value)
 {
@@ -175,8 +195,8 @@ int32 WorkerCount(const zstd_settings& settings, uint64 input_size)
         return 1;
     const uint64 job_size = JobSize(input_size);
     const uint64 jobs = std::max<uint64>(1, (input_size + job_size - 1) / job_size);
-    const uint64 cores = std::max(1u, std::thread::hardware_concurrency());
-    return int32(std::min(jobs, cores));
+    // Only the concurrency follows the core count: the job size above fixes the output bytes.
+    return int32(std::min<uint64>(jobs, zvsysthread::DefaultThreadCount()));
 }
 
 size_t ApplySettings(ZSTD_CCtx* compressor, const zstd_settings& settings)
@@ -357,7 +377,7 @@ bool zvcompress::CompressLzham(const zvslist<uint8>& input, zvslist<uint8>& outp
     ZSTD_CCtx* compressor = nullptr;
     if (dictionary_log2 > kMaxDictionaryLog2)
         status = ZstdStatus(ZSTD_error_parameter_outOfBound);
-    else if (!(compressor = ZSTD_createCCtx()))
+    else if (!(compressor = ZSTD_createCCtx_advanced(ZSTD_customMem{CodecAllocate, CodecFree, nullptr})))
         status = ZstdStatus(ZSTD_error_memory_allocation);
 
     if (compressor)

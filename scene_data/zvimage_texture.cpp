@@ -3,11 +3,13 @@
 #include "scene_data/zvimage.h"
 
 #include "foundation/zvcompress.h"
+#include "foundation/zvlarge_pages.h"
 #include "foundation/zvlog.h"
 #include "foundation/zvmemory.h"
 #include "scene_data/zvpvrtc.h"
 #include "scene_data/zvtexture.h"
 #include "shared/system/windows/zvsysfile.h"
+#include "shared/system/windows/zvsysthread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -92,14 +94,33 @@ bool ReservePixelLevels(zvslist<uint8>& bytes, const std::vector<std::pair<uint3
     uint64 total = uint64(image.pixels.count);
     for (size_t index = 1; index < sizes.size(); ++index)
         total += uint64(sizes[index].first) * sizes[index].second * stored_channels;
-    if (total <= bytes.capacity)
-        return true;
-    auto* moved = static_cast<uint8*>(zvmemory::Reallocate(bytes.items, total, "zvslist"));
-    if (!moved)
-        return false;
-    bytes.items = moved;
-    bytes.capacity = total;
-    return true;
+    return zvlarge_pages::Reserve(bytes, total);
+}
+
+// Levels 1 and up of the chain (index 0 stays empty), each resized on one thread, the levels dealt
+// out in turn over the threads (threads 0: the default count); a level that could not be made is
+// left empty. Nothing is made on one thread or without threads: the levels are then resized one
+// by one.
+std::vector<zvimage> ResizeSmallerLevels(const zvimage& source, const std::vector<std::pair<uint32, uint32>>& sizes,
+                                         bool lanczos, uint32 threads)
+{
+    const uint64 count = sizes.size() - 1;
+    const uint64 jobs = std::min<uint64>(count, threads != 0 ? threads : zvsysthread::DefaultThreadCount());
+    if (jobs <= 1)
+        return {};
+    try
+    {
+        std::vector<zvimage> levels(sizes.size());
+        zvsysthread::ParallelFor(jobs, uint32(jobs), [&](uint64 job) {
+            for (uint64 k = job + 1; k <= count; k += jobs)
+                levels[k] = source.Resized(sizes[k].first, sizes[k].second, lanczos, 1);
+        });
+        return levels;
+    }
+    catch (const std::exception&)
+    {
+        return {};
+    }
 }
 
 void LogChannelError(uint32 channels)
@@ -182,7 +203,9 @@ bool zvimage::WriteQtcFile(const zvstring& path, qtc_header& header, const zvsli
         header.stored_size = uint32(compressed.count);
     }
 
+    // The file image is laid out once, in its final size.
     zvslist<uint8> file;
+    zvlarge_pages::Reserve(file, qtc_header::kSize + uint64(stored->count));
     uint8 head[qtc_header::kSize] = {};
     PutLe32(head + 0, uint32(header.signature));
     PutLe32(head + 4, uint32(header.header_size));
@@ -247,13 +270,18 @@ bool SaveTextureLevels(const zvimage& image, const zvstring& path, int32 target,
             return false;
         }
 
-        // Every level is resized from the input, its rows split over the threads; the encoders run
-        // their own threads, so the levels themselves go one after the other.
+        // Every level is resized from the input. Block levels go one after the other (the encoders
+        // run their own threads), each resize with its rows split over the threads.
         std::vector<std::pair<uint32, uint32>> sizes{{image.width, image.height}};
         while (mipmaps && (sizes.back().first > 1 || sizes.back().second > 1))
             sizes.push_back({std::max(1u, sizes.back().first / 2), std::max(1u, sizes.back().second / 2)});
         // Without room for the whole chain the levels go as they always did (and fail where they did).
         const bool reserved = !block_target && ReservePixelLevels(payload.bytes, sizes, image);
+        // With that room the smaller levels, each made from the input alone, are resized side by side
+        // (the same bytes as split by rows); they are stored and checked in order below.
+        std::vector<zvimage> smaller;
+        if (reserved && sizes.size() > 2)
+            smaller = ResizeSmallerLevels(*source, sizes, lanczos, threads);
         for (size_t index = 0; index < sizes.size(); ++index)
         {
             const uint32 level_width = sizes[index].first;
@@ -266,7 +294,9 @@ bool SaveTextureLevels(const zvimage& image, const zvstring& path, int32 target,
                 ++payload.level_count;
                 continue;
             }
-            zvimage level = source->Resized(level_width, level_height, lanczos, threads);
+            zvimage level = index < smaller.size() && index > 0
+                                ? std::move(smaller[index])
+                                : source->Resized(level_width, level_height, lanczos, threads);
             if (!level.IsValid())
             {
                 zvlog::Print(true, "texture-compress", "(unable to resize level %d to %ux%u)\n", int32(index),

@@ -4,6 +4,7 @@
 
 #include "foundation/zv2file.h"
 #include "foundation/zvcompress.h"
+#include "foundation/zvlarge_pages.h"
 #include "foundation/zvlog.h"
 #include "renderer/zvrenderer.h"
 #include "scene_data/zvimage.h"
@@ -14,6 +15,9 @@
 
 namespace
 {
+// Bytes of a texture record beyond its pixels: names, numbers and record headers.
+constexpr uint64 kRecordFieldsRoom = 64 * 1024;
+
 bool Exists(const zvstring& path) { return zvsysfile::GetFileSize(path) > 0; }
 
 void CopyPixels(const zvimage& image, zvslist<uint8>& data) { data = image.pixels; }
@@ -265,6 +269,10 @@ bool zvtexture::SaveToFile(const zvtexture& texture, const zvstring& path, bool 
         return false;
     }
     zvslist<uint8> bytes;
+    // The compressed writer first lays the record out in bytes: room for the pixels and the few
+    // other fields at once, so the record is not regrown, in large pages.
+    if (compressed)
+        zvlarge_pages::Reserve(bytes, uint64(record->data.count) + kRecordFieldsRoom);
     // Pixels take the texture level at every size (the model level keeps a shallow search under 8 MB).
     return zv2file::SaveBinaryFile(bytes, path, zvtexturevalue::StaticTypeInfo(), record, compressed, zvstring(),
                                    zvcompress::kLevelTextures);

@@ -9,6 +9,7 @@
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <cstring>
@@ -247,6 +248,33 @@ TEST_F(TextureEncoding, QtxIsTheTextureFileOfItsLevelChain)
                                          (compressed ? " compressed" : "");
                 EXPECT_EQ(zvtest::ReadFile("out/saved.qtx"), zvtest::ReadFile("out/expected.qtx")) << what;
             }
+    EXPECT_EQ(errors, 0);
+}
+
+// The compressed file's container: sizes and checksums of the record it holds and of its stored
+// bytes. Large records have their checksum taken beside the codec, small ones after it.
+TEST_F(TextureEncoding, CompressedQtxCarriesTheChecksumsOfItsRecord)
+{
+    const auto u64 = [](const std::string& b, size_t at) { return uint64(Le32(b, at)) | uint64(Le32(b, at + 4)) << 32; };
+    for (const int side : {64, 640})
+    {
+        const zvimage image = MakeImage(tx::MakePhotoLike(side, side, 4, 23));
+        ASSERT_TRUE(image.SaveTexture(zvstring("out/checked.qtx"), 0, 0, false, true, true, errors, false));
+        const std::string bytes = zvtest::ReadFile("out/checked.qtx");
+        ASSERT_GT(bytes.size(), 256u) << side;
+        ASSERT_EQ(u64(bytes, 0), zvtypeinfo::kCompressedFileId) << side;
+        const uint64 stored_size = u64(bytes, 136);
+        ASSERT_LE(256 + stored_size, bytes.size()) << side;
+        zvslist<uint8> stored;
+        for (size_t i = 256; i < 256 + stored_size; ++i)
+            stored.Append(uint8(bytes[i]));
+        zvslist<uint8> record;
+        ASSERT_TRUE(zvcompress::Decompress(stored, record, 0, 0)) << side;
+        EXPECT_EQ(u64(bytes, 96), uint64(record.count)) << side;
+        EXPECT_GT(uint64(record.count), uint64(side) * side * 4) << side;
+        EXPECT_EQ(Le32(bytes, 176), uint32(crc32_z(crc32_z(0, nullptr, 0), record.items, size_t(record.count)))) << side;
+        EXPECT_EQ(Le32(bytes, 216), uint32(crc32_z(crc32_z(0, nullptr, 0), stored.items, size_t(stored.count)))) << side;
+    }
     EXPECT_EQ(errors, 0);
 }
 
