@@ -4,6 +4,7 @@
 #include "renderer/zvshader_materials.h"
 #include "scene/zvscene.h"
 #include "scene/zvsceneobject.h"
+#include "self_queuing_object.h"
 
 #include <utility>
 #include <vector>
@@ -12,11 +13,11 @@ namespace scene_test
 {
 // Triangles in local metres (position, normal, weights, texture coordinate) drawn with the standard
 // material; the lit passes with shadow lookup sample the scene's shadow maps.
-class solid final : public zvsceneobject
+class solid final : public self_queuing_object
 {
 public:
     solid(const zvscene& scene_in, std::vector<float32> triangles_in, bool casts)
-        : zvsceneobject(0x20, casts, zvstring("solid"), nullptr), material(NoParameters), scene(scene_in),
+        : self_queuing_object(0x20, casts, zvstring("solid"), nullptr), material(NoParameters), scene(scene_in),
           triangles(std::move(triangles_in))
     {
         white = zvscene::MakeDefaultTextureAmbient();
@@ -24,16 +25,6 @@ public:
         specular = zvscene::MakeDefaultTextureSpecular();
         black = zvscene::MakeDefaultTextureReflection();
     }
-    void GetBox(zvxglbox& out) override { out = zvxglbox(); }
-    void GetWorldBox(zvxglbox& out) override { out = zvxglbox(); }
-    void GetWorldSphere(zvxglsphere& out) override { out = zvxglsphere(); }
-    bool Cull(zvcamera&, zvcamera&, bool, bool, float64, zvscene_render_queues* queues, int32 list_index) override
-    {
-        if (queues)
-            zvscene::QueueItem(*queues, list_index, false, this, 0, nullptr, 0, 0);
-        return true;
-    }
-    bool HasOwnDraw() const override { return true; }
     void DrawOwn(zvrenderer_common_uniforms* view, zvcamera& camera, int32, int32 pass_kind) override
     {
         ++draws;

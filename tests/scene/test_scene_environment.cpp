@@ -2,6 +2,7 @@
 // global sphere with and without the colour map, the six cube faces, the sphere's draw, the
 // mirrored reflection view and the photosphere's stencil steps and tiles.
 #include "environment_fixture.h"
+#include "self_queuing_object.h"
 
 #include "renderer/zvrenderer_framebuffer.h"
 #include "scene/zvsceneobject.h"
@@ -41,20 +42,10 @@ int Count(const std::vector<zvtest_renderer_call>& calls, const std::string& nam
 }
 
 // Queues itself into the opaque queue of its list and records the camera and pass of its draws.
-class probe_object final : public zvsceneobject
+class probe_object final : public scene_test::self_queuing_object
 {
 public:
-    explicit probe_object(uint64 mask) : zvsceneobject(mask, false, zvstring("probe"), nullptr) {}
-    void GetBox(zvxglbox& out) override { out = zvxglbox(); }
-    void GetWorldBox(zvxglbox& out) override { out = zvxglbox(); }
-    void GetWorldSphere(zvxglsphere& out) override { out = zvxglsphere(); }
-    bool Cull(zvcamera&, zvcamera&, bool, bool, float64, zvscene_render_queues* queues, int32 list_index) override
-    {
-        if (queues)
-            zvscene::QueueItem(*queues, list_index, false, this, 0, nullptr, 0, 0);
-        return true;
-    }
-    bool HasOwnDraw() const override { return true; }
+    explicit probe_object(uint64 mask) : self_queuing_object(mask, false, zvstring("probe"), nullptr) {}
     void DrawOwn(zvrenderer_common_uniforms*, zvcamera& camera_in, int32, int32 pass_kind) override
     {
         cameras.push_back(camera_in);

@@ -1,6 +1,7 @@
 // The scene frame on the recording renderer: the settings, the steps of PreRender, Draw and
 // DrawScene with their markers and conditions, and the uniforms the view pass sets.
 #include "scene_fixture.h"
+#include "self_queuing_object.h"
 
 #include "foundation/zvmath.h"
 #include "renderer/zvrenderer_framebuffer.h"
@@ -46,25 +47,20 @@ constexpr uint64 kOverlay = 1ull << 29;
 using call_log = std::vector<std::string>;
 
 // Draws itself and queues one item of itself when culled; counts its updates.
-class stub_object final : public zvsceneobject
+class stub_object final : public scene_test::self_queuing_object
 {
 public:
-    explicit stub_object(int32 patch_count) : zvsceneobject(kList6, true, zvstring("stub"), nullptr)
+    explicit stub_object(int32 patch_count) : self_queuing_object(kList6, true, zvstring("stub"), nullptr)
     {
         for (int32 i = 0; i < patch_count; ++i)
             patch_entries.AppendNew();
     }
-    void GetBox(zvxglbox& out) override { out = zvxglbox(); }
-    void GetWorldBox(zvxglbox& out) override { out = zvxglbox(); }
-    void GetWorldSphere(zvxglsphere& out) override { out = zvxglsphere(); }
-    bool Cull(zvcamera&, zvcamera&, bool, bool, float64, zvscene_render_queues* queues, int32 list_index) override
+    bool Cull(zvcamera& camera, zvcamera& culling, bool a, bool b, float64 c, zvscene_render_queues* queues,
+              int32 list_index) override
     {
         ++culls;
-        if (queues)
-            zvscene::QueueItem(*queues, list_index, false, this, 0, nullptr, 0, 0);
-        return true;
+        return self_queuing_object::Cull(camera, culling, a, b, c, queues, list_index);
     }
-    bool HasOwnDraw() const override { return true; }
     void DrawOwn(zvrenderer_common_uniforms*, zvcamera&, int32, int32 pass_kind) override
     {
         draws.push_back(pass_kind);
