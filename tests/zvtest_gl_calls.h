@@ -3,7 +3,6 @@
 // through the entry-point table: a test names the slots it wants, every call is passed on to the
 // driver. One recording at a time, on the render thread. Use:
 //   #define RECORDED(X) X(Enable) X(DrawArrays)
-//   RECORDED(ZVTEST_GL_NAME)
 //   void Install(zvgl_functions& table) { RECORDED(ZVTEST_GL_SWAP) }
 //   zvtest::gl_recording<Install> calls;  // until the end of the scope
 #include "shared/system/windows/zvwinogl.h"
@@ -68,10 +67,13 @@ struct gl_recorder<R(GLAPIENTRY*)(A...)>
     }
 };
 
-#define ZVTEST_GL_NAME(name) constexpr char kGlName##name[] = "gl" #name;
+// The name lives in the block, so that several files of one translation unit can record the same call.
 #define ZVTEST_GL_SWAP(name) \
     if (table.name) \
-        table.name = zvtest::gl_recorder<decltype(table.name)>::Record<&zvgl_functions::name, kGlName##name>;
+    { \
+        static constexpr char kGlName[] = "gl" #name; \
+        table.name = zvtest::gl_recorder<decltype(table.name)>::Record<&zvgl_functions::name, kGlName>; \
+    }
 
 // Records from construction to destruction, then puts the table back.
 template <void (*Install)(zvgl_functions&)>

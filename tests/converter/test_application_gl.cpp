@@ -43,23 +43,23 @@ public:
     zvshader_simple_vcolor material;
 };
 
-constexpr int32 kWidth = 1600;
-constexpr int32 kHeight = 600;
+constexpr int32 kWindowWidth = 1600;
+constexpr int32 kWindowHeight = 600;
 
 std::vector<uint8> g_window_pixels;
 
 // The window's image as it is handed to the swap: the frame terminator runs just before it.
 void GLAPIENTRY CaptureWindow()
 {
-    g_window_pixels.assign(size_t(kWidth) * kHeight * 3, 0);
+    g_window_pixels.assign(size_t(kWindowWidth) * kWindowHeight * 3, 0);
     zvgl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     zvgl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    zvgl.ReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, g_window_pixels.data());
+    zvgl.ReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGB, GL_UNSIGNED_BYTE, g_window_pixels.data());
 }
 
 TEST(ApplicationOnDisplay, ALetterboxedModuleIsPresentedBetweenBlackBars)
 {
-    zvtest_gl_session session(kWidth, kHeight);
+    zvtest_gl_session session(kWindowWidth, kWindowHeight);
     ASSERT_TRUE(session.Ready());
     std::vector<uint8> screen;
     session.Run([&] {
@@ -69,7 +69,7 @@ TEST(ApplicationOnDisplay, ALetterboxedModuleIsPresentedBetweenBlackBars)
         const zvstring name("red");
         zvprogram_modules::Register(name, [name] { return new red_module(name); });
         zvprogram_modules::Open(name);
-        app->Resize(kWidth, kHeight);
+        app->Resize(kWindowWidth, kWindowHeight);
         ASSERT_NE(app->ScreenTarget(), nullptr);
         const PFNGLFRAMETERMINATORGREMEDYPROC terminator = zvgl.FrameTerminatorGREMEDY;
         zvgl.FrameTerminatorGREMEDY = CaptureWindow;
@@ -86,11 +86,11 @@ TEST(ApplicationOnDisplay, ALetterboxedModuleIsPresentedBetweenBlackBars)
     const std::vector<int> red = {255, 0, 0};
     const std::vector<int> black = {0, 0, 0};
     const auto pixel = [](const std::vector<uint8>& image, int x, int y) {
-        const size_t at = (size_t(y) * kWidth + size_t(x)) * 3;
+        const size_t at = (size_t(y) * kWindowWidth + size_t(x)) * 3;
         return std::vector<int>{image[at], image[at + 1], image[at + 2]};
     };
     // The screen target: the viewport's edges to the pixel.
-    ASSERT_EQ(screen.size(), size_t(kWidth) * kHeight * 3);
+    ASSERT_EQ(screen.size(), size_t(kWindowWidth) * kWindowHeight * 3);
     for (const int x : {200, 800, 1399})
         EXPECT_EQ(pixel(screen, x, 300), red) << x;
     for (const int x : {0, 100, 199, 1400, 1500, 1599})
@@ -98,7 +98,7 @@ TEST(ApplicationOnDisplay, ALetterboxedModuleIsPresentedBetweenBlackBars)
             EXPECT_EQ(pixel(screen, x, y), black) << x << " " << y;
     // The window: the present filters the image, which blurs each edge by one pixel (199 and 200,
     // 1399 and 1400 mix red and black); the bars and the centre are as drawn.
-    ASSERT_EQ(g_window_pixels.size(), size_t(kWidth) * kHeight * 3);
+    ASSERT_EQ(g_window_pixels.size(), size_t(kWindowWidth) * kWindowHeight * 3);
     for (const int x : {201, 800, 1398})
         EXPECT_EQ(pixel(g_window_pixels, x, 300), red) << x;
     for (const int x : {0, 100, 198, 1401, 1500, 1599})

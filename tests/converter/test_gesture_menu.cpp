@@ -12,7 +12,7 @@
 namespace
 {
 int g_built = 0;
-int g_deleted = 0;
+int g_menus_deleted = 0;
 std::vector<std::string> g_log;
 std::vector<zvgesture_touch> g_touches;
 
@@ -47,7 +47,7 @@ public:
             });
         }
     }
-    ~test_menu() override { ++g_deleted; }
+    ~test_menu() override { ++g_menus_deleted; }
     void Paint(const zvprogram_viewport&, zvrenderer_common_uniforms*) override {}
 
     zvgui_element* area = nullptr;
@@ -66,7 +66,7 @@ protected:
     void SetUp() override
     {
         zvprogram_modules::Shutdown();
-        g_built = g_deleted = 0;
+        g_built = g_menus_deleted = 0;
         g_log.clear();
         g_touches.clear();
         zvprogram_modules::Register(zvstring("menu_test"), [] { return new test_menu(zvstring("menu_test")); });
@@ -133,7 +133,7 @@ TEST_F(GestureMenu, ComingBackBuildsTheMenuAnew)
     test_menu* first = Menu();
     first->area->state = zvgui_element::kHidden;
     Show("other");
-    EXPECT_EQ(g_deleted, 1);
+    EXPECT_EQ(g_menus_deleted, 1);
     zvprogram_modules::Back();
     zvprogram_modules::Frame(t += 0.02, 0.02, 800, 600);
     ASSERT_NE(Menu(), nullptr);

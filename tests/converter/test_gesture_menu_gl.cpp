@@ -14,8 +14,8 @@
 
 namespace
 {
-constexpr int32 kWidth = 800;
-constexpr int32 kHeight = 600;
+constexpr int32 kScreenWidth = 800;
+constexpr int32 kScreenHeight = 600;
 
 // Three white rectangles side by side: active, inactive, hidden.
 class three_rects : public zvgesture_menu
@@ -51,7 +51,7 @@ TEST(GestureMenuOnDisplay, ActiveInactiveAndHiddenRectanglesOverBlack)
 {
     zvtest_prepare_texture_folder(ZV_TEXTURE_DIR, {"paint_color.qtx"});
 
-    zvtest_gl_session session(kWidth, kHeight);
+    zvtest_gl_session session(kScreenWidth, kScreenHeight);
     ASSERT_TRUE(session.Ready());
     std::vector<uint8> screen;
     session.Run([&] {
@@ -63,16 +63,16 @@ TEST(GestureMenuOnDisplay, ActiveInactiveAndHiddenRectanglesOverBlack)
         zvpaint* painter = app->paint;
         zvprogram_modules::Register(name, [name, painter] { return new three_rects(name, painter); });
         zvprogram_modules::Open(name);
-        app->Resize(kWidth, kHeight);
+        app->Resize(kScreenWidth, kScreenHeight);
         ASSERT_NE(app->ScreenTarget(), nullptr);
         app->Frame(1.0, 0.016);
         screen = zvtest_target_pixels(*app->ScreenTarget());
         delete app;
     });
-    ASSERT_EQ(screen.size(), size_t(kWidth) * kHeight * 3);
+    ASSERT_EQ(screen.size(), size_t(kScreenWidth) * kScreenHeight * 3);
     // Centres at x = 0.2, 0.5, 0.8 and y = 0.4 of the canvas: rows count from the bottom.
     const auto pixel = [&](int x, int y) {
-        const size_t at = (size_t(y) * kWidth + size_t(x)) * 3;
+        const size_t at = (size_t(y) * kScreenWidth + size_t(x)) * 3;
         return std::vector<int>{screen[at], screen[at + 1], screen[at + 2]};
     };
     EXPECT_EQ(pixel(160, 320), (std::vector<int>{255, 255, 255}));

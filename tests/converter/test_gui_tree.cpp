@@ -17,7 +17,7 @@ namespace
 {
 const float32 kWhite[4] = {1, 1, 1, 1};
 
-zvgesture_touch At(float32 x, float32 y, int32 id = 1)
+zvgesture_touch TouchAt(float32 x, float32 y, int32 id = 1)
 {
     zvgesture_touch touch;
     touch.id = id;
@@ -27,13 +27,13 @@ zvgesture_touch At(float32 x, float32 y, int32 id = 1)
     return touch;
 }
 
-int g_deleted = 0;
+int g_elements_deleted = 0;
 
 class counted_element : public zvgui_element
 {
 public:
     using zvgui_element::zvgui_element;
-    ~counted_element() override { ++g_deleted; }
+    ~counted_element() override { ++g_elements_deleted; }
 };
 
 class GuiTree : public testing::Test
@@ -142,13 +142,13 @@ TEST_F(GuiTree, ARootOfFullSizeAndPreOrderSearch)
 
 TEST_F(GuiTree, DestructionDeletesEveryElement)
 {
-    g_deleted = 0;
+    g_elements_deleted = 0;
     zvgui_node* a = tree->AppendChild(nullptr, new counted_element(0, 0, 1, 1));
     tree->AppendChild(a, new counted_element(0, 0, 1, 1));
     tree->AppendChild(a, new counted_element(0, 0, 1, 1));
     tree->AppendChild(nullptr, new counted_element(0, 0, 1, 1));
     tree.reset();
-    EXPECT_EQ(g_deleted, 4);
+    EXPECT_EQ(g_elements_deleted, 4);
 }
 
 TEST_F(GuiTree, ATapOnALabelReachesItsButton)
@@ -156,7 +156,7 @@ TEST_F(GuiTree, ATapOnALabelReachesItsButton)
     zvgui_element* button = Add(new zvgui_rect(0.1f, 0.1f, 0.3f, 0.1f, kWhite));
     button->SetHandler(zvgui_element::kTap, Log("button"));
     Add(new zvgui_text(0.15f, 0.05f, zvstring("Convert"), 0.018f, 17, kWhite), tree->Find(button));
-    tree->OnTap(At(0.25f, 0.15f));
+    tree->OnTap(TouchAt(0.25f, 0.15f));
     EXPECT_EQ(log, names{"button"});
     ASSERT_EQ(events.size(), 1u);
     EXPECT_FLOAT_EQ(events[0].origin_x, 0.1f);
@@ -164,7 +164,7 @@ TEST_F(GuiTree, ATapOnALabelReachesItsButton)
     EXPECT_EQ(events[0].touch.x, 0.25f);
     // Outside the button nothing answers.
     log.clear();
-    tree->OnTap(At(0.45f, 0.15f));
+    tree->OnTap(TouchAt(0.45f, 0.15f));
     EXPECT_TRUE(log.empty());
 }
 
@@ -178,7 +178,7 @@ TEST_F(GuiTree, TheLaterOfTwoOverlappingSiblingsIsOfferedFirst)
         earlier->SetHandler(zvgui_element::kTap, Log("earlier"));
         later->SetHandler(zvgui_element::kTap, Log("later", later_consumes));
         log.clear();
-        tree->OnTap(At(0.3f, 0.3f));
+        tree->OnTap(TouchAt(0.3f, 0.3f));
         EXPECT_EQ(log, (later_consumes ? names{"later"} : names{"later", "earlier"}));
     }
 }
@@ -191,11 +191,11 @@ TEST_F(GuiTree, ChildrenComeBeforeTheirParentAndTheContentOffsetMovesThem)
     parent->SetHandler(zvgui_element::kDoubleTap, Log("parent", false));
     child->SetHandler(zvgui_element::kDoubleTap, Log("child", false));
     // The child lies at 0.3 .. 0.4 across the canvas.
-    tree->OnDoubleTap(At(0.35f, 0.15f));
+    tree->OnDoubleTap(TouchAt(0.35f, 0.15f));
     EXPECT_EQ(log, (names{"child", "parent"}));
     EXPECT_FLOAT_EQ(events[0].origin_x, 0.3f);
     log.clear();
-    tree->OnDoubleTap(At(0.15f, 0.15f));
+    tree->OnDoubleTap(TouchAt(0.15f, 0.15f));
     EXPECT_EQ(log, names{"parent"});
 }
 
@@ -219,7 +219,7 @@ TEST_F(GuiTree, HiddenAndInactiveElementsAreNotTappedWithTheirSubtree)
         child->SetHandler(zvgui_element::kTap, Log("child"));
         button->state = c.state;
         log.clear();
-        tree->OnTap(At(0.2f, 0.15f));
+        tree->OnTap(TouchAt(0.2f, 0.15f));
         EXPECT_EQ(log, c.expected) << c.state;
     }
 }
@@ -231,13 +231,13 @@ TEST_F(GuiTree, MarginsWidenTheHitAreaExceptForHoldBegin)
     button->margin_top = 0.02f;
     button->SetHandler(zvgui_element::kTap, Log("tap"));
     button->SetHandler(zvgui_element::kHoldBegin, Log("hold"));
-    tree->OnTap(At(0.06f, 0.15f));
-    tree->OnTap(At(0.15f, 0.215f));
-    tree->OnTap(At(0.04f, 0.15f));
-    tree->OnHoldBegin(At(0.06f, 0.15f));
+    tree->OnTap(TouchAt(0.06f, 0.15f));
+    tree->OnTap(TouchAt(0.15f, 0.215f));
+    tree->OnTap(TouchAt(0.04f, 0.15f));
+    tree->OnHoldBegin(TouchAt(0.06f, 0.15f));
     EXPECT_EQ(log, (names{"tap", "tap"}));
     EXPECT_EQ(tree->HoldCaptureCount(), 0);
-    tree->OnHoldBegin(At(0.12f, 0.15f));
+    tree->OnHoldBegin(TouchAt(0.12f, 0.15f));
     EXPECT_EQ(log.back(), "hold");
     EXPECT_EQ(tree->HoldCaptureCount(), 1);
 }
@@ -247,17 +247,17 @@ TEST_F(GuiTree, SwipeTestsTheStartAndTheTwoPointPassBothPoints)
     zvgui_element* area = Add(new zvgui_element(0.0f, 0.0f, 0.2f, 0.2f));
     area->SetHandler(zvgui_element::kSwipe, Log("swipe"));
     area->SetHandler(zvgui_element::kTwoPoint, Log("two"));
-    zvgesture_touch out_of_area = At(0.1f, 0.1f);
+    zvgesture_touch out_of_area = TouchAt(0.1f, 0.1f);
     out_of_area.x = 0.5f;
     tree->OnSwipe(out_of_area);
     tree->OnTwoPoint(out_of_area);
     EXPECT_EQ(log, names{"swipe"});
-    zvgesture_touch into_area = At(0.5f, 0.1f);
+    zvgesture_touch into_area = TouchAt(0.5f, 0.1f);
     into_area.x = 0.1f;
     tree->OnSwipe(into_area);
     tree->OnTwoPoint(into_area);
     EXPECT_EQ(log, names{"swipe"});
-    tree->OnTwoPoint(At(0.1f, 0.1f));
+    tree->OnTwoPoint(TouchAt(0.1f, 0.1f));
     EXPECT_EQ(log, (names{"swipe", "two"}));
 }
 
@@ -268,15 +268,15 @@ TEST_F(GuiTree, ElementPointerOperationsHitTestTheirOwnArea)
     element.SetHandler(zvgui_element::kPointerMove, Log("move"));
     element.SetHandler(zvgui_element::kPointerEnd, Log("end"));
     zvgui_event event;
-    event.touch = At(0.25f, 0.25f);
+    event.touch = TouchAt(0.25f, 0.25f);
     event.origin_x = 0.1f;
     event.origin_y = 0.1f;
     EXPECT_TRUE(element.PointerBegin(event));
     EXPECT_TRUE(element.PointerMove(event));
     EXPECT_TRUE(element.PointerEnd(event));
-    event.touch = At(0.35f, 0.25f);
+    event.touch = TouchAt(0.35f, 0.25f);
     EXPECT_FALSE(element.PointerBegin(event));
-    event.touch = At(0.25f, 0.25f);
+    event.touch = TouchAt(0.25f, 0.25f);
     element.state = zvgui_element::kInactive;
     EXPECT_FALSE(element.PointerEnd(event));
     EXPECT_EQ(log, (names{"begin", "move", "end"}));
@@ -288,12 +288,12 @@ TEST_F(GuiTree, DragsStayWithTheElementThatAcceptedTheirBegin)
     slider->SetHandler(zvgui_element::kDragBegin, Log("begin"));
     slider->SetHandler(zvgui_element::kDragMove, Log("move"));
     slider->SetHandler(zvgui_element::kDragEnd, Log("end"));
-    tree->OnDragBegin(At(0.15f, 0.15f, 7));
+    tree->OnDragBegin(TouchAt(0.15f, 0.15f, 7));
     // Moves far outside still reach it, with the event as it came (origin 0).
-    tree->OnDragMove(At(0.9f, 0.6f, 7));
-    tree->OnDragMove(At(0.9f, 0.6f, 8));
-    tree->OnDragEnd(At(0.9f, 0.6f, 7));
-    tree->OnDragMove(At(0.9f, 0.6f, 7));
+    tree->OnDragMove(TouchAt(0.9f, 0.6f, 7));
+    tree->OnDragMove(TouchAt(0.9f, 0.6f, 8));
+    tree->OnDragEnd(TouchAt(0.9f, 0.6f, 7));
+    tree->OnDragMove(TouchAt(0.9f, 0.6f, 7));
     EXPECT_EQ(log, (names{"begin", "move", "end"}));
     EXPECT_FLOAT_EQ(events[0].origin_x, 0.1f);
     EXPECT_EQ(events[1].origin_x, 0.0f);
@@ -306,9 +306,9 @@ TEST_F(GuiTree, ADragWhoseBeginNobodyAcceptedDeliversNothing)
     slider->SetHandler(zvgui_element::kDragBegin, Log("begin", false));
     slider->SetHandler(zvgui_element::kDragMove, Log("move"));
     slider->SetHandler(zvgui_element::kDragEnd, Log("end"));
-    tree->OnDragBegin(At(0.15f, 0.15f, 3));
-    tree->OnDragMove(At(0.16f, 0.15f, 3));
-    tree->OnDragEnd(At(0.16f, 0.15f, 3));
+    tree->OnDragBegin(TouchAt(0.15f, 0.15f, 3));
+    tree->OnDragMove(TouchAt(0.16f, 0.15f, 3));
+    tree->OnDragEnd(TouchAt(0.16f, 0.15f, 3));
     EXPECT_EQ(log, names{"begin"});
     EXPECT_EQ(tree->DragCaptureCount(), 0);
 }
@@ -324,16 +324,16 @@ TEST_F(GuiTree, ADragEndRemovesItsCaptureFromAnInactiveElement)
         element->SetHandler(zvgui_element::kDragMove, Log(name + " move"));
         element->SetHandler(zvgui_element::kDragEnd, Log(name + " end"));
     }
-    tree->OnDragBegin(At(0.1f, 0.1f, 1));
-    tree->OnDragBegin(At(0.6f, 0.1f, 2));
+    tree->OnDragBegin(TouchAt(0.1f, 0.1f, 1));
+    tree->OnDragBegin(TouchAt(0.6f, 0.1f, 2));
     ASSERT_EQ(tree->DragCaptureCount(), 2);
     first->state = zvgui_element::kInactive;
-    tree->OnDragMove(At(0.1f, 0.1f, 1));
-    tree->OnDragEnd(At(0.1f, 0.1f, 1));
+    tree->OnDragMove(TouchAt(0.1f, 0.1f, 1));
+    tree->OnDragEnd(TouchAt(0.1f, 0.1f, 1));
     EXPECT_EQ(tree->DragCaptureCount(), 1);
     first->state = zvgui_element::kActive;
-    tree->OnDragMove(At(0.1f, 0.1f, 1));
-    tree->OnDragMove(At(0.6f, 0.1f, 2));
+    tree->OnDragMove(TouchAt(0.1f, 0.1f, 1));
+    tree->OnDragMove(TouchAt(0.6f, 0.1f, 2));
     EXPECT_EQ(log, (names{"first begin", "second begin", "second move"}));
 }
 
@@ -343,12 +343,12 @@ TEST_F(GuiTree, TouchesOfATwoTouchPairGetNoDragMoves)
     area->SetHandler(zvgui_element::kDragBegin, Log("begin"));
     area->SetHandler(zvgui_element::kDragMove, Log("move"));
     area->SetHandler(zvgui_element::kDragEnd, Log("end"));
-    tree->OnDragBegin(At(0.5f, 0.5f, 4));
+    tree->OnDragBegin(TouchAt(0.5f, 0.5f, 4));
     tree->AddTwoTouch(4, 5);
-    tree->OnDragMove(At(0.6f, 0.5f, 4));
+    tree->OnDragMove(TouchAt(0.6f, 0.5f, 4));
     tree->RemoveTwoTouch(4, 5);
-    tree->OnDragMove(At(0.6f, 0.5f, 4));
-    tree->OnDragEnd(At(0.6f, 0.5f, 4));
+    tree->OnDragMove(TouchAt(0.6f, 0.5f, 4));
+    tree->OnDragEnd(TouchAt(0.6f, 0.5f, 4));
     EXPECT_EQ(log, (names{"begin", "move", "end"}));
 }
 
@@ -358,11 +358,11 @@ TEST_F(GuiTree, HoldsAreCapturedLikeDrags)
     area->SetHandler(zvgui_element::kHoldBegin, Log("begin"));
     area->SetHandler(zvgui_element::kHoldMove, Log("move"));
     area->SetHandler(zvgui_element::kHoldEnd, Log("end"));
-    tree->OnHoldMove(At(0.1f, 0.1f, 2));
-    tree->OnHoldBegin(At(0.1f, 0.1f, 2));
-    tree->OnHoldMove(At(0.8f, 0.1f, 2));
-    tree->OnHoldEnd(At(0.8f, 0.1f, 2));
-    tree->OnHoldEnd(At(0.8f, 0.1f, 2));
+    tree->OnHoldMove(TouchAt(0.1f, 0.1f, 2));
+    tree->OnHoldBegin(TouchAt(0.1f, 0.1f, 2));
+    tree->OnHoldMove(TouchAt(0.8f, 0.1f, 2));
+    tree->OnHoldEnd(TouchAt(0.8f, 0.1f, 2));
+    tree->OnHoldEnd(TouchAt(0.8f, 0.1f, 2));
     EXPECT_EQ(log, (names{"begin", "move", "end"}));
     EXPECT_EQ(tree->HoldCaptureCount(), 0);
 }
@@ -374,12 +374,12 @@ TEST_F(GuiTree, ATapGivesTheFocusBeforeTheTap)
     first->SetFocusHandler(LogFocus("first"));
     first->SetHandler(zvgui_element::kTap, Log("first tap"));
     second->SetFocusHandler(LogFocus("second"));
-    tree->OnTap(At(0.1f, 0.1f));
+    tree->OnTap(TouchAt(0.1f, 0.1f));
     EXPECT_EQ(tree->Focused(), first);
     EXPECT_EQ(zvgui_tree::focus_visible, 1);
-    tree->OnTap(At(0.6f, 0.1f));
+    tree->OnTap(TouchAt(0.6f, 0.1f));
     EXPECT_EQ(tree->Focused(), second);
-    tree->OnTap(At(0.6f, 0.1f));
+    tree->OnTap(TouchAt(0.6f, 0.1f));
     EXPECT_EQ(log, (names{"first gained", "first tap", "second gained", "first lost", "second gained"}));
 }
 
@@ -387,7 +387,7 @@ TEST_F(GuiTree, AFocusHandlerThatRefusesTakesNoFocus)
 {
     zvgui_element* first = Add(new zvgui_element(0.0f, 0.0f, 0.2f, 0.2f));
     first->SetFocusHandler(LogFocus("first", false));
-    tree->OnTap(At(0.1f, 0.1f));
+    tree->OnTap(TouchAt(0.1f, 0.1f));
     EXPECT_EQ(tree->Focused(), nullptr);
     EXPECT_EQ(zvgui_tree::focus_visible, 0);
 }
@@ -501,7 +501,7 @@ TEST_F(GuiTree, TheFocusedElementGetsAGreenOutlineOnceFocusIsVisible)
         return n;
     };
     EXPECT_EQ(green(DrawFrame()), 0u);
-    tree->OnTap(At(0.2f, 0.15f));
+    tree->OnTap(TouchAt(0.2f, 0.15f));
     ASSERT_EQ(zvgui_tree::focus_visible, 1);
     const std::vector<zvpaint_vertex> focused = DrawFrame();
     EXPECT_GT(green(focused), 0u);

@@ -116,7 +116,7 @@ std::vector<shown_line> Shown(menu_convert_aircraft& menu, float64 step)
     return lines;
 }
 
-const shown_line* At(const std::vector<shown_line>& lines, float32 x, float32 y)
+const shown_line* LineAt(const std::vector<shown_line>& lines, float32 x, float32 y)
 {
     for (const auto& line : lines)
         if (line.x == x && line.y == y)
@@ -341,14 +341,14 @@ TEST_F(MenuConvertAircraft, TitleLabelsAndValues)
     };
     for (const auto& e : expected)
     {
-        const shown_line* line = At(lines, e.x, e.y);
+        const shown_line* line = LineAt(lines, e.x, e.y);
         ASSERT_NE(line, nullptr) << e.text;
         EXPECT_EQ(line->text, e.text);
         EXPECT_FLOAT_EQ(line->size, 0.018f) << e.text;
         EXPECT_EQ(line->alignment, 0) << e.text;
         EXPECT_EQ(line->colour, grey) << e.text;
     }
-    EXPECT_EQ(At(lines, 0.04f, 0.3386667f), nullptr);
+    EXPECT_EQ(LineAt(lines, 0.04f, 0.3386667f), nullptr);
     EXPECT_EQ(lines.size(), 1 + std::size(expected));
 }
 
@@ -359,8 +359,8 @@ TEST_F(MenuConvertAircraft, ErrorShownInOrange)
     menu_convert_aircraft menu(zvstring("menu_convert_aircraft"), nullptr, &fixture.controller);
     const std::vector<shown_line> lines = Shown(menu, 0.0);
     const std::vector<float32> orange = {0.9f, 0.4f, 0.1f, 1.0f};
-    const shown_line* label = At(lines, 0.04f, 0.3386667f);
-    const shown_line* text = At(lines, 0.15f, 0.3386667f);
+    const shown_line* label = LineAt(lines, 0.04f, 0.3386667f);
+    const shown_line* text = LineAt(lines, 0.15f, 0.3386667f);
     ASSERT_NE(label, nullptr);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(label->text, "Error");
@@ -375,7 +375,7 @@ TEST_F(MenuConvertAircraft, ActionDotsCycleAndRestart)
     convert_test::worker_fixture fixture("menu_dots");
     fixture.controller.SetAction(zvstring("compressing"));
     menu_convert_aircraft menu(zvstring("menu_convert_aircraft"), nullptr, &fixture.controller);
-    const auto action = [&] { return At(Shown(menu, 0.5), 0.15f, 0.3656667f)->text; };
+    const auto action = [&] { return LineAt(Shown(menu, 0.5), 0.15f, 0.3656667f)->text; };
     const std::vector<std::string> cycle = {"", "", " .", " .", " ..", " ..", " ...", " ...", ""};
     // Two whole cycles: the ninth frame of each passes 4 s and starts again from 0.
     std::vector<std::string> seen;
@@ -429,8 +429,8 @@ TEST_F(MenuConvertAircraft, ResizeBuildsTheScreenAnewFromTheController)
     auto* second = static_cast<menu_convert_aircraft*>(zvprogram_modules::Current());
     ASSERT_NE(second, nullptr);
     const std::vector<shown_line> lines = Shown(*second, 0.0);
-    EXPECT_EQ(At(lines, 0.15f, 0.4196667f)->text, "converting");
-    EXPECT_EQ(At(lines, 0.15f, 0.5276667f)->text, "3  1.50 Mb");
+    EXPECT_EQ(LineAt(lines, 0.15f, 0.4196667f)->text, "converting");
+    EXPECT_EQ(LineAt(lines, 0.15f, 0.5276667f)->text, "3  1.50 Mb");
     EXPECT_EQ(second->controller, &fixture.controller);
 }
 }  // namespace

@@ -22,8 +22,8 @@
 
 namespace
 {
-constexpr int32 kWidth = 800;
-constexpr int32 kHeight = 600;
+constexpr int32 kMenuWidth = 800;
+constexpr int32 kMenuHeight = 600;
 using convert_test::rgb;
 
 TEST(MenuConvertAircraftOnDisplay, ButtonsAndProgressBar)
@@ -31,7 +31,7 @@ TEST(MenuConvertAircraftOnDisplay, ButtonsAndProgressBar)
     namespace fs = std::filesystem;
     zvtest_prepare_texture_folder(ZV_TEXTURE_DIR, {"paint_color.qtx"});
 
-    zvtest_gl_session session(kWidth, kHeight);
+    zvtest_gl_session session(kMenuWidth, kMenuHeight);
     ASSERT_TRUE(session.Ready());
     session.Run([&] {
         zvxglshader::SetShaderFolder(zvstring(ZV_SHADER_DIR "/"));
@@ -57,9 +57,9 @@ TEST(MenuConvertAircraftOnDisplay, ButtonsAndProgressBar)
             });
             zvprogram_modules::Open(name);
         };
-        app->Resize(kWidth, kHeight);
+        app->Resize(kMenuWidth, kMenuHeight);
         show();
-        convert_test::screen_frames screen(*app, kWidth, kHeight);
+        convert_test::screen_frames screen(*app, kMenuWidth, kMenuHeight);
         const auto frame = [&] { screen.Frame(); };
         const auto pixel = [&](int x, int y) { return screen.Pixel(x, y); };
         const auto near = [](const rgb& seen, const rgb& expected) {

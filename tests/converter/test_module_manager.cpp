@@ -24,7 +24,7 @@ struct module_call
 
 std::vector<module_call> g_calls;
 int g_created = 0;
-int g_deleted = 0;
+int g_modules_deleted = 0;
 
 class recording_module : public zvprogram_module
 {
@@ -34,7 +34,7 @@ public:
         delete_when_left = delete_flag;
         ++g_created;
     }
-    ~recording_module() override { ++g_deleted; }
+    ~recording_module() override { ++g_modules_deleted; }
 
     void Record(const char* what, float64 x = 0, float64 y = 0, float64 dx = 0, float64 dy = 0, float64 value = 0,
                 int32 key = 0)
@@ -86,7 +86,7 @@ protected:
     {
         zvprogram_modules::Shutdown();
         g_calls.clear();
-        g_created = g_deleted = 0;
+        g_created = g_modules_deleted = 0;
     }
     void TearDown() override { zvprogram_modules::Shutdown(); }
 
@@ -213,9 +213,9 @@ TEST_F(ModuleManager, OpenSwitchesAtTheNextFrameAndBackReturnsByTheNameStack)
 
     // Both stayed cached: made once each, deleted only at shutdown.
     EXPECT_EQ(g_created, 2);
-    EXPECT_EQ(g_deleted, 0);
+    EXPECT_EQ(g_modules_deleted, 0);
     zvprogram_modules::Shutdown();
-    EXPECT_EQ(g_deleted, 2);
+    EXPECT_EQ(g_modules_deleted, 2);
     EXPECT_EQ(zvprogram_modules::Current(), nullptr);
     EXPECT_EQ(zvprogram_modules::RegisteredNames().count, 0);
 }
@@ -242,7 +242,7 @@ TEST_F(ModuleManager, AModuleThatIsDeletedWhenLeftIsBuiltAnewWhenOpenedAgain)
     EXPECT_EQ(g_created, 1);
     zvprogram_modules::Open(zvstring("b"));
     EXPECT_EQ(Whats(Frame()), (std::vector<std::string>{"menu:leave", "b:enter"}));
-    EXPECT_EQ(g_deleted, 1);
+    EXPECT_EQ(g_modules_deleted, 1);
     zvprogram_modules::Open(zvstring("menu"));
     Frame();
     EXPECT_EQ(g_created, 3);
@@ -250,7 +250,7 @@ TEST_F(ModuleManager, AModuleThatIsDeletedWhenLeftIsBuiltAnewWhenOpenedAgain)
     EXPECT_NE(zvprogram_modules::Current(), nullptr);
     // Not cached, yet deleted at shutdown as the current module.
     zvprogram_modules::Shutdown();
-    EXPECT_EQ(g_deleted, 3);
+    EXPECT_EQ(g_modules_deleted, 3);
 }
 
 TEST_F(ModuleManager, RegisteringANameAgainMovesItToTheEndAndDeletesItsModule)
@@ -269,7 +269,7 @@ TEST_F(ModuleManager, RegisteringANameAgainMovesItToTheEndAndDeletesItsModule)
     EXPECT_EQ(zvtest::Narrow(names[1]), "c");
     EXPECT_EQ(zvtest::Narrow(names[2]), "a");
     // It was current: the manager no longer points at it.
-    EXPECT_EQ(g_deleted, 1);
+    EXPECT_EQ(g_modules_deleted, 1);
     EXPECT_EQ(zvprogram_modules::Current(), nullptr);
     zvprogram_modules::PostKeyDown(1.0, 65, 65, false, false, false);
     EXPECT_TRUE(Frame().empty());

@@ -11,7 +11,7 @@ namespace
 {
 using namespace convert_preview;
 
-zvimage Filled(uint32 width, uint32 height, uint32 channels,
+zvimage Filled8(uint32 width, uint32 height, uint32 channels,
                const std::function<uint8(uint32 x, uint32 y, uint32 c)>& value)
 {
     zvimage image(width, height, channels, 8, zvstring("test"));
@@ -22,7 +22,7 @@ zvimage Filled(uint32 width, uint32 height, uint32 channels,
     return image;
 }
 
-uint8 At(const zvimage& image, uint32 x, uint32 y, uint32 c)
+uint8 ByteAt(const zvimage& image, uint32 x, uint32 y, uint32 c)
 {
     return image.pixels.items[(uint64(y) * image.width + x) * image.channels + c];
 }
@@ -45,14 +45,14 @@ TEST(PreviewPasses, MatteColourAndAlphaFromTheTwoRenders)
     };
     for (const matte_case& c : cases)
     {
-        const zvimage white = Filled(64, 64, 3, [&](uint32, uint32, uint32 ch) { return c.white[ch]; });
-        const zvimage black = Filled(64, 64, 3, [&](uint32, uint32, uint32 ch) { return c.black[ch]; });
+        const zvimage white = Filled8(64, 64, 3, [&](uint32, uint32, uint32 ch) { return c.white[ch]; });
+        const zvimage black = Filled8(64, 64, 3, [&](uint32, uint32, uint32 ch) { return c.black[ch]; });
         zvimage layer(64, 64, 4, 8, zvstring("direct"));
         covered_box box = covered_box::Centre(64, 64);
         ASSERT_TRUE(MattePass(white, black, layer, box, false));
         for (uint32 ch = 0; ch < 3; ++ch)
-            EXPECT_EQ(At(layer, 17, 40, ch), c.colour[ch]);
-        EXPECT_EQ(At(layer, 17, 40, 3), c.alpha);
+            EXPECT_EQ(ByteAt(layer, 17, 40, ch), c.colour[ch]);
+        EXPECT_EQ(ByteAt(layer, 17, 40, 3), c.alpha);
         if (c.alpha == 0)
         {
             EXPECT_EQ(box.min_x, 32u);
@@ -70,9 +70,9 @@ TEST(PreviewPasses, BoxEqualsTheCoveredPixelsOnAnyThreadCount)
 {
     // Covered where the black render is not black: a scattered pattern.
     const auto covered = [](uint32 x, uint32 y) { return (x * 7 + y * 13) % 29 == 0 && x > 3 && y > 5 && x < 50; };
-    const zvimage white = Filled(64, 64, 3, [](uint32, uint32, uint32) { return uint8(255); });
+    const zvimage white = Filled8(64, 64, 3, [](uint32, uint32, uint32) { return uint8(255); });
     const zvimage black =
-        Filled(64, 64, 3, [&](uint32 x, uint32 y, uint32) { return covered(x, y) ? uint8(255) : uint8(0); });
+        Filled8(64, 64, 3, [&](uint32 x, uint32 y, uint32) { return covered(x, y) ? uint8(255) : uint8(0); });
     covered_box expected{64, 0, 64, 0};
     covered_box mirrored_rows{32, 32, 64, 0};
     for (uint32 y = 0; y < 64; ++y)
@@ -106,37 +106,37 @@ TEST(PreviewPasses, BoxEqualsTheCoveredPixelsOnAnyThreadCount)
 
 TEST(PreviewPasses, MatteRefusesRendersOfAnotherSize)
 {
-    const zvimage white = Filled(32, 32, 3, [](uint32, uint32, uint32) { return uint8(0); });
-    const zvimage black = Filled(64, 64, 3, [](uint32, uint32, uint32) { return uint8(0); });
+    const zvimage white = Filled8(32, 32, 3, [](uint32, uint32, uint32) { return uint8(0); });
+    const zvimage black = Filled8(64, 64, 3, [](uint32, uint32, uint32) { return uint8(0); });
     zvimage layer(64, 64, 4, 8, zvstring("direct"));
     covered_box box = covered_box::Centre(64, 64);
     EXPECT_FALSE(MattePass(white, black, layer, box, false));
-    EXPECT_EQ(At(layer, 0, 0, 3), 0);
+    EXPECT_EQ(ByteAt(layer, 0, 0, 3), 0);
 }
 
 TEST(PreviewPasses, GradientRunsFrom64To191WithAlphaZero)
 {
     zvimage picture(2, 8192, 4, 8, zvstring("bild"));
     GradientPass(picture);
-    EXPECT_EQ(At(picture, 0, 0, 0), 64);
-    EXPECT_EQ(At(picture, 1, 8191, 2), 191);
-    EXPECT_EQ(At(picture, 1, 4096, 1), 128);
-    EXPECT_EQ(At(picture, 0, 8191, 3), 0);
+    EXPECT_EQ(ByteAt(picture, 0, 0, 0), 64);
+    EXPECT_EQ(ByteAt(picture, 1, 8191, 2), 191);
+    EXPECT_EQ(ByteAt(picture, 1, 4096, 1), 128);
+    EXPECT_EQ(ByteAt(picture, 0, 8191, 3), 0);
 }
 
 TEST(PreviewPasses, BackgroundIsCopiedOnlyWhenItHasThePicturesSize)
 {
     zvimage picture(64, 64, 4, 8, zvstring("bild"));
     GradientPass(picture);
-    const zvimage small = Filled(32, 32, 3, [](uint32, uint32, uint32) { return uint8(9); });
+    const zvimage small = Filled8(32, 32, 3, [](uint32, uint32, uint32) { return uint8(9); });
     EXPECT_FALSE(BackgroundPass(small, picture));
-    EXPECT_EQ(At(picture, 5, 0, 0), 64);
+    EXPECT_EQ(ByteAt(picture, 5, 0, 0), 64);
 
-    const zvimage exact = Filled(64, 64, 3, [](uint32 x, uint32 y, uint32 c) { return uint8(x + y + c); });
+    const zvimage exact = Filled8(64, 64, 3, [](uint32 x, uint32 y, uint32 c) { return uint8(x + y + c); });
     ASSERT_TRUE(BackgroundPass(exact, picture));
-    EXPECT_EQ(At(picture, 5, 7, 0), 12);
-    EXPECT_EQ(At(picture, 5, 7, 2), 14);
-    EXPECT_EQ(At(picture, 5, 7, 3), 0);
+    EXPECT_EQ(ByteAt(picture, 5, 7, 0), 12);
+    EXPECT_EQ(ByteAt(picture, 5, 7, 2), 14);
+    EXPECT_EQ(ByteAt(picture, 5, 7, 3), 0);
 }
 
 TEST(PreviewPasses, CatmullRomPassesThroughItsMiddlePoints)
@@ -149,7 +149,7 @@ TEST(PreviewPasses, CatmullRomPassesThroughItsMiddlePoints)
 TEST(PreviewPasses, BicubicSamplesInsideAndZerosNearTheBorder)
 {
     const zvimage ramp =
-        Filled(64, 64, 4, [](uint32 x, uint32 y, uint32 c) { return uint8(c == 3 ? 255 : x + 2 * y); });
+        Filled8(64, 64, 4, [](uint32 x, uint32 y, uint32 c) { return uint8(c == 3 ? 255 : x + 2 * y); });
     for (const float64 v : SampleBicubic(ramp, 1.5, 100))
         EXPECT_EQ(v, 0.0);
     for (const float64 v : SampleBicubic(ramp, 1.99, 30))
@@ -161,7 +161,7 @@ TEST(PreviewPasses, BicubicSamplesInsideAndZerosNearTheBorder)
     EXPECT_NEAR(inside[0], 10.25 + 41.0, 1e-9);
     EXPECT_NEAR(inside[3], 255.0, 1e-9);
     // Overshoot is clamped to the byte range.
-    const zvimage step = Filled(64, 64, 4, [](uint32 x, uint32, uint32) { return uint8(x < 20 ? 0 : 255); });
+    const zvimage step = Filled8(64, 64, 4, [](uint32 x, uint32, uint32) { return uint8(x < 20 ? 0 : 255); });
     EXPECT_EQ(SampleBicubic(step, 20.5, 10)[0], 255.0);
     EXPECT_EQ(SampleBicubic(step, 18.5, 10)[0], 0.0);
     EXPECT_DOUBLE_EQ(SampleBicubic(step, 19.5, 10)[0], 127.5);
@@ -179,7 +179,7 @@ TEST(PreviewPasses, FitScalesTheBoxIntoTheMarginAndCentresIt)
 
 TEST(PreviewPasses, NothingCoveredSamplesTheLayersCentreEverywhere)
 {
-    zvimage layer = Filled(64, 64, 4, [](uint32 x, uint32 y, uint32 c) {
+    zvimage layer = Filled8(64, 64, 4, [](uint32 x, uint32 y, uint32 c) {
         const bool centre = x >= 29 && x <= 35 && y >= 29 && y <= 35;
         const uint8 colour[4] = {200, 100, 50, 255};
         return centre ? colour[c] : uint8(0);
@@ -192,41 +192,41 @@ TEST(PreviewPasses, NothingCoveredSamplesTheLayersCentreEverywhere)
     for (uint32 y = 0; y < 64; y += 7)
         for (uint32 x = 0; x < 64; x += 5)
         {
-            EXPECT_EQ(At(picture, x, y, 0), 200);
-            EXPECT_EQ(At(picture, x, y, 2), 50);
-            EXPECT_EQ(At(picture, x, y, 3), 255);
+            EXPECT_EQ(ByteAt(picture, x, y, 0), 200);
+            EXPECT_EQ(ByteAt(picture, x, y, 2), 50);
+            EXPECT_EQ(ByteAt(picture, x, y, 3), 255);
         }
 }
 
 TEST(PreviewPasses, AircraftCompositeBlendsAndTakesTheNearestAlpha)
 {
     // Half-transparent grey square in the middle of the layer, drawn 1:1.
-    const zvimage layer = Filled(64, 64, 4, [](uint32 x, uint32 y, uint32 c) {
+    const zvimage layer = Filled8(64, 64, 4, [](uint32 x, uint32 y, uint32 c) {
         const bool inside = x >= 20 && x < 40 && y >= 20 && y < 40;
         return inside ? uint8(c == 3 ? 128 : 255) : uint8(0);
     });
     zvimage picture(64, 64, 4, 8, zvstring("bild"));
     GradientPass(picture);
-    const uint8 grey = At(picture, 30, 30, 0);
+    const uint8 grey = ByteAt(picture, 30, 30, 0);
     AircraftCompositePass(layer, {1.0, 0.0}, picture);
-    EXPECT_EQ(At(picture, 30, 30, 0), (255 * 128 + grey * 127) / 255);
-    EXPECT_EQ(At(picture, 30, 30, 3), 128);
-    EXPECT_EQ(At(picture, 5, 5, 3), 0);
-    EXPECT_EQ(At(picture, 5, 5, 0), At(picture, 6, 5, 0));
+    EXPECT_EQ(ByteAt(picture, 30, 30, 0), (255 * 128 + grey * 127) / 255);
+    EXPECT_EQ(ByteAt(picture, 30, 30, 3), 128);
+    EXPECT_EQ(ByteAt(picture, 5, 5, 3), 0);
+    EXPECT_EQ(ByteAt(picture, 5, 5, 0), ByteAt(picture, 6, 5, 0));
 }
 
 TEST(PreviewPasses, ReflectionIsMirroredAndFadesTowardsRowZero)
 {
     // Opaque white rows 40 .. 49 of the reflection layer appear mirrored at rows 14 .. 23.
     const zvimage layer =
-        Filled(64, 64, 4, [](uint32, uint32 y, uint32) { return uint8(y >= 40 && y < 50 ? 255 : 0); });
+        Filled8(64, 64, 4, [](uint32, uint32 y, uint32) { return uint8(y >= 40 && y < 50 ? 255 : 0); });
     zvimage picture(64, 64, 4, 8, zvstring("bild"));
     GradientPass(picture);
     ReflectionCompositePass(layer, {1.0, 0.0}, picture);
-    EXPECT_EQ(At(picture, 30, 18, 0), 255);
-    EXPECT_EQ(At(picture, 30, 18, 3), (18 * 255) / 64);
-    EXPECT_EQ(At(picture, 30, 45, 3), 0);
-    EXPECT_EQ(At(picture, 30, 45, 0), 64 + (128 * 45) / 64);
+    EXPECT_EQ(ByteAt(picture, 30, 18, 0), 255);
+    EXPECT_EQ(ByteAt(picture, 30, 18, 3), (18 * 255) / 64);
+    EXPECT_EQ(ByteAt(picture, 30, 45, 3), 0);
+    EXPECT_EQ(ByteAt(picture, 30, 45, 0), 64 + (128 * 45) / 64);
 }
 
 TEST(PreviewPasses, TileCamerasSplitTheWindow)
@@ -252,12 +252,12 @@ TEST(PreviewPasses, TileCamerasSplitTheWindow)
 
 TEST(PreviewPasses, TilesLandAtTheirColumnAndRow)
 {
-    const zvimage tile = Filled(8, 8, 3, [](uint32 x, uint32 y, uint32 c) { return uint8(1 + x + 10 * y + 50 * c); });
+    const zvimage tile = Filled8(8, 8, 3, [](uint32 x, uint32 y, uint32 c) { return uint8(1 + x + 10 * y + 50 * c); });
     zvimage target(64, 64, 3, 8, zvstring("bild"));
     CopyTile(tile, 2, 5, target);
-    EXPECT_EQ(At(target, 40, 16, 0), 1);
-    EXPECT_EQ(At(target, 47, 23, 2), 1 + 7 + 70 + 100);
-    EXPECT_EQ(At(target, 39, 16, 0), 0);
-    EXPECT_EQ(At(target, 40, 24, 0), 0);
+    EXPECT_EQ(ByteAt(target, 40, 16, 0), 1);
+    EXPECT_EQ(ByteAt(target, 47, 23, 2), 1 + 7 + 70 + 100);
+    EXPECT_EQ(ByteAt(target, 39, 16, 0), 0);
+    EXPECT_EQ(ByteAt(target, 40, 24, 0), 0);
 }
 }  // namespace

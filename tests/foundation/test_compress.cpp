@@ -2,6 +2,9 @@
 // decompressor pool under contention and hostile inputs.
 #include "foundation/zvcompress.h"
 #include "foundation/zvlog.h"
+#include "foundation_test_helpers.h"
+
+#include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -10,8 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,15 +21,8 @@ namespace
 {
 using bytes = std::vector<uint8>;
 
-zvslist<uint8> ToList(const bytes& data)
-{
-    zvslist<uint8> list;
-    for (uint8 b : data)
-        list.Append(b);
-    return list;
-}
-
-bytes ToBytes(const zvslist<uint8>& list) { return bytes(list.begin(), list.end()); }
+using foundation_test::Bytes;
+using foundation_test::List;
 
 // Text shaped like a property file: repeated structure, varying numbers.
 bytes PropertyText(size_t size)
@@ -59,14 +53,6 @@ bytes RandomBytes(size_t size, uint32 seed)
     return out;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 zvcompress_lzham_header HeaderOf(const zvslist<uint8>& block, size_t at = 0)
 {
     zvcompress_lzham_header header;
@@ -93,7 +79,7 @@ protected:
     }
     void TearDown() override { zvlog::SetFileName(zvstring("zv.log")); }
 
-    std::string Log() const { return ReadFile(log_path); }
+    std::string Log() const { return zvtest::ReadFile(log_path); }
     bool Logged(const std::string& text) const
     {
         const std::string log = Log();
@@ -103,7 +89,7 @@ protected:
     static zvslist<uint8> Block(const bytes& data, int32 level = 0)
     {
         zvslist<uint8> block;
-        EXPECT_TRUE(zvcompress::Compress(ToList(data), block, 1, level, 21));
+        EXPECT_TRUE(zvcompress::Compress(List(data), block, 1, level, 21));
         return block;
     }
 
@@ -126,7 +112,7 @@ TEST_P(CompressRoundTrip, GivesBackTheInput)
     const round_trip_case c = GetParam();
     const bytes data = PropertyText(c.size);
     zvslist<uint8> packed;
-    ASSERT_TRUE(zvcompress::Compress(ToList(data), packed, c.method, c.level, 21));
+    ASSERT_TRUE(zvcompress::Compress(List(data), packed, c.method, c.level, 21));
 
     if (c.method == 1)
     {
@@ -166,7 +152,7 @@ TEST_P(CompressRoundTrip, GivesBackTheInput)
     {
         zvslist<uint8> unpacked;
         ASSERT_TRUE(zvcompress::Decompress(packed, unpacked, expected, 0));
-        EXPECT_EQ(ToBytes(unpacked), data);
+        EXPECT_EQ(Bytes(unpacked), data);
     }
     EXPECT_EQ(Log(), "");
 }
@@ -184,10 +170,10 @@ TEST_F(CompressTest, IncompressibleDataAlsoRoundTripsThroughBlocks)
 {
     const bytes data = RandomBytes(300000, 5);
     zvslist<uint8> packed;
-    ASSERT_TRUE(zvcompress::Compress(ToList(data), packed, 1, 3, 21));
+    ASSERT_TRUE(zvcompress::Compress(List(data), packed, 1, 3, 21));
     zvslist<uint8> unpacked;
     ASSERT_TRUE(zvcompress::Decompress(packed, unpacked, 0, 0));
-    EXPECT_EQ(ToBytes(unpacked), data);
+    EXPECT_EQ(Bytes(unpacked), data);
 }
 
 TEST_F(CompressTest, BlockAtStartOffsetDecodes)
@@ -197,24 +183,24 @@ TEST_F(CompressTest, BlockAtStartOffsetDecodes)
     bytes framed(7, 0xAB);
     framed.insert(framed.end(), block.begin(), block.end());
     zvslist<uint8> unpacked;
-    ASSERT_TRUE(zvcompress::Decompress(ToList(framed), unpacked, 0, 7));
-    EXPECT_EQ(ToBytes(unpacked), data);
+    ASSERT_TRUE(zvcompress::Decompress(List(framed), unpacked, 0, 7));
+    EXPECT_EQ(Bytes(unpacked), data);
 
     zvslist<uint8> deflated;
-    ASSERT_TRUE(zvcompress::Compress(ToList(data), deflated, 0, 2, 21));
+    ASSERT_TRUE(zvcompress::Compress(List(data), deflated, 0, 2, 21));
     bytes framed_zlib(3, 0x11);
     framed_zlib.insert(framed_zlib.end(), deflated.begin(), deflated.end());
-    ASSERT_TRUE(zvcompress::Decompress(ToList(framed_zlib), unpacked, 0, 3));
-    EXPECT_EQ(ToBytes(unpacked), data);
+    ASSERT_TRUE(zvcompress::Decompress(List(framed_zlib), unpacked, 0, 3));
+    EXPECT_EQ(Bytes(unpacked), data);
 }
 
 TEST_F(CompressTest, EmptyInput)
 {
     const zvslist<uint8> empty;
     // A zlib stream never fits into zero bytes.
-    zvslist<uint8> deflated = ToList({1, 2, 3});
+    zvslist<uint8> deflated = List({1, 2, 3});
     EXPECT_FALSE(zvcompress::Compress(empty, deflated, 0, 0, 21));
-    EXPECT_EQ(ToBytes(deflated), bytes({1, 2, 3}));
+    EXPECT_EQ(Bytes(deflated), bytes({1, 2, 3}));
     EXPECT_TRUE(Logged("compressor failed with status 0!\n"));
 
     // A block is written, but its uncompressed size of 0 keeps it off the block path.
@@ -235,18 +221,18 @@ TEST_F(CompressTest, EmptyInput)
 
 TEST_F(CompressTest, UnknownMethodFailsSilently)
 {
-    zvslist<uint8> output = ToList({9, 9});
+    zvslist<uint8> output = List({9, 9});
     for (int32 method : {7, -1, 2})
-        EXPECT_FALSE(zvcompress::Compress(ToList(PropertyText(1000)), output, method, 3, 21));
-    EXPECT_EQ(ToBytes(output), bytes({9, 9}));
+        EXPECT_FALSE(zvcompress::Compress(List(PropertyText(1000)), output, method, 3, 21));
+    EXPECT_EQ(Bytes(output), bytes({9, 9}));
     EXPECT_EQ(Log(), "");
 }
 
 TEST_F(CompressTest, IncompressibleDeflateFailsWithStatusZero)
 {
-    zvslist<uint8> output = ToList({4, 5});
-    EXPECT_FALSE(zvcompress::Compress(ToList(RandomBytes(10000, 1)), output, 0, 3, 21));
-    EXPECT_EQ(ToBytes(output), bytes({4, 5}));
+    zvslist<uint8> output = List({4, 5});
+    EXPECT_FALSE(zvcompress::Compress(List(RandomBytes(10000, 1)), output, 0, 3, 21));
+    EXPECT_EQ(Bytes(output), bytes({4, 5}));
     const std::string log = Log();
     EXPECT_TRUE(Logged("compressor failed with status 0!\n")) << log;
     EXPECT_EQ(log.find("compressor failed with status 0!\n"), log.rfind("compressor failed with status 0!\n"));
@@ -255,13 +241,13 @@ TEST_F(CompressTest, IncompressibleDeflateFailsWithStatusZero)
 TEST_F(CompressTest, DictionaryAboveTheDecoderLimitIsNotWritten)
 {
     zvslist<uint8> block;
-    EXPECT_FALSE(zvcompress::Compress(ToList(PropertyText(1000)), block, 1, 3, 30));
+    EXPECT_FALSE(zvcompress::Compress(List(PropertyText(1000)), block, 1, 3, 30));
     EXPECT_TRUE(Logged("compression failed with status -42\n")) << Log();
     // The smallest window the codec has still round trips.
-    ASSERT_TRUE(zvcompress::Compress(ToList(PropertyText(5000)), block, 1, 0, 0));
+    ASSERT_TRUE(zvcompress::Compress(List(PropertyText(5000)), block, 1, 0, 0));
     zvslist<uint8> unpacked;
     ASSERT_TRUE(zvcompress::Decompress(block, unpacked, 0, 0));
-    EXPECT_EQ(ToBytes(unpacked), PropertyText(5000));
+    EXPECT_EQ(Bytes(unpacked), PropertyText(5000));
 }
 
 TEST_F(CompressTest, SixtyFourBytesOrFewerNeverTakeTheBlockPath)
@@ -270,7 +256,7 @@ TEST_F(CompressTest, SixtyFourBytesOrFewerNeverTakeTheBlockPath)
     zvcompress_lzham_header header = HeaderOf(Block(PropertyText(500)));
     for (uint32 offset : {0u, 5u})
     {
-        zvslist<uint8> input = ToList(bytes(offset + 64, 0));
+        zvslist<uint8> input = List(bytes(offset + 64, 0));
         PutHeader(input, header, offset);
         zvslist<uint8> unpacked;
         EXPECT_FALSE(zvcompress::Decompress(input, unpacked, 0, offset));
@@ -332,24 +318,24 @@ TEST_F(CompressTest, DictionaryLog2AboveTwentyNineFailsSilently)
     zvcompress_lzham_header header = HeaderOf(block);
     header.dictionary_size_log2 = 30;
     PutHeader(block, header);
-    zvslist<uint8> unpacked = ToList({7});
+    zvslist<uint8> unpacked = List({7});
     EXPECT_FALSE(zvcompress::Decompress(block, unpacked, 0, 0));
     EXPECT_FALSE(zvcompress::DecompressLzham(header, block, unpacked, 0));
-    EXPECT_EQ(ToBytes(unpacked), bytes({7}));
+    EXPECT_EQ(Bytes(unpacked), bytes({7}));
     EXPECT_EQ(Log(), "");
 
     // 29 only widens the decoder's window limit.
     header.dictionary_size_log2 = 29;
     PutHeader(block, header);
     ASSERT_TRUE(zvcompress::Decompress(block, unpacked, 0, 0));
-    EXPECT_EQ(ToBytes(unpacked), data);
+    EXPECT_EQ(Bytes(unpacked), data);
 }
 
 TEST_F(CompressTest, ExpectedSizeLargerThanTheStreamLeavesZeros)
 {
     const bytes data = PropertyText(40000);
     zvslist<uint8> packed;
-    ASSERT_TRUE(zvcompress::Compress(ToList(data), packed, 0, 1, 21));
+    ASSERT_TRUE(zvcompress::Compress(List(data), packed, 0, 1, 21));
     zvslist<uint8> unpacked;
     ASSERT_TRUE(zvcompress::Decompress(packed, unpacked, 50000, 0));
     ASSERT_EQ(unpacked.count, 50000);
@@ -361,12 +347,12 @@ TEST_F(CompressTest, ExpectedSizeSmallerThanTheStreamKeepsItsSize)
 {
     const bytes data = PropertyText(100000);
     zvslist<uint8> packed;
-    ASSERT_TRUE(zvcompress::Compress(ToList(data), packed, 0, 1, 21));
+    ASSERT_TRUE(zvcompress::Compress(List(data), packed, 0, 1, 21));
     for (uint32 expected : {1u, 40000u, 99999u})
     {
         zvslist<uint8> unpacked;
         ASSERT_TRUE(zvcompress::Decompress(packed, unpacked, expected, 0));
-        EXPECT_EQ(ToBytes(unpacked), bytes(data.begin(), data.begin() + expected));
+        EXPECT_EQ(Bytes(unpacked), bytes(data.begin(), data.begin() + expected));
     }
     EXPECT_EQ(Log(), "");
 }
@@ -406,7 +392,7 @@ TEST_F(CompressTest, CorruptFrameFailsWithTheDecompressionLine)
     }
     // A zlib stream behind a block header is not a zstd frame.
     zvslist<uint8> deflated;
-    ASSERT_TRUE(zvcompress::Compress(ToList(data), deflated, 0, 0, 21));
+    ASSERT_TRUE(zvcompress::Compress(List(data), deflated, 0, 0, 21));
     zvslist<uint8> mixed = block;
     mixed.count = 64;
     for (uint8 b : deflated)
@@ -436,7 +422,7 @@ TEST_F(CompressTest, TruncatedInputsNeverSucceedOrCrash)
     const bytes data = PropertyText(30000);
     const zvslist<uint8> block = Block(data, 3);
     zvslist<uint8> deflated;
-    ASSERT_TRUE(zvcompress::Compress(ToList(data), deflated, 0, 3, 21));
+    ASSERT_TRUE(zvcompress::Compress(List(data), deflated, 0, 3, 21));
 
     for (const zvslist<uint8>* whole : std::initializer_list<const zvslist<uint8>*>{&block, &deflated})
     {
@@ -467,7 +453,7 @@ TEST_F(CompressTest, GarbageNeverCrashes)
             junk[1] = 0x9C;
         }
         zvslist<uint8> unpacked;
-        EXPECT_FALSE(zvcompress::Decompress(ToList(junk), unpacked, seed % 3 ? 0 : 1000, 0));
+        EXPECT_FALSE(zvcompress::Decompress(List(junk), unpacked, seed % 3 ? 0 : 1000, 0));
     }
 }
 
@@ -484,7 +470,7 @@ TEST_F(CompressTest, NineThreadsShareTheEightDecompressors)
                 for (int round = 0; round < 6; ++round)
                 {
                     zvslist<uint8> unpacked;
-                    if (zvcompress::Decompress(block, unpacked, 0, 0) && ToBytes(unpacked) == data)
+                    if (zvcompress::Decompress(block, unpacked, 0, 0) && Bytes(unpacked) == data)
                         ++successes[t];
                 }
             });
@@ -508,8 +494,8 @@ TEST_F(CompressTest, CompressionRunsOnManyThreadsAtOnce)
                 zvslist<uint8> packed;
                 zvslist<uint8> unpacked;
                 const int32 method = int32(t % 2);
-                ok[t] = zvcompress::Compress(ToList(inputs[t]), packed, method, 2, 21) &&
-                        zvcompress::Decompress(packed, unpacked, 0, 0) && ToBytes(unpacked) == inputs[t];
+                ok[t] = zvcompress::Compress(List(inputs[t]), packed, method, 2, 21) &&
+                        zvcompress::Decompress(packed, unpacked, 0, 0) && Bytes(unpacked) == inputs[t];
             });
     for (std::thread& thread : threads)
         thread.join();
@@ -519,7 +505,7 @@ TEST_F(CompressTest, CompressionRunsOnManyThreadsAtOnce)
 TEST_F(CompressTest, SameInputGivesTheSameBlock)
 {
     const bytes data = PropertyText(150000);
-    EXPECT_EQ(ToBytes(Block(data, 3)), ToBytes(Block(data, 3)));
+    EXPECT_EQ(Bytes(Block(data, 3)), Bytes(Block(data, 3)));
 }
 
 // A picture-like RGBA buffer: smooth waves with noise, an opaque ramp in alpha.
@@ -578,7 +564,7 @@ zvslist<uint8> OldBlock(const bytes& data)
     header.signature = zvcompress_lzham_header::kSignature;
     header.dictionary_size_log2 = 21;
     header.table_update_rate = zvcompress_lzham_header::kTableUpdateRate;
-    zvslist<uint8> block = ToList(bytes(64, 0));
+    zvslist<uint8> block = List(bytes(64, 0));
     PutHeader(block, header);
     for (uint8 b : frame)
         block.Append(b);
@@ -592,7 +578,7 @@ TEST_F(CompressTest, BlocksOfTheEarlierWriterStillDecode)
         const zvslist<uint8> old_block = OldBlock(data);
         zvslist<uint8> unpacked;
         ASSERT_TRUE(zvcompress::Decompress(old_block, unpacked, 0, 0));
-        EXPECT_EQ(ToBytes(unpacked), data);
+        EXPECT_EQ(Bytes(unpacked), data);
 
         // Today's header differs from the earlier one only in the block size it records.
         for (int32 level : {zvcompress::kLevelBest, zvcompress::kLevelTextures})
@@ -637,14 +623,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CompressTest, ParallelBlocksAreTheSameEveryTime)
 {
     const bytes data = PropertyText(5 << 20);
-    EXPECT_EQ(ToBytes(Block(data, zvcompress::kLevelTextures)), ToBytes(Block(data, zvcompress::kLevelTextures)));
+    EXPECT_EQ(Bytes(Block(data, zvcompress::kLevelTextures)), Bytes(Block(data, zvcompress::kLevelTextures)));
 }
 
 TEST_F(CompressTest, CorruptZlibStreamFails)
 {
     const bytes data = PropertyText(20000);
     zvslist<uint8> packed;
-    ASSERT_TRUE(zvcompress::Compress(ToList(data), packed, 0, 0, 21));
+    ASSERT_TRUE(zvcompress::Compress(List(data), packed, 0, 0, 21));
     // The last byte belongs to the Adler-32 of the data.
     packed[packed.count - 1] ^= 1;
     zvslist<uint8> unpacked;

@@ -2,17 +2,21 @@
 #include "foundation/zvedc.h"
 
 #include "foundation/zvlog.h"
+#include "foundation_test_helpers.h"
+
+#include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
+using foundation_test::Bytes;
+using foundation_test::List;
+
 std::vector<uint8> FromHex(const std::string& hex)
 {
     std::vector<uint8> out;
@@ -32,16 +36,6 @@ std::vector<uint8> SwapHalves(std::vector<uint8> block)
     return block;
 }
 
-zvslist<uint8> List(const std::vector<uint8>& bytes)
-{
-    zvslist<uint8> list;
-    for (uint8 b : bytes)
-        list.Append(b);
-    return list;
-}
-
-std::vector<uint8> Bytes(const zvslist<uint8>& list) { return std::vector<uint8>(list.begin(), list.end()); }
-
 // Unit by unit: zero units are key bytes too.
 zvstring KeyOf(const std::vector<uint8>& bytes)
 {
@@ -49,14 +43,6 @@ zvstring KeyOf(const std::vector<uint8>& bytes)
     for (uint8 b : bytes)
         key.AppendChar(char16_t(b));
     return key;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 std::vector<uint8> Sample(size_t n)
@@ -166,7 +152,7 @@ TEST(EdcTest, WrongSizeIsLoggedAndLeavesDataAlone)
     EXPECT_EQ(Bytes(data), original);
     zvlog::SetFileName(zvstring("scratch.log"));
 
-    const std::string log = ReadFile("edc_wrong_size.log");
+    const std::string log = zvtest::ReadFile("edc_wrong_size.log");
     const std::string message = "ERROR:  (wrong size for dc(15)\n";
     ASSERT_EQ(log.size(), 32 + message.size()) << log;
     EXPECT_EQ(log.substr(12, 20), "-zvedc:             ");

@@ -2,6 +2,7 @@
 #include "foundation/zv2file.h"
 #include "foundation/zvlog.h"
 #include "foundation/zvpropertyinfo.h"
+#include "foundation_test_helpers.h"
 #include "shared/system/windows/zvsysfile.h"
 
 #include "zvtest_support.h"
@@ -171,7 +172,7 @@ struct bf_blob
 
 namespace
 {
-void RegisterPoint(zvtypeinfo& t) { zvproperties<bf_point>(t).Variable("X", &bf_point::X).Variable("Y", &bf_point::Y); }
+void RegisterBfPoint(zvtypeinfo& t) { zvproperties<bf_point>(t).Variable("X", &bf_point::X).Variable("Y", &bf_point::Y); }
 void RegisterPart(zvtypeinfo& t) { zvproperties<bf_part>(t).Variable("Name", &bf_part::Name).Variable("Mass", &bf_part::Mass); }
 void RegisterWheel(zvtypeinfo& t)
 {
@@ -226,7 +227,7 @@ void RegisterNarrow(zvtypeinfo& t) { zvproperties<bf_narrow>(t).Variable("Value"
 void RegisterBlob(zvtypeinfo& t) { zvproperties<bf_blob>(t).List("Bytes", &bf_blob::Bytes); }
 }  // namespace
 
-ZV_REGISTER_RECORD_TYPE(bf_point, RegisterPoint)
+ZV_REGISTER_RECORD_TYPE(bf_point, RegisterBfPoint)
 ZV_REGISTER_ROOT_TYPE(bf_part, RegisterPart)
 ZV_REGISTER_TYPE(bf_wheel, bf_part, RegisterWheel)
 ZV_REGISTER_TYPE(bf_light, bf_part, RegisterLight)
@@ -247,15 +248,8 @@ constexpr uint64 kContainerId = 0xb7eb3cb7c724feb5ull;
 
 uint64 Hash(const char* name) { return zvhash::Bytes(name, std::strlen(name)); }
 
-std::vector<uint8> Bytes(const zvslist<uint8>& list) { return std::vector<uint8>(list.begin(), list.end()); }
-
-zvslist<uint8> List(const std::vector<uint8>& bytes)
-{
-    zvslist<uint8> list;
-    for (uint8 b : bytes)
-        list.Append(b);
-    return list;
-}
+using foundation_test::Bytes;
+using foundation_test::List;
 
 uint64 U64(const std::vector<uint8>& bytes, size_t at)
 {

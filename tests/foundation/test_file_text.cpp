@@ -1,5 +1,6 @@
 #include "foundation/zv2file.h"
 #include "foundation/zvlog.h"
+#include "foundation_test_helpers.h"
 #include "reflection_fixture.h"
 #include "shared/system/windows/zvsysfile.h"
 
@@ -17,16 +18,12 @@ using zvtest::Narrow;
 
 namespace
 {
-bool Load(const std::string& text, zvtyped_pointer root)
-{
-    zvlink_context context;
-    return zv2file::ReadText(zvstring(text.c_str()), root, context);
-}
+using foundation_test::LoadText;
 
-struct owned_children
+struct owned_elements
 {
     zvslist<fx_element*>& list;
-    ~owned_children()
+    ~owned_elements()
     {
         for (fx_element* e : list)
             delete e;
@@ -172,7 +169,7 @@ TEST(TextFile, LargeListsOfEveryKindLoadToTheWrittenValues)
     ASSERT_TRUE(zv2file::LoadFile(bytes, zvstring("lists.zvc"), {fx_lists::StaticTypeInfo(), &from_file}, zvstring()));
     ExpectSameLists(from_file, written);
     fx_lists from_text;
-    ASSERT_TRUE(Load(Narrow(text), {fx_lists::StaticTypeInfo(), &from_text}));
+    ASSERT_TRUE(LoadText(Narrow(text), {fx_lists::StaticTypeInfo(), &from_text}));
     ExpectSameLists(from_text, written);
     // A byte order mark sends the file through the decoder instead of reading its bytes in place.
     zvtest::WriteFile("lists_bom.zvc", "\xEF\xBB\xBF" + Narrow(text));
@@ -280,7 +277,7 @@ TEST(TextFile, TreeRoundTripsThroughTextAndSavesTheSameBytes)
     wing.Points.Append(1);
     wing.Points.Append(2.5);
     wing.Profile.Append({1, 2});
-    owned_children keep{wing.Children};
+    owned_elements keep{wing.Children};
     zv2propertyinfo* children = fx_wing::StaticTypeInfo()->FindProperty(zvstring("Children"));
     auto* engine = static_cast<fx_engine*>(children->AppendNamed(&wing, zvstring("fx_engine"), zvstring("e1")).object);
     engine->Mass = zvstring("heavy");
@@ -289,8 +286,8 @@ TEST(TextFile, TreeRoundTripsThroughTextAndSavesTheSameBytes)
 
     const zvstring first = zv2file::WriteText(fx_wing::StaticTypeInfo(), &wing);
     fx_wing loaded;
-    owned_children keep_loaded{loaded.Children};
-    ASSERT_TRUE(Load(Narrow(first), {fx_wing::StaticTypeInfo(), &loaded}));
+    owned_elements keep_loaded{loaded.Children};
+    ASSERT_TRUE(LoadText(Narrow(first), {fx_wing::StaticTypeInfo(), &loaded}));
     EXPECT_EQ(Narrow(loaded.Name), "main");
     EXPECT_EQ(loaded.Span, 11.5);
     EXPECT_EQ(loaded.Count, -3);
@@ -313,25 +310,25 @@ TEST(TextFile, TreeRoundTripsThroughTextAndSavesTheSameBytes)
 TEST(TextFile, ShortAndLongFormsSetTheSameMember)
 {
     fx_wing a, b;
-    Load("<[file][][]\n<[fx_wing][][]\n[Mass][1200]\n>", {fx_wing::StaticTypeInfo(), &a});
-    Load("<[file][][]\n<[x][][]\n<[nonsense][Mass][1200]>\n>", {fx_wing::StaticTypeInfo(), &b});
+    LoadText("<[file][][]\n<[fx_wing][][]\n[Mass][1200]\n>", {fx_wing::StaticTypeInfo(), &a});
+    LoadText("<[file][][]\n<[x][][]\n<[nonsense][Mass][1200]>\n>", {fx_wing::StaticTypeInfo(), &b});
     EXPECT_EQ(a.Mass, 1200);
     EXPECT_EQ(b.Mass, 1200);
     // The skipped character after the root's header: a '[' there hides the first short item.
     fx_wing c;
-    Load("<[file][][]<[fx_wing][][][Mass][5]>", {fx_wing::StaticTypeInfo(), &c});
+    LoadText("<[file][][]<[fx_wing][][][Mass][5]>", {fx_wing::StaticTypeInfo(), &c});
     EXPECT_EQ(c.Mass, 0);
     fx_wing d;
-    Load("<[file][][]<[fx_wing][][]\n[Mass][5]>", {fx_wing::StaticTypeInfo(), &d});
+    LoadText("<[file][][]<[fx_wing][][]\n[Mass][5]>", {fx_wing::StaticTypeInfo(), &d});
     EXPECT_EQ(d.Mass, 5);
 }
 
 TEST(TextFile, CommentsTabsAndCarriageReturns)
 {
     fx_wing wing;
-    Load("<[file][][]\r\n<[fx_wing][][]\r\n\t<[float64][Span][3]> // <[float64][Mass][9]>\r\n"
-         "\t<[string8][Label][a//b]>\r\n  <[float64][Flap][2]>\n>",
-         {fx_wing::StaticTypeInfo(), &wing});
+    LoadText("<[file][][]\r\n<[fx_wing][][]\r\n\t<[float64][Span][3]> // <[float64][Mass][9]>\r\n"
+             "\t<[string8][Label][a//b]>\r\n  <[float64][Flap][2]>\n>",
+             {fx_wing::StaticTypeInfo(), &wing});
     EXPECT_EQ(wing.Span, 3);
     EXPECT_EQ(wing.Mass, 0);
     // The comment swallowed the value's ']' on the same line; the value ends at the blanks.
@@ -343,9 +340,9 @@ TEST(TextFile, UnknownPropertiesWarnOnceAndTheRestLoads)
 {
     zvtest::log_capture log("unknown");
     fx_wing wing;
-    Load("<[file][][]\n<[fx_wing][][]\n<[float64][Bogus][1]>\n<[fx_point][Nested][]\n <[float64][X][1]>\n>\n"
-         "<[float64][Span][2]>\n[Other][3]\n>",
-         {fx_wing::StaticTypeInfo(), &wing});
+    LoadText("<[file][][]\n<[fx_wing][][]\n<[float64][Bogus][1]>\n<[fx_point][Nested][]\n <[float64][X][1]>\n>\n"
+             "<[float64][Span][2]>\n[Other][3]\n>",
+             {fx_wing::StaticTypeInfo(), &wing});
     EXPECT_EQ(wing.Span, 2);
     EXPECT_EQ(log.Count("WARNING:  property 'Bogus' is not a member of type 'fx_wing'  hash="), 1);
     EXPECT_EQ(log.Count("'Nested'"), 1);
@@ -358,18 +355,18 @@ TEST(TextFile, ListsAreClearedAndUnknownElementTypesSkippedWhole)
     fx_holder holder;
     for (int i = 0; i < 3; ++i)
         holder.Points.AppendNew();
-    Load("<[file][][]\n<[fx_holder][][]\n<[list_fx_point][Points][]\n <[fx_point][element][0]\n  <[float64][X][1]>\n >\n"
-         " <[fx_point][element][1]\n  <[float64][X][2]>\n >\n>\n>",
-         {fx_holder::StaticTypeInfo(), &holder});
+    LoadText("<[file][][]\n<[fx_holder][][]\n<[list_fx_point][Points][]\n <[fx_point][element][0]\n  <[float64][X][1]>\n >\n"
+             " <[fx_point][element][1]\n  <[float64][X][2]>\n >\n>\n>",
+             {fx_holder::StaticTypeInfo(), &holder});
     ASSERT_EQ(holder.Points.count, 2);
     EXPECT_EQ(holder.Points[1].X, 2);
 
     fx_wing wing;
-    owned_children keep{wing.Children};
-    Load("<[file][][]\n<[fx_wing][][]\n<[pointer_list_fx_element][Children][]\n"
-         " <[fx_point][p][0]\n  <[float64][X][1]>\n  <[fx_point][Inner][]\n   <[float64][Span][99]>\n  >\n >\n"
-         " <[fx_wing][w][1]\n  <[float64][Span][5]>\n >\n>\n<[float64][Mass][8]>\n>",
-         {fx_wing::StaticTypeInfo(), &wing});
+    owned_elements keep{wing.Children};
+    LoadText("<[file][][]\n<[fx_wing][][]\n<[pointer_list_fx_element][Children][]\n"
+             " <[fx_point][p][0]\n  <[float64][X][1]>\n  <[fx_point][Inner][]\n   <[float64][Span][99]>\n  >\n >\n"
+             " <[fx_wing][w][1]\n  <[float64][Span][5]>\n >\n>\n<[float64][Mass][8]>\n>",
+             {fx_wing::StaticTypeInfo(), &wing});
     ASSERT_EQ(wing.Children.count, 1);
     EXPECT_EQ(Narrow(wing.Children[0]->Name), "w");
     EXPECT_EQ(static_cast<fx_wing*>(wing.Children[0])->Span, 5);
@@ -381,7 +378,7 @@ TEST(TextFile, InputsAreLinkedOnlyWithResolvers)
 {
     const std::string text = "<[file][][]\n<[fx_wing][][]\n<[zvgetinput<double>][InputAngle][12.5]>\n>";
     fx_wing plain;
-    Load(text, {fx_wing::StaticTypeInfo(), &plain});
+    LoadText(text, {fx_wing::StaticTypeInfo(), &plain});
     EXPECT_TRUE(plain.InputAngle.IsUnconnected());  // even the constant waits for the link pass
 
     fx_wing linked;
@@ -416,12 +413,12 @@ TEST(TextFile, LinkPassReportsUnknownNamesAndWrongTargets)
 TEST(TextFile, MalformedAndEmptyTexts)
 {
     fx_wing wing;
-    EXPECT_TRUE(Load("<[file][][]\n no root here", {fx_wing::StaticTypeInfo(), &wing}));
-    EXPECT_TRUE(Load("<[file][][]\n<[fx_wing][][]\n<[float64][Span][4", {fx_wing::StaticTypeInfo(), &wing}));
-    EXPECT_TRUE(Load("<[file][][]\n<[fx_wing][][]\n<[float64][Span][4]", {fx_wing::StaticTypeInfo(), &wing}));
+    EXPECT_TRUE(LoadText("<[file][][]\n no root here", {fx_wing::StaticTypeInfo(), &wing}));
+    EXPECT_TRUE(LoadText("<[file][][]\n<[fx_wing][][]\n<[float64][Span][4", {fx_wing::StaticTypeInfo(), &wing}));
+    EXPECT_TRUE(LoadText("<[file][][]\n<[fx_wing][][]\n<[float64][Span][4]", {fx_wing::StaticTypeInfo(), &wing}));
     EXPECT_EQ(wing.Span, 4);
-    EXPECT_TRUE(Load("", {fx_wing::StaticTypeInfo(), &wing}));
-    EXPECT_TRUE(Load("<<<<[[[[]]]]>>>>", {fx_wing::StaticTypeInfo(), &wing}));
+    EXPECT_TRUE(LoadText("", {fx_wing::StaticTypeInfo(), &wing}));
+    EXPECT_TRUE(LoadText("<<<<[[[[]]]]>>>>", {fx_wing::StaticTypeInfo(), &wing}));
 }
 
 TEST(TextFile, FilesWithAndWithoutByteOrderMarkOrValidUtf8)
@@ -459,7 +456,7 @@ TEST(TextFile, SaveAndOverlay)
     fx_wing wing;
     wing.Span = 3;
     wing.Mass = 100;
-    owned_children keep{wing.Children};
+    owned_elements keep{wing.Children};
     zv2propertyinfo* children = fx_wing::StaticTypeInfo()->FindProperty(zvstring("Children"));
     children->AppendNamed(&wing, zvstring("fx_wing"), zvstring("flap"));
     ASSERT_TRUE(zv2file::SaveTextFile(zvstring("wing.zvd"), fx_wing::StaticTypeInfo(), &wing));

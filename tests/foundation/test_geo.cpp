@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr float64 kPi = zvmath::kPi;
 constexpr float64 R = zvgeo::kEarthRadius;
 
 void ExpectVector(const zvvector3d& v, float64 x, float64 y, float64 z, float64 tolerance)
@@ -121,23 +120,23 @@ TEST(GeoEarth, DirectionAngleCountsFromEastTowardsNorth)
     };
     const Case cases[] = {
         {{R, 0, 0}, {0, 1, 0}, 0},
-        {{R, 0, 0}, {0, 1, 1}, kPi / 4},
-        {{R, 0, 0}, {0, 0, 1}, kPi / 2},
-        {{R, 0, 0}, {0, -1, 0}, kPi},
-        {{R, 0, 0}, {5, 0, -2}, 3 * kPi / 2},
-        {{R, 0, 0}, {0, 3, -3}, 7 * kPi / 4},
+        {{R, 0, 0}, {0, 1, 1}, zvmath::kPi / 4},
+        {{R, 0, 0}, {0, 0, 1}, zvmath::kPi / 2},
+        {{R, 0, 0}, {0, -1, 0}, zvmath::kPi},
+        {{R, 0, 0}, {5, 0, -2}, 3 * zvmath::kPi / 2},
+        {{R, 0, 0}, {0, 3, -3}, 7 * zvmath::kPi / 4},
         // Straight up has no horizontal part: the (0, 0) case.
-        {{R, 0, 0}, {1, 0, 0}, 3 * kPi / 2},
+        {{R, 0, 0}, {1, 0, 0}, 3 * zvmath::kPi / 2},
         // On the 90 degrees east meridian east is -x.
         {{0, R, 0}, {-1, 0, 0}, 0},
-        {{0, R, 0}, {1, 0, 0}, kPi},
+        {{0, R, 0}, {1, 0, 0}, zvmath::kPi},
     };
     for (const Case& c : cases)
     {
         const float64 angle = zvgeo::DirectionAngle(c.p, c.d);
         EXPECT_NEAR(angle, c.angle, 1e-15) << c.d.x << " " << c.d.y << " " << c.d.z;
         EXPECT_GE(angle, 0.0);
-        EXPECT_LT(angle, 2 * kPi);
+        EXPECT_LT(angle, 2 * zvmath::kPi);
     }
 }
 
@@ -150,12 +149,12 @@ TEST(GeoEarth, LonLatToPosition)
     };
     const Case cases[] = {
         {0, 0, {R, 0, 0}},
-        {kPi / 2, 0, {0, R, 0}},
-        {-kPi / 2, 0, {0, -R, 0}},
-        {kPi, 0, {-R, 0, 0}},
-        {1.0, kPi / 2, {0, 0, R}},
-        {0, -kPi / 2, {0, 0, -R}},
-        {kPi / 4, kPi / 6, {R * std::sqrt(6.0) / 4, R * std::sqrt(6.0) / 4, R / 2}},
+        {zvmath::kPi / 2, 0, {0, R, 0}},
+        {-zvmath::kPi / 2, 0, {0, -R, 0}},
+        {zvmath::kPi, 0, {-R, 0, 0}},
+        {1.0, zvmath::kPi / 2, {0, 0, R}},
+        {0, -zvmath::kPi / 2, {0, 0, -R}},
+        {zvmath::kPi / 4, zvmath::kPi / 6, {R * std::sqrt(6.0) / 4, R * std::sqrt(6.0) / 4, R / 2}},
     };
     for (const Case& c : cases)
         ExpectVector(zvgeo::LonLatToPosition(c.longitude, c.latitude), c.p.x, c.p.y, c.p.z, 1e-8);
@@ -164,11 +163,11 @@ TEST(GeoEarth, LonLatToPosition)
 TEST(GeoMap, ProjectionConstantsKeepTheirRelations)
 {
     const float64 k = zvgeo::kMapLatitudeFactor;
-    EXPECT_NEAR(zvgeo::kMapUnitsPerRadian, 65536.0 / (2 * kPi), 1e-10);
-    EXPECT_NEAR(zvgeo::kMapLatitudeSpan, 2 * std::tan(k * kPi / 2), 1e-12);
+    EXPECT_NEAR(zvgeo::kMapUnitsPerRadian, 65536.0 / (2 * zvmath::kPi), 1e-10);
+    EXPECT_NEAR(zvgeo::kMapLatitudeSpan, 2 * std::tan(k * zvmath::kPi / 2), 1e-12);
     EXPECT_NEAR(zvgeo::kMapUnitsPerLatitudeSpan, 65536.0 / zvgeo::kMapLatitudeSpan, 1e-9);
     EXPECT_NEAR(zvgeo::kMapInverseLatitudeFactor, 1.0 / k, 1e-15);
-    EXPECT_NEAR(zvgeo::kMapUnitLengthAtEquator, 2 * kPi * R / 65536.0, 1e-9);
+    EXPECT_NEAR(zvgeo::kMapUnitLengthAtEquator, 2 * zvmath::kPi * R / 65536.0, 1e-9);
     EXPECT_EQ(zvgeo::kEarthRadius, 6371005.0);
 }
 
@@ -206,14 +205,14 @@ TEST(GeoMap, LonLatToMap)
     };
     const Case cases[] = {
         {0, 0, 32768, 32768},
-        {-kPi, 0, 0, 32768},
-        {kPi / 2, 0, 49152, 32768},
+        {-zvmath::kPi, 0, 0, 32768},
+        {zvmath::kPi / 2, 0, 49152, 32768},
         // Not wrapped.
-        {3 * kPi / 2, 0, 81920, 32768},
-        {0, kPi / 2, 32768, 65536},
-        {0, -kPi / 2, 32768, 0},
+        {3 * zvmath::kPi / 2, 0, 81920, 32768},
+        {0, zvmath::kPi / 2, 32768, 65536},
+        {0, -zvmath::kPi / 2, 32768, 0},
         // 45 degrees north lies well below the linear quarter point.
-        {0, kPi / 4, 32768, 32768 + std::tan(0.7420192964070961 * kPi / 4) * 14056.748120938362},
+        {0, zvmath::kPi / 4, 32768, 32768 + std::tan(0.7420192964070961 * zvmath::kPi / 4) * 14056.748120938362},
     };
     for (const Case& c : cases)
     {
@@ -221,7 +220,7 @@ TEST(GeoMap, LonLatToMap)
         EXPECT_NEAR(m.x, c.x, 1e-6) << c.longitude << " " << c.latitude;
         EXPECT_NEAR(m.y, c.y, 1e-6) << c.longitude << " " << c.latitude;
     }
-    EXPECT_LT(zvgeo::LonLatToMap(0, kPi / 4).y, 32768 + 16384);
+    EXPECT_LT(zvgeo::LonLatToMap(0, zvmath::kPi / 4).y, 32768 + 16384);
 }
 
 TEST(GeoMap, MapToPositionInvertsTheProjection)
@@ -249,7 +248,7 @@ TEST(GeoMap, MapUnitLength)
 {
     EXPECT_EQ(zvgeo::MapUnitLength(32768), 610.81245434521);
     // Cosine of the row's latitude; symmetric about the equator and zero at the poles.
-    const float64 sixty = zvgeo::LonLatToMap(0, kPi / 3).y;
+    const float64 sixty = zvgeo::LonLatToMap(0, zvmath::kPi / 3).y;
     EXPECT_NEAR(zvgeo::MapUnitLength(sixty), 610.81245434521 / 2, 1e-9);
     EXPECT_NEAR(zvgeo::MapUnitLength(65536 - sixty), 610.81245434521 / 2, 1e-9);
     EXPECT_NEAR(zvgeo::MapUnitLength(65536), 0.0, 1e-9);

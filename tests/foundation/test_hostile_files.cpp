@@ -5,6 +5,7 @@
 #include "foundation/zvcompress.h"
 #include "foundation/zvlog.h"
 #include "foundation/zvmemory.h"
+#include "foundation_test_helpers.h"
 #include "reflection_fixture.h"
 
 #include "zvtest_child.h"
@@ -30,11 +31,7 @@ constexpr std::size_t kMemoryBudget = std::size_t(100) << 20;
 
 const std::string kHeader = "<[file][][]\n<[fx_wing][][]\n";
 
-bool Load(const std::string& text, zvtyped_pointer root)
-{
-    zvlink_context context;
-    return zv2file::ReadText(zvstring(text.c_str()), root, context);
-}
+using foundation_test::LoadText;
 
 bool LoadBytes(const std::string& name, const std::string& bytes, zvtyped_pointer root)
 {
@@ -66,10 +63,10 @@ void DeleteTree(zvslist<fx_element*>& list)
     list.Release();
 }
 
-struct owned_children
+struct owned_tree
 {
     zvslist<fx_element*>& list;
-    ~owned_children() { DeleteTree(list); }
+    ~owned_tree() { DeleteTree(list); }
 };
 
 // Peak resident set of a child that does nothing: forked children start with the parent's pages.
@@ -138,8 +135,8 @@ TEST(HostileText, NestingIsLimitedOnEveryPathWithTheOffsetInTheLine)
     {
         zvtest::log_capture log("nesting_" + c.name);
         fx_wing wing;
-        owned_children keep{wing.Children};
-        EXPECT_EQ(Load(c.text, {fx_wing::StaticTypeInfo(), &wing}), c.loads) << c.name;
+        owned_tree keep{wing.Children};
+        EXPECT_EQ(LoadText(c.text, {fx_wing::StaticTypeInfo(), &wing}), c.loads) << c.name;
         if (c.loads)
             EXPECT_EQ(log.Count("nesting too deep"), 0) << c.name;
         else
@@ -159,8 +156,8 @@ TEST(HostileText, NestingIsLimitedOnEveryPathWithTheOffsetInTheLine)
 
     // The innermost wing of the deepest accepted chain got its value.
     fx_wing wing;
-    owned_children keep{wing.Children};
-    ASSERT_TRUE(Load(ChildrenChain(127), {fx_wing::StaticTypeInfo(), &wing}));
+    owned_tree keep{wing.Children};
+    ASSERT_TRUE(LoadText(ChildrenChain(127), {fx_wing::StaticTypeInfo(), &wing}));
     fx_element* inner = &wing;
     for (int i = 0; i < 127; ++i)
     {
@@ -175,7 +172,7 @@ TEST(HostileText, OverlayAndLinkPassesAreLimitedToo)
 {
     // A tree 130 wings deep, all named "w", for the overlay to walk into.
     fx_wing root;
-    owned_children keep{root.Children};
+    owned_tree keep{root.Children};
     fx_wing* at = &root;
     for (int i = 0; i < 130; ++i)
     {
@@ -207,7 +204,7 @@ TEST(HostileText, OverlayAndLinkPassesAreLimitedToo)
         context.SetOnLoaded([&] { linked = true; });
         context.AddTypedPointerResolver(0, [](const zvstring&) { return zvtyped_pointer{}; });
         fx_wing wing;
-        owned_children owned{wing.Children};
+        owned_tree owned{wing.Children};
         EXPECT_FALSE(zv2file::ReadText(zvstring(deep.c_str()), {fx_wing::StaticTypeInfo(), &wing}, context));
         EXPECT_FALSE(linked);
         EXPECT_EQ(log.Count("nesting too deep"), 1);
@@ -272,7 +269,7 @@ std::string WithRecordTwice(const std::string& file, uint64 name_hash)
     return doubled;
 }
 
-std::string Bytes(const zvslist<uint8>& list) { return std::string(list.begin(), list.end()); }
+std::string ByteString(const zvslist<uint8>& list) { return std::string(list.begin(), list.end()); }
 
 // Leaks found now; in the plain build only the tracked counters tell.
 int LeaksNow()
@@ -305,10 +302,10 @@ TEST(HostileLists, AListReadTwiceDeletesWhatItsFirstReadingMade)
         child->Name = zvstring(name);
         wing_source.Children.Append(child);
     }
-    owned_children keep_source{wing_source.Children};
+    owned_tree keep_source{wing_source.Children};
     zvslist<uint8> file;
     zv2file::WriteBinary(file, fx_wing::StaticTypeInfo(), &wing_source);
-    const std::string poly_binary = WithRecordTwice(Bytes(file), zvstring_literal("Children").hash);
+    const std::string poly_binary = WithRecordTwice(ByteString(file), zvstring_literal("Children").hash);
 
     fx_holder holder_source;
     for (int i = 0; i < 3; ++i)
@@ -316,7 +313,7 @@ TEST(HostileLists, AListReadTwiceDeletesWhatItsFirstReadingMade)
     holder_source.OwnedPoints[2]->X = 5;
     file = zvslist<uint8>();
     zv2file::WriteBinary(file, fx_holder::StaticTypeInfo(), &holder_source);
-    const std::string pointer_binary = WithRecordTwice(Bytes(file), zvstring_literal("OwnedPoints").hash);
+    const std::string pointer_binary = WithRecordTwice(ByteString(file), zvstring_literal("OwnedPoints").hash);
     for (fx_point* p : holder_source.OwnedPoints)
         delete p;
 
@@ -328,14 +325,14 @@ TEST(HostileLists, AListReadTwiceDeletesWhatItsFirstReadingMade)
     const uint32 frees = zvmemory::FreeCount();
     {
         fx_wing wing;
-        owned_children keep{wing.Children};
+        owned_tree keep{wing.Children};
         ASSERT_TRUE(LoadBytes("poly_twice.zvc", poly_text, {fx_wing::StaticTypeInfo(), &wing}));
         ASSERT_EQ(wing.Children.count, 1);
         EXPECT_EQ(zvtest::Narrow(wing.Children[0]->Name), "last");
     }
     {
         fx_wing wing;
-        owned_children keep{wing.Children};
+        owned_tree keep{wing.Children};
         ASSERT_TRUE(LoadBytes("poly_twice.zvb", poly_binary, {fx_wing::StaticTypeInfo(), &wing}));
         EXPECT_EQ(wing.Children.count, 3);
     }
@@ -394,8 +391,8 @@ void AppendValueRecord(std::string& out, zvtypeinfo* type, const char* name, con
     out.append((8 - out.size() % 8) % 8, '\0');
 }
 
-std::string U64(uint64 v) { return std::string(reinterpret_cast<const char*>(&v), 8); }
-std::string U32(uint32 v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+std::string U64Bytes(uint64 v) { return std::string(reinterpret_cast<const char*>(&v), 8); }
+std::string U32Bytes(uint32 v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 
 // A compressed property file around the given compressed bytes (no key, checksums not tested).
 std::string CompressedFile(uint64 size_uncompressed, const std::string& compressed)
@@ -403,10 +400,10 @@ std::string CompressedFile(uint64 size_uncompressed, const std::string& compress
     std::string records;
     zvtypeinfo* u64 = zvtype_of<uint64>::Get();
     zvtypeinfo* u32 = zvtype_of<uint32>::Get();
-    AppendValueRecord(records, u64, "SizeUncompressed", U64(size_uncompressed));
-    AppendValueRecord(records, u64, "SizeCompressed", U64(compressed.size()));
-    AppendValueRecord(records, u32, "ChecksumUncompressed", U32(0));
-    AppendValueRecord(records, u32, "ChecksumCompressed", U32(0));
+    AppendValueRecord(records, u64, "SizeUncompressed", U64Bytes(size_uncompressed));
+    AppendValueRecord(records, u64, "SizeCompressed", U64Bytes(compressed.size()));
+    AppendValueRecord(records, u32, "ChecksumUncompressed", U32Bytes(0));
+    AppendValueRecord(records, u32, "ChecksumCompressed", U32Bytes(0));
     AppendValueRecord(records, zvtype_of<uint8>::Get(), "Compressed", compressed);
     std::string file;
     AppendU64(file, zvtypeinfo::kCompressedFileId);
@@ -425,7 +422,7 @@ std::string WingPayload(fx_wing& wing)
 {
     zvslist<uint8> payload;
     zv2file::WriteRootRecord(payload, fx_wing::StaticTypeInfo(), &wing);
-    return Bytes(payload);
+    return ByteString(payload);
 }
 
 class HostileCompressed : public testing::Test
@@ -529,8 +526,8 @@ TEST_F(HostileCompressed, BareBlocksAndZlibStreamsCheckTheirSizesToo)
     };
     const stream_case cases[] = {
         {"block", block, 0, "(lzham_lib_decompress failed with status -72 ("},
-        {"zlib_over_cap", Bytes(deflated), (uint32(1) << 30) + 1, "tinfl_decompress() failed with status -4!\n"},
-        {"zlib_unreachable", Bytes(deflated), uint32(deflated.count * zvcompress::kMaxDeflateExpansion + 4096),
+        {"zlib_over_cap", ByteString(deflated), (uint32(1) << 30) + 1, "tinfl_decompress() failed with status -4!\n"},
+        {"zlib_unreachable", ByteString(deflated), uint32(deflated.count * zvcompress::kMaxDeflateExpansion + 4096),
          "tinfl_decompress() failed with status -5!\n"},
     };
     for (const stream_case& c : cases)
@@ -554,8 +551,8 @@ TEST_F(HostileCompressed, BareBlocksAndZlibStreamsCheckTheirSizesToo)
     zvslist<uint8> out;
     ASSERT_TRUE(zvcompress::Decompress(deflated, out, uint32(payload.size() + 100), 0));
     ASSERT_EQ(size_t(out.count), payload.size() + 100);
-    EXPECT_EQ(Bytes(out).substr(0, payload.size()), payload);
-    EXPECT_EQ(Bytes(out).substr(payload.size()), std::string(100, '\0'));
+    EXPECT_EQ(ByteString(out).substr(0, payload.size()), payload);
+    EXPECT_EQ(ByteString(out).substr(payload.size()), std::string(100, '\0'));
 }
 
 TEST(HostileBlocks, AHighlyCompressedFrameGrowsItsOutputToTheEnd)
@@ -572,5 +569,5 @@ TEST(HostileBlocks, AHighlyCompressedFrameGrowsItsOutputToTheEnd)
         in.Append(uint8(ch));
     zvslist<uint8> out;
     ASSERT_TRUE(zvcompress::Decompress(in, out, 0, 0));
-    EXPECT_TRUE(Bytes(out) == data);
+    EXPECT_TRUE(ByteString(out) == data);
 }

@@ -11,7 +11,7 @@ using zvtest::Narrow;
 
 namespace
 {
-zv2propertyinfo* Wing(const char* name) { return fx_wing::StaticTypeInfo()->FindProperty(zvstring(name)); }
+zv2propertyinfo* WingProperty(const char* name) { return fx_wing::StaticTypeInfo()->FindProperty(zvstring(name)); }
 
 // Objects by name; "object.property" resolves to a qualified property.
 struct fx_world
@@ -42,20 +42,20 @@ TEST(Link, NumericTextsBecomeConstantsOtherTextsAreNames)
 {
     fx_wing wing;
     zvlink_context context;
-    EXPECT_TRUE(Wing("InputAngle")->Link(&wing, zvstring("12.5"), context, 0));
+    EXPECT_TRUE(WingProperty("InputAngle")->Link(&wing, zvstring("12.5"), context, 0));
     EXPECT_FALSE(wing.InputAngle.IsUnconnected());
     EXPECT_EQ(wing.InputAngle.Get(), 12.5);
     EXPECT_EQ(wing.InputAngle.name_hash, zvstring_literal("InputAngle").hash);
 
     fx_wing other;
-    EXPECT_TRUE(Wing("InputAngle")->Link(&other, zvstring("1e3"), context, 0));  // a name; nothing resolves it
+    EXPECT_TRUE(WingProperty("InputAngle")->Link(&other, zvstring("1e3"), context, 0));  // a name; nothing resolves it
     EXPECT_TRUE(other.InputAngle.IsUnconnected());
     EXPECT_EQ(other.InputAngle.Get(), 0.0);
 
-    EXPECT_TRUE(Wing("InputText")->Link(&wing, zvstring("42"), context, 0));
+    EXPECT_TRUE(WingProperty("InputText")->Link(&wing, zvstring("42"), context, 0));
     EXPECT_EQ(Narrow(wing.InputText.Get()), "42");
-    EXPECT_TRUE(Wing("InputAngle")->Link(nullptr, zvstring("1"), context, 0));
-    EXPECT_TRUE(Wing("InputAngle")->Link(&other, zvstring(), context, 0));
+    EXPECT_TRUE(WingProperty("InputAngle")->Link(nullptr, zvstring("1"), context, 0));
+    EXPECT_TRUE(WingProperty("InputAngle")->Link(&other, zvstring(), context, 0));
     EXPECT_FALSE(context.error);
 }
 
@@ -69,26 +69,26 @@ TEST(Link, InputsFollowMembersAndFunctionsOfOtherObjects)
     zvlink_context context;
     world.Install(context);
 
-    EXPECT_TRUE(Wing("InputAngle")->Link(&target, zvstring("source.Span"), context, 0));
+    EXPECT_TRUE(WingProperty("InputAngle")->Link(&target, zvstring("source.Span"), context, 0));
     source.Span = 5;
     EXPECT_EQ(target.InputAngle.Get(), 5.0);
     EXPECT_EQ(target.InputAngle.source->GetObject(), &source);
 
-    EXPECT_TRUE(Wing("InputAngle")->Link(&target, zvstring("source.Lift"), context, 0));
+    EXPECT_TRUE(WingProperty("InputAngle")->Link(&target, zvstring("source.Lift"), context, 0));
     EXPECT_EQ(target.InputAngle.Get(), 10.0);
 
-    EXPECT_TRUE(Wing("InputText")->Link(&target, zvstring("source.Label"), context, 0));
+    EXPECT_TRUE(WingProperty("InputText")->Link(&target, zvstring("source.Label"), context, 0));
     EXPECT_EQ(Narrow(target.InputText.Get()), "left wing");
 
     fx_wing wrong;
-    EXPECT_FALSE(Wing("InputAngle")->Link(&wrong, zvstring("source.Label"), context, 0));
+    EXPECT_FALSE(WingProperty("InputAngle")->Link(&wrong, zvstring("source.Label"), context, 0));
     EXPECT_TRUE(context.error);
     EXPECT_TRUE(wrong.InputAngle.IsUnconnected());
 
     // A name that resolves to nothing leaves the input unchanged, without an error.
     zvlink_context quiet;
     world.Install(quiet);
-    EXPECT_TRUE(Wing("InputAngle")->Link(&target, zvstring("nobody.Span"), quiet, 0));
+    EXPECT_TRUE(WingProperty("InputAngle")->Link(&target, zvstring("nobody.Span"), quiet, 0));
     EXPECT_EQ(target.InputAngle.Get(), 10.0);
     EXPECT_FALSE(quiet.error);
 }
@@ -101,16 +101,16 @@ TEST(Link, OutputsConnectOnlyToActionsOfTheirType)
     zvlink_context context;
     world.Install(context);
 
-    EXPECT_TRUE(Wing("OutputLift")->Link(&source, zvstring("3.5"), context, 0));
+    EXPECT_TRUE(WingProperty("OutputLift")->Link(&source, zvstring("3.5"), context, 0));
     EXPECT_TRUE(source.OutputLift.IsUnconnected());
 
-    EXPECT_TRUE(Wing("OutputLift")->Link(&source, zvstring("receiver.SetFlap"), context, 0));
+    EXPECT_TRUE(WingProperty("OutputLift")->Link(&source, zvstring("receiver.SetFlap"), context, 0));
     source.OutputLift.Set(0.75);
     EXPECT_EQ(receiver.Flap, 0.75);
     EXPECT_EQ(source.OutputLift.name_hash, zvstring_literal("OutputLift").hash);
 
     // A member variable is no action: refused, the old sink stays.
-    EXPECT_FALSE(Wing("OutputLift")->Link(&source, zvstring("receiver.Span"), context, 0));
+    EXPECT_FALSE(WingProperty("OutputLift")->Link(&source, zvstring("receiver.Span"), context, 0));
     EXPECT_TRUE(context.error);
     source.OutputLift.Set(0.25);
     EXPECT_EQ(receiver.Flap, 0.25);
@@ -124,13 +124,13 @@ TEST(Link, InputListsLinkEveryName)
     world.Add("source", {fx_wing::StaticTypeInfo(), &source});
     zvlink_context context;
     world.Install(context);
-    EXPECT_TRUE(Wing("InputList")->Link(&target, zvstring("1.5 source.Span source.Lift"), context, 0));
+    EXPECT_TRUE(WingProperty("InputList")->Link(&target, zvstring("1.5 source.Span source.Lift"), context, 0));
     ASSERT_EQ(target.InputList.count, 3);
     EXPECT_EQ(target.InputList[0].Get(), 1.5);
     EXPECT_EQ(target.InputList[1].Get(), 4.0);
     EXPECT_EQ(target.InputList[2].Get(), 8.0);
     zvstring text;
-    Wing("InputList")->WriteText(text, &target);
+    WingProperty("InputList")->WriteText(text, &target);
     EXPECT_EQ(Narrow(text), "no conversion defined no conversion defined no conversion defined ");
 }
 
@@ -149,7 +149,7 @@ TEST(Link, ResolverTagsPreferTheExactTagThenZero)
     EXPECT_EQ(context.ResolveMessageId(zvstring("m"), 0), 0u);
     context.AddMessageIdResolver(0, [](const zvstring& name) { return uint32(name.Length()); });
     fx_wing wing;
-    EXPECT_TRUE(Wing("MessageId")->Link(&wing, zvstring("abcd"), context, 0));
+    EXPECT_TRUE(WingProperty("MessageId")->Link(&wing, zvstring("abcd"), context, 0));
     EXPECT_EQ(wing.MessageId, 4u);
 
     bool called = false;
@@ -170,30 +170,30 @@ TEST(Link, ReferencesCheckTheClassOfTheResolvedObject)
     world.Install(context);
 
     fx_wing wing;
-    EXPECT_TRUE(Wing("Partner")->Link(&wing, zvstring("engine"), context, 0));
+    EXPECT_TRUE(WingProperty("Partner")->Link(&wing, zvstring("engine"), context, 0));
     EXPECT_EQ(wing.Partner, &engine);
-    EXPECT_TRUE(Wing("Partner")->Link(&wing, zvstring("nobody"), context, 0));
+    EXPECT_TRUE(WingProperty("Partner")->Link(&wing, zvstring("nobody"), context, 0));
     EXPECT_EQ(wing.Partner, &engine);
-    EXPECT_FALSE(Wing("Partner")->Link(&wing, zvstring("point"), context, 0));
+    EXPECT_FALSE(WingProperty("Partner")->Link(&wing, zvstring("point"), context, 0));
     EXPECT_TRUE(context.error);
     EXPECT_EQ(wing.Partner, &engine);
 
     // A pointer resolver for the class comes first.
     fx_engine direct;
     context.AddPointerResolver(zvpointer_typeinfo<fx_element>(), 0, [&](const zvstring&) { return static_cast<void*>(&direct); });
-    EXPECT_TRUE(Wing("Partner")->Link(&wing, zvstring("anything"), context, 0));
+    EXPECT_TRUE(WingProperty("Partner")->Link(&wing, zvstring("anything"), context, 0));
     EXPECT_EQ(wing.Partner, &direct);
 
     zvstring text;
-    Wing("Partner")->WriteText(text, &wing);
+    WingProperty("Partner")->WriteText(text, &wing);
     EXPECT_EQ(Narrow(text), "no conversion defined");
     wing.NamedPartner = &engine;
     text = zvstring();
-    Wing("NamedPartner")->WriteText(text, &wing);
+    WingProperty("NamedPartner")->WriteText(text, &wing);
     EXPECT_EQ(Narrow(text), "engine");
     wing.NamedPartner = nullptr;
     text = zvstring();
-    Wing("NamedPartner")->WriteText(text, &wing);
+    WingProperty("NamedPartner")->WriteText(text, &wing);
     EXPECT_EQ(Narrow(text), "0");
 }
 
@@ -208,7 +208,7 @@ TEST(Link, ReferenceListSkipsUnknownNamesAndRefusesWrongClasses)
     zvlink_context context;
     world.Install(context);
     fx_wing wing;
-    EXPECT_FALSE(Wing("Linked")->Link(&wing, zvstring("a b c"), context, 0));
+    EXPECT_FALSE(WingProperty("Linked")->Link(&wing, zvstring("a b c"), context, 0));
     ASSERT_EQ(wing.Linked.count, 2);
     EXPECT_EQ(wing.Linked[0], &a);
     EXPECT_EQ(wing.Linked[1], &c);
@@ -216,10 +216,10 @@ TEST(Link, ReferenceListSkipsUnknownNamesAndRefusesWrongClasses)
 
     zvlink_context clean;
     world.Install(clean);
-    EXPECT_TRUE(Wing("Linked")->Link(&wing, zvstring("c missing a"), clean, 0));
+    EXPECT_TRUE(WingProperty("Linked")->Link(&wing, zvstring("c missing a"), clean, 0));
     ASSERT_EQ(wing.Linked.count, 2);
     EXPECT_EQ(wing.Linked[0], &c);
-    Wing("Linked")->ReadBinary(nullptr, 0, 0, &wing);
+    WingProperty("Linked")->ReadBinary(nullptr, 0, 0, &wing);
     EXPECT_EQ(wing.Linked.count, 0);
 }
 

@@ -62,7 +62,7 @@ zvstring_literal Literal(const char* text) { return zvstring_literal(text, uint3
 zvlog_argument Int(int64 v) { return {uint64(v), 0}; }
 zvlog_argument Uint(uint64 v) { return {v, 1}; }
 zvlog_argument Real(float64 v) { return {std::bit_cast<uint64>(v), 2}; }
-zvlog_argument Byte(uint8 v) { return {v, 3}; }
+zvlog_argument LogByte(uint8 v) { return {v, 3}; }
 zvlog_argument Pointer(const void* p, uint32 type) { return {uint64(reinterpret_cast<uintptr_t>(p)), type}; }
 
 zvlog_arguments Args(std::initializer_list<zvlog_argument> list)
@@ -221,7 +221,7 @@ TEST_F(LogTest, FormatterFollowsTheArgumentType)
         {"%u", Args({Uint(UINT64_MAX)}), "18446744073709551615"},
         {"%d", Args({Uint(UINT64_MAX)}), "18446744073709551615"},
         {"[%5d|%-5d|%05d|%+d]", Args({Int(42), Int(42), Int(42), Int(42)}), "[   42|42   |00042|+42]"},
-        {"%d %u", Args({Byte(200), {0x1FF, 3}}), "200 255"},
+        {"%d %u", Args({LogByte(200), {0x1FF, 3}}), "200 255"},
         {"%+012.3f", Args({Real(1.5)}), "+0000001.500"},
         {"%-+012.3f|%d", Args({Real(1.5), Int(7)}), "|7"},
         {"%-+012.3d|%d", Args({Int(5), Int(7)}), "|7"},

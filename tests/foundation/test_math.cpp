@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr float64 kPi = zvmath::kPi;
-
 // Row-major n x n product, for checking an inverse by multiplying back.
 std::vector<float64> Multiply(const float64* a, const float64* b, int n)
 {
@@ -324,7 +322,7 @@ TEST(MathQuaternion, ToMatrix)
         EXPECT_EQ(identity.m[i], zvmatrix3d::Identity().m[i]);
 
     // Quarter turn about z carries x to y.
-    const zvmatrix3d quarter = zvmath::QuaternionToMatrix(AxisAngle(0, 0, 1, kPi / 2));
+    const zvmatrix3d quarter = zvmath::QuaternionToMatrix(AxisAngle(0, 0, 1, zvmath::kPi / 2));
     const float64 expected[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
@@ -393,16 +391,16 @@ TEST(MathAngle, Atan2Positive)
     };
     const Case cases[] = {
         {1, 0, 0},
-        {1, 1, kPi / 4},
-        {0, 1, kPi / 2},
-        {-1, 1, 3 * kPi / 4},
-        {-1, 0, kPi},
-        {-1, -1, 5 * kPi / 4},
-        {0, -1, 3 * kPi / 2},
-        {1, -1, 7 * kPi / 4},
-        {0, 0, 3 * kPi / 2},
-        {std::sqrt(3.0), 1, kPi / 6},
-        {2, -2 * std::sqrt(3.0), 5 * kPi / 3},
+        {1, 1, zvmath::kPi / 4},
+        {0, 1, zvmath::kPi / 2},
+        {-1, 1, 3 * zvmath::kPi / 4},
+        {-1, 0, zvmath::kPi},
+        {-1, -1, 5 * zvmath::kPi / 4},
+        {0, -1, 3 * zvmath::kPi / 2},
+        {1, -1, 7 * zvmath::kPi / 4},
+        {0, 0, 3 * zvmath::kPi / 2},
+        {std::sqrt(3.0), 1, zvmath::kPi / 6},
+        {2, -2 * std::sqrt(3.0), 5 * zvmath::kPi / 3},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(zvmath::Atan2Positive(c.x, c.y), c.expected, 1e-15) << c.x << ", " << c.y;

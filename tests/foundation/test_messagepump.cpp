@@ -3,13 +3,13 @@
 
 #include "foundation/zvlog.h"
 
+#include "zvtest_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,17 +41,9 @@ std::vector<uint8> Doubles(std::initializer_list<float64> values)
     return out;
 }
 
-std::vector<uint8> Bytes(const zvmessagepump& pump, int64 from, int64 to)
+std::vector<uint8> PumpBytes(const zvmessagepump& pump, int64 from, int64 to)
 {
     return std::vector<uint8>(pump.items + from, pump.items + to);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 // Walks the pump as readers do and logs into the named file; returns the ids seen.
@@ -169,7 +161,7 @@ TEST(MessagePumpTest, TypedWritersLayout)
         ASSERT_EQ(pump.count, int64(8 + r.payload.size()));
         EXPECT_EQ(U32(pump, 0), 0x123456u | r.flags | (r.type << 28));
         EXPECT_EQ(U32(pump, 4), uint32(r.payload.size()));
-        EXPECT_EQ(Bytes(pump, 8, pump.count), r.payload);
+        EXPECT_EQ(PumpBytes(pump, 8, pump.count), r.payload);
 
         // Refused at the limit: nothing written.
         zvmessagepump tight(uint32(r.payload.size()), false);
@@ -185,9 +177,9 @@ TEST(MessagePumpTest, Vector3PairAndPartialRefusal)
     ASSERT_EQ(pump.count, 64);
     EXPECT_EQ(U32(pump, 0), 11u | kA | (7u << 28));
     EXPECT_EQ(U32(pump, 4), 24u);
-    EXPECT_EQ(Bytes(pump, 8, 32), Doubles({1, 2, 3}));
+    EXPECT_EQ(PumpBytes(pump, 8, 32), Doubles({1, 2, 3}));
     EXPECT_EQ(U32(pump, 32), 12u | kA | (8u << 28));
-    EXPECT_EQ(Bytes(pump, 40, 64), Doubles({4, 5, 6}));
+    EXPECT_EQ(PumpBytes(pump, 40, 64), Doubles({4, 5, 6}));
 
     // Room for the first only: it stays, the call reports the refusal.
     zvmessagepump small(50, false);
@@ -207,7 +199,7 @@ TEST(MessagePumpTest, StringsKeepLowBytesAndPadToEight)
     ASSERT_TRUE(pump.SendString(3, zvstring(text)));
     ASSERT_EQ(pump.count, 16);
     EXPECT_EQ(U32(pump, 4), 8u);
-    EXPECT_EQ(Bytes(pump, 8, 16), (std::vector<uint8>{'a', 0x42, 'c', 0, 0, 0, 0, 0}));
+    EXPECT_EQ(PumpBytes(pump, 8, 16), (std::vector<uint8>{'a', 0x42, 'c', 0, 0, 0, 0, 0}));
 
     ASSERT_TRUE(pump.SendString(4, zvstring("")));
     EXPECT_EQ(pump.count, 24);
@@ -223,7 +215,7 @@ TEST(MessagePumpTest, RawBytesArePaddedAndStepped)
     ASSERT_TRUE(pump.SendSignal(21));
     ASSERT_EQ(pump.count, 24);
     EXPECT_EQ(U32(pump, 4), 5u);
-    EXPECT_EQ(Bytes(pump, 8, 16), (std::vector<uint8>{1, 2, 3, 4, 5, 0, 0, 0}));
+    EXPECT_EQ(PumpBytes(pump, 8, 16), (std::vector<uint8>{1, 2, 3, 4, 5, 0, 0, 0}));
 
     zvmessagepump_iterator it(pump, 0);
     EXPECT_EQ(it.Id(), 20u);
@@ -240,8 +232,8 @@ TEST(MessagePumpTest, RawWritersAndPadding)
     zvmessagepump pump(1000, false);
     pump.WriteRawUint64(0x0102030405060708ull);
     pump.WriteRawDouble(1.0);
-    EXPECT_EQ(Bytes(pump, 0, 8), (std::vector<uint8>{8, 7, 6, 5, 4, 3, 2, 1}));
-    EXPECT_EQ(Bytes(pump, 8, 16), LE(1.0));
+    EXPECT_EQ(PumpBytes(pump, 0, 8), (std::vector<uint8>{8, 7, 6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(PumpBytes(pump, 8, 16), LE(1.0));
     for (uint64 length : {0u, 1u, 2u, 3u, 4u, 5u})
     {
         SCOPED_TRACE(length);
@@ -277,7 +269,7 @@ TEST(MessagePumpTest, CopyMessageReproducesEachMessage)
     const zvmessagepump_iterator end(source, uint64(source.count));
     for (zvmessagepump_iterator it(source, 0); !(it == end); it.Next())
         ASSERT_TRUE(target.CopyMessage(it));
-    EXPECT_EQ(Bytes(target, 0, target.count), Bytes(source, 0, source.count));
+    EXPECT_EQ(PumpBytes(target, 0, target.count), PumpBytes(source, 0, source.count));
 
     // A full target refuses and stays unchanged.
     zvmessagepump full(8, false);
@@ -297,7 +289,7 @@ TEST(MessagePumpTest, CopyMessageWithinOnePumpSurvivesGrowth)
     const uint64 capacity = pump.capacity;
     ASSERT_TRUE(pump.CopyMessage(zvmessagepump_iterator(pump, 0)));
     EXPECT_GT(pump.capacity, capacity);
-    EXPECT_EQ(Bytes(pump, 308, 616), Bytes(pump, 0, 308));
+    EXPECT_EQ(PumpBytes(pump, 308, 616), PumpBytes(pump, 0, 308));
 }
 
 TEST(MessagePumpTest, ClearKeepsStorage)
@@ -343,7 +335,7 @@ TEST(MessagePumpTest, WalkVisitsEveryMessageInOrder)
     ASSERT_TRUE(pump.SendString(13, zvstring("xyz")));
     const std::vector<uint32> ids = WalkLogged(pump, "pump_walk.log");
     EXPECT_EQ(ids, (std::vector<uint32>{10, 11, 12, 13}));
-    EXPECT_EQ(ReadFile("pump_walk.log"), "");
+    EXPECT_EQ(zvtest::ReadFile("pump_walk.log"), "");
 }
 
 TEST(MessagePumpTest, CorruptHeadersEndTheWalkWithAWarning)
@@ -396,7 +388,7 @@ TEST(MessagePumpTest, CorruptHeadersEndTheWalkWithAWarning)
         r.corrupt(pump);
         const std::string log_name = "pump_corrupt_" + std::to_string(r.warned_id) + ".log";
         EXPECT_EQ(WalkLogged(pump, log_name), (std::vector<uint32>{1}));
-        ExpectWarning(ReadFile(log_name), r.warned_id, r.warned_size, uint32(pump.count));
+        ExpectWarning(zvtest::ReadFile(log_name), r.warned_id, r.warned_size, uint32(pump.count));
     }
 }
 
@@ -433,9 +425,9 @@ TEST(MessagePumpTest, CameraRecordRoundTrip)
     ASSERT_EQ(pump.count, 8 + 176);
     EXPECT_EQ(U32(pump, 0), 42u | kA | (10u << 28));
     EXPECT_EQ(U32(pump, 4), 176u);
-    EXPECT_EQ(Bytes(pump, 8 + 16, 8 + 24), (std::vector<uint8>{2, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(Bytes(pump, 8 + 120, 8 + 152), Doubles({13, 14, 15, 16}));
-    EXPECT_EQ(Bytes(pump, 8 + 152, 8 + 176), Doubles({17, 18, 19}));
+    EXPECT_EQ(PumpBytes(pump, 8 + 16, 8 + 24), (std::vector<uint8>{2, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(PumpBytes(pump, 8 + 120, 8 + 152), Doubles({13, 14, 15, 16}));
+    EXPECT_EQ(PumpBytes(pump, 8 + 152, 8 + 176), Doubles({17, 18, 19}));
 
     const zvmessagepump_camera_record back = zvmessagepump_iterator(pump, 0).ReadCameraRecord();
     EXPECT_EQ(back.first_word, record.first_word);

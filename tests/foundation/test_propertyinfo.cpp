@@ -11,7 +11,7 @@ using zvtest::Narrow;
 
 namespace
 {
-zv2propertyinfo* Wing(const char* name)
+zv2propertyinfo* ExpectWingProperty(const char* name)
 {
     zv2propertyinfo* info = fx_wing::StaticTypeInfo()->FindProperty(zvstring(name));
     EXPECT_NE(info, nullptr) << name;
@@ -49,7 +49,7 @@ TEST(PropertyInfo, TypeNamesAndKindFlags)
     };
     for (const row& r : rows)
     {
-        zv2propertyinfo* info = Wing(r.property);
+        zv2propertyinfo* info = ExpectWingProperty(r.property);
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(Narrow(info->GetTypeName()), r.type_name) << r.property;
         EXPECT_EQ(info->IsCompound(), r.compound) << r.property;
@@ -81,7 +81,7 @@ TEST(PropertyInfo, FlagsAreStoredAndInputsAndOutputsAreMarked)
     EXPECT_EQ(type.properties[2]->flags, 0x4000012u);
     EXPECT_EQ(type.properties[3]->flags, 0x200000u);
     EXPECT_EQ(type.properties[3]->offset, 40);
-    EXPECT_EQ(Wing("Children")->flags & zv2propertyinfo::kPolymorphic, zv2propertyinfo::kPolymorphic);
+    EXPECT_EQ(ExpectWingProperty("Children")->flags & zv2propertyinfo::kPolymorphic, zv2propertyinfo::kPolymorphic);
     // Registration order is kept: base properties are not copied into the derived type.
     EXPECT_EQ(Narrow(zvstring(fx_wing::StaticTypeInfo()->properties[0]->name)), "Span");
 }
@@ -90,35 +90,35 @@ TEST(PropertyInfo, MemberAddressesAndValues)
 {
     fx_wing wing;
     wing.Span = 12.5;
-    EXPECT_EQ(Wing("Span")->GetAddress(&wing), &wing.Span);
-    EXPECT_EQ(Wing("Mass")->GetAddress(&wing), &wing.Mass);
+    EXPECT_EQ(ExpectWingProperty("Span")->GetAddress(&wing), &wing.Span);
+    EXPECT_EQ(ExpectWingProperty("Mass")->GetAddress(&wing), &wing.Mass);
     zvstring text;
-    Wing("Span")->WriteText(text, &wing);
+    ExpectWingProperty("Span")->WriteText(text, &wing);
     EXPECT_EQ(Narrow(text), "12.5");
-    Wing("Span")->ReadText(&wing, zvstring("3.25"));
+    ExpectWingProperty("Span")->ReadText(&wing, zvstring("3.25"));
     EXPECT_EQ(wing.Span, 3.25);
     zvslist<uint8> bytes;
-    Wing("Span")->WriteBinary(bytes, &wing);
+    ExpectWingProperty("Span")->WriteBinary(bytes, &wing);
     ASSERT_EQ(bytes.count, 8);
     wing.Span = 0;
-    Wing("Span")->ReadBinary(bytes.items, 0, 8, &wing);
+    ExpectWingProperty("Span")->ReadBinary(bytes.items, 0, 8, &wing);
     EXPECT_EQ(wing.Span, 3.25);
 
-    Wing("SpanAccess")->ReadText(&wing, zvstring("7"));
+    ExpectWingProperty("SpanAccess")->ReadText(&wing, zvstring("7"));
     EXPECT_EQ(wing.Span, 7.0);
     text = zvstring();
-    Wing("SpanAccess")->WriteText(text, &wing);
+    ExpectWingProperty("SpanAccess")->WriteText(text, &wing);
     EXPECT_EQ(Narrow(text), "7");
 
     text = zvstring();
-    Wing("InputAngle")->WriteText(text, &wing);
+    ExpectWingProperty("InputAngle")->WriteText(text, &wing);
     EXPECT_EQ(Narrow(text), "no conversion defined");
 }
 
 TEST(PropertyInfo, ValueListsAndArrays)
 {
     fx_wing wing;
-    zv2propertyinfo* points = Wing("Points");
+    zv2propertyinfo* points = ExpectWingProperty("Points");
     *static_cast<float64*>(points->AppendDefault(&wing)) = 1;
     *static_cast<float64*>(points->AppendDefault(&wing)) = 2.5;
     EXPECT_EQ(points->GetCount(&wing), 2);
@@ -130,7 +130,7 @@ TEST(PropertyInfo, ValueListsAndArrays)
     EXPECT_EQ(wing.Points.count, 0);
     EXPECT_GE(wing.Points.capacity, 2u);
 
-    zv2propertyinfo* table = Wing("Table");
+    zv2propertyinfo* table = ExpectWingProperty("Table");
     EXPECT_EQ(table->GetCount(&wing), 3);
     EXPECT_EQ(table->GetElement(&wing, 2), &wing.Table[2]);
     EXPECT_EQ(table->GetElement(&wing, 3), nullptr);
@@ -140,7 +140,7 @@ TEST(PropertyInfo, ValueListsAndArrays)
 TEST(PropertyInfo, PolymorphicListCreatesOnlyBelowItsBaseAndFindsByName)
 {
     fx_wing wing;
-    zv2propertyinfo* children = Wing("Children");
+    zv2propertyinfo* children = ExpectWingProperty("Children");
     const zvtyped_pointer none = children->AppendNamed(&wing, zvstring("fx_point"), zvstring("p"));
     EXPECT_EQ(none.object, nullptr);
     EXPECT_EQ(wing.Children.count, 0);
@@ -208,7 +208,7 @@ TEST(PropertyInfo, SourcesFromMembersFunctionsAndActions)
 {
     fx_wing wing;
     wing.Span = 3;
-    zvsource_result member = Wing("Span")->MakeSource(&wing);
+    zvsource_result member = ExpectWingProperty("Span")->MakeSource(&wing);
     ASSERT_NE(member.source, nullptr);
     EXPECT_EQ(member.type, zvtypeinfo::OfFloat64());
     auto* reader = static_cast<zvvalue_source<float64>*>(member.source);
@@ -216,16 +216,16 @@ TEST(PropertyInfo, SourcesFromMembersFunctionsAndActions)
     EXPECT_EQ(reader->GetValue(), 4.0);  // read at every call
     EXPECT_EQ(reader->GetObject(), &wing);
 
-    zvsource_result function = Wing("Lift")->MakeSource(&wing);
+    zvsource_result function = ExpectWingProperty("Lift")->MakeSource(&wing);
     EXPECT_EQ(static_cast<zvvalue_source<float64>*>(function.source)->GetValue(), 8.0);
 
-    zvsource_result action = Wing("SetFlap")->MakeSource(&wing);
+    zvsource_result action = ExpectWingProperty("SetFlap")->MakeSource(&wing);
     ASSERT_TRUE(action.source->IsSink());
     static_cast<zvvalue_sink<float64>*>(action.source)->Set(0.5);
     EXPECT_EQ(wing.Flap, 0.5);
 
-    EXPECT_EQ(Wing("Scaled")->MakeSource(&wing).source, nullptr);
-    EXPECT_EQ(Wing("Points")->MakeSource(&wing).source, nullptr);
+    EXPECT_EQ(ExpectWingProperty("Scaled")->MakeSource(&wing).source, nullptr);
+    EXPECT_EQ(ExpectWingProperty("Points")->MakeSource(&wing).source, nullptr);
     delete member.source;
     delete function.source;
     delete action.source;

@@ -1,4 +1,5 @@
 #include "foundation/zvserialize.h"
+#include "foundation_test_helpers.h"
 
 #include "zvtest_support.h"
 
@@ -12,7 +13,7 @@
 
 namespace
 {
-std::vector<uint8> Bytes(const zvslist<uint8>& list) { return std::vector<uint8>(list.begin(), list.end()); }
+using foundation_test::Bytes;
 
 template <typename T>
 std::string Text(const T& v)

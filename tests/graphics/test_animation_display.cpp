@@ -88,7 +88,9 @@ TEST(AnimationDisplay, SelectionSetsTheChangedFlagOnlyWhenItChanges)
         bool changed = false;
         EXPECT_EQ(d.Frame(f.input, nullptr, &changed), f.page) << f.input;
         if (f.page >= 0)
+        {
             EXPECT_EQ(changed, f.changed) << f.input;
+        }
     }
     EXPECT_EQ(d.display.last_selection, 2);
 }

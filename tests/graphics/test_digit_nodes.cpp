@@ -1,15 +1,15 @@
 #include "graphics_fixture.h"
 
 #include "graphics/graphics_digits.h"
+#include "graphics_test_helpers.h"
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <numbers>
 
 namespace
 {
-constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
+using graphics_test::kNaN;
 constexpr float64 kStep = 2 * std::numbers::pi / 10 * 0.93;
 const char* const kDigitOutputs[5] = {"Output1", "Output10", "Output100", "Output1000", "Output10000"};
 }  // namespace

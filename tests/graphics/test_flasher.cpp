@@ -1,14 +1,13 @@
 #include "graphics_fixture.h"
 
 #include "graphics/graphics_flasher.h"
+#include "graphics_test_helpers.h"
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 namespace
 {
-constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
+using graphics_test::kNaN;
 
 // The wave form is set as the file reader sets it: by its name's text.
 void SetFunction(graphics_flasher& flasher, const char* name)

@@ -3,6 +3,7 @@
 // their callbacks write.
 #include "graphics/graphics_bending.h"
 #include "graphics_fixture.h"
+#include "graphics_test_helpers.h"
 #include "part_graphics_support.h"
 #include "renderer/zvshader_materials.h"
 #include "zvtest_renderer.h"
@@ -29,7 +30,7 @@ void ExpectVector(const zvvector4d& got, const zvvector4d& want)
     EXPECT_NEAR(got.w, want.w, 1e-12);
 }
 
-std::vector<float32> Floats(const zvvector4d& v) { return {float32(v.x), float32(v.y), float32(v.z), float32(v.w)}; }
+using graphics_test::Floats;
 }  // namespace
 
 TEST(BendingBody, ProfileFromRangesAndScale)

@@ -7,6 +7,7 @@
 #include "graphics/graphics_human.h"
 #include "graphics/graphics_lighted.h"
 #include "graphics_fixture.h"
+#include "graphics_test_helpers.h"
 #include "part_graphics_support.h"
 #include "zvtest_support.h"
 
@@ -21,12 +22,7 @@ using zvtest::Narrow;
 
 namespace
 {
-zvvector3d Apply(const zvmatrix4d& m, const zvvector3d& p)
-{
-    return {m(0, 0) * p.x + m(0, 1) * p.y + m(0, 2) * p.z + m(0, 3),
-            m(1, 0) * p.x + m(1, 1) * p.y + m(1, 2) * p.z + m(1, 3),
-            m(2, 0) * p.x + m(2, 1) * p.y + m(2, 2) * p.z + m(2, 3)};
-}
+using graphics_test::Apply;
 
 void ExpectNear(const zvvector3d& got, const zvvector3d& want, float64 tolerance = 1e-12)
 {
@@ -62,7 +58,7 @@ public:
     float64 fade = 1.0;
 };
 
-std::unique_ptr<zvxglgeometry> OnePatchGeometry(const char* name)
+std::unique_ptr<zvxglgeometry> NamedPatchGeometry(const char* name)
 {
     zvslist<zvxglpatch*> patches;
     patches.Append(new zvxglpatch(zvstring(name)));
@@ -324,8 +320,8 @@ TEST(ListOfVectors, TextAndBinaryForms)
 
 TEST(GraphicsShared, FlaggedEntriesAndFadedShadowPass)
 {
-    auto own = OnePatchGeometry("disc");
-    auto foreign = OnePatchGeometry("other");
+    auto own = NamedPatchGeometry("disc");
+    auto foreign = NamedPatchGeometry("other");
     fx_faded part;
     part.GeometryList.Append(own.get());
     part.GeometryList.Append(nullptr);

@@ -3,6 +3,7 @@
 // property, and chains without points or with too many.
 #include "foundation/zv2file.h"
 #include "graphics/graphics_chain.h"
+#include "graphics_test_helpers.h"
 #include "part_graphics_support.h"
 #include "renderer/zvshader_materials.h"
 #include "zvtest_renderer.h"
@@ -29,7 +30,7 @@ void AddPoint(graphics_chain& chain, const zvvector3d& r, const zvvector3d& x = 
     p.Y = y;
 }
 
-std::vector<float32> Floats(const zvvector4d& v) { return {float32(v.x), float32(v.y), float32(v.z), float32(v.w)}; }
+using graphics_test::Floats;
 
 void ExpectEntry(const zvvector4d& got, const zvvector4d& want, int64 index)
 {

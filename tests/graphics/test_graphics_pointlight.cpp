@@ -43,7 +43,7 @@ void ExpectGlow(const graphics_pointlight_glow& glow, float64 g, const zvvector4
     EXPECT_NEAR(glow.radius, (g + 8.0) * size, 1e-6) << what;
 }
 
-zvvector3d Translation(const zvmatrix4d& m) { return {m.m[12], m.m[13], m.m[14]}; }
+zvvector3d TranslationOf(const zvmatrix4d& m) { return {m.m[12], m.m[13], m.m[14]}; }
 
 void ExpectPoint(const zvvector3d& got, const zvvector3d& want, const char* what)
 {
@@ -126,7 +126,7 @@ TEST(PointLightNode, PoseMessagesPlaceAndTurnTheLight)
 
     EXPECT_TRUE(SendVector3(light, 21, {100, 0, 0}));
     ExpectGlow(Glow(light, {100, 10, 0}), 1.0, light.Color, kSize, "moved with the body");
-    ExpectPoint(Translation(light.world_transform), {100, 0, 0}, "body position");
+    ExpectPoint(TranslationOf(light.world_transform), {100, 0, 0}, "body position");
 }
 
 TEST(PointLightNode, WorldTransformChainsBodyInputAndLocal)
@@ -139,14 +139,14 @@ TEST(PointLightNode, WorldTransformChainsBodyInputAndLocal)
     EXPECT_EQ(light.Shift.z, 14.0);
     light.R0 = {0, 2, 0};
     light.InitTransform();
-    ExpectPoint(Translation(light.local_transform), {0, 0, 14}, "Shift after InitTransform");
+    ExpectPoint(TranslationOf(light.local_transform), {0, 0, 14}, "Shift after InitTransform");
 
     // Without R0 the Shift is gone after the first frame.
     graphics_pointlight unshifted;
     unshifted.Shift = {3, 0, 0};
     unshifted.InitTransform();
     Glow(unshifted, {10, 0, 0});
-    ExpectPoint(Translation(unshifted.world_transform), {0, 0, 0}, "Shift without R0");
+    ExpectPoint(TranslationOf(unshifted.world_transform), {0, 0, 0}, "Shift without R0");
 
     // P: a quarter turn about z at (1, 0, 0); T: a quarter turn about x lifted by 3.
     ASSERT_TRUE(SendQuaternion(light, 5, {std::sqrt(0.5), 0, 0, std::sqrt(0.5)}));
@@ -159,9 +159,9 @@ TEST(PointLightNode, WorldTransformChainsBodyInputAndLocal)
     t.m[14] = 3;
     light.InputTransform.SetConstant(t);
     Glow(light, {10, 0, 0});
-    ExpectPoint(Translation(light.local_transform), {0, 2, 0}, "R0 replaces Shift");
+    ExpectPoint(TranslationOf(light.local_transform), {0, 2, 0}, "R0 replaces Shift");
     // R0 (0, 2, 0) -> T: (0, 0, 5) -> P: (1, 0, 5).
-    ExpectPoint(Translation(light.world_transform), {1, 0, 5}, "P x T x L");
+    ExpectPoint(TranslationOf(light.world_transform), {1, 0, 5}, "P x T x L");
     EXPECT_EQ(light.R0.y, 2.0);
     EXPECT_EQ(light.Size, kSize);
 }

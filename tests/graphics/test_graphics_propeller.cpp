@@ -15,18 +15,18 @@
 
 namespace
 {
-constexpr uint32 kAngle = 21;
-constexpr uint32 kSpeed = 22;
-constexpr uint32 kDamage = 23;
-constexpr uint32 kPosition = 24;
+constexpr uint32 kPropellerAngle = 21;
+constexpr uint32 kPropellerSpeed = 22;
+constexpr uint32 kPropellerDamage = 23;
+constexpr uint32 kPropellerPosition = 24;
 
 template <typename C>
-void SetIds(C& object)
+void SetPropellerIds(C& object)
 {
-    object.AngleID = kAngle;
-    object.RotationSpeedID = kSpeed;
-    object.DamageID = kDamage;
-    object.PositionID = kPosition;
+    object.AngleID = kPropellerAngle;
+    object.RotationSpeedID = kPropellerSpeed;
+    object.DamageID = kPropellerDamage;
+    object.PositionID = kPropellerPosition;
 }
 
 void Frame(graphics& object)
@@ -66,13 +66,13 @@ TEST(Propeller, RestsOnTheStopAtOrBelowItsAngleWhileNearlyStopped)
     for (const rest_case& c : cases)
     {
         propellergraphics propeller;
-        SetIds(propeller);
+        SetPropellerIds(propeller);
         propeller.NumberStops = c.stops;
         propeller.Pivot = {0, 1, 2};
         propeller.InitTransform();
-        EXPECT_TRUE(SendDouble(propeller, kAngle, c.angle));
-        EXPECT_TRUE(SendDouble(propeller, kSpeed, c.speed));
-        EXPECT_TRUE(SendVector3(propeller, kPosition, {10, 0, 0}));
+        EXPECT_TRUE(SendDouble(propeller, kPropellerAngle, c.angle));
+        EXPECT_TRUE(SendDouble(propeller, kPropellerSpeed, c.speed));
+        EXPECT_TRUE(SendVector3(propeller, kPropellerPosition, {10, 0, 0}));
         Frame(propeller);
         // A point one unit off the pivot turns about x through the pivot, then moves with the body.
         ExpectPoint(propeller.world_transform, {0, 2, 2}, {10, 1 + std::cos(c.drawn), 2 + std::sin(c.drawn)});
@@ -83,9 +83,9 @@ TEST(Propeller, RestsOnTheStopAtOrBelowItsAngleWhileNearlyStopped)
 TEST(Propeller, BlurFadeFromTheSpeedMagnitude)
 {
     propellergraphics propeller;
-    SetIds(propeller);
+    SetPropellerIds(propeller);
     propeller.RotationSpeedFade = 400;
-    EXPECT_TRUE(SendDouble(propeller, kSpeed, -100));
+    EXPECT_TRUE(SendDouble(propeller, kPropellerSpeed, -100));
     propeller.PreRender(nullptr, 0);
     EXPECT_EQ(propeller.rotation_speed, 100);
     EXPECT_DOUBLE_EQ(propeller.fade, 0.875);
@@ -108,7 +108,7 @@ TEST(Propeller, BlurFadeFromTheSpeedMagnitude)
 TEST(Propeller, DamageHidesItAndIgnoresTheInsideViewRule)
 {
     propellergraphics propeller;
-    SetIds(propeller);
+    SetPropellerIds(propeller);
     propeller.ShowInside.Append(zvstring("cabin"));
     zvcamera cockpit;
     cockpit.inside_view = 1;
@@ -119,37 +119,37 @@ TEST(Propeller, DamageHidesItAndIgnoresTheInsideViewRule)
     const bool visible[] = {true, false, true};
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_TRUE(SendDouble(propeller, kDamage, steps[i]));
+        EXPECT_TRUE(SendDouble(propeller, kPropellerDamage, steps[i]));
         EXPECT_EQ(propeller.IsVisible(nullptr, nullptr, false), visible[i]) << steps[i];
         EXPECT_EQ(propeller.IsVisible(nullptr, &cockpit, true), visible[i]) << steps[i];
     }
 
     // A payload too short for its double still answers and keeps the state.
-    EXPECT_TRUE(SendDouble(propeller, kDamage, 1.0));
+    EXPECT_TRUE(SendDouble(propeller, kPropellerDamage, 1.0));
     const uint8 short_payload[4] = {0, 0, 0, 0};
-    EXPECT_TRUE(SendBytes(propeller, kDamage, short_payload, 4));
+    EXPECT_TRUE(SendBytes(propeller, kPropellerDamage, short_payload, 4));
     EXPECT_FALSE(propeller.IsVisible(nullptr, nullptr, false));
-    EXPECT_TRUE(SendDouble(propeller, kAngle, 1.5));
-    EXPECT_TRUE(SendBytes(propeller, kAngle, short_payload, 4));
+    EXPECT_TRUE(SendDouble(propeller, kPropellerAngle, 1.5));
+    EXPECT_TRUE(SendBytes(propeller, kPropellerAngle, short_payload, 4));
     EXPECT_EQ(propeller.angle, 1.5);
 
     graphics_propeller_blade blade;
-    SetIds(blade);
-    EXPECT_TRUE(SendDouble(blade, kDamage, 0.51));
+    SetPropellerIds(blade);
+    EXPECT_TRUE(SendDouble(blade, kPropellerDamage, 0.51));
     EXPECT_FALSE(blade.IsVisible(nullptr, nullptr, false));
-    EXPECT_TRUE(SendDouble(blade, kDamage, 0.5));
+    EXPECT_TRUE(SendDouble(blade, kPropellerDamage, 0.5));
     EXPECT_TRUE(blade.IsVisible(nullptr, nullptr, false));
 }
 
 TEST(Propeller, AnswersItsOwnIdsThenTheBodysOnly)
 {
     propellergraphics propeller;
-    EXPECT_FALSE(SendDouble(propeller, kAngle, 1)) << "ids left at 0 match nothing";
-    SetIds(propeller);
+    EXPECT_FALSE(SendDouble(propeller, kPropellerAngle, 1)) << "ids left at 0 match nothing";
+    SetPropellerIds(propeller);
     propeller.OrientationID = 25;
-    EXPECT_TRUE(SendDouble(propeller, kAngle, 1.5));
-    EXPECT_TRUE(SendDouble(propeller, kSpeed, 7));
-    EXPECT_TRUE(SendVector3(propeller, kPosition, {1, 2, 3}));
+    EXPECT_TRUE(SendDouble(propeller, kPropellerAngle, 1.5));
+    EXPECT_TRUE(SendDouble(propeller, kPropellerSpeed, 7));
+    EXPECT_TRUE(SendVector3(propeller, kPropellerPosition, {1, 2, 3}));
     EXPECT_TRUE(SendQuaternion(propeller, 25, {1, 0, 0, 0}));
     EXPECT_FALSE(SendDouble(propeller, 26, 9));
     EXPECT_EQ(propeller.angle, 1.5);
@@ -272,7 +272,7 @@ TEST_F(PropellerShaders, BladeFadesAndStopsCastingItsShadowAtTheFadeSpeed)
 {
     auto foreign = OnePatchGeometry(nullptr);
     graphics_propeller_blade blade;
-    SetIds(blade);
+    SetPropellerIds(blade);
     blade.GeometryList.Append(geometry.get());
     blade.Axis = {2, 0, 0};
     blade.Pivot = {0.5, 0, 0};
@@ -292,7 +292,7 @@ TEST_F(PropellerShaders, BladeFadesAndStopsCastingItsShadowAtTheFadeSpeed)
                  {-19.9, 0.50251f, true}, {-20, 0.5f, false}};
     for (const speed_case& c : cases)
     {
-        EXPECT_TRUE(SendDouble(blade, kSpeed, c.speed));
+        EXPECT_TRUE(SendDouble(blade, kPropellerSpeed, c.speed));
         blade.PreRender(nullptr, 0);
         EXPECT_EQ(blade.rotation_speed, c.speed) << "the blade keeps the sign";
         zvshader& shader = *ShadersOf(*geometry).shaders[0];
@@ -319,12 +319,12 @@ TEST(PropellerBlade, PitchesAboutItsPivotBeforeTurningBackwards)
 {
     fx_node_model model;
     graphics_propeller_blade blade;
-    SetIds(blade);
+    SetPropellerIds(blade);
     blade.Pivot = {0, 0, 1};
     blade.PitchAxis = {0, 1, 0};
     blade.InitTransform();
-    EXPECT_TRUE(SendDouble(blade, kAngle, zvmath::kPi / 2));
-    EXPECT_TRUE(SendVector3(blade, kPosition, {0, 0, 5}));
+    EXPECT_TRUE(SendDouble(blade, kPropellerAngle, zvmath::kPi / 2));
+    EXPECT_TRUE(SendVector3(blade, kPropellerPosition, {0, 0, 5}));
 
     // Unlinked: no pitch; the point (0, 1, 1) turns by -90 degrees about x to (0, 0, 0).
     Frame(blade);

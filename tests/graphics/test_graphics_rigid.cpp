@@ -2,6 +2,7 @@
 // inputs and parents, what scaling changes, their draw-order bias and their registered types.
 #include "graphics/graphics_rigid.h"
 #include "graphics_fixture.h"
+#include "graphics_test_helpers.h"
 #include "part_graphics_support.h"
 #include "placement_support.h"
 
@@ -11,7 +12,7 @@
 
 namespace
 {
-constexpr float64 kPi = 3.14159265358979323846;
+using graphics_test::kPi;
 }  // namespace
 
 TEST(RigidGraphics, TypesAndProperties)

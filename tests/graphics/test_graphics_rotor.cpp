@@ -4,6 +4,7 @@
 #include "foundation/zvrandom.h"
 #include "graphics/graphics_rotor.h"
 #include "graphics_fixture.h"
+#include "graphics_test_helpers.h"
 #include "part_graphics_support.h"
 #include "turning_test_support.h"
 #include "renderer/zvcamera.h"
@@ -17,25 +18,21 @@
 
 namespace
 {
-constexpr uint32 kAngle = 31;
-constexpr uint32 kSpeed = 32;
-constexpr uint32 kFlapping = 33;
-constexpr uint32 kPosition = 34;
+constexpr uint32 kRotorAngle = 31;
+constexpr uint32 kRotorSpeed = 32;
+constexpr uint32 kRotorFlapping = 33;
+constexpr uint32 kRotorPosition = 34;
 
 template <typename C>
-void SetIds(C& object)
+void SetRotorIds(C& object)
 {
-    object.AngleID = kAngle;
-    object.RotationSpeedID = kSpeed;
-    object.FlappingID = kFlapping;
-    object.PositionID = kPosition;
+    object.AngleID = kRotorAngle;
+    object.RotationSpeedID = kRotorSpeed;
+    object.FlappingID = kRotorFlapping;
+    object.PositionID = kRotorPosition;
 }
 
-void ExpectMatrix(const zvmatrix4d& got, const zvmatrix4d& want)
-{
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(got.m[i], want.m[i], 1e-12) << i;
-}
+using graphics_test::ExpectMatrix;
 
 std::vector<float32> Uniform(zvxglgeometry& geometry, int32 slot, const char* name, int32 count)
 {
@@ -54,7 +51,7 @@ protected:
         material.uvscale_specular = 4;
         material.uvscale_luminance = 5;
         material.shader_hint = zvstring("interior decal");
-        SetIds(rotor);
+        SetRotorIds(rotor);
         rotor.GeometryList.Append(sharp.get());
         rotor.GeometryBlurred.Append(blurred.get());
         rotor.GeometryDisk.Append(disc.get());
@@ -115,7 +112,7 @@ TEST_F(RotorShaders, FadesWithSpeedAndStopsTheSharpShadowAtOneTenth)
                  {450, 450, 0.1, false}, {900, 900, 50.0 / 950, false}, {-10, 0, 1, true}};
     for (const speed_case& c : cases)
     {
-        EXPECT_TRUE(SendDouble(rotor, kSpeed, c.sent));
+        EXPECT_TRUE(SendDouble(rotor, kRotorSpeed, c.sent));
         rotor.PreRender(nullptr, 0);
         EXPECT_EQ(rotor.rotation_speed, c.stored);
         EXPECT_DOUBLE_EQ(rotor.fade, c.fade) << c.sent;
@@ -143,15 +140,15 @@ TEST_F(RotorShaders, RotorValuesInUniformOrderWithTheFlappingSigns)
     rotor.Y0 = {1, 0, 0};
     rotor.BladePitch = 0.25;
     rotor.LoadResources(zvstring());
-    EXPECT_TRUE(SendVector3(rotor, kFlapping, {0.1, -0.2, 0.3}));
-    EXPECT_TRUE(SendVector3(rotor, kPosition, {0, 0, 10}));
+    EXPECT_TRUE(SendVector3(rotor, kRotorFlapping, {0.1, -0.2, 0.3}));
+    EXPECT_TRUE(SendVector3(rotor, kRotorPosition, {0, 0, 10}));
 
     // Before the first UpdateTransform the world matrix is the identity.
     rotor.PreRender(nullptr, 0);
     EXPECT_EQ(Uniform(*disc, 0, "uni_rotor_WorldCenter", 3), (std::vector<float32>{1, 0, 0}));
 
     // A quarter turn: the pivot stays, the body lifts it; the axis z is unchanged by a turn about itself.
-    EXPECT_TRUE(SendDouble(rotor, kAngle, zvmath::kPi / 2));
+    EXPECT_TRUE(SendDouble(rotor, kRotorAngle, zvmath::kPi / 2));
     rotor.UpdateTransform();
     rotor.PreRender(nullptr, 0);
     zvshader& shader = *ShadersOf(*disc2).shaders[1];
@@ -183,7 +180,7 @@ TEST_F(RotorShaders, TurnsBackwardsSortsOnTheFirstDiscAndListsItsEntries)
 {
     rotor.Pivot = {0, 1, 0};
     rotor.InitTransform();
-    EXPECT_TRUE(SendDouble(rotor, kAngle, 0.3));
+    EXPECT_TRUE(SendDouble(rotor, kRotorAngle, 0.3));
     rotor.UpdateTransform();
     // (1, 1, 0) is one unit off the pivot along x; about z by -0.3.
     ExpectPoint(rotor.world_transform, {1, 1, 0}, {std::cos(0.3), 1 - std::sin(0.3), 0});
@@ -257,17 +254,17 @@ TEST(RotorDisk, NeverTurnsNorCastsAShadowAndFadesFromTheSpeedMagnitude)
         auto first = OnePatchGeometry(nullptr);
         auto second = OnePatchGeometry(nullptr);
         graphics_rotor_disk disk;
-        SetIds(disk);
+        SetRotorIds(disk);
         disk.GeometryList.Append(first.get());
         disk.GeometryList.Append(second.get());
         disk.Pivot = {0, 1, 0};
         disk.LoadResources(zvstring());
         EXPECT_EQ(Binding(*first), "rotor rotor none 1");
 
-        EXPECT_TRUE(SendDouble(disk, kSpeed, -50));
-        EXPECT_TRUE(SendDouble(disk, kAngle, 0.3));
-        EXPECT_TRUE(SendVector3(disk, kFlapping, {0.1, -0.2, 0.3}));
-        EXPECT_TRUE(SendVector3(disk, kPosition, {0, 0, 2}));
+        EXPECT_TRUE(SendDouble(disk, kRotorSpeed, -50));
+        EXPECT_TRUE(SendDouble(disk, kRotorAngle, 0.3));
+        EXPECT_TRUE(SendVector3(disk, kRotorFlapping, {0.1, -0.2, 0.3}));
+        EXPECT_TRUE(SendVector3(disk, kRotorPosition, {0, 0, 2}));
         disk.InitTransform();
         disk.PreRender(nullptr, 0);
         disk.UpdateTransform();
@@ -310,7 +307,7 @@ TEST(RotorBlade, FadesFromTheSpeedMagnitude)
     {
         auto geometry = OnePatchGeometry(nullptr);
         graphics_rotor_blade blade;
-        blade.RotationSpeedID = kSpeed;
+        blade.RotationSpeedID = kRotorSpeed;
         blade.GeometryList.Append(geometry.get());
         blade.Pivot = {0, 0, 0.5};
         blade.Radius = 6;
@@ -318,7 +315,7 @@ TEST(RotorBlade, FadesFromTheSpeedMagnitude)
         EXPECT_EQ(Binding(*geometry), "blade blade depth_onlynotex 1");
         for (const float64 speed : {5.0, -5.0})
         {
-            EXPECT_TRUE(SendDouble(blade, kSpeed, speed));
+            EXPECT_TRUE(SendDouble(blade, kRotorSpeed, speed));
             blade.PreRender(nullptr, 0);
             EXPECT_EQ(Uniform(*geometry, 0, "uni_blade_fade", 1), std::vector<float32>{0.5f}) << speed;
         }
@@ -366,11 +363,11 @@ TEST(RotorBlade, ShadowThinsOutAtRandomBetweenTwentyAndThirty)
 TEST(RotorBlade, ShiftThenTheInputTransform)
 {
     graphics_rotor_blade blade;
-    blade.PositionID = kPosition;
+    blade.PositionID = kRotorPosition;
     blade.Shift = {0, 0, 0.5};
     blade.Scale(2, false);  // the load-time order: Scale, then InitTransform
     blade.InitTransform();
-    EXPECT_TRUE(SendVector3(blade, kPosition, {3, 0, 0}));
+    EXPECT_TRUE(SendVector3(blade, kRotorPosition, {3, 0, 0}));
     blade.UpdateTransform();
     const zvmatrix4d body_shift = zvmatrix4d::Multiply(scene_test::Translation(3, 0, 0), scene_test::Translation(0, 0, 1));
     ExpectMatrix(blade.world_transform, body_shift);

@@ -72,7 +72,7 @@ std::vector<float32> FloatsAt(const zvshader& shader, int64 byte, int32 count)
     return values;
 }
 
-std::vector<float32> Floats(std::initializer_list<float64> values)
+std::vector<float32> FloatList(std::initializer_list<float64> values)
 {
     std::vector<float32> out;
     for (const float64 v : values)
@@ -128,7 +128,7 @@ TEST_F(ShaderBinding, HintChoosesShadersSlotsAndFlag)
             if (std::string(c.main) != "lads_standard")
                 continue;
             ASSERT_TRUE(shader->PrepareForDraw(nullptr, zvshader_texture_set()));
-            EXPECT_EQ(FloatsAt(*shader, OffsetOf(*shader, "uni_interior_brighten"), 1), Floats({c.value}));
+            EXPECT_EQ(FloatsAt(*shader, OffsetOf(*shader, "uni_interior_brighten"), 1), FloatList({c.value}));
         }
         TearDownPatch();
     }
@@ -153,13 +153,13 @@ TEST_F(ShaderBinding, LightedMainWritesTheRecordAndTheLighting)
     zvshader* zero = Shaders().shaders[0];
     const std::vector<uint8> untouched(zero->uniform_bytes.items, zero->uniform_bytes.items + zero->uniform_bytes.count);
     ASSERT_TRUE(one->PrepareForDraw(nullptr, zvshader_texture_set()));
-    EXPECT_EQ(FloatsAt(*one, OffsetOf(*one, "texcoord_scaling"), 4), Floats({2, 3, 0.1, 5}));
+    EXPECT_EQ(FloatsAt(*one, OffsetOf(*one, "texcoord_scaling"), 4), FloatList({2, 3, 0.1, 5}));
     const int32 illumination = OffsetOf(*one, "uni_light_illumination");
-    EXPECT_EQ(FloatsAt(*one, illumination, 3), Floats({1, 2, 3}));
-    EXPECT_EQ(FloatsAt(*one, illumination + 16, 3), Floats({4, 5, 6}));
-    EXPECT_EQ(FloatsAt(*one, illumination + 32, 3), Floats({7, 8, 9.1}));
-    EXPECT_EQ(FloatsAt(*one, OffsetOf(*one, "uni_light_luminance"), 4), Floats({0.5, 0.25, 11, 0}));
-    EXPECT_EQ(FloatsAt(*one, OffsetOf(*one, "uni_interior_brighten"), 1), Floats({1.0}));
+    EXPECT_EQ(FloatsAt(*one, illumination, 3), FloatList({1, 2, 3}));
+    EXPECT_EQ(FloatsAt(*one, illumination + 16, 3), FloatList({4, 5, 6}));
+    EXPECT_EQ(FloatsAt(*one, illumination + 32, 3), FloatList({7, 8, 9.1}));
+    EXPECT_EQ(FloatsAt(*one, OffsetOf(*one, "uni_light_luminance"), 4), FloatList({0.5, 0.25, 11, 0}));
+    EXPECT_EQ(FloatsAt(*one, OffsetOf(*one, "uni_interior_brighten"), 1), FloatList({1.0}));
     // The other slot's shader is a separate instance: nothing reached its bytes.
     EXPECT_EQ(std::vector<uint8>(zero->uniform_bytes.items, zero->uniform_bytes.items + zero->uniform_bytes.count),
               untouched);
@@ -168,7 +168,7 @@ TEST_F(ShaderBinding, LightedMainWritesTheRecordAndTheLighting)
     SetConstant(lighted->InputLuminance, zvvector3d{1, 1, 1});
     lighted->PreRender(nullptr, 0);
     ASSERT_TRUE(zero->PrepareForDraw(nullptr, zvshader_texture_set()));
-    EXPECT_EQ(FloatsAt(*zero, OffsetOf(*zero, "uni_light_luminance"), 4), Floats({1, 1, 1, 1}));
+    EXPECT_EQ(FloatsAt(*zero, OffsetOf(*zero, "uni_light_luminance"), 4), FloatList({1, 1, 1, 1}));
     TearDownPatch();
 }
 
@@ -182,7 +182,7 @@ std::vector<float32> AsFloats(const E& entry)
         out.push_back(float32(v));
     return out;
 }
-std::vector<float32> AsFloats(const zvvector4d& v) { return Floats({v.x, v.y, v.z, v.w}); }
+std::vector<float32> AsFloats(const zvvector4d& v) { return FloatList({v.x, v.y, v.z, v.w}); }
 
 // For each count: a list of that many copies of the entry, written over filled bytes; the uniform
 // then holds min(count, capacity) entries and the filler after them.

@@ -32,7 +32,7 @@ zvxglpatch* PatchWithWeights(int32 weights)
     return patch;
 }
 
-std::vector<float32> Floats(const zvxglpatch& patch) { return {patch.vertices.begin(), patch.vertices.end()}; }
+std::vector<float32> VertexFloats(const zvxglpatch& patch) { return {patch.vertices.begin(), patch.vertices.end()}; }
 }  // namespace
 
 TEST(Skin, WeightsBecomeFourWideAndPatchesWithoutWeightsStay)
@@ -48,10 +48,10 @@ TEST(Skin, WeightsBecomeFourWideAndPatchesWithoutWeightsStay)
     const zvslist<zvxglpatch*>& list = geometry.GetPatchList();
     EXPECT_EQ(list[0]->vertex_attrib_size[kWeights], 4);
     EXPECT_EQ(list[0]->vf_size, 7);
-    EXPECT_EQ(Floats(*list[0]), (std::vector<float32>{1, 2, 3, 4, 5, 0, 0, 11, 12, 13, 14, 15, 0, 0}));
+    EXPECT_EQ(VertexFloats(*list[0]), (std::vector<float32>{1, 2, 3, 4, 5, 0, 0, 11, 12, 13, 14, 15, 0, 0}));
     EXPECT_FALSE(list[1]->HasAttribute(kWeights));
-    EXPECT_EQ(Floats(*list[1]), (std::vector<float32>{1, 2, 3, 11, 12, 13}));
-    EXPECT_EQ(Floats(*list[2]), (std::vector<float32>{1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 17}));
+    EXPECT_EQ(VertexFloats(*list[1]), (std::vector<float32>{1, 2, 3, 11, 12, 13}));
+    EXPECT_EQ(VertexFloats(*list[2]), (std::vector<float32>{1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 17}));
 }
 
 TEST(Skin, VisibleInEveryInsideView)

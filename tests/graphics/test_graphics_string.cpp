@@ -22,7 +22,7 @@ protected:
     void TearDown() override { zvrenderer::ReleaseCurrent(); }
 };
 
-void ExpectMatrix(const zvmatrix4d& got, const zvmatrix4d& want, const char* what)
+void ExpectNamedMatrix(const zvmatrix4d& got, const zvmatrix4d& want, const char* what)
 {
     for (int k = 0; k < 16; ++k)
         EXPECT_NEAR(got.m[k], want.m[k], 1e-12) << what << " element " << k;
@@ -45,9 +45,9 @@ TEST(GraphicsString, PointsOnTheirRestPlacesGiveIdentities)
     for (int32 i = 1; i <= 8; ++i)
         string.points[i] = {1, 2, 3 + 0.5 * i};
     string.UpdateTransform();
-    ExpectMatrix(string.root_turn, zvmatrix4d::Identity(), "root");
+    ExpectNamedMatrix(string.root_turn, zvmatrix4d::Identity(), "root");
     for (int32 k = 0; k < graphics_string::kPointCount; ++k)
-        ExpectMatrix(string.segment_transforms[k], zvmatrix4d::Identity(), "segment");
+        ExpectNamedMatrix(string.segment_transforms[k], zvmatrix4d::Identity(), "segment");
     ExpectPoint(string.points[0], {1, 2, 3});
 }
 
@@ -58,11 +58,11 @@ TEST(GraphicsString, RootTurnsTowardsTheFirstPoint)
     string.points[1] = {0, 1, 0};
     string.UpdateTransform();
     // A quarter turn about z.
-    ExpectMatrix(string.root_turn, zvmatrix4d::FromAxisAngle(M_PI / 2, {0, 0, 1}), "root");
+    ExpectNamedMatrix(string.root_turn, zvmatrix4d::FromAxisAngle(M_PI / 2, {0, 0, 1}), "root");
     // Segment 1 maps its rest place (1, 0, 0) onto (0, 1, 0) with that same turn, so relative
     // to the root turn it is the identity.
-    ExpectMatrix(string.segment_transforms[1], zvmatrix4d::Identity(), "segment 1");
-    ExpectMatrix(string.segment_transforms[0], zvmatrix4d::Identity(), "segment 0");
+    ExpectNamedMatrix(string.segment_transforms[1], zvmatrix4d::Identity(), "segment 1");
+    ExpectNamedMatrix(string.segment_transforms[0], zvmatrix4d::Identity(), "segment 0");
     // The world turns the model about its root.
     ExpectPoint(zvpose_transform_point(string.world_transform, {1, 0, 0}), {0, 1, 0});
     // A later segment: rest place of point 2 is (2, 0, 0); its point lies at (0, 1, 1).
@@ -77,7 +77,7 @@ TEST(GraphicsString, PointingBackTurnsNothing)
     graphics_string string;
     string.points[1] = {-1, 0, 0};
     string.UpdateTransform();
-    ExpectMatrix(string.root_turn, zvmatrix4d::Identity(), "root");
+    ExpectNamedMatrix(string.root_turn, zvmatrix4d::Identity(), "root");
     // Beyond a right angle the turn takes the obtuse branch.
     const zvmatrix4d turn = string.Align({-1, 1, 0});
     ExpectPoint(zvpose_transform_point(turn, {1, 0, 0}), {-std::sqrt(0.5), std::sqrt(0.5), 0});

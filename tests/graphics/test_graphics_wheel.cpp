@@ -15,18 +15,18 @@
 
 namespace
 {
-constexpr uint32 kAngle = 11;
-constexpr uint32 kGround = 12;
-constexpr uint32 kDeformation = 13;
+constexpr uint32 kWheelAngle = 11;
+constexpr uint32 kWheelGround = 12;
+constexpr uint32 kWheelDeformation = 13;
 
 // Message ids and an axis of length 2 along y.
 struct test_wheel : graphics_wheel
 {
     test_wheel()
     {
-        AngleID = kAngle;
-        GroundID = kGround;
-        DeformationID = kDeformation;
+        AngleID = kWheelAngle;
+        GroundID = kWheelGround;
+        DeformationID = kWheelDeformation;
         Axis = {0, 2, 0};
     }
 };
@@ -61,7 +61,7 @@ TEST(Wheel, TurnsAboutItsPivotByTheRollingAngle)
     wheel.Pivot = {0, 0, 0.5};
     wheel.InitTransform();
     EXPECT_EQ(wheel.Axis.y, 1.0);
-    EXPECT_TRUE(SendDouble(wheel, kAngle, zvmath::kPi / 2));
+    EXPECT_TRUE(SendDouble(wheel, kWheelAngle, zvmath::kPi / 2));
     wheel.UpdateTransform();
     ExpectPointNear(zvpose_transform_point(wheel.world_transform, {0, 0, 1}), {0.5, 0, 0.5});
     ExpectPointNear(zvpose_transform_point(wheel.world_transform, {0, 0, 0.5}), {0, 0, 0.5});
@@ -77,7 +77,7 @@ TEST(Wheel, AFullTurnGivesTheTransformOfZero)
     ASSERT_TRUE(SendVector3(wheel, 5, {10, 20, 30}));
     wheel.UpdateTransform();
     const zvmatrix4d rest = wheel.world_transform;
-    ASSERT_TRUE(SendDouble(wheel, kAngle, 2 * zvmath::kPi));
+    ASSERT_TRUE(SendDouble(wheel, kWheelAngle, 2 * zvmath::kPi));
     wheel.UpdateTransform();
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(wheel.world_transform.m[i], rest.m[i], 1e-12) << i;
@@ -103,7 +103,7 @@ TEST(Wheel, AZeroAxisGivesNoRotation)
     wheel.Axis = {};
     wheel.Pivot = {0, 0, 0.5};
     wheel.InitTransform();
-    ASSERT_TRUE(SendDouble(wheel, kAngle, 1.0));
+    ASSERT_TRUE(SendDouble(wheel, kWheelAngle, 1.0));
     wheel.UpdateTransform();
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(wheel.world_transform.m[i], zvmatrix4d::Identity().m[i]) << i;
@@ -112,14 +112,14 @@ TEST(Wheel, AZeroAxisGivesNoRotation)
 TEST(Wheel, MessagesAnswerByIdAndShortPayloadsKeepTheValues)
 {
     test_wheel wheel;
-    EXPECT_TRUE(SendDouble(wheel, kAngle, 0.25));
-    EXPECT_TRUE(SendVector4(wheel, kGround, {1, 2, 3, 4}));
-    EXPECT_TRUE(SendVector4(wheel, kDeformation, {5, 6, 7, 8}));
+    EXPECT_TRUE(SendDouble(wheel, kWheelAngle, 0.25));
+    EXPECT_TRUE(SendVector4(wheel, kWheelGround, {1, 2, 3, 4}));
+    EXPECT_TRUE(SendVector4(wheel, kWheelDeformation, {5, 6, 7, 8}));
     EXPECT_EQ(wheel.angle, 0.25);
     EXPECT_EQ(wheel.ground[3], 4.0);
     EXPECT_EQ(wheel.deformation[0], 5.0);
     // Three doubles do not fill the four of the ground data.
-    EXPECT_TRUE(SendVector3(wheel, kGround, {9, 9, 9}));
+    EXPECT_TRUE(SendVector3(wheel, kWheelGround, {9, 9, 9}));
     EXPECT_EQ(wheel.ground[0], 1.0);
     EXPECT_FALSE(SendDouble(wheel, 99, 1.0));
     // Pose messages still reach the body.
@@ -135,13 +135,13 @@ TEST_F(WheelShaders, WheelShadersInTheThreeSlots)
 
 TEST_F(WheelShaders, GroundDirectionInTheWheelsAxes)
 {
-    ASSERT_TRUE(SendVector4(wheel, kGround, {0, 0, -2, 7}));
+    ASSERT_TRUE(SendVector4(wheel, kWheelGround, {0, 0, -2, 7}));
     for (int32 slot : {0, 1, 2})
         EXPECT_EQ(UniformAfterCallback(Slot(slot), "uni_wheel_direction", 4),
                   (std::vector<float32>{0, 0, -1, 0.5f}))
             << slot;
     // A quarter turn about y: seen from the turning wheel, the ground lies along its +x.
-    ASSERT_TRUE(SendDouble(wheel, kAngle, zvmath::kPi / 2));
+    ASSERT_TRUE(SendDouble(wheel, kWheelAngle, zvmath::kPi / 2));
     const std::vector<float32> turned = UniformAfterCallback(Slot(2), "uni_wheel_direction", 4);
     EXPECT_NEAR(turned[0], 1, 1e-6);
     EXPECT_NEAR(turned[2], 0, 1e-6);
@@ -156,7 +156,7 @@ TEST_F(WheelShaders, NoGroundDataGivesAZeroDirection)
 TEST_F(WheelShaders, CentreDeformationAndNoLightInTheMainCallback)
 {
     wheel.Pivot = {1, 2, 3};
-    ASSERT_TRUE(SendVector4(wheel, kDeformation, {0.1, 0.2, 0.3, 0.4}));
+    ASSERT_TRUE(SendVector4(wheel, kWheelDeformation, {0.1, 0.2, 0.3, 0.4}));
     zvshader& main = Slot(1);
     EXPECT_EQ(UniformAfterCallback(main, "uni_wheel_center", 4), (std::vector<float32>{1, 2, 3, 0.25f}));
     EXPECT_EQ(UniformAfterCallback(main, "uni_wheel_deformation", 4),

@@ -1,19 +1,19 @@
 #include "graphics_fixture.h"
 
 #include "graphics/graphics_input.h"
+#include "graphics_test_helpers.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <numbers>
 
 namespace
 {
 constexpr uint32 kId = 1234;
 constexpr uint32 kOtherId = 1235;
-constexpr float64 kPi = std::numbers::pi;
+using graphics_test::kPi;
 
 void ExpectVector(const zvvector3d& v, float64 x, float64 y, float64 z)
 {

@@ -1,6 +1,8 @@
 #include "graphics_fixture.h"
 
 #include "graphics/graphics_transform.h"
+#include "graphics_test_helpers.h"
+#include "scene_data/test_scene_support.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
@@ -10,32 +12,15 @@
 
 namespace
 {
-zvvector3d Apply(const zvmatrix4d& m, const zvvector3d& p)
-{
-    return {m.m[0] * p.x + m.m[4] * p.y + m.m[8] * p.z + m.m[12], m.m[1] * p.x + m.m[5] * p.y + m.m[9] * p.z + m.m[13],
-            m.m[2] * p.x + m.m[6] * p.y + m.m[10] * p.z + m.m[14]};
-}
+using graphics_test::Apply;
+using graphics_test::ExpectMatrix;
+using scene_test::Translation;
 
 void ExpectPoint(const zvvector3d& p, float64 x, float64 y, float64 z, float64 tolerance = 1e-12)
 {
     EXPECT_NEAR(p.x, x, tolerance);
     EXPECT_NEAR(p.y, y, tolerance);
     EXPECT_NEAR(p.z, z, tolerance);
-}
-
-void ExpectMatrix(const zvmatrix4d& a, const zvmatrix4d& b, float64 tolerance = 1e-12)
-{
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(a.m[i], b.m[i], tolerance) << "element " << i;
-}
-
-zvmatrix4d Translation(float64 x, float64 y, float64 z)
-{
-    zvmatrix4d m = zvmatrix4d::Identity();
-    m.m[12] = x;
-    m.m[13] = y;
-    m.m[14] = z;
-    return m;
 }
 
 zvmatrix4d ReadMatrix(graphics& node) { return ReadOutput<zvmatrix4d>(node, "Output"); }

@@ -3,6 +3,7 @@
 #include "graphics/graphics_digits.h"
 #include "graphics/graphics_flasher.h"
 #include "graphics/graphics_value.h"
+#include "graphics_test_helpers.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,13 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
+using graphics_test::kNaN;
 
 // The nodes with scalar inputs.
 const char* const kNodeTypes[] = {

@@ -1,6 +1,7 @@
 // The navigation object: construction from a configured route, the searches, the magnetic
 // variation and the route accessors that read the object.
 #include "foundation/zvgeo.h"
+#include "foundation/zvmath.h"
 #include "navigation/zv_geogrids.h"
 #include "nav_test_plans.h"
 #include "zvtest_support.h"
@@ -14,8 +15,7 @@ namespace
 using navtest::navigation_ptr;
 using zvtest::Narrow;
 
-constexpr float64 kPi = 3.141592653589793;
-constexpr float64 kDegree = kPi / 180;
+constexpr float64 kDegree = zvmath::kPi / 180;
 
 navigation_ptr EmptyNavigation()
 {
@@ -171,11 +171,11 @@ TEST(Navigation, AirportsInRange)
         const char* name;
         float64 units;
         float64 bearing;
-    } expected[] = {{"here", 0, 3 * kPi / 2},
-                    {"southeast", std::sqrt(2.0), 7 * kPi / 4},
+    } expected[] = {{"here", 0, 3 * zvmath::kPi / 2},
+                    {"southeast", std::sqrt(2.0), 7 * zvmath::kPi / 4},
                     {"east", 2, 0},
-                    {"southwest", 5, std::atan(4.0 / 3.0) + kPi},
-                    {"north", 6, kPi / 2}};
+                    {"southwest", 5, std::atan(4.0 / 3.0) + zvmath::kPi},
+                    {"north", 6, zvmath::kPi / 2}};
     ASSERT_EQ(results.count, 5);
     const float64 metres_per_unit = zvgeo::MapUnitLength(p.y);
     for (int64 i = 0; i < 5; ++i)
@@ -265,9 +265,9 @@ TEST(Navigation, VariationEtaAndMagneticCourse)
     EXPECT_EQ(route.GetActiveLegEta(), 5000 / 50.0 + 27272.0);
     EXPECT_NEAR(route.GetActiveLegMagneticCourse(), 0.0, 1e-12);
     leg.Location = {30000, 30010};
-    EXPECT_NEAR(route.GetActiveLegMagneticCourse(), kPi / 2, 1e-12);
+    EXPECT_NEAR(route.GetActiveLegMagneticCourse(), zvmath::kPi / 2, 1e-12);
     leg.Location = {29990, 29990};
-    EXPECT_NEAR(route.GetActiveLegMagneticCourse(), 5 * kPi / 4, 1e-12);
+    EXPECT_NEAR(route.GetActiveLegMagneticCourse(), 5 * zvmath::kPi / 4, 1e-12);
 
     // The guidance segment, when set, wins over the direct segment.
     zvnav_route_leg other;

@@ -1,6 +1,7 @@
 // The flown path: turn geometry of hand-built segments, capture points, the path of rebuilt
 // routes and the point at a distance along it.
 #include "foundation/zvgeo.h"
+#include "foundation/zvmath.h"
 #include "nav_test_plans.h"
 #include "navigation/zvnav_geometry.h"
 #include "zvtest_support.h"
@@ -15,7 +16,6 @@ namespace
 {
 using navtest::navigation_ptr;
 
-constexpr float64 kPi = 3.141592653589793;
 constexpr float64 kFreshRadiusMetres = 72.02222222222223 * 72.02222222222223 * 0.32123016036896307;
 
 zvvector2d Sub(const zvvector2d& a, const zvvector2d& b) { return {a.x - b.x, a.y - b.y}; }
@@ -110,8 +110,8 @@ TEST(RoutePath, TurnCases)
         {"right, S-turn", {1, 0}, {0, -1}, {-0.9, -20}, {{1, 1, 0}, {1, 0, 0}, {0, 0, 0}}},
         {"left, track behind the circle", {1, 0}, {0, 1}, {-3, 20}, {{1, 0, 0}, {0, 0, 0}, {1, 1, 0}, {0, 0, 0}}},
         {"half-way reversal to the left", {1, 0}, {-0.8, 0.6}, {-10, 20}, {{0, 0, 1}, {1, 0, 1}, {1, 0, 0}, {0, 0, 0}}},
-        {"7.9 degrees is no turn", {1, 0}, {std::cos(7.9 * kPi / 180), std::sin(7.9 * kPi / 180)}, {40, 5.549}, {{0, 0, 0}}},
-        {"8.2 degrees turns", {1, 0}, {std::cos(8.2 * kPi / 180), std::sin(8.2 * kPi / 180)}, {336.93, 22.79}, {{0, 0, 1}, {1, 0, 1}, {1, 0, 0}, {0, 0, 0}}},
+        {"7.9 degrees is no turn", {1, 0}, {std::cos(7.9 * zvmath::kPi / 180), std::sin(7.9 * zvmath::kPi / 180)}, {40, 5.549}, {{0, 0, 0}}},
+        {"8.2 degrees turns", {1, 0}, {std::cos(8.2 * zvmath::kPi / 180), std::sin(8.2 * zvmath::kPi / 180)}, {336.93, 22.79}, {{0, 0, 1}, {1, 0, 1}, {1, 0, 0}, {0, 0, 0}}},
         {"already past the end", {0, 1}, {0, 1}, {0, -2}, {}},
     };
     for (const auto& c : cases)
@@ -191,8 +191,8 @@ TEST(RoutePath, CapturePoints)
         e.IsArc = 1;
         e.Clockwise = clockwise;
         e.Centre = m;
-        e.StartPoint = {m.x + 3 * std::cos(a0 * kPi / 180), m.y + 3 * std::sin(a0 * kPi / 180)};
-        e.EndPoint = {m.x + 3 * std::cos(a1 * kPi / 180), m.y + 3 * std::sin(a1 * kPi / 180)};
+        e.StartPoint = {m.x + 3 * std::cos(a0 * zvmath::kPi / 180), m.y + 3 * std::sin(a0 * zvmath::kPi / 180)};
+        e.EndPoint = {m.x + 3 * std::cos(a1 * zvmath::kPi / 180), m.y + 3 * std::sin(a1 * zvmath::kPi / 180)};
         return e;
     };
     const struct
@@ -307,7 +307,7 @@ TEST(RoutePath, RebuiltRouteTurnsWithTheFreshRadiusAndCaptures)
             if (e.Clockwise)
                 swept = -swept;
             if (swept < 0)
-                swept += 2 * kPi;
+                swept += 2 * zvmath::kPi;
             expected = swept * radius * zvgeo::MapUnitLength(e.Centre.y);
         }
         else
@@ -345,7 +345,7 @@ TEST(RoutePath, PointAtDistance)
     add({10, 0}, {10, 10}, {10, 5}, 1, 0, 3000);   // a left half circle
     add({10, 10}, {8, 12}, {10, 12}, 1, 1, 2000);  // a clockwise quarter circle
     route.RemainingDistance = 6000;
-    const float64 c = std::cos(kPi / 4) * 2;
+    const float64 c = std::cos(zvmath::kPi / 4) * 2;
     const struct
     {
         float64 ahead;

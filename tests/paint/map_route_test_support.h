@@ -107,6 +107,13 @@ inline zvvector2d OffsetFrom(const zvvector2d& origin, float64 dx, float64 dy)
     return {origin.x + dx, origin.y + dy};
 }
 
+// The map point that the route tests build around, and points relative to it.
+inline const zvvector2d kRouteCentre{1000, 1000};
+inline zvvector2d RouteAt(float64 dx, float64 dy)
+{
+    return OffsetFrom(kRouteCentre, dx, dy);
+}
+
 inline std::string Narrow(const std::u16string& text)
 {
     return std::string(text.begin(), text.end());

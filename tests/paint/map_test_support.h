@@ -3,9 +3,16 @@
 // navigation object built in memory with the aircraft at a known map position.
 #include "display_recorder.h"
 #include "foundation/zvgeo.h"
+#include "foundation/zvmath.h"
 #include "navigation/zvnavigation.h"
 
 #include <memory>
+
+namespace map_test
+{
+// Map headings and angles are float64 radians.
+inline constexpr float64 kPi = zvmath::kPi;
+}  // namespace map_test
 
 class map_recorder : public display_recorder
 {

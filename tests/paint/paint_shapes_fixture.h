@@ -16,6 +16,12 @@ struct drawn_shapes
 
 class pixel_canvas_fixture : public painter_fixture
 {
+public:
+    // Tolerance of a position in canvas units, and one texel of the 1024-wide atlas in texture
+    // coordinates.
+    static constexpr float kEps = 1e-3f;
+    static constexpr float kTexel = 1.0f / 1024.0f;
+
 protected:
     void SetUp() override
     {

@@ -1,5 +1,6 @@
 #include "display_recorder.h"
 #include "paint/display_draw.h"
+#include "paint_test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,8 @@ void ExpectValues(const std::vector<float32>& actual, const std::vector<float32>
         EXPECT_NEAR(actual[i], expected[i], 1e-4f) << what << " value " << i;
 }
 
-const float32 kRed[4] = {1, 0, 0, 1};
-const float32 kBlue[4] = {0, 0, 1, 1};
+using paint_test::kBlue;
+using paint_test::kRed;
 }  // namespace
 
 TEST(DisplayDraw, DashedLinePhases)

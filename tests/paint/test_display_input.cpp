@@ -2,6 +2,7 @@
 #include "foundation/zvmath.h"
 #include "paint/display_input.h"
 #include "paint/display_textblock.h"
+#include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +41,7 @@ zv2propertyinfo* Property(zvtypeinfo* type, const char* name)
     return info;
 }
 
-std::string Narrow(const zvstring& text)
-{
-    std::string out;
-    for (int64 i = 0; i < text.Length(); ++i)
-        out.push_back(static_cast<char>(text[i]));
-    return out;
-}
+using zvtest::Narrow;
 
 // Resolves "display.Property" to the given display.
 void InstallResolver(zvlink_context& context, fx_input_display& display)

@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr uint32 kSide = 64;
+constexpr uint32 kAnimationTargetSide = 64;
 
 class AnimationPixels : public zvtest_gl_test
 {
@@ -55,7 +55,7 @@ protected:
 
             zvgraphics_animation animation;
             animation.TextureName = zvstring("screen");
-            animation.TargetSize = {kSide, kSide};
+            animation.TargetSize = {kAnimationTargetSide, kAnimationTargetSide};
             animation.ClearColor = {0, 0, 1, 1};
             zvlink_context context;
             context.AddQualifiedResolver(0, [&](const zvstring& name) -> zvproperty_qualified {
@@ -74,14 +74,14 @@ protected:
             camera.inside_view = true;
             animation.PreRender(&camera, 0);
             pixels = zvtest_target_pixels(animation.target);
-            ASSERT_EQ(pixels.size(), size_t(kSide * kSide * 3));
+            ASSERT_EQ(pixels.size(), size_t(kAnimationTargetSide * kAnimationTargetSide * 3));
         });
     }
 
     // Red, green and blue of a pixel (rows bottom-up).
     std::array<int, 3> At(uint32 x, uint32 y) const
     {
-        const uint8* p = pixels.data() + (size_t(y) * kSide + x) * 3;
+        const uint8* p = pixels.data() + (size_t(y) * kAnimationTargetSide + x) * 3;
         return {p[0], p[1], p[2]};
     }
 

@@ -301,7 +301,9 @@ TEST(RenderSwitch, SelectsAndFlagsChanges)
             fired[p] = expected;
         }
         if (f.page >= 0)
+        {
             EXPECT_EQ(pages[f.page].contexts.back().changed, f.changed) << f.input;
+        }
     }
     EXPECT_EQ(selector.last_selection, 2);
 }

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr float64 kPi = 3.14159265358979323846;
+using map_test::kPi;
 const zvvector2d kAircraft{20000, 21000};
 
 class MovingMap : public testing::Test

@@ -9,15 +9,9 @@
 
 namespace
 {
-constexpr float64 kPi = 3.14159265358979323846;
+using map_test::kPi;
 constexpr float64 kCruise = 10668;
 constexpr float32 kTransitionAltitude = 1524;
-const zvvector2d kCentre{1000, 1000};
-
-zvvector2d At(float64 dx, float64 dy)
-{
-    return OffsetFrom(kCentre, dx, dy);
-}
 
 struct window
 {
@@ -31,7 +25,7 @@ protected:
     {
         route_map_test::SetUp();
         // k = 2, north up: leg i at canvas (20 i, 0).
-        FrameMap(map, kCentre, 2, 1000, kPi / 2);
+        FrameMap(map, kRouteCentre, 2, 1000, kPi / 2);
         build.route.PlannedCruiseAltitude = kCruise;
     }
     // Legs named L0, L1, ... 10 map units apart eastward with the given windows; the leg at index
@@ -40,7 +34,7 @@ protected:
     {
         for (size_t i = 0; i < windows.size(); ++i)
         {
-            zvnav_route_leg& leg = build.AddLeg(("L" + std::to_string(i)).c_str(), At(10 * float64(i), 0));
+            zvnav_route_leg& leg = build.AddLeg(("L" + std::to_string(i)).c_str(), RouteAt(10 * float64(i), 0));
             leg.MinAltitude = windows[i].min;
             leg.MaxAltitude = windows[i].max;
             leg.SpeedLimit = windows[i].speed;

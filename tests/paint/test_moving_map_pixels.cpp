@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr uint32 kSize = 128;
+constexpr uint32 kMapTargetSide = 128;
 
 class MovingMapPixels : public zvtest_gl_test
 {
@@ -34,7 +34,7 @@ protected:
         for (uint32 y = y0; y < y1; ++y)
             for (uint32 x = x0; x < x1; ++x)
             {
-                const uint8* p = pixels.items + (int64(y) * kSize + x) * 3;
+                const uint8* p = pixels.items + (int64(y) * kMapTargetSide + x) * 3;
                 const int high = std::max({p[0], p[1], p[2]});
                 if (high > bright)
                 {
@@ -54,7 +54,7 @@ TEST_F(MovingMapPixels, VorSymbolShowsWhiteAroundItsProjectedPlace)
     // 30 canvas units east of the aircraft, with north up: on the centre row, right of the centre.
     AddRecord(navigation->GetVORs(), "", {at.x + 3, at.y});
     Run([&] {
-        paint_target::Paint(Renderer(), kSize, kSize, [&](zvpaint& painter) {
+        paint_target::Paint(Renderer(), kMapTargetSide, kMapTargetSide, [&](zvpaint& painter) {
             display_moving_map map;
             map.LoadSymbolTextures(navigation.get());
             ASSERT_TRUE(map.symbols[display_moving_map::kSymbolVOR].texture.Get());
@@ -63,7 +63,7 @@ TEST_F(MovingMapPixels, VorSymbolShowsWhiteAroundItsProjectedPlace)
             map.SetScale(10 / zvgeo::MapUnitLength(at.y));
             map.SetSymbolSize(24);
             painter.SetViewport(0, 0, 1, 1);
-            painter.SetCanvasSize(float32(kSize), float32(kSize));
+            painter.SetCanvasSize(float32(kMapTargetSide), float32(kMapTargetSide));
             painter.PushTranslate(64, 64);
             map.DrawVORs(painter);
             painter.Pop();

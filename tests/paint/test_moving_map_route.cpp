@@ -10,14 +10,8 @@
 
 namespace
 {
-constexpr float64 kPi = 3.14159265358979323846;
+using map_test::kPi;
 constexpr float64 kDegree = kPi / 180;
-const zvvector2d kCentre{1000, 1000};
-
-zvvector2d At(float64 dx, float64 dy)
-{
-    return OffsetFrom(kCentre, dx, dy);
-}
 
 class MapRoute : public route_map_test
 {
@@ -25,17 +19,17 @@ protected:
     void SetUp() override
     {
         route_map_test::SetUp();
-        Frame(kCentre, 100, kPi / 2);
+        Frame(kRouteCentre, 100, kPi / 2);
     }
     // k = 2 canvas units per map unit at the centre; north up when heading is pi/2.
     void Frame(const zvvector2d& centre, float64 radius, float64 heading) { FrameMap(map, centre, 2, radius, heading); }
     // Four legs: AAA (20, 0), BBB (40, 0), CCC (40, 20) and RWY27L (60, 20) on the canvas.
     void FourLegs()
     {
-        build.AddLeg("AAA", At(10, 0));
-        build.AddLeg("BBB", At(20, 0));
-        build.AddLeg("CCC", At(20, 10));
-        build.AddLeg("RWY27L", At(30, 10));
+        build.AddLeg("AAA", RouteAt(10, 0));
+        build.AddLeg("BBB", RouteAt(20, 0));
+        build.AddLeg("CCC", RouteAt(20, 10));
+        build.AddLeg("RWY27L", RouteAt(30, 10));
         build.Segments();
     }
     // Canvas centre, colour index and label of every symbol, in drawing order.
@@ -111,7 +105,7 @@ TEST_F(MapRoute, RunwayMarkTurnsWithTheMapAndFollowsTheLastLeg)
 {
     FourLegs();
     build.route.Legs[3].Direction = {0, 1};
-    Frame(kCentre, 100, 0.3);
+    Frame(kRouteCentre, 100, 0.3);
     map.DrawDestinationRunway(paint, false);
     ASSERT_EQ(paint.Named("PushRotate").size(), 1u);
     EXPECT_FLOAT_EQ(paint.Named("PushRotate")[0].values[0], float32(kPi / 2 - 0.3));
@@ -202,7 +196,7 @@ TEST_F(MapRoute, RouteLegsStartOneElementBeforeTheGuidanceSegment)
 {
     FourLegs();
     for (int64 i = 0; i < 4; ++i)
-        build.Line(At(10 * float64(i), 0), At(10 * float64(i) + 5, 0), i);
+        build.Line(RouteAt(10 * float64(i), 0), RouteAt(10 * float64(i) + 5, 0), i);
     // Guidance segment, first element drawn (canvas x of its start).
     const std::vector<std::pair<int64, float32>> cases = {{-1, 40}, {0, 0}, {1, 0}, {2, 20}, {3, 40}};
     for (const auto& [guidance, first_x] : cases)
@@ -227,10 +221,10 @@ TEST_F(MapRoute, RouteLegsStartOneElementBeforeTheGuidanceSegment)
 TEST_F(MapRoute, PathPiecesTakeTheActiveColourByUidAndAreNotCulled)
 {
     FourLegs();
-    build.Line(At(0, 0), At(10, 0), 0);
-    build.Line(At(10, 0), At(20, 0), 1);
+    build.Line(RouteAt(0, 0), RouteAt(10, 0), 0);
+    build.Line(RouteAt(10, 0), RouteAt(20, 0), 1);
     // Far outside the radius of 100 canvas units.
-    build.Line(At(20, 0), At(500, 0), 2);
+    build.Line(RouteAt(20, 0), RouteAt(500, 0), 2);
     build.Activate(1);
     map.DrawRoute(paint);
     const std::vector<display_op> lines = paint.Named("Line");
@@ -271,11 +265,11 @@ TEST_F(MapRoute, ArcsRunThroughTwoPiAndReversedArcsExchangeTheirAngles)
 {
     FourLegs();
     const auto point = [](float64 degrees) {
-        return At(5 * std::cos(degrees * kDegree), 5 * std::sin(degrees * kDegree));
+        return RouteAt(5 * std::cos(degrees * kDegree), 5 * std::sin(degrees * kDegree));
     };
-    build.Arc(point(350), point(10), kCentre, false, 0);
-    build.Arc(point(350), point(10), kCentre, true, 0);
-    build.Arc(point(10), point(350), kCentre, false, 0);
+    build.Arc(point(350), point(10), kRouteCentre, false, 0);
+    build.Arc(point(350), point(10), kRouteCentre, true, 0);
+    build.Arc(point(10), point(350), kRouteCentre, false, 0);
     map.DrawRoute(paint);
     const std::vector<display_op> arcs = paint.Named("ArcBand");
     ASSERT_EQ(arcs.size(), 3u);
@@ -300,7 +294,7 @@ TEST_F(MapRoute, ArcsRunThroughTwoPiAndReversedArcsExchangeTheirAngles)
 TEST_F(MapRoute, WithoutActiveSegmentRouteWaypointsShowOnlyTheNextWaypointAtMapOrigin)
 {
     FourLegs();
-    build.Line(At(0, 0), At(10, 0), 0);
+    build.Line(RouteAt(0, 0), RouteAt(10, 0), 0);
     // Map (0, 0) at canvas (-2, -2), the legs far outside the radius.
     Frame({1, 1}, 10, kPi / 2);
     map.DrawRouteWaypoints(paint, true);
@@ -313,7 +307,7 @@ TEST_F(MapRoute, WithoutActiveSegmentRouteWaypointsShowOnlyTheNextWaypointAtMapO
     EXPECT_EQ(drawn[0].label, "");
 
     // Legs around the map and (0, 0) far away: nothing, since no leg is the active one.
-    Frame(kCentre, 100, kPi / 2);
+    Frame(kRouteCentre, 100, kPi / 2);
     paint.ops.clear();
     map.DrawRouteWaypoints(paint, false);
     EXPECT_TRUE(paint.ops.empty());
@@ -418,13 +412,13 @@ protected:
 TEST_F(MapRoutePainter, LayersPaintTheRouteAndActiveLegColoursAndBalanceTheStack)
 {
     route_builder build(navigation->GetRoute());
-    build.AddLeg("AAA", At(10, 0)).MaxAltitude = 3048;
-    build.AddLeg("BBB", At(20, 10)).MinAltitude = 1524;
-    build.AddLeg("RWY09", At(30, 10));
+    build.AddLeg("AAA", RouteAt(10, 0)).MaxAltitude = 3048;
+    build.AddLeg("BBB", RouteAt(20, 10)).MinAltitude = 1524;
+    build.AddLeg("RWY09", RouteAt(30, 10));
     build.Segments();
-    build.Line(At(0, 0), At(5, 0), 0);
-    build.Arc(At(5, 0), At(10, 5), At(5, 5), false, 1);
-    build.Line(At(10, 5), At(30, 10), 2);
+    build.Line(RouteAt(0, 0), RouteAt(5, 0), 0);
+    build.Arc(RouteAt(5, 0), RouteAt(10, 5), RouteAt(5, 5), false, 1);
+    build.Line(RouteAt(10, 5), RouteAt(30, 10), 2);
     build.Activate(1);
     build.route.PlannedCruiseAltitude = 10668;
 
@@ -433,7 +427,7 @@ TEST_F(MapRoutePainter, LayersPaintTheRouteAndActiveLegColoursAndBalanceTheStack
     const float32 red[4] = {1, 0, 0, 1};
     const float32 blue[4] = {0, 0, 1, 1};
     SetPathColours(map, red, blue);
-    FrameMap(map, kCentre, 10, 400, kPi / 2);
+    FrameMap(map, kRouteCentre, 10, 400, kPi / 2);
     map.SetSymbolSize(12);
     painter->PushTranslate(500, 250);
     map.DrawRouteLegs(*painter);

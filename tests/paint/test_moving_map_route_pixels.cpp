@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr uint32 kSize = 128;
+constexpr uint32 kRouteTargetSide = 128;
 
 class MapRoutePixels : public zvtest_gl_test
 {
@@ -27,7 +27,7 @@ protected:
         for (uint32 y = y0; y < y1; ++y)
             for (uint32 x = x0; x < x1; ++x)
             {
-                const uint8* p = pixels.items + (int64(y) * kSize + x) * 3;
+                const uint8* p = pixels.items + (int64(y) * kRouteTargetSide + x) * 3;
                 red = std::max(red, int(p[0]));
                 green = std::max(green, int(p[1]));
                 blue = std::max(blue, int(p[2]));
@@ -56,7 +56,7 @@ TEST_F(MapRoutePixels, LinesAndTurnInTheRouteColourActiveLegInItsOwn)
     build.route.GuidanceSegment = &build.route.Segments[0];
 
     Run([&] {
-        paint_target::Paint(Renderer(), kSize, kSize, [&](zvpaint& painter) {
+        paint_target::Paint(Renderer(), kRouteTargetSide, kRouteTargetSide, [&](zvpaint& painter) {
             display_moving_map map;
             map.navigation = navigation.get();
             const float32 red[4] = {1, 0, 0, 1};
@@ -64,7 +64,7 @@ TEST_F(MapRoutePixels, LinesAndTurnInTheRouteColourActiveLegInItsOwn)
             SetPathColours(map, red, green);
             FrameMap(map, c, 1, 60, 1.5707963267948966);
             painter.SetViewport(0, 0, 1, 1);
-            painter.SetCanvasSize(float32(kSize), float32(kSize));
+            painter.SetCanvasSize(float32(kRouteTargetSide), float32(kRouteTargetSide));
             painter.PushTranslate(64, 64);
             map.DrawRouteLegs(painter);
             painter.Pop();

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr float64 kPi = 3.14159265358979323846;
+using map_test::kPi;
 
 class NavigationTestDisplay : public testing::Test
 {

@@ -1,12 +1,12 @@
+#include "paint_test_helpers.h"
 #include "painter_fixture.h"
 
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 namespace
 {
-const float32 kPi = std::numbers::pi_v<float32>;
+using paint_test::kPi;
 
 // Signed area of triangle k of a drawn list.
 float32 Area(const std::vector<zvpaint_vertex>& v, size_t k)

@@ -1,3 +1,4 @@
+#include "paint_test_helpers.h"
 #include "painter_fixture.h"
 
 #include "renderer/zvrenderer_uniforms.h"
@@ -6,15 +7,14 @@
 
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 using painter_test::SameState;
 using painter_test::VerticesOf;
 
 namespace
 {
-constexpr float32 kEps = 1e-5f;
-const float32 kPi = std::numbers::pi_v<float32>;
+constexpr float32 kPositionEps = 1e-5f;
+using paint_test::kPi;
 
 zvpaint_vertex Plain(float32 x, float32 y)
 {
@@ -45,21 +45,21 @@ TEST_F(PainterCore, BeginTargetMakesOneCanvasUnitTheTargetWidth)
 {
     EXPECT_FLOAT_EQ(painter->pixel_size, 1.0f / 1024.0f);
     zvpaint_vertex corner = Land(1, 0.5f);
-    EXPECT_NEAR(corner.position[0], 1, kEps);
-    EXPECT_NEAR(corner.position[1], 0.5f, kEps);
-    EXPECT_NEAR(corner.position[2], -1, kEps);  // the plane the frustum maps to the target
+    EXPECT_NEAR(corner.position[0], 1, kPositionEps);
+    EXPECT_NEAR(corner.position[1], 0.5f, kPositionEps);
+    EXPECT_NEAR(corner.position[2], -1, kPositionEps);  // the plane the frustum maps to the target
 
     painter->SetCanvasSize(512, 256);
     corner = Land(512, 256);
-    EXPECT_NEAR(corner.position[0], 1, kEps);
-    EXPECT_NEAR(corner.position[1], 0.5f, kEps);
+    EXPECT_NEAR(corner.position[0], 1, kPositionEps);
+    EXPECT_NEAR(corner.position[1], 0.5f, kPositionEps);
     EXPECT_FLOAT_EQ(painter->pixel_size, 0.5f);
 
     // The vertical scale follows the horizontal one: (512, 512) lies above the target.
     painter->SetCanvasSize(512, 512);
     corner = Land(512, 512);
-    EXPECT_NEAR(corner.position[0], 1, kEps);
-    EXPECT_NEAR(corner.position[1], 1, kEps);
+    EXPECT_NEAR(corner.position[0], 1, kPositionEps);
+    EXPECT_NEAR(corner.position[1], 1, kPositionEps);
 }
 
 TEST_F(PainterCore, BeginTargetSetsViewportProjectionAndModelview)
@@ -93,16 +93,16 @@ TEST_F(PainterCore, TransformsActInLocalCoordinates)
     painter->PushTranslate(10, 0);
     painter->PushRotate(kPi / 2);
     const zvpaint_vertex p = Land(1, 0);
-    EXPECT_NEAR(p.position[0], 10, kEps);
-    EXPECT_NEAR(p.position[1], 1, kEps);
+    EXPECT_NEAR(p.position[0], 10, kPositionEps);
+    EXPECT_NEAR(p.position[1], 1, kPositionEps);
 
     painter->Pop();
     painter->Pop();
     painter->PushScale(2);
     EXPECT_FLOAT_EQ(painter->GetState().scale, 2);
     const zvpaint_vertex q = Land(3, 1);
-    EXPECT_NEAR(q.position[0], 6, kEps);
-    EXPECT_NEAR(q.position[1], 2, kEps);
+    EXPECT_NEAR(q.position[0], 6, kPositionEps);
+    EXPECT_NEAR(q.position[1], 2, kPositionEps);
 }
 
 TEST_F(PainterCore, BatchIsCutBeforeItWouldPassTheVertexLimit)
@@ -225,12 +225,12 @@ TEST_F(PainterCore, SeventeenthPushIsRefusedAndItsPopDoesNothing)
         painter->PushTranslate(1, 0);
     EXPECT_EQ(painter->GetStackCount(), 16);
     // The refused push does not move the transform either.
-    EXPECT_NEAR(painter->GetState().transform[6], 16, kEps);
+    EXPECT_NEAR(painter->GetState().transform[6], 16, kPositionEps);
     EXPECT_EQ(log.Count("ERROR:"), 1) << log.Text();
     EXPECT_EQ(log.Count("state stack full (16 entries), push refused"), 1) << log.Text();
 
     painter->Pop();
-    EXPECT_NEAR(painter->GetState().transform[6], 16, kEps);
+    EXPECT_NEAR(painter->GetState().transform[6], 16, kPositionEps);
     for (int k = 0; k < 16; ++k)
         painter->Pop();
     EXPECT_TRUE(SameState(painter->GetState(), first));

@@ -3,9 +3,6 @@
 
 namespace
 {
-constexpr float kEps = 1e-3f;
-constexpr float kTexel = 1.0f / 1024.0f;
-
 using PainterLines = pixel_canvas_fixture;
 
 struct length_case

@@ -1,12 +1,10 @@
 // Closed outlines and arcs on the recording renderer at p = 1.
 #include "paint_shapes_fixture.h"
-
-#include <numbers>
+#include "paint_test_helpers.h"
 
 namespace
 {
-constexpr float kEps = 1e-3f;
-constexpr float kPi = std::numbers::pi_v<float>;
+using paint_test::kPi;
 
 using PainterOutlines = pixel_canvas_fixture;
 
@@ -23,7 +21,8 @@ float Winding(const drawn_shapes& d, size_t quad)
 bool HasVertexAt(const drawn_shapes& d, float x, float y)
 {
     for (const zvpaint_vertex& v : d.vertices)
-        if (std::fabs(v.position[0] - x) < kEps && std::fabs(v.position[1] - y) < kEps)
+        if (std::fabs(v.position[0] - x) < pixel_canvas_fixture::kEps &&
+            std::fabs(v.position[1] - y) < pixel_canvas_fixture::kEps)
             return true;
     return false;
 }

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr uint32 kSide = 64;
+constexpr uint32 kTargetSide = 64;
 
 struct rgb
 {
@@ -29,8 +29,8 @@ protected:
     void Paint(const std::function<void(zvpaint&)>& draw)
     {
         Run([&] {
-            paint_target::Paint(Renderer(), kSide, kSide, [&](zvpaint& painter) {
-                painter.SetCanvasSize(float32(kSide), float32(kSide));
+            paint_target::Paint(Renderer(), kTargetSide, kTargetSide, [&](zvpaint& painter) {
+                painter.SetCanvasSize(float32(kTargetSide), float32(kTargetSide));
                 draw(painter);
             }, pixels);
         });
@@ -38,7 +38,7 @@ protected:
 
     rgb At(uint32 x, uint32 y) const
     {
-        const uint8* p = pixels.items + (int64(y) * kSide + x) * 3;
+        const uint8* p = pixels.items + (int64(y) * kTargetSide + x) * 3;
         return {p[0], p[1], p[2]};
     }
 
@@ -50,7 +50,7 @@ void Fill(zvpaint& painter, zvpaint_style& style)
     painter.SelectStyle(style);
     uint8 colour[4];
     painter.ColourBytes(style.colour, colour);
-    const float32 s = float32(kSide);
+    const float32 s = float32(kTargetSide);
     painter.EmitQuad({0, 0, 0, 0}, {s, 0, 0, 0}, {s, s, 0, 0}, {0, s, 0, 0}, colour, style);
 }
 }  // namespace
@@ -78,7 +78,7 @@ TEST_F(PainterPixels, GradientLineRunsFromRedToBlue)
         const float32 blue[4] = {0, 0, 1, 1};
         style.AddGradientStop(0, red);
         style.AddGradientStop(1, blue);
-        painter.SetGradientLine(0, 0, float32(kSide), 0, style);
+        painter.SetGradientLine(0, 0, float32(kTargetSide), 0, style);
         Fill(painter, style);
     });
     const rgb left = At(1, 32);
@@ -97,7 +97,7 @@ TEST_F(PainterPixels, GeneratedFontDrawsATWithItsBarAboveItsStem)
     Paint([](zvpaint& painter) { painter.Text(32, 32, zvstring("T"), 32, 1 + 16); });
     auto lit_in_row = [&](uint32 y, uint32& first, uint32& last) {
         int count = 0;
-        for (uint32 x = 0; x < kSide; ++x)
+        for (uint32 x = 0; x < kTargetSide; ++x)
             if (At(x, y).r > 128)
             {
                 if (count == 0)
@@ -109,7 +109,7 @@ TEST_F(PainterPixels, GeneratedFontDrawsATWithItsBarAboveItsStem)
     };
     int top = -1;
     int bottom = -1;
-    for (uint32 y = 0; y < kSide; ++y)
+    for (uint32 y = 0; y < kTargetSide; ++y)
     {
         uint32 first = 0;
         uint32 last = 0;

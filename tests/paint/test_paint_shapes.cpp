@@ -1,14 +1,12 @@
 // Filled shapes on the recording renderer at p = 1.
 #include "paint_shapes_fixture.h"
+#include "paint_test_helpers.h"
 
 #include <algorithm>
-#include <numbers>
 
 namespace
 {
-constexpr float kEps = 1e-3f;
-constexpr float kTexel = 1.0f / 1024.0f;
-constexpr float kPi = std::numbers::pi_v<float>;
+using paint_test::kPi;
 
 using PainterShapes = pixel_canvas_fixture;
 
@@ -139,7 +137,9 @@ TEST_F(PainterShapes, SharpTriangleCornerGetsABevel)
     // The outer corners at the sharp corner stay within sqrt(8^2 + 1) pixels of it.
     for (const zvpaint_vertex& v : sharp.vertices)
         if (v.position[0] < 20 && std::fabs(v.texcoord0[1] - 17 * kTexel) < 1e-7f)
+        {
             EXPECT_LE(Distance(v, 0, 0), std::sqrt(65.0f) + kEps);
+        }
     // The inner corner sits where the edges moved one pixel in meet: k = cot 5 degrees.
     const float k = 1 / std::tan(5 * kPi / 180);
     EXPECT_NEAR(k, 11.43f, 0.01f);

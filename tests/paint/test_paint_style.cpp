@@ -1,3 +1,4 @@
+#include "paint_test_helpers.h"
 #include "painter_fixture.h"
 
 #include "zvtest_support.h"
@@ -7,8 +8,8 @@
 
 namespace
 {
-const float32 kRed[4] = {1, 0, 0, 1};
-const float32 kBlue[4] = {0, 0, 1, 1};
+using paint_test::kBlue;
+using paint_test::kRed;
 
 struct texel
 {

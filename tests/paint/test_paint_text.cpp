@@ -1,14 +1,14 @@
+#include "paint_test_helpers.h"
 #include "painter_fixture.h"
 
 #include <cmath>
-#include <numbers>
 
 using namespace painter_test;
 
 namespace
 {
-constexpr float32 kEps = 1e-6f;
-const float32 kPi = std::numbers::pi_v<float32>;
+constexpr float32 kUvEps = 1e-6f;
+using paint_test::kPi;
 constexpr int32 kSide = zvpaint::kAtlasSize;
 constexpr uint64 kLevel1 = uint64(kSide) * kSide;
 
@@ -108,10 +108,10 @@ TEST_F(PainterText, FontImageGoesIntoItsRegionTurnedOverInEightLevels)
     EXPECT_EQ(font.height, 10);
     const zvpaint_glyph& a = font.glyphs['A'];
     EXPECT_EQ(a.advance, float32(kAdvanceA));
-    EXPECT_NEAR(a.u_left, 0.5f + 0.25f * 16 / 1024, kEps);
-    EXPECT_NEAR(a.u_right, 0.5f + 0.5f * 16 / 1024, kEps);
-    EXPECT_NEAR(a.v_top, 0, kEps);
-    EXPECT_NEAR(a.v_bottom, 8.0f / 1024, kEps);
+    EXPECT_NEAR(a.u_left, 0.5f + 0.25f * 16 / 1024, kUvEps);
+    EXPECT_NEAR(a.u_right, 0.5f + 0.5f * 16 / 1024, kUvEps);
+    EXPECT_NEAR(a.v_top, 0, kUvEps);
+    EXPECT_NEAR(a.v_bottom, 8.0f / 1024, kUvEps);
 }
 
 TEST_F(PainterText, FontImageLargerThanItsRegionIsCut)
@@ -150,10 +150,10 @@ TEST_F(PainterText, AlignmentPlacesTheTextCell)
     // Top-left, bottom-left, bottom-right, top-right with the glyph's atlas rectangle.
     EXPECT_NEAR(v[0].position[1] * 1024, 60, 1e-3);
     EXPECT_NEAR(v[2].position[0] * 1024, 98, 1e-3);
-    EXPECT_NEAR(v[0].texcoord0[0], 0.5f + 0.25f * 64 / 1024, kEps);
-    EXPECT_NEAR(v[0].texcoord0[1], 0, kEps);
-    EXPECT_NEAR(v[1].texcoord0[1], 16.0f / 1024, kEps);
-    EXPECT_NEAR(v[2].texcoord0[0], 0.5f + 0.5f * 64 / 1024, kEps);
+    EXPECT_NEAR(v[0].texcoord0[0], 0.5f + 0.25f * 64 / 1024, kUvEps);
+    EXPECT_NEAR(v[0].texcoord0[1], 0, kUvEps);
+    EXPECT_NEAR(v[1].texcoord0[1], 16.0f / 1024, kUvEps);
+    EXPECT_NEAR(v[2].texcoord0[0], 0.5f + 0.5f * 64 / 1024, kUvEps);
     EXPECT_EQ(v[0].texcoord0[2], 0);
 
     struct row

@@ -89,7 +89,6 @@ protected:
     uint32 width = 0;
     uint32 height = 0;
 };
-}  // namespace
 
 TEST_F(RendererFont, RegisteredPropertiesInOrder)
 {
@@ -362,3 +361,4 @@ TEST_F(RendererFont, OwnTextureGoesToTheFontMaterialAndARefusedMaterialStopsTheL
     EXPECT_EQ(log.Count("(error loading shader 'font')"), 1);
     EXPECT_EQ(log.Count(") ok"), 0);
 }
+}  // namespace

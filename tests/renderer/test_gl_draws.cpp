@@ -31,10 +31,10 @@ using zvtest::Gl;
     X(Enable) X(Disable) X(DrawArrays) X(DrawElements) X(DrawElementsBaseVertex) X(VertexAttribPointer) \
     X(EnableVertexAttribArray) X(DisableVertexAttribArray) X(FenceSync) X(ClientWaitSync) X(DeleteSync) \
     X(MapBufferRange) X(UnmapBuffer) X(BindBuffer) X(BindVertexArray)
-ZVTEST_RECORDED(ZVTEST_GL_NAME)
 void Install(zvgl_functions& table) { ZVTEST_RECORDED(ZVTEST_GL_SWAP) }
+#undef ZVTEST_RECORDED
 
-struct recorded_calls : zvtest::gl_recording<Install>
+struct recorded_draw_calls : zvtest::gl_recording<Install>
 {
     // Calls that describe vertex attributes.
     static int AttributeCalls()
@@ -304,7 +304,7 @@ TEST_F(GlDraws, EmptyImmediateListsMakeNoGlCall)
         zvrenderer_opengl& renderer = *Renderer();
         zvrenderer_common_uniforms* view = &renderer.shared_uniforms;
         const zvslist<uint16> indices = List<uint16>({0, 1, 2});
-        const recorded_calls calls;
+        const recorded_draw_calls calls;
         renderer.DrawImmediateTextured(view, nullptr, 2, {});
         renderer.DrawImmediateColored(view, nullptr, 2, {});
         renderer.DrawImmediatePaint(view, nullptr, 2, indices, {});
@@ -326,7 +326,7 @@ TEST_F(GlDraws, ADrawThatExactlyFillsTheRestOfAnElementMovesOn)
         ASSERT_EQ(capacity, 2097152u);
         // Three 32-byte vertices: offset + vertex size + bytes one vertex short of the capacity.
         Element(0).vertex_offset = capacity - 32 - 96 - 32;
-        recorded_calls calls;
+        recorded_draw_calls calls;
         renderer.DrawImmediateColored(nullptr, nullptr, 2, Colored(3));
         EXPECT_EQ(Cache().ring_position, 0u);
         EXPECT_EQ(calls.Draws(), (std::vector<gl_call>{Gl("glDrawArrays", {GL_TRIANGLES, (capacity - 160) / 32, 3})}));
@@ -366,7 +366,7 @@ TEST_F(GlDraws, ADrawInAnotherLayoutStartsOnAWholeVertexOfItsOwn)
 {
     Run([this] {
         zvrenderer_opengl& renderer = *Renderer();
-        recorded_calls calls;
+        recorded_draw_calls calls;
         renderer.DrawImmediateColored(nullptr, nullptr, 2, Colored(3));  // 96 bytes
         const zvslist<zvrenderer_vertex_textured_color8> quad = Filled(4, zvrenderer_vertex_textured_color8{});
         renderer.DrawImmediateTexturedColor8(nullptr, nullptr, 3, List<uint16>({0, 1, 2, 3}), quad);
@@ -393,7 +393,7 @@ TEST_F(GlDraws, AnOversizedDrawIsLoggedAndDropped)
 {
     zvtest::log_capture log("gl_draws_oversized.log");
     Run([this] {
-        recorded_calls calls;
+        recorded_draw_calls calls;
         Renderer()->DrawImmediateColored(nullptr, nullptr, 2, Colored(65537));
         EXPECT_TRUE(calls.Draws().empty());
         EXPECT_EQ(Element(0).vertex_offset, 0u);
@@ -411,7 +411,7 @@ TEST_F(GlDraws, AnElementIsReusedOnlyAfterItsFenceWasWaitedOn)
         zvrenderer_opengl& renderer = *Renderer();
         // 40,000 vertices fill more than half an element: one draw per element.
         const zvslist<zvrenderer_vertex_colored> big = Colored(40000);
-        recorded_calls calls;
+        recorded_draw_calls calls;
         for (int i = 0; i < 5; ++i)
             renderer.DrawImmediateColored(nullptr, nullptr, 0, big);
         EXPECT_EQ(Cache().ring_position, 0u);
@@ -469,7 +469,7 @@ TEST_F(GlDraws, AFailedMapDrawsNothing)
         // Without its pointer the element is mapped again, which GL refuses for a mapped buffer.
         void* pointer = buffer.vertex_pointer;
         buffer.vertex_pointer = nullptr;
-        recorded_calls calls;
+        recorded_draw_calls calls;
         Renderer()->DrawImmediateColored(nullptr, nullptr, 2, Colored(3));
         buffer.vertex_pointer = pointer;
         ASSERT_EQ(calls.Count("glMapBufferRange"), 1);
@@ -508,7 +508,7 @@ TEST_F(GlDraws, DrawBuffersDrawsAllOrFromTheFirstIndex)
     Run([this] {
         zvrenderer_opengl& renderer = *Renderer();
         retained buffers(renderer);
-        recorded_calls calls;
+        recorded_draw_calls calls;
         renderer.DrawBuffers(nullptr, nullptr, buffers.list16, 0, 0);
         renderer.DrawBuffers(nullptr, nullptr, buffers.list16, 3, 4);
         renderer.DrawBuffers(nullptr, nullptr, buffers.list32, 2, 3);
@@ -529,7 +529,7 @@ TEST_F(GlDraws, FixedIndexRestartFollowsStripsAndWideLists)
     Run([this] {
         zvrenderer_opengl& renderer = *Renderer();
         retained buffers(renderer);
-        recorded_calls calls;
+        recorded_draw_calls calls;
         const auto restart = [&] { return Cache().primitive_restart; };
         renderer.DrawBuffers(nullptr, nullptr, buffers.strip16, 0, 0);
         EXPECT_TRUE(restart());
@@ -553,7 +553,7 @@ TEST_F(GlDraws, IndexedDrawsWithoutIndicesBindButDrawNothing)
         renderer.CreateIndexBuffer(no_indices, 0, 2, 0, false, false);
         zvrenderer_buffer six;
         renderer.CreateIndexBuffer(six, 6, 4, 0, false, false);
-        recorded_calls calls;
+        recorded_draw_calls calls;
         renderer.DrawBuffersIndexed(nullptr, nullptr, buffers.plain, no_indices, 0, 0);
         EXPECT_TRUE(calls.Draws().empty());
         EXPECT_EQ(Cache().bound_vertex_array, Resource(buffers.plain).vertex_array);
@@ -568,7 +568,7 @@ TEST_F(GlDraws, RangesWithoutBaseVertexMoveTheAttributePointers)
     Run([this] {
         zvrenderer_opengl& renderer = *Renderer();
         retained buffers(renderer);
-        recorded_calls calls;
+        recorded_draw_calls calls;
         renderer.DrawBuffersRange(nullptr, nullptr, buffers.list16, 3, 4, 1, 2);
         EXPECT_EQ(calls.Draws(), (std::vector<gl_call>{Gl("glDrawElementsBaseVertex",
                                                           {GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 8, 1})}));
@@ -601,7 +601,7 @@ TEST_F(GlDraws, ConsecutiveDrawsOfOneBufferIssueNoAttributeCalls)
         holder.OptimizeVertexFormatAndIndexList();
         renderer.CreateMeshBuffers(holder, false, false, false);
 
-        recorded_calls calls;
+        recorded_draw_calls calls;
         renderer.DrawBuffers(nullptr, nullptr, buffers.list16, 0, 0);
         renderer.DrawPatch(nullptr, nullptr, holder, 0);
         renderer.DrawBuffers(nullptr, nullptr, buffers.list16, 0, 0);
@@ -623,7 +623,7 @@ TEST_F(GlDraws, ConsecutiveDrawsOfOneBufferIssueNoAttributeCalls)
 // ---- pixels ----
 
 // Vertex colours at the positions given in clip space.
-constexpr char kVertexColourShader[] = "// vertex shader - begin\n"
+constexpr char kClipSpaceColourShader[] = "// vertex shader - begin\n"
                                        "zv_out vec4 v_colour;\n"
                                        "VS_BEGIN\n"
                                        "    v_colour = zv_Color;\n"
@@ -666,8 +666,8 @@ int Mismatches(const std::vector<uint8>& pixels, const uint8 (&colour)[3], Rule 
     return wrong;
 }
 
-constexpr uint8 kRed[3] = {255, 0, 0};
-constexpr uint8 kGreen[3] = {0, 255, 0};
+constexpr uint8 kRedBytes[3] = {255, 0, 0};
+constexpr uint8 kGreenBytes[3] = {0, 255, 0};
 
 class GlDrawPixels : public zvtest_gl_test
 {
@@ -679,7 +679,7 @@ protected:
             return;
         const std::string folder = "draw_pixels/";
         std::filesystem::create_directories(folder);
-        zvtest::WriteFile(folder + "simple_vcolor.qsh", kVertexColourShader);
+        zvtest::WriteFile(folder + "simple_vcolor.qsh", kClipSpaceColourShader);
         Run([&] {
             zvxglshader::SetShaderFolder(zvtest::FromUtf8(folder));
             material = std::make_unique<zvshader_simple_vcolor>();
@@ -735,7 +735,7 @@ TEST_F(GlDrawPixels, AnImmediateTriangleCoversItsPixels)
         pixels = ReadBackBuffer();
     });
     // Pixel centres below the diagonal x + y = 64 are inside, those above it outside.
-    EXPECT_EQ(Mismatches(pixels, kRed, [](int x, int y) { return x + y == kSide - 1 ? -1 : (x + y < kSide - 1); }),
+    EXPECT_EQ(Mismatches(pixels, kRedBytes, [](int x, int y) { return x + y == kSide - 1 ? -1 : (x + y < kSide - 1); }),
               0);
 }
 
@@ -757,7 +757,7 @@ TEST_F(GlDrawPixels, ARetainedQuadCoversItsPixels)
         pixels = ReadBackBuffer();
     });
     // Clip 0 to 0.5 is pixels 32 to 47 of 64.
-    EXPECT_EQ(Mismatches(pixels, kGreen, [](int x, int y) { return x >= 32 && x < 48 && y >= 32 && y < 48; }), 0);
+    EXPECT_EQ(Mismatches(pixels, kGreenBytes, [](int x, int y) { return x >= 32 && x < 48 && y >= 32 && y < 48; }), 0);
 }
 
 TEST_F(GlDrawPixels, AnUploadedScenePatchIsDrawn)
@@ -781,7 +781,7 @@ TEST_F(GlDrawPixels, AnUploadedScenePatchIsDrawn)
         Renderer()->DrawPatch(view, material.get(), *patch->buffer, patch->range_index);
         pixels = ReadBackBuffer();
     });
-    EXPECT_EQ(Mismatches(pixels, kRed, [](int x, int) { return x < kSide / 2; }), 0);
+    EXPECT_EQ(Mismatches(pixels, kRedBytes, [](int x, int) { return x < kSide / 2; }), 0);
 }
 
 void NoBufferStorage(zvgl_functions& table) { table.BufferStorage = nullptr; }
@@ -814,7 +814,7 @@ TEST_F(GlDrawPixelsMapped, ImmediateDrawsMapTheirRanges)
         corners.Append(ColouredVertex(-1, -1, red));
         corners.Append(ColouredVertex(1, -1, red));
         corners.Append(ColouredVertex(-1, 1, red));
-        recorded_calls calls;
+        recorded_draw_calls calls;
         Renderer()->DrawImmediateColored(view, material.get(), zvrenderer::kTriangles, corners);
         Renderer()->DrawImmediateColoredIndexed(view, material.get(), zvrenderer::kTriangles, List<uint16>({0, 1, 2}),
                                                 corners);
@@ -826,7 +826,7 @@ TEST_F(GlDrawPixelsMapped, ImmediateDrawsMapTheirRanges)
         EXPECT_EQ(calls.Draws().size(), 2u);
         pixels = ReadBackBuffer();
     });
-    EXPECT_EQ(Mismatches(pixels, kRed, [](int x, int y) { return x + y == kSide - 1 ? -1 : (x + y < kSide - 1); }),
+    EXPECT_EQ(Mismatches(pixels, kRedBytes, [](int x, int y) { return x + y == kSide - 1 ? -1 : (x + y < kSide - 1); }),
               0);
 }
 }  // namespace

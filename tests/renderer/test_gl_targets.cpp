@@ -49,7 +49,6 @@ void GLAPIENTRY RecordClearBufferfv(GLenum buffer, GLint draw_buffer, const GLfl
 #define ZVTEST_RECORDED(X) \
     X(Clear) X(DepthMask) X(StencilMask) X(Viewport) X(BindFramebuffer) X(Enable) X(Disable) X(BlitFramebuffer) \
     X(BlitNamedFramebuffer) X(DisableVertexAttribArray) X(ActiveTexture) X(BindTexture) X(ClientWaitSync)
-ZVTEST_RECORDED(ZVTEST_GL_NAME)
 
 void InstallRecorders(zvgl_functions& table)
 {
@@ -58,10 +57,11 @@ void InstallRecorders(zvgl_functions& table)
     if (table.ClearBufferfv)
         table.ClearBufferfv = RecordClearBufferfv;
 }
+#undef ZVTEST_RECORDED
 
 using recorded_calls = zvtest::gl_recording<InstallRecorders>;
 
-bool Has(const char* name, std::vector<int64> args)
+bool WasCalled(const char* name, std::vector<int64> args)
 {
     const std::vector<zvtest::gl_call>& calls = recorded_calls::Calls();
     return std::find(calls.begin(), calls.end(), zvtest::Gl(name, std::move(args))) != calls.end();
@@ -261,7 +261,7 @@ TEST_F(GlTargets, MultisampledPassResolvesAtItsEndEvenWithTheSwitchOff)
             {
                 const recorded_calls calls;
                 renderer->EndRenderPass(view);
-                EXPECT_TRUE(Has("glDisable", {GL_MULTISAMPLE}));
+                EXPECT_TRUE(WasCalled("glDisable", {GL_MULTISAMPLE}));
                 EXPECT_EQ(recorded_calls::Count("glBlitNamedFramebuffer") + recorded_calls::Count("glBlitFramebuffer"), 1);
             }
             // The target stays the view's until the view ends.
@@ -296,7 +296,9 @@ TEST_F(GlTargets, PassNestingErrorsAreLoggedAndAReplacedPassIsResolved)
         EXPECT_EQ(log.Count(replaced), 1);
         for (const zvtest::log_line& line : log.Lines())
             if (line.text.find(replaced.substr(0, 20)) != std::string::npos)
+            {
                 EXPECT_EQ(line.tag, "zvrenderer_opengl");
+            }
         EXPECT_EQ(log.Count("render pass is not active\n"), 1);
         EXPECT_FALSE(zvxgltext_state::Get()->pass_active);
         ExpectEverywhere(first, kClearBytes);
@@ -315,8 +317,8 @@ TEST_F(GlTargets, PassWithoutClearsStillSetsClearColourAndViewport)
         {
             const recorded_calls calls;
             view = Pass(renderer, target, colour, false, false, false, "no clears");
-            EXPECT_TRUE(Has("glClearColor", {250, 500, 750, 1000}));
-            EXPECT_TRUE(Has("glViewport", {0, 0, 40, 20}));
+            EXPECT_TRUE(WasCalled("glClearColor", {250, 500, 750, 1000}));
+            EXPECT_TRUE(WasCalled("glViewport", {0, 0, 40, 20}));
             EXPECT_EQ(recorded_calls::Count("glClear"), 0);
             EXPECT_EQ(recorded_calls::Count("glBindFramebuffer"), 1);
         }
@@ -345,7 +347,7 @@ TEST_F(GlTargets, DepthOnlyTargetClearsOnlyDepth)
         EndPass(renderer, Pass(renderer, target, kClear, true, true, false, "shadow"));
         EXPECT_EQ(recorded_calls::Count("glClear"), 0);
         EXPECT_EQ(recorded_calls::Count("glClearBufferfv"), 1);
-        EXPECT_TRUE(Has("glClearBufferfv", {GL_DEPTH, 0, 0}));
+        EXPECT_TRUE(WasCalled("glClearBufferfv", {GL_DEPTH, 0, 0}));
     });
 }
 
@@ -365,9 +367,9 @@ TEST_F(GlTargets, DepthClearWithDepthWritesOffLeavesThemOff)
             if (call.name == "glDepthMask" || call.name == "glClear")
                 clears.push_back(call.name);
         EXPECT_EQ(clears, (std::vector<std::string>{"glDepthMask", "glClear", "glDepthMask"}));
-        EXPECT_TRUE(Has("glDepthMask", {1}));
-        EXPECT_TRUE(Has("glDepthMask", {0}));
-        EXPECT_TRUE(Has("glClear", {GL_DEPTH_BUFFER_BIT}));
+        EXPECT_TRUE(WasCalled("glDepthMask", {1}));
+        EXPECT_TRUE(WasCalled("glDepthMask", {0}));
+        EXPECT_TRUE(WasCalled("glClear", {GL_DEPTH_BUFFER_BIT}));
         EXPECT_EQ(zvxgltext_state::Get()->depth_write_off, 1);
     });
 }
@@ -411,9 +413,9 @@ TEST_F(GlTargets, ResetStateReturnsToTheBaseline)
         const recorded_calls calls;
         renderer->ResetState();
         EXPECT_EQ(recorded_calls::Count("glDisableVertexAttribArray"), 16);
-        EXPECT_TRUE(Has("glDisable", {GL_PRIMITIVE_RESTART_FIXED_INDEX}));
-        EXPECT_TRUE(Has("glActiveTexture", {GL_TEXTURE0}));
-        EXPECT_TRUE(Has("glBindTexture", {GL_TEXTURE_2D, 0}));
+        EXPECT_TRUE(WasCalled("glDisable", {GL_PRIMITIVE_RESTART_FIXED_INDEX}));
+        EXPECT_TRUE(WasCalled("glActiveTexture", {GL_TEXTURE0}));
+        EXPECT_TRUE(WasCalled("glBindTexture", {GL_TEXTURE_2D, 0}));
         EXPECT_EQ(cache->texture_per_unit[3], 0u);
         EXPECT_EQ(cache->active_texture_unit, 0u);
         EXPECT_FALSE(cache->primitive_restart);

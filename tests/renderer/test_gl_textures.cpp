@@ -47,9 +47,9 @@ void GLAPIENTRY CountedNamedSub(GLuint name, GLint level, GLint x, GLint y, GLsi
 }
 
 // Puts the counters in the table for the scope's lifetime (render thread).
-struct counted_calls
+struct counted_texture_calls
 {
-    counted_calls()
+    counted_texture_calls()
     {
         g_binds = 0;
         g_sub_images = 0;
@@ -64,7 +64,7 @@ struct counted_calls
         if (g_real_named_sub)
             zvgl.TextureSubImage2D = CountedNamedSub;
     }
-    ~counted_calls()
+    ~counted_texture_calls()
     {
         zvgl.BindTexture = g_real_bind;
         zvgl.BindMultiTextureEXT = g_real_bind_multi;
@@ -178,7 +178,7 @@ TEST_F(GlTextures, BindingWhereTheCacheHoldsTheTextureCallsNothing)
         Renderer()->UpdateTexture(*texture.Get(), 0, 0);
         zv_renderer_resource_opengl_texture2d* resource = ResourceOf(texture);
         ASSERT_NE(resource, nullptr);
-        const counted_calls counted;
+        const counted_texture_calls counted;
         EXPECT_TRUE(resource->Bind(3));
         EXPECT_EQ(g_binds, 1);
         EXPECT_FALSE(resource->Bind(3));
@@ -246,7 +246,7 @@ TEST_F(GlTextures, UnpackBuffersHoldBatchesUntilOneIsLeftFree)
             std::vector<uint8> rows[3] = {std::vector<uint8>(16, 10), std::vector<uint8>(16, 20),
                                           std::vector<uint8>(16, 30)};
             {
-                const counted_calls counted;
+                const counted_texture_calls counted;
                 Renderer()->UpdateTextureRegion(0, texture, rows[0].data(), 0, 0, 4, 1);
                 Renderer()->UpdateTextureRegion(0, texture, rows[1].data(), 0, 1, 4, 1);
                 EXPECT_EQ(g_sub_images, 0);
@@ -264,7 +264,7 @@ TEST_F(GlTextures, UnpackBuffersHoldBatchesUntilOneIsLeftFree)
             // Without unpack buffers each update is applied before the call returns.
             zvtexture plain = MakeTexture(type_rgba, 4, 4, false, 1, std::vector<uint8>(64, 0));
             Renderer()->UpdateTexture(*plain.Get(), 0, 0);
-            const counted_calls counted;
+            const counted_texture_calls counted;
             Renderer()->UpdateTextureRegion(0, plain, rows[1].data(), 0, 3, 4, 1);
             EXPECT_EQ(g_sub_images, 1);
             Renderer()->UpdateTextureRegion(0, plain, rows[2].data(), 0, 0, 4, 1);
@@ -398,7 +398,6 @@ TEST_F(GlTextures, BufferTexturesSmallAsARowLargeAsAGlBuffer)
         delete halves;
     });
 }
-}  // namespace
 
 // Shadow maps sample through compare taps: anisotropic taps would only cost time there, while colour
 // targets keep the anisotropy they ask for.
@@ -445,3 +444,4 @@ TEST_F(GlTextures, CompareDepthTargetsSampleWithoutAnisotropy)
         Renderer()->ResetState();
     });
 }
+}  // namespace

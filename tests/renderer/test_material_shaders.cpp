@@ -156,6 +156,16 @@ const std::vector<catalogue_row>& Catalogue()
     };
     return rows;
 }
+#undef STD_ATTRIBUTES
+#undef SKIN_ATTRIBUTES
+#undef STD_SAMPLERS
+#undef TAIL
+#undef BENDING
+#undef BEZIER
+#undef LIP
+#undef WHEEL
+#undef YAWSTRING
+#undef SCALING
 
 std::string Join(const std::vector<std::string>& parts)
 {
@@ -198,7 +208,7 @@ std::string Samplers(const zvshader_description& description)
     return Join(parts);
 }
 
-float32 FloatAt(const zvshader& material, int64 byte)
+float32 UniformFloatAt(const zvshader& material, int64 byte)
 {
     float32 value = 0;
     EXPECT_LE(byte + 4, material.uniform_bytes.count);
@@ -229,7 +239,7 @@ std::vector<float32> FloatsAt(const zvshader& material, const char* name, int32 
     std::vector<float32> values;
     const int32 offset = OffsetOf(material, name);
     for (int32 i = 0; i < count; ++i)
-        values.push_back(FloatAt(material, offset + 4 * i));
+        values.push_back(UniformFloatAt(material, offset + 4 * i));
     return values;
 }
 
@@ -286,7 +296,6 @@ protected:
 
     recording_renderer* renderer = nullptr;
 };
-}  // namespace
 
 TEST_F(MaterialShaders, EveryClassRequestsItsFileDefinesAndColourFlag)
 {
@@ -400,12 +409,12 @@ TEST_F(MaterialShaders, BuildIsSkippedWhenBuiltRetriedAfterRefusalAndRepeatedAft
     EXPECT_TRUE(probe.Build());
     EXPECT_EQ(probe.describes, 2);
     EXPECT_EQ(probe.uniform_bytes.count, 16);
-    EXPECT_EQ(FloatAt(probe, 12), 5.0f);  // the first layout is kept
+    EXPECT_EQ(UniformFloatAt(probe, 12), 5.0f);  // the first layout is kept
     EXPECT_GT(probe.program_id, 0);
     // The offsets reach the program even though the bytes were laid out before.
     EXPECT_EQ(OffsetOf(probe, "b"), 12);
     EXPECT_TRUE(probe.SetUniform(1, 2.0));
-    EXPECT_EQ(FloatAt(probe, 12), 2.0f);
+    EXPECT_EQ(UniformFloatAt(probe, 12), 2.0f);
 
     const size_t requests = renderer->Recorded("CreateShaderProgram").size();
     EXPECT_TRUE(probe.Build());
@@ -425,7 +434,7 @@ TEST_F(MaterialShaders, BuildIsSkippedWhenBuiltRetriedAfterRefusalAndRepeatedAft
     EXPECT_EQ(probe.describes, 3);
     EXPECT_EQ(renderer->Recorded("CreateShaderProgram").size(), requests + 1);
     ASSERT_EQ(probe.uniform_bytes.count, 16);
-    EXPECT_EQ(FloatAt(probe, 12), 0.0f);
+    EXPECT_EQ(UniformFloatAt(probe, 12), 0.0f);
 }
 
 TEST_F(MaterialShaders, TwoInstancesInSlotsShareTheProgramButNothingElse)
@@ -456,12 +465,12 @@ TEST_F(MaterialShaders, TwoInstancesInSlotsShareTheProgramButNothingElse)
     EXPECT_EQ(called, std::vector<std::string>{"a"});
     EXPECT_EQ(one->textures.count, 1u);
     EXPECT_EQ(zero->textures.count, 0u);
-    EXPECT_EQ(FloatAt(*one, 96), 1.0f);
-    EXPECT_EQ(FloatAt(*zero, 96), 0.0f);
+    EXPECT_EQ(UniformFloatAt(*one, 96), 1.0f);
+    EXPECT_EQ(UniformFloatAt(*zero, 96), 0.0f);
     zero->PrepareForDraw(nullptr, zvshader_texture_set());
     EXPECT_EQ(called, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(FloatAt(*zero, 96), 0.5f);
-    EXPECT_EQ(FloatAt(*one, 96), 1.0f);
+    EXPECT_EQ(UniformFloatAt(*zero, 96), 0.5f);
+    EXPECT_EQ(UniformFloatAt(*one, 96), 1.0f);
 }
 
 TEST_F(MaterialShaders, TablesFillTheirRestAndCutLongLists)
@@ -490,8 +499,8 @@ TEST_F(MaterialShaders, TablesFillTheirRestAndCutLongLists)
         for (int64 i = 0; i < 64; ++i)
         {
             const int64 at = table + 16 * i;
-            const std::vector<float32> got = {FloatAt(bezier, at), FloatAt(bezier, at + 4), FloatAt(bezier, at + 8),
-                                              FloatAt(bezier, at + 12)};
+            const std::vector<float32> got = {UniformFloatAt(bezier, at), UniformFloatAt(bezier, at + 4),
+                                              UniformFloatAt(bezier, at + 8), UniformFloatAt(bezier, at + 12)};
             const std::vector<float32> want = i < r.written
                                                   ? std::vector<float32>{float32(i), 1, 2, 3 + float32(i)}
                                                   : std::vector<float32>{0, 0, 0, 0};
@@ -518,7 +527,7 @@ TEST_F(MaterialShaders, TablesFillTheirRestAndCutLongLists)
             for (int32 f = 0; f < 16; ++f)
             {
                 const float32 want = i < entries ? float32(f + 1) : (f % 5 == 0 ? 1.0f : 0.0f);
-                ASSERT_EQ(FloatAt(yawstring, transforms + 64 * i + 4 * f), want) << i << " " << f;
+                ASSERT_EQ(UniformFloatAt(yawstring, transforms + 64 * i + 4 * f), want) << i << " " << f;
             }
     }
 }
@@ -538,21 +547,21 @@ TEST_F(MaterialShaders, Mat3ColumnsKeepTheirFourthFloatAndValuesRoundToFloat32)
     {
         for (int32 row = 0; row < 3; ++row)
         {
-            const float32 got = FloatAt(stars, 16 * column + 4 * row);
+            const float32 got = UniformFloatAt(stars, 16 * column + 4 * row);
             EXPECT_EQ(got, float32(0.1 * (3 * column + row + 1)));
         }
-        EXPECT_EQ(FloatAt(stars, 16 * column + 12), -7.0f);
+        EXPECT_EQ(UniformFloatAt(stars, 16 * column + 12), -7.0f);
     }
 
     zvshader_point_light_oc oc;
     ASSERT_TRUE(oc.Build());
     EXPECT_TRUE(oc.SetUniform(0, 0.1));
-    EXPECT_EQ(FloatAt(oc, 0), 0.1f);
-    EXPECT_NE(float64(FloatAt(oc, 0)), 0.1);
+    EXPECT_EQ(UniformFloatAt(oc, 0), 0.1f);
+    EXPECT_NE(float64(UniformFloatAt(oc, 0)), 0.1);
     // A value of another type than the declaration is not written.
     EXPECT_FALSE(oc.SetUniform(0, zvvector3d{1, 2, 3}));
     EXPECT_FALSE(oc.SetUniform(1, 1.0));
-    EXPECT_EQ(FloatAt(oc, 0), 0.1f);
+    EXPECT_EQ(UniformFloatAt(oc, 0), 0.1f);
 }
 
 TEST_F(MaterialShaders, SettersStoreEachArgumentInItsUniform)
@@ -684,3 +693,4 @@ TEST_F(MaterialShaders, PrepareForDrawOfTheSpecialClasses)
     zvshader_lads_standard_bending_depth empty_depth{zvshader_parameter_callback()};
     EXPECT_THROW(empty_depth.PrepareForDraw(nullptr, draw), std::bad_function_call);
 }
+}  // namespace

@@ -84,6 +84,7 @@ void InstallCounters(zvgl_functions& table)
 #undef ZVTEST_WRAP
     g_calls.clear();
 }
+#undef ZVTEST_COUNTED
 
 bool Contains(const std::vector<std::string>& list, const std::string& item)
 {

@@ -31,57 +31,57 @@ struct gl_counts
     std::vector<GLsizeiptr> buffer_writes;  // sizes of uniform buffer writes
 };
 gl_counts g_counts;
-zvgl_functions g_real;
+zvgl_functions g_uniform_real;
 
 void GLAPIENTRY Uniform1i(GLint location, GLint value)
 {
     ++g_counts.uniform1i;
-    if (g_real.Uniform1i)
-        g_real.Uniform1i(location, value);
+    if (g_uniform_real.Uniform1i)
+        g_uniform_real.Uniform1i(location, value);
 }
 void GLAPIENTRY Uniform1f(GLint location, GLfloat value)
 {
     ++g_counts.uniform1f;
-    if (g_real.Uniform1f)
-        g_real.Uniform1f(location, value);
+    if (g_uniform_real.Uniform1f)
+        g_uniform_real.Uniform1f(location, value);
 }
 void GLAPIENTRY Uniform1fv(GLint location, GLsizei count, const GLfloat* values)
 {
     ++g_counts.uniform1fv;
     g_counts.last_count = count;
-    if (g_real.Uniform1fv)
-        g_real.Uniform1fv(location, count, values);
+    if (g_uniform_real.Uniform1fv)
+        g_uniform_real.Uniform1fv(location, count, values);
 }
 void GLAPIENTRY UniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* values)
 {
     ++g_counts.matrix4fv;
     g_counts.last_count = count;
-    if (g_real.UniformMatrix4fv)
-        g_real.UniformMatrix4fv(location, count, transpose, values);
+    if (g_uniform_real.UniformMatrix4fv)
+        g_uniform_real.UniformMatrix4fv(location, count, transpose, values);
 }
 void GLAPIENTRY BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data)
 {
     if (target == GL_UNIFORM_BUFFER)
         g_counts.buffer_writes.push_back(size);
-    g_real.BufferSubData(target, offset, size, data);
+    g_uniform_real.BufferSubData(target, offset, size, data);
 }
 void GLAPIENTRY NamedBufferSubData(GLuint buffer, GLintptr offset, GLsizeiptr size, const void* data)
 {
     g_counts.buffer_writes.push_back(size);
-    g_real.NamedBufferSubData(buffer, offset, size, data);
+    g_uniform_real.NamedBufferSubData(buffer, offset, size, data);
 }
 
 // Puts the counters in the table for the scope (render thread, or no context at all: then the
 // calls stop at the counters).
-struct counted_calls
+struct counted_uniform_calls
 {
-    explicit counted_calls(bool forward)
+    explicit counted_uniform_calls(bool forward)
     {
         g_counts = gl_counts();
         saved = zvgl;
-        g_real = forward ? zvgl : zvgl_functions();
-        g_real.BufferSubData = zvgl.BufferSubData;
-        g_real.NamedBufferSubData = zvgl.NamedBufferSubData;
+        g_uniform_real = forward ? zvgl : zvgl_functions();
+        g_uniform_real.BufferSubData = zvgl.BufferSubData;
+        g_uniform_real.NamedBufferSubData = zvgl.NamedBufferSubData;
         zvgl.Uniform1i = Uniform1i;
         zvgl.Uniform1f = Uniform1f;
         zvgl.Uniform1fv = Uniform1fv;
@@ -91,7 +91,7 @@ struct counted_calls
         if (zvgl.NamedBufferSubData)
             zvgl.NamedBufferSubData = NamedBufferSubData;
     }
-    ~counted_calls() { zvgl = saved; }
+    ~counted_uniform_calls() { zvgl = saved; }
     zvgl_functions saved;
 };
 
@@ -134,7 +134,7 @@ public:
     int32 samplers;
 };
 
-zvshader_description Samplers(int32 count)
+zvshader_description SamplerDescription(int32 count)
 {
     zvshader_description description;
     for (int32 i = 0; i < count; ++i)
@@ -142,7 +142,7 @@ zvshader_description Samplers(int32 count)
     return description;
 }
 
-std::string Macro(int32 index) { return zvtest::Narrow(Samplers(index + 1).samplers[index].macro_name); }
+std::string Macro(int32 index) { return zvtest::Narrow(SamplerDescription(index + 1).samplers[index].macro_name); }
 
 // A shader whose pixel stage adds what the test gives to a constant colour.
 std::string ShaderText(const std::string& pixel_value, const std::string& pixel_head = "",
@@ -223,7 +223,7 @@ TEST_F(ShaderPrograms, ActiveUniformsSamplersAndTheTextureCountLine)
     const std::string head = "#if defined(ZV_SHADERDEFINE_SHADOWMAPPING)\n#endif\n";
     Write("arrays", ShaderText("vec4( arr[0] + arr[3] ) + texture( " + Macro(0) + ", vec2( 0.5 ) )", head));
     Run([this] {
-        zvshader_description description = Samplers(2);
+        zvshader_description description = SamplerDescription(2);
         description.uniforms.Add(zvstring("arr"), zvshader_uniform::kFloat, 2, 4);
         zvtest::log_capture log("programs_texture_count");
         zvshader_program program;
@@ -270,15 +270,15 @@ TEST_F(ShaderPrograms, SamplersGetTheirUnitsUnlessBindless)
     Run([this] {
         zvshader_program program;
         {
-            counted_calls counted(true);
-            ASSERT_TRUE(Build("units", {}, Samplers(2), program));
+            counted_uniform_calls counted(true);
+            ASSERT_TRUE(Build("units", {}, SamplerDescription(2), program));
             EXPECT_EQ(g_counts.uniform1i, 2);
         }
         program.Release();
         // The cached text has no bindless extension line, so the driver still compiles it.
         Renderer()->bindless_texture = true;
-        counted_calls counted(true);
-        ASSERT_TRUE(Build("units", {}, Samplers(2), program));
+        counted_uniform_calls counted(true);
+        ASSERT_TRUE(Build("units", {}, SamplerDescription(2), program));
         Renderer()->bindless_texture = false;
         EXPECT_EQ(g_counts.uniform1i, 0);
         EXPECT_GE(Resource(program).sampler_locations[1], 0);
@@ -298,7 +298,7 @@ TEST_F(ShaderPrograms, MaterialUniformsAndTextures)
         ASSERT_GE(level, 0);
         const uint32 gl_program = Resource(material.program).program;
 
-        counted_calls counted(true);
+        counted_uniform_calls counted(true);
         ASSERT_TRUE(material.SetUniform(1, 0.5));
         Renderer()->ApplyMaterial(&material);
         Renderer()->ApplyMaterial(&material);
@@ -347,7 +347,7 @@ TEST_F(ShaderPrograms, MaterialUniformsAndTextures)
 
 TEST(ShaderSetters, ArraysAreCutAndUnchangedValuesStayHome)
 {
-    counted_calls counted(false);  // no context: the calls end at the counters
+    counted_uniform_calls counted(false);  // no context: the calls end at the counters
     zvshader_active_uniform uniform;
     uniform.location = 3;
     std::vector<float64> values(300 * 16, 0.5);
@@ -384,7 +384,7 @@ TEST_F(ShaderPrograms, MatrixBlockIsWrittenOncePerChange)
         zvmatrix4d modelview = zvmatrix4d::Identity();
         modelview.m[12] = 3;
 
-        counted_calls counted(true);
+        counted_uniform_calls counted(true);
         renderer.ApplyMaterial(&material);
         renderer.UploadCommonUniforms(view);
         EXPECT_EQ(Writes(128), 1);

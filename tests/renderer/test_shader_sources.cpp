@@ -158,7 +158,6 @@ protected:
         Run([] { zvxglshader::SetShaderFolder(zvtest::FromUtf8(kProgramDir + "/shader/")); });
     }
 };
-}  // namespace
 
 TEST_F(ShaderSources, EveryClassBuildsWithoutAMessage)
 {
@@ -259,8 +258,6 @@ TEST(ShaderSourceFiles, TheProgramFolderHoldsEveryFileTheClassesRead)
 
 // ---- what the programs draw, on a 32 x 32 target ----
 
-namespace
-{
 using namespace zvtexture_types;
 
 constexpr uint32 kSize = 32;
@@ -467,7 +464,6 @@ zvslist<uint16> QuadIndices()
         indices.Append(uint16(c));
     return indices;
 }
-}  // namespace
 
 TEST_F(ShaderDrawing, SimpleVertexColourDrawsARedTriangleRed)
 {
@@ -746,8 +742,6 @@ TEST_F(ShaderDrawing, SkyWithTheSunAboveTheHorizonIsAGradient)
     });
 }
 
-namespace
-{
 // A colour variant of the standard material, its depth twin and the deformation both are given.
 struct twin_case
 {
@@ -848,7 +842,6 @@ std::vector<twin_case> TwinCases()
          }},
     };
 }
-}  // namespace
 
 // Each colour variant and its depth twin cover the same pixels, and that is not the grid's own
 // outline.
@@ -908,3 +901,4 @@ TEST_F(ShaderDrawing, DepthTwinsDeformLikeTheirColourVariants)
         });
     }
 }
+}  // namespace

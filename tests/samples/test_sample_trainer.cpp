@@ -251,9 +251,13 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
     {
         types.push_back(object->GetTypeInfo()->name.text);
         if (auto* light = dynamic_cast<graphics_pointlight*>(object))
+        {
             EXPECT_FALSE(light->InputModulation.IsUnconnected()) << "the light follows the flasher";
+        }
         if (auto* text = dynamic_cast<texture_animation_text*>(object))
+        {
             EXPECT_EQ(Narrow(text->Input.Get()), "panel_screen") << "the panel shows its screen's name";
+        }
         if (auto* animation = dynamic_cast<zvgraphics_animation*>(object))
         {
             EXPECT_EQ(Narrow(animation->TextureName), "panel");

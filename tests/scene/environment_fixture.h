@@ -117,6 +117,15 @@ inline void ExpectState(const zvrenderer_state& s, bool blend, int32 source_colo
     EXPECT_EQ(s.depth_mode, 0);
 }
 
+// How many of the recorded calls have this name.
+inline int Count(const std::vector<zvtest_renderer_call>& calls, const std::string& name)
+{
+    int n = 0;
+    for (const zvtest_renderer_call& call : calls)
+        n += call.name == name ? 1 : 0;
+    return n;
+}
+
 inline bool Near(const zvvector3d& a, const zvvector3d& b, float64 tolerance = 1e-9)
 {
     return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&

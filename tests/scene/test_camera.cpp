@@ -1,4 +1,5 @@
 #include "renderer/zvcamera.h"
+#include "scene_test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,8 @@ zvvector3d Cross(const zvvector3d& a, const zvvector3d& b)
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-void ExpectPoint(const zvvector3d& actual, const zvvector3d& expected, float64 tolerance = 1e-12)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-zvxglsphere Sphere(const zvvector3d& centre, float64 radius)
-{
-    zvxglsphere sphere;
-    sphere.center = centre;
-    sphere.radius = radius;
-    return sphere;
-}
+using scene_test::ExpectPoint;
+using scene_test::Sphere;
 
 TEST(CameraProjection, TableOfProjections)
 {

@@ -2,6 +2,7 @@
 // global sphere with and without the colour map, the six cube faces, the sphere's draw, the
 // mirrored reflection view and the photosphere's stencil steps and tiles.
 #include "environment_fixture.h"
+#include "scene_test_helpers.h"
 #include "self_queuing_object.h"
 
 #include "renderer/zvrenderer_framebuffer.h"
@@ -14,7 +15,7 @@ using namespace environment_test;
 
 namespace
 {
-constexpr uint64 kGlobalSphere = 1ull << 28;
+using scene_test::kGlobalSphere;
 
 std::vector<zvtest_renderer_call> Between(const std::vector<zvtest_renderer_call>& calls, const std::string& begin,
                                           const std::string& end)
@@ -31,14 +32,6 @@ std::vector<zvtest_renderer_call> Between(const std::vector<zvtest_renderer_call
             inside.push_back(call);
     }
     return inside;
-}
-
-int Count(const std::vector<zvtest_renderer_call>& calls, const std::string& name)
-{
-    int n = 0;
-    for (const zvtest_renderer_call& call : calls)
-        n += call.name == name ? 1 : 0;
-    return n;
 }
 
 // Queues itself into the opaque queue of its list and records the camera and pass of its draws.

@@ -1,8 +1,10 @@
 // The scene frame on the recording renderer: the settings, the steps of PreRender, Draw and
 // DrawScene with their markers and conditions, and the uniforms the view pass sets.
 #include "scene_fixture.h"
+#include "scene_test_helpers.h"
 #include "self_queuing_object.h"
 
+#include "foundation/zvgeo.h"
 #include "foundation/zvmath.h"
 #include "renderer/zvrenderer_framebuffer.h"
 #include "scene/zvscene_pointlight.h"
@@ -29,7 +31,6 @@ static bool operator==(const zvmatrix4d& a, const zvmatrix4d& b)
 
 namespace
 {
-constexpr float64 kEarthRadius = 6371005.0;
 constexpr uint64 kList6 = 0x20;
 constexpr uint64 kOpaque = 0x400;
 constexpr uint64 kTransparent = 0x800;
@@ -40,7 +41,7 @@ constexpr uint64 kClouds = 1ull << 21;
 constexpr uint64 kSunBlend = 1ull << 24;
 constexpr uint64 kGhosts = 1ull << 25;
 constexpr uint64 kPointLights = 1ull << 26;
-constexpr uint64 kGlobalSphere = 1ull << 28;
+using scene_test::kGlobalSphere;
 constexpr uint64 kOverlay = 1ull << 29;
 
 // Every call the frame makes on a test object, in order.
@@ -175,7 +176,7 @@ protected:
         SceneTest::SetUp();
         // A camera on the surface at (R, 0, 0), looking north (+z) with the local vertical up.
         camera.SetPerspective(1.0, 1.0, 0.1, 1e6);
-        camera.SetLookAt({kEarthRadius, 0, 0}, {0, 0, 1}, {1, 0, 0});
+        camera.SetLookAt({zvgeo::kEarthRadius, 0, 0}, {0, 0, 1}, {1, 0, 0});
         camera.Update();
     }
     void TearDown() override
@@ -262,9 +263,9 @@ TEST_F(SceneFrame, GlobalParametersGoToTheSettingsInOrder)
 TEST_F(SceneFrame, RelativeModelviewKeepsPrecisionFarFromTheOrigin)
 {
     zvmatrix4d world = zvmatrix4d::Identity();
-    world.m[12] = kEarthRadius;
+    world.m[12] = zvgeo::kEarthRadius;
     zvcamera near_camera;
-    near_camera.SetLookAt({kEarthRadius + 10.0, 0, 0}, {-1, 0, 0}, {0, 0, 1});
+    near_camera.SetLookAt({zvgeo::kEarthRadius + 10.0, 0, 0}, {-1, 0, 0}, {0, 0, 1});
     near_camera.Update();
     const zvmatrix4d modelview = zvscene::GetRelativeModelview(near_camera, world);
     // The object lies 10 m straight ahead, down the view's negative z axis.
@@ -584,7 +585,7 @@ TEST_F(SceneFrame, AtMostTwelveCascadesReachTheShadowUniforms)
         cascade.near_distance = 10.0 * i;
         cascade.far_distance = 10.0 * (i + 1);
         cascade.camera.SetOrthographic(-5 - i, 5 + i, -5, 5, 1, 100);
-        cascade.camera.SetLookAt({kEarthRadius + 100, 0, 0}, {-1, 0, 0}, {0, 0, 1});
+        cascade.camera.SetLookAt({zvgeo::kEarthRadius + 100, 0, 0}, {-1, 0, 0}, {0, 0, 1});
         cascade.camera.Update();
     }
     const float64 far = 140.0;

@@ -5,6 +5,7 @@
 #include "renderer/zvrenderer_uniforms.h"
 #include "renderer/zvxglshader.h"
 #include "scene_gl_solid.h"
+#include "scene_test_helpers.h"
 #include "zvtest_gl.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,9 @@
 
 namespace
 {
+using scene_test::kFlags;
+using scene_test::kSide;
 using scene_test::solid;
-
-constexpr uint32 kSide = 64;
-constexpr uint64 kFlags = 0x20 | 0x400 | 0x100000;  // list 6, opaque, sky dome
 
 class SceneFramePixels : public zvtest_gl_test
 {

@@ -6,6 +6,7 @@
 #include "scene_data/zvxglmaterial.h"
 #include "scene_data/zvxglscene.h"
 #include "scene_data/test_scene_support.h"
+#include "scene_test_helpers.h"
 #include "zvtest_gl.h"
 #include "zvtest_support.h"
 
@@ -21,8 +22,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr uint32 kSide = 64;
-constexpr uint64 kFlags = 0x20 | 0x400 | 0x100000;  // list 6, opaque, sky dome
+using scene_test::kFlags;
+using scene_test::kSide;
 
 // A box whose vertices carry position, outward normal, weights and a texture coordinate.
 zvxglgeometry* LitBox(const char* name, const zvvector3d& low, const zvvector3d& high)

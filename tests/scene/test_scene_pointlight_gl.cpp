@@ -4,6 +4,7 @@
 #include "renderer/zvrenderer_framebuffer.h"
 #include "renderer/zvxglshader.h"
 #include "scene/zvscene_pointlight.h"
+#include "scene_test_helpers.h"
 #include "zvtest_gl.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 
 namespace
 {
-constexpr uint32 kSide = 64;
+using scene_test::kSide;
 
 class PointLightPixels : public zvtest_gl_test
 {

@@ -17,10 +17,10 @@ struct cull_call
 };
 
 // An object that draws itself and, when culled, queues one item of itself.
-class stub_object final : public zvsceneobject
+class queue_stub final : public zvsceneobject
 {
 public:
-    explicit stub_object(const char* name_in, bool graphics_kind = false, bool transparent_in = false)
+    explicit queue_stub(const char* name_in, bool graphics_kind = false, bool transparent_in = false)
         : zvsceneobject(0x20, true, zvstring(name_in), nullptr), is_graphics(graphics_kind),
           transparent(transparent_in)
     {
@@ -59,7 +59,7 @@ protected:
         SceneTest::TearDown();
     }
 
-    std::vector<std::unique_ptr<stub_object>> stubs;
+    std::vector<std::unique_ptr<queue_stub>> stubs;
     zvscene_render_queues queues;
 };
 
@@ -93,12 +93,12 @@ std::unique_ptr<zvxglpatch> ProgramPatch(int32 program_id, const std::shared_ptr
 
 TEST_F(SceneQueues, MainAirplaneToFrontReversesGraphicsObjects)
 {
-    std::vector<std::unique_ptr<stub_object>> objects;
+    std::vector<std::unique_ptr<queue_stub>> objects;
     zvscene_render_queue queue;
     std::vector<zvsceneobject*> expected;
     for (const char* name : {"A", "B", "C", "D", "E"})
     {
-        objects.push_back(std::make_unique<stub_object>(name, true));
+        objects.push_back(std::make_unique<queue_stub>(name, true));
         queue.items.Append(Item(objects.back().get(), nullptr));
         expected.insert(expected.begin(), objects.back().get());
     }
@@ -116,7 +116,7 @@ TEST_F(SceneQueues, SameMaterialGroupsByProgramThenBufferAndKeepsEqualsInOrder)
     auto p2_high = ProgramPatch(2, high);
     auto p1 = ProgramPatch(1, high);
     auto p2_low = ProgramPatch(2, low);
-    stub_object first("first"), second("second"), third("third"), fourth("fourth");
+    queue_stub first("first"), second("second"), third("third"), fourth("fourth");
     zvscene_render_queue queue;
     queue.items.Append(Item(&first, p2_high.get()));
     queue.items.Append(Item(&second, p1.get()));
@@ -128,7 +128,7 @@ TEST_F(SceneQueues, SameMaterialGroupsByProgramThenBufferAndKeepsEqualsInOrder)
 
 TEST_F(SceneQueues, ZFarPutsTheFarthestFirstAndKeepsEqualKeysInOrder)
 {
-    stub_object a("a"), b("b"), c("c"), d("d");
+    queue_stub a("a"), b("b"), c("c"), d("d");
     zvscene_render_queue queue;
     queue.items.Append(Item(&a, nullptr, 1));
     queue.items.Append(Item(&b, nullptr, 5));
@@ -143,7 +143,7 @@ TEST_F(SceneQueues, PriorityComesBeforeMaterial)
     auto buffer = std::make_shared<zvxglpatch_buffer>();
     auto p1 = ProgramPatch(1, buffer);
     auto p2 = ProgramPatch(2, buffer);
-    stub_object a("a"), b("b"), c("c");
+    queue_stub a("a"), b("b"), c("c");
     zvscene_render_queue queue;
     queue.items.Append(Item(&a, p1.get(), 0, 3));
     queue.items.Append(Item(&b, p2.get(), 0, 1));
@@ -155,7 +155,7 @@ TEST_F(SceneQueues, PriorityComesBeforeMaterial)
 TEST_F(SceneQueues, AnItemWithoutPatchIsNeverBefore)
 {
     auto patch = ProgramPatch(1, std::make_shared<zvxglpatch_buffer>());
-    stub_object a("a");
+    queue_stub a("a");
     const zvscene_render_item bare = Item(&a, nullptr);
     const zvscene_render_item full = Item(&a, patch.get());
     for (const char* name : {"same_material", "depth_only", "priority"})
@@ -173,7 +173,7 @@ TEST_F(SceneQueues, AnItemWithoutPatchIsNeverBefore)
 TEST_F(SceneQueues, FlagsWithoutListMasksGiveOnlyTheMarkers)
 {
     renderer->SetDebugOutput(true);
-    stub_object object("o");
+    queue_stub object("o");
     for (auto& queue : queues.queues)
         queue.items.Append(Item(&object, nullptr));
     renderer->ClearRecorded();
@@ -191,11 +191,11 @@ TEST_F(SceneQueues, FlagsWithoutListMasksGiveOnlyTheMarkers)
 // Which object each pass draws when every queue holds one, with every list flag set.
 TEST_F(SceneQueues, EachListIsDrawnOnlyByItsSubPass)
 {
-    std::vector<std::unique_ptr<stub_object>> objects;
+    std::vector<std::unique_ptr<queue_stub>> objects;
     for (int32 q = 0; q < zvscene_render_queues::kRowQueueCount; ++q)
     {
         const std::string name = (q % 2 ? "T" : "O") + std::to_string(q / 2);
-        objects.push_back(std::make_unique<stub_object>(name.c_str()));
+        objects.push_back(std::make_unique<queue_stub>(name.c_str()));
         zvscene::QueueItem(queues, q / 2, q % 2 == 1, objects.back().get(), float64(q), nullptr, 0, 0);
     }
     auto drawn = [&](int32 pass_kind) {
@@ -225,7 +225,7 @@ TEST_F(SceneQueues, EachListIsDrawnOnlyByItsSubPass)
 
 TEST_F(SceneQueues, SubPassesUseTheirOrderStatesAndMarkers)
 {
-    stub_object near_glass("near"), far_glass("far"), solid("solid"), decal("decal"), leaf("leaf");
+    queue_stub near_glass("near"), far_glass("far"), solid("solid"), decal("decal"), leaf("leaf");
     zvscene::QueueItem(queues, 6, true, &near_glass, 2, nullptr, 0, 0);
     zvscene::QueueItem(queues, 7, true, &far_glass, 9, nullptr, 0, 0);
     zvscene::QueueItem(queues, 6, false, &solid, 0, nullptr, 0, 0);
@@ -272,7 +272,7 @@ class DecalPass : public SceneQueues, public ::testing::WithParamInterface<std::
 
 TEST_P(DecalPass, OnlyNormalPassesDrawThePriorityQueue)
 {
-    stub_object decal("decal");
+    queue_stub decal("decal");
     zvscene::QueueItem(queues, 8, true, &decal, 0, nullptr, 0, 0);
     renderer->ClearRecorded();
     scene->DrawObjects(view, camera, GetParam().first, 0x480, nullptr, true, false, queues);
@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Scene, DecalPass,
 
 TEST_F(SceneQueues, DepthPassesDrawTheMergedQueueOpaque)
 {
-    stub_object glass("glass"), leaf("leaf");
+    queue_stub glass("glass"), leaf("leaf");
     zvscene::QueueItem(queues, 6, true, &glass, 0, nullptr, 0, 0);
     zvscene::QueueItem(queues, 5, true, &leaf, 0, nullptr, 0, 0);
     renderer->ClearRecorded();
@@ -305,20 +305,20 @@ TEST_F(SceneQueues, DepthPassesDrawTheMergedQueueOpaque)
 TEST_F(SceneQueues, CullAndQueueWalksListsAndStaticCellsOnce)
 {
     auto add = [&](const char* name, int32 list, bool casts) {
-        stubs.push_back(std::make_unique<stub_object>(name));
+        stubs.push_back(std::make_unique<queue_stub>(name));
         stubs.back()->casts_shadow = casts;
         if (list >= 0)
             scene->object_lists[list].Append(stubs.back().get());
         return stubs.back().get();
     };
-    stub_object* in0 = add("in0", 0, true);
-    stub_object* in6 = add("in6", 6, false);
-    stub_object* in7 = add("in7", 7, true);
-    stub_object* in3 = add("in3", 3, true);  // reached through cells only
-    stub_object* twice = add("twice", -1, true);
-    stub_object* partial = add("partial", -1, true);
-    stub_object* hidden = add("hidden", -1, true);
-    stub_object* masked = add("masked", -1, true);
+    queue_stub* in0 = add("in0", 0, true);
+    queue_stub* in6 = add("in6", 6, false);
+    queue_stub* in7 = add("in7", 7, true);
+    queue_stub* in3 = add("in3", 3, true);  // reached through cells only
+    queue_stub* twice = add("twice", -1, true);
+    queue_stub* partial = add("partial", -1, true);
+    queue_stub* hidden = add("hidden", -1, true);
+    queue_stub* masked = add("masked", -1, true);
     masked->list_mask = 0x100;
 
     auto cell = [&](int32 c, const zvvector3d& low, const zvvector3d& high) {

@@ -1,5 +1,6 @@
 #include "scene_fixture.h"
 
+#include "foundation/zvgeo.h"
 #include "renderer/zvrenderer_framebuffer.h"
 #include "renderer/zvxglshader.h"
 #include "zvtest_support.h"
@@ -13,8 +14,6 @@ using namespace scene_test;
 
 namespace
 {
-constexpr float64 kEarthRadius = 6371005.0;
-
 bool HasArrayDefine()
 {
     for (const zvstring& define : zvxglshader::GlobalDefines())
@@ -62,7 +61,7 @@ protected:
         renderer->capabilities.layered_framebuffer = true;
         renderer->max_texture_size = 16384;
         // On the earth's surface, looking north-east-ish along the ground.
-        camera.SetLookAt({0, 0, kEarthRadius}, {1, 0, 0}, {0, 0, 1});
+        camera.SetLookAt({0, 0, zvgeo::kEarthRadius}, {1, 0, 0}, {0, 0, 1});
         zvscene_light sun;
         sun.direction = {0.3, 0.2, 0.9};
         lights.Append(sun);
@@ -212,7 +211,7 @@ TEST_F(SceneShadow, RatioFitSplitsLogAndChangeTest)
     }
 
     // The splits do not depend on where the camera is: a move reports nothing to refresh.
-    camera.SetLookAt({5, 3, kEarthRadius + 2}, {0, 1, 0}, {0, 0, 1});
+    camera.SetLookAt({5, 3, zvgeo::kEarthRadius + 2}, {0, 1, 0}, {0, 0, 1});
     EXPECT_FALSE(scene->PlaceShadowCascades(camera, false, lights, 4, 2048));
     EXPECT_EQ(scene->shadow_cascades[0].origin.x, 5.0);
 
@@ -464,7 +463,7 @@ TEST_F(SceneShadow, DepthPassesFlagsStateAndMarkers)
 
 TEST_F(SceneShadow, EmptyCascadesAreClearedOnceThenSkipped)
 {
-    caster box({kEarthRadius, 0, 0}, 1.0);
+    caster box({zvgeo::kEarthRadius, 0, 0}, 1.0);
     scene->object_lists[6].Append(&box);
     scene->SetShadowParameters(2, 512, 0.0, false, false);
     scene->PlaceShadowCascades(camera, false, lights, 2, 512);

@@ -5,6 +5,7 @@
 #include "renderer/zvxglshader.h"
 #include "scene/zvscene.h"
 #include "scene_data/zvtexture_types.h"
+#include "scene_test_helpers.h"
 #include "zvtest_gl.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 
 namespace
 {
-constexpr uint32 kSide = 64;
+using scene_test::kSide;
 
 class SceneSkyPixels : public zvtest_gl_test
 {

@@ -8,14 +8,6 @@ using namespace environment_test;
 
 namespace
 {
-int Count(const std::vector<zvtest_renderer_call>& calls, const std::string& name)
-{
-    int n = 0;
-    for (const zvtest_renderer_call& call : calls)
-        n += call.name == name ? 1 : 0;
-    return n;
-}
-
 zvtest_query& Query(zvscene_sun_blend& blend)
 {
     return *static_cast<zvtest_query*>(blend.query);

@@ -1,4 +1,5 @@
 #include "scene/zvscene.h"
+#include "scene_test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +7,8 @@
 
 namespace
 {
-zvxglsphere Sphere(const zvvector3d& centre, float64 radius)
-{
-    zvxglsphere sphere;
-    sphere.center = centre;
-    sphere.radius = radius;
-    return sphere;
-}
+using scene_test::ExpectPoint;
+using scene_test::Sphere;
 
 zvxglbox Box(const zvvector3d& minimum, const zvvector3d& maximum)
 {
@@ -20,13 +16,6 @@ zvxglbox Box(const zvvector3d& minimum, const zvvector3d& maximum)
     box.minimum = minimum;
     box.maximum = maximum;
     return box;
-}
-
-void ExpectPoint(const zvvector3d& actual, const zvvector3d& expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-12);
-    EXPECT_NEAR(actual.y, expected.y, 1e-12);
-    EXPECT_NEAR(actual.z, expected.z, 1e-12);
 }
 
 // A quarter turn about z, then a shift by (10, 20, 30).

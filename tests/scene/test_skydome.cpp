@@ -1,6 +1,7 @@
 #include "scene/zvskydome.h"
 
 #include "foundation/zvgeo.h"
+#include "foundation/zvmath.h"
 
 #include <gtest/gtest.h>
 
@@ -8,19 +9,17 @@
 
 namespace
 {
-constexpr float64 kPi = 3.14159265358979323846;
-
 zvvector3d Unit(const zvsky_position& p) { return zvskydome::LocalDirection(p); }
 
 float64 AngleDegrees(const zvvector3d& a, const zvvector3d& b)
 {
     const float64 c = a.x * b.x + a.y * b.y + a.z * b.z;
-    return std::acos(std::fmax(-1.0, std::fmin(1.0, c))) * 180.0 / kPi;
+    return std::acos(std::fmax(-1.0, std::fmin(1.0, c))) * 180.0 / zvmath::kPi;
 }
 
 zvvector3d SunAtElevation(float64 degrees)
 {
-    const float64 e = degrees * kPi / 180.0;
+    const float64 e = degrees * zvmath::kPi / 180.0;
     return {0.0, std::cos(e), std::sin(e)};
 }
 
@@ -40,7 +39,7 @@ TEST(SkyDome, ConstructorDefaultsAndSampleTable)
     EXPECT_EQ(sky.last_ambient_date_time.year, 2000);
     EXPECT_DOUBLE_EQ(sky.last_ambient_position.x, 1.0);
 
-    const float64 t = 10 * kPi / 128;
+    const float64 t = 10 * zvmath::kPi / 128;
     EXPECT_NEAR(sky.RingWeight(10), 0.0006023928467461766 * std::sin(t) * std::cos(t), 1e-15);
     const zvskydome::sample& s = sky.Sample(10, 64);  // azimuth pi / 2
     EXPECT_NEAR(s.direction.x, 0.0, 1e-12);
@@ -125,13 +124,13 @@ TEST(SkyDome, UniformSkyIntegratesToPi)
     sky.colour_table[zvskydome::kHalo] = {};
     sky.unit_local_sun = {0.0, 0.6, 0.8};
     const zvsky_rgb e = sky.UpdateAmbient(false);
-    EXPECT_NEAR(e.x, kPi, 0.001);
+    EXPECT_NEAR(e.x, zvmath::kPi, 0.001);
     EXPECT_NEAR(e.y, 3.14096, 1e-5);
     EXPECT_DOUBLE_EQ(sky.ambient_irradiance.z, e.z);
 
     // An incremental step of a uniform sky keeps the converged value.
     const zvsky_rgb again = sky.UpdateAmbient(true);
-    EXPECT_NEAR(again.x, e.x * 0.99 + 0.01 * kPi, 1e-9);
+    EXPECT_NEAR(again.x, e.x * 0.99 + 0.01 * zvmath::kPi, 1e-9);
 }
 
 TEST(SkyDome, ZenithHoldsOnlyTheBandRemainder)
@@ -168,7 +167,7 @@ TEST(SkyDome, DayColourTableForLowSun)
 {
     zvskydome sky;
     sky.ComputeColourTable(SunAtElevation(3.0), 0.0);
-    const float64 h = std::sin(3.0 * kPi / 180.0) + 0.05;
+    const float64 h = std::sin(3.0 * zvmath::kPi / 180.0) + 0.05;
     EXPECT_NEAR(h, 0.10234, 1e-5);
     const float64 f = std::exp(-4 * h);
     EXPECT_NEAR(sky.colour_table[zvskydome::kBase].x, ((1 - f) * 408.4 + f * 683.2) * (h + 0.025), 1e-9);
@@ -211,7 +210,7 @@ TEST(SkyState, LowSunIsDayWithItsLuminance)
     sky.local_sun = SunAtElevation(3.0);
     sky.world_sun = {0.0, 0.0, 1.0};
     sky.UpdateSkyState(CameraAt(0.0));
-    const float64 h = std::sin(3.0 * kPi / 180.0) + 0.05;
+    const float64 h = std::sin(3.0 * zvmath::kPi / 180.0) + 0.05;
     EXPECT_NEAR(sky.luminance_value, 40000.0 * (h + 0.025), 1e-9);
     EXPECT_NEAR(sky.luminance_value, 5093.4, 0.1);
     EXPECT_DOUBLE_EQ(sky.sun_visibility, 1.0);
@@ -299,8 +298,8 @@ TEST(SkyUpdate, CubeMapRefreshByTimeAndDistance)
     const row rows[] = {
         {{2014, 3, 21, 12.0 + 30.0 / 3600}, 8.0, false},
         {{2014, 3, 21, 12.0 + 120.0 / 3600}, 8.0, true},
-        {{2014, 3, 21, 12.0 + 120.0 / 3600}, 8.0 + 0.09 / std::cos(47.0 * kPi / 180), false},
-        {{2014, 3, 21, 12.0 + 120.0 / 3600}, 8.0 + 0.27 / std::cos(47.0 * kPi / 180), true},
+        {{2014, 3, 21, 12.0 + 120.0 / 3600}, 8.0 + 0.09 / std::cos(47.0 * zvmath::kPi / 180), false},
+        {{2014, 3, 21, 12.0 + 120.0 / 3600}, 8.0 + 0.27 / std::cos(47.0 * zvmath::kPi / 180), true},
     };
     for (const row& r : rows)
         EXPECT_EQ(updater.UpdateSky(&sky, r.t, r.longitude, 47.0), r.refresh) << r.t.hours << " " << r.longitude;
@@ -313,10 +312,10 @@ TEST(SkyUpdate, PlacesSunAndMoonAndFillsTheAmbient)
     const zvsky_datetime t{2014, 3, 21, 11.5};
     updater.UpdateSky(&sky, t, 8.0, 47.0);
     const zvsky_position sun = zvskydome::SunPosition(t, 8.0, 47.0);
-    EXPECT_NEAR(sky.local_sun.z, std::cos(sun.zenith * kPi / 180), 1e-12);
+    EXPECT_NEAR(sky.local_sun.z, std::cos(sun.zenith * zvmath::kPi / 180), 1e-12);
     EXPECT_EQ(sky.date_time.day, 21);
     // The world sun seen from the place has the local sun's elevation.
-    const zvvector3d up = zvgeo::LonLatToPosition(8.0 * kPi / 180, 47.0 * kPi / 180);
+    const zvvector3d up = zvgeo::LonLatToPosition(8.0 * zvmath::kPi / 180, 47.0 * zvmath::kPi / 180);
     const float64 r = std::sqrt(up.x * up.x + up.y * up.y + up.z * up.z);
     EXPECT_NEAR((sky.world_sun.x * up.x + sky.world_sun.y * up.y + sky.world_sun.z * up.z) / r, sky.local_sun.z, 1e-9);
     EXPECT_GT(sky.ambient_irradiance.z, sky.ambient_irradiance.x);  // a blue sky

@@ -1,5 +1,6 @@
 #include "scene/zvsphereinfo.h"
 
+#include "foundation/zvmath.h"
 #include "zvtest_renderer.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,11 @@
 
 namespace
 {
-constexpr float64 kPi = 3.14159265358979323846;
-
 float64 ElevationDegrees(const zvsphereinfo& sphere, size_t vertex)
 {
     const float32* v = &sphere.vertices[vertex * sphere.floats_per_vertex + sphere.floats_per_vertex - 3];
     const float64 r = std::sqrt(float64(v[0]) * v[0] + float64(v[1]) * v[1] + float64(v[2]) * v[2]);
-    return std::asin(v[2] / r) * 180.0 / kPi;
+    return std::asin(v[2] / r) * 180.0 / zvmath::kPi;
 }
 } // namespace
 
@@ -32,7 +31,7 @@ TEST(SphereInfo, SkyDomeRowsFromZenithToBelowTheHorizon)
     EXPECT_LT(ElevationDegrees(dome, 17) - ElevationDegrees(dome, 18), ElevationDegrees(dome, 0) - ElevationDegrees(dome, 1));
     // Column 1 lies 5 degrees of azimuth on: (R sin P cos(5 - 90), R sin P sin(5 - 90)).
     const float32* c1 = &dome.vertices[37 * 3 + 18 * 3];
-    EXPECT_NEAR(std::atan2(c1[1], c1[0]) * 180.0 / kPi, -85.0, 1e-3);
+    EXPECT_NEAR(std::atan2(c1[1], c1[0]) * 180.0 / zvmath::kPi, -85.0, 1e-3);
     EXPECT_NEAR(std::sqrt(float64(c1[0]) * c1[0] + float64(c1[1]) * c1[1]), 90000.0, 0.05);
 }
 

@@ -1,6 +1,7 @@
 #include "scene/zvstars.h"
 
 #include "foundation/zvgeo.h"
+#include "foundation/zvmath.h"
 #include "scene_data/zvxglpatch_buffer.h"
 #include "zvtest_renderer.h"
 #include "zvtest_support.h"
@@ -11,8 +12,6 @@
 
 namespace
 {
-constexpr float64 kPi = 3.14159265358979323846;
-
 zvvector3d Apply(const zvmatrix3d& m, const zvvector3d& v)
 {
     return {m(0, 0) * v.x + m(0, 1) * v.y + m(0, 2) * v.z, m(1, 0) * v.x + m(1, 1) * v.y + m(1, 2) * v.z,
@@ -51,8 +50,8 @@ TEST(Stars, CatalogueHoldsTheNamedRowsAndItsEnd)
         }
         faintest = std::fmax(faintest, star.magnitude);
         ASSERT_GE(star.right_ascension, 0.0);
-        ASSERT_LT(star.right_ascension, 2 * kPi);
-        ASSERT_LE(std::fabs(star.declination), kPi / 2);
+        ASSERT_LT(star.right_ascension, 2 * zvmath::kPi);
+        ASSERT_LE(std::fabs(star.declination), zvmath::kPi / 2);
     }
     EXPECT_EQ(brightest, -1.6);
     EXPECT_LE(faintest, 5.0);

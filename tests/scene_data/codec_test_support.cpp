@@ -1,7 +1,11 @@
 #include "codec_test_support.h"
 
+#include "scene_data_test_helpers.h"
+
 #include <algorithm>
 #include <cmath>
+
+using scene_data_test::ToByte;
 
 namespace
 {
@@ -15,15 +19,6 @@ struct generator
     }
     float64 Unit() { return float64(Next()) / 2147483648.0; }
 };
-
-uint8 Byte(float64 v)
-{
-    if (!(v > 0.0))
-        return 0;
-    if (v >= 255.0)
-        return 255;
-    return uint8(v + 0.5);
-}
 
 int Clamp(int v) { return std::clamp(v, 0, 255); }
 
@@ -113,7 +108,7 @@ image MakePhotoLike(int width, int height, int channels, uint32 seed)
             const float64 noise = (random.Unit() + random.Unit() + random.Unit() - 1.5) * 6.0;
             uint8* p = &img.pixels[(size_t(y) * size_t(width) + size_t(x)) * size_t(channels)];
             for (int ch = 0; ch < 3; ++ch)
-                p[ch] = Byte(c[ch] + noise);
+                p[ch] = ToByte(c[ch] + noise);
             if (channels == 4)
             {
                 float64 a = 255.0 * std::clamp(1.2 - u, 0.0, 1.0);
@@ -123,7 +118,7 @@ image MakePhotoLike(int width, int height, int channels, uint32 seed)
                     a = 255.0;
                 if (v > 0.85)
                     a = 255.0 * std::clamp((v - 0.85) / 0.15, 0.0, 1.0);
-                p[3] = Byte(a + noise * 0.5);
+                p[3] = ToByte(a + noise * 0.5);
             }
         }
     return img;
@@ -141,11 +136,11 @@ image MakeGradient(int width, int height, int channels)
         {
             const float64 u = width > 1 ? float64(x) / (width - 1) : 0.0, v = height > 1 ? float64(y) / (height - 1) : 0.0;
             uint8* p = &img.pixels[(size_t(y) * size_t(width) + size_t(x)) * size_t(channels)];
-            p[0] = Byte(255.0 * u);
-            p[1] = Byte(40.0 + 180.0 * v);
-            p[2] = Byte(200.0 - 150.0 * (u + v) / 2.0);
+            p[0] = ToByte(255.0 * u);
+            p[1] = ToByte(40.0 + 180.0 * v);
+            p[2] = ToByte(200.0 - 150.0 * (u + v) / 2.0);
             if (channels == 4)
-                p[3] = Byte(255.0 * (1.0 - u * 0.5 - v * 0.5));
+                p[3] = ToByte(255.0 * (1.0 - u * 0.5 - v * 0.5));
         }
     return img;
 }

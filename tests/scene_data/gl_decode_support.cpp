@@ -1,5 +1,7 @@
 #include "gl_decode_support.h"
 
+#include "scene_data_test_helpers.h"
+
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -333,17 +335,7 @@ std::vector<uint8> DecodeLevel(block_format format, const uint8* data, int width
 
 // ---- Pictures ----
 
-namespace
-{
-uint8 ToByte(double v)
-{
-    if (!(v > 0.0))
-        return 0;
-    if (v >= 255.0)
-        return 255;
-    return uint8(int(v + 0.5));
-}
-}  // namespace
+using scene_data_test::ToByte;
 
 picture MakePhotoLike(int width, int height, int channels, uint32 seed)
 {

@@ -4,6 +4,7 @@
 
 #include "foundation/zv2file.h"
 #include "foundation/zvpropertyinfo.h"
+#include "scene_data_test_helpers.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
@@ -12,22 +13,11 @@
 #include <string>
 #include <vector>
 
+using scene_data_test::CreateByType;
+using scene_data_test::Properties;
+
 namespace
 {
-template <typename T>
-std::unique_ptr<T, void (*)(T*)> CreateByType()
-{
-    return {static_cast<T*>(T::StaticTypeInfo()->createobject()), [](T* p) { delete p; }};
-}
-
-std::vector<std::pair<std::string, std::string>> Properties(zvtypeinfo* type)
-{
-    std::vector<std::pair<std::string, std::string>> out;
-    for (zv2propertyinfo* info : type->properties)
-        out.push_back({std::string(info->name.text, info->name.length), zvtest::Narrow(info->GetTypeName())});
-    return out;
-}
-
 zvxgl_animation_frame Frame(float64 time, float64 x, float64 w)
 {
     zvxgl_animation_frame frame;

@@ -6,6 +6,7 @@
 #include "gl_decode_support.h"
 #include "scene_data/zvbc4_fit.h"
 #include "scene_data/zvtexture_types.h"
+#include "scene_data_test_helpers.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,10 @@
 namespace tx = zvtexturetest;
 namespace tt = zvtexture_types;
 
+using scene_data_test::MakeImage;
+
 namespace
 {
-zvimage MakeImage(const tx::picture& p)
-{
-    return zvimage(uint32(p.width), uint32(p.height), uint32(p.channels), 8, zvstring("source"), p.pixels.data());
-}
-
 // What SaveTexture does before BC encoding for targets 1, 2 and 7.
 void Exchange(zvimage& image)
 {

@@ -4,6 +4,7 @@
 
 #include "gl_decode_support.h"
 #include "scene_data/zvimage.h"
+#include "scene_data_test_helpers.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,10 @@
 
 namespace tx = zvtexturetest;
 
+using scene_data_test::MakeImage;
+
 namespace
 {
-zvimage MakeImage(const tx::picture& p)
-{
-    return zvimage(uint32(p.width), uint32(p.height), uint32(p.channels), 8, zvstring("source"), p.pixels.data());
-}
-
 zvimage SolidImage(uint32 width, uint32 height, uint32 channels, const uint8* colour)
 {
     zvimage image(width, height, channels, 8, zvstring("solid"));

@@ -434,7 +434,7 @@ TEST(Etc2Encode, AlphaBlocksComeCloseToTheBestEacBlock)
     }
 }
 
-struct quality_case
+struct etc2_quality_case
 {
     const char* name;
     bool gradient;
@@ -448,11 +448,11 @@ struct quality_case
 // (256 x 256): photo-like RGB 40.8 dB, alpha 53.5 dB; gradient RGB 49.6 dB (its alpha is exact).
 TEST(Etc2Quality, PicturesReachTheExpectedPsnr)
 {
-    const quality_case cases[] = {{"photo rgb", false, 3, false, 40.0, 0.0},
+    const etc2_quality_case cases[] = {{"photo rgb", false, 3, false, 40.0, 0.0},
                                   {"photo rgba", false, 4, true, 40.0, 50.0},
                                   {"gradient rgb", true, 3, false, 48.0, 0.0},
                                   {"gradient rgba", true, 4, true, 48.0, 50.0}};
-    for (const quality_case& c : cases)
+    for (const etc2_quality_case& c : cases)
     {
         const image img = c.gradient ? zvcodectest::MakeGradient(256, 256, c.channels)
                                      : zvcodectest::MakePhotoLike(256, 256, c.channels, 7);

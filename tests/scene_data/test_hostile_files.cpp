@@ -7,6 +7,7 @@
 
 #include "foundation/zv2file.h"
 #include "foundation/zvlog.h"
+#include "scene_data_test_helpers.h"
 #include "zvtest_child.h"
 #include "zvtest_support.h"
 
@@ -22,6 +23,11 @@
 #include <string>
 #include <vector>
 
+using scene_data_test::Path;
+using scene_data_test::Put16;
+using scene_data_test::Put32;
+using scene_data_test::WriteBytes;
+
 namespace
 {
 using bytes = std::vector<uint8>;
@@ -29,26 +35,10 @@ using bytes = std::vector<uint8>;
 constexpr double kKillSeconds = 10;
 constexpr std::size_t kMemoryLimit = std::size_t(100) << 20;
 
-zvstring Path(const std::string& name) { return zvstring(name.c_str()); }
-
 bytes ReadBytes(const std::string& path)
 {
     const std::string text = zvtest::ReadFile(path);
     return bytes(text.begin(), text.end());
-}
-
-void WriteBytes(const std::string& path, const bytes& b) { zvtest::WriteFile(path, std::string(b.begin(), b.end())); }
-
-void Put16(bytes& b, size_t at, uint32 v)
-{
-    b[at] = uint8(v);
-    b[at + 1] = uint8(v >> 8);
-}
-
-void Put32(bytes& b, size_t at, uint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + size_t(i)] = uint8(v >> (8 * i));
 }
 
 void PutBig16(bytes& b, size_t at, uint32 v)

@@ -3,6 +3,7 @@
 #include "scene_data/zvimage.h"
 
 #include "foundation/zvlog.h"
+#include "scene_data_test_helpers.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,11 @@
 #include <thread>
 #include <vector>
 
+using scene_data_test::Path;
+using scene_data_test::Put16;
+using scene_data_test::Put32;
+using scene_data_test::WriteBytes;
+
 namespace
 {
 using bytes = std::vector<uint8>;
@@ -39,23 +45,9 @@ struct image_log : zvtest::log_capture
 
 bytes Pixels(const zvimage& image) { return bytes(image.pixels.items, image.pixels.items + image.pixels.count); }
 
-zvstring Path(const std::string& name) { return zvstring(name.c_str()); }
-
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 // ---- bmp bytes ----
-
-void Put16(bytes& b, size_t at, uint32 v)
-{
-    b[at] = uint8(v);
-    b[at + 1] = uint8(v >> 8);
-}
-
-void Put32(bytes& b, size_t at, uint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + size_t(i)] = uint8(v >> (8 * i));
-}
 
 struct bmp_fixture
 {
@@ -98,11 +90,6 @@ bytes MakeBmp(const bmp_fixture& f)
     }
     Put32(b, 2, uint32(b.size()));
     return b;
-}
-
-void WriteBytes(const std::string& path, const bytes& b)
-{
-    zvtest::WriteFile(path, std::string(b.begin(), b.end()));
 }
 
 // ---- png files through libpng ----

@@ -2,9 +2,12 @@
 
 #include "foundation/zv2file.h"
 #include "foundation/zvpropertyinfo.h"
+#include "scene_data_test_helpers.h"
 #include "test_texture_renderer.h"
 
 #include <gtest/gtest.h>
+
+using scene_data_test::HashOf;
 
 namespace
 {
@@ -14,8 +17,6 @@ zvtexture MakeTexture(const char* name, int32 clamp_s = 1, int32 clamp_t = 1, fl
     zvtexturevalue record(0, clamp_s, clamp_t, uv_scale, true, 0, zvstring(name), zvstring(name));
     return zvtexture::Register(std::move(record));
 }
-
-uint64 HashOf(const char* text) { return zvstring(text).Hash(); }
 
 bool Load(const std::string& text, zvxglmaterial& material)
 {

@@ -3,6 +3,7 @@
 #include "scene_data/zvxglpatch.h"
 
 #include "renderer/zvshader_manager.h"
+#include "scene_data_test_helpers.h"
 #include "test_scene_support.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,13 @@
 #include <cstring>
 #include <memory>
 
+using scene_data_test::R;
 using scene_test::Items;
 using scene_test::MakeLine;
 using scene_test::MakePatch;
 
 namespace
 {
-constexpr uint32 R = zvxglpatch::kRestart;
-
 uint32 SignatureByte(const zvvertex_layout& layout, int32 slot) { return uint32(layout.signature >> (8 * slot)) & 0xFF; }
 
 struct triangle

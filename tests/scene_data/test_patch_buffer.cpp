@@ -4,6 +4,7 @@
 
 #include "scene_data/zvxglmaterial.h"
 #include "scene_data/zvxglscene.h"
+#include "scene_data_test_helpers.h"
 #include "test_scene_support.h"
 #include "zvtest_support.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+using scene_data_test::R;
 using scene_test::Fill;
 using scene_test::Items;
 using scene_test::MakeGeometry;
@@ -21,7 +23,6 @@ using scene_test::MakePatch;
 
 namespace
 {
-constexpr uint32 R = zvxglpatch::kRestart;
 using holder = std::shared_ptr<zvxglpatch_buffer>;
 
 std::vector<uint8> FloatBytes(const zvslist<float32>& values)

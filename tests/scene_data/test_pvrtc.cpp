@@ -201,7 +201,7 @@ TEST(PvrtcEncode, TwoBitBlocksUseEveryModulationForm)
         EXPECT_GT(forms[f], 0) << "form " << f;
 }
 
-struct quality_case
+struct pvrtc_quality_case
 {
     const char* name;
     bool gradient;
@@ -217,12 +217,12 @@ struct quality_case
 // 41.9 / 39.0 dB, 2 bpp 39.8 / 36.6 dB.
 TEST(PvrtcQuality, PicturesReachTheExpectedPsnr)
 {
-    const quality_case cases[] = {
+    const pvrtc_quality_case cases[] = {
         {"photo 4bpp", false, false, false, 38.8, 0.0},     {"photo 2bpp", false, true, false, 34.4, 0.0},
         {"gradient 4bpp", true, false, false, 45.6, 0.0},   {"gradient 2bpp", true, true, false, 43.1, 0.0},
         {"photo 4bpp rgba", false, false, true, 35.1, 33.3}, {"photo 2bpp rgba", false, true, true, 32.0, 30.7},
         {"gradient 4bpp rgba", true, false, true, 41.7, 38.7}, {"gradient 2bpp rgba", true, true, true, 39.3, 36.2}};
-    for (const quality_case& c : cases)
+    for (const pvrtc_quality_case& c : cases)
     {
         const image img = c.gradient ? zvcodectest::MakeGradient(256, 256, 4) : zvcodectest::MakePhotoLike(256, 256, 4, 7);
         const std::vector<uint8> rgba = zvcodectest::ToRgba(img);

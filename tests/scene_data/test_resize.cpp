@@ -2,6 +2,7 @@
 #include "scene_data/zvimage.h"
 
 #include "gl_decode_support.h"
+#include "scene_data_test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,10 @@
 
 namespace tx = zvtexturetest;
 
+using scene_data_test::MakeImage;
+
 namespace
 {
-zvimage MakeImage(const tx::picture& p)
-{
-    return zvimage(uint32(p.width), uint32(p.height), uint32(p.channels), 8, zvstring("source"), p.pixels.data());
-}
-
 // Rows of the picture as strings of '#' (filled) and '.' (untouched, black).
 std::vector<std::string> Rows(const zvimage& image)
 {
@@ -65,7 +63,7 @@ void WriteBmp(const std::string& path, int width, int height)
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
-void WriteBytes(const std::string& path, size_t count)
+void WriteFiller(const std::string& path, size_t count)
 {
     const std::string bytes(count, 'x');
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
@@ -227,7 +225,7 @@ TEST_F(LoadAnyFormatTest, PrefersBmpThenTifThenPng)
     EXPECT_EQ(loaded.height, 2u);
 
     // A bitmap of 20 bytes does not count: the tif comes next, then the png.
-    WriteBytes("sources/short.bmp", 20);
+    WriteFiller("sources/short.bmp", 20);
     ASSERT_EQ(png.SavePng(zvstring("sources/short.png"), false, true, false), 1);
     EXPECT_EQ(zvimage::LoadAnyFormat(zvstring("sources/short"), true).width, 5u);
     zvimage tif(6, 2, 3, 8, zvstring("tif"));
@@ -246,12 +244,12 @@ TEST_F(LoadAnyFormatTest, PassesTheRowOrderAndKeepsAFailedRead)
     EXPECT_EQ(bottom_up.pixels[0], 0);
 
     // 33 bytes count as a candidate: the broken bitmap is read (and fails), the png is not tried.
-    WriteBytes("sources/broken.bmp", 33);
+    WriteFiller("sources/broken.bmp", 33);
     zvimage png(5, 4, 3, 8, zvstring("png"));
     ASSERT_EQ(png.SavePng(zvstring("sources/broken.png"), false, true, false), 1);
     EXPECT_FALSE(zvimage::LoadAnyFormat(zvstring("sources/broken"), true).IsValid());
     // Exactly 32 bytes do not.
-    WriteBytes("sources/limit.bmp", 32);
+    WriteFiller("sources/limit.bmp", 32);
     ASSERT_EQ(png.SavePng(zvstring("sources/limit.png"), false, true, false), 1);
     EXPECT_EQ(zvimage::LoadAnyFormat(zvstring("sources/limit"), true).width, 5u);
 }

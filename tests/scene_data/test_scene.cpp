@@ -5,6 +5,7 @@
 #include "foundation/zv2file.h"
 #include "foundation/zvpropertyinfo.h"
 #include "scene_data/zvxglmaterial.h"
+#include "scene_data_test_helpers.h"
 #include "test_scene_support.h"
 #include "zvtest_support.h"
 
@@ -16,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+using scene_data_test::CreateByType;
+using scene_data_test::Properties;
 using scene_test::Items;
 using scene_test::MakeGeometry;
 using scene_test::MakeLine;
@@ -23,22 +26,6 @@ using scene_test::MakePatch;
 
 namespace
 {
-// Property names and file type names of a type, in registration order.
-std::vector<std::pair<std::string, std::string>> Properties(zvtypeinfo* type)
-{
-    std::vector<std::pair<std::string, std::string>> out;
-    for (zv2propertyinfo* info : type->properties)
-        out.push_back({std::string(info->name.text, info->name.length), zvtest::Narrow(info->GetTypeName())});
-    return out;
-}
-
-template <typename T>
-std::unique_ptr<T, void (*)(T*)> CreateByType()
-{
-    void* made = T::StaticTypeInfo()->createobject();
-    return {static_cast<T*>(made), [](T* p) { delete p; }};
-}
-
 bool ReadSceneText(const std::string& text, zvxglscene& scene)
 {
     zvlink_context context;

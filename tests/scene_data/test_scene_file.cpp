@@ -5,6 +5,7 @@
 #include "foundation/zv2file.h"
 #include "scene_data/zvimage.h"
 #include "scene_data/zvxglmaterial.h"
+#include "scene_data_test_helpers.h"
 #include "test_scene_support.h"
 #include "zvtest_renderer.h"
 #include "zvtest_support.h"
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+using scene_data_test::R;
 using scene_test::Fill;
 using scene_test::Items;
 using scene_test::MakeGeometry;
@@ -24,7 +26,6 @@ using scene_test::MakePatch;
 namespace
 {
 namespace fs = std::filesystem;
-constexpr uint32 R = zvxglpatch::kRestart;
 
 // An RGBA picture whose width tells which file was loaded.
 void WritePicture(const std::string& path, uint32 width)

@@ -4,6 +4,7 @@
 
 #include "gl_decode_support.h"
 #include "scene_data/zvetc2.h"
+#include "scene_data_test_helpers.h"
 #include "zvtest_child.h"
 #include "zvtest_support.h"
 
@@ -27,13 +28,10 @@
 namespace tx = zvtexturetest;
 namespace fs = std::filesystem;
 
+using scene_data_test::MakeImage;
+
 namespace
 {
-zvimage MakeImage(const tx::picture& p)
-{
-    return zvimage(uint32(p.width), uint32(p.height), uint32(p.channels), 8, zvstring("source"), p.pixels.data());
-}
-
 // What the level resize has always been: the whole picture through CImg as planes of floats.
 std::vector<uint8> CimgResized(const zvimage& image, uint32 w, uint32 h, bool lanczos)
 {

@@ -6,6 +6,7 @@
 #include "scene_data/zvetc2.h"
 #include "scene_data/zvpvrtc.h"
 #include "scene_data/zvtexture.h"
+#include "scene_data_test_helpers.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,10 @@ namespace tx = zvtexturetest;
 namespace tt = zvtexture_types;
 namespace fs = std::filesystem;
 
+using scene_data_test::MakeImage;
+
 namespace
 {
-zvimage MakeImage(const tx::picture& p)
-{
-    return zvimage(uint32(p.width), uint32(p.height), uint32(p.channels), 8, zvstring("source"), p.pixels.data());
-}
-
 // Colours on one line along each row (what a BC colour block holds best), different in every
 // channel, so any exchange of channels shows; alpha ramps down the columns.
 tx::picture Smooth(int width, int height, int channels)

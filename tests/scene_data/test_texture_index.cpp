@@ -1,13 +1,14 @@
 #include "scene_data/zvtexture_index.h"
 
+#include "scene_data_test_helpers.h"
 #include "test_texture_renderer.h"
 
 #include <gtest/gtest.h>
 
+using scene_data_test::HashOf;
+
 namespace
 {
-uint64 HashOf(const char* text) { return zvstring(text).Hash(); }
-
 void ExpectEntry(const zvtexture_index& entry, int32 index, const char* macro, int32 kind, int32 stage,
                  const char* name)
 {

@@ -22,7 +22,7 @@
 namespace
 {
 namespace fs = std::filesystem;
-const auto Z = zvtest::FromUtf8;
+const auto SysText = zvtest::FromUtf8;
 
 std::vector<std::string> Names(const zvslist<zvstring>& list)
 {
@@ -64,7 +64,7 @@ protected:
     }
 
     std::string P(const std::string& name) const { return dir + "/" + name; }
-    zvstring ZP(const std::string& name) const { return Z(P(name)); }
+    zvstring ZP(const std::string& name) const { return SysText(P(name)); }
 
     std::string dir;
 };
@@ -180,11 +180,11 @@ TEST_F(SysFile, WriteTextFileEncodesLenientlyWithoutMark)
     ASSERT_TRUE(zvsysfile::WriteTextFile(ZP("low"), zvstring(3, lone_low)));
     EXPECT_EQ(zvtest::ReadFile(P("low")), "a\xED\xB0\x80" "b");
 
-    ASSERT_TRUE(zvsysfile::WriteTextFile(ZP("text"), Z("caf\xC3\xA9 \xE2\x82\xAC")));
+    ASSERT_TRUE(zvsysfile::WriteTextFile(ZP("text"), SysText("caf\xC3\xA9 \xE2\x82\xAC")));
     EXPECT_EQ(zvtest::ReadFile(P("text")), "caf\xC3\xA9 \xE2\x82\xAC");
     zvstring back;
     EXPECT_EQ(zvsysfile::ReadTextFile(ZP("text"), back), 6);
-    EXPECT_TRUE(back == Z("caf\xC3\xA9 \xE2\x82\xAC"));
+    EXPECT_TRUE(back == SysText("caf\xC3\xA9 \xE2\x82\xAC"));
 }
 
 TEST_F(SysFile, WriteTextFileEndingWithHighSurrogateWritesNothing)
@@ -361,7 +361,7 @@ TEST_F(SysFile, ListFoldersSkipsDotNamesAndFiles)
     zvtest::WriteFile(P("file.txt"), "x");
     using V = std::vector<std::string>;
     EXPECT_EQ(Names(zvsysfile::ListFolders(ZP("*"), true)), (V{"C", "a", "b"}));
-    V unsorted = Names(zvsysfile::ListFolders(Z(dir + "\\*"), false));
+    V unsorted = Names(zvsysfile::ListFolders(SysText(dir + "\\*"), false));
     std::sort(unsorted.begin(), unsorted.end());
     EXPECT_EQ(unsorted, (V{"C", "a", "b"}));
     EXPECT_EQ(Names(zvsysfile::ListFolders(ZP("?"), true)), (V{"C", "a", "b"}));
@@ -376,11 +376,11 @@ TEST_F(SysFile, ListFilesExtensionsAndSeparators)
         zvtest::WriteFile(P(name), "x");
     fs::create_directory(P("sub.dir"));
     using V = std::vector<std::string>;
-    EXPECT_EQ(Names(zvsysfile::ListFiles(Z(dir), zvstring("*.*"), false, true)), (V{".profile", "a.b", "plain", "x"}));
-    EXPECT_EQ(Names(zvsysfile::ListFiles(Z(dir), zvstring("*.*"), true, true)),
+    EXPECT_EQ(Names(zvsysfile::ListFiles(SysText(dir), zvstring("*.*"), false, true)), (V{".profile", "a.b", "plain", "x"}));
+    EXPECT_EQ(Names(zvsysfile::ListFiles(SysText(dir), zvstring("*.*"), true, true)),
               (V{".profile", "a.b.c", "plain", "x.txt"}));
-    EXPECT_EQ(Names(zvsysfile::ListFiles(Z(dir + "/"), zvstring("*.txt"), true, true)), (V{"x.txt"}));
-    EXPECT_EQ(Names(zvsysfile::ListFiles(Z(dir + "\\"), zvstring("*.txt"), true, true)), (V{"x.txt"}));
+    EXPECT_EQ(Names(zvsysfile::ListFiles(SysText(dir + "/"), zvstring("*.txt"), true, true)), (V{"x.txt"}));
+    EXPECT_EQ(Names(zvsysfile::ListFiles(SysText(dir + "\\"), zvstring("*.txt"), true, true)), (V{"x.txt"}));
     EXPECT_TRUE(Names(zvsysfile::ListFiles(zvstring(), zvstring("*.*"), true, true)).empty());
     EXPECT_TRUE(Names(zvsysfile::ListFiles(ZP("missing"), zvstring("*.*"), true, true)).empty());
 }
@@ -415,7 +415,7 @@ TEST_F(SysFile, ListFilesWildcardsAsOnWindows)
     for (const pattern_case& c : cases)
     {
         SCOPED_TRACE(c.pattern);
-        EXPECT_EQ(Names(zvsysfile::ListFiles(Z(dir), zvstring(c.pattern), true, true)), c.names);
+        EXPECT_EQ(Names(zvsysfile::ListFiles(SysText(dir), zvstring(c.pattern), true, true)), c.names);
     }
 }
 
@@ -494,7 +494,7 @@ TEST_F(SysFile, SetCurrentFolder)
     EXPECT_EQ(zvsysfile::GetFileSize(zvstring("f")), 3);
     zvsysfile::SetCurrentFolder(ZP("missing"));  // ignored
     EXPECT_EQ(zvsysfile::GetFileSize(zvstring("f")), 3);
-    zvsysfile::SetCurrentFolder(Z(before.string()));
+    zvsysfile::SetCurrentFolder(SysText(before.string()));
     EXPECT_EQ(fs::current_path(), before);
 }
 
@@ -531,9 +531,9 @@ TEST_F(SysFile, NonAsciiNamesTravelAsUtf8)
     ASSERT_TRUE(zvsysfile::WriteFile(ZP(name), List("abc")));
     EXPECT_EQ(zvtest::ReadFile(P(name)), "abc");
     EXPECT_EQ(zvsysfile::GetFileSize(ZP("d\xC3\x89J\xC3\x80 \xE2\x82\xAC.TXT")), 3);  // "dÉJÀ €.TXT"
-    const zvslist<zvstring> names = zvsysfile::ListFiles(Z(dir), zvstring("*.txt"), false, false);
+    const zvslist<zvstring> names = zvsysfile::ListFiles(SysText(dir), zvstring("*.txt"), false, false);
     ASSERT_EQ(names.count, 1);
-    EXPECT_TRUE(names[0] == Z("D\xC3\xA9j\xC3\xA0 \xE2\x82\xAC"));
+    EXPECT_TRUE(names[0] == SysText("D\xC3\xA9j\xC3\xA0 \xE2\x82\xAC"));
 }
 
 TEST_F(SysFile, LongPathsAreCutAt1023Characters)
@@ -552,10 +552,10 @@ TEST_F(SysFile, LongPathsAreCutAt1023Characters)
     full.resize(1500, 'y');
     const std::string real_name = name.substr(name.rfind('/') + 1);
 
-    ASSERT_TRUE(zvsysfile::WriteFile(Z(full), List("cut")));
+    ASSERT_TRUE(zvsysfile::WriteFile(SysText(full), List("cut")));
     EXPECT_EQ(zvtest::ReadFile(P(real_name)), "cut");
-    EXPECT_EQ(zvsysfile::GetFileSize(Z(full)), 3);
-    EXPECT_NE(zvsysfile::GetFileTime(Z(full)), 0u);
+    EXPECT_EQ(zvsysfile::GetFileSize(SysText(full)), 3);
+    EXPECT_NE(zvsysfile::GetFileTime(SysText(full)), 0u);
 }
 
 TEST_F(SysFile, FindCallsReportEntriesAsWindowsDoes)

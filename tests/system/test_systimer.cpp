@@ -23,7 +23,6 @@
 namespace
 {
 namespace fs = std::filesystem;
-const auto Z = zvtest::FromUtf8;
 
 std::string Utf8(const zvstring& s) { return zvwinapi::Utf16ToUtf8(s.Data(), size_t(s.Length())); }
 
@@ -172,7 +171,7 @@ TEST_F(SysRegistry, DefaultValuesBecomeFolderPaths)
     for (const registry_case& c : cases)
     {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(Utf8(zvsysmisc::GetRegistrySoftwareFolder(Z(c.key))), c.path);
+        EXPECT_EQ(Utf8(zvsysmisc::GetRegistrySoftwareFolder(zvtest::FromUtf8(c.key))), c.path);
     }
 }
 

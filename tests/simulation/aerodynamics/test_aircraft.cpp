@@ -23,7 +23,7 @@ void ExpectVector(const zvvector3d& v, float64 x, float64 y, float64 z, float64 
 }
 
 // Answers with a wind that tells which position, time and element asked.
-class recording_wind final : public zvwind_provider
+class echoing_wind final : public zvwind_provider
 {
 public:
     zvvector3d GetWindAt(float64 time, const zvvector3d& position, int32 element_id, float64 resolution) override
@@ -92,7 +92,7 @@ TEST_F(Aircraft, PlacementSetsTheLocalFrameMapPositionAndField)
 
 TEST_F(Aircraft, WindComesFromTheProviderWithTheElementsId)
 {
-    recording_wind wind;
+    echoing_wind wind;
     zvatmosphere::SetWindProvider(&wind);
     const std::unique_ptr<aircraft> element = Made();
     element->PlaceAt({0, 6371005, 0}, {1, 0, 0}, 4.0);
@@ -125,7 +125,6 @@ TEST_F(Aircraft, IsCreatedByNameWithoutATerrainSource)
     ExpectVector(plane->magnetic_field, 0, 0, 0);
     EXPECT_THROW(plane->PlaceAt({0, 6371005, 0}, {1, 0, 0}, 0.0), std::bad_function_call);
 }
-}  // namespace
 
 TEST_F(Aircraft, PlacementTakesTheClockOfTheNavigationObject)
 {
@@ -143,3 +142,4 @@ TEST_F(Aircraft, PlacementTakesTheClockOfTheNavigationObject)
     EXPECT_EQ(alone->utc_time, 5.0);
     zvnavigation::Destroy(navigation);
 }
+}  // namespace

@@ -33,7 +33,6 @@ protected:
 
 constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
 constexpr float64 kInf = std::numeric_limits<float64>::infinity();
-}  // namespace
 
 TEST_F(Atmosphere, IsAModuleOfPriorityTen)
 {
@@ -154,8 +153,6 @@ TEST_F(Atmosphere, TotalPressureRatioAndTotalTemperature)
     EXPECT_NEAR(total, 288.15 * 1.201, 1e-9);
 }
 
-namespace
-{
 class recording_wind : public zvwind_provider
 {
 public:
@@ -172,7 +169,6 @@ public:
     int32 element = 0;
     float64 resolution = 0;
 };
-}  // namespace
 
 TEST_F(Atmosphere, WindComesOnlyFromAnInstalledProvider)
 {
@@ -197,3 +193,4 @@ TEST_F(Atmosphere, WindComesOnlyFromAnInstalledProvider)
     EXPECT_EQ(provider.element, 7);
     EXPECT_EQ(provider.resolution, 0.001);
 }
+}  // namespace

@@ -98,13 +98,6 @@ float64 mmtest::CallFunction(zvuniverse& element, const char* name)
     return value;
 }
 
-void mmtest::ExpectVector(const zvvector3d& v, float64 x, float64 y, float64 z, float64 tolerance)
-{
-    EXPECT_NEAR(v.x, x, tolerance);
-    EXPECT_NEAR(v.y, y, tolerance);
-    EXPECT_NEAR(v.z, z, tolerance);
-}
-
 void mmtest::ExpectElementType(const char* type_name, zvtypeinfo* type, int32 ny,
                                const std::vector<property_flags>& properties)
 {

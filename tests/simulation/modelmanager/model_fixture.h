@@ -3,8 +3,10 @@
 // deletion, so tests can see what was deleted, how often and in which order.
 #include "avionics/cockpit/zvcontrol.h"
 #include "avionics/cockpit/zvsound.h"
+#include "modelmanager_test_helpers.h"
 #include "paint/graphics.h"
 #include "simulation/modelmanager/zvuniverse.h"
+#include "zvtest_renderer.h"
 
 #include <string>
 #include <vector>
@@ -31,7 +33,14 @@ zvxglgeometry* Box(const char* name, std::initializer_list<zvvector3d> corners,
 // Reads a float64 function property as a link would; not a number without such a property.
 float64 CallFunction(zvuniverse& element, const char* name);
 
-void ExpectVector(const zvvector3d& v, float64 x, float64 y, float64 z, float64 tolerance = 1e-9);
+// Makes a recording renderer current for its lifetime.
+struct current_renderer
+{
+    current_renderer() { zvrenderer::SetCurrent(new recording_renderer()); }
+    ~current_renderer() { zvrenderer::ReleaseCurrent(); }
+    current_renderer(const current_renderer&) = delete;
+    current_renderer& operator=(const current_renderer&) = delete;
+};
 
 // Body axes as rows: x along world y, y along world -x, z along world z.
 inline constexpr zvmatrix3d kQuarterTurnAboutZ{{0, 1, 0, -1, 0, 0, 0, 0, 1}};

@@ -16,12 +16,7 @@
 
 namespace
 {
-void ExpectVector(const zvvector3d& v, float64 x, float64 y, float64 z, float64 tolerance = 1e-9)
-{
-    EXPECT_NEAR(v.x, x, tolerance);
-    EXPECT_NEAR(v.y, y, tolerance);
-    EXPECT_NEAR(v.z, z, tolerance);
-}
+using mmtest::ExpectVector;
 
 bool Finite(const zvvector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -37,9 +32,7 @@ void CallAction(zvuniverse& element, const char* name, float64 value)
 }
 
 using mmtest::CallFunction;
-
-// Body axes as rows: x along world y, y along world -x, z along world z.
-const zvmatrix3d kQuarterTurnAboutZ{{0, 1, 0, -1, 0, 0, 0, 0, 1}};
+using mmtest::kQuarterTurnAboutZ;
 
 class ActuatorTest : public ::testing::Test
 {

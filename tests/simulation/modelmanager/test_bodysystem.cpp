@@ -1,6 +1,7 @@
 // Body systems: grouping of the bodies of rigid joints, the combined mass properties, the state
 // that drives the members, the summed loads and the members' outputs.
 #include "foundation/zvmessagepump.h"
+#include "modelmanager_test_helpers.h"
 #include "simulation/modelmanager/bodysystem.h"
 #include "simulation/modelmanager/jointlinear.h"
 #include "simulation/modelmanager/zvmodel_world.h"
@@ -15,12 +16,8 @@
 
 namespace
 {
-void ExpectVector(const zvvector3d& v, float64 x, float64 y, float64 z, float64 tolerance = 1e-12)
-{
-    EXPECT_NEAR(v.x, x, tolerance);
-    EXPECT_NEAR(v.y, y, tolerance);
-    EXPECT_NEAR(v.z, z, tolerance);
-}
+using mmtest::Elements;
+using mmtest::ExpectVectorTight;
 
 // An initialised body of 1 kg with the default inertia, at the given place.
 rigidbody* Body(const char* name, const zvvector3d& at, float64 mass = 1.0)
@@ -42,8 +39,6 @@ jointlinear* Joint(const char* name, rigidbody* a, rigidbody* b, int32 rigid = 1
     joint->Rigid = rigid;
     return joint;
 }
-
-std::vector<zvuniverse*> Elements(const zvslist<zvuniverse*>& list) { return {list.begin(), list.end()}; }
 
 TEST(BodySystemBuild, TwoBodiesBecomeOneSystem)
 {
@@ -75,9 +70,9 @@ TEST(BodySystemBuild, TwoBodiesBecomeOneSystem)
     EXPECT_EQ(system->bodies[1], b);
     EXPECT_DOUBLE_EQ(system->total_mass, 2.0);
     EXPECT_DOUBLE_EQ(system->inverse_mass, 0.5);
-    ExpectVector(system->position, 1, 0, 0);
-    ExpectVector(system->body_offsets[0], -1, 0, 0);
-    ExpectVector(system->body_offsets[1], 1, 0, 0);
+    ExpectVectorTight(system->position, 1, 0, 0);
+    ExpectVectorTight(system->body_offsets[0], -1, 0, 0);
+    ExpectVectorTight(system->body_offsets[1], 1, 0, 0);
     const float64 expected[9] = {1.0 / 600, 0, 0, 0, 2 + 1.0 / 600, 0, 0, 0, 2 + 1.0 / 600};
     for (int i = 0; i < 9; ++i)
         EXPECT_NEAR(system->system_inertia.m[i], expected[i], 1e-12) << i;
@@ -98,7 +93,7 @@ TEST(BodySystemBuild, TwoBodiesBecomeOneSystem)
     zvmodel_summary summary;
     system->CollectModelInfo(summary);
     EXPECT_DOUBLE_EQ(summary.mass, 2.0);
-    ExpectVector(summary.mass_moments, 2, 0, 0);
+    ExpectVectorTight(summary.mass_moments, 2, 0, 0);
 }
 
 TEST(BodySystemBuild, GroupsMergeAndNonRigidJointsStayOut)
@@ -122,7 +117,7 @@ TEST(BodySystemBuild, GroupsMergeAndNonRigidJointsStayOut)
     const rigidbody* order[4] = {a, b, c, d};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(system->bodies[i], order[i]) << i;
-    ExpectVector(system->position, 1.5, 0, 0);
+    ExpectVectorTight(system->position, 1.5, 0, 0);
     EXPECT_EQ(log.Count("rigid body systems: 1 systems\n"), 2);
     EXPECT_EQ(log.Count("rigid body systems: 4 joints\n"), 1);
     EXPECT_EQ(log.Count("rigid body system 1:"), 0);
@@ -221,11 +216,11 @@ TEST_F(BodySystemTest, StateDrivesMembersAndLoadsAddUp)
     float64 y[14], dy[14];
     system.GetContinuousState(y);
     system.SetContinuousState(0, y);
-    ExpectVector(a.position, 0, 0, 0);
-    ExpectVector(b.position, 2, 0, 0);
+    ExpectVectorTight(a.position, 0, 0, 0);
+    ExpectVectorTight(b.position, 2, 0, 0);
     system.GetDerivatives(0, y, dy);
     const zvvector3d g = zvmodel_world::Gravity(plane);
-    ExpectVector({dy[3], dy[4], dy[5]}, g.x, g.y, g.z);
+    ExpectVectorTight({dy[3], dy[4], dy[5]}, g.x, g.y, g.z);
     for (int i = 10; i < 14; ++i)
         EXPECT_NEAR(dy[i], 0.0, 1e-12) << i;
 
@@ -233,8 +228,8 @@ TEST_F(BodySystemTest, StateDrivesMembersAndLoadsAddUp)
     system.SetContinuousState(0, y);
     b.force_sum = {0, 0, 5};
     system.GetDerivatives(0, y, dy);
-    ExpectVector(system.moment_sum, 0, -5, 0);
-    ExpectVector(system.force_sum, 2 * g.x, 2 * g.y, 2 * g.z + 5);
+    ExpectVectorTight(system.moment_sum, 0, -5, 0);
+    ExpectVectorTight(system.force_sum, 2 * g.x, 2 * g.y, 2 * g.z + 5);
     // At rest and unturned the quaternion's second derivative is (0, angular acceleration / 2).
     EXPECT_NEAR(dy[12], -5 / (2 + 1.0 / 600) / 2, 1e-12);
     EXPECT_NEAR(dy[11], 0.0, 1e-12);
@@ -243,15 +238,15 @@ TEST_F(BodySystemTest, StateDrivesMembersAndLoadsAddUp)
     const float64 h = std::sqrt(0.5);
     const float64 turned[14] = {1, 0, 0, 0, 3, 0, h, 0, 0, h, 0, 0, 0, 0};
     system.SetContinuousState(0, turned);
-    ExpectVector(b.position, 1, 1, 0);
-    ExpectVector(a.position, 1, -1, 0);
-    ExpectVector(b.velocity, 0, 3, 0);
+    ExpectVectorTight(b.position, 1, 1, 0);
+    ExpectVectorTight(a.position, 1, -1, 0);
+    ExpectVectorTight(b.velocity, 0, 3, 0);
     // B's own turn first, then the system's.
-    ExpectVector({b.rotation.m[0], b.rotation.m[1], b.rotation.m[2]}, 0, 1, 0);
-    ExpectVector({b.rotation.m[3], b.rotation.m[4], b.rotation.m[5]}, 0, 0, 1);
-    ExpectVector({a.rotation.m[0], a.rotation.m[1], a.rotation.m[2]}, 0, 1, 0);
-    ExpectVector({a.rotation.m[3], a.rotation.m[4], a.rotation.m[5]}, -1, 0, 0);
-    ExpectVector(b.force_sum, 0, 0, 0, 0.0);
+    ExpectVectorTight({b.rotation.m[0], b.rotation.m[1], b.rotation.m[2]}, 0, 1, 0);
+    ExpectVectorTight({b.rotation.m[3], b.rotation.m[4], b.rotation.m[5]}, 0, 0, 1);
+    ExpectVectorTight({a.rotation.m[0], a.rotation.m[1], a.rotation.m[2]}, 0, 1, 0);
+    ExpectVectorTight({a.rotation.m[3], a.rotation.m[4], a.rotation.m[5]}, -1, 0, 0);
+    ExpectVectorTight(b.force_sum, 0, 0, 0, 0.0);
 }
 
 TEST_F(BodySystemTest, PlacementMovesTheSystemAndItsMembersFollow)
@@ -259,16 +254,16 @@ TEST_F(BodySystemTest, PlacementMovesTheSystemAndItsMembersFollow)
     const zvmatrix3d quarter_z{{0, 1, 0, -1, 0, 0, 0, 0, 1}};  // x turns to +y
     system.SetVelocity({1, 2, 3}, {0, 0, 0.5});
     system.Transform({0, 0, 5}, quarter_z);
-    ExpectVector(system.position, 0, 1, 5);
-    ExpectVector(system.velocity, 1, 2, 3);
+    ExpectVectorTight(system.position, 0, 1, 5);
+    ExpectVectorTight(system.velocity, 1, 2, 3);
     float64 y[14];
     system.GetContinuousState(y);
     system.SetContinuousState(0, y);
-    ExpectVector(b.position, 0, 2, 5);
-    ExpectVector(a.position, 0, 0, 5);
-    ExpectVector(system.angular_velocity, 0, 0, 0.5);
+    ExpectVectorTight(b.position, 0, 2, 5);
+    ExpectVectorTight(a.position, 0, 0, 5);
+    ExpectVectorTight(system.angular_velocity, 0, 0, 0.5);
     // B sits 1 m along +y from the centre: ω × r = (-0.5, 0, 0).
-    ExpectVector(b.velocity, 0.5, 2, 3);
+    ExpectVectorTight(b.velocity, 0.5, 2, 3);
 }
 
 TEST_F(BodySystemTest, OutputsAreTheMembers)
@@ -300,7 +295,7 @@ TEST(BodySystemMass, MasslessMembersAreCentredOnTheirMean)
     }
     system.Initialise();
     EXPECT_EQ(system.inverse_mass, 0.0);
-    ExpectVector(system.position, 2, 1, 0);
-    ExpectVector(system.body_offsets[1], 2, 1, 0);
+    ExpectVectorTight(system.position, 2, 1, 0);
+    ExpectVectorTight(system.body_offsets[1], 2, 1, 0);
 }
 }  // namespace

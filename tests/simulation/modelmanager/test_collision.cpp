@@ -2,6 +2,7 @@
 // here by hand.
 #include "simulation/modelmanager/zvcollision.h"
 
+#include "modelmanager_test_helpers.h"
 #include "scene_data/zvxglscene.h"
 #include "zvtest_support.h"
 
@@ -126,13 +127,7 @@ protected:
     }
 };
 
-void ExpectVector(const zvvector3d& actual, const zvvector3d& expected, float64 tolerance = 1e-12)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-}  // namespace
+using mmtest::ExpectVectorTight;
 
 TEST_F(Collision, ShapesStartCleanAndTakeTheirSettings)
 {
@@ -159,17 +154,17 @@ TEST_F(Collision, ShapesStartCleanAndTakeTheirSettings)
     EXPECT_EQ(sphere.radius, 0.3);
 
     zvcollision_sphere::Set(sphere, {1, 2, 3}, 0.5);
-    ExpectVector(sphere.centre, {1, 2, 3});
-    ExpectVector(sphere.bound_centre, {1, 2, 3});
+    ExpectVectorTight(sphere.centre, {1, 2, 3});
+    ExpectVectorTight(sphere.bound_centre, {1, 2, 3});
     EXPECT_EQ(sphere.radius, 0.5);
     EXPECT_EQ(sphere.bound_radius, 0.5);
 
     zvcollision_shape::SetCapsule(capsule, {0, 0, 1}, {0, 4, 4}, 0.2);
-    ExpectVector(capsule.axis, {0, 0.8, 0.6});
-    ExpectVector(capsule.bound_centre, {0, 2, 2.5});
+    ExpectVectorTight(capsule.axis, {0, 0.8, 0.6});
+    ExpectVectorTight(capsule.bound_centre, {0, 2, 2.5});
     EXPECT_EQ(capsule.radius, 0.2);
     zvcollision_shape::SetCapsule(capsule, {1, 1, 1}, {1, 1, 1}, 0.2);
-    ExpectVector(capsule.axis, {0, 0, 0});
+    ExpectVectorTight(capsule.axis, {0, 0, 0});
 }
 
 TEST_F(Collision, ContactSphereAgainstAFaceUpTriangle)
@@ -201,8 +196,8 @@ TEST_F(Collision, ContactSphereAgainstAFaceUpTriangle)
         EXPECT_EQ(sphere.contact_sets[0], &sphere.contacts);
         const zvcollision_contact& entry = sphere.contacts.entries[0];
         EXPECT_NEAR(entry.depth, c.depth, 1e-12);
-        ExpectVector(entry.normal, {0, 0, 1});
-        ExpectVector(entry.point, {0, 0, -1 - c.height});
+        ExpectVectorTight(entry.normal, {0, 0, 1});
+        ExpectVectorTight(entry.point, {0, 0, -1 - c.height});
         EXPECT_EQ(entry.material, 7);
     }
 }
@@ -237,9 +232,9 @@ TEST_F(Collision, ContactSphereOnTheTriangleTakesTheTriangleNormal)
     SweepAt(sphere, on_surface, kZero, 0.25);
     ASSERT_TRUE(zvcollision_shape::ContactSphere(sphere, on_surface, kZero));
     const zvcollision_contact& entry = sphere.contacts.entries[0];
-    ExpectVector(entry.normal, {0, 1, 0});
+    ExpectVectorTight(entry.normal, {0, 1, 0});
     EXPECT_NEAR(entry.depth, -0.25, 1e-12);
-    ExpectVector(entry.point, {0, 0, 0});
+    ExpectVectorTight(entry.point, {0, 0, 0});
 }
 
 TEST_F(Collision, ContactSegmentCountsEdgesAndGivesAbsolutePoints)
@@ -271,8 +266,8 @@ TEST_F(Collision, ContactSegmentCountsEdgesAndGivesAbsolutePoints)
         if (!c.hit)
             continue;
         const zvcollision_contact& entry = wheel.contacts.entries[0];
-        ExpectVector(entry.point, c.point);
-        ExpectVector(entry.normal, {0, 0, 1});
+        ExpectVectorTight(entry.point, c.point);
+        ExpectVectorTight(entry.normal, {0, 0, 1});
         EXPECT_EQ(entry.depth, 0.0);
         EXPECT_EQ(entry.material, 3);
     }
@@ -297,7 +292,7 @@ TEST_F(Collision, CapsuleLyingOnATriangleSamplesItsWholeLengthUpToTheEntryLimit)
     {
         const zvcollision_contact& entry = capsule.contacts.entries[k];
         EXPECT_NEAR(entry.depth, -0.15, 1e-12);
-        ExpectVector(entry.point, {-1 + 2.0 * float64(k) / 7, 0, -0.1});
+        ExpectVectorTight(entry.point, {-1 + 2.0 * float64(k) / 7, 0, -0.1});
     }
 
     // Five stacked triangles would give 40 entries.
@@ -440,7 +435,7 @@ TEST_F(Collision, ClosestPointOnTriangleRegions)
         {{-1, 1, -1}, {0, 1, 0}}, {{2, 2, 0}, {1, 1, 0}}, {{0.5, 0.5, 3}, {0.5, 0.5, 0}},
     };
     for (const closest_case& k : cases)
-        ExpectVector(zvcollision::ClosestPointOnTriangle(k.p, a, b, c), k.expected);
+        ExpectVectorTight(zvcollision::ClosestPointOnTriangle(k.p, a, b, c), k.expected);
 }
 
 TEST_F(Collision, HullSweepFindsTouchingVertices)
@@ -472,7 +467,7 @@ TEST_F(Collision, HullSweepFindsTouchingVertices)
         EXPECT_LE(entry.depth, 0.0);
         EXPECT_NEAR(entry.depth, -0.05, 1e-12);
         EXPECT_EQ(entry.point.z, -0.5);
-        ExpectVector(entry.normal, {0, 0, 1});
+        ExpectVectorTight(entry.normal, {0, 0, 1});
         EXPECT_EQ(entry.material, 2);
     }
     // With a tolerance below the depth no vertex counts.
@@ -502,9 +497,9 @@ TEST_F(Collision, HullFromGeometryIsInTheBodyFrame)
     geometry.mesh_collision->point_list.Append({1, 2, 5});
     std::unique_ptr<zvcollision_hull> hull(zvcollision::HullFromGeometry(geometry, position, turned));
     ASSERT_EQ(hull->points.Count(), 2);
-    ExpectVector(hull->points[0], {0, -1, 0});
-    ExpectVector(hull->points[1], {0, 0, 2});
-    ExpectVector(hull->bound_centre, {0, -0.5, 1});
+    ExpectVectorTight(hull->points[0], {0, -1, 0});
+    ExpectVectorTight(hull->points[1], {0, 0, 2});
+    ExpectVectorTight(hull->bound_centre, {0, -0.5, 1});
     EXPECT_NEAR(hull->bound_radius, std::sqrt(1.25), 1e-12);
 }
 
@@ -536,3 +531,4 @@ TEST_F(Collision, TreesDeeperThanTheirStacksStayWithinThem)
     EXPECT_EQ(log.Count("WARNING:  collision tree deeper than its stack of 64 nodes"), 1) << log.Text();
     EXPECT_EQ(log.Count("WARNING:  collision tree deeper than its stack of 32 nodes"), 1) << log.Text();
 }
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "avionics/cockpit/telemetry.h"
 #include "level_ground.h"
+#include "modelmanager_test_helpers.h"
 #include "foundation/zvmessagepump.h"
 #include "simulation/modelmanager/zvground_material.h"
 #include "simulation/modelmanager/zvmodel_world.h"
@@ -19,14 +20,7 @@
 
 namespace
 {
-constexpr float64 kTol = 1e-9;
-
-void ExpectVector(const zvvector3d& v, float64 x, float64 y, float64 z, float64 tol = kTol)
-{
-    EXPECT_NEAR(v.x, x, tol);
-    EXPECT_NEAR(v.y, y, tol);
-    EXPECT_NEAR(v.z, z, tol);
-}
+using mmtest::ExpectVector;
 
 // One integrator step's calls; returns the derivatives.
 template <typename T>

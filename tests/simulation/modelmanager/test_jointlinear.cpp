@@ -1,6 +1,7 @@
 // The linear joint: registration, body-frame geometry, spring and damper forces, driven rotation
 // and shift, release with its one signal, discrete state and scaling.
 #include "foundation/zvmessagepump.h"
+#include "modelmanager_test_helpers.h"
 #include "simulation/modelmanager/jointlinear.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
 
@@ -12,12 +13,7 @@
 
 namespace
 {
-void ExpectVector(const zvvector3d& v, float64 x, float64 y, float64 z, float64 tolerance = 1e-12)
-{
-    EXPECT_NEAR(v.x, x, tolerance);
-    EXPECT_NEAR(v.y, y, tolerance);
-    EXPECT_NEAR(v.z, z, tolerance);
-}
+using mmtest::ExpectVectorTight;
 
 struct sent_signal
 {
@@ -55,8 +51,8 @@ protected:
     {
         for (rigidbody* body : {&body0, &body1})
         {
-            ExpectVector(body->force_sum, 0, 0, 0, 0.0);
-            ExpectVector(body->moment_sum, 0, 0, 0, 0.0);
+            ExpectVectorTight(body->force_sum, 0, 0, 0, 0.0);
+            ExpectVectorTight(body->moment_sum, 0, 0, 0, 0.0);
         }
     }
 
@@ -148,16 +144,16 @@ TEST_F(JointTest, InitialiseBuildsBodyFrameGeometry)
     joint.release_state = jointlinear::kAnnounced;
     joint.Initialise();
 
-    ExpectVector(joint.X0, 1, 0, 0);
-    ExpectVector(joint.Y0, 0, 0, 0, 0.0);
-    ExpectVector(joint.Z0, 0, 0, -1);
-    ExpectVector(joint.axes0[0], 0, -1, 0);
-    ExpectVector(joint.axes0[2], 0, 0, -1);
-    ExpectVector(joint.anchor0, 2, 0, 0);
-    ExpectVector(joint.axes1[0], 1, 0, 0);
-    ExpectVector(joint.anchor1, 1, 2, -3);
-    ExpectVector(joint.rotation_axis0, 1, 0, 0);
-    ExpectVector(joint.rotation_axis1, 1, 0, 0);
+    ExpectVectorTight(joint.X0, 1, 0, 0);
+    ExpectVectorTight(joint.Y0, 0, 0, 0, 0.0);
+    ExpectVectorTight(joint.Z0, 0, 0, -1);
+    ExpectVectorTight(joint.axes0[0], 0, -1, 0);
+    ExpectVectorTight(joint.axes0[2], 0, 0, -1);
+    ExpectVectorTight(joint.anchor0, 2, 0, 0);
+    ExpectVectorTight(joint.axes1[0], 1, 0, 0);
+    ExpectVectorTight(joint.anchor1, 1, 2, -3);
+    ExpectVectorTight(joint.rotation_axis0, 1, 0, 0);
+    ExpectVectorTight(joint.rotation_axis1, 1, 0, 0);
     EXPECT_DOUBLE_EQ(joint.kyz, 12);
     EXPECT_DOUBLE_EQ(joint.kxz, 8);
     EXPECT_DOUBLE_EQ(joint.kxy, 6);
@@ -175,18 +171,18 @@ TEST_F(JointTest, SpringForceAndMomentsAboutEachBody)
     joint.Kfz = 1000;
     body1.position = {0, 0, 0.01};
     Evaluate();
-    ExpectVector(body1.force_sum, 0, 0, -10);
-    ExpectVector(body0.force_sum, 0, 0, 10);
+    ExpectVectorTight(body1.force_sum, 0, 0, -10);
+    ExpectVectorTight(body0.force_sum, 0, 0, 10);
     // Both joint points sit 1 m along +x from their bodies.
-    ExpectVector(body1.moment_sum, 0, 10, 0);
-    ExpectVector(body0.moment_sum, 0, -10, 0);
+    ExpectVectorTight(body1.moment_sum, 0, 10, 0);
+    ExpectVectorTight(body0.moment_sum, 0, -10, 0);
 
     // Damping along z and a preload along x.
     joint.Dfz = 50;
     joint.PreLoad = {3, 0, 0};
     body1.velocity = {0, 0, 0.2};
     Evaluate();
-    ExpectVector(body1.force_sum, -3, 0, -20);
+    ExpectVectorTight(body1.force_sum, -3, 0, -20);
 
     joint.Rigid = 1;
     Evaluate();
@@ -214,7 +210,7 @@ TEST_F(JointTest, ReleaseOnForceLimitIsAnnouncedOnce)
     body1.position = {0, 0, 0.01};
     Evaluate();
     EXPECT_EQ(joint.release_state, jointlinear::kReleased);
-    ExpectVector(body1.force_sum, 0, 0, -10);  // applied in the releasing step
+    ExpectVectorTight(body1.force_sum, 0, 0, -10);  // applied in the releasing step
 
     float64 z[4] = {-1, -1, -1, -1};
     joint.GetDiscreteState(z);
@@ -285,11 +281,11 @@ TEST_F(JointTest, ShiftMovesTheSpringsRestPoint)
     joint.Initialise();
     body1.position = {0, 0, -0.2};
     Evaluate();
-    ExpectVector(body1.force_sum, 0, 0, 200);
+    ExpectVectorTight(body1.force_sum, 0, 0, 200);
 
     joint.ShiftControl.SetConstant(0.2);
     Evaluate();
-    ExpectVector(body1.force_sum, 0, 0, 0);
+    ExpectVectorTight(body1.force_sum, 0, 0, 0);
     // Output leaves the shift out.
     EXPECT_NEAR(joint.Output(), -0.2, 1e-15);
 }
@@ -303,9 +299,9 @@ TEST_F(JointTest, DrivenRotationTurnsTheJointFrame)
     Evaluate();
     // Body0's frame is turned by -0.1 about x; Body1 is pulled after it, Body0 back.
     const float64 s = std::sin(0.1);
-    ExpectVector(body1.moment_sum, -2 * s, 0, 0);
-    ExpectVector(body0.moment_sum, 2 * s, 0, 0);
-    ExpectVector(body1.force_sum, 0, 0, 0);
+    ExpectVectorTight(body1.moment_sum, -2 * s, 0, 0);
+    ExpectVectorTight(body0.moment_sum, 2 * s, 0, 0);
+    ExpectVectorTight(body1.force_sum, 0, 0, 0);
 
     // The turned z axis carries the spring: Body1 0.1 along z gives a force along the turned axis.
     joint.Kfz = 100;
@@ -313,7 +309,7 @@ TEST_F(JointTest, DrivenRotationTurnsTheJointFrame)
     Evaluate();
     const float64 c = std::cos(0.1);
     const float64 fz = 100 * 0.1 * c;
-    ExpectVector(body1.force_sum, 0, -fz * s, -fz * c);
+    ExpectVectorTight(body1.force_sum, 0, -fz * s, -fz * c);
 }
 
 TEST_F(JointTest, OutputIsTheSeparationAlongBody0sZ)
@@ -344,10 +340,10 @@ TEST(JointScale, ByLengthAndMass)
                                 24, 48, 1};
     for (size_t i = 0; i < sizeof(expected) / sizeof(expected[0]); ++i)
         EXPECT_NEAR(*values[i], expected[i], 1e-12) << "value " << i;
-    ExpectVector(joint.R0, 2, 2, 2);
-    ExpectVector(joint.PreLoad, 24, 24, 24);
-    ExpectVector(joint.PreTension, 48, 48, 48);
-    ExpectVector(joint.FreeDirection, 1, 1, 1);
-    ExpectVector(joint.X0, 1, 0, 0);
+    ExpectVectorTight(joint.R0, 2, 2, 2);
+    ExpectVectorTight(joint.PreLoad, 24, 24, 24);
+    ExpectVectorTight(joint.PreTension, 48, 48, 48);
+    ExpectVectorTight(joint.FreeDirection, 1, 1, 1);
+    ExpectVectorTight(joint.X0, 1, 0, 0);
 }
 }  // namespace

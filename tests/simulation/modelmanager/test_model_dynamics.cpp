@@ -26,7 +26,9 @@ namespace
 {
 using mmtest::Box;
 using mmtest::Calls;
+using mmtest::current_renderer;
 using mmtest::Object;
+using mmtest::RegisterNothing;
 using mmtest::Value;
 using zvtest::Narrow;
 
@@ -136,7 +138,6 @@ void RegisterMaker(zvtypeinfo& type)
         .Variable("Level", &dyn_maker::Level)
         .Variable("Makes", &dyn_maker::Makes);
 }
-void RegisterNothing(zvtypeinfo&) {}
 }  // namespace
 
 ZV_REGISTER_TYPE(dyn_maker, zvuniverse, RegisterMaker)
@@ -145,12 +146,6 @@ ZV_REGISTER_TYPE(dyn_display, graphics, RegisterNothing)
 
 namespace
 {
-struct current_renderer
-{
-    current_renderer() { zvrenderer::SetCurrent(new recording_renderer()); }
-    ~current_renderer() { zvrenderer::ReleaseCurrent(); }
-};
-
 // A model under a current renderer, watched by the hooks of the test types.
 struct watched_model
 {

@@ -20,6 +20,7 @@
 namespace
 {
 using mmtest::Box;
+using mmtest::current_renderer;
 using mmtest::Description;
 using mmtest::Information;
 using mmtest::Object;
@@ -84,13 +85,6 @@ zvxglmaterial* TexturedMaterial(std::initializer_list<const char*> kinds)
     }
     return material;
 }
-
-// Makes a recording renderer current for its lifetime.
-struct current_renderer
-{
-    current_renderer() { zvrenderer::SetCurrent(new recording_renderer()); }
-    ~current_renderer() { zvrenderer::ReleaseCurrent(); }
-};
 
 bool HasLine(const zvtest::log_capture& log, const std::string& tag, const std::string& text)
 {

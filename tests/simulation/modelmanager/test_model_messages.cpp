@@ -17,6 +17,7 @@ namespace
 {
 using mmtest::Calls;
 using mmtest::Object;
+using mmtest::RegisterNothing;
 using mmtest::Value;
 using zvtest::Narrow;
 
@@ -89,7 +90,6 @@ void RegisterElement(zvtypeinfo& type)
 {
     zvproperties<msg_element>(type).Variable("Value", &msg_element::Value).Variable("Source", &msg_element::Source);
 }
-void RegisterNothing(zvtypeinfo&) {}
 }  // namespace
 
 ZV_REGISTER_TYPE(msg_display, graphics, RegisterNothing)
@@ -99,8 +99,9 @@ ZV_REGISTER_TYPE(msg_element, zvuniverse, RegisterElement)
 
 namespace
 {
+// Adds a named object that wants the given message ids.
 template <typename T, typename B>
-T* Add(zvslist<B*>& list, const char* name, std::set<uint32> wanted = {})
+T* AddWanting(zvslist<B*>& list, const char* name, std::set<uint32> wanted = {})
 {
     T* object = new T;
     object->Name = zvstring(name);
@@ -127,10 +128,10 @@ struct dispatch_model
     dispatch_model()
     {
         Offers().clear();
-        Add<msg_display>(manager.GraphicObjects, "g1", {0x10400});
-        Add<msg_display>(manager.GraphicObjects, "g2", {0x10500});
-        Add<msg_sound>(manager.SoundObjects, "s1", {0x10400});
-        Add<msg_control>(manager.ControlObjects, "c1", {0x10400, 0x10500});
+        AddWanting<msg_display>(manager.GraphicObjects, "g1", {0x10400});
+        AddWanting<msg_display>(manager.GraphicObjects, "g2", {0x10500});
+        AddWanting<msg_sound>(manager.SoundObjects, "s1", {0x10400});
+        AddWanting<msg_control>(manager.ControlObjects, "c1", {0x10400, 0x10500});
     }
     std::vector<std::string> Frame(std::initializer_list<uint32> ids)
     {
@@ -196,7 +197,7 @@ TEST(ModelMessages, ManyIdsAreAllFoundAgain)
     std::set<uint32> wanted;
     for (uint32 k = 0; k < 2000; ++k)
         wanted.insert(0x20000 + k * 3);
-    Add<msg_sound>(manager.SoundObjects, "s", wanted);
+    AddWanting<msg_sound>(manager.SoundObjects, "s", wanted);
     zvmessagepump source(1000000, false);
     for (uint32 id : wanted)
         source.SendSignal(id);
@@ -218,8 +219,8 @@ TEST(ModelMessages, PrepareGraphicsLinksLoadsAndAddsEachObjectOnceInOrder)
 {
     zvmodelmanager manager;
     manager.folder = zvstring("planes/cub/");
-    Add<msg_display>(manager.GraphicObjects, "a");
-    Add<msg_display>(manager.GraphicObjects, "b");
+    AddWanting<msg_display>(manager.GraphicObjects, "a");
+    AddWanting<msg_display>(manager.GraphicObjects, "b");
     Calls().clear();
     manager.PrepareGraphics();
     const std::string objects = std::to_string(reinterpret_cast<uintptr_t>(&manager.GraphicObjects));
@@ -328,7 +329,7 @@ TEST(ModelMessages, CollectGeometryNamesOnAWorkerThread)
     });
     {
         zvmodelmanager main_model;
-        Add<msg_sound>(main_model.SoundObjects, "s", {0x10400});
+        AddWanting<msg_sound>(main_model.SoundObjects, "s", {0x10400});
         for (int frame = 0; frame < 50; ++frame)
         {
             Forward(main_model, {0x10400});

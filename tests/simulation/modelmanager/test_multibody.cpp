@@ -1,6 +1,7 @@
 // Multibody systems: grouping of hinge and slide joints into trees, the placement of the bodies
 // from the joint coordinates, the articulated-body dynamics, the joint servos and the joint element.
 #include "foundation/zvmessagepump.h"
+#include "modelmanager_test_helpers.h"
 #include "simulation/modelmanager/jointlinear.h"
 #include "simulation/modelmanager/multibody.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
@@ -14,12 +15,8 @@
 
 namespace
 {
-void ExpectVector(const zvvector3d& v, const zvvector3d& expected, float64 tolerance = 1e-12)
-{
-    EXPECT_NEAR(v.x, expected.x, tolerance);
-    EXPECT_NEAR(v.y, expected.y, tolerance);
-    EXPECT_NEAR(v.z, expected.z, tolerance);
-}
+using mmtest::Elements;
+using mmtest::ExpectVectorTight;
 
 template <typename Body = rigidbody>
 Body* MakeBody(zvmodelmanager& manager, const char* name, const zvvector3d& at, float64 mass = 1.0,
@@ -48,8 +45,6 @@ multibody_joint* MakeJoint(zvmodelmanager& manager, rigidbody* a, rigidbody* b, 
     manager.DynamicObjects.Append(joint);
     return joint;
 }
-
-std::vector<zvuniverse*> Elements(const zvslist<zvuniverse*>& list) { return {list.begin(), list.end()}; }
 
 std::vector<zvmultibody*> Systems(zvmodelmanager& manager)
 {
@@ -138,7 +133,7 @@ TEST(MultibodyBuild, LaterPassAttachesAndMergedGroupsCount)
     zvmodel_summary summary;
     system->CollectModelInfo(summary);
     EXPECT_DOUBLE_EQ(summary.mass, 4.0);
-    ExpectVector(summary.mass_moments, {6, 0, 0});
+    ExpectVectorTight(summary.mass_moments, {6, 0, 0});
 }
 
 TEST(MultibodyKinematics, JointsKeepTheDescriptionPlacement)
@@ -151,7 +146,7 @@ TEST(MultibodyKinematics, JointsKeepTheDescriptionPlacement)
     ASSERT_EQ(Systems(manager).size(), 1u);
     for (int i = 0; i < 9; ++i)
         EXPECT_NEAR(child->rotation.m[i], child->B0.m[i], 1e-12) << i;
-    ExpectVector(child->position, child->R0);
+    ExpectVectorTight(child->position, child->R0);
 }
 
 TEST(MultibodyKinematics, PositiveCoordinateTurnsAboutOrMovesAlongTheAxis)
@@ -173,8 +168,8 @@ TEST(MultibodyKinematics, PositiveCoordinateTurnsAboutOrMovesAlongTheAxis)
         zvmultibody* system = Systems(manager).at(0);
         system->links[1].q = 0.1;
         system->Refresh();
-        ExpectVector(b->position, c.position);
-        ExpectVector({b->rotation.m[0], b->rotation.m[1], b->rotation.m[2]}, c.x_axis);
+        ExpectVectorTight(b->position, c.position);
+        ExpectVectorTight({b->rotation.m[0], b->rotation.m[1], b->rotation.m[2]}, c.x_axis);
     }
 }
 
@@ -228,7 +223,7 @@ TEST(MultibodyDynamics, HingedBodyUnderAFixedRootFalls)
         EXPECT_EQ(p.dy[4 + k], 0.0) << k;
     for (float64 value : p.system->links[0].a)
         EXPECT_EQ(value, 0.0);
-    ExpectVector(p.root->acceleration, {});
+    ExpectVectorTight(p.root->acceleration, {});
 }
 
 TEST(MultibodyDynamics, FreeTreeFallsAsOneWithoutJointMotion)
@@ -261,8 +256,8 @@ TEST(MultibodyDynamics, FreeTreeFallsAsOneWithoutJointMotion)
     system->GetDerivatives(0, y.data(), dy.data());
     for (int i = 0; i < 6; ++i)
         EXPECT_NEAR(dy[size_t(i)], 0.0, 1e-9) << i;
-    ExpectVector({dy[9], dy[10], dy[11]}, {0, 0, -9.81}, 1e-9);
-    ExpectVector(a->acceleration, {0, 0, -9.81}, 1e-9);
+    ExpectVectorTight({dy[9], dy[10], dy[11]}, {0, 0, -9.81}, 1e-9);
+    ExpectVectorTight(a->acceleration, {0, 0, -9.81}, 1e-9);
     EXPECT_NEAR(a->peak_acceleration, 9.81 * 9.81, 1e-7);
     for (int i = 12; i < 20; ++i)
         EXPECT_NEAR(dy[size_t(i)], 0.0, 1e-9) << i;
@@ -342,8 +337,8 @@ TEST(MultibodyJoint, ScaleByJointType)
         joint.Scale(2, 1);
         EXPECT_DOUBLE_EQ(joint.Kp, 3 * (type == 1 ? 4.0 : 16.0));
         EXPECT_DOUBLE_EQ(joint.Kd, 5 * std::pow(2.0, type == 1 ? 2.5 : 4.5));
-        ExpectVector(joint.R0, {2, 4, 6});
-        ExpectVector(joint.X0, {0, 1, 0});
+        ExpectVectorTight(joint.R0, {2, 4, 6});
+        ExpectVectorTight(joint.X0, {0, 1, 0});
         EXPECT_EQ(joint.Deadband, 0.1);
         EXPECT_EQ(joint.Friction, 7);
         EXPECT_EQ(joint.InitialVelocity, 0.5);
@@ -376,7 +371,7 @@ TEST(MultibodyJoint, ValueOutputsAndActionsInsideAndOutsideASystem)
     loose.AddForce(1);
     loose.AddFriction(1);
     loose.PostInitialise();
-    ExpectVector(loose.axis, {1, 0, 0});
+    ExpectVectorTight(loose.axis, {1, 0, 0});
 
     pendulum p;
     p.joint->SetValue(0.3);
@@ -389,8 +384,8 @@ TEST(MultibodyJoint, ValueOutputsAndActionsInsideAndOutsideASystem)
     // PostInitialise picks up a moved joint point.
     p.joint->R0 = {0.5, 0, 0};
     p.joint->PostInitialise();
-    ExpectVector(p.system->links[1].b, {0.5, 0, 0});
-    ExpectVector(p.system->links[1].anchorParent, {0.5, 0, 0});
+    ExpectVectorTight(p.system->links[1].b, {0.5, 0, 0});
+    ExpectVectorTight(p.system->links[1].anchorParent, {0.5, 0, 0});
 }
 
 TEST(MultibodyOutputs, ChildQuaternionKeepsItsHemisphere)

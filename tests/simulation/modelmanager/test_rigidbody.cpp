@@ -2,6 +2,7 @@
 // derivatives, placement, scaling, input links and published outputs.
 #include "foundation/zvmath.h"
 #include "foundation/zvmessagepump.h"
+#include "modelmanager_test_helpers.h"
 #include "simulation/modelmanager/rigidbody.h"
 #include "simulation/modelmanager/zvmodel_world.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
@@ -18,12 +19,7 @@ namespace
 constexpr float64 kHalfRoot2 = 0.70710678118654752440;
 constexpr uint32 kIdR = 1025, kIdV = 1026, kIdQ = 1027;
 
-void ExpectVector(const zvvector3d& v, float64 x, float64 y, float64 z, float64 tolerance = 1e-12)
-{
-    EXPECT_NEAR(v.x, x, tolerance);
-    EXPECT_NEAR(v.y, y, tolerance);
-    EXPECT_NEAR(v.z, z, tolerance);
-}
+using mmtest::ExpectVectorTight;
 
 void ExpectQuaternion(const zvquaterniond& q, float64 w, float64 x, float64 y, float64 z, float64 tolerance = 1e-12)
 {
@@ -49,25 +45,25 @@ zvmatrix3d Turn(float64 angle, const zvvector3d& axis)
 }
 
 // The doubles of every message in the pump, by id.
-struct sent_message
+struct double_message
 {
     uint32 id;
     std::vector<float64> values;
 };
-std::vector<sent_message> Messages(const zvmessagepump& pump)
+std::vector<double_message> DoubleMessages(const zvmessagepump& pump)
 {
-    std::vector<sent_message> out;
+    std::vector<double_message> out;
     for (zvmessagepump_iterator it(pump, 0); it.offset < uint64(pump.count); it.Next())
     {
-        sent_message message{it.Id(), std::vector<float64>(it.PayloadSize() / 8)};
+        double_message message{it.Id(), std::vector<float64>(it.PayloadSize() / 8)};
         std::memcpy(message.values.data(), it.Payload(), message.values.size() * 8);
         out.push_back(message);
     }
     return out;
 }
-const sent_message* Find(const std::vector<sent_message>& messages, uint32 id)
+const double_message* Find(const std::vector<double_message>& messages, uint32 id)
 {
-    for (const sent_message& message : messages)
+    for (const double_message& message : messages)
         if (message.id == id)
             return &message;
     return nullptr;
@@ -207,15 +203,15 @@ TEST_F(BodyTest, FreshBodyAfterInitialise)
     body->angular_velocity = {4, 5, 6};
     body->peak_acceleration = 7;
     body->Initialise();
-    ExpectVector(body->position, 0, 0, 0);
+    ExpectVectorTight(body->position, 0, 0, 0);
     ExpectQuaternion(body->orientation, 1, 0, 0, 0);
     ExpectQuaternion(body->initial_orientation, 1, 0, 0, 0);
     ExpectMatrix(body->rotation, zvmatrix3d::Identity());
     ExpectMatrix(body->inverse_inertia, Diagonal(1200, 1200, 1200), 1e-9);
     EXPECT_EQ(body->inverse_mass, 1.0);
     EXPECT_EQ(body->peak_acceleration, 0.0);
-    ExpectVector(body->velocity, 1, 2, 3);
-    ExpectVector(body->angular_velocity, 4, 5, 6);
+    ExpectVectorTight(body->velocity, 1, 2, 3);
+    ExpectVectorTight(body->angular_velocity, 4, 5, 6);
 }
 
 TEST_F(BodyTest, InitialiseInertiaAndReferenceOrientation)
@@ -262,7 +258,7 @@ TEST_F(BodyTest, InitialiseInertiaAndReferenceOrientation)
             EXPECT_NEAR(dot, i == j ? 1.0 : 0.0, 1e-12) << i << ", " << j;
         }
     ExpectMatrix(body->rotation, body->B0);
-    ExpectVector(body->position, 1, 2, 3);
+    ExpectVectorTight(body->position, 1, 2, 3);
     EXPECT_NEAR(body->orientation.z, std::sin(0.15), 1e-2);
 }
 
@@ -274,12 +270,12 @@ TEST_F(BodyTest, ContinuousStateRoundTripAndAccumulatorStart)
     std::vector<float64> y = State({1, 2, 3}, {1, 0, 0, 0}, {0, 0.5, 0, 0});
     y[3] = 4;
     body->SetContinuousState(0.0, y.data());
-    ExpectVector(body->angular_velocity, 1, 0, 0);
-    ExpectVector(body->velocity, 4, 0, 0);
-    ExpectVector(body->force_sum, 0, 0, -3 * 9.81);
-    ExpectVector(body->moment_sum, 0, 0, 0);
+    ExpectVectorTight(body->angular_velocity, 1, 0, 0);
+    ExpectVectorTight(body->velocity, 4, 0, 0);
+    ExpectVectorTight(body->force_sum, 0, 0, -3 * 9.81);
+    ExpectVectorTight(body->moment_sum, 0, 0, 0);
     // Angular momentum in world axes: the default inertia is 1/1200 about every axis.
-    ExpectVector(body->angular_momentum, 1.0 / 1200, 0, 0);
+    ExpectVectorTight(body->angular_momentum, 1.0 / 1200, 0, 0);
 
     std::vector<float64> back(14, -1.0);
     body->GetContinuousState(back.data());
@@ -295,7 +291,7 @@ TEST_F(BodyTest, ContinuousStateRoundTripAndAccumulatorStart)
     body->absorbed = true;
     y = State({9, 9, 9}, {1, 0, 0, 0});
     body->SetContinuousState(0.0, y.data());
-    ExpectVector(body->position, 0, 0, 0);
+    ExpectVectorTight(body->position, 0, 0, 0);
     std::vector<float64> untouched(14, -1.0);
     body->GetContinuousState(untouched.data());
     body->GetDerivatives(0.0, y.data(), untouched.data());
@@ -315,7 +311,7 @@ TEST_F(BodyTest, DerivativesFollowForceMomentAndGyroscopicTerm)
     body->GetDerivatives(0.0, y.data(), dy.data());
     for (int i = 0; i < 14; ++i)
         EXPECT_NEAR(dy[i], i == 5 ? -9.81 : 0.0, 1e-12) << "derivative " << i;
-    ExpectVector(body->acceleration, 0, 0, -9.81);
+    ExpectVectorTight(body->acceleration, 0, 0, -9.81);
     EXPECT_NEAR(body->peak_acceleration, 9.81 * 9.81, 1e-12);
 
     // Moment (0, 0, 1) on inertia diag(1, 2, 4) turned 90° about x: world z is the body's y axis.
@@ -327,7 +323,7 @@ TEST_F(BodyTest, DerivativesFollowForceMomentAndGyroscopicTerm)
     body->SetContinuousState(0.0, y.data());
     body->moment_sum = {0, 0, 1};
     body->GetDerivatives(0.0, y.data(), dy.data());
-    ExpectVector(AngularAcceleration(dy.data(), turned), 0, 0, 0.5);
+    ExpectVectorTight(AngularAcceleration(dy.data(), turned), 0, 0, 0.5);
     // The peak keeps the largest squared acceleration.
     EXPECT_NEAR(body->peak_acceleration, 9.81 * 9.81, 1e-12);
     body->force_sum = {0, 0, 20};
@@ -338,7 +334,7 @@ TEST_F(BodyTest, DerivativesFollowForceMomentAndGyroscopicTerm)
     // and q̈ = ½((-|ω|²/2, ω̇) ⊗ 1) = (-0.5, 0, 0, -0.125).
     y = State({}, {1, 0, 0, 0}, {0, 0.5, 0.5, 0});
     body->SetContinuousState(0.0, y.data());
-    ExpectVector(body->angular_momentum, 1, 2, 0);
+    ExpectVectorTight(body->angular_momentum, 1, 2, 0);
     body->GetDerivatives(0.0, y.data(), dy.data());
     const float64 expected[14] = {0, 0, 0, 0, 0, -9.81, 0, 0.5, 0.5, 0, -0.5, 0, 0, -0.125};
     for (int i = 0; i < 14; ++i)
@@ -362,7 +358,7 @@ TEST_F(BodyTest, ZeroOrNonFiniteMassDoesNotAccelerate)
         body->GetDerivatives(0.0, y.data(), dy.data());
         for (int i = 0; i < 14; ++i)
             EXPECT_TRUE(std::isfinite(dy[i])) << "derivative " << i;
-        ExpectVector(body->acceleration, 0, 0, 0);
+        ExpectVectorTight(body->acceleration, 0, 0, 0);
 
         auto point = Linked(std::make_unique<pointmass>("p", zvvector3d{}, mass));
         EXPECT_EQ(point->inverse_mass, 0.0);
@@ -381,16 +377,16 @@ TEST_F(BodyTest, FixedBodyStaysAndTakesItsInputs)
     y[4] = 7;
     std::vector<float64> dy(14, -1.0);
     body->SetContinuousState(0.0, y.data());
-    ExpectVector(body->velocity, 0, 0, 0);
-    ExpectVector(body->angular_velocity, 0, 0, 0);
-    ExpectVector(body->position, 1, 2, 3);
-    ExpectVector(body->force_sum, 0, 0, -2 * 9.81);
+    ExpectVectorTight(body->velocity, 0, 0, 0);
+    ExpectVectorTight(body->angular_velocity, 0, 0, 0);
+    ExpectVectorTight(body->position, 1, 2, 3);
+    ExpectVectorTight(body->force_sum, 0, 0, -2 * 9.81);
     body->force_sum = {5, 5, 5};
     body->acceleration = {1, 1, 1};
     body->GetDerivatives(0.0, y.data(), dy.data());
     for (int i = 0; i < 14; ++i)
         EXPECT_EQ(dy[i], 0.0) << "derivative " << i;
-    ExpectVector(body->acceleration, 0, 0, 0);
+    ExpectVectorTight(body->acceleration, 0, 0, 0);
     std::vector<float64> back(14, -1.0);
     body->GetContinuousState(back.data());
     const float64 expected[14] = {1, 2, 3, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
@@ -401,7 +397,7 @@ TEST_F(BodyTest, FixedBodyStaysAndTakesItsInputs)
     body->InputPosition.SetConstant({7, 8, 9});
     body->InputOrientation.SetConstant({0, 0, 0, 1});
     body->SetContinuousState(0.0, y.data());
-    ExpectVector(body->position, 7, 8, 9);
+    ExpectVectorTight(body->position, 7, 8, 9);
     ExpectQuaternion(body->orientation, 0, 0, 0, 1);
     ExpectMatrix(body->rotation, Diagonal(-1, -1, 1));
 
@@ -410,9 +406,9 @@ TEST_F(BodyTest, FixedBodyStaysAndTakesItsInputs)
     held->fixed = true;
     held->Mass = 2;
     held->SetContinuousState(0.0, y.data());
-    ExpectVector(held->velocity, 0, 0, 0);
-    ExpectVector(held->angular_velocity, 0, 0, 0);
-    ExpectVector(held->force_sum, 0, 0, -2 * 9.81);
+    ExpectVectorTight(held->velocity, 0, 0, 0);
+    ExpectVectorTight(held->angular_velocity, 0, 0, 0);
+    ExpectVectorTight(held->force_sum, 0, 0, -2 * 9.81);
     held->GetDerivatives(0.0, y.data(), dy.data());
     for (int i = 0; i < 14; ++i)
         EXPECT_EQ(dy[i], 0.0) << "derivative " << i;
@@ -436,8 +432,8 @@ TEST_F(BodyTest, FixedBodyPlacementFrame)
         body->Initialise();
         body->peak_acceleration = 3;
         body->Transform(r.t, zvmatrix3d::Identity());
-        ExpectVector(body->placed_position, r.t.x, r.t.y, r.t.z);
-        ExpectVector(body->position, r.t.x, r.t.y, r.t.z);
+        ExpectVectorTight(body->placed_position, r.t.x, r.t.y, r.t.z);
+        ExpectVectorTight(body->position, r.t.x, r.t.y, r.t.z);
         ExpectMatrix(body->placed_frame, r.frame);
         EXPECT_EQ(body->peak_acceleration, 3.0);
     }
@@ -454,11 +450,11 @@ TEST_F(BodyTest, TransformMovesPoseAndOutputs)
     body->peak_acceleration = 4;
 
     body->Transform({10, 0, 0}, zvmatrix3d::Identity());
-    ExpectVector(body->position, 11, 2, 3);
+    ExpectVectorTight(body->position, 11, 2, 3);
     EXPECT_EQ(body->peak_acceleration, 0.0);
     zvmessagepump pump(4096, false);
     EXPECT_TRUE(body->SendOutputs(pump));
-    std::vector<sent_message> sent = Messages(pump);
+    std::vector<double_message> sent = DoubleMessages(pump);
     ASSERT_EQ(sent.size(), 3u);
     ASSERT_NE(Find(sent, kIdR), nullptr);
     EXPECT_EQ(Find(sent, kIdR)->values, (std::vector<float64>{11, 2, 3}));
@@ -467,16 +463,16 @@ TEST_F(BodyTest, TransformMovesPoseAndOutputs)
 
     // A quarter turn about z turns the pose, the velocities and the published rotation.
     body->Transform({}, Turn(zvmath::kPi / 2, {0, 0, 1}));
-    ExpectVector(body->position, -2, 11, 3, 1e-12);
-    ExpectVector(body->velocity, 0, 1, 0, 1e-15);
-    ExpectVector(body->angular_velocity, 0, 0, 1, 1e-15);
+    ExpectVectorTight(body->position, -2, 11, 3, 1e-12);
+    ExpectVectorTight(body->velocity, 0, 1, 0, 1e-15);
+    ExpectVectorTight(body->angular_velocity, 0, 0, 1, 1e-15);
     pump.count = 0;
     EXPECT_TRUE(body->SendOutputs(pump));
-    sent = Messages(pump);
+    sent = DoubleMessages(pump);
     ASSERT_NE(Find(sent, kIdQ), nullptr);
     const std::vector<float64>& q = Find(sent, kIdQ)->values;
     ExpectQuaternion({q[0], q[1], q[2], q[3]}, kHalfRoot2, 0, 0, kHalfRoot2);
-    ExpectVector({Find(sent, kIdR)->values[0], Find(sent, kIdR)->values[1], Find(sent, kIdR)->values[2]}, -2, 11, 3);
+    ExpectVectorTight({Find(sent, kIdR)->values[0], Find(sent, kIdR)->values[1], Find(sent, kIdR)->values[2]}, -2, 11, 3);
 
     // The placement acts on the world side: a body standing turned about x keeps that turn and
     // gets the placement's turn on top; the published rotation is still the placement's alone.
@@ -488,7 +484,7 @@ TEST_F(BodyTest, TransformMovesPoseAndOutputs)
     ExpectMatrix(tilted->rotation, {{0, 1, 0, 0, 0, 1, 1, 0, 0}});
     pump.count = 0;
     EXPECT_TRUE(tilted->SendOutputs(pump));
-    const std::vector<float64> tilted_q = Messages(pump).back().values;
+    const std::vector<float64> tilted_q = DoubleMessages(pump).back().values;
     ExpectQuaternion({tilted_q[0], tilted_q[1], tilted_q[2], tilted_q[3]}, kHalfRoot2, 0, 0, kHalfRoot2);
 }
 
@@ -507,11 +503,11 @@ TEST_F(BodyTest, OutputsPublishThePointAtC0)
     body->SetVelocity({}, {0, 0, 2});
     zvmessagepump pump(4096, false);
     EXPECT_TRUE(body->SendOutputs(pump));
-    const std::vector<sent_message> sent = Messages(pump);
+    const std::vector<double_message> sent = DoubleMessages(pump);
     const std::vector<float64>& r = Find(sent, kIdR)->values;
     const std::vector<float64>& v = Find(sent, kIdV)->values;
-    ExpectVector({r[0], r[1], r[2]}, 5, 1, 0);
-    ExpectVector({v[0], v[1], v[2]}, -2, 0, 0);
+    ExpectVectorTight({r[0], r[1], r[2]}, 5, 1, 0);
+    ExpectVectorTight({v[0], v[1], v[2]}, -2, 0, 0);
 
     // A full pump refuses the messages and the body reports it.
     zvmessagepump full(16, false);
@@ -533,10 +529,10 @@ TEST_F(BodyTest, ScaleByLengthAndMass)
     EXPECT_EQ(body->Mass, 24.0);
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(body->Inertia.m[i], 32.0 * (i + 1));
-    ExpectVector(body->position, 2, 0, 0);
-    ExpectVector(body->R0, 0, 2, 0);
-    ExpectVector(body->C0, 0, 0, 2);
-    ExpectVector(body->InertiaLength, 2, 4, 6);
+    ExpectVectorTight(body->position, 2, 0, 0);
+    ExpectVectorTight(body->R0, 0, 2, 0);
+    ExpectVectorTight(body->C0, 0, 0, 2);
+    ExpectVectorTight(body->InertiaLength, 2, 4, 6);
     body->Scale(1, 0.5);
     EXPECT_EQ(body->Mass, 12.0);
     EXPECT_EQ(body->Inertia.m[0], 16.0);
@@ -545,39 +541,39 @@ TEST_F(BodyTest, ScaleByLengthAndMass)
     point.C0 = {1, 1, 1};
     point.Scale(2, 1);
     EXPECT_EQ(point.Mass, 16.0);
-    ExpectVector(point.position, 2, 4, 6);
-    ExpectVector(point.R0, 2, 4, 6);
-    ExpectVector(point.C0, 2, 2, 2);
+    ExpectVectorTight(point.position, 2, 4, 6);
+    ExpectVectorTight(point.R0, 2, 4, 6);
+    ExpectVectorTight(point.C0, 2, 2, 2);
 }
 
 TEST_F(BodyTest, PointMassStatesDerivativesAndOutputs)
 {
     auto point = Linked(std::make_unique<pointmass>("t", zvvector3d{1, 2, 3}, 2.0));
     EXPECT_EQ(point->Name, zvstring("t"));
-    ExpectVector(point->R0, 1, 2, 3);
-    ExpectVector(point->position, 1, 2, 3);
+    ExpectVectorTight(point->R0, 1, 2, 3);
+    ExpectVectorTight(point->position, 1, 2, 3);
     EXPECT_EQ(point->inverse_mass, 0.5);
     point->SetVelocity({0, 0, 4}, {9, 9, 9});
     point->Initialise();
-    ExpectVector(point->velocity, 0, 0, 4);
+    ExpectVectorTight(point->velocity, 0, 0, 4);
 
     zvmessagepump pump(4096, false);
     EXPECT_TRUE(point->SendOutputs(pump));
-    std::vector<sent_message> sent = Messages(pump);
+    std::vector<double_message> sent = DoubleMessages(pump);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(Find(sent, kIdR)->values, (std::vector<float64>{0, 0, 0}));
     EXPECT_EQ(Find(sent, kIdV)->values, (std::vector<float64>{0, 0, 4}));
 
     const float64 y[6] = {1, 2, 4, 0, 0, 4};
     point->SetContinuousState(0.0, y);
-    ExpectVector(point->force_sum, 0, 0, -2 * 9.81);
+    ExpectVectorTight(point->force_sum, 0, 0, -2 * 9.81);
     point->force_sum = {0, 0, 6};
     float64 dy[6] = {};
     point->GetDerivatives(0.0, y, dy);
     const float64 expected[6] = {0, 0, 4, 0, 0, 3};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(dy[i], expected[i]) << "derivative " << i;
-    ExpectVector(point->acceleration, 0, 0, 3);
+    ExpectVectorTight(point->acceleration, 0, 0, 3);
     EXPECT_EQ(point->peak_acceleration, 9.0);
     float64 back[6] = {};
     point->GetContinuousState(back);
@@ -585,8 +581,8 @@ TEST_F(BodyTest, PointMassStatesDerivativesAndOutputs)
         EXPECT_EQ(back[i], y[i]);
 
     point->Transform({10, 0, 0}, Turn(zvmath::kPi / 2, {0, 0, 1}));
-    ExpectVector(point->position, 8, 1, 4, 1e-12);
-    ExpectVector(point->velocity, 0, 0, 4, 1e-15);
+    ExpectVectorTight(point->position, 8, 1, 4, 1e-12);
+    ExpectVectorTight(point->velocity, 0, 0, 4, 1e-15);
     EXPECT_EQ(point->peak_acceleration, 0.0);
 
     zvmodel_summary summary;
@@ -596,7 +592,7 @@ TEST_F(BodyTest, PointMassStatesDerivativesAndOutputs)
     body->R0 = {1, 0, 0};
     body->CollectModelInfo(summary);
     EXPECT_EQ(summary.mass, 5.0);
-    ExpectVector(summary.mass_moments, 5, 4, 6);
+    ExpectVectorTight(summary.mass_moments, 5, 4, 6);
 }
 
 TEST_F(BodyTest, OutputsAreRegisteredUnderTheirNames)
@@ -625,7 +621,7 @@ TEST_F(BodyTest, OutputsAreRegisteredUnderTheirNames)
     body->Initialise();
     zvmessagepump pump(4096, false);
     body->WriteOutputs(pump);
-    const std::vector<sent_message> sent = Messages(pump);
+    const std::vector<double_message> sent = DoubleMessages(pump);
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].id, expected[0]);
     EXPECT_EQ(sent[1].id, expected[1]);

@@ -5,6 +5,7 @@
 #include "avionics/cockpit/telemetry.h"
 #include "foundation/zvmessagepump.h"
 #include "foundation/zvrandom.h"
+#include "modelmanager_test_helpers.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,7 @@ namespace
 {
 constexpr float64 kPi = std::numbers::pi;
 
-void ExpectVector(const zvvector3d& v, float64 x, float64 y, float64 z, float64 tolerance = 1e-9)
-{
-    EXPECT_NEAR(v.x, x, tolerance);
-    EXPECT_NEAR(v.y, y, tolerance);
-    EXPECT_NEAR(v.z, z, tolerance);
-}
+using mmtest::ExpectVector;
 
 // Axes as rows.
 zvmatrix3d Axes(const zvvector3d& x, const zvvector3d& y, const zvvector3d& z)
@@ -379,11 +375,10 @@ class rotorhead_variant : public rotorhead
 };
 
 void RegisterBladeProbe(zvtypeinfo& type) { rotorhead::AddLink(type, "Head", zvoffset_of(&blade_probe::Head), 0); }
-void RegisterNothing(zvtypeinfo&) {}
 }  // namespace
 
 ZV_REGISTER_TYPE(blade_probe, zvuniverse, RegisterBladeProbe)
-ZV_REGISTER_TYPE(rotorhead_variant, rotorhead, RegisterNothing)
+ZV_REGISTER_TYPE(rotorhead_variant, rotorhead, mmtest::RegisterNothing)
 
 namespace
 {
