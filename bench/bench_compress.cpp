@@ -315,16 +315,44 @@ float64 ProcessCpuSeconds()
     return float64(now.tv_sec) + float64(now.tv_nsec) * 1e-9;
 }
 
+zvimage PhotoImage()
+{
+    const zvcodectest::image& photo = Photo();
+    zvimage image(kPhotoSide, kPhotoSide, 4, 8, zvstring("photo"));
+    std::copy(photo.pixels.begin(), photo.pixels.end(), image.pixels.items);
+    return image;
+}
+
+std::filesystem::path SaveFolder()
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zv_bench_compress";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// The same picture saved as an uncompressed .qtx: the level chain, checksum and file write that a
+// compressed save pays besides the codec.
+void BM_SavePhotoTextureUncompressed(benchmark::State& state)
+{
+    const zvimage image = PhotoImage();
+    const zvstring path(((SaveFolder() / "photo_raw.qtx").string()).c_str());
+    int32 errors = 0;
+    for (auto _ : state)
+        if (!image.SaveTexture(path, 0, 0, false, true, false, errors, false))
+        {
+            state.SkipWithError("save failed");
+            return;
+        }
+}
+BENCHMARK(BM_SavePhotoTextureUncompressed)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The picture of MakePhotoChain saved as a compressed .qtx (target 0) or .qtc (target 6), with
 // its level chain. size_vs_zstd19 compares the file with the uncompressed save's bytes at zstd 19.
 void BM_SavePhotoTexture(benchmark::State& state)
 {
     const int32 target = int32(state.range(0));
-    const zvcodectest::image& photo = Photo();
-    zvimage image(kPhotoSide, kPhotoSide, 4, 8, zvstring("photo"));
-    std::copy(photo.pixels.begin(), photo.pixels.end(), image.pixels.items);
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zv_bench_compress";
-    std::filesystem::create_directories(folder);
+    const zvimage image = PhotoImage();
+    const std::filesystem::path folder = SaveFolder();
     const zvstring path(((folder / "photo.qtx").string()).c_str());
     const zvstring written(((folder / (target == 0 ? "photo.qtx" : "photo.qtc")).string()).c_str());
     int32 errors = 0;
