@@ -137,6 +137,10 @@ int32 ClampParameter(ZSTD_bounds bounds, int64 value)
 //     14 15 1 3 8: 1.875 2.6   16 16 1 3 16: 1.916 3.2   19 19 2 3 48: 1.964 3.2
 //     19 19 3 3 48: 1.988 6.5   20 20 3 3 64: 1.998 4.3-9.3   20 20 3 4 32: 1.871
 //     20 20 3 3 64 in eight jobs with a 1/16 overlap, on 8 threads: 1.995
+//   the same chain saved as a .qtx in eight jobs on 8 threads (size against zstd 19; codec wall time,
+//   ten runs interleaved on a noisy shared machine):
+//     20 20 3 3 64: +1.32% 1.08-1.60 s (median 1.27)   19 20 3 3 64: +1.69% 0.81-1.16 s (median 0.95)
+//   The smaller chain also evens out the jobs (the most compressible job took 1.07-1.48 s of CPU, 0.76 s with it).
 // Pixels need the deeper search. Level 4 always takes it; level 3 takes it from kDeepFrom bytes on,
 // where inputs split into enough jobs to share it over all cores (textures saved as property files
 // are that large); smaller ones stay on one helper thread, as jobs of less than 2 MB lose 2-4% on models.
@@ -159,7 +163,7 @@ constexpr uint64 kDeepFrom = uint64(8) << 20;
 zstd_settings ZstdSettings(int32 level, uint64 input_size)
 {
     const zstd_settings shallow{19, ZSTD_btultra2, 18, 18, 2, 3, 32, false};
-    const zstd_settings deep{19, ZSTD_btultra2, 20, 20, 3, 3, 64, true};
+    const zstd_settings deep{19, ZSTD_btultra2, 19, 20, 3, 3, 64, true};
     switch (level)
     {
     case 0: return {3};
