@@ -38,7 +38,8 @@ zvstring LastSlotName(zvxglmaterial& material, const zvstring& channel)
     return slot ? slot->GetName() : zvstring();
 }
 
-// A texture the slot holds would give its own name back: it is let go, its repeat settings kept.
+// A texture the slot holds would give its own name back: it is let go. Its repeat settings are
+// read from it into the slot first (the getters refresh from the texture).
 void RenameSlot(zv_zvtexture_index_pair& slot, const zvstring& name)
 {
     slot.SetRepeatS(slot.GetRepeatS());

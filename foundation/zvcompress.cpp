@@ -52,14 +52,8 @@ bool Reserve(zvslist<uint8>& list, uint64 needed, bool grow)
         while (capacity < needed)
             capacity = zvslist<uint8>::GrownCapacity(capacity);
     }
-    void* moved = zvmemory::Reallocate(list.items, capacity, "zvslist");
-    if (!moved)
-        return false;
-    // The room beyond the bytes held is still to be written.
-    zvlarge_pages::Advise(static_cast<uint8*>(moved) + ByteCount(list), capacity - ByteCount(list));
-    list.items = static_cast<uint8*>(moved);
-    list.capacity = capacity;
-    return true;
+    // The room beyond the bytes held is still to be written: in large pages.
+    return zvlarge_pages::Reserve(list, capacity);
 }
 
 bool AppendBytes(zvslist<uint8>& list, const uint8* bytes, uint64 size)
