@@ -6,6 +6,8 @@
 #include "renderer/zvxglshader.h"
 #include "shared/system/windows/zvsysfile.h"
 
+#include <vector>
+
 namespace
 {
 void RegisterShaderFile(zvtypeinfo& type)
@@ -19,8 +21,11 @@ zvstring& Folder()
     return folder;
 }
 
-// Include files that include each other would otherwise recurse until the stack runs out.
+// Bounds of one expansion. Include files that include each other would otherwise recurse until the
+// stack runs out, and a few files that each include the next twice multiply the text without end.
 constexpr int32 kMaxIncludeDepth = 16;
+constexpr int64 kMaxExpandedLength = int64(4) << 20;  // characters appended by one expansion
+constexpr int32 kMaxIncludeLoads = 4096;
 
 zvstring WithExtension(const zvstring& path, const char* extension)
 {
@@ -37,28 +42,71 @@ bool StartsWith(const zvstring& text, int64 at, const char* prefix)
     return true;
 }
 
-void Expand(zvstring& target, const zvstring& source, bool include, int32 depth);
+// What one expansion has done so far: the includes open on the way down, and its size.
+struct expansion
+{
+    explicit expansion(zvstring& into) : target(into), start_length(into.Length()) {}
+
+    zvstring& target;
+    int64 start_length;
+    int32 loads = 0;
+    std::vector<zvstring> open;
+    bool aborted = false;  // over the bound: nothing more is appended
+};
+
+void Expand(expansion& state, const zvstring& source, bool include, int32 depth);
+
+bool IsOpen(const expansion& state, const zvstring& path)
+{
+    for (const zvstring& open : state.open)
+        if (open.CompareNoCase(path) == 0)  // the file layer finds names of any case
+            return true;
+    return false;
+}
+
+void Abort(expansion& state, const zvstring& path)
+{
+    state.aborted = true;
+    zvlog::Print(true, "zvfile_properties", "(shader include text too long '%s')\n", path);
+}
 
 // Loads an include and expands it one level deeper.
-void ExpandInclude(const zvstring& path, zvstring& target, int32 depth)
+void ExpandInclude(expansion& state, const zvstring& path, int32 depth)
 {
     if (depth > kMaxIncludeDepth)
     {
         zvlog::Print(true, "zvfile_properties", "(shader include nesting too deep '%s')\n", path);
         return;
     }
+    if (IsOpen(state, path))
+    {
+        zvlog::Print(true, "zvfile_properties", "(shader include cycle '%s')\n", path);
+        return;
+    }
+    if (++state.loads > kMaxIncludeLoads)
+    {
+        Abort(state, path);
+        return;
+    }
     zvstring text;
-    if (zvxglshader::LoadShaderFile(path, text, true))
-        Expand(target, text, true, depth);
-    else
+    if (!zvxglshader::LoadShaderFile(path, text, true))
+    {
+        zvlog::Print(true, "zvfile_properties", "(error load shader include '%s')\n", path);
+        return;
+    }
+    state.open.push_back(path);
+    Expand(state, text, true, depth);
+    state.open.pop_back();
+    if (state.aborted && state.open.empty())
         zvlog::Print(true, "zvfile_properties", "(error load shader include '%s')\n", path);
 }
 
-void Expand(zvstring& target, const zvstring& source, bool include, int32 depth)
+void Expand(expansion& state, const zvstring& source, bool include, int32 depth)
 {
+    zvstring& target = state.target;
     const int64 length = source.Length();
     int64 at = 0;
-    while (at < length && source[at] != 0)
+    while (!state.aborted && at < length && source[at] != 0)
     {
         while (at < length && (IsLineEnd(source[at]) || source[at] == u' '))
             ++at;
@@ -76,10 +124,15 @@ void Expand(zvstring& target, const zvstring& source, bool include, int32 depth)
             const int64 open = source.FindChar(u'"', at);
             const int64 close = open >= 0 ? source.FindChar(u'"', open + 1) : -1;
             if (close >= 0)
-                ExpandInclude(zvxglshader::GetShaderFolder() + source.Mid(open + 1, close - open - 1), target,
+                ExpandInclude(state, zvxglshader::GetShaderFolder() + source.Mid(open + 1, close - open - 1),
                               depth + 1);
             at = end;
             continue;
+        }
+        if (target.Length() - state.start_length + (end - at) + 1 > kMaxExpandedLength)
+        {
+            Abort(state, state.open.empty() ? zvstring() : state.open.back());
+            return;
         }
         target.AppendWide(end - at, source.Data() + at);
         target += '\n';
@@ -118,7 +171,12 @@ bool zvxglshader::LoadShaderFile(const zvstring& path, zvstring& text, bool incl
 
 void zvxglshader::ExpandIncludes(zvstring& target, const zvstring& source, bool include)
 {
-    Expand(target, source, include, 0);
+    expansion state(target);
+    Expand(state, source, include, 0);
 }
 
-void zvxglshader::AppendInclude(const zvstring& path, zvstring& target) { ExpandInclude(path, target, 1); }
+void zvxglshader::AppendInclude(const zvstring& path, zvstring& target)
+{
+    expansion state(target);
+    ExpandInclude(state, path, 1);
+}

@@ -139,18 +139,89 @@ TEST_F(ShaderFiles, MissingIncludeIsReportedAndTheRestGoesOn)
     EXPECT_EQ(lines[1].text, "ERROR:  (error load shader include '" + folder + "gone.qsi')");
 }
 
-TEST_F(ShaderFiles, SelfIncludeStopsWithOneNestingError)
+TEST_F(ShaderFiles, AnIncludeAlreadyBeingExpandedIsRefusedAsACycle)
 {
-    Write("self.qsi", "s\n#include \"self.qsi\"");
-    zvtest::log_capture log("shader_files_self");
-    const std::string expanded = Expand("top\n#include \"self.qsi\"\nend");
-    const std::vector<zvtest::log_line> lines = log.Lines();
-    ASSERT_EQ(lines.size(), 1u) << log.Text();
-    EXPECT_EQ(lines[0].text, "ERROR:  (shader include nesting too deep '" + folder + "self.qsi')");
-    std::string expected = "top\n";
-    for (int depth = 0; depth < 16; ++depth)
-        expected += "s\n";
-    EXPECT_EQ(expanded, expected + "end\n");
+    const std::string long_line(4000, 'x');
+    struct cycle_case
+    {
+        const char* what;
+        std::string self;  // the text of self.qsi
+        std::string expected;
+        int cycles;
+    };
+    const cycle_case cases[] = {
+        {"once", "s\n#include \"self.qsi\"", "top\ns\nend\n", 1},
+        {"twice", "s\n#include \"self.qsi\"\n#include \"self.qsi\"", "top\ns\nend\n", 2},
+        {"three times", "s\n#include \"self.qsi\"\n#include \"self.qsi\"\n#include \"SELF.qsi\"", "top\ns\nend\n", 3},
+        {"twice with a long line", long_line + "\n#include \"self.qsi\"\n#include \"self.qsi\"",
+         "top\n" + long_line + "\nend\n", 2},
+    };
+    for (const cycle_case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Write("self.qsi", c.self);
+        zvtest::log_capture log(std::string("shader_files_cycle_") + c.what);
+        EXPECT_EQ(Expand("top\n#include \"self.qsi\"\nend"), c.expected);
+        EXPECT_EQ(log.Count("(shader include cycle '" + folder + "self.qsi')") +
+                      log.Count("(shader include cycle '" + folder + "SELF.qsi')"),
+                  c.cycles)
+            << log.Text();
+        EXPECT_EQ(log.Count("nesting too deep"), 0) << log.Text();
+    }
+}
+
+TEST_F(ShaderFiles, IncludesThatIncludeEachOtherAreACycleToo)
+{
+    Write("a.qsi", "a\n#include \"b.qsi\"");
+    Write("b.qsi", "b\n#include \"a.qsi\"");
+    zvtest::log_capture log("shader_files_mutual");
+    EXPECT_EQ(Expand("#include \"a.qsi\"\n#include \"b.qsi\""), "a\nb\nb\na\n");
+    EXPECT_EQ(log.Count("(shader include cycle '" + folder + "a.qsi')"), 1) << log.Text();
+    EXPECT_EQ(log.Count("(shader include cycle '" + folder + "b.qsi')"), 1) << log.Text();
+}
+
+TEST_F(ShaderFiles, ASixteenDeepChainOfIncludesAssemblesAndTheSeventeenthIsTooDeep)
+{
+    // c1 includes c2, ..., c16 includes c17.
+    for (int k = 1; k <= 17; ++k)
+        Write("c" + std::to_string(k) + ".qsi",
+              "c" + std::to_string(k) + (k < 17 ? "\n#include \"c" + std::to_string(k + 1) + ".qsi\"" : ""));
+    std::string chain;
+    for (int k = 1; k <= 16; ++k)
+        chain += "c" + std::to_string(k) + "\n";
+    {
+        zvtest::log_capture log("shader_files_chain");
+        Write("c16.qsi", "c16");
+        EXPECT_EQ(Expand("#include \"c1.qsi\""), chain);
+        EXPECT_EQ(log.Lines().size(), 0u) << log.Text();
+    }
+    Write("c16.qsi", "c16\n#include \"c17.qsi\"");
+    zvtest::log_capture log("shader_files_too_deep");
+    EXPECT_EQ(Expand("#include \"c1.qsi\""), chain);
+    EXPECT_EQ(log.Count("(shader include nesting too deep '" + folder + "c17.qsi')"), 1) << log.Text();
+}
+
+TEST_F(ShaderFiles, ExpansionStopsAtItsBoundAndReportsTheInclude)
+{
+    // d0 includes d1 twice, d1 includes d2 twice, ...: 2^15 copies of a 4000-character line,
+    // far beyond the bound, all of distinct files and within the nesting depth.
+    const std::string long_line(4000, 'y');
+    for (int k = 0; k < 15; ++k)
+        Write("d" + std::to_string(k) + ".qsi", "#include \"d" + std::to_string(k + 1) + ".qsi\"\n#include \"d" +
+                                                    std::to_string(k + 1) + ".qsi\"");
+    Write("d15.qsi", long_line);
+    zvtest::log_capture log("shader_files_bound");
+    const std::string expanded = Expand("top\n#include \"d0.qsi\"\nend");
+    EXPECT_LE(expanded.size(), size_t(4) << 20);
+    EXPECT_EQ(expanded.find("end"), std::string::npos);
+    EXPECT_EQ(log.Count("(shader include text too long '" + folder + "d15.qsi')"), 1) << log.Text();
+    EXPECT_EQ(log.Count("(error load shader include '" + folder + "d0.qsi')"), 1) << log.Text();
+
+    // Tiny files multiply their loads instead of their text: the same bound holds.
+    Write("d15.qsi", "z");
+    zvtest::log_capture loads("shader_files_bound_loads");
+    EXPECT_EQ(Expand("top\n#include \"d0.qsi\"\nend").find("end"), std::string::npos);
+    EXPECT_EQ(loads.Count("(shader include text too long '"), 1) << loads.Text();
 }
 
 TEST_F(ShaderFiles, AppendIncludeExpandsOrReports)
