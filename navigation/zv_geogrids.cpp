@@ -35,6 +35,16 @@ bool HoldsCells(int64 count, int32 width, uint64 values_per_cell)
     return uint64(width) <= cells / uint64(width);
 }
 
+// True when the list holds exactly width x width cells: a file whose width and values disagree
+// would be read at the wrong places or past its end.
+bool MatchesCells(int64 count, int32 width, uint64 values_per_cell)
+{
+    if (width < 1 || count < 1 || uint64(count) % values_per_cell != 0)
+        return false;
+    const uint64 cells = uint64(count) / values_per_cell;
+    return cells % uint64(width) == 0 && cells / uint64(width) == uint64(width);
+}
+
 // Column of map x on a grid of the given width: x runs around the globe, so it wraps.
 void ColumnAt(int32 width, float64 x, int32& column, float64& fraction)
 {
@@ -80,7 +90,7 @@ bool zv_magnetic_field::CheckGrid(magnetic_field& grid)
 {
     const uint32 width = uint32(grid.Width);
     const uint32 values = uint32(grid.Field.count);
-    if (grid.Width > 2 && grid.Field.count > 26)
+    if (grid.Width > 2 && grid.Field.count > 26 && MatchesCells(grid.Field.count, grid.Width, 3))
     {
         zvlog::Print(false, "zv_magnetic_field", "(magnetic field=(%u %u)) ", width, values);
         return true;
@@ -168,7 +178,7 @@ bool zv_time_zones::CheckGrid(time_zones& grid)
 {
     const uint32 size = uint32(grid.Size);
     const uint32 values = uint32(grid.Offset.count);
-    if (grid.Size > 3 && grid.Offset.count > 15)
+    if (grid.Size > 3 && grid.Offset.count > 15 && MatchesCells(grid.Offset.count, grid.Size, 1))
     {
         zvlog::Print(false, "zv_time_zones", "(time zones=(%u %u)) ", size, values);
         return true;

@@ -151,6 +151,11 @@ TEST(GeoGrids, MagneticGridCheck)
         {3, 26, false, "ERROR:  (error loading magnetic field (3 26))"},
         {0, 0, false, "ERROR:  (error loading magnetic field (0 0))"},
         {64, 12288, true, "(magnetic field=(64 12288)) "},
+        // The values must fill the width exactly.
+        {2147483647, 27, false, "ERROR:  (error loading magnetic field (2147483647 27))"},
+        {3, 30, false, "ERROR:  (error loading magnetic field (3 30))"},
+        {3, 28, false, "ERROR:  (error loading magnetic field (3 28))"},
+        {4, 27, false, "ERROR:  (error loading magnetic field (4 27))"},
     };
     for (const auto& entry : table)
     {
@@ -185,6 +190,9 @@ TEST(GeoGrids, TimeZoneGridCheck)
         {3, 16, false, "ERROR:  (error loading time zones (3 16))"},
         {4, 15, false, "ERROR:  (error loading time zones (4 15))"},
         {0, 0, false, "ERROR:  (error loading time zones (0 0))"},
+        {2147483647, 16, false, "ERROR:  (error loading time zones (2147483647 16))"},
+        {4, 17, false, "ERROR:  (error loading time zones (4 17))"},
+        {5, 24, false, "ERROR:  (error loading time zones (5 24))"},
     };
     for (const auto& entry : table)
     {
