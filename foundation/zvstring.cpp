@@ -1,6 +1,10 @@
 #include "foundation/zvstring.h"
 
+#include "foundation/zvmemory.h"
+
 #include <cstring>
+#include <limits>
+#include <new>
 
 namespace
 {
@@ -31,17 +35,25 @@ int64 zvstring::NarrowLength(const char* text, int64 max)
 }
 
 // Moves the text to a heap block of exactly n units (n > capacity); keeps the units in use.
+// Storage that cannot be had throws std::bad_alloc, as the lists do, and keeps the text as it was.
 void zvstring::SetCapacityExactly(int64 n)
 {
+    if (n < 0 || uint64(n) > (std::numeric_limits<uint64>::max() - zvmemory::kHeaderSize) / 2)
+        throw std::bad_alloc();
     if (IsInline())
     {
         auto* block = static_cast<char16_t*>(zvmemory::Allocate(uint64(n) * 2, "zvstring", false));
+        if (!block)
+            throw std::bad_alloc();
         std::memcpy(block, store.units, uint64(length) * 2);
         data = block;
     }
     else
     {
-        data = static_cast<char16_t*>(zvmemory::Reallocate(data, uint64(n) * 2, "zvstring"));
+        auto* moved = static_cast<char16_t*>(zvmemory::Reallocate(data, uint64(n) * 2, "zvstring"));
+        if (!moved)
+            throw std::bad_alloc();
+        data = moved;
     }
     store.capacity = uint64(n);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <new>
 #include <string>
 
 using zvtest::Narrow;
@@ -299,6 +301,26 @@ TEST(String, ReserveResizeRemove)
     EXPECT_EQ(Narrow(t), "abcd");
     t.RemoveLast(10);
     EXPECT_EQ(t.Length(), 0);
+}
+
+TEST(String, StorageThatCannotBeHadThrowsAndKeepsTheText)
+{
+    // 2^50 units are more than any heap here grants; the last claim does not fit 64 bits at all.
+    for (int64 units : {int64(1) << 50, std::numeric_limits<int64>::max()})
+    {
+        zvstring inline_text("short");
+        EXPECT_THROW(inline_text.Reserve(units), std::bad_alloc) << units;
+        EXPECT_TRUE(inline_text.IsInline());
+        EXPECT_EQ(Narrow(inline_text), "short");
+
+        zvstring heap_text(std::string(60, 'h').c_str());
+        const uint64 capacity = heap_text.Capacity();
+        EXPECT_THROW(heap_text.Reserve(units), std::bad_alloc) << units;
+        EXPECT_EQ(heap_text.Capacity(), capacity);
+        EXPECT_EQ(Narrow(heap_text), std::string(60, 'h'));
+        heap_text += zvstring("!");  // still usable
+        EXPECT_EQ(heap_text.Length(), 61);
+    }
 }
 
 TEST(String, LowerAndNumeric)
