@@ -301,7 +301,7 @@ bool sample_trainer::WriteScene(const std::string& folder)
     Wheel(scene, "WheelRight", {-0.35, -1.25, 0.28}, 0.28, 0.14);
 
     const std::string path = folder + "trainer.qgi";
-    if (!zv2file::SaveTextFile(zvstring(path.c_str()), zvxglscene_impexp::StaticTypeInfo(), &scene))
+    if (!zv2file::SaveTextFile(sample_trainer::PathText(path), zvxglscene_impexp::StaticTypeInfo(), &scene))
     {
         std::fprintf(stderr, "zv_samplegen: cannot write '%s'\n", path.c_str());
         return false;

@@ -73,9 +73,12 @@ public:
 
     bool SavePng(const std::string& path) const
     {
-        return ToImage().SavePng(zvstring(path.c_str()), false, true, false) == 1;
+        return ToImage().SavePng(sample_trainer::PathText(path), false, true, false) == 1;
     }
-    bool SaveTif(const std::string& path) const { return ToImage().SaveTif(zvstring(path.c_str()), 1, true) == 1; }
+    bool SaveTif(const std::string& path) const
+    {
+        return ToImage().SaveTif(sample_trainer::PathText(path), 1, true) == 1;
+    }
     bool SaveBmp(const std::string& path) const
     {
         cimg_library::CImg<unsigned char> picture(width, height, 1, 3);

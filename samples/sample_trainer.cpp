@@ -22,6 +22,15 @@ const char* const sample_trainer::kFiles[] = {
 };
 const int sample_trainer::kFileCount = int(sizeof(kFiles) / sizeof(kFiles[0]));
 
+zvstring sample_trainer::PathText(const std::string& path)
+{
+    zvstring text;
+    const auto* bytes = reinterpret_cast<const uint8*>(path.data());
+    if (zvstring::AppendUtf8(bytes, bytes + path.size(), text, true) != 0)
+        text = zvstring(path.c_str());
+    return text;
+}
+
 namespace
 {
 // The description files are kept as text beside the generator and copied byte for byte.
@@ -46,7 +55,7 @@ bool CopyText(const std::string& from, const std::string& to)
 template <typename T>
 bool SaveSettings(const std::string& path, T& settings)
 {
-    if (zv2file::SaveTextFile(zvstring(path.c_str()), T::StaticTypeInfo(), &settings))
+    if (zv2file::SaveTextFile(sample_trainer::PathText(path), T::StaticTypeInfo(), &settings))
         return true;
     std::fprintf(stderr, "zv_samplegen: cannot write '%s'\n", path.c_str());
     return false;
@@ -112,12 +121,12 @@ bool WriteModel(const std::string& path)
 bool WriteConfig(const std::string& root)
 {
     convert_aircraft_settings config;
-    config.IntermediateFolder = zvstring(root.c_str());
-    config.UserFolder = zvstring((root + "user/").c_str());
+    config.IntermediateFolder = sample_trainer::PathText(root);
+    config.UserFolder = sample_trainer::PathText(root + "user/");
     config.DesktopFolder = config.UserFolder;
-    config.MobileFolder = zvstring((root + "mobile/").c_str());
-    config.IOSFolder = zvstring((root + "ios/").c_str());
-    config.AndroidFolder = zvstring((root + "android/").c_str());
+    config.MobileFolder = sample_trainer::PathText(root + "mobile/");
+    config.IOSFolder = sample_trainer::PathText(root + "ios/");
+    config.AndroidFolder = sample_trainer::PathText(root + "android/");
     for (const char* target : {"user/", "mobile/", "ios/", "android/"})
     {
         std::error_code error;

@@ -1,6 +1,8 @@
 #pragma once
 // The bundled sample aircraft "trainer": its whole source folder written by code, byte for byte the
 // same on every run, so that conversions of it can be compared between builds and machines.
+#include "foundation/zvstring.h"
+
 #include <string>
 
 namespace sample_trainer
@@ -13,6 +15,9 @@ extern const int kFileCount;
 // text_folder), <output>/config.zvc with four output roots under <output>/ and their aircraft/
 // folders. 0 when everything was written; 1 with a message on stderr otherwise.
 int Write(const std::string& text_folder, const std::string& output);
+
+// A path as the engine's text: the file system's names are UTF-8.
+zvstring PathText(const std::string& path);
 
 // The parts, each writing into the folder given (ending in '/'); false with a message on stderr.
 bool WriteScene(const std::string& folder);

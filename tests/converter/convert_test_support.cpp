@@ -3,6 +3,7 @@
 #include "foundation/zv2file.h"
 #include "scene_data/zvimage.h"
 #include "scene_data/zvtexture.h"
+#include "zvtest_support.h"
 
 #include <chrono>
 #include <filesystem>
@@ -28,7 +29,7 @@ void WritePng(const std::string& path_without_extension, uint32 width, uint32 he
         for (uint32 x = 0; x < width; ++x)
             for (uint32 c = 0; c < channels; ++c)
                 *out++ = value(x, y, c);
-    image.SavePng(zvstring((path_without_extension + ".png").c_str()), false, true, false);
+    image.SavePng(zvtest::FromUtf8(path_without_extension + ".png"), false, true, false);
 }
 
 void SetFileAge(const std::string& path, int seconds_ago)
@@ -46,7 +47,7 @@ written_texture ReadQtx(const std::string& path)
 {
     zvtexturevalue value;
     zvslist<uint8> bytes;
-    if (!zv2file::LoadFile(bytes, zvstring(path.c_str()), {zvtexturevalue::StaticTypeInfo(), &value}, zvstring()))
+    if (!zv2file::LoadFile(bytes, zvtest::FromUtf8(path), {zvtexturevalue::StaticTypeInfo(), &value}, zvstring()))
         return {};
     value.ParseNames();  // the file names its type; the code follows from the name
     return {value.type, value.width, value.height,

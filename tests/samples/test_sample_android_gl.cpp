@@ -1,5 +1,6 @@
-// The sample aircraft converted for android in the converter's window: the android button pressed
-// as a pointer tap, frames drawn until the run is done, then the target folder's files.
+// The sample aircraft converted for android in the converter's window, from a folder named with
+// blanks and non-ASCII letters: the android button pressed as a pointer tap, frames drawn until
+// the run is done, then the target folder's files.
 #include "converter/application.h"
 #include "converter/convert_aircraft.h"
 #include "converter/convert_aircraft_controller.h"
@@ -11,6 +12,7 @@
 #include "renderer/zvxglshader.h"
 #include "samples/sample_trainer.h"
 #include "scene_data/zvtexture_types.h"
+#include "shared/system/windows/zvsyswin.h"
 #include "tests/zvtest_support.h"
 
 #include "zvtest_gl.h"
@@ -44,8 +46,10 @@ std::set<std::string> FilesBelow(const std::string& folder)
 
 TEST(SampleOnDisplay, AndroidConversionInTheWindow)
 {
-    const std::string root = fs::absolute("sample_android").string() + "/";
-    fs::remove_all(root);
+    // A folder a user may name: blanks and letters beyond ASCII, reached through the command line.
+    fs::remove_all("sample_android");
+    const std::string root = fs::absolute("sample_android").string() + "/Fl\xC3\xBCgel \xC3\xA4/m\xC3\xB6we/";
+    fs::create_directories(root);
     ASSERT_EQ(sample_trainer::Write(ZV_SAMPLE_TEXT_DIR, root), 0);
     // Previews made beforehand: the run finds them and renders none.
     for (const char* item : {"trainer/", "trainer/Red/"})
@@ -65,8 +69,10 @@ TEST(SampleOnDisplay, AndroidConversionInTheWindow)
         auto* app = new application(zvstring(""));
         app->Init();
         ASSERT_NE(app->paint, nullptr);
-        convert_aircraft_controller controller(zvstring((root + "trainer").c_str()),
-                                               zvstring(program_folder.c_str()),
+        const std::string command_line = "dir='" + program_folder + "' model='" + root + "trainer'";
+        const zvstring model_folder = application::ModelFolderOf(zvsyswin::CommandLineText(command_line.c_str()));
+        ASSERT_EQ(model_folder, zvtest::FromUtf8(root + "trainer"));
+        convert_aircraft_controller controller(model_folder, zvtest::FromUtf8(program_folder),
                                                [](convert_aircraft& worker) { worker.Run(); });
         const zvstring name("menu_convert_aircraft");
         zvpaint* painter = app->paint;

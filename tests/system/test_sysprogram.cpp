@@ -42,6 +42,27 @@ TEST(SysProgram, ConstructionStoresItsArgumentsAndOpensTheLogInTheUserFolder)
     zvlog::SetFileName(zvstring("scratch.log"));
 }
 
+TEST(SysProgram, CommandLineIsDecodedFromUtf8)
+{
+    const struct
+    {
+        const char* bytes;
+        std::u16string text;
+    } table[] = {
+        {"dir='x' model='/home/a b/Fl\xC3\xBCgel \xC3\xA4/m\xC3\xB6we'", u"dir='x' model='/home/a b/Flügel ä/möwe'"},
+        {"model='\xF0\x9F\x9B\xA9'", u"model='\U0001F6E9'"},  // beyond 16 bits: a surrogate pair
+        // Not UTF-8 (Latin-1 bytes): one character per byte, as before.
+        {"model='Fl\xFCgel'", u"model='Fl\u00FCgel'"},
+        {"", u""},
+    };
+    for (const auto& entry : table)
+    {
+        const zvstring line = zvsyswin::CommandLineText(entry.bytes);
+        EXPECT_EQ(std::u16string(line.Data(), size_t(line.Length())), entry.text) << entry.bytes;
+    }
+    EXPECT_EQ(zvsyswin::CommandLineText(nullptr).Length(), 0);
+}
+
 TEST(SysProgram, WindowedGeometryEndsFullscreenAndSetsClientSizeAndAspect)
 {
     zvsysprogram program(zvstring(""), zvstring(kTitle), 0, 0);

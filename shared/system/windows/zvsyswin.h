@@ -147,6 +147,8 @@ public:
 
     // Process entry: creates the program object, runs the main loop and deletes the object; 0.
     static int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show);
+    // The narrow command line as text: UTF-8, or one character per byte where it is not UTF-8.
+    static zvstring CommandLineText(const char* command_line);
     // The main thread's cycles: window, render thread, handshake, message pump, shutdown.
     static void RunMainLoop();
     // The render thread's body: 1 after a normal stop, -1 when the renderer could not be created,

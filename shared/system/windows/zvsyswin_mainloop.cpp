@@ -128,14 +128,29 @@ bool RunCycle(zvsysprogram* program, float64 monitor_width_mm, float64 monitor_h
 }
 }  // namespace
 
+zvstring zvsyswin::CommandLineText(const char* command_line)
+{
+    zvstring line;
+    if (!command_line)
+        return line;
+    // Linux hands the arguments over as UTF-8; bytes that are not UTF-8 keep one character per
+    // byte, as the text-file readers do.
+    const auto* bytes = reinterpret_cast<const uint8*>(command_line);
+    const int64 n = int64(std::strlen(command_line));
+    if (zvstring::AppendUtf8(bytes, bytes + n, line, true) != 0)
+    {
+        line = zvstring();
+        line.AppendNarrow(n, command_line);
+    }
+    return line;
+}
+
 int zvsyswin::WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int)
 {
     zvsysplatform::instance = instance;
     InitCom();
     const zvstring title(kTitle);
-    zvstring line;
-    if (command_line)
-        line.AppendNarrow(int64(std::strlen(command_line)), command_line);  // one character per byte
+    const zvstring line = CommandLineText(command_line);
     void* memory = zvmemory::Allocate(sizeof(zvsysprogram), "zvsysprogram", true);
     if (!memory)
         return 0;
