@@ -58,6 +58,24 @@ void ReportError(tif_call* call, const char* format, va_list arguments)
     LogTifError(call, text);
 }
 
+// Colour with unassociated alpha, stored top row first in one plane: read as stored, since the
+// library's RGBA reader would premultiply the colours and the engine's pictures keep them straight.
+bool HasStraightAlpha(TIFF* tif)
+{
+    uint16 photometric = 0;
+    uint16 planar = PLANARCONFIG_CONTIG;
+    uint16 orientation = ORIENTATION_TOPLEFT;
+    uint16 extra_count = 0;
+    uint16* extra = nullptr;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    if (!TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extra_count, &extra))
+        return false;
+    return photometric == PHOTOMETRIC_RGB && planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT &&
+           extra_count == 1 && extra && extra[0] == EXTRASAMPLE_UNASSALPHA;
+}
+
 void ReportWarning(const char* format, va_list arguments)
 {
     char text[512] = {};
@@ -65,7 +83,8 @@ void ReportWarning(const char* format, va_list arguments)
         std::vsnprintf(text, sizeof text, format, arguments);
     if (std::strstr(text, "Unknown field with tag"))
         return;
-    zvlog::Print(false, "zvimage", "(WARNING:  %s)", static_cast<const char*>(text));
+    // A line of its own: the library warns at any point of a load or save.
+    zvlog::Print(false, "zvimage", "(WARNING:  %s)\n", static_cast<const char*>(text));
 }
 
 // Per-handle handlers: returning 1 keeps the library from also calling the process-wide ones.
@@ -354,7 +373,7 @@ int32 zvimage::LoadTif(const zvstring& path, bool top_down, bool verbose)
     {
         if (verbose)
             zvlog::Print(false, "zvimage", "(%ux%ux%ux%u) ", w, h, uint32(samples), uint32(bits));
-        if (samples == 4 && bits == 8)
+        if (samples == 4 && bits == 8 && !HasStraightAlpha(tif))
         {
             if (!TIFFReadRGBAImageOriented(tif, w, h, reinterpret_cast<uint32*>(pixels.items),
                                            top_down ? ORIENTATION_TOPLEFT : ORIENTATION_BOTLEFT, 0))
@@ -440,6 +459,12 @@ int32 zvimage::SaveTif(const zvstring& path, int32 compression, bool top_down) c
     TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16(ORIENTATION_TOPLEFT));
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16(PLANARCONFIG_CONTIG));
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16(channels < 2 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB));
+    if (channels == 4)
+    {
+        // The fourth sample is alpha, not colour: readers expect it named.
+        const uint16 extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16(1), extra);
+    }
     if (compression == 0)
         TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16(COMPRESSION_NONE));
     else if (compression == 1)

@@ -846,6 +846,25 @@ TEST(ZvImageTif, FourEightBitSamplesGoThroughTheRgbaReader)
     EXPECT_EQ(Pixels(image), Flipped(f.pixels, 12));
 }
 
+TEST(ZvImageTif, LibraryWarningsAreLinesOfTheirOwn)
+{
+    // Four samples of colour without an extra-samples tag: the library warns while it reads.
+    tif_fixture f;
+    f.width = 3;
+    f.height = 2;
+    f.samples = 4;
+    f.pixels = Pattern(24, 5);
+    WriteTif("unnamed_alpha.tif", f);
+    const image_log log("tif_warning");
+    zvimage image;
+    ASSERT_EQ(image.LoadTif(Path("unnamed_alpha.tif"), true, true), 1);
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 2u) << log.Text();
+    EXPECT_EQ(lines[0].text.rfind("loading tif 'unnamed_alpha.tif'=(WARNING:  ", 0), 0u) << log.Text();
+    EXPECT_EQ(lines[0].text.back(), ')') << log.Text();
+    EXPECT_EQ(lines[1].text, "(3x2x4x8) ok") << log.Text();
+}
+
 TEST(ZvImageTif, TiledEightBitFilesCoverPartialTiles)
 {
     for (uint16 samples : {1, 2, 3, 4})
@@ -1015,10 +1034,21 @@ TEST(ZvImageTif, SaveRoundTripsEveryLayoutAndCompression)
                     EXPECT_EQ(tag, channels < 2 ? 1 : 2) << trace;
                     TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &tag);
                     EXPECT_EQ(tag, 1) << trace;
+                    // A fourth sample is named as straight alpha.
+                    uint16 extra_count = 0;
+                    uint16* extra = nullptr;
+                    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra_count, &extra);
+                    ASSERT_EQ(extra_count, channels == 4 ? 1 : 0) << trace;
+                    if (channels == 4)
+                    {
+                        EXPECT_EQ(extra[0], EXTRASAMPLE_UNASSALPHA) << trace;
+                    }
                     TIFFClose(tif);
 
                     zvimage back;
+                    const image_log log("tif_round_trip");
                     ASSERT_EQ(back.LoadTif(Path("saved.tif"), top_down, false), 1) << trace;
+                    EXPECT_EQ(log.Count("WARNING"), 0) << trace << log.Text();
                     EXPECT_EQ(back.channels, channels);
                     EXPECT_EQ(back.bits_per_channel, bits);
                     EXPECT_EQ(Pixels(back), stored) << trace;
