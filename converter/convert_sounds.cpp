@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace
@@ -80,22 +81,103 @@ struct decoded_sound
     ~decoded_sound() { std::free(samples); }
 };
 
+uint32 Little16(const uint8* p)
+{
+    return uint32(p[0]) | uint32(p[1]) << 8;
+}
+
+uint32 Little32(const uint8* p)
+{
+    return Little16(p) | Little16(p + 2) << 16;
+}
+
+bool IsTag(const uint8* p, const char* tag)
+{
+    return std::memcmp(p, tag, 4) == 0;
+}
+
+// The decoder believes every chunk length it reads: a claim past the end makes it read past the
+// buffer or allocate the claim. So the chunks are walked here first, the way the decoder walks
+// them (a pad byte after an odd chunk unless the file ends), and only the bytes up to the end of
+// the data chunk go on to it. Chunks after the data are never read, so they are not judged.
+// Returns that length, or 0 with the code the decoder gives for the same fault.
+int64 CheckedWaveLength(const uint8* bytes, int64 count, ALenum& error)
+{
+    if (count >= 4 && !IsTag(bytes, "RIFF"))
+    {
+        error = ALUT_ERROR_UNSUPPORTED_FILE_TYPE;
+        return 0;
+    }
+    if (count >= 12 && !IsTag(bytes + 8, "WAVE"))
+    {
+        error = ALUT_ERROR_UNSUPPORTED_FILE_SUBTYPE;
+        return 0;
+    }
+    error = ALUT_ERROR_CORRUPT_OR_TRUNCATED_DATA;
+    bool have_format = false;
+    for (int64 at = 12; count - at >= 8;)
+    {
+        const uint8* chunk = bytes + at;
+        const int64 length = Little32(chunk + 4);
+        at += 8;
+        if (length > count - at)
+            return 0;
+        if (IsTag(chunk, "data"))
+            return have_format ? at + length : 0;
+        if (IsTag(chunk, "fmt "))
+        {
+            if (length < 16)
+                return 0;
+            const uint8* field = chunk + 8;
+            const uint32 channels = Little16(field + 2);
+            const uint32 rate = Little32(field + 4);
+            const uint32 bits = Little16(field + 14);
+            const uint32 tag = Little16(field);
+            // PCM in the four layouts the sound data knows, or 8-bit mu-law, which the decoder
+            // widens to 16 bits; anything else it refuses as a subtype or would turn into an
+            // unknown format. Block align and byte rate are not read by it, and writers often
+            // get them wrong: they are not judged.
+            const bool pcm = tag == 1 && (bits == 8 || bits == 16);
+            const bool mu_law = tag == 7 && bits == 8;
+            if ((!pcm && !mu_law) || (channels != 1 && channels != 2))
+            {
+                error = ALUT_ERROR_UNSUPPORTED_FILE_SUBTYPE;
+                return 0;
+            }
+            if (rate == 0)
+                return 0;
+            have_format = true;
+        }
+        at += length;
+        if ((length & 1) && at < count)
+            ++at;
+    }
+    return 0;  // no data chunk
+}
+
 // The file is read through the engine's file layer, which finds a name of any case and takes
 // paths of any script; the decoder only sees the bytes.
 void Decode(const zvstring& path, decoded_sound& sound)
 {
+    // The decoder takes no more than its size type holds; a larger file is refused before it is
+    // read, and the read is capped in case the file grows in between.
+    constexpr int64 kLargest = 0x7fffffff;
     zvslist<uint8> bytes;
-    const int64 read = zvsysfile::ReadFileRange(path, bytes, 0, 0);
-    if (read < 1 || read > int64(0x7fffffff))
+    const int64 size = zvsysfile::GetFileSize(path);
+    const int64 read = size < 1 || size > kLargest ? -1 : zvsysfile::ReadFileRange(path, bytes, 0, kLargest + 1);
+    if (read < 1 || read > kLargest)
     {
         sound.error = ALUT_ERROR_IO_ERROR;
         return;
     }
+    const int64 length = CheckedWaveLength(bytes.items, read, sound.error);
+    if (length == 0)
+        return;
     std::lock_guard<std::mutex> lock(decoder_mutex);
     if (decoding_context)
         set_thread_context(decoding_context);
     alutGetError();  // drop an error left by an earlier call, so the one logged is this file's
-    sound.samples = alutLoadMemoryFromFileImage(bytes.items, ALsizei(read), &sound.format, &sound.size,
+    sound.samples = alutLoadMemoryFromFileImage(bytes.items, ALsizei(length), &sound.format, &sound.size,
                                                 &sound.frequency);
     if (!sound.samples)
         sound.error = alutGetError();
