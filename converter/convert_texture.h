@@ -37,3 +37,11 @@ struct convert_texture_paths
 convert_texture& AppendTexture(zvslist<convert_texture>& jobs, const zvstring& name, const zvstring& channel,
                                bool compress);
 convert_texture& AppendTexture(zvslist<convert_texture>& jobs, const char* name, const char* channel, bool compress);
+
+// The size of the image the converter reads for a path without extension (the first of .bmp,
+// .tif and .png of more than 32 bytes), -1 when there is none; extension receives its extension.
+int64 SourceImageSize(const zvstring& path_without_extension, const char** extension = nullptr);
+
+// Whether a lower-case file name is one the converter writes into a source folder itself: the
+// previews and repaint templates.
+bool IsConverterOutput(const zvstring& lower_name);

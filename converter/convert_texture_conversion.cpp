@@ -38,24 +38,38 @@ uint64 convert_aircraft::GetSourceTime(const zvstring& path_without_extension)
     return newest;
 }
 
+int64 SourceImageSize(const zvstring& path_without_extension, const char** extension)
+{
+    for (const char* candidate : kImageExtensions)
+    {
+        const int64 size = zvsysfile::GetFileSize(path_without_extension + zvstring(candidate));
+        if (size > 32)
+        {
+            if (extension)
+                *extension = candidate;
+            return size;
+        }
+    }
+    return -1;
+}
+
+bool IsConverterOutput(const zvstring& lower_name)
+{
+    const auto starts = [&lower_name](const char* prefix) {
+        return lower_name.Left(zvstring(prefix).Length()) == zvstring(prefix);
+    };
+    return (starts("preview_") || starts("repaint_")) && lower_name.Right(4) == zvstring(".tif");
+}
+
 int64 convert_aircraft::FindSourceImage(const convert_texture_paths& paths, const zvstring& name)
 {
-    const auto first_image = [](const zvstring& base) -> int64 {
-        for (const char* extension : kImageExtensions)
-        {
-            const int64 size = zvsysfile::GetFileSize(base + zvstring(extension));
-            if (size > 32)
-                return size;
-        }
-        return -1;
-    };
     if (!paths.RepaintFolder.IsEmpty())
     {
-        const int64 size = first_image(paths.SourceFolder + paths.RepaintFolder + name);
+        const int64 size = SourceImageSize(paths.SourceFolder + paths.RepaintFolder + name);
         if (size > 0)
             return size;
     }
-    return first_image(paths.SourceFolder + name);
+    return SourceImageSize(paths.SourceFolder + name);
 }
 
 bool convert_aircraft::NeedsUpdate(const convert_texture& texture, const convert_texture_paths& paths) const

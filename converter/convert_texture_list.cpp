@@ -281,20 +281,38 @@ void convert_aircraft::CheckTextureFiles(const zvstring& source_folder)
     const zvslist<zvstring> files = zvsysfile::ListFiles(source_folder, zvstring("*.*"), true, false);
     for (const zvstring& file : files)
     {
-        if (EndsWith(file, ".bmp") || EndsWith(file, ".png") || EndsWith(file, ".tif"))
+        // Names compare as the file lookup compares them: case does not matter.
+        zvstring lower = file;
+        lower.ToLower();
+        if (EndsWith(lower, ".bmp") || EndsWith(lower, ".png") || EndsWith(lower, ".tif"))
         {
+            if (IsConverterOutput(lower))
+                continue;
             zvstring base = WithoutLast(file, 4);
-            if (EndsWith(base, "_alpha"))
-                base = WithoutLast(base, 6);
-            else if (EndsWith(base, "_0") || EndsWith(base, "_1") || EndsWith(base, "_2"))
+            const zvstring lower_base = WithoutLast(lower, 4);
+            bool companion = false;
+            if (EndsWith(lower_base, "_alpha") || EndsWith(lower_base, "_mask"))
+            {
+                // The alpha image read with a texture, or the mask drawn for it.
+                base = WithoutLast(base, EndsWith(lower_base, "_alpha") ? 6 : 5);
+                companion = true;
+            }
+            else if (EndsWith(lower_base, "_0") || EndsWith(lower_base, "_1") || EndsWith(lower_base, "_2"))
+            {
                 base = WithoutLast(base, 2);
+            }
             bool used = false;
             for (const convert_texture& texture : TextureJobs)
-                used = used || FindSource(texture, base) != nullptr;
+                for (const convert_texture_source& source : texture.Sources)
+                    used = used || source.Name.CompareNoCase(base) == 0;
+            // Of images that differ only in their extension the lookup reads the first it tries.
+            const char* read = nullptr;
+            if (used && !companion && SourceImageSize(source_folder + WithoutLast(file, 4), &read) > 0)
+                used = lower.Right(4) == zvstring(read);
             if (!used)
                 Controller->AddReportLine(zvstring("texture ") + file + zvstring(" not used"));
         }
-        else if (EndsWith(file, ".jpg") || EndsWith(file, ".jpeg"))
+        else if (EndsWith(lower, ".jpg") || EndsWith(lower, ".jpeg"))
         {
             Controller->AddReportLine(zvstring("texture format jpg not allowed: ") + file);
         }

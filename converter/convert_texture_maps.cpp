@@ -396,9 +396,15 @@ zvslist<zvstring> convert_aircraft::CollectRepaintFolders(const convert_texture_
     {
         const zvstring folder = sub + zvstring("/");
         for (const zvstring& file : zvsysfile::ListFiles(paths.SourceFolder + folder, zvstring("*.*"), true, false))
+        {
+            zvstring lower = file;
+            lower.ToLower();
+            if (IsConverterOutput(lower))
+                continue;  // the repaint's own preview and template
             if (zvsysfile::GetFileSize(paths.SourceFolder + file) < 8)
                 Controller->AddReportLine(zvstring("repaint ") + sub +
                                           zvstring(": no matching file in base folder for ") + file);
+        }
         if (!IsSelected(TargetSettings.Repaints, sub))
             continue;
         zvlog::Print(false, kTag, "repaint folder: %s\n", folder);

@@ -2,6 +2,7 @@
 // materials, and the report lines of the missing- and unused-texture checks.
 #include "converter/convert_aircraft.h"
 #include "converter/convert_aircraft_controller.h"
+#include "scene_data/zvimage.h"
 #include "scene_data/zvxglmaterial.h"
 #include "scene_data/zvxglscene.h"
 
@@ -165,5 +166,37 @@ TEST(ConvertTextureList, ChecksReportMissingUnusedAndRefusedImages)
     f.controller.ClearReport();
     f.worker.CheckMissingTextures(paths);
     EXPECT_EQ(ReportLines(f.controller), (std::vector<std::string>{"missing texture: tail", "missing texture: nose"}));
+}
+
+// An image is used when the texture lookup reads it: names of any case, the first of its
+// extensions, alpha companions and masks with it; the converter's own previews and templates are
+// never reported.
+TEST(ConvertTextureList, UnusedImagesAreJudgedAsTheLookupFindsThem)
+{
+    worker_fixture f("unused");
+    const std::string source = FreshFolder("unused_source");
+    const auto grey = [](uint32, uint32, uint32) { return uint8(90); };
+    for (const char* image : {"body-01", "Glass_Alpha", "wing", "wing_mask", "preview_plane", "repaint_plane",
+                              "REPAINT_other", "stray_mask"})
+        WritePng(source + image, 8, 8, 3, grey);
+    // Both a .tif and a .png of the tail: the lookup reads the .tif, the .png is not used.
+    const zvimage tif(8, 8, 3, 8, zvstring("tail"));
+    ASSERT_EQ(tif.SaveTif(zvtest::FromUtf8(source + "tail.tif"), 0, true), 1);
+    WritePng(source + "tail", 8, 8, 3, grey);
+    for (const char* image : {"preview_plane", "repaint_plane", "REPAINT_other"})
+    {
+        // The converter writes its previews and templates as tif files.
+        std::filesystem::rename(source + image + ".png", source + image + ".tif");
+    }
+    std::filesystem::rename(source + "body-01.png", source + "body-01.PNG");
+
+    f.worker.AddTexture(zvstring("BODY-01"), zvstring("diffuse"));
+    f.worker.AddTexture(zvstring("glass"), zvstring("diffuse"));
+    f.worker.AddTexture(zvstring("wing"), zvstring("diffuse"));
+    f.worker.AddTexture(zvstring("tail"), zvstring("diffuse"));
+    f.worker.CheckTextureFiles(zvtest::FromUtf8(source));
+    std::vector<std::string> lines = ReportLines(f.controller);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"texture stray_mask.png not used", "texture tail.png not used"}));
 }
 }  // namespace

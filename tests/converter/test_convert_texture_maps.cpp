@@ -393,6 +393,9 @@ TEST(ConvertRepaints, SelectedFoldersAreCopiedConvertedAndReported)
         WritePng(folders.source + sub + "/body", 8, 8, 3, Flat({200, 0, 0}));
         WriteText(folders.source + sub + "/repaint.zvr", std::string(sub) == "Empty" ? "" : "marker");
     }
+    // The converter's own preview and template of a repaint have no match in the base folder.
+    WriteText(folders.source + "Red/preview_plane.tif", "preview of the repaint");
+    WriteText(folders.source + "Red/Repaint_Plane.TIF", "template of the repaint");
     f.worker.TargetSettings.Repaints.Append(zvstring("Red"));
     f.worker.TargetSettings.Repaints.Append(zvstring("Empty"));
     AppendTexture(f.worker.TextureJobs, "body", "diffuse", true).AppendSource("body", "diffuse");
@@ -407,6 +410,8 @@ TEST(ConvertRepaints, SelectedFoldersAreCopiedConvertedAndReported)
     EXPECT_NE(report.find("repaint Red: no matching file in base folder for repaint.zvr\r\n"), std::string::npos);
     EXPECT_NE(report.find("repaint Blue: no matching file in base folder for repaint.zvr\r\n"), std::string::npos);
     EXPECT_EQ(report.find("for body.png"), std::string::npos);
+    EXPECT_EQ(report.find("_plane"), std::string::npos) << report;
+    EXPECT_EQ(report.find("_Plane"), std::string::npos) << report;
     EXPECT_EQ(report.find("repaint Empty"), std::string::npos);
     EXPECT_DOUBLE_EQ(f.controller.GetProgress(), 1.0);
 
