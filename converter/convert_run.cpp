@@ -171,7 +171,18 @@ void convert_aircraft::ConvertAircraft()
         ConvertTextures(AircraftName, paths);
     }
 
-    Controller->WriteReport(source_folder + zvstring("report.txt"));
+    // A failed step says why in the report too, with the window's text.
+    const auto report_failure = [&] {
+        const zvstring reason = Controller->GetErrorText();
+        if (reason.IsEmpty())
+            return;
+        Controller->AddReportLine(reason);
+        Controller->WriteReport(source_folder + zvstring("report.txt"));
+    };
+    if (Controller->IsStopped())
+        report_failure();
+    else
+        Controller->WriteReport(source_folder + zvstring("report.txt"));
     LogLine("converting done\n");
     if (Controller->IsStopped())
         return;
@@ -189,7 +200,10 @@ void convert_aircraft::ConvertAircraft()
     } while (Controller->ArePreviewsPending() && !Controller->IsStopped());
     zvcollision::Log("checking previews done\n");
     if (Controller->IsStopped())
+    {
+        report_failure();
         return;
+    }
 
     if (TargetDesktop)
     {
@@ -197,6 +211,11 @@ void convert_aircraft::ConvertAircraft()
         TargetSettings = FindTargetSettings(ModelSettings, "Desktop");
         ConvertPreviews(AircraftName, {source_folder, desktop_folder, zvstring()});
         zvcollision::Log("converting previews done\n");
+        if (Controller->IsStopped())
+        {
+            report_failure();
+            return;
+        }
     }
     LogLine("all done\n");
     Controller->SetTask(zvstring("done"));

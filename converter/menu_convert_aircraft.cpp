@@ -232,7 +232,11 @@ void menu_convert_aircraft::Paint(const zvprogram_viewport& viewport, zvrenderer
     const float32 filled = ProgressWidth();
     if (filled > 0)
     {
-        painter->SetColor(0.1f, 0.9f, 0.1f, 1.0f);
+        // A run that failed shows how far it came in the error's colour, never as a green bar.
+        if (controller && !controller->GetErrorText().IsEmpty())
+            painter->SetColor(kOrange[0], kOrange[1], kOrange[2], kOrange[3]);
+        else
+            painter->SetColor(0.1f, 0.9f, 0.1f, 1.0f);
         painter->FillRect(kBarX, kBarY, filled, kBarHeight);
     }
     painter->Flush();

@@ -197,7 +197,8 @@ TEST(ConvertRun, MissingModelFileFailsAfterTheCopies)
 }
 
 // Without its .qgi the desktop converts only the repaint textures and goes on to the previews, in
-// the logged order; a mobile target runs the geometry, which fails, and makes no previews.
+// the logged order; a mobile target runs the geometry, which fails, reports why and makes no
+// previews.
 TEST(ConvertRun, DesktopWithoutSceneConvertsRepaintsOnlyMobileFails)
 {
     struct branch_case
@@ -252,6 +253,8 @@ TEST(ConvertRun, DesktopWithoutSceneConvertsRepaintsOnlyMobileFails)
         else
         {
             EXPECT_EQ(Error(f.controller), "cannot load plane.qgi");
+            // The report says why the run stopped, as the window does.
+            EXPECT_EQ(report, std::string("plane\r\n\n\r\ncannot load plane.qgi\r\n"));
             EXPECT_EQ(Narrow(f.worker.TargetSettings.Target), "Mobile");
             EXPECT_GE(zvtest::FindLine(lines, "converting done"), 0);
             EXPECT_EQ(log.Count("checking previews"), 0);

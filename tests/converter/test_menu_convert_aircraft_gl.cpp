@@ -108,6 +108,9 @@ TEST(MenuConvertAircraftOnDisplay, ButtonsAndProgressBar)
             std::this_thread::yield();
         frame();
         EXPECT_EQ(pixel(48, 528), (rgb{0, 255, 0}));
+        // A failed run's bar shows how far it came in the error's orange, not in green.
+        near(pixel(100, 343), {230, 102, 26});
+        near(pixel(150, 343), {51, 51, 51});
         delete app;
     });
 }
