@@ -170,6 +170,9 @@ public:
     // Report lines for ugly geometry names, references to missing geometries and geometries
     // referenced never or more than once.
     void CheckGeometries(const zvslist<zvstring>& references, const zvslist<zvxglgeometry*>& geometries);
+    // A report line per geometry name that graphics objects name more than once, in order of first
+    // mention: the model keeps such a geometry with its first graphics object only.
+    void CheckGraphicsGeometryUses(const zvslist<zvstring>& graphics_references);
     // The convex hull of the mesh's points; an empty mesh when no hull can be built.
     static std::unique_ptr<zvxglmesh> CreateCollisionMesh(const zvxglmesh& mesh);
     // Collapses vertices onto neighbours, cheapest first, until at most maximum remain (or no
@@ -202,7 +205,8 @@ private:
     void RenderPreviewItem(const zvstring& item, const zvstring& mode);
     // Steps of the geometry conversion. The description's graphics objects register their textures
     // and animation targets (false, after Fail, for a target used twice).
-    static void ReadDescription(zvmodelmanager& manager, const zvstring& path, zvslist<zvstring>& references);
+    static void ReadDescription(zvmodelmanager& manager, const zvstring& path, zvslist<zvstring>& references,
+                                zvslist<zvstring>& graphics_references);
     bool RegisterDescriptionTextures(zvmodelmanager& manager);
     void ApplyClampToEdge(zvxglscene& scene);
     void BuildCollisionMesh(zvxglgeometry& geometry);

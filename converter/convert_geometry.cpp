@@ -57,11 +57,14 @@ float32 FoldWeight(float32 x)
 // ---- the model manager's view of the description --------------------------------------------------
 
 // Reads the description into the manager without building the model: its graphics objects are
-// created, and every name by which it refers to a geometry is collected, in reading order.
-void convert_aircraft::ReadDescription(zvmodelmanager& manager, const zvstring& path, zvslist<zvstring>& references)
+// created, and every name by which it refers to a geometry is collected, in reading order, all
+// of them and those of the graphics objects apart.
+void convert_aircraft::ReadDescription(zvmodelmanager& manager, const zvstring& path, zvslist<zvstring>& references,
+                                       zvslist<zvstring>& graphics_references)
 {
     manager.CollectGeometryNames(path);
     manager.GetGeometryNames(references);
+    manager.GetGraphicsGeometryNames(graphics_references);
 }
 
 // ---- the conversion -------------------------------------------------------------------------------
@@ -76,9 +79,11 @@ void convert_aircraft::ConvertGeometries(const zvstring& aircraft_name, const co
     TextureJobs.Clear();
 
     zvslist<zvstring> references;
+    zvslist<zvstring> graphics_references;
     {
         auto manager = std::make_unique<zvmodelmanager>();
-        ReadDescription(*manager, paths.TargetFolder + aircraft_name + zvstring(".zvd"), references);
+        ReadDescription(*manager, paths.TargetFolder + aircraft_name + zvstring(".zvd"), references,
+                        graphics_references);
         if (!RegisterDescriptionTextures(*manager))
             return;
     }
@@ -162,6 +167,7 @@ void convert_aircraft::ConvertGeometries(const zvstring& aircraft_name, const co
     Controller->SetDimensions(maximum[0] - minimum[0], maximum[1] - minimum[1], maximum[2] - minimum[2]);
 
     CheckGeometries(references, scene.geometry_list);
+    CheckGraphicsGeometryUses(graphics_references);
 
     Controller->SetItem(aircraft_name + zvstring(".zvb"));
     Controller->SetAction(zvstring("saving binary"));
@@ -325,5 +331,27 @@ void convert_aircraft::CheckGeometries(const zvslist<zvstring>& references, cons
             zvlog::Print(false, kTag, "geometry referenced multiple times: %s\n", geometry->name);
             Controller->AddReportLine(zvstring("geometry referenced multiple times: ") + geometry->name);
         }
+    }
+}
+
+void convert_aircraft::CheckGraphicsGeometryUses(const zvslist<zvstring>& graphics_references)
+{
+    for (int64 k = 0; k < graphics_references.count; ++k)
+    {
+        const zvstring& name = graphics_references[k];
+        bool earlier = false;
+        for (int64 j = 0; j < k && !earlier; ++j)
+            earlier = graphics_references[j] == name;
+        if (earlier)
+            continue;
+        int64 uses = 0;
+        for (const zvstring& reference : graphics_references)
+            uses += reference == name ? 1 : 0;
+        if (uses < 2)
+            continue;
+        const zvstring line = zvstring("geometry '") + name + zvstring("' is used by ") +
+                              zvstring::FromInt64(uses, 0, 10) + zvstring(" graphics objects");
+        zvlog::Print(false, kTag, "%s\n", line);
+        Controller->AddReportLine(line);
     }
 }

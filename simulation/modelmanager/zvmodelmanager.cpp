@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <unordered_set>
 
 namespace
 {
@@ -292,6 +293,22 @@ int64 Occurrences(const zvslist<zvxglgeometry*>& list, const zvxglgeometry* geom
         n += entry == geometry ? 1 : 0;
     return n;
 }
+
+// The combined merge deletes the geometries it joins: a geometry named twice stays with its
+// first mention only (first object in list order, first place in its list).
+void KeepFirstMentions(const zvslist<graphics*>& objects)
+{
+    std::unordered_set<const zvxglgeometry*> taken;
+    for (graphics* object : objects)
+    {
+        zvslist<zvxglgeometry*> kept;
+        for (zvxglgeometry* geometry : object->GeometryList)
+            if (taken.insert(geometry).second)
+                kept.Append(geometry);
+        if (kept.count != object->GeometryList.count)
+            object->SetGeometryList(kept);
+    }
+}
 }  // namespace
 
 bool zvmodelmanager::Load(int32 model_id_in, const zvstring& geometry_path, const zvstring& description_path,
@@ -379,8 +396,12 @@ bool zvmodelmanager::Load(int32 model_id_in, const zvstring& geometry_path, cons
             object->AppendGeometry(used);
         for (zvxglgeometry* geometry : model_scene.geometry_list)
             if (const int64 n = Occurrences(used, geometry); n > 1)
+            {
                 zvlog::Print(true, kTag, "geometry '%s' is used multiple times (%d) in zvgraphics objects.\n",
                              geometry->name, int32(n));
+                error = 1;
+            }
+        KeepFirstMentions(GraphicObjects);
     }
 
     if (verbose)
@@ -571,10 +592,23 @@ void zvmodelmanager::ComputeBounds()
 
 void zvmodelmanager::BuildCombinedGeometry(bool combine)
 {
+    // The merge deletes what it joins: a geometry that another list still holds (a rotor's
+    // blurred or disk list, a second mention) is left out of it and kept as it is.
+    zvslist<zvxglgeometry*> held;
+    for (graphics* object : GraphicObjects)
+        object->CollectGeometry(held);
+    std::unordered_set<const zvxglgeometry*> seen;
+    std::unordered_set<const zvxglgeometry*> shared;
+    for (const zvxglgeometry* geometry : held)
+        if (!seen.insert(geometry).second)
+            shared.insert(geometry);
+
     for (graphics* object : GraphicObjects)
     {
         zvslist<zvxglgeometry*> own;
-        object->AppendGeometry(own);
+        zvslist<zvxglgeometry*> kept;
+        for (zvxglgeometry* geometry : object->GeometryList)
+            (shared.count(geometry) ? kept : own).Append(geometry);
         int64 patches = 0;
         for (zvxglgeometry* geometry : own)
             patches += geometry->patch_list.count;
@@ -584,13 +618,17 @@ void zvmodelmanager::BuildCombinedGeometry(bool combine)
         int32 gathered = 0;
         int32 combined = 0;
         zvxglscene::MergePatchesByMaterial(own, merged, model_scene, gathered, combined);
-        object->SetGeometryList(merged);
+        kept.AppendList(merged);
+        object->SetGeometryList(kept);
     }
+    // A geometry in two lists still gives its patches to the buffers once.
     zvslist<zvxglpatch*> patches;
+    std::unordered_set<const zvxglgeometry*> packed_geometries;
     for (graphics* object : GraphicObjects)
         for (zvxglgeometry* geometry : object->GeometryList)
-            for (zvxglpatch* patch : geometry->patch_list)
-                patches.Append(patch);
+            if (packed_geometries.insert(geometry).second)
+                for (zvxglpatch* patch : geometry->patch_list)
+                    patches.Append(patch);
     zvslist<zvxglpatch*> packed(patches);
     zvxglpatch_buffer::PackPatches(packed, zvstring("model ") + name, combine);
     zvxglpatch_buffer::OptimizePatches(patches, combine);
@@ -933,15 +971,24 @@ void zvmodelmanager::CollectGeometryNames(const zvstring& description_path)
 {
     verbose = 0;
     geometry_names.Clear();
+    graphics_geometry_names.Clear();
     zvlink_context context;
     context.AddPointerResolver(zvpointer_typeinfo<zvxglgeometry>(), 0, [this](const zvstring& text) -> void* {
         geometry_names.Append(text);
         return nullptr;
     });
+    context.AddPointerResolver(zvpointer_typeinfo<zvxglgeometry>(), kGraphicObjects.hash,
+                               [this](const zvstring& text) -> void* {
+                                   geometry_names.Append(text);
+                                   graphics_geometry_names.Append(text);
+                                   return nullptr;
+                               });
     LoadDescription(description_path, context);
 }
 
 void zvmodelmanager::GetGeometryNames(zvslist<zvstring>& out) const { out = geometry_names; }
+
+void zvmodelmanager::GetGraphicsGeometryNames(zvslist<zvstring>& out) const { out = graphics_geometry_names; }
 
 void zvmodelmanager::LoadCleanConfiguration()
 {

@@ -259,6 +259,8 @@ public:
     // Reads a description without linking anything and records every geometry name it refers to.
     void CollectGeometryNames(const zvstring& description_path);
     void GetGeometryNames(zvslist<zvstring>& out) const;
+    // The part of those names that graphics objects refer to, in the same order.
+    void GetGraphicsGeometryNames(zvslist<zvstring>& out) const;
     // Applies "<folder><name>_clean.zvd" onto the existing objects, then refreshes every element.
     void LoadCleanConfiguration();
 
@@ -303,6 +305,7 @@ public:
     zvuniversestate* dynamics_state = nullptr;
     zvuniversestate* absorbed_state = nullptr;
     zvslist<zvstring> geometry_names;
+    zvslist<zvstring> graphics_geometry_names;  // the graphics objects' share of geometry_names
     zvxglscene model_scene;
     int32 model_id = -1;
     zvslist<zvstring> variable_names;

@@ -248,12 +248,72 @@ TEST(ConvertGeometry, DescriptionNamesGeometriesAndTextures)
     EXPECT_EQ(Report(f),
               "geometry panel_frame has ugly name\r\n"
               "geometry Ghost does not exist\r\n"
-              "geometry referenced multiple times: panel_frame\r\n");
+              "geometry referenced multiple times: panel_frame\r\n"
+              "geometry 'panel_frame' is used by 2 graphics objects\r\n");
     EXPECT_EQ(capture.Count("geometry referenced multiple times: panel_frame\n"), 1);
     bool skin = false;
     for (const convert_texture& job : f.worker.TextureJobs)
         skin = skin || zvtest::Narrow(job.Name) == "skin";
     EXPECT_TRUE(skin);
+}
+
+// The model keeps a geometry with the first graphics object that names it: every name named more
+// than once by graphics objects (by two of them, or twice by one) gets a line with its count.
+TEST(ConvertGeometry, ReportsGeometriesNamedByMoreThanOneGraphicsObject)
+{
+    const struct
+    {
+        std::vector<const char*> names;
+        std::string report;
+    } cases[] = {
+        {{}, ""},
+        {{"Wing", "Tail"}, ""},
+        {{"Wing", "Wing"}, "geometry 'Wing' is used by 2 graphics objects\r\n"},
+        {{"Tail", "Wing", "Tail", "Ghost", "Tail", "Wing"},
+         "geometry 'Tail' is used by 3 graphics objects\r\ngeometry 'Wing' is used by 2 graphics objects\r\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.report);
+        worker_fixture f("geometry_graphics_uses");
+        zvslist<zvstring> names;
+        for (const char* name : c.names)
+            names.Append(zvstring(name));
+        f.worker.CheckGraphicsGeometryUses(names);
+        EXPECT_EQ(Report(f), c.report);
+    }
+}
+
+// Through the whole geometry step: an element's reference to a geometry is not a graphics object's.
+TEST(ConvertGeometry, DescriptionReportsGeometriesSharedByGraphicsObjects)
+{
+    worker_fixture f("geometry_shared");
+    aircraft_folders folders("geometry_shared");
+    WriteScene(folders.source + "plane.qgi");
+    std::string objects;
+    const char* const lists[] = {"Body panel_frame", "Body", "Body Ghost Ghost"};
+    for (int k = 0; k < 3; ++k)
+        objects += "  <[geometry_test_display][g" + std::to_string(k) + "][0]\n    <[list_pointer][GeometryList][" +
+                   lists[k] + "]>\n  >\n";
+    zvtest::WriteFile(folders.target + "plane.zvd",
+                      "<[file][][]\n<[modelmanager][][]\n"
+                      "<[pointer_list_zvuniverse][DynamicObjects][]\n"
+                      "  <[swimmer][s][0]\n    <[pointer][Geometry][panel_frame]>\n  >\n>\n"
+                      "<[pointer_list_graphics][GraphicObjects][]\n" + objects + ">\n>\n");
+    f.worker.SelectDesktop();
+    zvtest::log_capture capture("geometry_shared");
+    f.worker.ConvertGeometries(zvstring("plane"), folders.paths);
+    EXPECT_EQ(zvtest::Narrow(f.controller.GetErrorText()), "");
+    EXPECT_EQ(Report(f),
+              "geometry panel_frame has ugly name\r\n"
+              "geometry Ghost does not exist\r\n"
+              "geometry Ghost does not exist\r\n"
+              "geometry referenced multiple times: Body\r\n"
+              "geometry referenced multiple times: panel_frame\r\n"
+              "geometry 'Body' is used by 3 graphics objects\r\n"
+              "geometry 'Ghost' is used by 2 graphics objects\r\n");
+    EXPECT_EQ(capture.Count("geometry 'Body' is used by 3 graphics objects\n"), 1);
+    EXPECT_GT(zvsysfile::GetFileSize(zvstring((folders.target + "plane.zvb").c_str())), 0);
 }
 
 TEST(ConvertGeometry, MissingSceneFailsAndWritesNothing)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -415,6 +416,165 @@ TEST(ModelLoad, CombinedGeometry)
     ASSERT_TRUE(first->buffer);
     EXPECT_EQ(first->buffer, joined->buffer);
 }
+
+// A geometry of two patches, so that merging it alone already joins something.
+zvxglgeometry* TwoPatches(const char* name, float64 x)
+{
+    zvxglgeometry* geometry = Box(name, {{x, 0, 0}, {x + 1, 1, 1}});
+    zvxglgeometry* second = Box(name, {{x, 2, 0}, {x + 1, 3, 1}});
+    geometry->patch_list.Append(second->patch_list[0]);
+    second->patch_list.count = 0;
+    delete second;
+    return geometry;
+}
+
+std::vector<std::string> Names(const zvslist<zvxglgeometry*>& geometries)
+{
+    std::vector<std::string> names;
+    for (const zvxglgeometry* geometry : geometries)
+        names.push_back(Narrow(geometry->name));
+    return names;
+}
+
+// How often the model's scene holds the geometry: once while it lives.
+int64 InScene(const zvmodelmanager& model, const zvxglgeometry* geometry)
+{
+    const zvslist<zvxglgeometry*>& list = model.model_scene.geometry_list;
+    return std::count(list.begin(), list.end(), geometry);
+}
+
+std::string SharedLine(const std::string& geometry, int uses)
+{
+    return "ERROR:  geometry '" + geometry + "' is used multiple times (" + std::to_string(uses) +
+           ") in zvgraphics objects.";
+}
+
+// A geometry named more than once by the graphics objects stays with its first mention only: the
+// first object in list order, the first place in its list.
+TEST(ModelLoad, SharedGeometryStaysWithItsFirstMention)
+{
+    model_files files("first_mention");
+    files.WriteScene({Box("a", {{0, 0, 0}, {1, 1, 1}}), Box("b", {{0, 0, 0}, {2, 2, 2}}),
+                      Box("c", {{0, 0, 0}, {3, 3, 3}})});
+    const struct
+    {
+        std::string graphics;
+        std::vector<std::vector<std::string>> lists;  // each object's GeometryList after loading
+        std::vector<std::string> lines;               // in the scene's geometry order
+    } cases[] = {
+        {Display("d", "a b") + Display("e", "a b"), {{"a", "b"}, {}}, {SharedLine("a", 2), SharedLine("b", 2)}},
+        {Display("d", "a a b"), {{"a", "b"}}, {SharedLine("a", 2)}},
+        {Display("d", "c") + Display("e", "b a") + Display("f", "a b c a"),
+         {{"c"}, {"b", "a"}, {}},
+         {SharedLine("a", 3), SharedLine("b", 2), SharedLine("c", 2)}},
+        {Display("d", "a") + Display("e", "b c"), {{"a"}, {"b", "c"}}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.graphics);
+        files.WriteDescription(Description(Probe("p"), c.graphics));
+        zvtest::log_capture log("mm_load_first_mention.log");
+        zvmodelmanager model;
+        ASSERT_TRUE(files.Load(model, 1.0, 1.0, false));
+        ASSERT_EQ(model.GraphicObjects.count, int64(c.lists.size()));
+        for (size_t k = 0; k < c.lists.size(); ++k)
+        {
+            EXPECT_EQ(Names(model.GraphicObjects[int64(k)]->GeometryList), c.lists[k]) << k;
+            for (zvxglgeometry* geometry : model.GraphicObjects[int64(k)]->GeometryList)
+                EXPECT_EQ(InScene(model, geometry), 1);
+        }
+        EXPECT_EQ(log.Count("used multiple times"), int(c.lines.size()));
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(HasLine(log, "zvmodelmanager", line)) << line;
+        EXPECT_EQ(model.error, c.lines.empty() ? 0 : 1);
+    }
+}
+
+// The whole path of a model that joins a scene, with geometries of two patches so that the merge
+// runs: the first object draws the merge of both shared geometries, the later object keeps
+// drawing its own, and nothing reads a geometry the merge deleted (run under the sanitizer).
+TEST(ModelLoad, SharedGeometryIsMergedOnlyForItsFirstObject)
+{
+    model_files files("shared_merge");
+    files.WriteScene({TwoPatches("a", 0), TwoPatches("b", 4), Box("own", {{0, 0, 0}, {1, 1, 1}}),
+                      Box("also", {{0, 0, 0}, {2, 2, 2}})});
+    files.WriteDescription(Description(Probe("p"), Display("d", "a b") + Display("e", "b a own also")));
+    zvtest::log_capture log("mm_load_shared_merge.log");
+    zvmodelmanager model;
+    ASSERT_TRUE(files.Load(model, 1.0, 1.0, false));
+    ASSERT_EQ(model.GraphicObjects.count, 2);
+    graphics* d = model.GraphicObjects[0];
+    graphics* e = model.GraphicObjects[1];
+    EXPECT_EQ(Names(d->GeometryList), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Names(e->GeometryList), (std::vector<std::string>{"own", "also"}));
+    EXPECT_EQ(model.error, 1);
+
+    model.InitDynamics(false, false);
+    model.PrepareGraphics();
+    ASSERT_EQ(d->GeometryList.count, 1);
+    ASSERT_EQ(e->GeometryList.count, 1);
+    EXPECT_NE(d->GeometryList[0], e->GeometryList[0]);
+    const struct
+    {
+        graphics* object;
+        int64 vertices;  // all patches of its geometries in one
+    } merged[] = {{d, 8}, {e, 4}};
+    for (const auto& m : merged)
+    {
+        zvxglgeometry* geometry = m.object->GeometryList[0];
+        EXPECT_EQ(InScene(model, geometry), 1);
+        ASSERT_EQ(geometry->patch_list.count, 1);
+        EXPECT_EQ(geometry->patch_list[0]->GetVertexCount(), m.vertices);
+    }
+    EXPECT_EQ(model.model_scene.geometry_list.count, 2);
+    ASSERT_EQ(model.render_list.count, 2);
+    EXPECT_EQ(model.render_list[0].object, d);
+    EXPECT_EQ(model.render_list[0].geometry, d->GeometryList[0]);
+    EXPECT_EQ(model.render_list[1].object, e);
+    EXPECT_EQ(model.render_list[1].geometry, e->GeometryList[0]);
+}
+
+// Objects that were never loaded through a description may still share a geometry (and a rotor's
+// other lists may name one of its GeometryList): the merge leaves such a geometry alone, joins the
+// rest, and the shared geometry's patches go to the buffers once.
+TEST(ModelLoad, CombinedGeometryLeavesGeometryHeldElsewhere)
+{
+    zvmodelmanager model;
+    model.name = zvstring("plane");
+    zvxglgeometry* shared = Box("shared", {{0, 0, 0}, {1, 1, 1}});
+    zvxglgeometry* left = Box("left", {{0, 0, 0}, {1, 0, 0}});
+    zvxglgeometry* right = Box("right", {{0, 1, 0}, {1, 1, 0}});
+    zvxglgeometry* pair = TwoPatches("pair", 3);
+    for (zvxglgeometry* geometry : {shared, left, right, pair})
+        model.model_scene.geometry_list.Append(geometry);
+    auto* one = new mm_display();
+    for (zvxglgeometry* geometry : {shared, left, right})
+        one->GeometryList.Append(geometry);
+    auto* two = new mm_display();
+    for (zvxglgeometry* geometry : {shared, pair, shared})
+        two->GeometryList.Append(geometry);
+    model.GraphicObjects.Append(one);
+    model.GraphicObjects.Append(two);
+
+    model.BuildCombinedGeometry(false);
+    for (graphics* object : {static_cast<graphics*>(one), static_cast<graphics*>(two)})
+    {
+        ASSERT_GE(object->GeometryList.count, 2);
+        EXPECT_EQ(object->GeometryList[0], shared);
+        const zvxglgeometry* joined = object->GeometryList[object->GeometryList.count - 1];
+        EXPECT_EQ(Narrow(joined->name), "join0");
+        EXPECT_EQ(InScene(model, joined), 1);
+        ASSERT_EQ(joined->patch_list.count, 1);
+        EXPECT_EQ(joined->patch_list[0]->GetVertexCount(), 4);
+    }
+    EXPECT_EQ(one->GeometryList.count, 2);
+    EXPECT_EQ(Names(two->GeometryList), (std::vector<std::string>{"shared", "shared", "join0"}));
+    EXPECT_EQ(InScene(model, shared), 1);
+    ASSERT_EQ(shared->patch_list.count, 1);
+    EXPECT_TRUE(shared->patch_list[0]->buffer);
+    EXPECT_EQ(model.model_scene.geometry_list.count, 3);
+}
+
 // Ambient and specular slots are searched only when the current renderer knows their index names;
 // the missing picture of a searched slot shows as a "not found" line.
 TEST(ModelLoad, TextureKindsUnknownWithoutRendererAreNotSearched)

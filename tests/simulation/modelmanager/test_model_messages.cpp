@@ -264,6 +264,8 @@ void CollectAndCheck(const std::string& path)
     names.Append(zvstring("old"));
     manager.GetGeometryNames(names);
     EXPECT_EQ(Narrowed(names), (std::vector<std::string>{"wing", "wing", "hull"}));
+    manager.GetGraphicsGeometryNames(names);
+    EXPECT_EQ(Narrowed(names), (std::vector<std::string>{"wing", "wing"}));
     EXPECT_EQ(manager.verbose, 0);
     ASSERT_EQ(manager.DynamicObjects.count, 3);
     auto* probe = static_cast<mm_probe*>(manager.DynamicObjects.items[0]);
@@ -281,6 +283,7 @@ void CollectAndCheck(const std::string& path)
     // A second call starts from an empty list.
     manager.CollectGeometryNames(zvstring(path.c_str()));
     EXPECT_EQ(manager.geometry_names.count, 3);
+    EXPECT_EQ(manager.graphics_geometry_names.count, 2);
 }
 
 TEST(ModelMessages, CollectGeometryNamesReadsWithoutLinking)
