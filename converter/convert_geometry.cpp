@@ -308,6 +308,25 @@ void convert_aircraft::CheckGeometries(const zvslist<zvstring>& references, cons
     for (const zvxglgeometry* geometry : geometries)
         if (IsUglyName(geometry->name))
             Controller->AddReportLine(zvstring("geometry ") + geometry->name + zvstring(" has ugly name"));
+    // Links find the first geometry of a name: the others of that name are never drawn.
+    for (int64 k = 0; k < geometries.count; ++k)
+    {
+        const zvstring& name = geometries[k]->name;
+        int64 same = 0;
+        bool earlier = false;
+        for (int64 j = 0; j < geometries.count; ++j)
+            if (geometries[j]->name == name)
+            {
+                ++same;
+                earlier = earlier || j < k;
+            }
+        if (same < 2 || earlier)
+            continue;
+        const zvstring count = zvstring::FromInt64(same, 0, 10);
+        zvlog::Print(false, kTag, "geometry name '%s' is used by %s geometries\n", name, count);
+        Controller->AddReportLine(zvstring("geometry name '") + name + zvstring("' is used by ") + count +
+                                  zvstring(" geometries"));
+    }
     for (const zvstring& reference : references)
     {
         bool exists = false;

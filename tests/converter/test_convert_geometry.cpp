@@ -158,6 +158,41 @@ TEST(ConvertGeometry, ChecksNamesAndReferences)
         delete geometry;
 }
 
+// An exporter that gave several geometries one name: links find only the first, so the report
+// names the name once with its count.
+TEST(ConvertGeometry, ReportsAGeometryNameGivenToSeveralGeometries)
+{
+    worker_fixture f("geometry_same_names");
+    aircraft_folders folders("geometry_same_names");
+    {
+        zvxglscene_impexp scene;
+        zvxglmaterial_impexp* body = new zvxglmaterial_impexp();
+        body->name = zvstring("body");
+        AddSlot(*body, "diffuse", "body");
+        scene.material_list.Append(body);
+        const float64 weights[4] = {0, 0, 0, 0};
+        for (const char* name : {"Fuselage", "Wing", "Fuselage", "Fuselage", "Tail", "Tail"})
+        {
+            zvxglgeometry_impexp& geometry = scene.geometry_list.AppendNew();
+            geometry.name = zvstring(name);
+            AddCube(geometry, 0, weights, 0.5);
+        }
+        ASSERT_TRUE(zv2file::SaveTextFile(zvtest::FromUtf8(folders.source + "plane.qgi"),
+                                          zvxglscene_impexp::StaticTypeInfo(), &scene));
+    }
+    f.worker.SelectDesktop();
+    zvtest::log_capture capture("geometry_same_names");
+    f.worker.ConvertGeometries(zvstring("plane"), folders.paths);
+    const std::string report = Report(f);
+    size_t lines = 0;
+    for (size_t at = report.find("geometry name '"); at != std::string::npos; at = report.find("geometry name '", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2u) << report;
+    EXPECT_NE(report.find("geometry name 'Fuselage' is used by 3 geometries\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("geometry name 'Tail' is used by 2 geometries\r\n"), std::string::npos) << report;
+    EXPECT_EQ(capture.Count("geometry name 'Fuselage' is used by 3 geometries\n"), 1) << capture.Text();
+}
+
 TEST(ConvertGeometry, ConvertsSceneIntoBinaryModel)
 {
     worker_fixture f("geometry_convert");
