@@ -3,7 +3,6 @@
 #include "simulation/modelmanager/zvmodel_world.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -16,42 +15,10 @@ void RegisterControlMessage(zvtypeinfo& type)
 }
 
 void RegisterControl(zvtypeinfo& type) { zvproperties<zvcontrol>(type).Variable("Name", &zvcontrol::Name); }
-
-const struct
-{
-    const char* word;
-    uint32 bit;
-} kQualifierWords[] = {
-    {"normalized", 0x100}, {"discrete", 0x200}, {"maximum", 0x800}, {"coarse", 0x2000},
-    {"toggle", 0x20},      {"value", 0x40},     {"setting", 0x10000}, {"synchronize", 0x20000},
-    {"step", 0x8000},      {"active", 0x80},
-};
 }  // namespace
 
 ZV_REGISTER_RECORD_TYPE(control_message, RegisterControlMessage)
 ZV_REGISTER_ROOT_TYPE(zvcontrol, RegisterControl)
-
-void control_message::ParseQualifiers(uint32& flags, const zvstring& text)
-{
-    for (const auto& qualifier : kQualifierWords)
-        if (text.FindNoCase(zvstring(qualifier.word)) >= 0)
-            flags |= qualifier.bit;
-}
-
-control_message_record::control_message_record()
-{
-    header.hash = zvstring_literal("invalid").hash;
-    header.value_type = kValueNone;
-    header.flags = control_message::kFromControl;
-    header.size = sizeof(control_message_header);
-}
-
-float64 control_message_record::DoubleValue() const
-{
-    float64 value;
-    std::memcpy(&value, payload, sizeof value);
-    return value;
-}
 
 zvcontrol::~zvcontrol() = default;
 
@@ -68,10 +35,8 @@ void zvcontrol::PrepareMessages()
         control_message_record& record = records[i];
         record.header.hash = message.Message.Hash();
         control_message::ParseQualifiers(record.header.flags, message.Qualifiers);
-        std::memcpy(record.payload, &message.Value, sizeof message.Value);
-        record.header.value_type = control_message_record::kValueDouble;
-        record.header.size = sizeof(control_message_header) + sizeof(float64);
-        record.header.flags |= control_message::kPrepared;
+        record.SetDouble(message.Value);
+        record.header.flags |= control_message_record::kPrepared;
     }
 }
 

@@ -3,7 +3,7 @@
 // (push, pull, rotate, step, press) send to the elements. Not elements themselves.
 #include "foundation/zvmath_types.h"
 #include "foundation/zvpropertyinfo.h"
-#include "simulation/modelmanager/zvmessage_list.h"
+#include "simulation/systems/control_message_record.h"
 
 class zvmessagepump_iterator;
 
@@ -12,32 +12,15 @@ class control_message
 {
     ZV_DECLARE_RECORD_TYPE(control_message)
 public:
-    // Flag bits of a record.
-    static constexpr uint32 kFromSender = 0x4;
-    static constexpr uint32 kFromControl = 0x10;
-    static constexpr uint32 kPrepared = 0x1000;
-
     zvstring Message;
     zvstring Qualifiers;
     float64 Value = 1.0;
 
     // ORs the bit of every qualifier word found in the text (any case, also inside longer words).
-    static void ParseQualifiers(uint32& flags, const zvstring& text);
-};
-
-// A prepared message: the header and room for the largest payload (a 32-unit text).
-struct control_message_record
-{
-    static constexpr uint32 kValueNone = 0;
-    static constexpr uint32 kValueDouble = 2;
-    static constexpr uint32 kValueText = 6;
-
-    control_message_header header;
-    uint8 payload[64] = {};
-
-    // Matches nothing until prepared: the hash of "invalid", no value, size 32.
-    control_message_record();
-    float64 DoubleValue() const;
+    static void ParseQualifiers(uint32& flags, const zvstring& text)
+    {
+        control_message_record::ParseQualifiers(flags, text);
+    }
 };
 
 class zvcontrol

@@ -1,0 +1,69 @@
+// Every system element type by name: created through its base, with its flag, its state counts and
+// its own properties in registration order.
+#include "simulation/modelmanager/zvuniverse.h"
+#include "zvtest_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr uint32 kInput = 0x4000000;
+constexpr uint32 kRunning = 0x200000;
+
+struct property_row
+{
+    const char* name;
+    uint32 flags;
+};
+
+struct type_row
+{
+    const char* type;
+    int32 flag;
+    int32 ny;
+    int32 nz;
+    std::vector<property_row> properties;
+};
+
+const std::vector<type_row>& SystemTypes()
+{
+    static const std::vector<type_row> rows = {
+        {"variable", 1, 0, 1, {{"Value", kRunning}, {"Set", 0}, {"Reset", 0}, {"Step", 0}, {"Toggle", 0}, {"Output", 0}}},
+        {"add_proxy", 0, 0, 0, {{"Input", kInput}, {"AddOutput", kInput}}},
+        {"set_proxy", 0, 0, 0, {{"SetValue", 0}, {"AddOutput", kInput}}},
+        {"buffer", 1, 0, 1, {{"Input", kInput}, {"Output", 0}}},
+        {"probe", 1, 0, 0, {{"Input", kInput}, {"Description", 0}, {"Unit", 0}, {"Scaling", 0}}},
+        {"output", 1, 0, 0, {{"Input", kInput}}},
+        {"output_free", 1, 0, 0, {{"Input", kInput}}},
+        {"output_text", 1, 0, 0, {{"Input", kInput}}},
+        {"output_vec3", 1, 0, 0, {{"Input", kInput}}},
+    };
+    return rows;
+}
+
+TEST(SystemTypes, EachTypeIsCreatedByNameWithItsProperties)
+{
+    for (const type_row& row : SystemTypes())
+    {
+        SCOPED_TRACE(row.type);
+        const zvtyped_pointer made = zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring(row.type));
+        ASSERT_NE(made.object, nullptr);
+        std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
+        EXPECT_EQ(zvtest::Narrow(zvstring(element->GetTypeInfo()->name)), row.type);
+        EXPECT_EQ(element->flag, row.flag);
+        EXPECT_EQ(element->ny, row.ny);
+        EXPECT_EQ(element->nz, row.nz);
+        const zvslist<zv2propertyinfo*>& list = element->GetTypeInfo()->properties;
+        ASSERT_EQ(list.count, int64(row.properties.size()));
+        for (size_t i = 0; i < row.properties.size(); ++i)
+        {
+            EXPECT_EQ(zvtest::Narrow(zvstring(list.items[i]->name)), row.properties[i].name);
+            EXPECT_EQ(list.items[i]->flags, row.properties[i].flags) << row.properties[i].name;
+        }
+    }
+}
+}  // namespace

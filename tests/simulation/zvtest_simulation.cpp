@@ -1,0 +1,542 @@
+#include "zvtest_simulation.h"
+
+#include "foundation/zvlog.h"
+#include "foundation/zvmessagepump.h"
+#include "foundation/zvrandom.h"
+#include "scene_data/zvxglmaterial.h"
+#include "scene_data/zvxglscene.h"
+#include "scene_data/zvxglscene_impexp.h"
+#include "simulation/aerodynamics/aircraft.h"
+#include "simulation/modelmanager/zvcollision.h"
+#include "simulation/modelmanager/zvmodelmanager.h"
+#include "simulation/systems/control_message_record.h"
+#include "zvtest_renderer.h"
+#include "zvtest_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr float64 kEarthRadius = 6371005.0;
+constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
+
+// A fresh folder per simulation of a test, in the test's working folder.
+std::string FreshFolder()
+{
+    static int counter = 0;
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : std::string("simulation");
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    const std::string folder = "sim_" + name + "_" + std::to_string(++counter) + "/";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+// The world grids the aircraft element reads on first use, where the program keeps them: in the
+// data folder of the working folder.
+void ProvideWorldGrids()
+{
+    static const bool provided = [] {
+        std::error_code error;
+        fs::create_directories("data", error);
+        for (const char* grid : {"magnetic.zvm", "time_zones.zvm"})
+            if (!fs::exists(std::string("data/") + grid))
+                fs::copy_file(std::string(ZV_GRID_DIR "/") + grid, std::string("data/") + grid, error);
+        return true;
+    }();
+    (void)provided;
+}
+
+bool IsWholeDescription(const std::string& text) { return text.find("<[modelmanager]") != std::string::npos; }
+
+std::string WrapElements(const std::string& elements)
+{
+    return "<[file][][]\n<[modelmanager][][]\n<[pointer_list_zvuniverse][DynamicObjects][]\n" + elements +
+           ">\n<[pointer_list_graphics][GraphicObjects][]\n>\n<[pointer_list_zvcontrol][ControlObjects][]\n>\n"
+           "<[pointer_list_zvsound][SoundObjects][]\n>\n>\n";
+}
+
+const char kMinimalInformation[] = "<[file][][]\n<[modelinformation][][]\n>\n";
+
+// A renderer for the load and placement when no test has made one current.
+class load_renderer
+{
+public:
+    load_renderer() : own(zvrenderer::Current() == nullptr)
+    {
+        if (own)
+            zvrenderer::SetCurrent(new recording_renderer());
+    }
+    ~load_renderer()
+    {
+        if (own)
+            zvrenderer::ReleaseCurrent();
+    }
+    load_renderer(const load_renderer&) = delete;
+    load_renderer& operator=(const load_renderer&) = delete;
+
+private:
+    bool own;
+};
+
+// The element.Property text split in two; false without a point.
+bool SplitName(const std::string& name, std::string& element, std::string& property)
+{
+    const size_t point = name.rfind('.');
+    if (point == std::string::npos)
+        return false;
+    element = name.substr(0, point);
+    property = name.substr(point + 1);
+    return true;
+}
+
+// A property's value read through the link machinery, as an input linked to it would.
+template <typename T>
+std::optional<T> ReadAs(zv2propertyinfo& property, void* object)
+{
+    if (auto* input = dynamic_cast<zv2propertyinfo_member_getinput<T>*>(&property))
+        return static_cast<zvgetinput<T>*>(input->GetAddress(object))->Get();
+    const zvsource_result made = property.MakeSource(object);
+    std::unique_ptr<zvlink_endpoint> owned(made.source);
+    if (!made.source || made.source->IsSink() || made.type != zvtype_of<T>::Get())
+        return std::nullopt;
+    return static_cast<zvvalue_source<T>*>(made.source)->GetValue();
+}
+
+zvstring Text(const std::string& text) { return zvtest::FromUtf8(text); }
+}  // namespace
+
+namespace simtest
+{
+// The level ground of a runway: one triangle of about 20 km in the tangent plane at the surface
+// point under the default place, installed as the static collision world.
+struct simulation::runway_world
+{
+    runway_world()
+    {
+        triangle.p0 = {kEarthRadius, -20000, -10000};
+        triangle.p1 = {kEarthRadius, 20000, -10000};
+        triangle.p2 = {kEarthRadius, 0, 20000};
+        triangle.normal = {1, 0, 0};
+        triangle.material = 0;
+        object.root_node.items.Append(&triangle);
+        object.root_node.owner = &object;
+        object.bound_min = {kEarthRadius - 100, -20000, -10000};
+        object.bound_max = {kEarthRadius + 100, 20000, 20000};
+        object.root_node.box_min = object.bound_min;
+        object.root_node.box_max = object.bound_max;
+        container.root_node.items.Append(&object);
+        container.root_node.box_min = {kEarthRadius - 1000, -21000, -11000};
+        container.root_node.box_max = {kEarthRadius + 1000, 21000, 21000};
+        world.root = &container;
+        previous = zvcollision::world;
+        zvcollision::world = &world;
+    }
+    ~runway_world() { zvcollision::world = previous; }
+    runway_world(const runway_world&) = delete;
+    runway_world& operator=(const runway_world&) = delete;
+
+    zvcollision_triangle triangle;
+    zvcollision_object object;
+    zvcollision_object container;
+    zvcollision_world world;
+    zvcollision_world* previous = nullptr;
+};
+
+simulation::simulation(const std::string& text, const options& settings) : config(settings)
+{
+    const std::string folder = FreshFolder();
+    zvtest::WriteFile(folder + "model.zvd", IsWholeDescription(text) ? text : WrapElements(text));
+    zvtest::WriteFile(folder + "model.zvc", kMinimalInformation);
+    Load(folder, "model.zvb", settings);
+}
+
+std::unique_ptr<simulation> simulation::sample(const std::string& name, const options& settings)
+{
+    // The build writes the sample's source folder; its scene is converted here as the converter's
+    // geometry step starts it, without the passes that only change how it is drawn.
+    const std::string source = std::string(ZV_SAMPLE_BUILD_DIR "/") + name + "/";
+    const std::string folder = FreshFolder();
+    for (const char* extension : {".zvd", ".zvc", "_clean.zvd"})
+    {
+        const std::string file = name + extension;
+        if (fs::exists(source + file))
+            fs::copy_file(source + file, folder + "model" + extension);
+    }
+    {
+        zvxglscene_impexp interchange = zvxglscene_impexp::LoadFromFile(Text(source + name + ".qgi"));
+        zvxglscene scene;
+        interchange.ConvertToScene(scene);
+        // Steps draw nothing: the materials go without their textures, which only a conversion makes.
+        for (zvxglmaterial* material : scene.material_list)
+        {
+            zvslist<zvstring> channels;
+            for (zv_zvtexture_index_pair& slot : material->GetTextureList())
+                channels.Append(slot.GetChannel());
+            material->RemoveTextures(channels);
+        }
+        zvxglscene::Save(Text(folder + "model.zvb"), scene, true, false);
+    }
+    std::unique_ptr<simulation> made(new simulation());
+    made->config = settings;
+    made->Load(folder, "model.zvb", settings);
+    return made;
+}
+
+simulation::simulation() = default;
+
+simulation::~simulation()
+{
+    manager.reset();
+    runway.reset();
+}
+
+void simulation::Load(const std::string& folder, const std::string& geometry_file, const options& settings)
+{
+    ProvideWorldGrids();
+    if (settings.runway)
+        runway = std::make_unique<runway_world>();
+    if (settings.seed)
+        zvrandom::Seed(*settings.seed);
+    {
+        zvtest::log_capture capture("simulation_load");
+        load_renderer renderer;
+        manager = std::make_unique<zvmodelmanager>();
+        is_loaded = manager->Load(0, Text(folder + geometry_file), Text(folder + "model.zvd"), zvslist<zvstring>(),
+                                  settings.length_scale, settings.mass_scale, false, false, Text(folder), zvstring(),
+                                  false);
+        if (is_loaded)
+        {
+            manager->InitDynamics(true, false);
+            Place(settings);
+        }
+        load_log = capture.Text();
+    }
+    if (is_loaded)
+        Layout();
+}
+
+void simulation::Place(const options& settings)
+{
+    // Body x north turned by the heading towards east, z up, y to the left.
+    const zvvector3d up{1, 0, 0};
+    const zvvector3d east{0, 1, 0};
+    const zvvector3d north{0, 0, 1};
+    const float64 c = std::cos(settings.heading);
+    const float64 s = std::sin(settings.heading);
+    const zvvector3d x{c * north.x + s * east.x, c * north.y + s * east.y, c * north.z + s * east.z};
+    const zvvector3d y{up.y * x.z - up.z * x.y, up.z * x.x - up.x * x.z, up.x * x.y - up.y * x.x};
+    const zvmatrix3d orientation{{x.x, x.y, x.z, y.x, y.y, y.z, up.x, up.y, up.z}};
+    manager->PlaceAt({kEarthRadius + settings.altitude, 0, 0}, orientation);
+    if (settings.speed != 0.0)
+        for (zvuniverse* element : manager->DynamicObjects)
+            element->SetVelocity({settings.speed * x.x, settings.speed * x.y, settings.speed * x.z}, {0, 0, 0});
+}
+
+void simulation::Layout()
+{
+    slices.clear();
+    state_count = 0;
+    discrete_count = 0;
+    for (zvuniverse* element : manager->DynamicObjects)
+    {
+        slices.push_back({element, state_count, discrete_count});
+        state_count += element->ny > 0 ? element->ny : 0;
+        discrete_count += element->nz > 0 ? element->nz : 0;
+    }
+    for (std::vector<float64>* v : {&states, &derivatives, &start, &next, &stage, &k1, &k2, &k3, &k4})
+        v->assign(size_t(state_count), 0.0);
+    discrete_next.assign(size_t(discrete_count), 0.0);
+    GatherStates(states);
+}
+
+void simulation::GatherStates(std::vector<float64>& y)
+{
+    std::fill(y.begin(), y.end(), 0.0);
+    for (const slice& s : slices)
+        if (s.element->ny > 0)
+            s.element->GetContinuousState(y.data() + s.y);
+}
+
+void simulation::Evaluate(float64 at, const std::vector<float64>& y, std::vector<float64>& k)
+{
+    for (const slice& s : slices)
+        s.element->SetContinuousState(at, y.data() + s.y);
+    for (const slice& s : slices)
+        s.element->Update(at);
+    std::fill(k.begin(), k.end(), 0.0);
+    for (const slice& s : slices)
+        s.element->GetDerivatives(at, y.data() + s.y, k.data() + s.y);
+}
+
+void simulation::step(int count)
+{
+    if (!is_loaded)
+        return;
+    const float64 h = config.step;
+    const size_t n_states = size_t(state_count);
+    for (int n = 0; n < count; ++n)
+    {
+        // Actions, events and messages of the last step changed states in place: gather anew.
+        GatherStates(start);
+        for (const slice& s : slices)
+            s.element->PreUpdate();
+        for (const slice& s : slices)
+            s.element->CheckContact(h);
+
+        if (config.integrator == euler)
+        {
+            Evaluate(now, start, k1);
+            for (size_t i = 0; i < n_states; ++i)
+                next[i] = start[i] + h * k1[i];
+            derivatives = k1;
+        }
+        else
+        {
+            Evaluate(now, start, k1);
+            for (size_t i = 0; i < n_states; ++i)
+                stage[i] = start[i] + 0.5 * h * k1[i];
+            Evaluate(now + 0.5 * h, stage, k2);
+            for (size_t i = 0; i < n_states; ++i)
+                stage[i] = start[i] + 0.5 * h * k2[i];
+            Evaluate(now + 0.5 * h, stage, k3);
+            for (size_t i = 0; i < n_states; ++i)
+                stage[i] = start[i] + h * k3[i];
+            Evaluate(now + h, stage, k4);
+            for (size_t i = 0; i < n_states; ++i)
+                next[i] = start[i] + h / 6.0 * (k1[i] + 2.0 * k2[i] + 2.0 * k3[i] + k4[i]);
+            derivatives = k4;
+        }
+        now += h;
+        for (const slice& s : slices)
+            s.element->SetContinuousState(now, next.data() + s.y);
+        for (const slice& s : slices)
+            s.element->ProjectState();
+        GatherStates(states);
+
+        for (const slice& s : slices)
+            s.element->DetectEvents();
+        std::fill(discrete_next.begin(), discrete_next.end(), 0.0);
+        for (const slice& s : slices)
+            s.element->GetNextDiscreteState(discrete_next.data() + s.z);
+        for (const slice& s : slices)
+            s.element->SetDiscreteState(discrete_next.data() + s.z);
+        for (const slice& s : slices)
+            s.element->UpdateDiscrete();
+
+        MessageRound();
+        manager->message_pump.Clear();
+        for (const slice& s : slices)
+            s.element->WriteOutputs(manager->message_pump);
+    }
+}
+
+void simulation::run(float64 seconds)
+{
+    const float64 whole = std::ceil(seconds / config.step - 1e-9);
+    step(whole > 0 ? int(whole) : 0);
+}
+
+void simulation::MessageRound()
+{
+    // The storage stays from round to round.
+    last_round.buffer.Clear();
+    last_round.count = 0;
+    for (const test_record& record : pending)
+    {
+        control_message_record out(record.flags);
+        out.header.hash = Text(record.name).Hash();
+        if (record.text)
+            out.SetText(Text(*record.text));
+        else if (record.value)
+            out.SetDouble(*record.value);
+        last_round.Append(out.header);
+    }
+    pending.clear();
+    for (const slice& s : slices)
+        s.element->SendMessages(last_round);
+    for (const slice& s : slices)
+        s.element->ReceiveMessages(last_round);
+}
+
+zvuniverse* simulation::find(const std::string& element_name) const
+{
+    if (!manager)
+        return nullptr;
+    const zvstring name = Text(element_name);
+    for (zvuniverse* element : manager->DynamicObjects)
+        if (element->Name == name)
+            return element;
+    return nullptr;
+}
+
+const simulation::slice* simulation::SliceOf(const std::string& element_name) const
+{
+    const zvuniverse* element = find(element_name);
+    for (const slice& s : slices)
+        if (s.element == element)
+            return &s;
+    return nullptr;
+}
+
+aircraft& simulation::world() const { return *manager->aircraft_element; }
+
+float64 simulation::value(const std::string& name) const
+{
+    std::string element_name, property_name;
+    zvuniverse* element = SplitName(name, element_name, property_name) ? find(element_name) : nullptr;
+    zv2propertyinfo* property = element ? element->GetTypeInfo()->FindProperty(Text(property_name)) : nullptr;
+    if (!property)
+        return kNaN;
+    if (const std::optional<float64> v = ReadAs<float64>(*property, element))
+        return *v;
+    if (const std::optional<int32> v = ReadAs<int32>(*property, element))
+        return float64(*v);
+    if (const std::optional<uint32> v = ReadAs<uint32>(*property, element))
+        return float64(*v);
+    if (const std::optional<bool> v = ReadAs<bool>(*property, element))
+        return *v ? 1.0 : 0.0;
+    return kNaN;
+}
+
+zvvector3d simulation::vector(const std::string& name) const
+{
+    std::string element_name, property_name;
+    zvuniverse* element = SplitName(name, element_name, property_name) ? find(element_name) : nullptr;
+    zv2propertyinfo* property = element ? element->GetTypeInfo()->FindProperty(Text(property_name)) : nullptr;
+    if (!property)
+        return {kNaN, kNaN, kNaN};
+    const std::optional<zvvector3d> v = ReadAs<zvvector3d>(*property, element);
+    return v ? *v : zvvector3d{kNaN, kNaN, kNaN};
+}
+
+std::string simulation::text(const std::string& name) const
+{
+    std::string element_name, property_name;
+    zvuniverse* element = SplitName(name, element_name, property_name) ? find(element_name) : nullptr;
+    zv2propertyinfo* property = element ? element->GetTypeInfo()->FindProperty(Text(property_name)) : nullptr;
+    if (!property)
+        return std::string();
+    const std::optional<zvstring> v = ReadAs<zvstring>(*property, element);
+    return v ? zvtest::Narrow(*v) : std::string();
+}
+
+float64 simulation::state(const std::string& element_name, int index) const
+{
+    const slice* s = SliceOf(element_name);
+    if (!s || index < 0 || index >= s->element->ny)
+        return kNaN;
+    return states[size_t(s->y + index)];
+}
+
+float64 simulation::derivative(const std::string& element_name, int index) const
+{
+    const slice* s = SliceOf(element_name);
+    if (!s || index < 0 || index >= s->element->ny)
+        return kNaN;
+    return derivatives.empty() ? 0.0 : derivatives[size_t(s->y + index)];
+}
+
+float64 simulation::discrete(const std::string& element_name, int index) const
+{
+    const slice* s = SliceOf(element_name);
+    if (!s || index < 0 || index >= s->element->nz)
+        return kNaN;
+    std::vector<float64> z(size_t(s->element->nz), 0.0);
+    s->element->GetDiscreteState(z.data());
+    return z[size_t(index)];
+}
+
+std::vector<float64> simulation::output(const std::string& name) const
+{
+    std::vector<float64> values;
+    const uint32 id = manager ? manager->GetMessageId(Text(name)) : 0;
+    if (id == 0)
+        return values;
+    for (zvmessagepump_iterator at(manager->message_pump, 0); at.Id() != 0; at.Next())
+    {
+        if (at.Id() != id)
+            continue;
+        values.clear();
+        for (uint32 k = 0; k + sizeof(float64) <= at.PayloadSize(); k += sizeof(float64))
+        {
+            float64 v;
+            std::memcpy(&v, at.Payload() + k, sizeof v);
+            values.push_back(v);
+        }
+    }
+    return values;
+}
+
+std::string simulation::output_text(const std::string& name) const
+{
+    std::string text;
+    const uint32 id = manager ? manager->GetMessageId(Text(name)) : 0;
+    if (id == 0)
+        return text;
+    for (zvmessagepump_iterator at(manager->message_pump, 0); at.Id() != 0; at.Next())
+        if (at.Id() == id)
+        {
+            const char* bytes = reinterpret_cast<const char*>(at.Payload());
+            text.assign(bytes, strnlen(bytes, at.PayloadSize()));
+        }
+    return text;
+}
+
+void simulation::call(const std::string& name, float64 argument)
+{
+    std::string element_name, property_name;
+    zvuniverse* element = SplitName(name, element_name, property_name) ? find(element_name) : nullptr;
+    zv2propertyinfo* property = element ? element->GetTypeInfo()->FindProperty(Text(property_name)) : nullptr;
+    ASSERT_NE(property, nullptr) << name;
+    const zvsource_result made = property->MakeSource(element);
+    std::unique_ptr<zvlink_endpoint> owned(made.source);
+    ASSERT_TRUE(made.source && made.source->IsSink() && made.type == zvtype_of<float64>::Get()) << name;
+    static_cast<zvvalue_sink<float64>*>(made.source)->Set(argument);
+}
+
+void simulation::set(const std::string& name, float64 setting)
+{
+    char number[40];
+    std::snprintf(number, sizeof number, "%.17g", setting);
+    set_text(name, number);
+}
+
+void simulation::set_text(const std::string& name, const std::string& setting)
+{
+    std::string element_name, property_name;
+    zvuniverse* element = SplitName(name, element_name, property_name) ? find(element_name) : nullptr;
+    zv2propertyinfo* property = element ? element->GetTypeInfo()->FindProperty(Text(property_name)) : nullptr;
+    ASSERT_NE(property, nullptr) << name;
+    property->ReadText(element, Text(setting));
+}
+
+void simulation::set_state(const std::string& element_name, int index, float64 value)
+{
+    const slice* s = SliceOf(element_name);
+    ASSERT_TRUE(s && index >= 0 && index < s->element->ny) << element_name << " " << index;
+    states[size_t(s->y + index)] = value;
+    s->element->SetContinuousState(now, states.data() + s->y);
+}
+
+void simulation::send(const std::string& name, float64 value, uint32 flags)
+{
+    pending.push_back({name, flags, value, std::nullopt});
+}
+
+void simulation::send_text(const std::string& name, const std::string& value, uint32 flags)
+{
+    pending.push_back({name, flags, std::nullopt, value});
+}
+}  // namespace simtest
