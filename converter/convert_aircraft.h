@@ -87,7 +87,8 @@ public:
     // preview for an empty mode, the picture over background.bmp for any other mode.
     void RenderPreview(const zvstring& item, const zvstring& mode);
     // Renders PreviewScene into the image (S x S RGB, S a multiple of 2048) in 2048 x 2048 tiles
-    // over the clear colour. False when a tile could not be read back (that tile stays black).
+    // over the clear colour; an image below 2048 is one tile. False when a tile could not be read
+    // back (that tile stays black).
     bool RenderTiles(zvimage& image, const zvcamera& camera, const float32 (&clear_colour)[4]);
 
     // ---- The texture list and its checks ----

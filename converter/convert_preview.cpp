@@ -58,15 +58,18 @@ constexpr float32 kBlack[4] = {0, 0, 0, 1};
 
 bool convert_aircraft::RenderTiles(zvimage& image, const zvcamera& camera, const float32 (&clear_colour)[4])
 {
-    using convert_preview::kTileSide;
     zvrenderer* renderer = zvrenderer::Current();
     if (!renderer || !PreviewScene)
         return false;
+    // A picture smaller than a tile is one tile of its own size.
+    const uint32 side = std::min({convert_preview::kTileSide, image.width, image.height});
+    if (side == 0)
+        return true;
     zvrenderer_framebuffer target;
-    target.Create(kTileSide, kTileSide, 1, zvrenderer_framebuffer::kAttachmentColour, 2, 0, true, true, 0, false);
-    zvimage tile(kTileSide, kTileSide, 3, 8, zvstring("buffer"));
-    const uint32 cols = image.width / kTileSide;
-    const uint32 rows = image.height / kTileSide;
+    target.Create(side, side, 1, zvrenderer_framebuffer::kAttachmentColour, 2, 0, true, true, 0, false);
+    zvimage tile(side, side, 3, 8, zvstring("buffer"));
+    const uint32 cols = image.width / side;
+    const uint32 rows = image.height / side;
     bool delivered = true;
     for (uint32 i = 0; i < rows; ++i)
         for (uint32 j = 0; j < cols; ++j)
@@ -79,11 +82,11 @@ bool convert_aircraft::RenderTiles(zvimage& image, const zvcamera& camera, const
                                       zvstring("preview"));
             PreviewScene->Draw(view, tile_camera, nullptr, kPreviewFlags, 0.0, 0.0, 0.0, 0);
             renderer->EndRenderPass(view);
-            uint32 width = kTileSide;
-            uint32 height = kTileSide;
+            uint32 width = side;
+            uint32 height = side;
             zvslist<uint8> bytes;
-            if (target.ReadPixels(width, height, bytes) && width == kTileSide && height == kTileSide &&
-                uint64(bytes.count) >= uint64(kTileSide) * kTileSide * 3)
+            if (target.ReadPixels(width, height, bytes) && width == side && height == side &&
+                uint64(bytes.count) >= uint64(side) * side * 3)
                 std::copy_n(bytes.items, tile.pixels.count, tile.pixels.items);
             else
                 delivered = false;

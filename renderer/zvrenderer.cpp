@@ -8,6 +8,8 @@
 #include "scene_data/zvxglpatch_buffer.h"
 #include "scene_data/zvxglscene.h"
 
+#include <algorithm>
+
 zvrenderer::zvrenderer(int32 kind) : renderer_kind(kind) {}
 
 zvrenderer::~zvrenderer() = default;
@@ -89,6 +91,31 @@ int32 zvrenderer::GetTextureIndexByName(uint64 name_hash)
             return entry.index;
     zvlog::Print(true, "dummy", "invalid index name\n");
     return -1;
+}
+
+bool zvrenderer::DefaultTextureColour(int32 texture_index, uint8 (&rgba)[4])
+{
+    struct channel
+    {
+        int32 index;
+        uint8 rgba[4];
+    };
+    static constexpr channel kChannels[] = {
+        {5, {255, 255, 255, 255}},  // diffuse
+        {6, {128, 128, 0, 255}},    // normal: x and y centred, so flat
+        {7, {0, 0, 0, 0}},          // specular, no gloss
+        {8, {255, 255, 255, 255}},  // ambient: nothing occluded
+        {9, {0, 0, 0, 255}},        // reflection
+        {11, {0, 0, 0, 255}},       // luminance
+        {12, {0, 0, 0, 255}},       // illumination
+    };
+    for (const channel& entry : kChannels)
+        if (entry.index == texture_index)
+        {
+            std::copy_n(entry.rgba, 4, rgba);
+            return true;
+        }
+    return false;
 }
 
 bool zvrenderer::HasTextureIndexName(uint64 name_hash)

@@ -299,6 +299,10 @@ public:
     // The texture index whose name hash matches, or -1 with an error line.
     int32 GetTextureIndexByName(uint64 name_hash);
     bool HasTextureIndexName(uint64 name_hash);
+    // The one colour that stands in for a missing map of that texture index (white diffuse and
+    // ambient, flat normal, black specular, reflection, luminance and illumination); false for
+    // the indices without one, which sample as unbound.
+    static bool DefaultTextureColour(int32 texture_index, uint8 (&rgba)[4]);
     // Gives every patch a shared buffer, uploads the buffers without a GPU resource and frees their
     // CPU data; with free_patch_data and static vertices the patches' own lists go too.
     void UploadSceneMeshes(zvxglgeometry& geometry, bool free_patch_data, bool dynamic_vertices,

@@ -14,6 +14,7 @@ class zv_renderer_resource_opengl_texture2d;
 class zvshader_source;
 class zvshader_program_data;
 class zvshader_texture_set;
+struct zvtexture_index;
 class zvrenderer_opengl_framebuffer_resource;
 struct zvrenderer_upload_batch;
 
@@ -195,7 +196,11 @@ public:
     void ApplyMaterial(zvshader* material);
     void UploadCommonUniforms(zvrenderer_common_uniforms* view);
     void UseProgram(const zvshader_program_data* program);
+    // Binds a texture to every sampler of the program: set entry k to sampler k, or the sampler's
+    // stand-in where the entry is missing or has no GL texture, so no unit keeps an earlier draw's.
     void BindMaterialTextures(const zvshader_texture_set& textures, const zvshader_program_data* program);
+    // The one-colour texture of the sampler's index (made on first use), else nothing of its kind.
+    void BindDefaultTexture(uint32 unit, const zvtexture_index& sampler);
     // The GLSL stage texts of a shader for this context, cached for the process; null on failure.
     zvshader_source* AssembleShaderSource(const zvstring& name, const zvshader_description& description,
                                           const zvslist<zvstring>& defines);

@@ -8,6 +8,7 @@
 #include "renderer/zvshader.h"
 #include "renderer/zvxgltext_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -529,23 +530,29 @@ void zvrenderer_opengl::BindMaterialTextures(const zvshader_texture_set& texture
     const zvsysrenderer_resource_opengl_shader* resource = ShaderResource(program);
     if (!resource)
         return;
-    const uint32 slots = uint32(program->description.samplers.count);
-    for (uint32 i = 0; i < textures.count && i < zvshader_texture_set::kCapacity; ++i)
+    const zvslist<zvshader_sampler>& samplers = program->description.samplers;
+    const uint32 slots = uint32(samplers.count);
+    const uint32 given = std::min(textures.count, zvshader_texture_set::kCapacity);
+    for (uint32 i = 0; i < given || i < slots; ++i)
     {
-        const zvtexturevalue* record = textures.entries[i].texture;
+        const zvtexturevalue* record = i < given ? textures.entries[i].texture : nullptr;
         if (i >= slots || i >= resource->sampler_count)
         {
+            if (i >= given)
+                return;
             const zvstring none;
             zvlog::Print(true, "zvrenderer_opengl", "no tex resource -> %s %s  tu=%u  slts=%u  shader='%s'\n",
                          record ? record->path : none, program->name, i, slots, program->name);
             return;
         }
-        if (resource->sampler_locations[i] < 0 || !record)
+        if (resource->sampler_locations[i] < 0)
             continue;
         zv_renderer_resource_opengl_texture2d* texture =
-            dynamic_cast<zv_renderer_resource_opengl_texture2d*>(record->resource);
+            record ? dynamic_cast<zv_renderer_resource_opengl_texture2d*>(record->resource) : nullptr;
         if (texture)
             texture->Bind(i);
+        else
+            BindDefaultTexture(i, samplers[int64(i)]);
     }
 }
 

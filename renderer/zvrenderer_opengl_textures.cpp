@@ -6,6 +6,7 @@
 #include "foundation/zvmemory.h"
 #include "renderer/zvrenderer_opengl_resources.h"
 #include "renderer/zvxgltext_state.h"
+#include "scene_data/zvtexture_index.h"
 #include "shared/system/windows/zvwinogl.h"
 
 #include <algorithm>
@@ -229,6 +230,55 @@ bool zv_renderer_resource_opengl_texture2d::Bind(uint32 unit)
     SetActiveUnit(unit);
     zvgl.BindTexture(target, name);
     return true;
+}
+
+void zvrenderer_opengl::BindDefaultTexture(uint32 unit, const zvtexture_index& sampler)
+{
+    GLenum target = GL_TEXTURE_2D;
+    switch (sampler.sampler_kind)
+    {
+        case zvtexture_index::kSampler2DArray:
+        case zvtexture_index::kSampler2DArrayShadow: target = GL_TEXTURE_2D_ARRAY; break;
+        case zvtexture_index::kSamplerCube: target = GL_TEXTURE_CUBE_MAP; break;
+        case zvtexture_index::kSamplerBuffer: target = GL_TEXTURE_BUFFER; break;
+        default: break;
+    }
+    zvxgltext_state* cache = zvxgltext_state::Get();
+    constexpr uint32 kCachedUnits = sizeof(cache->texture_per_unit) / sizeof(cache->texture_per_unit[0]);
+    constexpr int32 kChannels = int32(sizeof(cache->default_textures) / sizeof(cache->default_textures[0]));
+    uint32 name = 0;
+    uint8 rgba[4];
+    if (cache && sampler.sampler_kind == zvtexture_index::kSampler2D && sampler.index >= 0 &&
+        sampler.index < kChannels && DefaultTextureColour(sampler.index, rgba))
+    {
+        uint32& made = cache->default_textures[sampler.index];
+        if (!made)
+        {
+            zvgl.GenTextures(1, &made);
+            SetActiveUnit(unit);
+            zvgl.BindTexture(GL_TEXTURE_2D, made);
+            zvgl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            zvgl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            zvgl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            if (unit < kCachedUnits)
+                cache->texture_per_unit[unit] = made;
+            return;
+        }
+        name = made;
+    }
+    // Unit caches hold names, not targets: only a named texture may be skipped.
+    const bool cached_unit = cache && unit < kCachedUnits;
+    if (cached_unit && name && cache->texture_per_unit[unit] == name)
+        return;
+    if (cached_unit)
+        cache->texture_per_unit[unit] = name;
+    if (zvgl.BindMultiTextureEXT)
+    {
+        zvgl.BindMultiTextureEXT(GL_TEXTURE0 + unit, target, name);
+        return;
+    }
+    SetActiveUnit(unit);
+    zvgl.BindTexture(target, name);
 }
 
 zv_renderer_resource_opengl_texture2d* zvrenderer_opengl::TextureResource(const zvtexture& texture)

@@ -26,6 +26,13 @@ zvxgltext_state::~zvxgltext_state()
     // Resources clear their bindings here while the record is whole.
     default_buffer.Release();
     DeleteRing();
+    if (ContextIsCurrent())
+        for (uint32& name : default_textures)
+            if (name)
+            {
+                zvgl.DeleteTextures(1, &name);
+                name = 0;
+            }
 }
 
 void zvxgltext_state::DeleteRing()

@@ -82,6 +82,8 @@ public:
     zvrenderer_viewport viewport = {0, 0, 100, 100, 1.0f};
     zvrenderer_viewport scissor = {0, 0, 100, 100, 1.0f};
     uint32 texture_per_unit[16] = {};
+    // The one-colour stand-ins for missing maps, by texture index; 0 until first needed.
+    uint32 default_textures[32] = {};
     uint32 active_texture_unit = 0;
     zvxgltext_attributes attributes;
     uint32 bound_array_buffer = 0;

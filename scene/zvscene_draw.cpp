@@ -17,21 +17,29 @@ constexpr float64 kShadeStep = 0.05;
 // The debug list is drawn and emptied once it holds more than this.
 constexpr int64 kDebugFlushVertices = 8192;
 
-// The material's textures that the shader samples, then the shadow set when it samples the
-// shadow-map array.
+// One entry per index the shader samples, in index order as the renderer binds them to its
+// samplers: the material's texture of that index, else the scene's shadow texture of it, else none
+// (the renderer's stand-in).
 void GatherTextures(zvshader_texture_set& out, const zvxglmaterial* material, const zvshader& shader,
                     const zvshader_texture_set& shadow_set)
 {
-    if (material)
-        for (const zv_zvtexture_index_pair& pair : material->texture_list)
-        {
-            const int32 index = pair.entry.index;
-            if (index >= 0 && index < zvshader::kTextureIndexCount && shader.texture_flags[index] && pair.texture.Get())
-                out.Insert(index, pair.texture.Get());
-        }
-    if (shader.texture_flags[zvshader::kShadowMapIndex])
-        for (uint32 i = 0; i < shadow_set.count; ++i)
-            out.InsertPair(shadow_set.entries[i]);
+    for (int32 index = 0; index < zvshader::kTextureIndexCount; ++index)
+    {
+        if (!shader.texture_flags[index])
+            continue;
+        zvtexturevalue* texture = nullptr;
+        if (material)
+            for (const zv_zvtexture_index_pair& pair : material->texture_list)
+                if (pair.entry.index == index && pair.texture.Get())
+                {
+                    texture = pair.texture.Get();
+                    break;
+                }
+        for (uint32 i = 0; !texture && i < shadow_set.count; ++i)
+            if (shadow_set.entries[i].index == index)
+                texture = shadow_set.entries[i].texture;
+        out.Insert(index, texture);
+    }
 }
 
 // One accepted patch with its material's shader for the pass; the state may take the

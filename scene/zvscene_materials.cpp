@@ -33,6 +33,14 @@ zvtexture OneColourTexture(const char* name, uint8 r, uint8 g, uint8 b, uint8 a)
                                1.0f, false, false);
 }
 
+// In the colour the renderer binds for a missing map of that index, so both agree.
+zvtexture ChannelTexture(const char* name, int32 index)
+{
+    uint8 rgba[4] = {0, 0, 0, 255};
+    zvrenderer::DefaultTextureColour(index, rgba);
+    return OneColourTexture(name, rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
 // Samplers the scene binds itself.
 bool IsSceneSampler(const zvstring& name)
 {
@@ -50,16 +58,16 @@ void AddTexture(zvxglmaterial& material, int32 index, const zvtexture& texture)
 }
 }  // namespace
 
-zvtexture zvscene::MakeDefaultTextureAmbient() { return OneColourTexture("texture-ambient", 255, 255, 255, 255); }
-zvtexture zvscene::MakeDefaultTextureIllumination() { return OneColourTexture("texture-illumination", 0, 0, 0, 255); }
-zvtexture zvscene::MakeDefaultTextureLuminance() { return OneColourTexture("texture-luminance", 0, 0, 0, 255); }
-zvtexture zvscene::MakeDefaultTextureNormal() { return OneColourTexture("texture-normal", 128, 128, 0, 255); }
-zvtexture zvscene::MakeDefaultTextureReflection() { return OneColourTexture("texture-reflection", 0, 0, 0, 255); }
+zvtexture zvscene::MakeDefaultTextureAmbient() { return ChannelTexture("texture-ambient", kAmbient); }
+zvtexture zvscene::MakeDefaultTextureIllumination() { return ChannelTexture("texture-illumination", kIllumination); }
+zvtexture zvscene::MakeDefaultTextureLuminance() { return ChannelTexture("texture-luminance", kLuminance); }
+zvtexture zvscene::MakeDefaultTextureNormal() { return ChannelTexture("texture-normal", kNormal); }
+zvtexture zvscene::MakeDefaultTextureReflection() { return ChannelTexture("texture-reflection", kReflection); }
 zvtexture zvscene::MakeDefaultTextureReflectionHalf()
 {
     return OneColourTexture("texture-reflection-half", 128, 128, 128, 255);
 }
-zvtexture zvscene::MakeDefaultTextureSpecular() { return OneColourTexture("texture-specular", 0, 0, 0, 0); }
+zvtexture zvscene::MakeDefaultTextureSpecular() { return ChannelTexture("texture-specular", kSpecular); }
 
 void zvscene::CheckMaterialTextures(zvxglmaterial& material, const zvshader_manager& shaders,
                                     const zvtexture& environment, bool half_reflection)

@@ -417,6 +417,9 @@ void zvscene::AddModel(zvscenemodel* model, bool make_environment_target, bool f
         for (zvxglpatch* patch : geometry->GetPatchList())
             if (patch && patch->material && patch->shader_manager)
                 CheckMaterialTextures(*patch->material, *patch->shader_manager, environment, true);
+    // The defaults just added are on the GPU before the first draw.
+    if (renderer)
+        renderer->UploadQueuedTextures(0);
 
     for (const graphics_render_item& entry : manager.render_list)
     {

@@ -6,6 +6,7 @@
 #include "renderer/zvrenderer_opengl_resources.h"
 #include "renderer/zvshader.h"
 #include "renderer/zvxgltext_state.h"
+#include "scene_data/zvtexture_index.h"
 #include "shared/system/windows/zvwinogl.h"
 #include "zvtest_gl.h"
 #include "zvtest_support.h"
@@ -342,6 +343,107 @@ TEST_F(ShaderPrograms, MaterialUniformsAndTextures)
         ASSERT_NE(zvrenderer_opengl::TextureResource(first), nullptr);
         EXPECT_EQ(zvxgltext_state::Get()->texture_per_unit[0], zvrenderer_opengl::TextureResource(first)->name);
         EXPECT_EQ(log.Count("no tex resource -> test_texture material  tu=1  slts=1  shader='material'\n"), 1);
+    });
+}
+
+// Samples the diffuse, normal and environment indices.
+class three_map_material : public zvshader
+{
+public:
+    three_map_material() : zvshader(zvstring("three_maps"), zvstring(), zvstring()) {}
+    zvshader_description& DescribeUniforms(zvshader_description& description) const override
+    {
+        for (const int32 index : {5, 6, 10})
+            description.AddSampler(index, 2);
+        return description;
+    }
+};
+
+// Makes the unit active, as the state cache then knows.
+void Activate(uint32 unit)
+{
+    zvgl.ActiveTexture(GL_TEXTURE0 + unit);
+    zvxgltext_state::Get()->active_texture_unit = unit;
+}
+
+// The texture of the target bound on the unit, and the first texel of a 2D one.
+GLint BoundOn(uint32 unit, GLenum binding)
+{
+    Activate(unit);
+    GLint name = -1;
+    glGetIntegerv(binding, &name);
+    return name;
+}
+std::vector<int> FirstTexel(uint32 unit)
+{
+    Activate(unit);
+    uint8 texel[4] = {1, 2, 3, 4};
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    return {texel[0], texel[1], texel[2], texel[3]};
+}
+
+TEST_F(ShaderPrograms, SamplersTheSetLeavesOutTakeStandInsNotWhatAnEarlierDrawBound)
+{
+    const std::string diffuse = zvtest::Narrow(zvtexture_index::FindByIndex(5, 2).macro_name);
+    const std::string normal = zvtest::Narrow(zvtexture_index::FindByIndex(6, 2).macro_name);
+    const std::string environment = zvtest::Narrow(zvtexture_index::FindByIndex(10, 2).macro_name);
+    Write("three_maps", ShaderText("texture( " + diffuse + ", vec2( 0.5 ) ) + texture( " + normal +
+                                   ", vec2( 0.5 ) ) + texture( " + environment + ", vec3( 1.0 ) )"));
+    Run([this] {
+        three_map_material material;
+        ASSERT_TRUE(material.Build());
+        auto make = [](uint8 value, const char* name) {
+            zvslist<uint8> pixels;
+            for (int i = 0; i < 16; ++i)
+                pixels.Append(value);
+            zvtexturevalue record(zvtexture_types::type_rgba, zvtexture_types::target_2d, 2, 2, 1, 0, 1, 1, 0, false,
+                                  pixels, 1, 0, zvstring(name), zvstring(name));
+            zvtexture texture = zvtexture::Register(std::move(record));
+            zvrenderer_opengl::GlRenderer()->UpdateTexture(*texture.Get(), 0, 0);
+            return texture;
+        };
+        const zvtexture livery = make(200, "livery");
+        const zvtexture earlier = make(30, "earlier");
+        const zvtexture bumps = make(90, "bumps");
+        const GLint livery_name = GLint(zvrenderer_opengl::TextureResource(livery)->name);
+        const GLint earlier_name = GLint(zvrenderer_opengl::TextureResource(earlier)->name);
+        const GLint bumps_name = GLint(zvrenderer_opengl::TextureResource(bumps)->name);
+
+        // What an earlier draw left: its texture on the normal's unit and a cube map on the
+        // environment's (through GL, as the cache does not see it).
+        ASSERT_TRUE(zvrenderer_opengl::TextureResource(earlier)->Bind(1));
+        GLuint cube = 0;
+        glGenTextures(1, &cube);
+        Activate(2);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+
+        // The diffuse map alone; a set entry without a GL texture counts as missing.
+        zvslist<uint8> no_pixels;
+        zvtexturevalue unloaded(zvtexture_types::type_rgba, zvtexture_types::target_2d, 2, 2, 1, 0, 1, 1, 0, false,
+                                no_pixels, 1, 0, zvstring("unloaded"), zvstring("unloaded"));
+        material.textures.Insert(5, livery.Get());
+        material.textures.Insert(6, &unloaded);
+        Renderer()->ApplyMaterial(&material);
+        EXPECT_EQ(BoundOn(0, GL_TEXTURE_BINDING_2D), livery_name);
+        EXPECT_NE(BoundOn(1, GL_TEXTURE_BINDING_2D), earlier_name);
+        EXPECT_NE(BoundOn(1, GL_TEXTURE_BINDING_2D), 0);
+        EXPECT_EQ(FirstTexel(1), (std::vector<int>{128, 128, 0, 255}));  // the flat normal
+        EXPECT_EQ(BoundOn(2, GL_TEXTURE_BINDING_CUBE_MAP), 0);
+        const GLint flat = BoundOn(1, GL_TEXTURE_BINDING_2D);
+
+        // A map of its own replaces the stand-in, and the stand-in comes back without it.
+        zvshader_texture_set full;
+        full.Insert(5, livery.Get());
+        full.Insert(6, bumps.Get());
+        material.textures = full;
+        Renderer()->ApplyMaterial(&material);
+        EXPECT_EQ(BoundOn(1, GL_TEXTURE_BINDING_2D), bumps_name);
+        material.textures = zvshader_texture_set();
+        material.textures.Insert(5, livery.Get());
+        Renderer()->ApplyMaterial(&material);
+        EXPECT_EQ(BoundOn(1, GL_TEXTURE_BINDING_2D), flat);
+        EXPECT_EQ(BoundOn(0, GL_TEXTURE_BINDING_2D), livery_name);
+        glDeleteTextures(1, &cube);
     });
 }
 

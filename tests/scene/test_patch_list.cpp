@@ -177,7 +177,7 @@ TEST_F(PatchList, DrawsWithTheShaderOfThePassAndTheSampledTextures)
     zvxglmaterial material;
     material.AppendTextureSlot(zvtexture_index::FindByIndex(0, 2), diffuse);
     material.AppendTextureSlot(zvtexture_index::FindByIndex(6, 2), normal);
-    auto* colour = new sampling_shader({0});
+    auto* colour = new sampling_shader({0, 5, 6});
     auto* depth = new sampling_shader({6});
     auto patch = Patch({{0, colour}, {2, depth}});
     patch->material = &material;
@@ -190,7 +190,9 @@ TEST_F(PatchList, DrawsWithTheShaderOfThePassAndTheSampledTextures)
     EXPECT_EQ(draws[0].objects[1], colour);
     EXPECT_EQ(draws[0].objects[2], patch->buffer.get());
     EXPECT_EQ(draws[0].ints[0], 3);
-    EXPECT_EQ(Entries(colour->textures), (std::vector<std::pair<int32, zvtexturevalue*>>{{0, diffuse_keep.Get()}}));
+    // The index the material has no map for keeps its place, so the later ones meet their samplers.
+    EXPECT_EQ(Entries(colour->textures), (std::vector<std::pair<int32, zvtexturevalue*>>{
+                                             {0, diffuse_keep.Get()}, {5, nullptr}, {6, normal_keep.Get()}}));
 
     renderer->ClearRecorded();
     Draw(2);
@@ -216,19 +218,21 @@ TEST_F(PatchList, ShadowTexturesGoToShadersSamplingTheShadowArray)
         bool samples_array;
         entries expected;
     };
+    // One entry per sampled index: what the shader does not get is null, and the single map is
+    // no texture of the array's sampler.
     const shadow_case cases[] = {
         {"array with lookup", 1, true, true, true, {{30, depth_map.Get()}, {31, lookup.Get()}}},
-        {"array without lookup", 0, true, false, true, {{30, depth_map.Get()}}},
-        {"single map", 1, false, true, true, {{29, depth_map.Get()}}},
-        {"shader without the array", 1, true, true, false, {}},
-        {"shadow pass", 2, true, true, true, {}},
+        {"array without lookup", 0, true, false, true, {{30, depth_map.Get()}, {31, nullptr}}},
+        {"single map", 1, false, true, true, {{30, nullptr}, {31, nullptr}}},
+        {"shader without the array", 1, true, true, false, {{5, nullptr}}},
+        {"shadow pass", 2, true, true, true, {{30, nullptr}, {31, nullptr}}},
     };
     for (const shadow_case& c : cases)
     {
         SCOPED_TRACE(c.name);
         scene.shadow_array_mode = c.array_mode;
         scene.shadow_lookup = c.with_lookup ? lookup : zvtexture();
-        auto* shader = c.samples_array ? new sampling_shader({30}) : new sampling_shader({5});
+        auto* shader = c.samples_array ? new sampling_shader({30, 31}) : new sampling_shader({5});
         auto patch = Patch({{c.pass_kind, shader}});
         test_object object(zvstring("shadowed"));
         queue.items.Clear();
