@@ -1,6 +1,7 @@
 #include "foundation/zvmath.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 bool zvmath::LUDecompose(float64* a, int32 n, int32* permutation, float64& parity)
@@ -310,6 +311,28 @@ float64 zvmath::InterpolatePiecewiseLinear(float64 x, const zvslist<zvvector2d>&
     if (x <= table[0].x)
         return table[0].y;
     return table[table.count - 1].y;
+}
+
+int32 zvmath::TruncateInt32(float64 v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483648.0)
+        return INT32_MAX;
+    if (v <= -2147483649.0)
+        return INT32_MIN;
+    return int32(v);
+}
+
+int64 zvmath::TruncateInt64(float64 v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= kInt64Limit)
+        return INT64_MAX;
+    if (v < -kInt64Limit)
+        return INT64_MIN;
+    return int64(v);
 }
 
 bool zvmath::StoreIfFinite(float64 value, float64& out)

@@ -48,6 +48,15 @@ public:
 
     // Table of (x, y) pairs by ascending x; clamps to the end values outside, 0 for an empty table.
     static float64 InterpolatePiecewiseLinear(float64 x, const zvslist<zvvector2d>& table);
+    // Float to integer, truncated toward zero, defined for every input: NaN gives 0, values past
+    // the range saturate.
+    static int32 TruncateInt32(float64 v);
+    static int64 TruncateInt64(float64 v);
+    // True when truncating v toward zero gives an int64 exactly (false for NaN and |v| >= 2^63,
+    // except -2^63 itself).
+    static bool FitsInt64(float64 v) { return v >= -kInt64Limit && v < kInt64Limit; }
+    static constexpr float64 kInt64Limit = 9223372036854775808.0;  // 2^63
+
     // Guards for values that arrive in messages: true (target untouched) for NaN or infinity.
     static bool StoreIfFinite(float64 value, float64& out);
     // Stores all three components or none.

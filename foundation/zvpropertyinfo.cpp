@@ -1,5 +1,7 @@
 #include "foundation/zvpropertyinfo.h"
 
+#include <memory>
+
 const zvstring_literal zv2propertyinfo::kNoConversion("no conversion defined");
 
 zvstring zvtype_name(zvtypeinfo* type, const char* prefix, const char* suffix)
@@ -141,4 +143,35 @@ void zvtypeinfo::AddFunctionMatrix4Float64(const zvstring_literal& n, zvmatrix4d
 void zvtypeinfo::AddActionFloat64(const zvstring_literal& n, void (*callback)(void*, float64), uint32 flags)
 {
     AddProperty(new zv2propertyinfo_member_function_void<float64>(n, callback, flags));
+}
+
+void zvtypeinfo::AddEventList(const zvstring_literal& n, int32 offset, uint32 flags)
+{
+    AddProperty(new zv2propertyinfo_member_event_list(n, flags, offset));
+}
+
+bool zv2propertyinfo_member_event_list::Link(void* object, const zvstring& text, zvlink_context& context, uint64 tag)
+{
+    if (!object || text.IsEmpty())
+        return true;
+    zvevent_list& list = List(object);
+    list.Clear();  // deletes the old sinks, keeps the storage
+    for (const zvstring& token : zvstring::Tokenize(text))
+    {
+        if (token.IsNumeric())
+            continue;
+        const zvproperty_qualified target = context.ResolveQualified(token, tag);
+        if (!target.property || !target.object)
+            continue;
+        const zvsource_result made = target.property->MakeSource(target.object);
+        std::unique_ptr<zvlink_endpoint> endpoint(made.source);
+        // A value property gives a source, not a sink: calling it as one would be a type confusion.
+        if (made.type != zvtypeinfo::OfFloat64() || !endpoint || !endpoint->IsSink())
+        {
+            context.error = true;
+            continue;
+        }
+        list.AppendNew().Replace(static_cast<zvvalue_sink<float64>*>(endpoint.release()), name.hash);
+    }
+    return true;
 }

@@ -6,7 +6,9 @@
 #include "foundation/zvserialize.h"
 #include "foundation/zvtypeinfo.h"
 
+#include <algorithm>
 #include <concepts>
+#include <cstring>
 #include <type_traits>
 
 class graphics;  // paint/graphics.h: the target of graphics references
@@ -220,6 +222,24 @@ bool zvresolve_reference(zvlink_context& context, const zvstring& name, uint64 t
     return false;
 }
 
+// Link step of a list of references to class C: the list is refilled from the names of the text.
+// Unknown names are skipped; a name of an object of another class makes the result false, and the
+// remaining names are still linked.
+template <typename C>
+bool zvlink_reference_list(zvslist<C*>& list, const zvstring& text, zvlink_context& context, uint64 tag)
+{
+    list.Clear();
+    bool result = true;
+    for (const zvstring& token : zvstring::Tokenize(text))
+    {
+        C* found = nullptr;
+        result = zvresolve_reference(context, token, tag, found) && result;
+        if (found)
+            list.Append(found);
+    }
+    return result;
+}
+
 // Type names of the composite kinds: a prefix or suffix around the element or value type's name.
 zvstring zvtype_name(zvtypeinfo* type, const char* prefix, const char* suffix = "");
 
@@ -314,6 +334,18 @@ public:
         return right_class;
     }
 };
+
+// Typed element links: one property kind for every target class. A target class that declares
+// `static constexpr bool kLinkWritesName = true` has its links written as the linked element's
+// Name ("0" when none); the others write the default text.
+template <typename C>
+concept zvlink_writes_name = requires { requires C::kLinkWritesName; };
+
+template <typename C>
+zv2propertyinfo* zvadd_link(zvtypeinfo& type, const zvstring_literal& name, int32 offset, uint32 flags)
+{
+    return type.AddProperty(new zv2propertyinfo_member_reference<C, zvlink_writes_name<C>>(name, flags, offset));
+}
 
 // ---- inputs and outputs -------------------------------------------------------------------------
 
@@ -694,24 +726,133 @@ public:
     void ReadBinary(const uint8*, uint64, uint64, void* object) override { List(object).Clear(); }
     bool IsLink() const override { return true; }
     void WriteText(zvstring& text, void* object) override { this->WriteNoConversionPerElement(text, List(object).count); }
-    // Unknown names are skipped; a name of an object of another class makes the result false,
-    // and the remaining names are still linked.
     bool Link(void* object, const zvstring& text, zvlink_context& context, uint64 tag) override
     {
-        if (!object)
-            return true;
-        zvslist<T*>& list = List(object);
-        list.Clear();
-        bool result = true;
-        for (const zvstring& token : zvstring::Tokenize(text))
-        {
-            T* found = nullptr;
-            result = zvresolve_reference(context, token, tag, found) && result;
-            if (found)
-                list.Append(found);
-        }
-        return result;
+        return !object || zvlink_reference_list(List(object), text, context, tag);
     }
+};
+
+// A zvslist of pointers to elements of class C owned elsewhere, linked by a list of names; its
+// elements are of the pointer type ("list_pointer").
+template <typename C>
+class zv2propertyinfo_member_link_list final : public zv2propertyinfo_list_base<C*>
+{
+    using zv2propertyinfo_list_base<C*>::List;
+
+public:
+    using zv2propertyinfo_list_base<C*>::zv2propertyinfo_list_base;
+    zvstring GetTypeName() override { return zvtype_name(GetValueType(), "list_"); }
+    zvtypeinfo* GetValueType() override { return zvpointer_typeinfo<C>(); }
+    void ReadBinary(const uint8*, uint64, uint64, void* object) override { List(object).Clear(); }
+    bool IsLink() const override { return true; }
+    void WriteText(zvstring& text, void* object) override { this->WriteNoConversionPerElement(text, List(object).count); }
+    bool Link(void* object, const zvstring& text, zvlink_context& context, uint64 tag) override
+    {
+        return !object || zvlink_reference_list(List(object), text, context, tag);
+    }
+};
+
+// A zvslist of objects of class T held by value (small elements that live inside their owner),
+// filled from nested blocks. On growth the elements are moved, so T must be move-constructible.
+template <typename T>
+class zv2propertyinfo_member_element_list final : public zv2propertyinfo_list_base<T>
+{
+    using zv2propertyinfo_list_base<T>::List;
+
+public:
+    using zv2propertyinfo_list_base<T>::zv2propertyinfo_list_base;
+    zvstring GetTypeName() override { return zvtype_name(T::StaticTypeInfo(), "list_"); }
+    zvtypeinfo* GetValueType() override { return T::StaticTypeInfo(); }
+    zvtypeinfo* GetElementType(void*) override { return T::StaticTypeInfo(); }
+    void* AppendDefault(void* object) override { return &List(object).AppendNew(); }
+    bool IsCompound() const override { return true; }
+    // One default element per token; their settings follow in the nested blocks.
+    void ReadText(void* object, const zvstring& text) override
+    {
+        zvslist<T>& list = List(object);
+        list.Clear();
+        for (int64 n = zvstring::Tokenize(text).count; n > 0; --n)
+            list.AppendNew();
+    }
+    void ReadBinary(const uint8*, uint64, uint64, void* object) override
+    {
+        if (object)
+            List(object).Clear();
+    }
+};
+
+// An event list: push outputs linked by name to actions of other elements, fired in list order.
+using zvevent_list = zvslist<zvsetoutput<float64>>;
+
+// Calls every linked action of the list with the value, first entry first.
+inline void zvfire_event_list(zvevent_list& list, float64 value)
+{
+    for (zvsetoutput<float64>& entry : list)
+        entry.Set(value);
+}
+
+class zv2propertyinfo_member_event_list final : public zv2propertyinfo_list_base<zvsetoutput<float64>>
+{
+public:
+    zv2propertyinfo_member_event_list(const zvstring_literal& n, uint32 f, int32 o)
+        : zv2propertyinfo_list_base<zvsetoutput<float64>>(n, f | kLinked, o)
+    {
+    }
+    zvstring GetTypeName() override { return zvtype_name(GetValueType(), "list_"); }
+    zvtypeinfo* GetValueType() override { return zvtypeinfo::OfOutputFloat64(); }
+    zvtypeinfo* GetElementType(void*) override { return zvtypeinfo::OfOutputFloat64(); }
+    void* AppendDefault(void* object) override { return &List(object).AppendNew(); }
+    bool IsLink() const override { return true; }
+    void WriteText(zvstring& text, void* object) override { WriteNoConversionPerElement(text, List(object).count); }
+    // An empty text keeps the entries; otherwise every name that resolves to an action taking a
+    // number becomes one entry. Numbers and unknown names are skipped; a name of anything but such
+    // an action is skipped too and sets the context's error flag. Always true.
+    bool Link(void* object, const zvstring& text, zvlink_context& context, uint64 tag) override;
+};
+
+// A fixed array of N float64 values. Unlike the general arrays, a binary value is read in whole
+// values only: a record of s bytes sets min(N, s / 8) of them and keeps the rest.
+template <std::size_t N>
+class zv2propertyinfo_member_float64_array final : public zv2propertyinfo
+{
+public:
+    using zv2propertyinfo::zv2propertyinfo;
+    zvstring GetTypeName() override { return zvtype_name(zvtypeinfo::OfFloat64(), "array_"); }
+    zvtypeinfo* GetValueType() override { return zvtypeinfo::OfFloat64(); }
+    zvtypeinfo* GetElementType(void*) override { return zvtypeinfo::OfFloat64(); }
+    void* GetAddress(void* object) override { return Items(object); }
+    int64 GetCount(void*) override { return int64(N); }
+    void* GetElement(void* object, int64 index) override
+    {
+        return index >= 0 && index < int64(N) ? Items(object) + index : nullptr;
+    }
+    bool IsArray() const override { return true; }
+    void WriteText(zvstring& text, void* object) override { zvarray_codec<float64>::WriteText(text, Items(object), N); }
+    void ReadText(void* object, const zvstring& text) override
+    {
+        zvarray_codec<float64>::ReadText(text, Items(object), N);
+    }
+    void ReadTextUnits(void* object, const char16_t* units, int64 count) override
+    {
+        zvarray_codec<float64>::ReadText(units, count, Items(object), N);
+    }
+    void ReadTextBytes(void* object, const char* bytes, int64 count) override
+    {
+        zvarray_codec<float64>::ReadText(bytes, count, Items(object), N);
+    }
+    void WriteBinary(zvslist<uint8>& bytes, void* object) override
+    {
+        zvarray_codec<float64>::WriteBinary(bytes, Items(object), N);
+    }
+    void ReadBinary(const uint8* buffer, uint64 position, uint64 length, void* object) override
+    {
+        const uint64 n = std::min<uint64>(N, length / sizeof(float64));
+        if (n > 0)
+            std::memcpy(Items(object), buffer + position, n * sizeof(float64));
+    }
+
+private:
+    float64* Items(void* object) const { return &Member<float64>(object); }
 };
 
 // A fixed array of N values or objects at the offset.
@@ -898,6 +1039,36 @@ public:
     zvproperties& Reference(const zvstring_literal& name, T* C::*member, uint32 flags = 0)
     {
         return Add<zv2propertyinfo_member_reference<T, write_name>>(name, flags, zvoffset_of(member));
+    }
+    // A typed element link (see zvadd_link).
+    template <typename T>
+    zvproperties& Link(const zvstring_literal& name, T* C::*member, uint32 flags = 0)
+    {
+        zvadd_link<T>(type, name, zvoffset_of(member), flags);
+        return *this;
+    }
+    // Elements of class T owned elsewhere, linked by a list of names ("list_pointer").
+    template <typename T>
+    zvproperties& LinkList(const zvstring_literal& name, zvslist<T*> C::*member, uint32 flags = 0)
+    {
+        return Add<zv2propertyinfo_member_link_list<T>>(name, flags, zvoffset_of(member));
+    }
+    // Small elements of class T held by value, read from nested blocks.
+    template <typename T>
+    zvproperties& ElementList(const zvstring_literal& name, zvslist<T> C::*member, uint32 flags = 0)
+    {
+        static_assert(std::is_move_constructible_v<T>, "the list moves its elements when it grows");
+        return Add<zv2propertyinfo_member_element_list<T>>(name, flags, zvoffset_of(member));
+    }
+    zvproperties& EventList(const zvstring_literal& name, zvevent_list C::*member, uint32 flags = 0)
+    {
+        return Add<zv2propertyinfo_member_event_list>(name, flags, zvoffset_of(member));
+    }
+    // N float64 values, read from binary records in whole values only.
+    template <std::size_t N>
+    zvproperties& Float64Array(const zvstring_literal& name, float64 (C::*member)[N], uint32 flags = 0)
+    {
+        return Add<zv2propertyinfo_member_float64_array<N>>(name, flags, zvoffset_of(member));
     }
     // Another graphics object of the same model, named in the file; value type `pointer`. The
     // caller includes paint/graphics.h.

@@ -77,6 +77,10 @@ public:
     void AddFunctionString(const zvstring_literal& name, zvstring (*callback)(void*), uint32 flags);
     void AddFunctionMatrix4Float64(const zvstring_literal& name, zvmatrix4d (*callback)(void*), uint32 flags);
     void AddActionFloat64(const zvstring_literal& name, void (*callback)(void*, float64), uint32 flags);
+    // A list of push outputs linked by name to actions, fired by its owner (flags | 0x4000000).
+    void AddEventList(const zvstring_literal& name, int32 offset, uint32 flags);
+    // The same adder under the name the cockpit inputs use.
+    void AddInputList(const zvstring_literal& name, int32 offset, uint32 flags) { AddEventList(name, offset, flags); }
     // References to objects of the aerodynamics and multibody subsystems (defined there).
     void AddLinkAirfoil(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddLinkRigidbody(const zvstring_literal& name, int32 offset, uint32 flags);

@@ -1,7 +1,8 @@
 #include "graphics/graphics_digits.h"
 
-#include "graphics/graphics_value.h"
+#include "foundation/zvmath.h"
 
+#include <cmath>
 #include <numbers>
 
 namespace
@@ -33,7 +34,7 @@ ZV_REGISTER_TYPE(graphics_digits, graphics, graphics_digits::RegisterProperties)
 float64 graphics_digits::Digit(int32 place)
 {
     return evaluation.Evaluate<float64>(*this, [&] {
-        const int32 d = graphics_truncate_int32(std::fabs(Input.Get()) + 0.5);
+        const int32 d = zvmath::TruncateInt32(std::fabs(Input.Get()) + 0.5);
         return float64(d / kPlaceDivisor[place] % 10);
     });
 }
@@ -69,7 +70,7 @@ float64 graphics_drum_gauge::Drum(int32 place)
             return 10 * step;
         const float64 v = std::fabs(Input.Get() * Scaling);
         const float64 scale = kPlaceScale[place];
-        const int32 digit = graphics_truncate_int32(v * scale + 0.5 * scale) % 10;
+        const int32 digit = zvmath::TruncateInt32(v * scale + 0.5 * scale) % 10;
         return digit * step;
     });
 }
@@ -101,7 +102,7 @@ ZV_REGISTER_TYPE(graphics_sec_to_hms, graphics, graphics_sec_to_hms::RegisterPro
 float64 graphics_sec_to_hms::Part(int32 unit, int32 modulus)
 {
     return evaluation.Evaluate<float64>(*this, [&] {
-        const int32 quotient = graphics_truncate_int32(Input.Get()) / unit;
+        const int32 quotient = zvmath::TruncateInt32(Input.Get()) / unit;
         return float64(modulus ? quotient % modulus : quotient);
     });
 }

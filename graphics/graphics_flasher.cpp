@@ -1,6 +1,6 @@
 #include "graphics/graphics_flasher.h"
 
-#include "graphics/graphics_value.h"
+#include "foundation/zvmath.h"
 
 namespace
 {
@@ -47,7 +47,7 @@ float64 graphics_flasher::Output()
 
     return evaluation.Evaluate<float64>(*this, [this]() -> float64 {
         const float64 u = InputTime.Get() / Period + Phase;
-        const float64 f = u - graphics_truncate_int32(u);
+        const float64 f = u - zvmath::TruncateInt32(u);
         const uint64 wave = Function.hash;
         if (wave == flash || wave == doubleflash || wave == tripleflash)
             return InFlash(f, wave == flash ? 1 : (wave == doubleflash ? 2 : 3)) ? Maximum : Minimum;

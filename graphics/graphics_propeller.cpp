@@ -87,8 +87,7 @@ float64 RestAngle(float64 angle, uint32 stops)
 {
     const float64 step = zvmath::kTwoPi / stops;
     const float64 q = angle / step;
-    constexpr float64 kLimit = 9223372036854775808.0;  // 2^63
-    if (!(q >= -kLimit && q < kLimit))
+    if (!zvmath::FitsInt64(q))
         return angle;
     int64 n = static_cast<int64>(q);
     if (q < 0 && static_cast<float64>(n) != q)

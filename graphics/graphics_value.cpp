@@ -1,8 +1,10 @@
 #include "graphics/graphics_value.h"
 
 #include "foundation/zvinput_list.h"
+#include "foundation/zvmath.h"
 
 #include <algorithm>
+#include <cmath>
 
 // ---- graphics_mapping ----------------------------------------------------------------------------
 
@@ -118,7 +120,7 @@ float64 graphics_ramp::Output()
 {
     return evaluation.Evaluate<float64>(*this, [this] {
         const float64 q = Input.Get() / Scale;
-        const float64 n = graphics_truncate_int32(q + 0.5);
+        const float64 n = zvmath::TruncateInt32(q + 0.5);
         float64 r = (q - n) / Range;
         // Written out rather than std::clamp so a NaN passes through.
         if (r < -1)
@@ -164,7 +166,7 @@ float64 graphics_multiplexer::Output()
 {
     return evaluation.Evaluate<float64>(*this, [this]() -> float64 {
         // Negative selections wrap to huge indices and select nothing.
-        const uint32 k = uint32(uint64(graphics_truncate_int64(InputSelect.Get() + 0.5)));
+        const uint32 k = uint32(uint64(zvmath::TruncateInt64(InputSelect.Get() + 0.5)));
         if (int64(k) >= Inputs.count)
             return 0;
         return Inputs[k].Get();

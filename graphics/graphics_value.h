@@ -3,33 +3,6 @@
 // evaluation member only stops a cycle of links from recursing forever.
 #include "graphics/graphics_evaluation.h"
 
-#include <cmath>
-#include <cstdint>
-
-// Float to integer, truncated toward zero: NaN gives 0 and values past the range saturate, so any
-// input is defined.
-inline int32 graphics_truncate_int32(float64 v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 2147483648.0)
-        return INT32_MAX;
-    if (v <= -2147483649.0)
-        return INT32_MIN;
-    return int32(v);
-}
-
-inline int64 graphics_truncate_int64(float64 v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 9223372036854775808.0)
-        return INT64_MAX;
-    if (v < -9223372036854775808.0)
-        return INT64_MIN;
-    return int64(v);
-}
-
 // Piecewise-linear table of (x, y) points in ascending x; never sorted.
 class graphics_mapping : public graphics
 {

@@ -1,9 +1,10 @@
 #include "simulation/aerodynamics/airfoil.h"
 
-ZV_REGISTER_ROOT_TYPE(airfoil, zv_no_properties)
+ZV_REGISTER_TYPE(airfoil, zvuniverse, zv_no_properties)
 
-// A reference whose text form is the airfoil's name ("0" when none).
+airfoil::airfoil() { Name = zvstring("Default"); }
+
 void zvtypeinfo::AddLinkAirfoil(const zvstring_literal& name, int32 offset, uint32 flags)
 {
-    AddProperty(new zv2propertyinfo_member_reference<airfoil, true>(name, flags, offset));
+    zvadd_link<airfoil>(*this, name, offset, flags);
 }

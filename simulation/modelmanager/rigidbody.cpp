@@ -153,10 +153,9 @@ ZV_REGISTER_TYPE(rigidbody, zvuniverse, RegisterRigidbody)
 ZV_REGISTER_TYPE(fixed_body, rigidbody, RegisterFixedBody)
 ZV_REGISTER_TYPE(pointmass, zvuniverse, RegisterPointmass)
 
-// A reference written as "no conversion defined" in text files.
 void zvtypeinfo::AddLinkRigidbody(const zvstring_literal& name, int32 offset, uint32 flags)
 {
-    AddProperty(new zv2propertyinfo_member_reference<rigidbody, false>(name, flags, offset));
+    zvadd_link<rigidbody>(*this, name, offset, flags);
 }
 
 // ---- rigidbody ----------------------------------------------------------------------------------

@@ -79,7 +79,7 @@ rotorhead::rotorhead() : zvuniverse(0, kStateCount, 1) {}
 
 void rotorhead::AddLink(zvtypeinfo& type, const zvstring_literal& name, int32 offset, uint32 flags)
 {
-    type.AddProperty(new zv2propertyinfo_member_reference<rotorhead, false>(name, flags, offset));
+    zvadd_link<rotorhead>(type, name, offset, flags);
 }
 
 void rotorhead::GetContinuousState(float64* y)

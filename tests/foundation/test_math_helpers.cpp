@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace
@@ -53,6 +54,42 @@ TEST(MathHelpers, StoreIfFiniteRefusesNaNAndInfinity)
     EXPECT_EQ(out.x, 4.0);
     EXPECT_EQ(out.y, 5.0);
     EXPECT_EQ(out.z, 6.0);
+}
+
+TEST(MathHelpers, TruncationIsDefinedForEveryInput)
+{
+    const float64 nan = std::numeric_limits<float64>::quiet_NaN();
+    const float64 infinity = std::numeric_limits<float64>::infinity();
+    const float64 two63 = 9223372036854775808.0;
+    const struct
+    {
+        float64 v;
+        int32 to32;
+        int64 to64;
+        bool fits64;
+    } cases[] = {
+        {2.9, 2, 2, true},
+        {-2.9, -2, -2, true},
+        {-0.5, 0, 0, true},
+        {nan, 0, 0, false},
+        {infinity, INT32_MAX, INT64_MAX, false},
+        {-infinity, INT32_MIN, INT64_MIN, false},
+        {2147483647.9, INT32_MAX, 2147483647, true},
+        {2147483648.0, INT32_MAX, 2147483648, true},
+        {-2147483648.9, INT32_MIN, -2147483648, true},
+        {-2147483649.0, INT32_MIN, -2147483649, true},
+        {two63, INT32_MAX, INT64_MAX, false},
+        {-two63, INT32_MIN, INT64_MIN, true},  // exactly the smallest int64
+        {-two63 - 4096.0, INT32_MIN, INT64_MIN, false},
+        {9223372036854774784.0, INT32_MAX, 9223372036854774784, true},  // the largest double below 2^63
+        {1e19, INT32_MAX, INT64_MAX, false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(zvmath::TruncateInt32(c.v), c.to32) << c.v;
+        EXPECT_EQ(zvmath::TruncateInt64(c.v), c.to64) << c.v;
+        EXPECT_EQ(zvmath::FitsInt64(c.v), c.fits64) << c.v;
+    }
 }
 
 TEST(MathHelpers, FromAxisAngle)

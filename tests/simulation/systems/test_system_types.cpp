@@ -41,6 +41,19 @@ const std::vector<type_row>& SystemTypes()
         {"output_free", 1, 0, 0, {{"Input", kInput}}},
         {"output_text", 1, 0, 0, {{"Input", kInput}}},
         {"output_vec3", 1, 0, 0, {{"Input", kInput}}},
+        {"integral", 1, 1, 0,
+         {{"Input", kInput}, {"Output", 0}, {"Saturation", 0}, {"Range", 0}, {"Set", 0}, {"Reset", 0}, {"Step", 0},
+          {"Value", kRunning}}},
+        {"differentiator", 1, 1, 0, {{"Input", kInput}, {"Output", 0}}},
+        {"minmax", 1, 0, 2, {{"Input", kInput}, {"OutputMinimum", 0}, {"OutputMaximum", 0}}},
+        {"maximum_reached", 1, 0, 0, {{"Input", kInput}, {"InputReset", kInput}, {"InitialValue", 0}, {"Output", 0}}},
+        {"absolute", 1, 0, 0, {{"Input", kInput}, {"Output", 0}}},
+        {"ceil", 1, 0, 0, {{"Input", kInput}, {"Threshold", 0}, {"Output", 0}}},
+        {"floor", 1, 0, 0, {{"Input", kInput}, {"Threshold", 0}, {"Output", 0}}},
+        {"inverse", 1, 0, 0, {{"Input", kInput}, {"Output", 0}}},
+        {"logic_round", 1, 0, 0, {{"Input", kInput}, {"Output", 0}}},
+        {"square_root", 1, 0, 0, {{"Input", kInput}, {"Output", 0}}},
+        {"constant_text", 1, 0, 0, {{"Input", 0}, {"Output", 0}}},
     };
     return rows;
 }
