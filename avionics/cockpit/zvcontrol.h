@@ -45,8 +45,21 @@ public:
     // Appends the shape's triangles (model frame).
     virtual void AddOutline(zvslist<zvvector3d>& vertices);
 
+    // The current frame: R0 and B0 carried by InputTransform when it is connected. Read anew on
+    // every call, so a control follows its lever without any update step.
+    zvvector3d GetPosition() const;
+    zvmatrix3d GetOrientation() const;
+
     zvstring Name;
+    zvstring Type;
+    zvstring Group;
     zvvector3d R0;
+    zvmatrix3d B0 = zvmatrix3d::Identity();  // columns: the local axes in the model frame
+    zvvector3d Direction{1, 0, 0};
+    zvvector3d Direction2{0, 0, 1};
+    float64 StepDistance = 0.01;
+    float64 StepAngle = 0.2;
+    zvgetinput<zvmatrix4d> InputTransform;
     control_message OnPush;
     control_message OnPull;
     control_message OnRotate;

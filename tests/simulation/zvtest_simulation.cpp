@@ -1,5 +1,6 @@
 #include "zvtest_simulation.h"
 
+#include "avionics/cockpit/zvcontrol.h"
 #include "foundation/zvlog.h"
 #include "foundation/zvmessagepump.h"
 #include "foundation/zvrandom.h"
@@ -154,7 +155,8 @@ struct simulation::runway_world
     zvcollision_world* previous = nullptr;
 };
 
-simulation::simulation(const std::string& text, const options& settings) : config(settings)
+simulation::simulation(const std::string& text, const options& settings)
+    : config(settings), published(std::make_unique<zvmessagepump>(200000, false))
 {
     const std::string folder = FreshFolder();
     zvtest::WriteFile(folder + "model.zvd", IsWholeDescription(text) ? text : WrapElements(text));
@@ -194,7 +196,7 @@ std::unique_ptr<simulation> simulation::sample(const std::string& name, const op
     return made;
 }
 
-simulation::simulation() = default;
+simulation::simulation() : published(std::make_unique<zvmessagepump>(200000, false)) {}
 
 simulation::~simulation()
 {
@@ -339,6 +341,10 @@ void simulation::step(int count)
         manager->message_pump.Clear();
         for (const slice& s : slices)
             s.element->WriteOutputs(manager->message_pump);
+        // The output pass ends in the model manager's dispatch to graphics objects, sounds and
+        // cockpit controls, which empties the pump: output() reads a copy (storage kept).
+        static_cast<zvslist<uint8>&>(*published) = manager->message_pump;
+        manager->DispatchMessages();
     }
 }
 
@@ -355,8 +361,15 @@ void simulation::MessageRound()
     last_round.count = 0;
     for (const test_record& record : pending)
     {
+        if (record.prepared)
+        {
+            last_round.Append(record.prepared->header);
+            continue;
+        }
         control_message_record out(record.flags);
         out.header.hash = Text(record.name).Hash();
+        out.header.priority = record.priority;
+        out.header.source_key = record.source_key;
         if (record.text)
             out.SetText(Text(*record.text));
         else if (record.value)
@@ -378,6 +391,17 @@ zvuniverse* simulation::find(const std::string& element_name) const
     for (zvuniverse* element : manager->DynamicObjects)
         if (element->Name == name)
             return element;
+    return nullptr;
+}
+
+zvcontrol* simulation::control(const std::string& control_name) const
+{
+    if (!manager)
+        return nullptr;
+    const zvstring name = Text(control_name);
+    for (zvcontrol* candidate : manager->ControlObjects)
+        if (candidate->Name == name)
+            return candidate;
     return nullptr;
 }
 
@@ -464,7 +488,7 @@ std::vector<float64> simulation::output(const std::string& name) const
     const uint32 id = manager ? manager->GetMessageId(Text(name)) : 0;
     if (id == 0)
         return values;
-    for (zvmessagepump_iterator at(manager->message_pump, 0); at.Id() != 0; at.Next())
+    for (zvmessagepump_iterator at(*published, 0); at.Id() != 0; at.Next())
     {
         if (at.Id() != id)
             continue;
@@ -485,7 +509,7 @@ std::string simulation::output_text(const std::string& name) const
     const uint32 id = manager ? manager->GetMessageId(Text(name)) : 0;
     if (id == 0)
         return text;
-    for (zvmessagepump_iterator at(manager->message_pump, 0); at.Id() != 0; at.Next())
+    for (zvmessagepump_iterator at(*published, 0); at.Id() != 0; at.Next())
         if (at.Id() == id)
         {
             const char* bytes = reinterpret_cast<const char*>(at.Payload());
@@ -532,11 +556,30 @@ void simulation::set_state(const std::string& element_name, int index, float64 v
 
 void simulation::send(const std::string& name, float64 value, uint32 flags)
 {
-    pending.push_back({name, flags, value, std::nullopt});
+    pending.push_back({name, flags, value, std::nullopt, 0, 0, std::nullopt});
+}
+
+void simulation::send_record(const std::string& name, uint32 flags, float64 value, uint32 priority, uint64 source_key)
+{
+    pending.push_back({name, flags, value, std::nullopt, priority, source_key, std::nullopt});
+}
+
+void simulation::send_control(const std::string& control_name, const std::string& message)
+{
+    const zvcontrol* source = control(control_name);
+    ASSERT_NE(source, nullptr) << control_name;
+    static const char* const kMessages[zvcontrol::kMessageCount] = {"OnPush", "OnPull", "OnRotate", "OnStep", "OnPress"};
+    for (int32 i = 0; i < zvcontrol::kMessageCount; ++i)
+        if (message == kMessages[i])
+        {
+            pending.push_back({control_name, 0, std::nullopt, std::nullopt, 0, 0, source->records[i]});
+            return;
+        }
+    ADD_FAILURE() << "no message " << message << " on a control";
 }
 
 void simulation::send_text(const std::string& name, const std::string& value, uint32 flags)
 {
-    pending.push_back({name, flags, std::nullopt, value});
+    pending.push_back({name, flags, std::nullopt, value, 0, 0, std::nullopt});
 }
 }  // namespace simtest

@@ -5,6 +5,7 @@
 // the tests of the elements' physics.
 #include "foundation/zvmath_types.h"
 #include "simulation/modelmanager/zvmessage_list.h"
+#include "simulation/systems/control_message_record.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,8 @@
 #include <vector>
 
 class aircraft;
+class zvcontrol;
+class zvmessagepump;
 class zvmodelmanager;
 class zvuniverse;
 
@@ -44,6 +47,10 @@ struct test_record
     uint32 flags = 0;
     std::optional<float64> value;
     std::optional<std::string> text;
+    uint32 priority = 0;
+    uint64 source_key = 0;
+    // A cockpit control's record, sent byte for byte instead of the fields above.
+    std::optional<control_message_record> prepared;
 };
 
 class simulation
@@ -61,6 +68,8 @@ public:
     // The log lines of the load.
     const std::string& log() const { return load_log; }
 
+    // Each step ends with the output pass: the elements publish, and the published messages are
+    // offered to graphics objects, sound objects and cockpit controls.
     void step(int count = 1);
     // Whole steps covering the given time.
     void run(float64 seconds);
@@ -87,10 +96,17 @@ public:
     // Records for the next message round, before those of the elements.
     void send(const std::string& name, float64 value, uint32 flags);
     void send_text(const std::string& name, const std::string& value, uint32 flags);
+    // A record as the host that picks cockpit controls builds it: also the flags that only the
+    // host sets (0x8, 0x4000), a priority word and a source key.
+    void send_record(const std::string& name, uint32 flags, float64 value, uint32 priority, uint64 source_key);
+    // The record the named cockpit control prepared for one of its messages ("OnPush", "OnPull",
+    // "OnRotate", "OnStep", "OnPress"), as it stands now; the test fails for an unknown name.
+    void send_control(const std::string& control_name, const std::string& message);
     // The records of the last message round.
     const zvmessage_list& sent() const { return last_round; }
 
     zvuniverse* find(const std::string& element_name) const;
+    zvcontrol* control(const std::string& control_name) const;
     template <typename T>
     T* element(const std::string& element_name) const
     {
@@ -131,6 +147,7 @@ private:
     // Scratch of one step, sized once: a step allocates nothing.
     std::vector<float64> start, next, stage, k1, k2, k3, k4, discrete_next;
     std::vector<test_record> pending;
+    std::unique_ptr<zvmessagepump> published;  // what the last output pass published
     zvmessage_list last_round;
 };
 }  // namespace simtest

@@ -66,6 +66,7 @@ TEST(ControlMessages, QualifierWordsSetTheirBits)
         {"", 0},
         {"misspelt wordz", 0},
         {"DISCRETE-step", 0x200 | 0x8000},
+        {"Discrete, STEP", 0x200 | 0x8000},
         {"STEPPING", 0x8000},
         {"values", 0x40},
         {"valuesetting", 0x40 | 0x10000},

@@ -1,0 +1,142 @@
+// Every registered type of the cockpit elements by name: created through its root type, with its
+// parent and its own properties (name and value type) in registration order.
+#include "avionics/cockpit/control_shapes.h"
+#include "avionics/cockpit/control_values.h"
+#include "avionics/cockpit/zvcontrol.h"
+#include "zvtest_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+struct cockpit_type_row
+{
+    const char* type;
+    zvtypeinfo* root;     // created by name through this type
+    const char* parent;   // "" for a root type
+    std::vector<std::pair<const char*, const char*>> properties;  // name, value type
+};
+
+const std::vector<cockpit_type_row>& CockpitTypes()
+{
+    static const std::vector<cockpit_type_row> rows = {
+        {"control_message", control_message::StaticTypeInfo(), "",
+         {{"Message", "string8"}, {"Qualifiers", "string8"}, {"Value", "float64"}}},
+        {"zvcontrol", zvcontrol::StaticTypeInfo(), "",
+         {{"Name", "string8"},
+          {"Type", "string8"},
+          {"Group", "string8"},
+          {"R0", "vector3_float64"},
+          {"B0", "matrix3_float64"},
+          {"Direction", "vector3_float64"},
+          {"Direction2", "vector3_float64"},
+          {"StepDistance", "float64"},
+          {"StepAngle", "float64"},
+          {"InputTransform", "zvgetinput<zvmatrix4d>"},
+          {"OnPush", "control_message"},
+          {"OnPull", "control_message"},
+          {"OnRotate", "control_message"},
+          {"OnStep", "control_message"},
+          {"OnPress", "control_message"}}},
+        {"control_box", zvcontrol::StaticTypeInfo(), "zvcontrol", {{"Dimensions", "vector3_float64"}}},
+        {"control_cylinder", zvcontrol::StaticTypeInfo(), "zvcontrol", {{"Radius", "float64"}, {"Length", "float64"}}},
+        {"control_cylinder_clipped", zvcontrol::StaticTypeInfo(), "zvcontrol",
+         {{"Radius", "float64"}, {"InnerRadius", "float64"}, {"Length", "float64"}, {"Start", "float64"}, {"End", "float64"}}},
+        {"control_sphere", zvcontrol::StaticTypeInfo(), "zvcontrol", {{"Radius", "float64"}}},
+        {"control_input", zvcontrol::StaticTypeInfo(), "zvcontrol",
+         {{"InputID", "zvmessagepumpid"}, {"Scaling", "float64"}, {"Offset", "float64"}, {"Output", "float64()"}}},
+        {"control_sum", zvcontrol::StaticTypeInfo(), "zvcontrol",
+         {{"Inputs", "list_zvgetinput<double>"}, {"Output", "float64()"}}},
+        {"control_product", zvcontrol::StaticTypeInfo(), "zvcontrol",
+         {{"Inputs", "list_zvgetinput<double>"}, {"Output", "float64()"}}},
+        {"control_rotation", zvcontrol::StaticTypeInfo(), "zvcontrol",
+         {{"Input", "zvgetinput<double>"},
+          {"InputTransform", "zvgetinput<zvmatrix4d>"},
+          {"Axis", "vector3_float64"},
+          {"Pivot", "vector3_float64"},
+          {"Output", "matrix4_float64()"}}},
+        {"control_translation", zvcontrol::StaticTypeInfo(), "zvcontrol",
+         {{"Input", "zvgetinput<double>"},
+          {"InputTransform", "zvgetinput<zvmatrix4d>"},
+          {"Axis", "vector3_float64"},
+          {"Output", "matrix4_float64()"}}},
+        {"hints", hints::StaticTypeInfo(), "", {{"Mass", "float64"}, {"Wingspan", "float64"}}},
+    };
+    return rows;
+}
+
+TEST(CockpitTypes, EachTypeIsCreatedByNameWithItsProperties)
+{
+    for (const cockpit_type_row& row : CockpitTypes())
+    {
+        SCOPED_TRACE(row.type);
+        const zvtyped_pointer made = row.root->CreateObjectByName(zvstring(row.type));
+        ASSERT_NE(made.object, nullptr);
+        EXPECT_EQ(zvtest::Narrow(zvstring(made.type->name)), row.type);
+        ASSERT_EQ(made.type->bases.count, row.parent[0] ? 1 : 0);
+        if (row.parent[0])
+        {
+            EXPECT_EQ(zvtest::Narrow(zvstring(made.type->bases[0]->name)), row.parent);
+        }
+        const zvslist<zv2propertyinfo*>& list = made.type->properties;
+        ASSERT_EQ(list.count, int64(row.properties.size()));
+        for (size_t i = 0; i < row.properties.size(); ++i)
+        {
+            EXPECT_EQ(zvtest::Narrow(zvstring(list.items[i]->name)), row.properties[i].first);
+            EXPECT_EQ(zvtest::Narrow(list.items[i]->GetTypeName()), row.properties[i].second) << row.properties[i].first;
+        }
+        if (row.root == zvcontrol::StaticTypeInfo())
+        {
+            auto* control = static_cast<zvcontrol*>(made.object);
+            EXPECT_EQ(control->GetTypeInfo(), made.type);
+            delete control;
+        }
+        else if (made.type == hints::StaticTypeInfo())
+            delete static_cast<hints*>(made.object);
+        else
+            delete static_cast<control_message*>(made.object);
+    }
+}
+
+TEST(CockpitTypes, ControlDefaults)
+{
+    const zvtyped_pointer made = zvcontrol::StaticTypeInfo()->CreateObjectByName(zvstring("zvcontrol"));
+    ASSERT_NE(made.object, nullptr);
+    std::unique_ptr<zvcontrol> control(static_cast<zvcontrol*>(made.object));
+    EXPECT_EQ(control->Direction.x, 1.0);
+    EXPECT_EQ(control->Direction.z, 0.0);
+    EXPECT_EQ(control->Direction2.z, 1.0);
+    EXPECT_EQ(control->Direction2.x, 0.0);
+    EXPECT_EQ(control->StepDistance, 0.01);
+    EXPECT_EQ(control->StepAngle, 0.2);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(control->B0.m[i], zvmatrix3d::Identity().m[i]);
+    for (const control_message* message :
+         {&control->OnPush, &control->OnPull, &control->OnRotate, &control->OnStep, &control->OnPress})
+    {
+        EXPECT_TRUE(message->Message.IsEmpty());
+        EXPECT_EQ(message->Value, 1.0);
+    }
+    EXPECT_TRUE(control->InputTransform.IsUnconnected());
+    EXPECT_EQ(control->InputTransform.Get().m[0], 1.0);
+}
+
+TEST(CockpitTypes, TheChainsOwnInputTransformHidesTheBaseOne)
+{
+    for (zvtypeinfo* type : {control_rotation::StaticTypeInfo(), control_translation::StaticTypeInfo()})
+    {
+        const zvtyped_pointer made = zvcontrol::StaticTypeInfo()->CreateObjectByName(zvstring(type->name));
+        ASSERT_NE(made.object, nullptr);
+        std::unique_ptr<zvcontrol> control(static_cast<zvcontrol*>(made.object));
+        zv2propertyinfo* found = type->FindProperty(zvstring("InputTransform"));
+        ASSERT_NE(found, nullptr);
+        EXPECT_NE(found->GetAddress(control.get()), static_cast<void*>(&control->zvcontrol::InputTransform));
+        EXPECT_EQ(found, type->properties[1]);
+    }
+}
+}  // namespace
