@@ -1,25 +1,38 @@
 // Writes the seed corpora of the fuzz targets, every file through the project's own writers (bitmaps
-// byte by byte and jpgs through libjpeg, for which the project has no writer):
+// and waves byte by byte and jpgs through libjpeg, for which the project has no writer), or taken
+// from the project's own texts (the sample aircraft's descriptions, the program's shaders):
 //   zv_fuzz_seeds <output folder>     (normally fuzz/corpus; one subfolder per target)
 // Files stay small, so the corpus is cheap to keep and to replay.
+#include "avionics/cockpit/zvcontrol.h"
+#include "avionics/cockpit/zvsound.h"
+#include "converter/convert_settings.h"
 #include "foundation/zv2file.h"
 #include "foundation/zvcompress.h"
 #include "foundation/zvedc.h"
 #include "foundation/zvmessagepump.h"
 #include "foundation/zvserialize.h"
 #include "navigation/zv_geogrids.h"
+#include "navigation/zvnav_records.h"
+#include "paint/graphics.h"
+#include "renderer/zvrenderer_font.h"
+#include "renderer/zvxglshader.h"
 #include "scene_data/zvanimation.h"
 #include "scene_data/zvimage.h"
 #include "scene_data/zvtexture.h"
 #include "scene_data/zvxglscene.h"
 #include "scene_data/zvxglscene_impexp.h"
 #include "shared/system/windows/zvsyssound.h"
+#include "simulation/modelmanager/zvmodelmanager.h"
 #include "zvfuzz_renderer.h"
+#include "zvfuzz_scene.h"
 #include "zvfuzz_support.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +76,47 @@ void WriteString(const std::string& target, const std::string& name, const std::
 }
 
 zvstring Z(const std::string& path) { return zvstring(path.c_str()); }
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        Fail("cannot read " + path);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Narrow(const zvstring& text)
+{
+    std::string narrow(size_t(text.Length()) * 3 + 1, '\0');
+    narrow.resize(size_t(text.ToNarrow(narrow.data(), int64(narrow.size()))));
+    return narrow;
+}
+
+// The text, binary and compressed files of one object, for targets that read every form.
+void ThreeForms(const std::string& target, const std::string& stem, const std::string& extension, zvtypeinfo* type,
+                void* object)
+{
+    zvslist<uint8> work;
+    if (!zv2file::SaveTextFile(Z(Place(target, stem + "_text" + extension)), type, object) ||
+        !zv2file::SaveBinaryFile(work, Z(Place(target, stem + "_binary" + extension)), type, object, false,
+                                 zvstring()) ||
+        !zv2file::SaveBinaryFile(work, Z(Place(target, stem + "_compressed" + extension)), type, object, true,
+                                 zvstring()))
+        Fail(target + " " + stem);
+}
+
+// Pieces joined as the targets that split their input expect them.
+std::string JoinFiles(const std::vector<std::string>& pieces)
+{
+    std::string joined;
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+        if (pieces[i].find(zvfuzz::kFileSeparator) != std::string::npos)
+            Fail("a piece holds the separator");
+        joined += (i == 0 ? std::string() : std::string(zvfuzz::kFileSeparator)) + pieces[i];
+    }
+    return joined;
+}
 
 // ---- objects of the property-file root classes ----
 
@@ -448,6 +502,393 @@ void RegistrySeeds()
                 "# folders\nSOFTWARE\\ZV\\Main=C:\\Games\\ZV\\\nSOFTWARE\\ZV\\Main\\Sub\nSOFTWARE\\Other = /opt/other \n");
     WriteString("registry", "unc.conf", "SOFTWARE\\ZV\\Main=\\\\server\\share\\zv\nsoftware\\zv\\main=later\n");
 }
+
+// ---- files of the aircraft and the converter ----
+
+// Every type below the base that can be created, in registration order.
+void CollectTypes(zvtypeinfo* type, std::vector<zvtypeinfo*>& out)
+{
+    for (zvtypeinfo* child : type->derived)
+    {
+        if (std::find(out.begin(), out.end(), child) != out.end())
+            continue;
+        out.push_back(child);
+        CollectTypes(child, out);
+    }
+}
+
+// Appends a default object of the type, named after it, to the list of the manager that takes it.
+bool AppendDefault(zvmodelmanager& manager, zvtypeinfo* base, zvtypeinfo* type)
+{
+    void* made = type->createobject();
+    if (!made)
+        return false;
+    const zvstring name(type->name.text);
+    if (base == zvuniverse::StaticTypeInfo())
+    {
+        static_cast<zvuniverse*>(made)->Name = name;
+        manager.DynamicObjects.Append(static_cast<zvuniverse*>(made));
+    }
+    else if (base == graphics::StaticTypeInfo())
+    {
+        static_cast<graphics*>(made)->Name = name;
+        manager.GraphicObjects.Append(static_cast<graphics*>(made));
+    }
+    else if (base == zvcontrol::StaticTypeInfo())
+    {
+        static_cast<zvcontrol*>(made)->Name = name;
+        manager.ControlObjects.Append(static_cast<zvcontrol*>(made));
+    }
+    else
+    {
+        static_cast<zvsound*>(made)->Name = name;
+        manager.SoundObjects.Append(static_cast<zvsound*>(made));
+    }
+    return true;
+}
+
+// Descriptions of every element, graphics, control and sound type at its defaults, as many to a
+// file as fit, so the fuzzer knows every type and property name.
+void EveryTypeSeeds()
+{
+    constexpr size_t kLimit = 60000;
+    int file = 0;
+    for (zvtypeinfo* base : {zvuniverse::StaticTypeInfo(), graphics::StaticTypeInfo(), zvcontrol::StaticTypeInfo(),
+                             zvsound::StaticTypeInfo()})
+    {
+        std::vector<zvtypeinfo*> types;
+        CollectTypes(base, types);
+        std::string last;
+        auto manager = std::make_unique<zvmodelmanager>();
+        for (size_t i = 0; i < types.size(); ++i)
+        {
+            if (!AppendDefault(*manager, base, types[i]))
+                continue;
+            std::string text = Narrow(zv2file::WriteText(zvmodelmanager::StaticTypeInfo(), manager.get()));
+            if (text.size() <= kLimit)
+            {
+                last = std::move(text);
+                continue;
+            }
+            // Over the limit: the file so far is written and this type starts the next one.
+            if (!last.empty())
+                WriteString("aircraft", "types_" + std::to_string(++file) + ".zvd", last);
+            manager = std::make_unique<zvmodelmanager>();
+            last.clear();
+            if (AppendDefault(*manager, base, types[i]))
+                last = Narrow(zv2file::WriteText(zvmodelmanager::StaticTypeInfo(), manager.get()));
+            if (last.size() > kLimit)
+            {
+                // Fixed arrays of records (a figure's bones) take more text than a seed may.
+                const std::string path = Place("aircraft", "type_" + std::string(types[i]->name.text) + ".zvd");
+                zvslist<uint8> work;
+                if (!zv2file::SaveBinaryFile(work, Z(path), zvmodelmanager::StaticTypeInfo(), manager.get(), true,
+                                             zvstring()) ||
+                    fs::file_size(path) > kLimit)
+                    Fail("type " + std::string(types[i]->name.text) + " alone is too large");
+                manager = std::make_unique<zvmodelmanager>();
+                last.clear();
+            }
+        }
+        if (!last.empty())
+            WriteString("aircraft", "types_" + std::to_string(++file) + ".zvd", last);
+    }
+}
+
+void AircraftSeeds()
+{
+    const std::string samples = std::string(ZV_SOURCE_DIR) + "/samples/";
+    std::vector<fs::path> descriptions;
+    for (const fs::directory_entry& entry : fs::directory_iterator(samples))
+        if (entry.path().extension() == ".zvd")
+            descriptions.push_back(entry.path());
+    std::sort(descriptions.begin(), descriptions.end());
+    for (const fs::path& description : descriptions)
+        WriteString("aircraft", description.filename().string(), ReadFile(description.string()));
+
+    // The trainer read with its geometries resolved, in the binary and compressed forms.
+    const std::string text_path = zvfuzz::Folder() + "/trainer.zvd";
+    std::ofstream(text_path, std::ios::binary) << ReadFile(samples + "trainer.zvd");
+    zvmodelmanager manager;
+    zvxglscene_impexp source;
+    zvfuzz::FillTrainerScene(source);
+    source.ConvertToScene(manager.model_scene);
+    zvmodel_name_maps maps;
+    zvlink_context context;
+    manager.PrepareLinkContext(maps, context);
+    if (!manager.LoadDescription(Z(text_path), context))
+        Fail("trainer description");
+    zvslist<uint8> binary;
+    zv2file::WriteBinary(binary, zvmodelmanager::StaticTypeInfo(), &manager);
+    WriteBytes("aircraft", "trainer_binary.zvd", binary);
+    zvslist<uint8> work;
+    if (!zv2file::SaveBinaryFile(work, Z(Place("aircraft", "trainer_compressed.zvd")),
+                                 zvmodelmanager::StaticTypeInfo(), &manager, true, zvstring()))
+        Fail("trainer compressed");
+    EveryTypeSeeds();
+}
+
+void GeometrySeeds()
+{
+    zvxglscene_impexp trainer;
+    zvfuzz::FillTrainerScene(trainer);
+    ThreeForms("geometry", "trainer", ".qgi", zvxglscene_impexp::StaticTypeInfo(), &trainer);
+    zvxglscene_impexp interchange;
+    FillInterchange(interchange);
+    ThreeForms("geometry", "interchange", ".qgi", zvxglscene_impexp::StaticTypeInfo(), &interchange);
+}
+
+void ConverterSettingsSeeds()
+{
+    convert_aircraft_settings folders;
+    folders.ExportGeometryTextFile = true;
+    folders.IntermediateFolder = zvstring("/data/intermediate/");
+    folders.UserFolder = zvstring("/home/pilot/Documents/ZV/");
+    folders.DesktopFolder = zvstring("C:\\Games\\ZV\\");
+    folders.MobileFolder = zvstring("mobile/");
+    ThreeForms("converter_settings", "config", ".zvc", convert_aircraft_settings::StaticTypeInfo(), &folders);
+
+    convert_model_settings model;
+    model.BumpMapScaling = 2.5;
+    model.MaxTextureSize = 1024;
+    for (const char* target : {"Desktop", "Mobile"})
+    {
+        convert_target_settings& entry = model.Targets.AppendNew();
+        entry.Target = zvstring(target);
+        entry.Repaints.Append(zvstring("Red"));
+        entry.Repaints.Append(zvstring("blue"));
+        convert_texture_settings& option = entry.FileOptions.AppendNew();
+        option.Files.Append(zvstring("body"));
+        option.Files.Append(zvstring("wing"));
+        option.MaxTextureSize = 512;
+        option.BumpMapScaling = 0.5;
+        option.ClampToEdge = true;
+    }
+    ThreeForms("converter_settings", "model", ".zvc", convert_model_settings::StaticTypeInfo(), &model);
+
+    convert_convert_settings list;
+    for (const char* name : {"trainer", "glider"})
+        list.AircraftDesktop.Append(zvstring(name));
+    list.AircraftMobile.Append(zvstring("trainer"));
+    ThreeForms("converter_settings", "convert", ".zvc", convert_convert_settings::StaticTypeInfo(), &list);
+}
+
+// A canonical PCM (or mu-law) wave around the sample bytes, with an optional chunk before the data.
+std::string Wave(uint16 format, uint16 channels, uint16 bits, uint32 rate, size_t samples, bool list_chunk)
+{
+    auto put = [](std::string& out, uint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(char((value >> (8 * i)) & 0xff));
+    };
+    const uint32 block = uint32(channels) * bits / 8;
+    std::string data;
+    for (size_t i = 0; i < samples * block; ++i)
+        data.push_back(char((i * 37 + 11) & 0xff));
+    std::string chunks = "fmt ";
+    put(chunks, 16, 4);
+    put(chunks, format, 2);
+    put(chunks, channels, 2);
+    put(chunks, rate, 4);
+    put(chunks, rate * block, 4);
+    put(chunks, block, 2);
+    put(chunks, bits, 2);
+    if (list_chunk)
+    {
+        chunks += "LIST";
+        put(chunks, 5, 4);
+        chunks += "INFOx";
+        chunks.push_back('\0');  // the pad byte of an odd chunk
+    }
+    chunks += "data";
+    put(chunks, uint32(data.size()), 4);
+    chunks += data;
+    std::string out = "RIFF";
+    put(out, uint32(4 + chunks.size()), 4);
+    return out + "WAVE" + chunks;
+}
+
+void WaveSeeds()
+{
+    WriteString("wav", "mono8.wav", Wave(1, 1, 8, 11025, 64, false));
+    WriteString("wav", "mono16.wav", Wave(1, 1, 16, 22050, 48, false));
+    WriteString("wav", "stereo8.wav", Wave(1, 2, 8, 8000, 40, true));
+    WriteString("wav", "stereo16.wav", Wave(1, 2, 16, 44100, 32, false));
+    WriteString("wav", "mulaw.wav", Wave(7, 1, 8, 8000, 50, false));
+}
+
+// The names in the text's include lines.
+std::vector<std::string> IncludedNames(const std::string& text)
+{
+    std::vector<std::string> names;
+    const std::string mark = "#include \"";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+    {
+        const size_t open = at + mark.size();
+        const size_t close = text.find('"', open);
+        if (close != std::string::npos)
+            names.push_back(text.substr(open, close - open));
+    }
+    return names;
+}
+
+// Every main shader of the program with the includes it reaches; the property forms of one include
+// and of one main shader.
+void ShaderSeeds()
+{
+    const std::string folder = std::string(ZV_SOURCE_DIR) + "/data/shader/";
+    const char* const includes[] = {"func_shadowmap.qsi", "func_lighting.qsi", "func_depth.qsi", "func_glass.qsi",
+                                    "func_deform.qsi"};
+    std::vector<fs::path> mains;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".qsh")
+            mains.push_back(entry.path());
+    std::sort(mains.begin(), mains.end());
+    for (const fs::path& main : mains)
+    {
+        std::vector<std::string> pieces{ReadFile(main.string())};
+        std::set<std::string> reached;
+        std::vector<std::string> pending{pieces[0]};
+        while (!pending.empty())
+        {
+            const std::string text = pending.back();
+            pending.pop_back();
+            for (const std::string& name : IncludedNames(text))
+                if (reached.insert(name).second && fs::exists(folder + name))
+                    pending.push_back(ReadFile(folder + name));
+        }
+        for (const char* include : includes)
+            pieces.push_back(reached.count(include) ? ReadFile(folder + include) : std::string());
+        while (pieces.size() > 1 && pieces.back().empty())
+            pieces.pop_back();
+        WriteString("shader", main.stem().string(), JoinFiles(pieces));
+    }
+
+    // func_extra.qsm (text form) included by a main shader given as main.qsd (binary form).
+    zvshader_file include;
+    include.shader_source = zvstring("float extra(float a) { return a * 2.0; }\n#include \"func_glass.qsi\"\n");
+    zvshader_file main;
+    main.shader_source = zvstring("// vertex shader - begin\n#include \"func_extra.qsi\"\nVS_BEGIN\nVS_END\n"
+                                  "// vertex shader - end\n// pixel shader - begin\nPS_BEGIN\nPS_END\n"
+                                  "// pixel shader - end\n");
+    zvslist<uint8> main_binary;
+    zv2file::WriteBinary(main_binary, zvshader_file::StaticTypeInfo(), &main);
+    const std::string include_text = Narrow(zv2file::WriteText(zvshader_file::StaticTypeInfo(), &include));
+    WriteString("shader", "property_forms",
+                JoinFiles({"", "", "", "", ReadFile(folder + "func_glass.qsi"), "", include_text,
+                           std::string(reinterpret_cast<const char*>(main_binary.items), size_t(main_binary.count))}));
+}
+
+void FontSeeds()
+{
+    zvrenderer_font font;
+    font.height = 10;
+    font.origin = 2;
+    font.caps_height = 8;
+    font.texture_width = 16;
+    font.texture_height = 8;
+    font.texture_nummipmap = 1;
+    for (uint32 i = 0; i < 16 * 8; ++i)
+        font.texture_data.Append(uint8(i * 7));
+    for (uint32 code = 32; code <= 126; ++code)
+    {
+        zvxfont_glyph& glyph = font.glyph_list.AppendNew();
+        glyph.code = code;
+        glyph.width = 4 + code % 5;
+        glyph.tx1 = float32(code % 4) / 4;
+        glyph.ty1 = 1.0f;
+        glyph.tx2 = glyph.tx1 + 0.25f;
+        glyph.ty2 = 0.0f;
+    }
+    ThreeForms("qff", "printable", ".qff", zvrenderer_font::StaticTypeInfo(), &font);
+}
+
+nav_tile FullTile(int32 x, int32 y)
+{
+    nav_tile tile;
+    tile.GridX = x;
+    tile.GridY = y;
+    tile.GridSize = 512;
+    zvnav_airport& airport = tile.Airports.AppendNew();
+    airport.Identifier = zvstring("ABCD");
+    airport.Name = zvstring("First Field");
+    airport.Uid = 17;
+    airport.Location = {x + 100.5, y + 300.25};
+    airport.Elevation = 123.75;
+    airport.LongestRunwayLength = 3200.5;
+    zvnav_runway& runway = airport.Runways.AppendNew();
+    runway.Threshold = {x + 101.0, y + 301.25};
+    runway.Direction = 0.1;
+    runway.Length = 3200.5;
+    runway.Identifier = zvstring("09L");
+    zvnav_comm& comm = airport.Communications.AppendNew();
+    comm.Service = zvstring("TWR");
+    comm.Frequency = 118.7e6;
+    comm.Callsign = zvstring("TOWER A");
+    zvnav_vor& vor = tile.VORs.AppendNew();
+    vor.Name = zvstring("Hill");
+    vor.Identifier = zvstring("HIL");
+    vor.Uid = 1001;
+    vor.Location = {x + 110.5, y + 310.0625};
+    vor.Frequency = 114.3e6;
+    zvnav_dme& dme = tile.DMEs.AppendNew();
+    dme.Uid = 1002;
+    dme.Position = {4.1e6, -1.5e5, 4.8e6};
+    dme.Frequency = 114.3e6;
+    dme.Identifier = zvstring("HIL");
+    zvnav_ndb& ndb = tile.NDBs.AppendNew();
+    ndb.Name = zvstring("Lake");
+    ndb.Identifier = zvstring("LK");
+    ndb.Uid = 1003;
+    ndb.Location = {x + 120.25, y + 320.5};
+    ndb.Frequency = 385e3;
+    zvnav_ils& ils = tile.ILSs.AppendNew();
+    ils.Uid = 1004;
+    ils.LocalizerLatitude = 0.81;
+    ils.LocalizerLongitude = 0.12;
+    ils.LocalizerBearing = 3.2;
+    ils.GlideSlopeAngle = 0.0524;
+    ils.Frequency = 110.3e6;
+    ils.Identifier = zvstring("IABC");
+    zvnav_waypoint& waypoint = tile.Waypoints.AppendNew();
+    waypoint.Identifier = zvstring("KNOTS");
+    waypoint.Uid = 1005;
+    waypoint.Location = {x + 130.5, y + 330.75};
+    waypoint.Terminal = true;
+    zvnav_airspace& airspace = tile.Airspace.AppendNew();
+    for (int s = 0; s < 2; ++s)
+    {
+        zvnav_airspace_segment& segment = airspace.Segments.AppendNew();
+        segment.Begin = {x + 140.5 + s, y + 340.5};
+        segment.End = {x + 141.5 + s, y + 341.5};
+        segment.Center = {x + 142.5, y + 342.5 - s};
+        segment.Radius = s == 0 ? 2.5 : 1500.25;
+        segment.Type = s + 1;
+    }
+    airspace.Type = zvstring("CTR");
+    airspace.Class = zvstring("D");
+    zvnav_airway& airway = tile.Airways.AppendNew();
+    airway.Identifier = zvstring("UL9");
+    for (int p = 0; p < 3; ++p)
+        airway.Waypoints.AppendNew().Location = {x + 150.5 + p, y + 350.5 - p};
+    tile.Features.AppendNew().Type = zvstring("tower");
+    return tile;
+}
+
+void TileSeeds()
+{
+    nav_tile centre = FullTile(99840, -60416);
+    ThreeForms("tiles", "full", ".zvn", nav_tile::StaticTypeInfo(), &centre);
+    // Four tiles in binary form, one per place the target fills.
+    std::vector<std::string> pieces;
+    for (const int32 offset : {0, 512, 1024, 16384})
+    {
+        nav_tile tile = FullTile(99840 + offset, -60416);
+        zvslist<uint8> binary;
+        zv2file::WriteBinary(binary, nav_tile::StaticTypeInfo(), &tile);
+        pieces.emplace_back(reinterpret_cast<const char*>(binary.items), size_t(binary.count));
+    }
+    WriteString("tiles", "four_places.zvn", JoinFiles(pieces));
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -467,5 +908,12 @@ int main(int argc, char** argv)
     MessageSeeds();
     ValueSeeds();
     RegistrySeeds();
+    AircraftSeeds();
+    GeometrySeeds();
+    ConverterSettingsSeeds();
+    WaveSeeds();
+    ShaderSeeds();
+    FontSeeds();
+    TileSeeds();
     return failures == 0 ? 0 : 1;
 }

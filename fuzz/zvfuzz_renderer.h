@@ -24,4 +24,12 @@ inline void UseNullRenderer()
     }();
     (void)made;
 }
+
+// The recording base keeps every other call; targets that draw or create buffers drop them after
+// each input, so long runs do not grow.
+inline void ForgetRendererCalls()
+{
+    if (auto* renderer = dynamic_cast<recording_renderer*>(zvrenderer::Current()))
+        renderer->ClearRecorded();
+}
 }  // namespace zvfuzz

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include <unistd.h>
@@ -64,5 +65,25 @@ std::string WriteTemp(const std::string& name, const uint8_t* data, size_t size)
     if (std::fclose(file) != 0 || !written)
         return std::string();
     return path;
+}
+
+std::vector<std::string_view> SplitFiles(const uint8_t* data, size_t size, size_t max_pieces)
+{
+    std::vector<std::string_view> pieces;
+    const char* at = reinterpret_cast<const char*>(data);
+    size_t left = size;
+    while (left > 0 && pieces.size() + 1 < max_pieces)
+    {
+        // memmem, which libFuzzer watches, so that it learns the separator.
+        const void* found = memmem(at, left, kFileSeparator.data(), kFileSeparator.size());
+        if (!found)
+            break;
+        const size_t length = size_t(static_cast<const char*>(found) - at);
+        pieces.emplace_back(at, length);
+        at += length + kFileSeparator.size();
+        left -= length + kFileSeparator.size();
+    }
+    pieces.emplace_back(left > 0 ? at : "", left);
+    return pieces;
 }
 }  // namespace zvfuzz

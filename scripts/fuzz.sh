@@ -12,7 +12,8 @@ shift || true
 jobs=${ZV_FUZZ_JOBS:-$(nproc)}
 
 all_targets=(property_text property_binary property_compressed decompress cipher messagepump value_text
-             qgi zvb qtx qsb bmp jpg png tif grids registry)
+             qgi zvb qtx qsb bmp jpg png tif grids registry aircraft shader wav geometry converter_settings qff
+             tiles)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=("${all_targets[@]}")

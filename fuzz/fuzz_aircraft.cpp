@@ -1,0 +1,78 @@
+// Aircraft descriptions (.zvd) through the model manager's load as the scene and the converter's
+// previews call it, beside a fixed small model (the sample trainer's geometry names, written once per
+// process), then its dynamics, placement, clean configuration, messages and graphics; and through
+// the converter's collection of geometry names.
+#include "scene_data/zvxglscene.h"
+#include "simulation/modelmanager/zvmodelmanager.h"
+#include "zvfuzz_renderer.h"
+#include "zvfuzz_scene.h"
+#include "zvfuzz_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+// The information and clean files beside the description, as the sample has them.
+constexpr const char kInformation[] = "<[file][][]\n<[modelinformation][][]\n"
+                                      "<[list_vector4_float64][ContactSpheres][(2 0 0.22 0.22) (-0.35 1.25 0.28 0.28)]>\n"
+                                      "<[string8][DisplayName][Trainer]>\n>\n";
+constexpr const char kClean[] = "<[file][][]\n<[modelmanager][][]\n<[pointer_list_zvuniverse][DynamicObjects][]\n"
+                                "<[rigidbody][airframe][0]\n<[vector3_float64][R0][0 0 0]>\n>\n>\n>\n";
+
+// The model folder with its geometry, made on first use.
+const std::string& ModelFolder()
+{
+    static const std::string folder = [] {
+        // Sound objects and the crash sounds open the sound layer: never a real device.
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        zvfuzz::UseNullRenderer();
+        const std::string made = zvfuzz::Folder() + "/aircraft/trainer/";
+        std::filesystem::create_directories(made);
+        zvxglscene_impexp source;
+        zvfuzz::FillTrainerScene(source);
+        zvxglscene scene;
+        source.ConvertToScene(scene);
+        if (!zvxglscene::Save(zvstring((made + "trainer.zvb").c_str()), scene, false, false))
+            std::abort();
+        std::ofstream(made + "trainer.zvc") << kInformation;
+        std::ofstream(made + "trainer_clean.zvd") << kClean;
+        return made;
+    }();
+    return folder;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string folder = ModelFolder();
+    if (zvfuzz::WriteTemp("aircraft/trainer/trainer.zvd", data, size).empty())
+        return 0;
+    const zvstring geometry((folder + "trainer.zvb").c_str());
+    const zvstring description((folder + "trainer.zvd").c_str());
+    // Inputs of odd length load scaled, so the elements' scaling is reached too.
+    const float64 scale = size % 2 == 1 ? 1.25 : 1.0;
+    {
+        zvmodelmanager manager;
+        if (manager.Load(0, geometry, description, zvslist<zvstring>(), scale, scale, true, false, zvstring("sound/"),
+                         zvstring(), true))
+        {
+            manager.InitDynamics(false, true);
+            manager.ComputeBounds();
+            manager.GetBoundingRadius();
+            zvslist<zvscenemodel_view> views;
+            manager.GetCameras(views);
+            manager.PlaceAt({0, 0, 6371000}, zvmatrix3d::Identity());
+            manager.ApplyClean();
+            manager.UpdateGraphics();
+            manager.DispatchMessages();
+        }
+    }
+    {
+        zvmodelmanager names;
+        names.CollectGeometryNames(description);
+    }
+    zvfuzz::ForgetRendererCalls();
+    return 0;
+}
