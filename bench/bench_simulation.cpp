@@ -52,3 +52,5 @@ void BM_StepSample(benchmark::State& state, const char* name)
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_StepSample, trainer, "trainer")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_StepSample, helicopter, "helicopter")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_StepSample, airliner, "airliner")->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
-# Converts the sample aircraft for every target (the Convert, Mobile, iOS and android buttons) at
-# 1, 2, 4 and 8 threads (ZV_THREAD_LIMIT), each run from a fresh sample and empty targets, in the
-# converter's window as scripts/setup.sh does. The previews are made beforehand, so the
-# runs find them and render none. Prints per target and thread count the wall time of each step
-# (sounds, geometry, textures, previews) and in total, read from the converter's log, the speed-up
-# over one thread, and whether the outputs have the bytes of the one-thread run.
+# Converts the sample aircraft (trainer, helicopter, airliner) for every target (the Convert,
+# Mobile, iOS and android buttons) at 1, 2, 4 and 8 threads (ZV_THREAD_LIMIT), each run from fresh
+# samples and empty targets, in the converter's window as scripts/setup.sh does. The previews are
+# made beforehand, so the runs find them and render none. Prints per sample, target and thread
+# count the wall time of each step (sounds, geometry, textures, previews) and in total, read from
+# the converter's log, the speed-up over one thread, and whether the outputs have the bytes of the
+# one-thread run.
 #
-# Everything lies in build/bench/convert_sample/ (sample, targets, and a home of its own); the
-# user's home and setup.sh's sample home are not touched. ZV_BENCH_THREADS="1 4" runs other counts.
+# Everything lies in build/bench/convert_sample/ (samples, targets, and a home of its own); the
+# user's home and setup.sh's sample home are not touched. ZV_BENCH_THREADS="1 4" runs other counts,
+# ZV_BENCH_SAMPLES="helicopter" other samples.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/.." && pwd)
 build=${ZV_BUILD_DIR:-$top/build}
 root=$build/bench/convert_sample
 data=$build/converter
-model=$root/trainer
 limit=${ZV_SAMPLE_TIME_LIMIT:-600}
 read -r -a thread_counts <<<"${ZV_BENCH_THREADS:-1 2 4 8}"
+read -r -a samples <<<"${ZV_BENCH_SAMPLES:-trainer helicopter airliner}"
 
 fail() {
   echo "convert_sample: $*" >&2
@@ -31,26 +33,28 @@ use_sample_home "$root/home"
 # A 16 x 16 RGB picture standing in for the rendered previews.
 preview_png='iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAIAAACQkWg2AAAAv0lEQVR42mNgsKkQ8OlQiJlhkLPCoWZHQM+JhDk3Cta8aNjzY8IZjgV3JDa80Tjwx+ICj8cDmYgPOhkMHC4NEiETNFIWWJRs8Gg5EDHlQsaSBxVbPnQcYZhxRWDFE4UdXwxOsDjcEAl4oZLww6SAgTTjbSoYSDIe6BwGkowHOoeBJOOBzmEgyXigcxhIMh7oHAaSjAc6h4Ek44HOYSDJeKBzGEgyHugcBpKMBzqHgSTjgc5hIMl4oHMYSDIe6BwA9t94EI+6iuUAAAAASUVORK5CYII='
 
-# The target folder a button writes.
+# The target folder a button writes for a sample.
 target_folder() {
   case $1 in
-    Convert) echo "$root/user/aircraft/trainer" ;;
-    Mobile) echo "$root/mobile/aircraft/trainer" ;;
-    iOS) echo "$root/ios/aircraft/trainer" ;;
-    android) echo "$root/android/aircraft/trainer" ;;
+    Convert) echo "$root/user/aircraft/$2" ;;
+    Mobile) echo "$root/mobile/aircraft/$2" ;;
+    iOS) echo "$root/ios/aircraft/$2" ;;
+    android) echo "$root/android/aircraft/$2" ;;
   esac
 }
 
-# The generator writes the same bytes every time: each run starts from a new sample, empty
+# The generator writes the same bytes every time: each run starts from new samples, empty
 # targets and the settings naming them.
 fresh_sample() {
-  rm -rf "$root/trainer" "$root/user" "$root/mobile" "$root/ios" "$root/android"
+  rm -rf "$root/trainer" "$root/helicopter" "$root/airliner" "$root/user" "$root/mobile" "$root/ios" "$root/android"
   mkdir -p "$root"
   # The generator logs into zv.log of its working folder.
   (cd "$root" && "$build/samples/zv_samplegen" "$top/samples" "$root" >/dev/null) || fail "zv_samplegen failed"
-  local item
-  for item in trainer trainer/Red; do
-    base64 -d <<<"$preview_png" >"$root/$item/preview_trainer.png"
+  local name item
+  for name in trainer helicopter airliner; do
+    for item in "$name" "$name/Red"; do
+      if [ -d "$root/$item" ]; then base64 -d <<<"$preview_png" >"$root/$item/preview_$name.png"; fi
+    done
   done
 }
 
@@ -85,37 +89,41 @@ step_times() {
 if [ "${1:-}" = "--runs" ]; then
   table=$root/table.txt
   : >"$table"
-  for i in "${!sample_targets[@]}"; do
-    target=${sample_targets[$i]}
-    single=""
-    reference=""
-    for threads in "${thread_counts[@]}"; do
-      fresh_sample
-      export ZV_THREAD_LIMIT=$threads
-      convert_one "$target" "${sample_buttons[$i]}" >/dev/null
-      kept="$program_folder/convert_${target}_$threads.log"
-      mv "$program_folder/convert_$target.log" "$kept"
-      times=$(step_times "$kept" "$click_log_time") || fail "$target at $threads threads: no step times in $kept"
-      read -r sounds geometry textures previews total <<<"$times"
-      # The outputs of the first count are the reference for the others (the report lists its
-      # lines in the order the parallel jobs wrote them, so it is left out).
-      outputs=$root/outputs/${target}_$threads
-      rm -rf "$outputs"
-      mkdir -p "$outputs"
-      cp -a "$(target_folder "$target")" "$outputs/target"
-      find "$root/trainer" -maxdepth 1 -name '*_mask.png' -exec cp -a {} "$outputs/" \;
-      if [ -z "$single" ]; then
-        single=$total
-        reference=$outputs
-        bytes="reference"
-      elif diff -r "$reference" "$outputs" >/dev/null; then
-        bytes="same"
-      else
-        bytes="DIFFERENT"
-      fi
-      speedup=$(awk -v one="$single" -v n="$total" 'BEGIN { printf "%.2f", (n > 0 ? one / n : 0) }')
-      printf '%-8s %7s %8s %9s %9s %9s %8s %9s  %s\n' "$target" "$threads" "$sounds" "$geometry" \
-        "$textures" "$previews" "$total" "$speedup" "$bytes" | tee -a "$table"
+  for sample in "${samples[@]}"; do
+    model=$root/$sample
+    for i in "${!sample_targets[@]}"; do
+      target=${sample_targets[$i]}
+      single=""
+      reference=""
+      for threads in "${thread_counts[@]}"; do
+        fresh_sample
+        export ZV_THREAD_LIMIT=$threads
+        convert_one "$target" "${sample_buttons[$i]}" >/dev/null
+        kept="$program_folder/convert_${sample}_${target}_$threads.log"
+        mv "$program_folder/convert_$target.log" "$kept"
+        times=$(step_times "$kept" "$click_log_time") ||
+          fail "$sample $target at $threads threads: no step times in $kept"
+        read -r sounds geometry textures previews total <<<"$times"
+        # The outputs of the first count are the reference for the others (the report lists its
+        # lines in the order the parallel jobs wrote them, so it is left out).
+        outputs=$root/outputs/${sample}_${target}_$threads
+        rm -rf "$outputs"
+        mkdir -p "$outputs"
+        cp -a "$(target_folder "$target" "$sample")" "$outputs/target"
+        find "$model" -maxdepth 1 -name '*_mask.png' -exec cp -a {} "$outputs/" \;
+        if [ -z "$single" ]; then
+          single=$total
+          reference=$outputs
+          bytes="reference"
+        elif diff -r "$reference" "$outputs" >/dev/null; then
+          bytes="same"
+        else
+          bytes="DIFFERENT"
+        fi
+        speedup=$(awk -v one="$single" -v n="$total" 'BEGIN { printf "%.2f", (n > 0 ? one / n : 0) }')
+        printf '%-10s %-8s %7s %8s %9s %9s %9s %8s %9s  %s\n' "$sample" "$target" "$threads" "$sounds" \
+          "$geometry" "$textures" "$previews" "$total" "$speedup" "$bytes" | tee -a "$table"
+      done
     done
   done
   exit 0
@@ -128,12 +136,12 @@ fi
 fresh_sample
 enter_sample_home "$root/config.zvc" "$root/user/"
 
-echo "Converting the sample at ${thread_counts[*]} threads per target; seconds from the converter's log."
-printf '%-8s %7s %8s %9s %9s %9s %8s %9s  %s\n' target threads sounds geometry textures previews total \
-  speed-up bytes
+echo "Converting ${samples[*]} at ${thread_counts[*]} threads per target; seconds from the converter's log."
+printf '%-10s %-8s %7s %8s %9s %9s %9s %8s %9s  %s\n' sample target threads sounds geometry textures previews \
+  total speed-up bytes
 if [ -n "${DISPLAY:-}" ]; then
   bash "$0" --runs
 else
   xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --runs
 fi
-echo "Logs: $program_folder/convert_<button>_<threads>.log; outputs kept in $root/outputs/."
+echo "Logs: $program_folder/convert_<sample>_<button>_<threads>.log; outputs kept in $root/outputs/."

@@ -1,9 +1,7 @@
 // The trainer's pictures, drawn by code: skin panels with rivets, stripes and the registration
 // mark, the wing, glass, propeller, wheel and instrument panel, the Red repaint and a background.
-// png and tif go through the engine's image writers, bmp through CImg.
+#include "samples/sample_support.h"
 #include "samples/sample_trainer.h"
-
-#include "scene_data/zvimage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,145 +9,9 @@
 #include <string>
 #include <vector>
 
-#define cimg_display 0
-#include <CImg.h>
-
 namespace
 {
-struct rgba
-{
-    uint8 r, g, b, a;
-};
-
-// A picture being drawn, rows top first.
-class canvas
-{
-public:
-    canvas(uint32 w, uint32 h, uint32 c, const rgba& fill) : width(w), height(h), channels(c), bytes(size_t(w) * h * c)
-    {
-        for (uint32 y = 0; y < h; ++y)
-            for (uint32 x = 0; x < w; ++x)
-                Set(int32(x), int32(y), fill);
-    }
-
-    void Set(int32 x, int32 y, const rgba& p)
-    {
-        if (x < 0 || y < 0 || x >= int32(width) || y >= int32(height))
-            return;
-        uint8* q = &bytes[(size_t(y) * width + x) * channels];
-        const uint8 values[4] = {p.r, p.g, p.b, p.a};
-        for (uint32 c = 0; c < channels; ++c)
-            q[c] = values[c];
-    }
-    void Rect(int32 x0, int32 y0, int32 x1, int32 y1, const rgba& p)
-    {
-        for (int32 y = y0; y < y1; ++y)
-            for (int32 x = x0; x < x1; ++x)
-                Set(x, y, p);
-    }
-    // An ellipse of radii rx, ry; with a ring width only the band inside its edge.
-    void Ellipse(float64 cx, float64 cy, float64 rx, float64 ry, const rgba& p, float64 ring = 0)
-    {
-        for (int32 y = int32(cy - ry) - 1; y <= int32(cy + ry) + 1; ++y)
-            for (int32 x = int32(cx - rx) - 1; x <= int32(cx + rx) + 1; ++x)
-            {
-                const float64 dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
-                const float64 d = std::sqrt(dx * dx + dy * dy);
-                if (d <= 1.0 && (ring <= 0 || d >= 1.0 - ring / rx))
-                    Set(x, y, p);
-            }
-    }
-    void Line(float64 x0, float64 y0, float64 x1, float64 y1, float64 thickness, const rgba& p)
-    {
-        const int32 steps = int32(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0))) + 1;
-        for (int32 k = 0; k <= steps; ++k)
-        {
-            const float64 t = float64(k) / steps;
-            Ellipse(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, thickness, thickness, p);
-        }
-    }
-    // Text in the 5 x 7 block font, each dot a square of the scale; mirrored reads right to left.
-    void Text(int32 x, int32 y, const char* text, int32 scale, const rgba& p, bool mirrored = false);
-
-    bool SavePng(const std::string& path) const
-    {
-        return ToImage().SavePng(sample_trainer::PathText(path), false, true, false) == 1;
-    }
-    bool SaveTif(const std::string& path) const
-    {
-        return ToImage().SaveTif(sample_trainer::PathText(path), 1, true) == 1;
-    }
-    bool SaveBmp(const std::string& path) const
-    {
-        cimg_library::CImg<unsigned char> picture(width, height, 1, 3);
-        for (uint32 y = 0; y < height; ++y)
-            for (uint32 x = 0; x < width; ++x)
-                for (uint32 c = 0; c < 3; ++c)
-                    picture(x, y, 0, c) = bytes[(size_t(y) * width + x) * channels + std::min(c, channels - 1)];
-        try
-        {
-            picture.save_bmp(path.c_str());
-        }
-        catch (const cimg_library::CImgException&)
-        {
-            return false;
-        }
-        return true;
-    }
-
-    const uint32 width, height, channels;
-    std::vector<uint8> bytes;
-
-private:
-    zvimage ToImage() const { return zvimage(width, height, channels, 8, zvstring("sample"), bytes.data()); }
-};
-
-// Glyphs of the registration and the panel captions, 7 rows of 5 bits each (bit 4 leftmost).
-struct glyph
-{
-    char letter;
-    uint8 rows[7];
-};
-constexpr glyph kFont[] = {
-    {'D', {0x1e, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1e}}, {'-', {0, 0, 0, 0x1f, 0, 0, 0}},
-    {'Z', {0x1f, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1f}}, {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0a, 0x04}},
-    {'T', {0x1f, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}}, {'R', {0x1e, 0x11, 0x11, 0x1e, 0x14, 0x12, 0x11}},
-};
-
-void canvas::Text(int32 x, int32 y, const char* text, int32 scale, const rgba& p, bool mirrored)
-{
-    const int32 advance = 6 * scale;
-    const int32 length = int32(std::char_traits<char>::length(text));
-    for (int32 i = 0; i < length; ++i)
-        for (const glyph& g : kFont)
-        {
-            if (g.letter != text[i])
-                continue;
-            const int32 left = x + advance * (mirrored ? length - 1 - i : i);
-            for (int32 row = 0; row < 7; ++row)
-                for (int32 column = 0; column < 5; ++column)
-                    if (g.rows[row] & (0x10 >> (mirrored ? 4 - column : column)))
-                        Rect(left + column * scale, y + row * scale, left + (column + 1) * scale,
-                             y + (row + 1) * scale, p);
-        }
-}
-
-// Reproducible noise for grime and grain.
-class noise
-{
-public:
-    explicit noise(uint32 seed) : state(seed) {}
-    int32 Next(int32 range)
-    {
-        state = state * 1664525u + 1013904223u;
-        return int32((state >> 16) % uint32(2 * range + 1)) - range;
-    }
-
-private:
-    uint32 state;
-};
-
-uint8 Clamp(int32 v) { return uint8(std::clamp(v, 0, 255)); }
+using namespace sample_support;
 
 // What the skin shows at each texel; every skin layer colours these codes its own way.
 enum skin_feature : uint8
@@ -210,23 +72,6 @@ canvas SkinLayer(const std::vector<uint8>& features, uint32 channels, const rgba
         }
     return out;
 }
-
-struct writer
-{
-    std::string folder;
-    bool ok = true;
-
-    void Check(bool written, const char* name)
-    {
-        if (written)
-            return;
-        std::fprintf(stderr, "zv_samplegen: cannot write '%s%s'\n", folder.c_str(), name);
-        ok = false;
-    }
-    void Png(const canvas& c, const char* name) { Check(c.SavePng(folder + name), name); }
-    void Bmp(const canvas& c, const char* name) { Check(c.SaveBmp(folder + name), name); }
-    void Tif(const canvas& c, const char* name) { Check(c.SaveTif(folder + name), name); }
-};
 
 void Skins(writer& out)
 {

@@ -1,64 +1,18 @@
 // The trainer's sounds, synthesised: a four-cylinder engine at idle (16-bit mono) and wind noise
 // with slow gusts (8-bit stereo), as PCM wave files.
+#include "samples/sample_support.h"
 #include "samples/sample_trainer.h"
-
-#include "foundation/zvtypes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr uint32 kRate = 22050;
-
-void PutLittleEndian(std::string& out, uint32 value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(char((value >> (8 * i)) & 0xff));
-}
-
-bool WriteWave(const std::string& path, uint32 channels, uint32 bits, const std::string& samples)
-{
-    const uint32 block = channels * bits / 8;
-    std::string bytes = "RIFF";
-    PutLittleEndian(bytes, uint32(36 + samples.size()), 4);
-    bytes += "WAVEfmt ";
-    PutLittleEndian(bytes, 16, 4);
-    PutLittleEndian(bytes, 1, 2);  // PCM
-    PutLittleEndian(bytes, channels, 2);
-    PutLittleEndian(bytes, kRate, 4);
-    PutLittleEndian(bytes, kRate * block, 4);
-    PutLittleEndian(bytes, block, 2);
-    PutLittleEndian(bytes, bits, 2);
-    bytes += "data";
-    PutLittleEndian(bytes, uint32(samples.size()), 4);
-    bytes += samples;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), std::streamsize(bytes.size()));
-    if (file.good())
-        return true;
-    std::fprintf(stderr, "zv_samplegen: cannot write '%s'\n", path.c_str());
-    return false;
-}
-
-// Reproducible white noise in [-1, 1].
-class noise
-{
-public:
-    explicit noise(uint32 seed) : state(seed) {}
-    float64 Next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return float64(state >> 8) / float64(1u << 23) - 1.0;
-    }
-
-private:
-    uint32 state;
-};
+using namespace sample_support;
+constexpr uint32 kRate = kSoundRate;
 
 // Two seconds of engine: firing pulses at 62 Hz (1860 rpm, four cylinders) rich in harmonics, one
 // cylinder a little weaker so the sound throbs, over a bed of filtered exhaust noise. The length is a
@@ -77,10 +31,9 @@ std::string Engine()
         for (int32 h = 1; h <= 14; ++h)
             v += std::sin(2 * M_PI * kFiring * h * t + 0.37 * h * h) / h;
         v *= 0.85 + 0.15 * std::sin(2 * M_PI * kFiring / 4 * t);
-        low += 0.08 * (n.Next() - low);
+        low += 0.08 * (n.Uniform() - low);
         v = 0.36 * v + 0.9 * low;
-        const int32 sample = int32(std::lround(std::clamp(v, -1.0, 1.0) * 30000));
-        PutLittleEndian(out, uint32(uint16(int16(sample))), 2);
+        PutSample16(out, v);
     }
     return out;
 }
@@ -96,8 +49,8 @@ std::string Wind()
     {
         const float64 t = float64(i) / kRate;
         const float64 gust = 0.55 + 0.45 * std::sin(2 * M_PI * t - M_PI / 2) * std::sin(2 * M_PI * t - M_PI / 2);
-        l += 0.05 * (left.Next() - l);
-        r += 0.05 * (right.Next() - r);
+        l += 0.05 * (left.Uniform() - l);
+        r += 0.05 * (right.Uniform() - r);
         for (const float64 v : {l, r})
             out.push_back(char(uint8(std::clamp<int32>(int32(std::lround(128 + 420 * gust * v)), 0, 255))));
     }

@@ -1,6 +1,6 @@
 #pragma once
-// The bundled sample aircraft "trainer": its whole source folder written by code, byte for byte the
-// same on every run, so that conversions of it can be compared between builds and machines.
+// The bundled sample aircraft "trainer": a two-seat low-wing trainer with a fixed tricycle gear and
+// a red repaint (see sample_aircraft.h for the other samples).
 #include "foundation/zvstring.h"
 
 #include <string>
@@ -18,6 +18,9 @@ int Write(const std::string& text_folder, const std::string& output);
 
 // A path as the engine's text: the file system's names are UTF-8.
 zvstring PathText(const std::string& path);
+
+// Every file of trainer/ but the description texts, into the folder given (ending in '/').
+bool WriteGenerated(const std::string& folder);
 
 // The parts, each writing into the folder given (ending in '/'); false with a message on stderr.
 bool WriteScene(const std::string& folder);

@@ -1,8 +1,9 @@
 // zv_samplegen TEXT_FOLDER OUTPUT
 //
-// Writes the sample aircraft's source folder OUTPUT/trainer/ (the description texts are taken from
-// TEXT_FOLDER) and OUTPUT/config.zvc with its output roots.
-#include "samples/sample_trainer.h"
+// Writes the sample aircraft's source folders OUTPUT/trainer/, OUTPUT/helicopter/ and
+// OUTPUT/airliner/ (the description texts are taken from TEXT_FOLDER) and OUTPUT/config.zvc with
+// their output roots. Files whose bytes did not change are left as they are.
+#include "samples/sample_aircraft.h"
 
 #include <cstdio>
 
@@ -13,5 +14,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: zv_samplegen TEXT_FOLDER OUTPUT\n");
         return 2;
     }
-    return sample_trainer::Write(argv[1], argv[2]);
+    return sample_aircraft::WriteAll(argv[1], argv[2]);
 }

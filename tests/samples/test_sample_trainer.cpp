@@ -3,6 +3,7 @@
 #include "converter/convert_settings.h"
 #include "converter/convert_test_support.h"
 #include "foundation/zv2file.h"
+#include "graphics/graphics_input.h"
 #include "graphics/graphics_pointlight.h"
 #include "paint/zvgraphics_animation.h"
 #include "paint/zvgraphics_animation_kinds.h"
@@ -256,7 +257,12 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
         }
         if (auto* text = dynamic_cast<texture_animation_text*>(object))
         {
-            EXPECT_EQ(Narrow(text->Input.Get()), "panel_screen") << "the panel shows its screen's name";
+            EXPECT_FALSE(text->Input.IsUnconnected()) << "the panel shows the caption";
+        }
+        if (auto* caption = dynamic_cast<graphics_input_text*>(object))
+        {
+            EXPECT_EQ(caption->InputID, model.GetMessageId(Z("PanelText.Output")))
+                << "the caption reads the text block";
         }
         if (auto* animation = dynamic_cast<zvgraphics_animation*>(object))
         {
@@ -265,11 +271,12 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
         }
     }
     std::sort(types.begin(), types.end());
-    EXPECT_EQ(types, (std::vector<std::string>{"graphics_flasher", "graphics_pointlight", "graphics_wheel",
-                                               "graphics_wheel", "graphics_wheel", "hingedbodygraphics",
-                                               "propellergraphics", "rigidbodygraphics", "texture_animation",
-                                               "texture_animation_text"}));
-    EXPECT_EQ(model.DynamicObjects.count, 1);
+    EXPECT_EQ(types, (std::vector<std::string>{"graphics_flasher", "graphics_input_text", "graphics_pointlight",
+                                               "graphics_wheel", "graphics_wheel", "graphics_wheel",
+                                               "hingedbodygraphics", "propellergraphics", "rigidbodygraphics",
+                                               "texture_animation", "texture_animation_text"}));
+    // The airframe, the telemetry and the panel's text blocks.
+    EXPECT_EQ(model.DynamicObjects.count, 4);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(

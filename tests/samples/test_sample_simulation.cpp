@@ -1,0 +1,269 @@
+// The generated sample aircraft in the simulation harness: each loads through the model manager
+// with every link resolved, comes to rest on the runway on its own gear, and together they carry
+// every element type of the aircraft systems that an aircraft of theirs would carry.
+#include "avionics/cockpit/zvcontrol.h"
+#include "avionics/cockpit/zvsound.h"
+#include "simulation/aerodynamics/aircraft.h"
+#include "simulation/modelmanager/ground_contact_elements.h"
+#include "simulation/modelmanager/rigidbody.h"
+#include "simulation/modelmanager/zvmodelmanager.h"
+#include "simulation/zvtest_simulation.h"
+#include "zvtest_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr float64 kEarthRadius = 6371005.0;
+const char* const kSamples[] = {"trainer", "helicopter", "airliner"};
+
+std::string TypeName(const zvtypeinfo* type) { return zvtest::Narrow(zvstring(type->name)); }
+
+// Every state of every element, the absorbed bodies included.
+std::vector<float64> AllStates(const zvmodelmanager& model)
+{
+    std::vector<float64> states;
+    for (const zvslist<zvuniverse*>* list : {&model.DynamicObjects, &model.absorbed_objects})
+        for (zvuniverse* element : *list)
+            if (element && element->ny > 0)
+            {
+                std::vector<float64> y(size_t(element->ny), 0.0);
+                element->GetContinuousState(y.data());
+                states.insert(states.end(), y.begin(), y.end());
+            }
+    return states;
+}
+
+// The element types of a loaded sample: its lists, its absorbed bodies and its aircraft element.
+// A multibody system answers the element base's type and is left out.
+std::multiset<std::string> ElementTypes(const zvmodelmanager& model)
+{
+    std::multiset<std::string> types;
+    for (const zvslist<zvuniverse*>* list : {&model.DynamicObjects, &model.absorbed_objects})
+        for (zvuniverse* element : *list)
+            if (element && element->GetTypeInfo() != zvuniverse::StaticTypeInfo())
+                types.insert(TypeName(element->GetTypeInfo()));
+    for (zvcontrol* control : model.ControlObjects)
+        types.insert(TypeName(control->GetTypeInfo()));
+    for (zvsound* sound : model.SoundObjects)
+        types.insert(TypeName(sound->GetTypeInfo()));
+    types.insert(TypeName(model.aircraft_element->GetTypeInfo()));
+    return types;
+}
+
+void CollectDerived(const zvtypeinfo* type, std::set<std::string>& names)
+{
+    for (const zvtypeinfo* derived : type->derived)
+        if (names.insert(TypeName(derived)).second)
+            CollectDerived(derived, names);
+}
+
+std::unique_ptr<simtest::simulation> Load(const std::string& name, float64 altitude)
+{
+    simtest::options settings;
+    settings.runway = true;
+    settings.seed = 1;
+    settings.altitude = altitude;
+    return simtest::simulation::sample(name, settings);
+}
+}  // namespace
+
+TEST(SampleSimulation, EachSampleLoadsWithEveryLinkResolved)
+{
+    for (const char* name : kSamples)
+    {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<simtest::simulation> sim = Load(name, 1.0);
+        ASSERT_TRUE(sim->loaded()) << sim->log();
+        EXPECT_EQ(sim->log().find("ERROR"), std::string::npos) << sim->log();
+        EXPECT_EQ(sim->log().find("WARNING"), std::string::npos) << sim->log();
+        sim->step(10);
+        for (const float64 y : AllStates(sim->model()))
+            ASSERT_TRUE(std::isfinite(y));
+    }
+}
+
+// Placed a little above the runway, each sample drops onto its gear and comes to rest: its airframe
+// body still at 5 s, its height then within 2 cm of the height at 10 s, every state finite.
+TEST(SampleSimulation, PlacedJustAboveTheRunwaySettles)
+{
+    const struct
+    {
+        const char* sample;
+        const char* body;
+        float64 rest_low, rest_high;  // height of the body's reference point at rest, m
+        std::vector<const char*> wheels;
+    } cases[] = {
+        // Skid points 1.05 m below the body, each sinking a few millimetres under its load.
+        {"helicopter", "fuselage", 1.03, 1.05, {}},
+        // Struts preloaded to rest near full extension, the tyres compressed by a few centimetres.
+        {"airliner", "airframe", 2.75, 2.9, {"nose_wheel", "main_wheel_left", "main_wheel_right"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sample);
+        const std::unique_ptr<simtest::simulation> sim = Load(c.sample, 0.05);
+        ASSERT_TRUE(sim->loaded()) << sim->log();
+        const rigidbody* body = sim->element<rigidbody>(c.body);
+        if (!body)
+            for (zvuniverse* absorbed : sim->model().absorbed_objects)
+                if (zvtest::Narrow(absorbed->Name) == c.body)
+                    body = dynamic_cast<const rigidbody*>(absorbed);
+        ASSERT_NE(body, nullptr);
+        // Up is world x at the harness's place.
+        sim->run(5.0);
+        const float64 speed = body->velocity.x;
+        const float64 height = body->position.x - kEarthRadius;
+        sim->run(5.0);
+        const float64 final_height = body->position.x - kEarthRadius;
+        std::printf("[ sample   ] %s at 5 s: vertical speed %.3g m/s, height %.5f m; at 10 s: height %.5f m\n",
+                    c.sample, speed, height, final_height);
+        EXPECT_LT(std::fabs(speed), 0.01);
+        EXPECT_NEAR(height, final_height, 0.02);
+        EXPECT_GT(final_height, c.rest_low);
+        EXPECT_LT(final_height, c.rest_high);
+        // Level: the body's z axis still points up.
+        EXPECT_GT(body->rotation.m[6], 0.999);
+        for (const float64 y : AllStates(sim->model()))
+            ASSERT_TRUE(std::isfinite(y));
+        float64 load = 0;
+        for (const char* wheel_name : c.wheels)
+        {
+            const float64 wheel_load = sim->value(std::string(wheel_name) + ".Load");
+            std::printf("[ sample   ] %s load %.1f N\n", wheel_name, wheel_load);
+            EXPECT_GT(wheel_load, 0.0) << wheel_name;
+            load += wheel_load;
+        }
+        if (!c.wheels.empty())
+        {
+            // The tyres carry the whole weight.
+            const float64 weight = sim->model().information.Mass * 9.81;
+            EXPECT_NEAR(load, weight, 0.01 * weight);
+        }
+    }
+}
+
+// The blocks carry their values to the outputs that graphics and instruments read.
+TEST(SampleSimulation, BlocksCarryTheirValuesToThePublishedOutputs)
+{
+    {
+        const std::unique_ptr<simtest::simulation> sim = Load("trainer", 1.0);
+        sim->step();
+        EXPECT_EQ(sim->output_text("PanelText.Output"), "D-ZVTR");
+    }
+    {
+        const std::unique_ptr<simtest::simulation> sim = Load("airliner", 0.0);
+        ASSERT_TRUE(sim->loaded()) << sim->log();
+        sim->set("airspeed.Value", 120);
+        sim->set("groundspeed.Value", 80);
+        sim->set("fuel_flow.Value", 0.75);
+        sim->set("flap_lever.Value", 2.6);
+        sim->call("parking_brake.SetValue", 1);
+        sim->run(2.0);
+        const struct
+        {
+            const char* output;
+            float64 value;
+        } published[] = {
+            {"Airspeed.Output", 120},
+            {"SpeedMaximum.Output", 120},
+            {"SpeedMinimum.Output", 0},            // since the placement
+            {"SpeedTrend.Output", 120 * std::exp(-2.0)},  // the step decays at 1/s
+            {"Overspeed.Output", 120},
+            {"FuelUsed.Output", 1},                // 1.5 kg in whole kilograms
+            {"Flaps.Output", 2.6},
+            {"FlapIndication.Output", 3},
+            {"groundspeed.Output", 80},
+        };
+        for (const auto& p : published)
+        {
+            const std::vector<float64> values = sim->output(p.output);
+            ASSERT_EQ(values.size(), 1u) << p.output;
+            EXPECT_NEAR(values[0], p.value, 1e-6 * (1 + std::fabs(p.value))) << p.output;
+        }
+        EXPECT_EQ(sim->value("brake_pressure.Value"), 1.0) << "the parking brake holds the brakes";
+    }
+    {
+        const std::unique_ptr<simtest::simulation> sim = Load("helicopter", 0.0);
+        ASSERT_TRUE(sim->loaded()) << sim->log();
+        sim->run(1.0);
+        // The drive turns the rotor against the mast's friction; the skids hold the cabin.
+        sim->set("rotor_drive.Value", 2000);
+        sim->set("dynamic_pressure.Value", 1225);
+        sim->run(1.0);
+        const float64 inertia = 68.0 / 12.0 * (10 * 10 + 0.28 * 0.28);
+        const float64 speed = sim->output("MainRotorSpeed.Output").at(0);
+        EXPECT_NEAR(speed, (2000 - 40) / inertia, 0.05 * (2000 - 40) / inertia);
+        EXPECT_NEAR(sim->output("MainRotor.Output").at(0), 0.5 * speed, 0.05 * speed);
+        EXPECT_NEAR(sim->value("rotor_speed.Output"), speed, 1e-9);
+        EXPECT_NEAR(sim->value("rotor_period.Output"), 1 / speed, 1e-9);
+        EXPECT_NEAR(sim->value("dynamic_pressure_root.Output"), 35, 1e-9);
+    }
+}
+
+// The types the three descriptions create, and the registered types of the aircraft systems that
+// only test fixtures create. Every registered element type beyond the model manager's own is in
+// one of the two lists; each later issue adds its types to one of them.
+TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
+{
+    std::set<std::string> created;
+    // Type and number of each: the airframe and its gear, the model's own elements, the blocks.
+    const std::map<std::string, int> expected[] = {
+        {{"aircraft", 1}, {"constant_text", 1}, {"control_box", 1}, {"control_cylinder", 1},
+         {"control_cylinder_clipped", 1}, {"control_input", 1}, {"control_product", 1}, {"control_rotation", 1},
+         {"control_sphere", 2}, {"control_sum", 1}, {"control_translation", 1}, {"output", 1}, {"output_text", 1},
+         {"rigidbody", 1}, {"telemetry", 1}, {"variable", 1}, {"zvd_monitoring", 1}},
+        {{"absolute", 1}, {"add_proxy", 1}, {"aircraft", 1}, {"inverse", 1}, {"multibody_joint", 2}, {"output", 4},
+         {"probe", 3}, {"rigidbody", 3}, {"skid", 2}, {"square_root", 1}, {"telemetry", 1}, {"variable", 2},
+         {"zvd_monitoring", 1}},
+        {{"aircraft", 1}, {"buffer", 1}, {"ceil", 1}, {"differentiator", 1}, {"floor", 1}, {"integral", 1},
+         {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 11},
+         {"output_free", 1}, {"probe", 1}, {"rigidbody", 4}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 9},
+         {"wheel", 3}, {"zvd_monitoring", 1}},
+    };
+    for (int k = 0; k < 3; ++k)
+    {
+        SCOPED_TRACE(kSamples[k]);
+        const std::unique_ptr<simtest::simulation> sim = Load(kSamples[k], 1.0);
+        ASSERT_TRUE(sim->loaded()) << sim->log();
+        std::map<std::string, int> types;
+        for (const std::string& type : ElementTypes(sim->model()))
+            ++types[type];
+        EXPECT_EQ(types, expected[k]);
+        for (const auto& entry : types)
+            created.insert(entry.first);
+    }
+
+    // The model manager's own element types: bodies, joints, contacts.
+    const std::set<std::string> model_manager = {
+        "bodysystem", "buoyancy",    "collisionblade", "collisioncapsule",      "collisionhull", "collisionsphere",
+        "fixed_body", "force",       "hook",           "hydraulic_cylinder",    "jointlinear",   "jointrope",
+        "jointtorque", "multibody_joint", "oleo_pneumatic_damper", "pointmass", "rigidbody",     "rotorhead",
+        "skid",       "spaceship",   "swimmer",        "waterrudder",           "wheel",         "wheelhull"};
+    // Types no sample aircraft would carry; only test fixtures create them.
+    const std::set<std::string> fixture_only = {};
+    // Types the samples will carry once the elements they serve exist: a vector output for
+    // output_vec3 to publish, the wings that read airfoils.
+    const std::set<std::string> awaiting = {"airfoil", "output_vec3"};
+    std::set<std::string> registered;
+    for (const zvtypeinfo* base :
+         {zvuniverse::StaticTypeInfo(), zvcontrol::StaticTypeInfo(), zvsound::StaticTypeInfo()})
+        CollectDerived(base, registered);
+    for (const std::string& type : registered)
+    {
+        if (model_manager.count(type))
+            continue;
+        EXPECT_EQ(created.count(type) + fixture_only.count(type) + awaiting.count(type), 1u)
+            << type << " is registered: put it into a sample or on the fixture-only list (on one only)";
+    }
+    for (const std::set<std::string>* list : {&fixture_only, &awaiting})
+        for (const std::string& type : *list)
+            EXPECT_EQ(registered.count(type), 1u) << type << " is not a registered element type";
+}
