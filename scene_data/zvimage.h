@@ -62,6 +62,9 @@ public:
     int32 SavePng(const zvstring& path, bool interlaced, bool top_down, bool verbose) const;
     // compression: 0 none, 1 LZW, 2 Deflate.
     int32 SaveTif(const zvstring& path, int32 compression, bool top_down) const;
+    // 24-bit colour, the first three channels (fewer repeat the last, as grey); 8 bits per channel
+    // and sides up to 65535. 1 when written, negative when not.
+    int32 SaveBmp(const zvstring& path, bool top_down) const;
 
     // Short log calls under the tag zvimage.
     static void LogError(const zvstring_literal& format);

@@ -4,8 +4,10 @@
 #include "foundation/zvmemory.h"
 #include "shared/system/windows/zvsysfile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -166,4 +168,53 @@ int32 zvimage::LoadBmp(const zvstring& path, bool top_down, bool verbose)
         zvlog::Print(false, "zvimage", "(%dx%dx%dx%d) ok\n", width, height, channels, bits_per_channel);
     }
     return 1;
+}
+
+int32 zvimage::SaveBmp(const zvstring& path, bool top_down) const
+{
+    const uint64 pixel_count = uint64(width) * height;
+    if (bits_per_channel != 8 || channels == 0 || pixel_count == 0 || uint64(pixels.count) < pixel_count * channels ||
+        width > 0xffffu || height > 0xffffu)
+        return -1;
+    // 24 bits, rows bottom first, each padded to four bytes.
+    const uint32 row_bytes = (3 * width + 3) / 4 * 4;
+    const uint32 data_bytes = row_bytes * height;
+    std::vector<uint8> bytes(54 + size_t(data_bytes), 0);
+    uint8* header = bytes.data();
+    const auto put32 = [&](size_t at, uint32 v) {
+        for (int k = 0; k < 4; ++k)
+            header[at + size_t(k)] = uint8(v >> (8 * k));
+    };
+    header[0] = 'B';
+    header[1] = 'M';
+    put32(2, 54 + data_bytes);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    header[26] = 1;   // planes
+    header[28] = 24;  // bits per pixel
+    put32(34, data_bytes);
+    put32(38, 256);  // pixels per metre, as the common writers put it
+    put32(42, 256);
+    for (uint32 y = 0; y < height; ++y)
+    {
+        // The file's first row is the picture's bottom row.
+        const uint32 stored = top_down ? height - 1 - y : y;
+        const uint8* in = pixels.items + uint64(stored) * width * channels;
+        uint8* out = bytes.data() + 54 + size_t(y) * row_bytes;
+        for (uint32 x = 0; x < width; ++x, in += channels, out += 3)
+        {
+            // Fewer than three channels repeat the last one (grey).
+            out[0] = in[std::min(2u, channels - 1)];
+            out[1] = in[std::min(1u, channels - 1)];
+            out[2] = in[0];
+        }
+    }
+    zvfilehandle file;
+    if (!file.Open(path, 1))
+        return -2;
+    const bool written = file.Write(bytes.data(), bytes.size()) == bytes.size();
+    file.Close();
+    return written ? 1 : -3;
 }
