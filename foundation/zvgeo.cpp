@@ -152,6 +152,12 @@ zvvector2d zvgeo::LonLatToMap(float64 longitude, float64 latitude)
             std::tan(latitude * kMapLatitudeFactor) * kMapUnitsPerLatitudeSpan + 32768.0};
 }
 
+zvvector2d zvgeo::MapToLonLat(const zvvector2d& map)
+{
+    return {(map.x - 32768.0) / kMapUnitsPerRadian,
+            std::atan((map.y - 32768.0) / kMapUnitsPerLatitudeSpan) / kMapLatitudeFactor};
+}
+
 float64 zvgeo::MapUnitLength(float64 map_y)
 {
     return std::cos(MapYToLatitude(map_y)) * kMapUnitLengthAtEquator;

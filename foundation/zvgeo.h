@@ -46,6 +46,8 @@ public:
     static zvvector2d PositionToMap(const zvvector3d& p);
     // The longitude is not wrapped.
     static zvvector2d LonLatToMap(float64 longitude, float64 latitude);
+    // Its inverse: (longitude, latitude) in radians of a map point.
+    static zvvector2d MapToLonLat(const zvvector2d& map);
     // Ground length in metres of one map unit in x on the map row y.
     static float64 MapUnitLength(float64 map_y);
 

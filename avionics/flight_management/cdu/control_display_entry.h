@@ -3,6 +3,8 @@
 // routines that turn the scratchpad into numbers and write texts into the grid.
 #include "foundation/zvstring.h"
 
+class display_menu_element;
+
 // 14 rows of 24 cells, row 0 at the top; a parallel grid of style characters ("0" + style id).
 struct control_display_screen
 {
@@ -78,4 +80,6 @@ control_display_split control_display_split_slash(const zvstring& text);
 // style character i of style. Cells past the row's edges are dropped.
 void control_display_draw_text(control_display_screen& screen, const zvstring& text, const zvstring& style,
                                int32 column, int32 row, bool align_right);
+// An item's text and style at its X, Y and alignment.
+void control_display_draw_element(control_display_screen& screen, display_menu_element& element);
 zvstring control_display_repeat_char(char16_t c, int32 count);

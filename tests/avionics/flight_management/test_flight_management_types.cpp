@@ -1,5 +1,6 @@
 // Every type of the flight management subsystem by name: created through its base, with its own
 // properties (name and value type) in registration order.
+#include "avionics/flight_management/cdu/display_menu_element.h"
 #include "simulation/modelmanager/zvuniverse.h"
 #include "zvtest_support.h"
 
@@ -17,11 +18,25 @@ struct property_row
     std::string type;
 };
 
+// The root class a type is created and destroyed through.
+struct root_kind
+{
+    zvtypeinfo* (*type)();
+    zvtypeinfo* (*type_of)(void*);  // the object's own answer
+    void (*destroy)(void*);
+};
+
+template <typename Root>
+constexpr root_kind kRoot = {&Root::StaticTypeInfo,
+                             [](void* object) { return static_cast<Root*>(object)->GetTypeInfo(); },
+                             [](void* object) { delete static_cast<Root*>(object); }};
+
 struct type_row
 {
     const char* type;
-    const char* parent;
+    const char* parent;  // null for a root type
     std::vector<property_row> properties;
+    root_kind root = kRoot<zvuniverse>;
 };
 
 // Rows and actions repeated with a running number, as the unit registers them.
@@ -46,12 +61,43 @@ std::vector<property_row> UnitProperties()
     return rows;
 }
 
+// X and Y come twice along a value item's line: the registry keeps both entries.
+std::vector<property_row> ValueItemProperties()
+{
+    std::vector<property_row> rows = {{"X", "int32"}, {"Y", "int32"}, {"LeftJustified", "bool"}};
+    for (const char* style : {"StyleIDNotSetImportant", "StyleIDNotSet", "StyleIDNotSetNotEditable", "StyleIDSetEditable",
+                              "StyleIDSetEditableLarge", "StyleIDSetNotEditable", "StyleIDAppendedText",
+                              "StyleIDLeadingText"})
+        rows.push_back({style, "int32"});
+    return rows;
+}
+
 const std::vector<type_row>& FlightManagementTypes()
 {
     static const std::vector<type_row> rows = {
         {"control_display_page", "zvuniverse",
          {{"Identifier", "string8"}, {"HeaderText", "string8"}, {"HeaderStyle", "int32"}}},
         {"control_display_unit", "zvuniverse", UnitProperties()},
+        {"display_menu_element", nullptr,
+         {{"X", "int32"}, {"Y", "int32"}, {"AlignRight", "bool"}, {"StyleID", "int32"}},
+         kRoot<display_menu_element>},
+        {"display_menu_element_constant_text", "display_menu_element", {{"Value", "string8"}},
+         kRoot<display_menu_element>},
+        {"display_menu_element_value", "display_menu_element", ValueItemProperties(), kRoot<display_menu_element>},
+        {"control_display_field_text", "display_menu_element_value", {{"Leading", "int32"}},
+         kRoot<display_menu_element>},
+        {"control_display_field_location", "display_menu_element_value", {}, kRoot<display_menu_element>},
+        {"control_display_field_int", "display_menu_element_value",
+         {{"Scaling", "float64"}, {"Offset", "float64"}, {"Leading", "int32"}, {"FillZeros", "bool"}},
+         kRoot<display_menu_element>},
+        {"control_display_field_crs", "control_display_field_int", {}, kRoot<display_menu_element>},
+        {"control_display_field_flight_level", "control_display_field_int", {}, kRoot<display_menu_element>},
+        {"control_display_field_time", "control_display_field_int", {}, kRoot<display_menu_element>},
+        {"control_display_field_int_rounded", "control_display_field_int",
+         {{"RoundDigits", "int32"}, {"ForceSign", "bool"}}, kRoot<display_menu_element>},
+        {"control_display_field_zvfloatq", "control_display_field_int", {{"Decimals", "int32"}, {"ForceSign", "bool"}},
+         kRoot<display_menu_element>},
+        {"control_display_field_trim", "control_display_field_zvfloatq", {}, kRoot<display_menu_element>},
     };
     return rows;
 }
@@ -61,13 +107,19 @@ TEST(FlightManagementTypes, EachTypeIsCreatedByNameWithItsProperties)
     for (const type_row& row : FlightManagementTypes())
     {
         SCOPED_TRACE(row.type);
-        const zvtyped_pointer made = zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring(row.type));
+        const zvtyped_pointer made = row.root.type()->CreateObjectByName(zvstring(row.type));
         ASSERT_NE(made.object, nullptr);
-        std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
-        zvtypeinfo* type = element->GetTypeInfo();
+        std::unique_ptr<void, void (*)(void*)> element(made.object, row.root.destroy);
+        zvtypeinfo* type = row.root.type_of(element.get());
+        EXPECT_EQ(type, made.type);
         EXPECT_EQ(zvtest::Narrow(zvstring(type->name)), row.type);
-        ASSERT_EQ(type->bases.count, 1);
-        EXPECT_EQ(zvtest::Narrow(zvstring(type->bases.items[0]->name)), row.parent);
+        if (row.parent == nullptr)
+            EXPECT_EQ(type->bases.count, 0);
+        else
+        {
+            ASSERT_EQ(type->bases.count, 1);
+            EXPECT_EQ(zvtest::Narrow(zvstring(type->bases.items[0]->name)), row.parent);
+        }
         const zvslist<zv2propertyinfo*>& list = type->properties;
         ASSERT_EQ(list.count, int64(row.properties.size()));
         for (size_t i = 0; i < row.properties.size(); ++i)
