@@ -275,8 +275,8 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
                                                "graphics_wheel", "graphics_wheel", "graphics_wheel",
                                                "hingedbodygraphics", "propellergraphics", "rigidbodygraphics",
                                                "texture_animation", "texture_animation_text"}));
-    // The airframe, the telemetry and the panel's text blocks.
-    EXPECT_EQ(model.DynamicObjects.count, 4);
+    // The airframe, the telemetry, the panel's text blocks and the throttle's value and output.
+    EXPECT_EQ(model.DynamicObjects.count, 6);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(
