@@ -1,11 +1,40 @@
 #include "avionics/cockpit/telemetry.h"
 
+#include "foundation/zvmath.h"
+#include "foundation/zvrandom.h"
 #include "simulation/modelmanager/zvmodel_world.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
 
-ZV_REGISTER_TYPE(telemetry, zvuniverse, zv_no_properties)
+#include <cmath>
 
-telemetry::telemetry() : zvuniverse(0, 2, 0) { telemetry_link = this; }
+namespace
+{
+void RegisterTelemetry(zvtypeinfo& type)
+{
+    type.AddLinkRigidbody("Body", zvoffset_of(&telemetry::Body), 0x10000);
+}
+}  // namespace
+
+ZV_REGISTER_TYPE(telemetry, zvuniverse, RegisterTelemetry)
+
+telemetry::telemetry() : zvuniverse(0, 2, 0)
+{
+    telemetry_link = this;
+    for (float64& entry : noise_table)
+    {
+        const float64 u = zvrandom::Range(-1.0, 1.0);
+        entry = u * u * u;
+    }
+}
+
+float64 telemetry::Noise(float64 x) const
+{
+    // The guarded truncation keeps NaN and huge arguments defined; 64 bits keep the period exact
+    // for every integer a float64 holds.
+    const int32 index = int32(zvmath::TruncateInt64(x) & (kNoiseSize - 1));
+    const float64 f = x - std::trunc(x);
+    return (1.0 - f) * noise_table[index] + f * noise_table[(index + 1) & (kNoiseSize - 1)];
+}
 
 void telemetry::SetMassProperties(float64 mass_in, const zvvector3d& centre_of_gravity_in)
 {
@@ -48,3 +77,6 @@ float64 zvmodel_world::GetModelLength(const telemetry* element) { return element
 void zvmodel_world::SetContactPoint(telemetry* element, const zvvector3d& point) { element->SetContactPoint(point); }
 void zvmodel_world::SetDamaged(telemetry* element) { element->SetDamaged(); }
 void zvmodel_world::AppendPosition(telemetry* element, const zvvector3d& point) { element->AppendPosition(point); }
+rigidbody* zvmodel_world::TelemetryBody(const telemetry* element) { return element->Body; }
+void zvmodel_world::SetAirbrakeControl(telemetry* element, float64 value) { element->SetAirbrakeControl(value); }
+float64 zvmodel_world::Noise(const telemetry* element, float64 x) { return element->Noise(x); }

@@ -6,11 +6,13 @@
 #include "foundation/zvmath_types.h"
 
 class aircraft;
+class rigidbody;
 class telemetry;
 class zvcontrol;
 class zvd_monitoring;
 class zvmessagepump_iterator;
 class zvmodelmanager;
+class zvnav_station_cache;
 class zvnavigation;
 class zvsound;
 class zvstring;
@@ -22,7 +24,7 @@ class zvmodel_world
 public:
     // ---- aircraft (simulation/aerodynamics) ----
     // Allocated under the tag "zvmodelmanager::Aircraft"; its terrain source answers 0.
-    static aircraft* CreateAircraft(zvnavigation* navigation, void* station_database, void* world_link);
+    static aircraft* CreateAircraft(zvnavigation* navigation, zvnav_station_cache* station_database, void* world_link);
     static void DeleteAircraft(aircraft* element);
     static zvuniverse* AircraftElement(aircraft* element);
     static zvtypeinfo* AircraftType();
@@ -54,6 +56,12 @@ public:
     static void SetContactPoint(telemetry* element, const zvvector3d& point);
     static void SetDamaged(telemetry* element);
     static void AppendPosition(telemetry* element, const zvvector3d& point);
+    // The model's main body (the telemetry's Body link); null when the description names none.
+    static rigidbody* TelemetryBody(const telemetry* element);
+    static void SetAirbrakeControl(telemetry* element, float64 value);
+    // Smooth noise over the telemetry's 256 random values; in [-1, 1] and repeating every 256
+    // for x >= 0.
+    static float64 Noise(const telemetry* element, float64 x);
 
     // ---- cockpit controls and sound objects (avionics/cockpit) ----
     static zvtypeinfo* ControlType();

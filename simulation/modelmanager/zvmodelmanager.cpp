@@ -161,7 +161,7 @@ zvmodel_name_maps::zvmodel_name_maps()
 // ---- construction -------------------------------------------------------------------------------
 
 zvnavigation* zvmodelmanager::Navigation = nullptr;
-void* zvmodelmanager::StationDatabase = nullptr;
+zvnav_station_cache* zvmodelmanager::StationDatabase = nullptr;
 void* zvmodelmanager::WorldLink = nullptr;
 
 zvmodelmanager::zvmodelmanager() : message_pump(200000, false)

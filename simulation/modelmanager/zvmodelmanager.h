@@ -13,6 +13,7 @@ class aircraft;
 class telemetry;
 class zvcontrol;
 class zvd_monitoring;
+class zvnav_station_cache;
 class zvnavigation;
 class zvsound;
 class zvsoundeffect;
@@ -187,7 +188,7 @@ public:
 
     // Handed to every new model manager; written before any is constructed.
     static zvnavigation* Navigation;
-    static void* StationDatabase;
+    static zvnav_station_cache* StationDatabase;
     static void* WorldLink;
 
     zvmodelmanager();

@@ -194,16 +194,20 @@ TEST(SampleSimulation, BlocksCarryTheirValuesToThePublishedOutputs)
         const std::unique_ptr<simtest::simulation> sim = Load("helicopter", 0.0);
         ASSERT_TRUE(sim->loaded()) << sim->log();
         sim->run(1.0);
-        // The drive turns the rotor against the mast's friction; the skids hold the cabin.
-        sim->set("rotor_drive.Value", 2000);
+        // The drive turns the rotors through the freewheel, the main gearbox and the tail take-off
+        // against the joints' friction; the skids hold the cabin.
+        sim->set("rotor_drive.Value", 100);
         sim->set("dynamic_pressure.Value", 1225);
         sim->run(1.0);
-        const float64 inertia = 68.0 / 12.0 * (10 * 10 + 0.28 * 0.28);
         const float64 speed = sim->output("MainRotorSpeed.Output").at(0);
-        EXPECT_NEAR(speed, (2000 - 40) / inertia, 0.05 * (2000 - 40) / inertia);
-        EXPECT_NEAR(sim->output("MainRotor.Output").at(0), 0.5 * speed, 0.05 * speed);
+        EXPECT_GT(speed, 1.0);
+        EXPECT_LT(speed, 5.0);
+        // The driveshaft keeps the tail rotor at six times the mast's speed.
+        EXPECT_NEAR(sim->output("TailRotorSpeed.Output").at(0), 6.0 * speed, 0.02 * speed);
         EXPECT_NEAR(sim->value("rotor_speed.Output"), speed, 1e-9);
         EXPECT_NEAR(sim->value("rotor_period.Output"), 1 / speed, 1e-9);
+        EXPECT_NEAR(sim->value("engine_freewheel.OutputRotationSpeed0"), 15.0 * speed, 0.02 * 15.0 * speed)
+            << "the freewheel is engaged";
         EXPECT_NEAR(sim->value("dynamic_pressure_root.Output"), 35, 1e-9);
     }
 }
@@ -216,16 +220,23 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     std::set<std::string> created;
     // Type and number of each: the airframe and its gear, the model's own elements, the blocks.
     const std::map<std::string, int> expected[] = {
-        {{"aircraft", 1}, {"constant_text", 1}, {"control_box", 1}, {"control_cylinder", 1},
+        {{"aircraft", 1}, {"constant_text", 1}, {"control_box", 5}, {"control_cylinder", 1},
          {"control_cylinder_clipped", 1}, {"control_input", 1}, {"control_product", 1}, {"control_rotation", 1},
-         {"control_sphere", 2}, {"control_sum", 1}, {"control_translation", 1}, {"output", 1}, {"output_text", 1},
-         {"rigidbody", 1}, {"telemetry", 1}, {"variable", 1}, {"zvd_monitoring", 1}},
-        {{"absolute", 1}, {"add_proxy", 1}, {"aircraft", 1}, {"inverse", 1}, {"multibody_joint", 2}, {"output", 4},
+         {"control_sphere", 4}, {"control_sum", 1}, {"control_translation", 1}, {"event_demultiplexer", 1},
+         {"event_edge", 1}, {"event_enable", 1}, {"event_linear", 1}, {"event_pulse", 1}, {"event_sequence", 1},
+         {"event_sound", 1}, {"event_swap", 1}, {"event_value", 1}, {"input_binary", 1}, {"input_cyclic", 1},
+         {"input_discrete", 1}, {"input_discrete_cyclic", 1}, {"input_discrete_momentary", 1}, {"input_event", 1},
+         {"input_switch", 1}, {"input_value", 1}, {"output", 1}, {"output_text", 1}, {"rigidbody", 1},
+         {"telemetry", 1}, {"variable", 5}, {"add_proxy", 1}, {"drivetrain_meter", 1}, {"drivetrain_shaft", 1},
+         {"drivetrain_friction", 1}, {"zvd_monitoring", 1}},
+        {{"absolute", 1}, {"add_proxy", 1}, {"aircraft", 1}, {"drivetrain_driveshaft", 1}, {"drivetrain_freewheel", 1},
+         {"drivetrain_gear", 2}, {"drivetrain_meter", 1}, {"inverse", 1}, {"multibody_joint", 2}, {"output", 4},
          {"probe", 3}, {"rigidbody", 3}, {"skid", 2}, {"square_root", 1}, {"telemetry", 1}, {"variable", 2},
          {"zvd_monitoring", 1}},
         {{"aircraft", 1}, {"buffer", 1}, {"ceil", 1}, {"differentiator", 1}, {"floor", 1}, {"integral", 1},
          {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 11},
-         {"output_free", 1}, {"probe", 1}, {"rigidbody", 4}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 9},
+         {"output_free", 1}, {"probe", 1}, {"rigidbody", 4}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 11},
+         {"add_proxy", 1}, {"drivetrain_clutch", 1}, {"drivetrain_shaft", 1},
          {"wheel", 3}, {"zvd_monitoring", 1}},
     };
     for (int k = 0; k < 3; ++k)
@@ -248,7 +259,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
         "jointtorque", "multibody_joint", "oleo_pneumatic_damper", "pointmass", "rigidbody",     "rotorhead",
         "skid",       "spaceship",   "swimmer",        "waterrudder",           "wheel",         "wheelhull"};
     // Types no sample aircraft would carry; only test fixtures create them.
-    const std::set<std::string> fixture_only = {};
+    const std::set<std::string> fixture_only = {"clutch"};
     // Types the samples will carry once the elements they serve exist: a vector output for
     // output_vec3 to publish, the wings that read airfoils.
     const std::set<std::string> awaiting = {"airfoil", "output_vec3"};

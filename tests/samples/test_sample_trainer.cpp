@@ -275,8 +275,9 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
                                                "graphics_wheel", "graphics_wheel", "graphics_wheel",
                                                "hingedbodygraphics", "propellergraphics", "rigidbodygraphics",
                                                "texture_animation", "texture_animation_text"}));
-    // The airframe, the telemetry, the panel's text blocks and the throttle's value and output.
-    EXPECT_EQ(model.DynamicObjects.count, 6);
+    // The airframe, the telemetry, the panel's text blocks, the throttle's value and output, the
+    // cockpit's twenty input, event and value elements and the five drivetrain blocks.
+    EXPECT_EQ(model.DynamicObjects.count, 31);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(

@@ -329,13 +329,15 @@ void simulation::step(int count)
 
         for (const slice& s : slices)
             s.element->DetectEvents();
+        // In-place discrete updates first: they compare the states with the discrete values the
+        // last step recorded, before this step records new ones.
+        for (const slice& s : slices)
+            s.element->UpdateDiscrete();
         std::fill(discrete_next.begin(), discrete_next.end(), 0.0);
         for (const slice& s : slices)
             s.element->GetNextDiscreteState(discrete_next.data() + s.z);
         for (const slice& s : slices)
             s.element->SetDiscreteState(discrete_next.data() + s.z);
-        for (const slice& s : slices)
-            s.element->UpdateDiscrete();
 
         MessageRound();
         manager->message_pump.Clear();

@@ -3,13 +3,20 @@
 #include "avionics/cockpit/zvcontrol.h"
 #include "avionics/cockpit/zvsound.h"
 #include "foundation/zvmessagepump.h"
+#include "foundation/zvrandom.h"
+#include "simulation/modelmanager/rigidbody.h"
 #include "simulation/modelmanager/zvmodel_world.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
+#include "simulation/zvtest_simulation.h"
+#include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -54,6 +61,113 @@ TEST(Telemetry, DamageMarksTheOwningModelAsChanged)
     zvmodel_world::SetDamaged(&owned);
     EXPECT_TRUE(owned.damaged);
     EXPECT_EQ(model.changed, 1);
+}
+
+TEST(Telemetry, TheNoiseTableHoldsCubesOfTheRandomSequence)
+{
+    zvrandom::Seed(7);
+    const telemetry first;
+    zvrandom::Seed(7);
+    const telemetry second;
+    zvrandom::Seed(7);
+    for (int i = 0; i < telemetry::kNoiseSize; ++i)
+    {
+        const float64 u = zvrandom::Range(-1.0, 1.0);
+        ASSERT_LE(std::fabs(u), 1.0);
+        EXPECT_EQ(first.noise_table[i], u * u * u) << i;
+        EXPECT_EQ(second.noise_table[i], first.noise_table[i]) << i;
+    }
+    // The table follows the sequence: a telemetry made after it holds other values.
+    const telemetry third;
+    EXPECT_NE(std::memcmp(third.noise_table, first.noise_table, sizeof first.noise_table), 0);
+}
+
+TEST(Telemetry, NoiseInterpolatesBetweenNeighboursAndRepeatsEvery256)
+{
+    zvrandom::Seed(11);
+    const telemetry t;
+    const float64* n = t.noise_table;
+    const struct
+    {
+        float64 x;
+        float64 expected;
+    } cases[] = {
+        {3.25, 0.75 * n[3] + 0.25 * n[4]},
+        {255.5, 0.5 * n[255] + 0.5 * n[0]},
+        {0.0, n[0]},
+        {17.0, n[17]},
+        {100.125, 0.875 * n[100] + 0.125 * n[101]},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(t.Noise(c.x), c.expected);
+        EXPECT_EQ(zvmodel_world::Noise(&t, c.x), c.expected);
+        for (const float64 period : {256.0, 512.0, 256.0 * 1000003.0, 4294967296.0})
+            EXPECT_EQ(t.Noise(c.x + period), t.Noise(c.x)) << period;
+    }
+    // Arguments no integer holds stay defined.
+    EXPECT_TRUE(std::isnan(t.Noise(std::numeric_limits<float64>::quiet_NaN())));
+    EXPECT_TRUE(std::isfinite(t.Noise(1e300)));
+}
+
+TEST(Telemetry, StoresTheAirbrakeControl)
+{
+    telemetry t;
+    EXPECT_EQ(t.airbrake_control, 0.0);
+    zvmodel_world::SetAirbrakeControl(&t, 0.4);
+    EXPECT_EQ(t.airbrake_control, 0.4);
+    t.SetAirbrakeControl(1.0);
+    EXPECT_EQ(t.airbrake_control, 1.0);
+}
+
+TEST(Telemetry, BodyLinksARigidBodyOnly)
+{
+    const std::string parts = "    <[rigidbody][airframe][0]\n        <[float64][Mass][650]>\n    >\n"
+                              "    <[variable][level][0]\n    >\n";
+    const struct
+    {
+        const char* target;
+        bool linked;
+    } cases[] = {{"airframe", true}, {"level", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.target);
+        simtest::simulation sim(parts + "    <[telemetry][telemetry][0]\n        <[pointer][Body][" + c.target +
+                                "]>\n    >\n");
+        ASSERT_TRUE(sim.loaded()) << sim.log();
+        const telemetry* t = sim.model().telemetry_element;
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(sim.model().error, c.linked ? 0 : 1) << sim.log();
+        EXPECT_EQ(zvmodel_world::TelemetryBody(t), c.linked ? sim.element<rigidbody>("airframe") : nullptr);
+    }
+    zv2propertyinfo* body = telemetry::StaticTypeInfo()->FindProperty("Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->flags, 0x10000u);
+    EXPECT_TRUE(body->IsLink());
+}
+
+// Each generated sample names its main body as the telemetry's Body.
+TEST(Telemetry, EachSampleLinksItsMainBody)
+{
+    const struct
+    {
+        const char* sample;
+        const char* body;
+    } cases[] = {{"trainer", "airframe"}, {"helicopter", "fuselage"}, {"airliner", "airframe"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sample);
+        const std::unique_ptr<simtest::simulation> sim = simtest::simulation::sample(c.sample);
+        ASSERT_TRUE(sim->loaded()) << sim->log();
+        EXPECT_EQ(sim->model().error, 0) << sim->log();
+        EXPECT_EQ(sim->log().find("ERROR"), std::string::npos) << sim->log();
+        const telemetry* t = sim->model().telemetry_element;
+        ASSERT_NE(t, nullptr);
+        const rigidbody* body = zvmodel_world::TelemetryBody(t);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(zvtest::Narrow(body->Name), c.body);
+    }
 }
 
 TEST(ControlMessages, QualifierWordsSetTheirBits)

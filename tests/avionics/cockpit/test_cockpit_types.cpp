@@ -2,6 +2,8 @@
 // parent and its own properties (name and value type) in registration order.
 #include "avionics/cockpit/control_shapes.h"
 #include "avionics/cockpit/control_values.h"
+#include "avionics/cockpit/input_values.h"
+#include "avionics/cockpit/telemetry.h"
 #include "avionics/cockpit/zvcontrol.h"
 #include "zvtest_support.h"
 
@@ -66,6 +68,48 @@ const std::vector<cockpit_type_row>& CockpitTypes()
           {"Axis", "vector3_float64"},
           {"Output", "matrix4_float64()"}}},
         {"hints", hints::StaticTypeInfo(), "", {{"Mass", "float64"}, {"Wingspan", "float64"}}},
+        {"telemetry", zvuniverse::StaticTypeInfo(), "zvuniverse", {{"Body", "pointer"}}},
+        {"input_value", zvuniverse::StaticTypeInfo(), "zvuniverse",
+         {{"InputEnable", "zvgetinput<double>"}, {"Input", "string8"}, {"Value", "float64"}, {"Output", "float64()"}}},
+        {"input_binary", zvuniverse::StaticTypeInfo(), "input_value",
+         {{"Set", "void(float64)"},
+          {"Reset", "void(float64)"},
+          {"Toggle", "void(float64)"},
+          {"Step", "void(float64)"}}},
+        {"input_cyclic", zvuniverse::StaticTypeInfo(), "input_value",
+         {{"Range", "vector2_float64"},
+          {"StepSize", "float64"},
+          {"Set", "void(float64)"},
+          {"Reset", "void(float64)"},
+          {"Step", "void(float64)"}}},
+        {"input_discrete", zvuniverse::StaticTypeInfo(), "input_value",
+         {{"Range", "vector2_float64"},
+          {"Toggle", "bool"},
+          {"Set", "void(float64)"},
+          {"Reset", "void(float64)"},
+          {"Step", "void(float64)"},
+          {"EventsUp", "list_zvsetoutput<double>"},
+          {"EventsDown", "list_zvsetoutput<double>"}}},
+        {"input_discrete_cyclic", zvuniverse::StaticTypeInfo(), "input_value",
+         {{"Range", "vector2_float64"},
+          {"Toggle", "bool"},
+          {"Set", "void(float64)"},
+          {"Reset", "void(float64)"},
+          {"Step", "void(float64)"}}},
+        {"input_discrete_momentary", zvuniverse::StaticTypeInfo(), "input_value",
+         {{"Range", "vector2_float64"},
+          {"Set", "void(float64)"},
+          {"Reset", "void(float64)"},
+          {"Step", "void(float64)"},
+          {"EventsUp", "list_zvsetoutput<double>"},
+          {"EventsDown", "list_zvsetoutput<double>"}}},
+        {"input_switch", zvuniverse::StaticTypeInfo(), "input_value",
+         {{"Events", "list_zvsetoutput<double>"},
+          {"EventsRelease", "list_zvsetoutput<double>"},
+          {"Set", "void(float64)"},
+          {"Reset", "void(float64)"},
+          {"Toggle", "void(float64)"},
+          {"Step", "void(float64)"}}},
     };
     return rows;
 }
@@ -98,6 +142,8 @@ TEST(CockpitTypes, EachTypeIsCreatedByNameWithItsProperties)
         }
         else if (made.type == hints::StaticTypeInfo())
             delete static_cast<hints*>(made.object);
+        else if (row.root == zvuniverse::StaticTypeInfo())
+            delete static_cast<zvuniverse*>(made.object);
         else
             delete static_cast<control_message*>(made.object);
     }

@@ -115,9 +115,9 @@ TEST(SimulationHarness, OneStepCallsTheSlotsInItsOrder)
         for (int stage = 0; stage < stages; ++stage)
             for (const char* call : {"set a", "set b", "update a", "update b", "derivatives a", "derivatives b"})
                 expected.push_back(call);
-        for (const char* call : {"set a", "set b", "project a", "project b", "events a", "events b", "next a",
-                                 "next b", "discrete a", "discrete b", "update-discrete a", "update-discrete b",
-                                 "send a", "send b", "receive a", "receive b", "write a", "write b"})
+        for (const char* call : {"set a", "set b", "project a", "project b", "events a", "events b",
+                                 "update-discrete a", "update-discrete b", "next a", "next b", "discrete a",
+                                 "discrete b", "send a", "send b", "receive a", "receive b", "write a", "write b"})
             expected.push_back(call);
         EXPECT_EQ(Recorded(), expected) << integrator;
         EXPECT_NEAR(sim.state("a", 0), 0.002, 1e-15);

@@ -54,6 +54,18 @@ const std::vector<type_row>& SystemTypes()
         {"logic_round", 1, 0, 0, {{"Input", kInput}, {"Output", 0}}},
         {"square_root", 1, 0, 0, {{"Input", kInput}, {"Output", 0}}},
         {"constant_text", 1, 0, 0, {{"Input", 0}, {"Output", 0}}},
+        {"event_demultiplexer", 1, 0, 0, {{"Events", kInput}, {"InputSelect", kInput}, {"Trigger", 0}}},
+        {"event_edge", 1, 0, 1,
+         {{"Threshold", 0}, {"Rising", 0}, {"Falling", 0}, {"Input", kInput}, {"Events", kInput}, {"Value", kRunning}}},
+        {"event_enable", 1, 0, 0, {{"Events", kInput}, {"InputEnable", kInput}, {"Trigger", 0}}},
+        {"event_linear", 1, 0, 0, {{"Scaling", 0}, {"Offset", 0}, {"Events", kInput}, {"Trigger", 0}}},
+        {"event_pulse", 1, 1, 0, {{"Duration", 0}, {"Trigger", 0}, {"Output", 0}}},
+        {"event_sequence", 1, 0, 0, {{"Events", kInput}, {"Trigger", 0}}},
+        {"event_sound", 1, 0, 1, {{"Trigger", 0}}},
+        {"event_swap", 1, 0, 0,
+         {{"Input0", kInput}, {"Input1", kInput}, {"Event0", kInput}, {"Event1", kInput}, {"Trigger", 0}}},
+        {"event_value", 1, 0, 0, {{"Events", kInput}, {"Input", kInput}, {"Trigger", 0}}},
+        {"input_event", 1, 0, 0, {{"Input", 0}, {"Events", kInput}, {"ToggleEvents", kInput}, {"StepEvents", kInput}}},
     };
     return rows;
 }
@@ -70,6 +82,8 @@ TEST(SystemTypes, EachTypeIsCreatedByNameWithItsProperties)
         EXPECT_EQ(element->flag, row.flag);
         EXPECT_EQ(element->ny, row.ny);
         EXPECT_EQ(element->nz, row.nz);
+        ASSERT_EQ(element->GetTypeInfo()->bases.count, 1);
+        EXPECT_EQ(element->GetTypeInfo()->bases[0], zvuniverse::StaticTypeInfo());
         const zvslist<zv2propertyinfo*>& list = element->GetTypeInfo()->properties;
         ASSERT_EQ(list.count, int64(row.properties.size()));
         for (size_t i = 0; i < row.properties.size(); ++i)

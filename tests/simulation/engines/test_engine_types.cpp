@@ -1,0 +1,117 @@
+// Every engine, drivetrain and rotor element type by name: created through its base, with its
+// flag, its state counts and its own properties in registration order.
+#include "simulation/modelmanager/zvuniverse.h"
+#include "zvtest_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine_types_test
+{
+constexpr uint32 kInput = 0x4000000;  // inputs and push outputs alike
+
+struct property_row
+{
+    const char* name;
+    uint32 flags;
+};
+
+struct type_row
+{
+    const char* type;
+    int32 flag;
+    int32 ny;
+    int32 nz;
+    std::vector<property_row> properties;
+};
+
+// Side 0 of a pass-through element: the port it offers; side 1: the port it loads.
+const std::vector<property_row> kSide0 = {{"OutputRotationAngle0", 0}, {"OutputRotationSpeed0", 0},
+                                          {"AddTorque0", 0},           {"AddInertia0", 0},
+                                          {"AddFriction0", 0}};
+const std::vector<property_row> kSide1 = {{"InputRotationAngle1", kInput}, {"InputRotationSpeed1", kInput},
+                                          {"AddTorque1", kInput},          {"AddInertia1", kInput},
+                                          {"AddFriction1", kInput}};
+
+std::vector<property_row> Join(std::initializer_list<std::vector<property_row>> parts)
+{
+    std::vector<property_row> all;
+    for (const std::vector<property_row>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+const std::vector<type_row>& EngineTypes()
+{
+    static const std::vector<type_row> rows = {
+        {"drivetrain_shaft", 0, 2, 0,
+         {{"Inertia", 0}, {"Friction", 0}, {"DesignRotationSpeed", 0}, {"RotationSpeed", 0},
+          {"OutputRotationAngle", 0}, {"OutputRotationSpeed", 0}, {"OutputNormalizedSpeed", 0}, {"AddTorque", 0},
+          {"AddInertia", 0}, {"AddFriction", 0}}},
+        {"drivetrain_gear", 1, 0, 0, Join({{{"ReductionRatio", 0}}, kSide0, kSide1})},
+        {"drivetrain_meter", 1, 0, 0, Join({kSide0, kSide1, {{"OutputTorque", 0}}})},
+        {"drivetrain_driveshaft", 1, 0, 0,
+         {{"TorsionalStiffness", 0}, {"TorsionalDamping", 0}, {"InputRotationAngle0", kInput},
+          {"InputRotationSpeed0", kInput}, {"AddTorque0", kInput}, {"InputRotationAngle1", kInput},
+          {"InputRotationSpeed1", kInput}, {"AddTorque1", kInput}}},
+        {"drivetrain_friction", 1, 0, 0, {{"InputRotationSpeed", kInput}, {"AddTorque", kInput}}},
+        {"drivetrain_clutch", 0, 3, 1,
+         Join({{{"Inertia", 0}, {"Friction", 0}, {"MaximumTorque", 0}, {"Input", kInput}, {"RotationSpeed", 0}},
+               kSide0, kSide1, {{"OutputEngaged", 0}}})},
+        {"drivetrain_freewheel", 0, 4, 1,
+         Join({{{"Inertia", 0}, {"Friction", 0}, {"RotationSpeed", 0}}, kSide0, kSide1, {{"OutputEngaged", 0}}})},
+        {"clutch", 0, 2, 0, {}},
+    };
+    return rows;
+}
+
+TEST(EngineTypes, EachTypeIsCreatedByNameWithItsProperties)
+{
+    for (const type_row& row : EngineTypes())
+    {
+        SCOPED_TRACE(row.type);
+        const zvtyped_pointer made = zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring(row.type));
+        ASSERT_NE(made.object, nullptr);
+        std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
+        EXPECT_EQ(zvtest::Narrow(zvstring(element->GetTypeInfo()->name)), row.type);
+        EXPECT_EQ(element->flag, row.flag);
+        EXPECT_EQ(element->ny, row.ny);
+        EXPECT_EQ(element->nz, row.nz);
+        const zvslist<zv2propertyinfo*>& list = element->GetTypeInfo()->properties;
+        ASSERT_EQ(list.count, int64(row.properties.size()));
+        for (size_t i = 0; i < row.properties.size(); ++i)
+        {
+            EXPECT_EQ(zvtest::Narrow(zvstring(list.items[i]->name)), row.properties[i].name);
+            EXPECT_EQ(list.items[i]->flags, row.properties[i].flags) << row.properties[i].name;
+        }
+    }
+}
+
+// The rotating masses describe their angle first, then plain values.
+TEST(EngineTypes, StateDescriptorsMarkTheAngle)
+{
+    const struct
+    {
+        const char* type;
+        std::vector<uint32> words;
+    } cases[] = {
+        {"drivetrain_shaft", {0x20001, 0x20000}},
+        {"drivetrain_clutch", {0x20001, 0x20000, 0x20000}},
+        {"drivetrain_freewheel", {0x20001, 0x20000, 0x20000, 0x20000}},
+        {"clutch", {0x20001, 0x20000}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        const zvtyped_pointer made = zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring(c.type));
+        ASSERT_NE(made.object, nullptr);
+        std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
+        std::vector<uint32> words(c.words.size(), 0u);
+        EXPECT_EQ(element->GetStateDescriptors(words.data()), int32(c.words.size()));
+        EXPECT_EQ(words, c.words);
+    }
+}
+}  // namespace engine_types_test
