@@ -1,6 +1,7 @@
 // Every type of the flight management subsystem by name: created through its base, with its own
 // properties (name and value type) in registration order.
 #include "avionics/flight_management/cdu/display_menu_element.h"
+#include "avionics/flight_management/cdu/mcdu_a320.h"
 #include "simulation/modelmanager/zvuniverse.h"
 #include "zvtest_support.h"
 
@@ -61,6 +62,17 @@ std::vector<property_row> UnitProperties()
     return rows;
 }
 
+std::vector<property_row> McduProperties()
+{
+    std::vector<property_row> rows = {{"InputFlightPhaseFMGC", "zvgetinput<zvstring>"},
+                                      {"InputFlightPhaseFWC", "zvgetinput<double>"}};
+    for (const char* key : {"Direct", "Progress", "Performance", "Init", "Data", "FlightPlan", "RadioNavigation",
+                            "FuelPrediction", "SecondFlightPlan", "ATC", "Menu", "Airport", "Left", "Right", "Up",
+                            "Down"})
+        rows.push_back({key, "void(float64)"});
+    return rows;
+}
+
 // X and Y come twice along a value item's line: the registry keeps both entries.
 std::vector<property_row> ValueItemProperties()
 {
@@ -78,6 +90,7 @@ const std::vector<type_row>& FlightManagementTypes()
         {"control_display_page", "zvuniverse",
          {{"Identifier", "string8"}, {"HeaderText", "string8"}, {"HeaderStyle", "int32"}}},
         {"control_display_unit", "zvuniverse", UnitProperties()},
+        {"mcdu_a320", "control_display_unit", McduProperties()},
         {"display_menu_element", nullptr,
          {{"X", "int32"}, {"Y", "int32"}, {"AlignRight", "bool"}, {"StyleID", "int32"}},
          kRoot<display_menu_element>},
@@ -128,5 +141,32 @@ TEST(FlightManagementTypes, EachTypeIsCreatedByNameWithItsProperties)
             EXPECT_EQ(zvtest::Narrow(list.items[i]->GetTypeName()), row.properties[i].type) << row.properties[i].name;
         }
     }
+}
+
+// What a description sees of a type: the properties of its bases first, then its own.
+std::vector<property_row> VisibleProperties(const zvtypeinfo* type)
+{
+    std::vector<property_row> rows;
+    if (type->bases.count > 0)
+        rows = VisibleProperties(type->bases.items[0]);
+    for (zv2propertyinfo* property : type->properties)
+        rows.push_back({zvtest::Narrow(zvstring(property->name)), zvtest::Narrow(property->GetTypeName())});
+    return rows;
+}
+
+bool operator==(const property_row& a, const property_row& b) { return a.name == b.name && a.type == b.type; }
+
+TEST(FlightManagementTypes, TheMcduHasTheUnitsPropertiesFollowedByItsOwn)
+{
+    std::vector<property_row> expected = VisibleProperties(zvuniverse::StaticTypeInfo());
+    for (const std::vector<property_row>& part : {UnitProperties(), McduProperties()})
+        expected.insert(expected.end(), part.begin(), part.end());
+    const zvtyped_pointer made = zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring("mcdu_a320"));
+    ASSERT_NE(made.object, nullptr);
+    std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
+    const std::vector<property_row> visible = VisibleProperties(element->GetTypeInfo());
+    EXPECT_TRUE(visible == expected);
+    for (const property_row& row : expected)
+        EXPECT_NE(element->GetTypeInfo()->FindProperty(zvstring(row.name.c_str())), nullptr) << row.name;
 }
 }  // namespace

@@ -1,0 +1,38 @@
+#include "avionics/flight_management/cdu/flight_management_system_pointer.h"
+
+namespace
+{
+constexpr zvstring_literal kTypeName("flight_management_system");
+}  // namespace
+
+bool IsFlightManagementSystemType(const zvtypeinfo* type)
+{
+    if (!type)
+        return false;
+    if (type->name.hash == kTypeName.hash && kTypeName == zvstring(type->name))
+        return true;
+    for (const zvtypeinfo* base : type->bases)
+        if (IsFlightManagementSystemType(base))
+            return true;
+    return false;
+}
+
+bool LinkFlightManagementSystemPointer(flight_management_system*& member, const zvstring& name,
+                                       zvlink_context& context, uint64 tag)
+{
+    if (void* pointer = context.ResolvePointer(zvpointer_typeinfo<flight_management_system>(), name, tag))
+    {
+        member = static_cast<flight_management_system*>(pointer);
+        return true;
+    }
+    const zvtyped_pointer typed = context.ResolveTypedPointer(name, tag);
+    if (!typed.object)
+        return true;
+    if (IsFlightManagementSystemType(typed.type))
+    {
+        member = static_cast<flight_management_system*>(typed.object);
+        return true;
+    }
+    context.error = true;
+    return false;
+}
