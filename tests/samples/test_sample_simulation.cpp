@@ -259,10 +259,11 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
         "jointtorque", "multibody_joint", "oleo_pneumatic_damper", "pointmass", "rigidbody",     "rotorhead",
         "skid",       "spaceship",   "swimmer",        "waterrudder",           "wheel",         "wheelhull"};
     // Types no sample aircraft would carry; only test fixtures create them.
-    const std::set<std::string> fixture_only = {"clutch"};
+    const std::set<std::string> fixture_only = {"clutch", "control_display_page", "control_display_unit"};
     // Types the samples will carry once the elements they serve exist: a vector output for
     // output_vec3 to publish, the wings that read airfoils.
-    const std::set<std::string> awaiting = {"airfoil", "output_vec3"};
+    // The airliner's flight management unit comes with its pages and computers.
+    const std::set<std::string> awaiting = {"airfoil", "output_vec3", "mcdu_a320"};
     std::set<std::string> registered;
     for (const zvtypeinfo* base :
          {zvuniverse::StaticTypeInfo(), zvcontrol::StaticTypeInfo(), zvsound::StaticTypeInfo()})
