@@ -124,6 +124,10 @@ void zvtypeinfo::AddOutputFloat64(const zvstring_literal& n, int32 offset, uint3
 {
     AddKind<zv2propertyinfo_member_setoutput<float64>>(*this, n, offset, flags);
 }
+void zvtypeinfo::AddOutputVector2Float64(const zvstring_literal& n, int32 offset, uint32 flags)
+{
+    AddKind<zv2propertyinfo_member_setoutput<zvvector2d>>(*this, n, offset, flags);
+}
 void zvtypeinfo::AddFunctionFloat64(const zvstring_literal& n, float64 (*callback)(void*), uint32 flags)
 {
     AddProperty(new zv2propertyinfo_member_function<float64>(n, callback, flags));
@@ -143,6 +147,10 @@ void zvtypeinfo::AddFunctionMatrix4Float64(const zvstring_literal& n, zvmatrix4d
 void zvtypeinfo::AddActionFloat64(const zvstring_literal& n, void (*callback)(void*, float64), uint32 flags)
 {
     AddProperty(new zv2propertyinfo_member_function_void<float64>(n, callback, flags));
+}
+void zvtypeinfo::AddActionVector2Float64(const zvstring_literal& n, void (*callback)(void*, zvvector2d), uint32 flags)
+{
+    AddProperty(new zv2propertyinfo_member_function_void<zvvector2d>(n, callback, flags));
 }
 
 void zvtypeinfo::AddEventList(const zvstring_literal& n, int32 offset, uint32 flags)

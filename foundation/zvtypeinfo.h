@@ -72,11 +72,14 @@ public:
     void AddInputMatrix4Float64(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddInputString(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddOutputFloat64(const zvstring_literal& name, int32 offset, uint32 flags);
+    // A push output of load pairs (current, conductance), for a zvsetoutput<zvvector2d> member.
+    void AddOutputVector2Float64(const zvstring_literal& name, int32 offset, uint32 flags);
     void AddFunctionFloat64(const zvstring_literal& name, float64 (*callback)(void*), uint32 flags);
     void AddFunctionVector3Float64(const zvstring_literal& name, zvvector3d (*callback)(void*), uint32 flags);
     void AddFunctionString(const zvstring_literal& name, zvstring (*callback)(void*), uint32 flags);
     void AddFunctionMatrix4Float64(const zvstring_literal& name, zvmatrix4d (*callback)(void*), uint32 flags);
     void AddActionFloat64(const zvstring_literal& name, void (*callback)(void*, float64), uint32 flags);
+    void AddActionVector2Float64(const zvstring_literal& name, void (*callback)(void*, zvvector2d), uint32 flags);
     // A list of push outputs linked by name to actions, fired by its owner (flags | 0x4000000).
     void AddEventList(const zvstring_literal& name, int32 offset, uint32 flags);
     // The same adder under the name the cockpit inputs use.
@@ -116,6 +119,8 @@ public:
     static zvtypeinfo* OfInputString();
     static zvtypeinfo* OfOutputFloat64();
     static zvtypeinfo* OfOutputVector2Float64();
+    // The same built-in under the name the load-pair outputs use.
+    static zvtypeinfo* OfSetOutputVector2d() { return OfOutputVector2Float64(); }
 };
 
 // Type info of a class with default construction through the tracked allocator.

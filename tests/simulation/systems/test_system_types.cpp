@@ -31,6 +31,9 @@ struct type_row
 
 const std::vector<type_row>& SystemTypes()
 {
+    static const std::vector<property_row> kSwitchProperties = {
+        {"Resistance", 0}, {"InputEnable", kInput}, {"InputVoltage0", kInput}, {"InputVoltage1", kInput},
+        {"AddLoad0", kInput}, {"AddLoad1", kInput}, {"OutputCurrent", 0}, {"Output", 0}};
     static const std::vector<type_row> rows = {
         {"variable", 1, 0, 1, {{"Value", kRunning}, {"Set", 0}, {"Reset", 0}, {"Step", 0}, {"Toggle", 0}, {"Output", 0}}},
         {"add_proxy", 0, 0, 0, {{"Input", kInput}, {"AddOutput", kInput}}},
@@ -66,6 +69,41 @@ const std::vector<type_row>& SystemTypes()
          {{"Input0", kInput}, {"Input1", kInput}, {"Event0", kInput}, {"Event1", kInput}, {"Trigger", 0}}},
         {"event_value", 1, 0, 0, {{"Events", kInput}, {"Input", kInput}, {"Trigger", 0}}},
         {"input_event", 1, 0, 0, {{"Input", 0}, {"Events", kInput}, {"ToggleEvents", kInput}, {"StepEvents", kInput}}},
+        {"electrical_bus", 1, 1, 0, {{"Output", 0}, {"AddLoad", 0}, {"Voltage", kRunning}, {"RatedVoltage", 0}}},
+        {"electrical_battery", 1, 1, 0,
+         {{"Resistance", 0}, {"RatedVoltage", 0}, {"InputVoltage", kInput}, {"AddLoad", kInput}, {"OutputLoad", 0},
+          {"OutputCharge", 0}, {"OutputCurrent", 0}}},
+        {"electrical_generator", 1, 0, 0,
+         {{"InputRotationSpeed", kInput}, {"InputVoltage", kInput}, {"AddLoad", kInput}, {"AddTorque", kInput},
+          {"AddInertia", kInput}, {"RatedRotationSpeed", 0}, {"RatedVoltage", 0}, {"RatedCurrent", 0},
+          {"OutputLoad", 0}, {"OutputCurrent", 0}}},
+        {"electrical_switch", 1, 3, 0, kSwitchProperties},
+        {"electrical_switch_oneway", 1, 3, 0, kSwitchProperties},
+        {"electrical_circuit_breaker", 1, 3, 1,
+         {{"Value", kRunning}, {"RatedCurrent", 0}, {"Resistance", 0}, {"InputVoltage0", kInput},
+          {"InputVoltage1", kInput}, {"AddLoad0", kInput}, {"AddLoad1", kInput}, {"OutputCurrent", 0}, {"Output", 0}}},
+        {"electrical_diode", 1, 1, 0,
+         {{"Resistance", 0}, {"InputVoltage0", kInput}, {"InputVoltage1", kInput}, {"AddLoad0", kInput},
+          {"AddLoad1", kInput}, {"OutputCurrent", 0}, {"Output", 0}}},
+        {"electrical_static_inverter", 1, 2, 0,
+         {{"VoltageRatio", 0}, {"Resistance", 0}, {"RatedCurrent", 0}, {"InputEnable", kInput},
+          {"InputVoltage0", kInput}, {"InputVoltage1", kInput}, {"AddLoad0", kInput}, {"AddLoad1", kInput},
+          {"OutputLoad", 0}, {"OutputCurrent", 0}, {"OutputVoltage", 0}, {"Output", 0}}},
+        {"electrical_transformer_rectifier", 1, 2, 0,
+         {{"VoltageRatio", 0}, {"RatedVoltage", 0}, {"RatedCurrent", 0}, {"Resistance", 0}, {"InputEnable", kInput},
+          {"InputVoltage0", kInput}, {"InputVoltage1", kInput}, {"AddLoad0", kInput}, {"AddLoad1", kInput},
+          {"OutputLoad", 0}, {"OutputCurrent", 0}, {"OutputVoltage", 0}, {"Output", 0}}},
+        {"electrical_load", 1, 0, 0,
+         {{"InputEnable", kInput}, {"MinimumVoltage", 0}, {"RatedCurrent", 0}, {"InputVoltage", kInput},
+          {"AddLoad", kInput}, {"Output", 0}, {"OutputCurrent", 0}}},
+        {"electrical_resistor", 1, 0, 0, {{"InputVoltage", kInput}, {"AddLoad", kInput}, {"Resistance", 0}}},
+        {"electrical_inductivity", 1, 1, 0, {{"InputVoltage", kInput}, {"AddLoad", kInput}, {"Inductivity", 0}}},
+        {"electrical_actuator", 1, 1, 0,
+         {{"InputEnable", kInput}, {"Input", kInput}, {"Position", kRunning}, {"Output", 0}, {"MinimumVoltage", 0},
+          {"RatedCurrent", 0}, {"InputVoltage", kInput}, {"AddLoad", kInput}, {"Speed", 0}}},
+        {"electrical_starter", 1, 0, 0,
+         {{"RatedRotationSpeed", 0}, {"RatedVoltage", 0}, {"RatedCurrent", 0}, {"InputVoltage", kInput},
+          {"AddLoad", kInput}, {"InputRotationSpeed", kInput}, {"AddTorque", kInput}, {"AddInertia", kInput}}},
     };
     return rows;
 }
