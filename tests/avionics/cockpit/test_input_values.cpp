@@ -346,183 +346,13 @@ TEST(InputValues, SwitchFiresOnItsEdgesAndPublishesItsValue)
     EXPECT_EQ(sim.value("down.Value"), 4.0);
 }
 
-// The trainer's cockpit inputs and the event wiring between them, as its description lists them.
-const char* const kTrainerInputs = R"(    <[variable][battery_switch][0]
-    >
-    <[input_switch][BatteryMaster][0]
-        <[string8][Input][battery_master]>
-        <[list_zvsetoutput<double>][Events][battery_switch.Set]>
-        <[list_zvsetoutput<double>][EventsRelease][battery_switch.Reset]>
-    >
-    <[event_edge][master_on][0]
-        <[zvgetinput<double>][Input][battery_switch.Output]>
-        <[list_zvsetoutput<double>][Events][panel_click.Trigger]>
-    >
-    <[event_sound][panel_click][0]
-    >
-    <[input_binary][beacon_switch][0]
-        <[string8][Input][beacon]>
-    >
-    <[input_cyclic][HeadingBug][0]
-        <[string8][Input][heading_bug]>
-        <[vector2_float64][Range][0 6.283185307179586]>
-        <[float64][StepSize][0.017453292519943295]>
-    >
-    <[variable][heading_memory][0]
-        <[float64][Value][1.5707963267948966]>
-    >
-    <[input_discrete][FlapSelector][0]
-        <[string8][Input][flaps]>
-        <[vector2_float64][Range][0 2]>
-        <[list_zvsetoutput<double>][EventsUp][flap_value.Trigger]>
-        <[list_zvsetoutput<double>][EventsDown][flap_value.Trigger]>
-    >
-    <[event_value][flap_value][0]
-        <[zvgetinput<double>][Input][FlapSelector.Output]>
-        <[list_zvsetoutput<double>][Events][flap_command.Set]>
-    >
-    <[variable][flap_command][0]
-    >
-    <[input_discrete_cyclic][MagnetoSelector][0]
-        <[string8][Input][magnetos]>
-        <[vector2_float64][Range][0 3]>
-    >
-    <[input_discrete_momentary][StarterKey][0]
-        <[string8][Input][starter]>
-        <[vector2_float64][Range][0 1]>
-        <[list_zvsetoutput<double>][EventsUp][starter_route.Trigger]>
-    >
-    <[event_demultiplexer][starter_route][0]
-        <[zvgetinput<double>][InputSelect][MagnetoSelector.Output]>
-        <[list_zvsetoutput<double>][Events][panel_click.Trigger starter_gate.Trigger starter_gate.Trigger starter_gate.Trigger]>
-    >
-    <[event_enable][starter_gate][0]
-        <[zvgetinput<double>][InputEnable][battery_switch.Output]>
-        <[list_zvsetoutput<double>][Events][starter_sequence.Trigger]>
-    >
-    <[event_sequence][starter_sequence][0]
-        <[list_zvsetoutput<double>][Events][starter_pulse.Trigger panel_click.Trigger]>
-    >
-    <[event_pulse][starter_pulse][0]
-        <[float64][Duration][2]>
-    >
-    <[input_event][PanelPush][0]
-        <[string8][Input][panel_push]>
-        <[list_zvsetoutput<double>][Events][panel_swap.Trigger]>
-        <[list_zvsetoutput<double>][ToggleEvents][beacon_switch.Toggle]>
-        <[list_zvsetoutput<double>][StepEvents][heading_step.Trigger]>
-    >
-    <[event_swap][panel_swap][0]
-        <[zvgetinput<double>][Input0][HeadingBug.Output]>
-        <[zvgetinput<double>][Input1][heading_memory.Output]>
-        <[zvsetoutput<double>][Event0][HeadingBug.Set]>
-        <[zvsetoutput<double>][Event1][heading_memory.Set]>
-    >
-    <[event_linear][heading_step][0]
-        <[float64][Scaling][5]>
-        <[list_zvsetoutput<double>][Events][HeadingBug.Step]>
-    >
-)";
-
-// The trainer's cockpit controls that send to them (the beacon knob sends "beacon" toggles too).
-const char* const kTrainerControls = R"(    <[control_box][master_switch][0]
-        <[string8][Type][switch]>
-        <[string8][Group][electrical]>
-        <[vector3_float64][R0][1.05 0.2 1.1]>
-        <[vector3_float64][Dimensions][0.015 0.01 0.02]>
-        <[control_message][OnPush][]
-            <[string8][Message][battery_master]>
-            <[string8][Qualifiers][toggle]>
-            <[float64][Value][1]>
-        >
-    >
-    <[control_sphere][heading_knob][0]
-        <[string8][Type][knob]>
-        <[string8][Group][instruments]>
-        <[vector3_float64][R0][1.05 -0.05 1.05]>
-        <[float64][Radius][0.01]>
-        <[control_message][OnRotate][]
-            <[string8][Message][heading_bug]>
-            <[string8][Qualifiers][step]>
-            <[float64][Value][1]>
-        >
-    >
-    <[control_box][flap_lever][0]
-        <[string8][Type][lever]>
-        <[string8][Group][flight controls]>
-        <[vector3_float64][R0][0.6 0.3 0.9]>
-        <[vector3_float64][Dimensions][0.02 0.03 0.02]>
-        <[control_message][OnPush][]
-            <[string8][Message][flaps]>
-            <[string8][Qualifiers][step]>
-            <[float64][Value][1]>
-        >
-        <[control_message][OnPull][]
-            <[string8][Message][flaps]>
-            <[string8][Qualifiers][step]>
-            <[float64][Value][-1]>
-        >
-    >
-    <[control_sphere][magneto_knob][0]
-        <[string8][Type][knob]>
-        <[string8][Group][engine]>
-        <[vector3_float64][R0][1.05 0.28 1.05]>
-        <[float64][Radius][0.012]>
-        <[control_message][OnRotate][]
-            <[string8][Message][magnetos]>
-            <[string8][Qualifiers][step]>
-            <[float64][Value][1]>
-        >
-        <[control_message][OnStep][]
-            <[string8][Message][magnetos]>
-            <[string8][Qualifiers][step]>
-            <[float64][Value][-1]>
-        >
-    >
-    <[control_box][starter_key][0]
-        <[string8][Type][key]>
-        <[string8][Group][engine]>
-        <[vector3_float64][R0][1.05 0.28 1.0]>
-        <[vector3_float64][Dimensions][0.01 0.01 0.015]>
-        <[control_message][OnPush][]
-            <[string8][Message][starter]>
-            <[string8][Qualifiers][step]>
-            <[float64][Value][1]>
-        >
-        <[control_message][OnPress][]
-            <[string8][Message][starter]>
-            <[string8][Qualifiers][active]>
-            <[float64][Value][1]>
-        >
-    >
-    <[control_box][panel_button][0]
-        <[string8][Type][button]>
-        <[string8][Group][instruments]>
-        <[vector3_float64][R0][1.05 -0.1 1.0]>
-        <[vector3_float64][Dimensions][0.01 0.01 0.01]>
-        <[control_message][OnPush][]
-            <[string8][Message][panel_push]>
-            <[float64][Value][1]>
-        >
-        <[control_message][OnPress][]
-            <[string8][Message][panel_push]>
-            <[string8][Qualifiers][toggle]>
-            <[float64][Value][1]>
-        >
-        <[control_message][OnStep][]
-            <[string8][Message][panel_push]>
-            <[string8][Qualifiers][step]>
-            <[float64][Value][1]>
-        >
-    >
-)";
-
 // The road of one cockpit action: the host presses the master switch's pick shape and sends its
 // prepared record; the switch element turns on, its Events set the battery switch, and the output
 // pass of the same step publishes the new value.
 TEST(InputValues, OneCockpitActionReachesTheSystemAndIsPublished)
 {
-    simtest::simulation sim(Description(kTrainerInputs, kTrainerControls));
+    const std::unique_ptr<simtest::simulation> trainer = simtest::simulation::sample("trainer");
+    simtest::simulation& sim = *trainer;
     ASSERT_TRUE(sim.loaded()) << sim.log();
     EXPECT_EQ(sim.model().error, 0) << sim.log();
     EXPECT_EQ(sim.log().find("cannot link"), std::string::npos) << sim.log();
@@ -542,11 +372,12 @@ TEST(InputValues, OneCockpitActionReachesTheSystemAndIsPublished)
     EXPECT_EQ(sim.output("panel_click.Output"), std::vector<float64>{2.0});
 }
 
-// The rest of that wiring: the starter needs the magnetos and the battery, the flap lever moves the
+// The rest of the trainer's wiring: the starter needs the magnetos and the battery, the flap lever moves the
 // flap command, the panel button swaps, toggles and steps.
 TEST(InputValues, TheTrainersCockpitWiring)
 {
-    simtest::simulation sim(Description(kTrainerInputs, kTrainerControls));
+    const std::unique_ptr<simtest::simulation> trainer = simtest::simulation::sample("trainer");
+    simtest::simulation& sim = *trainer;
     ASSERT_TRUE(sim.loaded()) << sim.log();
     const auto press = [&sim](const char* control, const char* message) {
         sim.send_control(control, message);
