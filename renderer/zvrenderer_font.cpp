@@ -94,6 +94,13 @@ bool zvrenderer_font::Load(const zvstring& file_name, bool mipmaps, zvslist<uint
         zvlog::Print(true, kTag, "(failed to load font '%s'\n", file_name);
         return false;
     }
+    // An image without texels would still be walked row by row for its mip levels.
+    if (texture_width == 0 || texture_height == 0)
+    {
+        zvlog::Print(true, kTag, "(font '%s' has an image of %u x %u texels)\n", file_name, texture_width,
+                     texture_height);
+        return false;
+    }
     // Whoever takes the image copies exactly width x height bytes from it.
     const uint64 needed = uint64(texture_width) * texture_height;
     if (uint64(texture_data.count) < needed)

@@ -46,14 +46,14 @@ enum class form
 // A size x size font with a ramp image (or fewer bytes when asked) and the given glyphs, written
 // by the engine's own property-file writers.
 void WriteFont(const std::string& path, const std::vector<zvxfont_glyph>& glyphs, form how = form::binary,
-               uint32 size = 8, int64 data_bytes = -1)
+               uint32 size = 8, int64 data_bytes = -1, int64 image_width = -1, int64 image_height = -1)
 {
     zvrenderer_font font;
     font.height = int32(size);
     font.origin = 2;
     font.caps_height = 6;
-    font.texture_width = size;
-    font.texture_height = size;
+    font.texture_width = image_width < 0 ? size : uint32(image_width);
+    font.texture_height = image_height < 0 ? size : uint32(image_height);
     font.texture_nummipmap = 1;
     const int64 count = data_bytes < 0 ? int64(size) * size : data_bytes;
     for (int64 i = 0; i < count; ++i)
@@ -181,6 +181,9 @@ TEST_F(RendererFont, LogLinesOfLoadingAndRefusals)
     WriteFont("f.qff", glyphs);
     WriteFont("short.qff", glyphs, form::binary, 8, 63);
     WriteFont("wide_code.qff", {Glyph(0x10000, 4)});
+    // An image without columns claims nothing, but its rows would be walked for every mip level.
+    WriteFont("flat.qff", glyphs, form::binary, 8, 64, 0, 4294967295);
+    WriteFont("empty.qff", glyphs, form::binary, 8, 0, 0, 0);
     std::remove("x.qff");
 
     zvtest::log_capture log("font_log");
@@ -201,6 +204,14 @@ TEST_F(RendererFont, LogLinesOfLoadingAndRefusals)
     EXPECT_EQ(untouched.count, 0);
     zvrenderer_font wide;
     EXPECT_FALSE(wide.Load(zvstring("wide_code.qff"), true, &untouched));
+    for (const char* file : {"flat.qff", "empty.qff"})
+    {
+        zvrenderer_font flat;
+        EXPECT_FALSE(flat.Load(zvstring(file), true, &untouched)) << file;
+        zvrenderer_font own_texture;
+        EXPECT_FALSE(own_texture.Load(zvstring(file), true)) << file;
+    }
+    EXPECT_EQ(untouched.count, 0);
 
     const std::string text = log.Text();
     EXPECT_NE(text.find("loading font 'f.qff'=(8x8) (h=8) (nc=66) ok\n"), std::string::npos) << text;
@@ -210,6 +221,8 @@ TEST_F(RendererFont, LogLinesOfLoadingAndRefusals)
     EXPECT_NE(text.find("ERROR:  (font 'short.qff' holds 63 of 64 image bytes)\n"), std::string::npos) << text;
     EXPECT_NE(text.find("ERROR:  (font 'wide_code.qff' has a glyph code 65536 above 65535)\n"), std::string::npos)
         << text;
+    EXPECT_EQ(log.Count("ERROR:  (font 'flat.qff' has an image of 0 x 4294967295 texels)\n"), 2) << text;
+    EXPECT_EQ(log.Count("ERROR:  (font 'empty.qff' has an image of 0 x 0 texels)\n"), 2) << text;
     EXPECT_EQ(log.Count(") ok"), 1);
 }
 
