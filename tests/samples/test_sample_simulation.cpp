@@ -242,7 +242,8 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"add_proxy", 1}, {"drivetrain_clutch", 1}, {"drivetrain_shaft", 1}, {"electrical_battery", 1},
          {"electrical_bus", 4}, {"electrical_diode", 1}, {"electrical_inductivity", 1}, {"electrical_load", 2},
          {"electrical_resistor", 1}, {"electrical_static_inverter", 1}, {"electrical_switch_oneway", 1},
-         {"electrical_transformer_rectifier", 1},
+         {"electrical_transformer_rectifier", 1}, {"airdata_computer", 1}, {"inertial_reference_system", 1},
+         {"satellite_navigation_system", 1},
          {"wheel", 3}, {"zvd_monitoring", 1}},
     };
     for (int k = 0; k < 3; ++k)
@@ -269,7 +270,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     // Types the samples will carry once the elements they serve exist: a vector output for
     // output_vec3 to publish, the wings that read airfoils.
     // The airliner's flight management unit comes with its pages and computers.
-    const std::set<std::string> awaiting = {"airfoil", "output_vec3", "mcdu_a320"};
+    const std::set<std::string> awaiting = {"airfoil", "output_vec3", "mcdu_a320", "flight_management_system"};
     std::set<std::string> registered;
     for (const zvtypeinfo* base :
          {zvuniverse::StaticTypeInfo(), zvcontrol::StaticTypeInfo(), zvsound::StaticTypeInfo()})

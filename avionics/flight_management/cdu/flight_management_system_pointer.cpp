@@ -1,20 +1,10 @@
 #include "avionics/flight_management/cdu/flight_management_system_pointer.h"
 
-namespace
-{
-constexpr zvstring_literal kTypeName("flight_management_system");
-}  // namespace
+#include "avionics/flight_management/fms/flight_management_system.h"
 
 bool IsFlightManagementSystemType(const zvtypeinfo* type)
 {
-    if (!type)
-        return false;
-    if (type->name.hash == kTypeName.hash && kTypeName == zvstring(type->name))
-        return true;
-    for (const zvtypeinfo* base : type->bases)
-        if (IsFlightManagementSystemType(base))
-            return true;
-    return false;
+    return type && type->IsA(flight_management_system::StaticTypeInfo());
 }
 
 bool LinkFlightManagementSystemPointer(flight_management_system*& member, const zvstring& name,

@@ -1,7 +1,6 @@
 #pragma once
 // The FlightManagementSystem reference of the A320 pages: a property of the type "pointer" whose
-// value names the flight management element. The element's class is matched by its type name, so
-// pages can register the property whether or not that class is part of the program.
+// value names the flight management element.
 #include "foundation/zvpropertyinfo.h"
 
 class flight_management_system;

@@ -2,6 +2,7 @@
 // properties (name and value type) in registration order.
 #include "avionics/flight_management/cdu/display_menu_element.h"
 #include "avionics/flight_management/cdu/mcdu_a320.h"
+#include "flight_management_system_rows.h"
 #include "simulation/modelmanager/zvuniverse.h"
 #include "zvtest_support.h"
 
@@ -84,6 +85,59 @@ std::vector<property_row> ValueItemProperties()
     return rows;
 }
 
+// The air data computer: 15 inputs, 22 outputs.
+std::vector<property_row> AirdataComputerProperties()
+{
+    std::vector<property_row> rows;
+    for (const char* input : {"InputEnable0", "InputEnable1", "InputEnable2", "InputSelectedOff0", "InputSelectedOff1",
+                              "InputSelectedOff2", "InputStaticPressure", "InputPressureSetting", "InputTotalPressure",
+                              "InputTotalTemperature", "InputAngleOfAttack", "InputSideSlipAngle",
+                              "InputMaximumAirspeed", "InputMaximumMachNumber", "InputMachToSpeed"})
+        rows.push_back({input, "zvgetinput<double>"});
+    for (const char* output :
+         {"OutputTotalAirTemperature", "OutputAngleOfAttack", "OutputSideSlipAngle", "OutputMachNumber",
+          "OutputIndicatedAirspeed", "OutputCalibratedAirspeed", "OutputCalibratedAirspeedTrend",
+          "OutputEquivalentAirspeed", "OutputStaticAirTemperature", "OutputStaticDensity", "OutputSpeedOfSound",
+          "OutputTrueAirspeed", "OutputAltitude", "OutputAltitudeTrend", "OutputMaximumMachNumber",
+          "OutputMaximumAirspeed", "OutputMachToSpeed", "OutputOverspeed", "OutputMachToIndicatedAirspeed"})
+        rows.push_back({output, "float64()"});
+    AddNumbered(rows, "OutputAvailable", "", 3, "float64()");
+    return rows;
+}
+
+std::vector<property_row> InertialReferenceProperties()
+{
+    std::vector<property_row> rows = {{"Body", "pointer"}};
+    AddNumbered(rows, "InputEnable", "", 3, "zvgetinput<double>");
+    AddNumbered(rows, "InputSelectedAttitudeOff", "", 3, "zvgetinput<double>");
+    AddNumbered(rows, "InputSelectedNavigationOff", "", 3, "zvgetinput<double>");
+    for (const char* output : {"OutputPosition", "OutputVelocity", "OutputUp", "OutputX", "OutputY", "OutputZ",
+                               "OutputAcceleration", "OutputGravitation"})
+        rows.push_back({output, "vector3_float64()"});
+    for (const char* output :
+         {"OutputPRate", "OutputQRate", "OutputRRate", "OutputAccelerationX", "OutputAccelerationY",
+          "OutputAccelerationZ", "OutputAccelerationUp", "OutputGravitationX", "OutputGravitationY",
+          "OutputGravitationZ", "OutputPitchRate", "OutputRollRate", "OutputYawRate", "OutputPitchAngle",
+          "OutputBankAngle", "OutputDeclination", "OutputMagneticHeading", "OutputTrueHeading", "OutputHeading",
+          "OutputHeadingIsTrueNorth", "OutputLatitude", "OutputLongitude", "OutputTrueTrackAngle",
+          "OutputMagneticTrackAngle", "OutputFlightPathAngle", "OutputDriftAngle", "OutputGroundSpeed"})
+        rows.push_back({output, "float64()"});
+    AddNumbered(rows, "OutputAttitudeAvailable", "", 3, "float64()");
+    AddNumbered(rows, "OutputNorthAvailable", "", 3, "float64()");
+    AddNumbered(rows, "OutputPositionAvailable", "", 3, "float64()");
+    return rows;
+}
+
+// Output names as the receiver spells them.
+std::vector<property_row> SatelliteNavigationProperties()
+{
+    std::vector<property_row> rows = {{"Body", "pointer"}, {"InputEnable", "zvgetinput<double>"}};
+    for (const char* output : {"OutputDeclination", "OutputTrueTrack", "OutputMagneticTrack", "OutputGroundSpeed",
+                               "OutputAltitude", "OutputLongitute", "OutputLatitute", "OutputFigureOfMerit"})
+        rows.push_back({output, "float64()"});
+    return rows;
+}
+
 const std::vector<type_row>& FlightManagementTypes()
 {
     static const std::vector<type_row> rows = {
@@ -111,6 +165,10 @@ const std::vector<type_row>& FlightManagementTypes()
         {"control_display_field_zvfloatq", "control_display_field_int", {{"Decimals", "int32"}, {"ForceSign", "bool"}},
          kRoot<display_menu_element>},
         {"control_display_field_trim", "control_display_field_zvfloatq", {}, kRoot<display_menu_element>},
+        {"airdata_computer", "zvuniverse", AirdataComputerProperties()},
+        {"inertial_reference_system", "zvuniverse", InertialReferenceProperties()},
+        {"satellite_navigation_system", "zvuniverse", SatelliteNavigationProperties()},
+        {"flight_management_system", "zvuniverse", FlightManagementSystemRows<property_row>()},
     };
     return rows;
 }

@@ -2,6 +2,7 @@
 // identifiers, and the link step of the pages' FlightManagementSystem reference.
 #include "avionics/flight_management/cdu/flight_management_system_pointer.h"
 #include "avionics/flight_management/cdu/mcdu_a320.h"
+#include "avionics/flight_management/fms/flight_management_system.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
 #include "simulation/zvtest_simulation.h"
 #include "zvtest_support.h"
@@ -43,6 +44,12 @@ public:
     std::vector<std::string> log;
 };
 
+// A class of its own below the flight management element.
+class mcdu_test_derived_fms : public flight_management_system
+{
+    ZV_DECLARE_TYPE(mcdu_test_derived_fms)
+};
+
 namespace
 {
 void RegisterPhase(zvtypeinfo& type)
@@ -60,6 +67,7 @@ void RegisterFmsPage(zvtypeinfo& type)
 
 ZV_REGISTER_TYPE(mcdu_test_phase, zvuniverse, RegisterPhase)
 ZV_REGISTER_TYPE(mcdu_test_fms_page, control_display_page, RegisterFmsPage)
+ZV_REGISTER_TYPE(mcdu_test_derived_fms, flight_management_system, zv_no_properties)
 
 namespace
 {
@@ -469,9 +477,8 @@ TEST(McduA320, RefreshStartsThePerformancePagesAgainFromTakeoff)
 TEST(FlightManagementSystemPointer, LinksThePointerResolverFirstThenOnlyFlightManagementElements)
 {
     constexpr uint64 kPage = 91;
-    zvtypeinfo fms_type(zvstring_literal("flight_management_system").hash, "flight_management_system");
-    zvtypeinfo derived_type(zvstring_literal("mcdu_test_derived_fms").hash, "mcdu_test_derived_fms");
-    derived_type.AddBase(&fms_type);
+    zvtypeinfo* fms_type = flight_management_system::StaticTypeInfo();
+    zvtypeinfo* derived_type = mcdu_test_derived_fms::StaticTypeInfo();
     zvtypeinfo lookalike_type(zvstring_literal("flight_management_system2").hash, "flight_management_system2");
     int direct = 0, fms = 0, derived = 0, other = 0, before = 0;
     const struct
@@ -495,9 +502,9 @@ TEST(FlightManagementSystemPointer, LinksThePointerResolverFirstThenOnlyFlightMa
                                        });
             context.AddTypedPointerResolver(kPage, [&](const zvstring& name) -> zvtyped_pointer {
                 if (name == zvstring("fms"))
-                    return {&fms_type, &fms};
+                    return {fms_type, &fms};
                 if (name == zvstring("derived"))
-                    return {&derived_type, &derived};
+                    return {derived_type, &derived};
                 if (name == zvstring("other"))
                     return {zvuniverse::StaticTypeInfo(), &other};
                 if (name == zvstring("lookalike"))
@@ -514,17 +521,18 @@ TEST(FlightManagementSystemPointer, LinksThePointerResolverFirstThenOnlyFlightMa
             EXPECT_EQ(static_cast<const void*>(page.FlightManagementSystem), c.stored);
         }
     }
-    EXPECT_TRUE(IsFlightManagementSystemType(&derived_type));
+    EXPECT_TRUE(IsFlightManagementSystemType(derived_type));
+    EXPECT_FALSE(IsFlightManagementSystemType(&lookalike_type));
     EXPECT_FALSE(IsFlightManagementSystemType(nullptr));
 }
 
-TEST(FlightManagementSystemPointer, AModelLinksNothingForAnUnknownNameAndFailsForAnotherType)
+TEST(FlightManagementSystemPointer, AModelLinksItsElementNothingForAnUnknownNameAndFailsForAnotherType)
 {
     const struct
     {
         const char* name;
         bool link_fails;
-    } cases[] = {{"ghost", false}, {"phase", true}, {"mcdu", true}};
+    } cases[] = {{"ghost", false}, {"phase", true}, {"mcdu", true}, {"fms", false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -532,11 +540,13 @@ TEST(FlightManagementSystemPointer, AModelLinksNothingForAnUnknownNameAndFailsFo
             Block("mcdu_a320", "mcdu", Line("list_pointer", "Pages", "page")) +
             Block("mcdu_test_fms_page", "page",
                   Line("string8", "Identifier", "page") + Line("pointer", "FlightManagementSystem", c.name)) +
-            Block("mcdu_test_phase", "phase"));
+            Block("mcdu_test_phase", "phase") + Block("flight_management_system", "fms"));
         ASSERT_TRUE(sim.loaded()) << sim.log();
         const mcdu_test_fms_page* page = sim.element<mcdu_test_fms_page>("page");
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->FlightManagementSystem, nullptr);
+        // Only the name of a flight management element links.
+        EXPECT_EQ(page->FlightManagementSystem,
+                  std::string(c.name) == "fms" ? sim.element<flight_management_system>("fms") : nullptr);
         EXPECT_EQ(sim.log().find("cannot link") != std::string::npos, c.link_fails) << sim.log();
         if (c.link_fails)
         {
