@@ -3,6 +3,7 @@
 #include "avionics/cockpit/zvcontrol.h"
 #include "foundation/zvlog.h"
 #include "foundation/zvmessagepump.h"
+#include "foundation/zvmodule.h"
 #include "foundation/zvrandom.h"
 #include "scene_data/zvxglmaterial.h"
 #include "scene_data/zvxglscene.h"
@@ -44,8 +45,8 @@ std::string FreshFolder()
     return folder;
 }
 
-// The world grids the aircraft element reads on first use, where the program keeps them: in the
-// data folder of the working folder.
+// The world grids the aircraft element reads on first use, where the program keeps them (in the
+// data folder of the working folder), and the modules that serve the elements, started.
 void ProvideWorldGrids()
 {
     static const bool provided = [] {
@@ -54,6 +55,11 @@ void ProvideWorldGrids()
         for (const char* grid : {"magnetic.zvm", "time_zones.zvm"})
             if (!fs::exists(std::string("data/") + grid))
                 fs::copy_file(std::string(ZV_GRID_DIR "/") + grid, std::string("data/") + grid, error);
+        // The world modules the elements read, started as the program starts them.
+        for (zvmodule* module : zvmodule::GetModuleList())
+            for (const char* name : {"zvatmosphere", "zv_magnetic_field", "zv_time_zones"})
+                if (std::strcmp(module->GetName(), name) == 0)
+                    module->Init();
         return true;
     }();
     (void)provided;
