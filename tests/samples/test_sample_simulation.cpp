@@ -227,7 +227,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"event_sound", 1}, {"event_swap", 1}, {"event_value", 1}, {"input_binary", 1}, {"input_cyclic", 1},
          {"input_discrete", 1}, {"input_discrete_cyclic", 1}, {"input_discrete_momentary", 1}, {"input_event", 1},
          {"input_switch", 1}, {"input_value", 1}, {"output_text", 1}, {"rigidbody", 1},
-         {"telemetry", 1}, {"variable", 5}, {"add_proxy", 1}, {"drivetrain_meter", 1}, {"drivetrain_shaft", 1},
+         {"telemetry", 1}, {"variable", 4}, {"engine2", 1}, {"drivetrain_meter", 1}, {"drivetrain_shaft", 1},
          {"drivetrain_friction", 1}, {"electrical_actuator", 1}, {"electrical_battery", 1}, {"electrical_bus", 6},
          {"electrical_circuit_breaker", 2}, {"electrical_generator", 1}, {"electrical_load", 2},
          {"electrical_starter", 1}, {"electrical_switch", 2}, {"electrical_switch_oneway", 1}, {"output", 3},
@@ -266,7 +266,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
         "jointtorque", "multibody_joint", "oleo_pneumatic_damper", "pointmass", "rigidbody",     "rotorhead",
         "skid",       "spaceship",   "swimmer",        "waterrudder",           "wheel",         "wheelhull"};
     // Types no sample aircraft would carry; only test fixtures create them.
-    const std::set<std::string> fixture_only = {"clutch", "control_display_page", "control_display_unit"};
+    const std::set<std::string> fixture_only = {"clutch", "control_display_page", "control_display_unit", "engine"};
     // Types the samples will carry once the elements they serve exist: a vector output for
     // output_vec3 to publish, the wings that read airfoils.
     // The airliner's flight management unit comes with its pages and computers.

@@ -276,9 +276,9 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
                                                "hingedbodygraphics", "propellergraphics", "rigidbodygraphics",
                                                "texture_animation", "texture_animation_text"}));
     // The airframe, the telemetry, the panel's text blocks, the throttle's value and output, the
-    // cockpit's twenty input, event and value elements, the five drivetrain blocks and the
+    // cockpit's twenty input, event and value elements, the engine and three drivetrain blocks and the
     // electrical network's seventeen elements and two outputs.
-    EXPECT_EQ(model.DynamicObjects.count, 50);
+    EXPECT_EQ(model.DynamicObjects.count, 49);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(

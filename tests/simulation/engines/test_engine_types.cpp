@@ -64,6 +64,20 @@ const std::vector<type_row>& EngineTypes()
         {"drivetrain_freewheel", 0, 4, 1,
          Join({{{"Inertia", 0}, {"Friction", 0}, {"RotationSpeed", 0}}, kSide0, kSide1, {{"OutputEngaged", 0}}})},
         {"clutch", 0, 2, 0, {}},
+        {"engine", 0, 1, 1,
+         {{"ThrottleControl", kInput}, {"ThrottleCut", kInput}, {"RotationSpeed", kInput}, {"RotationInertia", 0},
+          {"ThrottleIdle", 0}, {"AddTorque", kInput}, {"AddInertia", kInput}, {"FuelAmount", kInput},
+          {"FuelNormal", kInput}, {"AddCapacity", kInput}, {"GetRotationSpeed", 0}, {"GetThrottle", 0},
+          {"Damage", 0}, {"ManifoldPressure", 0}, {"FuelFlow", 0}, {"Friction", 0}, {"Displacement", 0},
+          {"RatedRotationSpeed", 0}, {"RatedPower", 0}}},
+        {"engine2", 0, 3, 1,
+         {{"InputThrottle", kInput}, {"InputAngle", kInput}, {"InputMixture", kInput},
+          {"InputLeftMagneto", kInput}, {"InputRightMagneto", kInput}, {"RotationSpeed", kInput},
+          {"RotationInertia", 0}, {"ThrottleIdle", 0}, {"AddTorque", kInput}, {"AddInertia", kInput},
+          {"FuelAmount", kInput}, {"FuelNormal", kInput}, {"AddCapacity", kInput}, {"GetRotationSpeed", 0},
+          {"GetThrottle", 0}, {"Damage", 0}, {"ManifoldPressure", 0}, {"FuelFlow", 0}, {"Friction", 0},
+          {"Displacement", 0}, {"RatedRotationSpeed", 0}, {"RatedPower", 0}, {"OutputExhaustGasTemperature", 0},
+          {"InputTemperature", kInput}, {"AddHeat", kInput}}},
     };
     return rows;
 }
@@ -90,7 +104,7 @@ TEST(EngineTypes, EachTypeIsCreatedByNameWithItsProperties)
     }
 }
 
-// The rotating masses describe their angle first, then plain values.
+// The rotating masses describe their angle first, then plain values; engine pressures are plain.
 TEST(EngineTypes, StateDescriptorsMarkTheAngle)
 {
     const struct
@@ -102,6 +116,8 @@ TEST(EngineTypes, StateDescriptorsMarkTheAngle)
         {"drivetrain_clutch", {0x20001, 0x20000, 0x20000}},
         {"drivetrain_freewheel", {0x20001, 0x20000, 0x20000, 0x20000}},
         {"clutch", {0x20001, 0x20000}},
+        {"engine", {0x20000}},
+        {"engine2", {0x20000, 0x20000, 0x20000}},
     };
     for (const auto& c : cases)
     {
