@@ -340,14 +340,6 @@ bool ChimeSound(const std::string& folder)
     return WriteWave(folder + "chime.wav", 1, 16, samples);
 }
 
-// Both targets with their defaults: every texture at the target's largest size.
-bool WriteModel(const std::string& path)
-{
-    convert_model_settings model;
-    for (const char* name : {"Desktop", "Mobile"})
-        model.Targets.AppendNew().Target = zvstring(name);
-    return SaveSettings(path, model);
-}
 }  // namespace
 
 bool sample_airliner::WriteGenerated(const std::string& folder)
@@ -361,5 +353,5 @@ bool sample_airliner::WriteGenerated(const std::string& folder)
     ok = pictures.ok && ok;
     ok = EngineSound(folder) && ok;
     ok = ChimeSound(folder) && ok;
-    return WriteModel(folder + "model.zvc") && ok;
+    return WriteDesktopAndMobileModel(folder + "model.zvc") && ok;
 }

@@ -193,14 +193,6 @@ bool WriteSound(const std::string& folder)
     return WriteWave(folder + "rotor.wav", 1, 16, samples);
 }
 
-// Both targets with their defaults: every texture at the target's largest size.
-bool WriteModel(const std::string& path)
-{
-    convert_model_settings model;
-    for (const char* name : {"Desktop", "Mobile"})
-        model.Targets.AppendNew().Target = zvstring(name);
-    return SaveSettings(path, model);
-}
 }  // namespace
 
 bool sample_helicopter::WriteGenerated(const std::string& folder)
@@ -212,5 +204,5 @@ bool sample_helicopter::WriteGenerated(const std::string& folder)
     Rotor(pictures);
     ok = pictures.ok && ok;
     ok = WriteSound(folder) && ok;
-    return WriteModel(folder + "model.zvc") && ok;
+    return WriteDesktopAndMobileModel(folder + "model.zvc") && ok;
 }

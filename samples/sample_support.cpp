@@ -1,5 +1,7 @@
 #include "samples/sample_support.h"
 
+#include "converter/convert_settings.h"
+
 #include "scene_data/zvimage.h"
 
 #include <algorithm>
@@ -476,5 +478,13 @@ bool MergeChanged(const std::string& staging, const std::string& folder)
         }
     }
     return ok;
+}
+
+bool WriteDesktopAndMobileModel(const std::string& path)
+{
+    convert_model_settings model;
+    for (const char* name : {"Desktop", "Mobile"})
+        model.Targets.AppendNew().Target = zvstring(name);
+    return SaveSettings(path, model);
 }
 }  // namespace sample_support

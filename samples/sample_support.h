@@ -194,6 +194,10 @@ bool SaveSettings(const std::string& path, T& settings)
     return false;
 }
 
+// model.zvc naming the Desktop and Mobile targets with their defaults: every texture at the target's
+// largest size.
+bool WriteDesktopAndMobileModel(const std::string& path);
+
 // Moves the written files into the source folder, except those it already holds with the same
 // bytes: a run that changes nothing keeps every file and its time, so a conversion over earlier
 // targets finds them current.

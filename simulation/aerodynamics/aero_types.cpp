@@ -1,5 +1,6 @@
 #include "simulation/aerodynamics/aero_types.h"
 
+#include "simulation/aerodynamics/aeropropeller.h"
 #include "simulation/aerodynamics/airfoil.h"
 
 // The order of the list: aerodrag, aerofuselage, aeropropeller, aerowing, airbrake, airfoil,
@@ -9,6 +10,7 @@ const zvslist<zvtypeinfo*>& aero_element_types()
 {
     static const zvslist<zvtypeinfo*> types = [] {
         zvslist<zvtypeinfo*> list;
+        list.Append(aeropropeller::StaticTypeInfo());
         list.Append(airfoil::StaticTypeInfo());
         return list;
     }();

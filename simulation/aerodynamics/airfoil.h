@@ -1,6 +1,8 @@
 #pragma once
-// Airfoil of the aerodynamic model: a passive element that lifting elements link by name. So far
-// only its registration and name; the section coefficients come with the lifting elements.
+// Airfoil of the aerodynamic model: a passive element holding section coefficients that lifting
+// elements link by name. An attached-flow set and a stalled-flow set are blended by how far the
+// normal flow component lies from the attached centre, so one small table covers attached flow,
+// stall and flat-plate flow.
 #include "simulation/modelmanager/zvuniverse.h"
 
 class airfoil : public zvuniverse
@@ -9,6 +11,54 @@ class airfoil : public zvuniverse
 public:
     // Links to an airfoil are written as its Name, so a description names its sections.
     static constexpr bool kLinkWritesName = true;
+    static constexpr int32 kCoefficientCount = 18;
+
+    struct coefficients
+    {
+        float64 Cl = 0.0;
+        float64 Cd = 0.0;
+        float64 Cm = 0.0;
+    };
 
     airfoil();
+
+    // 1 within range of the centre, 0 beyond range + stall_range, a smooth step between.
+    static float64 AttachmentFactor(float64 a, float64 center, float64 range, float64 stall_range);
+
+    // x: chordwise and a: normal component of the unit motion of the section through the air;
+    // b: flow quality (attached flow needs b >= 1); f: flap deflection (rad). With an attachment
+    // slot the blend uses the slot's value and the slot receives the instantaneous factor.
+    coefficients GetCoefficients(float64 x, float64 a, float64 b, float64 f, float64* attachment = nullptr) const;
+
+    // Every coefficient becomes (1 - t) root + t tip; the name stays.
+    void Interpolate(const airfoil& root, const airfoil& tip, float64 t);
+
+    float64 Cl0 = 0.0;
+    float64 Cd0 = 0.01;
+    float64 Cm0 = 0.0;
+    float64 ClAlpha = 6.28;
+    float64 CdAlpha = 0.4;
+    float64 CmAlpha = 0.0;
+    float64 ClFlap = 1.5;
+    float64 CdFlap = 0.0;
+    float64 CmFlap = -0.2;
+    float64 Cd0Base = 0.005;
+    float64 ClAlphaBase = 2.4;
+    float64 CdAlphaBase = 1.8;
+    float64 CmAlphaBase = -0.45;
+    float64 ClFlapBase = 0.0;
+    float64 AttachedCenter = 0.0;
+    float64 AttachedRange = 0.15;
+    float64 StallRange = 0.2;
+    float64 AttachedCenterFlap = -0.12;
 };
+
+// The section that the airfoil links of one element class point to until a description links
+// another: one per class, shared by its elements, built with the airfoil defaults on first use
+// and destroyed at exit. A class may change coefficients of its own default.
+template <typename Owner>
+airfoil& airfoil_class_default()
+{
+    static airfoil section;
+    return section;
+}

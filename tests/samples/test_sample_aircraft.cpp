@@ -12,6 +12,7 @@
 #include "scene_data/zvxglscene_impexp.h"
 #include "shared/system/windows/zvsysfile.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
+#include "tests/samples/sample_test_helpers.h"
 #include "tests/zvtest_support.h"
 
 #include <gtest/gtest.h>
@@ -89,24 +90,10 @@ std::string Generate(const sample_aircraft::definition& sample, const std::strin
     return folder;
 }
 
-std::map<std::string, std::string> Snapshot(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).generic_string()] = zvtest::ReadFile(entry.path().string());
-    return files;
-}
+using sample_test::Little;
+using sample_test::Snapshot;
 
-zvstring Z(const std::string& text) { return zvstring(text.c_str()); }
-
-uint32 Little(const std::string& bytes, size_t at, int count)
-{
-    uint32 value = 0;
-    for (int i = count - 1; i >= 0; --i)
-        value = (value << 8) | uint8(bytes[at + i]);
-    return value;
-}
+zvstring Z(const std::string& text) { return zvtest::FromUtf8(text); }
 
 // Every listed file, the same bytes on a second run, and no file rewritten by it.
 TEST(SampleAircraft, GeneratorWritesTheSameBytesAndRewritesNothing)

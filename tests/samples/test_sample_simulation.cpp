@@ -226,13 +226,17 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"event_edge", 1}, {"event_enable", 1}, {"event_linear", 1}, {"event_pulse", 1}, {"event_sequence", 1},
          {"event_sound", 1}, {"event_swap", 1}, {"event_value", 1}, {"input_binary", 1}, {"input_cyclic", 1},
          {"input_discrete", 1}, {"input_discrete_cyclic", 1}, {"input_discrete_momentary", 1}, {"input_event", 1},
-         {"input_switch", 1}, {"input_value", 1}, {"output_text", 1}, {"rigidbody", 1},
-         {"telemetry", 1}, {"variable", 4}, {"engine2", 1}, {"drivetrain_meter", 1}, {"drivetrain_shaft", 1},
+         {"input_switch", 1}, {"input_value", 1}, {"output_text", 1}, {"rigidbody", 2},
+         {"telemetry", 1}, {"variable", 5}, {"engine2", 1}, {"aeropropeller", 1}, {"airfoil", 1},
+         {"accelerometer", 1}, {"airspeed_indicator", 1}, {"altimeter", 1}, {"attitude_indicator", 1},
+         {"balance_indicator", 1}, {"clock", 1}, {"heading_indicator", 1}, {"magnetic_compass", 1},
+         {"pitot_tube", 1}, {"temperature_sensor", 1}, {"turn_coordinator", 1}, {"vertical_speed_indicator", 1},
+         {"needle", 4}, {"pointmass", 2}, {"sender_body", 1}, {"drivetrain_meter", 1}, {"drivetrain_shaft", 1},
          {"drivetrain_friction", 1}, {"electrical_actuator", 1}, {"electrical_battery", 1}, {"electrical_bus", 6},
          {"electrical_circuit_breaker", 2}, {"electrical_generator", 1}, {"electrical_load", 2},
          {"electrical_starter", 1}, {"electrical_switch", 2}, {"electrical_switch_oneway", 1}, {"output", 3},
          {"zvd_monitoring", 1}},
-        {{"absolute", 1}, {"add_proxy", 1}, {"aircraft", 1}, {"drivetrain_driveshaft", 1}, {"drivetrain_freewheel", 1},
+        {{"absolute", 1}, {"add_proxy", 1}, {"aerodynamic_flap", 1}, {"aircraft", 1}, {"drivetrain_driveshaft", 1}, {"drivetrain_freewheel", 1},
          {"drivetrain_gear", 2}, {"drivetrain_meter", 1}, {"inverse", 1}, {"multibody_joint", 2}, {"output", 4},
          {"probe", 3}, {"rigidbody", 3}, {"skid", 2}, {"square_root", 1}, {"telemetry", 1}, {"variable", 2},
          {"zvd_monitoring", 1}},
@@ -242,7 +246,9 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"add_proxy", 1}, {"drivetrain_clutch", 1}, {"drivetrain_shaft", 1}, {"electrical_battery", 1},
          {"electrical_bus", 4}, {"electrical_diode", 1}, {"electrical_inductivity", 1}, {"electrical_load", 2},
          {"electrical_resistor", 1}, {"electrical_static_inverter", 1}, {"electrical_switch_oneway", 1},
-         {"electrical_transformer_rectifier", 1}, {"airdata_computer", 1}, {"inertial_reference_system", 1},
+         {"electrical_transformer_rectifier", 1}, {"airdata_computer", 1}, {"inertial_reference_system", 1}, {"inertial_reference", 1},
+         {"constant_text", 1}, {"flight_path_vector", 1}, {"ground_sensor", 1}, {"sender", 1}, {"sender_text", 1},
+         {"terrain_radar", 1},
          {"satellite_navigation_system", 1},
          {"wheel", 3}, {"zvd_monitoring", 1}},
     };
@@ -266,11 +272,12 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
         "jointtorque", "multibody_joint", "oleo_pneumatic_damper", "pointmass", "rigidbody",     "rotorhead",
         "skid",       "spaceship",   "swimmer",        "waterrudder",           "wheel",         "wheelhull"};
     // Types no sample aircraft would carry; only test fixtures create them.
-    const std::set<std::string> fixture_only = {"clutch", "control_display_page", "control_display_unit", "engine"};
+    const std::set<std::string> fixture_only = {"clutch", "control_display_page", "control_display_unit", "engine",
+                                                "netto_variometer"};
     // Types the samples will carry once the elements they serve exist: a vector output for
     // output_vec3 to publish, the wings that read airfoils.
     // The airliner's flight management unit comes with its pages and computers.
-    const std::set<std::string> awaiting = {"airfoil", "output_vec3", "mcdu_a320", "flight_management_system"};
+    const std::set<std::string> awaiting = {"output_vec3", "mcdu_a320", "flight_management_system"};
     std::set<std::string> registered;
     for (const zvtypeinfo* base :
          {zvuniverse::StaticTypeInfo(), zvcontrol::StaticTypeInfo(), zvsound::StaticTypeInfo()})

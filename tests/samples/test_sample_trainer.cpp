@@ -14,6 +14,7 @@
 #include "scene_data/zvxglscene_impexp.h"
 #include "shared/system/windows/zvsysfile.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
+#include "tests/samples/sample_test_helpers.h"
 #include "tests/zvtest_support.h"
 
 #include <gtest/gtest.h>
@@ -42,25 +43,10 @@ std::string Generate(const std::string& name)
     return folder;
 }
 
-// Every file under the folder by its relative path.
-std::map<std::string, std::string> Snapshot(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).generic_string()] = zvtest::ReadFile(entry.path().string());
-    return files;
-}
+using sample_test::Little;
+using sample_test::Snapshot;
 
-zvstring Z(const std::string& text) { return zvstring(text.c_str()); }
-
-uint32 Little(const std::string& bytes, size_t at, int count)
-{
-    uint32 value = 0;
-    for (int i = count - 1; i >= 0; --i)
-        value = (value << 8) | uint8(bytes[at + i]);
-    return value;
-}
+zvstring Z(const std::string& text) { return zvtest::FromUtf8(text); }
 }  // namespace
 
 TEST(SampleTrainer, WritesEveryListedFileWithTheSameBytesEachRun)
@@ -276,9 +262,10 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
                                                "hingedbodygraphics", "propellergraphics", "rigidbodygraphics",
                                                "texture_animation", "texture_animation_text"}));
     // The airframe, the telemetry, the panel's text blocks, the throttle's value and output, the
-    // cockpit's twenty input, event and value elements, the engine and three drivetrain blocks and the
-    // electrical network's seventeen elements and two outputs.
-    EXPECT_EQ(model.DynamicObjects.count, 49);
+    // cockpit's twenty input, event and value elements, the engine and three drivetrain blocks, the
+    // electrical network's seventeen elements and two outputs, the propeller with its section and speed,
+    // seventeen instruments and the attitude sender.
+    EXPECT_EQ(model.DynamicObjects.count, 70);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(

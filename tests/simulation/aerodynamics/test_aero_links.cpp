@@ -221,7 +221,15 @@ TEST(AeroTypes, RegisteredAtStartInTheirOrderWithTheirProperties)
         std::vector<const char*> properties;
     };
     const std::vector<type_row> rows = {
-        {"airfoil", 1, 0, 0, {}},
+        {"aeropropeller", 0, 2, 1,
+         {"R0", "X0", "Y0", "Z0", "Radius", "Pitch", "Twist", "CutOut", "Inertia", "LateralDragCoefficient", "Body",
+          "Airfoil", "EngineRotationSpeed", "AddTorque", "AddInertia", "PitchControl", "PitchChange", "NumberBlades",
+          "AspectRatio", "Damage", "LateralForceCoefficient", "Folding", "TorqueReduction", "LinearTwist", "GetWash",
+          "GetPosition", "GetRadius", "DamageOnCrash", "SideThrust", "DownThrust", "RotationSpeedStall"}},
+        {"airfoil", 1, 0, 0,
+         {"Cl0", "Cd0", "Cm0", "ClAlpha", "CdAlpha", "CmAlpha", "ClFlap", "CdFlap", "CmFlap", "Cd0Base",
+          "ClAlphaBase", "CdAlphaBase", "CmAlphaBase", "ClFlapBase", "AttachedCenter", "AttachedRange", "StallRange",
+          "AttachedCenterFlap"}},
     };
     const zvslist<zvtypeinfo*>& types = aero_element_types();
     ASSERT_EQ(types.count, int64(rows.size()));

@@ -104,6 +104,18 @@ const std::vector<type_row>& SystemTypes()
         {"electrical_starter", 1, 0, 0,
          {{"RatedRotationSpeed", 0}, {"RatedVoltage", 0}, {"RatedCurrent", 0}, {"InputVoltage", kInput},
           {"AddLoad", kInput}, {"InputRotationSpeed", kInput}, {"AddTorque", kInput}, {"AddInertia", kInput}}},
+        {"sender", 1, 0, 0, {{"Input", kInput}, {"Message", 0}, {"Qualifiers", 0}}},
+        {"sender_text", 1, 0, 0, {{"Input", kInput}, {"Message", 0}, {"Qualifiers", 0}}},
+        {"sender_body", 1, 1, 0, {{"Body", 0}}},
+        {"aerodynamic_flap", 0, 0, 0,
+         {{"Body", 0}, {"InputDeflection", kInput}, {"Area", 0}, {"Length", 0}, {"Axis", 0}, {"Cm", 0}}},
+        {"flight_path_vector", 0, 0, 0,
+         {{"Body", 0}, {"MinimumSpeed", 0}, {"OutputAngle", 0}, {"OutputTrack", 0}, {"OutputAcceleration", 0},
+          {"OutputParked", 0}}},
+        {"ground_sensor", 0, 1, 0,
+         {{"InputEnable", kInput}, {"InputLeftLoad", kInput}, {"InputRightLoad", kInput}, {"Threshold", 0},
+          {"Value", 0}, {"Output", 0}}},
+        {"terrain_radar", 0, 0, 0, {{"Body", 0}, {"OutputAlert", 0}, {"OutputDistance", 0}, {"OutputTime", 0}}},
     };
     return rows;
 }
