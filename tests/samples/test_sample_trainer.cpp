@@ -264,8 +264,8 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
     // The airframe, the telemetry, the panel's text blocks, the throttle's value and output, the
     // cockpit's twenty input, event and value elements, the engine and three drivetrain blocks, the
     // electrical network's seventeen elements and two outputs, the propeller with its section and speed,
-    // seventeen instruments and the attitude sender.
-    EXPECT_EQ(model.DynamicObjects.count, 70);
+    // sixteen instruments and the attitude sender.
+    EXPECT_EQ(model.DynamicObjects.count, 69);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(
