@@ -1,5 +1,6 @@
 // Every engine, drivetrain and rotor element type by name: created through its base, with its
 // flag, its state counts and its own properties in registration order.
+#include "simulation/element_type_rows.h"
 #include "simulation/modelmanager/zvuniverse.h"
 #include "zvtest_support.h"
 
@@ -11,22 +12,9 @@
 
 namespace engine_types_test
 {
-constexpr uint32 kInput = 0x4000000;  // inputs and push outputs alike
-
-struct property_row
-{
-    const char* name;
-    uint32 flags;
-};
-
-struct type_row
-{
-    const char* type;
-    int32 flag;
-    int32 ny;
-    int32 nz;
-    std::vector<property_row> properties;
-};
+using element_types::kInput;
+using element_types::property_row;
+using element_types::type_row;
 
 // Side 0 of a pass-through element: the port it offers; side 1: the port it loads.
 const std::vector<property_row> kSide0 = {{"OutputRotationAngle0", 0}, {"OutputRotationSpeed0", 0},
@@ -82,27 +70,7 @@ const std::vector<type_row>& EngineTypes()
     return rows;
 }
 
-TEST(EngineTypes, EachTypeIsCreatedByNameWithItsProperties)
-{
-    for (const type_row& row : EngineTypes())
-    {
-        SCOPED_TRACE(row.type);
-        const zvtyped_pointer made = zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring(row.type));
-        ASSERT_NE(made.object, nullptr);
-        std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
-        EXPECT_EQ(zvtest::Narrow(zvstring(element->GetTypeInfo()->name)), row.type);
-        EXPECT_EQ(element->flag, row.flag);
-        EXPECT_EQ(element->ny, row.ny);
-        EXPECT_EQ(element->nz, row.nz);
-        const zvslist<zv2propertyinfo*>& list = element->GetTypeInfo()->properties;
-        ASSERT_EQ(list.count, int64(row.properties.size()));
-        for (size_t i = 0; i < row.properties.size(); ++i)
-        {
-            EXPECT_EQ(zvtest::Narrow(zvstring(list.items[i]->name)), row.properties[i].name);
-            EXPECT_EQ(list.items[i]->flags, row.properties[i].flags) << row.properties[i].name;
-        }
-    }
-}
+TEST(EngineTypes, EachTypeIsCreatedByNameWithItsProperties) { element_types::ExpectTypes(EngineTypes()); }
 
 // The rotating masses describe their angle first, then plain values; engine pressures are plain.
 TEST(EngineTypes, StateDescriptorsMarkTheAngle)
