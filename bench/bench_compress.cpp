@@ -234,8 +234,8 @@ void CompressionArguments(benchmark::internal::Benchmark* b)
     b->ArgNames({"payload", "method", "level"});
     for (int64 kind : {0, 1, 2})
         for (int64 method : {0, 1})
-            for (int64 level : {0, 3, 4})
-                if (method == 1 || level != 4)
+            for (int64 level : {0, 3, 4, 5})
+                if (method == 1 || level < 4)
                     b->Args({kind, method, level});
     // Method 1 compresses on helper threads: only wall time says how long the caller waits.
     b->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,7 @@
-// Mesh preparation of the converter: triangle strips of about a million triangles, and the convex
-// hull of 100,000 points. Strips report their index count next to the time; where meshoptimizer is
-// linked (ZV_HAVE_MESHOPTIMIZER), its stripifier runs on the same input and the index ratio is shown.
+// Mesh preparation of the converter: triangle strips of about a million triangles and of fans around
+// one vertex, and the convex hull of 100,000 points. Strips report their index count next to the
+// time; where meshoptimizer is linked (ZV_HAVE_MESHOPTIMIZER), its stripifier runs on the same input
+// and the index ratio is shown.
 #include "foundation/zvmemory.h"
 #include "foundation/zvslist.h"
 #include "scene_data/zvqhull.h"
@@ -54,6 +55,17 @@ mesh Sphere(uint32 rings, uint32 segments)
                              {v(r, s), v(r, s + 1), v(r + 1, s + 1), v(r, s), v(r + 1, s + 1), v(r + 1, s)});
     for (uint32 s = 0; s < segments; ++s)
         m.indices.insert(m.indices.end(), {bottom, v(rings - 2, s), v(rings - 2, s + 1)});
+    return m;
+}
+
+// n triangles around vertex 0, closed: one vertex with every edge and every face on it.
+mesh Fan(uint32 n)
+{
+    mesh m;
+    m.vertex_count = n + 1;
+    m.indices.reserve(size_t(n) * 3);
+    for (uint32 i = 0; i < n; ++i)
+        m.indices.insert(m.indices.end(), {0, 1 + i, 1 + (i + 1) % n});
     return m;
 }
 
@@ -158,6 +170,13 @@ static void BM_StripsSphereSequential(benchmark::State& state)
     RunStrips(state, SphereMesh(), zvtristrip::kTieSequential);
 }
 BENCHMARK(BM_StripsSphereSequential)->Unit(benchmark::kMillisecond);
+
+// A vertex of high valence: the work must follow the triangle count (4x the fan, about 4x the time).
+static void BM_StripsFanSequential(benchmark::State& state)
+{
+    RunStrips(state, Fan(uint32(state.range(0))), zvtristrip::kTieSequential);
+}
+BENCHMARK(BM_StripsFanSequential)->Arg(8192)->Arg(32768)->Unit(benchmark::kMillisecond);
 
 // The patch-level choice: both tie rules, the shorter kept.
 static void BM_CreateStripsSphere(benchmark::State& state)

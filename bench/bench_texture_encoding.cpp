@@ -11,8 +11,6 @@
 #include <sched.h>
 #include <sys/resource.h>
 
-#define cimg_display 0
-#include <CImg.h>
 #include <squish.h>
 
 #include <algorithm>
@@ -277,24 +275,12 @@ void BM_ChainResize(benchmark::State& state)
 void BM_ChainResizeCimg(benchmark::State& state)
 {
     const zvimage image = ImageOf(Photo(4));
-    const uint64 count = uint64(kSide) * kSide;
     for (auto _ : state)
     {
-        for (int side = kSide / 2; side >= 1; side /= 2)
+        for (uint32 side = kSide / 2; side >= 1; side /= 2)
         {
-            cimg_library::CImg<float> picture(kSide, kSide, 1, 4);
-            for (uint64 p = 0; p < count; ++p)
-                for (uint64 c = 0; c < 4; ++c)
-                    picture.data()[c * count + p] = float(image.pixels.items[p * 4 + c]) * (1.0f / 255.0f);
-            picture.resize(side, side, 1, 4, 6, 0, 0.0f, 0.0f, 0.0f, 0.0f);
-            std::vector<uint8> level(size_t(side) * side * 4);
-            for (uint64 p = 0; p < uint64(side) * side; ++p)
-                for (uint64 c = 0; c < 4; ++c)
-                {
-                    const double v = double(picture.data()[c * side * side + p]) * 255.0;
-                    level[p * 4 + c] = uint8(std::clamp(v, 0.0, 255.0));
-                }
-            benchmark::DoNotOptimize(level.data());
+            const zvimage level = image.ResizedWhole(side, side, true);
+            benchmark::DoNotOptimize(level.pixels.items);
         }
     }
 }

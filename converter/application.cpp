@@ -76,6 +76,7 @@ void zvapplication::CreateScreen(int32 width, int32 height)
     zvrenderer_utility_framebuffer_resources::Create(screen, uint32(program ? program->renderer_argument : 0),
                                                      uint32(width < 0 ? 0 : width), uint32(height < 0 ? 0 : height),
                                                      size);
+    screen_drawn = false;
 }
 
 zvrenderer_framebuffer* zvapplication::ScreenTarget() const
@@ -135,6 +136,13 @@ void zvapplication::Frame(float64 t, float64 step)
     }
     renderer->BeginFrame();
     zvprogram_modules::Frame(t, step, width, height);
+    // A window that was uncovered lost its picture, a new target holds none.
+    const bool uncovered = zvsysplatform::repaint.exchange(0) != 0;
+    if (target && screen_drawn && !uncovered && !zvprogram_modules::NeedsPaint())
+    {
+        renderer->EndFrame();
+        return;
+    }
     if (target)
     {
         zvrenderer_common_uniforms* view = renderer->BeginView(target);
@@ -144,6 +152,7 @@ void zvapplication::Frame(float64 t, float64 step)
         zvprogram_modules::Paint(view);
         renderer->EndRenderPass(view);
         renderer->EndView(view);
+        screen_drawn = true;
     }
     renderer->EndFrame();
     if (screen)

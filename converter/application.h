@@ -41,7 +41,8 @@ public:
     void DeviceChange() override;
     void Wheel(float64 t, float64 x, float64 y, float64 delta) override;
     // Modules frame, then one pass "application" over the screen target with the module's paint,
-    // then the screen target is presented in the window.
+    // then the screen target is presented in the window. Pass and present are left out while the
+    // module shows what it showed and the window and target kept it.
     void Frame(float64 t, float64 step) override;
     // The screen target is made anew; the current module is re-entered when the size changed.
     void Resize(int32 width, int32 height) override;
@@ -51,6 +52,7 @@ public:
     zvstring command_line;
     zvstring user_folder;
     zvrenderer_utility_framebuffer_resources* screen = nullptr;  // owned
+    bool screen_drawn = false;  // the screen target holds a finished paint
 
 protected:
     void CreateScreen(int32 width, int32 height);

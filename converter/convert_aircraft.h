@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 class convert_aircraft_controller;
 class zvscenemodel;
@@ -145,6 +147,14 @@ public:
     static zvimage NormalFromImage(const zvimage& image);
     static zvimage NormalFromBump(const zvimage& image, float64 scaling);
     void RenderUvMask(zvxglscene& scene, zvxglmaterial& material, const convert_texture_paths& paths);
+    // The masks of several materials, each under the slot name given; masks of different names are
+    // drawn at the same time, those of one name in list order.
+    void RenderUvMasks(zvxglscene& scene, const std::vector<std::pair<zvxglmaterial*, zvstring>>& masks,
+                       const convert_texture_paths& paths);
+    // The name RenderUvMask gives a material's mask: its first diffuse slot's.
+    static zvstring UvMaskSlotName(zvxglmaterial& material);
+    void RenderOneUvMask(zvxglscene& scene, zvxglmaterial& material, const zvstring& slot_name,
+                         const convert_texture_paths& paths);
     // The repaint folders of the source folder selected for this target ("<name>/"), with their
     // report lines and marker copies.
     zvslist<zvstring> CollectRepaintFolders(const convert_texture_paths& paths);

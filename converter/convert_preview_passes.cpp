@@ -32,7 +32,7 @@ const uint8* Pixel(const zvimage& image, uint32 x, uint32 y)
 // Calls row(y) for every row, each row on one worker.
 void ForEachRow(uint32 height, const std::function<void(uint32 y)>& row)
 {
-    zvsysthread::ParallelForDefault(height, [&](uint64 y) { row(uint32(y)); });
+    zvsysthread::ParallelForDynamic(height, 0, [&](uint64 y) { row(uint32(y)); });
 }
 
 // The nearest pixel index of a sample position: truncated, then clamped to 0 .. count - 1.
@@ -116,7 +116,7 @@ bool MattePass(const zvimage& white, const zvimage& black, zvimage& layer, cover
     const uint32 wanted = threads ? threads : zvsysthread::DefaultThreadCount();
     const uint32 blocks = std::max<uint32>(1, std::min(wanted, height));
     std::vector<covered_box> boxes(blocks, box);
-    zvsysthread::ParallelFor(blocks, blocks, [&](uint64 block) {
+    zvsysthread::ParallelForDynamic(blocks, blocks, [&](uint64 block) {
         covered_box& own = boxes[block];
         const uint32 first = uint32(uint64(height) * block / blocks);
         const uint32 last = uint32(uint64(height) * (block + 1) / blocks);

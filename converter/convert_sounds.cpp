@@ -236,7 +236,7 @@ void convert_aircraft::ConvertSounds(const zvstring& aircraft_name, const conver
     }
     Controller->SetProgressTotal(float64(names.count));
 
-    zvsysthread::ParallelForDefault(uint64(names.count), [&](uint64 index) {
+    zvsysthread::ParallelForDynamic(uint64(names.count), 0, [&](uint64 index) {
         const zvstring& name = names[int64(index)];
         const uint64 wave_time = zvsysfile::GetFileTime(paths.SourceFolder + name + zvstring(".wav"));
         const uint64 sound_time = zvsysfile::GetFileTime(paths.TargetFolder + name + zvstring(".qsb"));

@@ -8,6 +8,7 @@
 #include "shared/system/windows/zvsysfile.h"
 #include "shared/system/windows/zvsysthread.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -20,6 +21,58 @@ using convert_samples::Readable;
 uint8 SampleScaled(const zvimage& image, uint64 x, uint64 y, uint64 s, uint32 channel)
 {
     return convert_samples::Byte(image, x * image.width / s, y * image.height / s, channel);
+}
+
+// An unsigned value of n bytes in the file's byte order.
+uint32 ReadUnsigned(const uint8* b, int32 n, bool big_endian)
+{
+    uint32 v = 0;
+    for (int32 i = 0; i < n; ++i)
+        v |= uint32(b[big_endian ? n - 1 - i : i]) << (8 * i);
+    return v;
+}
+
+// Width x height of the image a job will read, from the file's header alone: what orders the jobs.
+// 0 when there is no such image or its header is not understood.
+uint64 ImagePixels(const zvstring& path_without_extension)
+{
+    const char* extension = nullptr;
+    if (SourceImageSize(path_without_extension, &extension) <= 0)
+        return 0;
+    const zvstring path = path_without_extension + zvstring(extension);
+    zvslist<uint8> head;
+    if (zvsysfile::ReadFileRange(path, head, 0, 32) < 26)
+        return 0;
+    const uint8* b = head.items;
+    if (b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G')
+        return uint64(ReadUnsigned(b + 16, 4, true)) * ReadUnsigned(b + 20, 4, true);
+    if (b[0] == 'B' && b[1] == 'M')
+    {
+        // A negative height stores the rows top down.
+        const int64 height = int32(ReadUnsigned(b + 22, 4, false));
+        return uint64(ReadUnsigned(b + 18, 4, false)) * uint64(height < 0 ? -height : height);
+    }
+    const bool big = b[0] == 'M';
+    if ((b[0] != 'I' && b[0] != 'M') || b[1] != b[0])
+        return 0;
+    // The first directory's ImageWidth and ImageLength entries.
+    const uint32 directory = ReadUnsigned(b + 4, 4, big);
+    zvslist<uint8> entries;
+    if (zvsysfile::ReadFileRange(path, entries, directory, 2 + 12 * 64) < 2)
+        return 0;
+    const uint32 count = std::min<uint32>(ReadUnsigned(entries.items, 2, big), uint32((entries.count - 2) / 12));
+    uint64 size[2] = {0, 0};
+    for (uint32 i = 0; i < count; ++i)
+    {
+        const uint8* e = entries.items + 2 + 12 * i;
+        const uint32 tag = ReadUnsigned(e, 2, big);
+        if (tag == 256 || tag == 257)
+        {
+            const bool short_value = ReadUnsigned(e + 2, 2, big) == 3;
+            size[tag - 256] = ReadUnsigned(e + 8, short_value ? 2 : 4, big);
+        }
+    }
+    return size[0] * size[1];
 }
 }  // namespace
 
@@ -130,8 +183,9 @@ void convert_aircraft::LoadSourceImage(zvimage& image, const convert_texture_pat
     image.Create(uint32(side), uint32(side), channels, 8, zvstring("base_image"));
     if (!image.IsValid())
         return;
-    uint8* out = image.pixels.items;
-    for (uint64 y = 0; y < side; ++y)
+    // Row by row on whichever thread is free: each row writes only its own pixels.
+    zvsysthread::ParallelForDynamic(side, 0, [&](uint64 y) {
+        uint8* out = image.pixels.items + y * side * channels;
         for (uint64 x = 0; x < side; ++x, out += channels)
         {
             if (has_base)
@@ -150,6 +204,7 @@ void convert_aircraft::LoadSourceImage(zvimage& image, const convert_texture_pat
                 if (parts[2 + k].IsValid())
                     out[k] = SampleScaled(parts[2 + k], x, y, side, 0);
         }
+    });
 }
 
 void convert_aircraft::ReduceImage(zvimage& image, int32 maximum)
@@ -342,20 +397,54 @@ void convert_aircraft::RunTextureJobs(const convert_texture_paths& paths, const 
             groups.emplace_back();
         groups[g].push_back(i);
     }
-    zvsysthread::ParallelForDefault(groups.size(), [&](uint64 g) {
-        for (const int64 index : groups[g])
+    // A job per group and folder: the base and each repaint folder write files of their own, so they
+    // may run at once; the records of one group stay together, in list order. Largest first: the
+    // long jobs start at once and the short ones fill the cores around them.
+    struct job
+    {
+        size_t group;
+        int64 repaint;  // -1: the base folder
+        uint64 pixels;
+    };
+    std::vector<job> jobs;
+    for (size_t g = 0; g < groups.size(); ++g)
+    {
+        const auto pixels_in = [&](const zvstring& folder) {
+            uint64 total = 0;
+            for (const int64 index : groups[g])
+                for (const convert_texture_source& source : TextureJobs[index].Sources)
+                    total += ImagePixels(paths.SourceFolder + folder + source.Name);
+            return total;
+        };
+        const uint64 base = pixels_in(zvstring());
+        if (with_base)
+            jobs.push_back({g, -1, base});
+        for (int64 r = 0; r < repaints.count; ++r)
+        {
+            // A repaint folder without images of its own is only looked at.
+            const uint64 own = pixels_in(repaints[r]);
+            jobs.push_back({g, r, own > 0 ? std::max(base, own) : 0});
+        }
+    }
+    std::stable_sort(jobs.begin(), jobs.end(), [](const job& a, const job& b) { return a.pixels > b.pixels; });
+
+    zvsysthread::ParallelForDynamic(jobs.size(), 0, [&](uint64 k) {
+        const job& j = jobs[k];
+        for (const int64 index : groups[j.group])
         {
             convert_texture& texture = TextureJobs[index];
-            if (with_base)
-                ConvertTexture(texture, paths);
-            else
-                Controller->SetItem(texture.Name);
-            for (const zvstring& repaint : repaints)
+            if (j.repaint < 0)
             {
-                if (!with_base)
-                    Controller->SetItem(repaint + texture.Name);
-                ConvertTexture(texture, {paths.SourceFolder, paths.TargetFolder, repaint});
+                ConvertTexture(texture, paths);
+                continue;
             }
+            const zvstring& repaint = repaints[j.repaint];
+            if (!with_base)
+            {
+                Controller->SetItem(texture.Name);
+                Controller->SetItem(repaint + texture.Name);
+            }
+            ConvertTexture(texture, {paths.SourceFolder, paths.TargetFolder, repaint});
         }
     });
 }

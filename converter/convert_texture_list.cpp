@@ -182,7 +182,9 @@ void convert_aircraft::BuildTextureList(zvxglscene& scene, const convert_texture
     if (!IsMobileTarget())
         return;
 
-    // Materials merged into one colour map sample it, named after its first diffuse texture.
+    // Materials merged into one colour map sample it, named after its first diffuse texture. The
+    // masks are drawn after the renaming, each under the name its material had when it was met.
+    std::vector<std::pair<zvxglmaterial*, zvstring>> masks;
     for (int64 t = 0; t < TextureJobs.count; ++t)
     {
         const convert_texture& texture = TextureJobs[t];
@@ -209,7 +211,7 @@ void convert_aircraft::BuildTextureList(zvxglscene& scene, const convert_texture
                 if (LastSlotName(*material, kAmbient) != ambient_name ||
                     LastSlotName(*material, kDiffuse) != source.Name)
                     continue;
-                RenderUvMask(scene, *material, paths);
+                masks.emplace_back(material, UvMaskSlotName(*material));
                 for (zv_zvtexture_index_pair& slot : material->GetTextureList())
                     if (slot.GetChannel() == kDiffuse)
                     {
@@ -219,6 +221,7 @@ void convert_aircraft::BuildTextureList(zvxglscene& scene, const convert_texture
             }
         }
     }
+    RenderUvMasks(scene, masks, paths);
 }
 
 void convert_aircraft::NameTargetTextures(zvxglscene& scene)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -21,11 +22,11 @@ constexpr zvstring_literal kTag("convert_aircraft");
 const zvstring kDiffuse("diffuse");
 const zvstring kMarker("repaint.zvr");
 
-// Runs row(y) for every row; the rows are shared out over the parallel-for.
+// Runs row(y) for every row; the rows go one at a time to whichever thread is free.
 template <typename F>
 void ForEachRow(uint32 rows, const F& row)
 {
-    zvsysthread::ParallelForDefault(rows, [&](uint64 y) { row(uint32(y)); });
+    zvsysthread::ParallelForDynamic(rows, 0, [&](uint64 y) { row(uint32(y)); });
 }
 
 // Cell of a coordinate in 0..1 on an axis of n pixels: trunc(n x t), kept inside the axis.
@@ -205,18 +206,54 @@ zvimage convert_aircraft::NormalFromBump(const zvimage& image, float64 scaling)
 
 namespace
 {
+// The images one colour map mixes, each read once and all at the same time (decoding a picture is
+// work for one thread); the mixing then takes them in its own order.
+class source_images
+{
+public:
+    void Want(const zvstring& name)
+    {
+        for (const zvstring& known : names)
+            if (known == name)
+                return;
+        names.push_back(name);
+    }
+
+    void Load(const convert_texture_paths& paths)
+    {
+        images.resize(names.size());
+        zvsysthread::ParallelForDynamic(names.size(), 0, [&](uint64 i) {
+            convert_aircraft::LoadSourceImage(images[i], paths, names[i]);
+        });
+    }
+
+    // An invalid image for a name that was not wanted.
+    const zvimage& Get(const zvstring& name) const
+    {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name)
+                return images[i];
+        return none;
+    }
+
+private:
+    std::vector<zvstring> names;
+    std::vector<zvimage> images;
+    zvimage none;
+};
+
 // Every source of that channel whose image exists, stretched over the basemap through mix; each
 // raises the size hint to its width.
 template <typename F>
 void MixColourMapPass(zvimage& basemap, const convert_texture& texture, const convert_texture_paths& paths,
-                      const char* channel, const zvstring_literal& format, uint32& hint, const F& mix)
+                      const source_images& loaded, const char* channel, const zvstring_literal& format,
+                      uint32& hint, const F& mix)
 {
     for (const convert_texture_source& source : texture.Sources)
     {
         if (source.Channel != zvstring(channel) || convert_aircraft::FindSourceImage(paths, source.Name) <= 0)
             continue;
-        zvimage image;
-        convert_aircraft::LoadSourceImage(image, paths, source.Name);
+        const zvimage& image = loaded.Get(source.Name);
         hint = std::max(hint, image.width);
         convert_aircraft::LogImageSizeChannels(format, source.Name, image.width, image.height, image.channels);
         if (Mixable(image))
@@ -227,13 +264,26 @@ void MixColourMapPass(zvimage& basemap, const convert_texture& texture, const co
 
 void convert_aircraft::ConvertColourMap(convert_texture& texture, const convert_texture_paths& paths)
 {
+    source_images loaded;
+    for (const convert_texture_source& source : texture.Sources)
+    {
+        const bool diffuse = source.Channel == kDiffuse;
+        if ((!diffuse && source.Channel != zvstring("specular") && source.Channel != zvstring("ambient")) ||
+            FindSourceImage(paths, source.Name) <= 0)
+            continue;
+        loaded.Want(source.Name);
+        const zvstring mask_name = source.Name + zvstring("_mask");
+        if (diffuse && FindSourceImage(paths, mask_name) > 0)
+            loaded.Want(mask_name);
+    }
+    loaded.Load(paths);
+
     uint32 channels = 3;
     for (const convert_texture_source& source : texture.Sources)
     {
         if (source.Channel != kDiffuse || FindSourceImage(paths, source.Name) <= 0)
             continue;
-        zvimage image;
-        LoadSourceImage(image, paths, source.Name);
+        const zvimage& image = loaded.Get(source.Name);
         if (image.IsValid() && image.channels == 4)
         {
             channels = 4;
@@ -255,13 +305,11 @@ void convert_aircraft::ConvertColourMap(convert_texture& texture, const convert_
         const bool has_mask = FindSourceImage(paths, mask_name) > 0;
         if (FindSourceImage(paths, source.Name) > 0)
         {
-            zvimage image;
-            LoadSourceImage(image, paths, source.Name);
+            const zvimage& image = loaded.Get(source.Name);
             hint = std::max(hint, image.width);
             if (has_mask)
             {
-                zvimage mask;
-                LoadSourceImage(mask, paths, mask_name);
+                const zvimage& mask = loaded.Get(mask_name);
                 if (Mixable(image))
                     DrawMasked(basemap, image, mask, source.Weight, first);
             }
@@ -274,13 +322,13 @@ void convert_aircraft::ConvertColourMap(convert_texture& texture, const convert_
     }
 
     // Specular maps add by their own alpha (fully without one); ambient maps multiply.
-    MixColourMapPass(basemap, texture, paths, "specular", "mixing specular map '%s'= %ux%u %u\n", hint,
+    MixColourMapPass(basemap, texture, paths, loaded, "specular", "mixing specular map '%s'= %ux%u %u\n", hint,
                      [](uint8* out, const uint8* in, uint32 in_channels) {
                          const float64 a = in_channels == 4 ? in[3] / 255.0 : 1.0;
                          for (uint32 c = 0; c < 3; ++c)
                              out[c] = uint8(std::clamp(in[c] / 255.0 * a + out[c] / 255.0, 0.0, 1.0) * 255.0 + 0.5);
                      });
-    MixColourMapPass(basemap, texture, paths, "ambient", "mixing ambient map '%s'= %ux%u %u\n", hint,
+    MixColourMapPass(basemap, texture, paths, loaded, "ambient", "mixing ambient map '%s'= %ux%u %u\n", hint,
                      [](uint8* out, const uint8* in, uint32) {
                          for (uint32 c = 0; c < 3; ++c)
                              out[c] = uint8(in[c] / 255.0 * out[c] + 0.5);
@@ -340,15 +388,44 @@ void convert_aircraft::CreateNormalMap(convert_texture& texture, const convert_t
     Controller->AddProgress(0.7);
 }
 
-void convert_aircraft::RenderUvMask(zvxglscene& scene, zvxglmaterial& material, const convert_texture_paths& paths)
+zvstring convert_aircraft::UvMaskSlotName(zvxglmaterial& material)
 {
-    zvstring slot_name;
     for (zv_zvtexture_index_pair& slot : material.GetTextureList())
         if (slot.GetChannel() == kDiffuse)
-        {
-            slot_name = slot.GetName();
-            break;
-        }
+            return slot.GetName();
+    return zvstring();
+}
+
+void convert_aircraft::RenderUvMask(zvxglscene& scene, zvxglmaterial& material, const convert_texture_paths& paths)
+{
+    RenderUvMasks(scene, {{&material, UvMaskSlotName(material)}}, paths);
+}
+
+void convert_aircraft::RenderUvMasks(zvxglscene& scene,
+                                     const std::vector<std::pair<zvxglmaterial*, zvstring>>& masks,
+                                     const convert_texture_paths& paths)
+{
+    // One file per name: the masks of one name are drawn in order (the last one stays), the names
+    // at the same time (drawing and writing a mask is work for one thread).
+    std::vector<std::vector<size_t>> by_name;
+    for (size_t i = 0; i < masks.size(); ++i)
+    {
+        size_t g = 0;
+        while (g < by_name.size() && masks[by_name[g].front()].second != masks[i].second)
+            ++g;
+        if (g == by_name.size())
+            by_name.emplace_back();
+        by_name[g].push_back(i);
+    }
+    zvsysthread::ParallelForDynamic(by_name.size(), 0, [&](uint64 g) {
+        for (const size_t i : by_name[g])
+            RenderOneUvMask(scene, *masks[i].first, masks[i].second, paths);
+    });
+}
+
+void convert_aircraft::RenderOneUvMask(zvxglscene& scene, zvxglmaterial& material, const zvstring& slot_name,
+                                       const convert_texture_paths& paths)
+{
     // The mask is written into the source folder: a name that could leave it is refused.
     if (!IsSafeTextureName(slot_name))
     {

@@ -110,7 +110,7 @@ zvgui_rect* menu_convert_aircraft::AddButton(float32 x, const float32 (&colour)[
 
 void menu_convert_aircraft::BackAction() { Quit(); }
 
-void menu_convert_aircraft::Update(const zvprogram_viewport& /*viewport*/)
+void menu_convert_aircraft::Update(const zvprogram_viewport& viewport)
 {
     if (!controller)
         return;
@@ -124,6 +124,68 @@ void menu_convert_aircraft::Update(const zvprogram_viewport& /*viewport*/)
     const zvstring task = controller->GetTask();
     const bool idle = task.Length() == 0 || task == zvstring("done") || !controller->IsRunning();
     convert_button->state = idle ? zvgui_element::kActive : zvgui_element::kHidden;
+    frame = Shown(viewport, Texts(viewport.step));
+    frame_taken = true;
+}
+
+bool menu_convert_aircraft::shown_state::SameControls(const shown_state& other) const
+{
+    if (failed != other.failed || focused != other.focused || focus_visible != other.focus_visible)
+        return false;
+    for (int32 i = 0; i < 5; ++i)
+        if (button_states[i] != other.button_states[i])
+            return false;
+    for (int32 i = 0; i < 4; ++i)
+        if (viewport[i] != other.viewport[i])
+            return false;
+    return true;
+}
+
+bool menu_convert_aircraft::shown_state::operator==(const shown_state& other) const
+{
+    if (!SameControls(other) || texts.size() != other.texts.size() || progress_width != other.progress_width)
+        return false;
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        const text_line& a = texts[i];
+        const text_line& b = other.texts[i];
+        if (a.x != b.x || a.y != b.y || a.size != b.size || a.alignment != b.alignment || !(a.text == b.text))
+            return false;
+        for (int32 c = 0; c < 4; ++c)
+            if (a.colour[c] != b.colour[c])
+                return false;
+    }
+    return true;
+}
+
+menu_convert_aircraft::shown_state menu_convert_aircraft::Shown(const zvprogram_viewport& viewport,
+                                                                std::vector<text_line>&& texts) const
+{
+    shown_state shown;
+    shown.texts = std::move(texts);
+    shown.progress_width = ProgressWidth();
+    shown.failed = controller && !controller->GetErrorText().IsEmpty();
+    const zvgui_rect* const buttons[5] = {convert_button, exit_button, mobile_button, ios_button, android_button};
+    for (int32 i = 0; i < 5; ++i)
+        shown.button_states[i] = buttons[i] ? buttons[i]->state : 0;
+    shown.focused = tree.Focused();
+    shown.focus_visible = zvgui_tree::focus_visible;
+    shown.viewport[0] = viewport.x;
+    shown.viewport[1] = viewport.y;
+    shown.viewport[2] = viewport.width;
+    shown.viewport[3] = viewport.height;
+    shown.running = controller && controller->IsRunning();
+    shown.time = viewport.time;
+    return shown;
+}
+
+bool menu_convert_aircraft::NeedsPaint() const
+{
+    if (!painted_once || !frame_taken || !frame.SameControls(painted))
+        return true;
+    if (frame == painted)
+        return false;
+    return !frame.running || !(frame.time - painted.time < kRunRepaintInterval);
 }
 
 zvstring menu_convert_aircraft::DimensionText(float32 x, float32 y, float32 z)
@@ -213,31 +275,46 @@ float32 menu_convert_aircraft::ProgressWidth() const
 void menu_convert_aircraft::Paint(const zvprogram_viewport& viewport, zvrenderer_common_uniforms* view)
 {
     if (!painter)
+    {
+        // Nothing to draw with: the frame's state counts as shown all the same.
+        if (frame_taken)
+        {
+            painted = frame;
+            painted_once = true;
+            frame_taken = false;
+        }
         return;
+    }
     zvrenderer_viewport record;
     record.x = viewport.x;
     record.y = viewport.y;
     record.width = viewport.width;
     record.height = viewport.height;
     record.aspect = viewport.width > 0 ? float32(viewport.height) / float32(viewport.width) : 1.0f;
+    // A paint without this frame's update takes the texts itself (and advances the timer).
+    if (!frame_taken)
+        frame = Shown(viewport, Texts(viewport.step));
+    frame_taken = false;
     painter->BeginTarget(view, record);
     tree.Draw();
-    for (const text_line& line : Texts(viewport.step))
+    for (const text_line& line : frame.texts)
     {
         painter->SetColor(line.colour);
         painter->Text(line.x, line.y, line.text, line.size, line.alignment);
     }
     painter->SetColor(1.0f, 1.0f, 1.0f, 0.2f);
     painter->FillRect(kBarX, kBarY, kBarWidth, kBarHeight);
-    const float32 filled = ProgressWidth();
+    const float32 filled = frame.progress_width;
     if (filled > 0)
     {
         // A run that failed shows how far it came in the error's colour, never as a green bar.
-        if (controller && !controller->GetErrorText().IsEmpty())
+        if (frame.failed)
             painter->SetColor(kOrange[0], kOrange[1], kOrange[2], kOrange[3]);
         else
             painter->SetColor(0.1f, 0.9f, 0.1f, 1.0f);
         painter->FillRect(kBarX, kBarY, filled, kBarHeight);
     }
     painter->Flush();
+    painted = frame;
+    painted_once = true;
 }

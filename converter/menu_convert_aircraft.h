@@ -27,11 +27,37 @@ public:
     menu_convert_aircraft(const zvstring& name, zvpaint* painter, convert_aircraft_controller* controller);
     ~menu_convert_aircraft() override;
 
+    // Everything one frame of the screen shows besides the fixed parts.
+    struct shown_state
+    {
+        std::vector<text_line> texts;
+        float32 progress_width = 0;
+        bool failed = false;
+        int32 button_states[5] = {0, 0, 0, 0, 0};
+        const void* focused = nullptr;
+        uint8 focus_visible = 0;
+        int32 viewport[4] = {0, 0, 0, 0};
+        bool running = false;  // a run is under way (not compared)
+        float64 time = 0;      // of the frame (not compared)
+        bool operator==(const shown_state& other) const;
+        // What a user acts on: buttons, focus, the error, the place on screen.
+        bool SameControls(const shown_state& other) const;
+    };
+
+    // During a run the texts and the progress bar change at every step of every job: they are drawn
+    // again at most this often (a frame costs a software renderer tens of milliseconds); buttons and
+    // the error at once, and everything at once when no run is under way.
+    static constexpr float64 kRunRepaintInterval = 0.5;
+
     // Escape quits the program.
     void BackAction() override;
-    // Serves a pending preview request, then shows the Convert button only when no task runs.
+    // Serves a pending preview request, then shows the Convert button only when no task runs; takes
+    // the frame's texts (the action timer advances once a frame, drawn or not).
     void Update(const zvprogram_viewport& viewport) override;
     void Paint(const zvprogram_viewport& viewport, zvrenderer_common_uniforms* view) override;
+    // Only when the frame shows something else than the last paint: progress, texts, the action
+    // dots, a button, the error (see kRunRepaintInterval).
+    bool NeedsPaint() const override;
     virtual const char* Name() const { return "menu_convert_aircraft"; }
     virtual bool Query() const { return false; }
 
@@ -55,4 +81,10 @@ public:
 
 private:
     zvgui_rect* AddButton(float32 x, const float32 (&colour)[4], const char* label);
+    shown_state Shown(const zvprogram_viewport& viewport, std::vector<text_line>&& texts) const;
+
+    shown_state frame;        // taken by this frame's update
+    bool frame_taken = false;  // and not painted yet
+    shown_state painted;
+    bool painted_once = false;
 };

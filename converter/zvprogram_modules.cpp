@@ -291,6 +291,8 @@ void zvprogram_module::Update(const zvprogram_viewport&) {}
 
 void zvprogram_module::Leave() {}
 
+bool zvprogram_module::NeedsPaint() const { return true; }
+
 void zvprogram_modules::Register(const zvstring& name, const factory& make)
 {
     manager_state& s = State();
@@ -372,6 +374,12 @@ void zvprogram_modules::Paint(zvrenderer_common_uniforms* view)
         return;
     s.viewport.view = view;
     s.current->Paint(s.viewport, view);
+}
+
+bool zvprogram_modules::NeedsPaint()
+{
+    const manager_state& s = State();
+    return !s.current || s.current->NeedsPaint();
 }
 
 void zvprogram_modules::Resize(int32 width, int32 height)

@@ -48,6 +48,9 @@ public:
     virtual void Paint(const zvprogram_viewport& viewport, zvrenderer_common_uniforms* view) = 0;
     virtual void Leave();
     virtual ~zvprogram_module();
+    // After the update: whether the module shows something other than its last paint. The base
+    // always draws; a screen that knows what it shows can spare the unchanged frames.
+    virtual bool NeedsPaint() const;
 
     zvstring name;               // re-opened under this name after a resize
     int32 delete_when_left = 0;  // non-zero: deleted when left, never cached
@@ -70,6 +73,8 @@ public:
     // "menu_main" is not registered either.
     static void Frame(float64 t, float64 step, int32 target_width, int32 target_height);
     static void Paint(zvrenderer_common_uniforms* view);
+    // The current module's answer; true without one.
+    static bool NeedsPaint();
     // A change of at least one pixel re-enters the current module at the next frame.
     static void Resize(int32 width, int32 height);
     // Deletes every module and empties the tables, the name stack and the posted calls.

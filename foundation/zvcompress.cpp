@@ -17,8 +17,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <utility>
+
+#include <pthread.h>
 
 static_assert(std::endian::native == std::endian::little, "the block header is copied as little-endian bytes");
 
@@ -135,6 +138,20 @@ int32 ClampParameter(ZSTD_bounds bounds, int64 value)
 //   ten runs interleaved on a noisy shared machine):
 //     20 20 3 3 64: +1.32% 1.08-1.60 s (median 1.27)   19 20 3 3 64: +1.69% 0.81-1.16 s (median 0.95)
 //   The smaller chain also evens out the jobs (the most compressible job took 1.07-1.48 s of CPU, 0.76 s with it).
+// Chosen again with the payloads of the sample's textures on every target (BC, PVRTC, ETC2 block
+// chains with their levels) beside the chain above, one thread (size against zstd 19, CPU seconds;
+// sample: desktop, mobile, iOS, Android):
+//   zstd 3:  photo +37.1% 0.17   sample +25.8/+24.7/+16.4/+16.1%
+//   zstd 9:  photo +27.3% 0.55   sample +14.9/+18.1/+9.2/+9.0%
+//   zstd 15: photo +26.8% 4.0    sample +12.9/+14.7/+7.3/+6.0%   0.48/0.17/0.17/0.15
+//   zstd 16: photo +21.2% 4.5    sample +0.8/+2.4/+3.0/+1.8%     1.02/0.28/0.28/0.27
+//   zstd 17: photo +7.3%  5.3    sample -0.1/-0.4/+0.7/+0.7%     1.09/0.27/0.29/0.27
+//   deep (below): photo +1.6% 3.5-4.5   sample +1.1/+1.7/+2.0/+3.3%   0.90/0.31/0.28/0.29
+// No level reaches 3% of zstd 19 on the photo's pixels for less than about 2 s (the optimal parser
+// alone costs that; lazy parsers stop at +14%), while on compressed blocks zstd 17 is within 0.7%
+// at the cost of the deep search. So plain pixels (level 4) keep the deep search and compressed
+// blocks (level 5) take zstd 17, in jobs of 512 KB (block payloads are mostly under 2 MB, and a
+// texture's compression is the last step of its job): +0.1 to +0.9% on the sample's targets.
 // Pixels need the deeper search. Level 4 always takes it; level 3 takes it from kDeepFrom bytes on,
 // where inputs split into enough jobs to share it over all cores (textures saved as property files
 // are that large); smaller ones stay on one helper thread, as jobs of less than 2 MB lose 2-4% on models.
@@ -150,6 +167,7 @@ struct zstd_settings
     int32 min_match = 0;
     int32 target_length = 0;
     bool all_cores = false;
+    uint64 min_job_size = uint64(2) << 20;
 };
 
 constexpr uint64 kDeepFrom = uint64(8) << 20;
@@ -165,24 +183,25 @@ zstd_settings ZstdSettings(int32 level, uint64 input_size)
     case 2: return {15};
     case 3: return input_size >= kDeepFrom ? deep : shallow;
     case 4: return deep;
+    case 5: return {17, 0, 0, 0, 0, 0, 0, true, uint64(512) << 10};
     default: return {1};
     }
 }
 
 // Parallel jobs: an input splits into up to eight (one wave on eight cores; a ninth job would
-// double the wall time), none under 2 MB, sizes rounded to 256 KB; the split depends on the input
-// alone and the job settings are set for one worker as well, so the bytes do not depend on the
-// machine (zstd's output does not depend on the worker count). Each job re-reads 1/16 of the window before it
-// (window >> (9 - log)): 0.2% of the ratio beside one thread on the picture above.
-constexpr uint64 kMinJobSize = uint64(2) << 20;
+// double the wall time), none under the settings' minimum (2 MB unless said), sizes rounded to
+// 256 KB; the split depends on the input alone and the job settings are set for one worker as
+// well, so the bytes do not depend on the machine (zstd's output does not depend on the worker
+// count). Each job re-reads 1/16 of the window before it (window >> (9 - log)): 0.2% of the ratio
+// beside one thread on the picture above.
 constexpr uint64 kJobCount = 8;
 constexpr uint64 kJobRounding = uint64(256) << 10;
 constexpr int32 kOverlapLog = 5;
 
-uint64 JobSize(uint64 input_size)
+uint64 JobSize(const zstd_settings& settings, uint64 input_size)
 {
     const uint64 share = (input_size + kJobCount - 1) / kJobCount;
-    return std::max(kMinJobSize, (share + kJobRounding - 1) / kJobRounding * kJobRounding);
+    return std::max(settings.min_job_size, (share + kJobRounding - 1) / kJobRounding * kJobRounding);
 }
 
 // Helper threads for an input: one (the caller waits either way) unless the settings ask for all
@@ -191,10 +210,39 @@ int32 WorkerCount(const zstd_settings& settings, uint64 input_size)
 {
     if (!settings.all_cores)
         return 1;
-    const uint64 job_size = JobSize(input_size);
+    const uint64 job_size = JobSize(settings, input_size);
     const uint64 jobs = std::max<uint64>(1, (input_size + job_size - 1) / job_size);
     // Only the concurrency follows the core count: the job size above fixes the output bytes.
     return int32(std::min<uint64>(jobs, zvsysthread::DefaultThreadCount()));
+}
+
+// The compression threads of the whole process, started with the first parallel compression and kept:
+// a compression hands its jobs over instead of starting threads of its own. Null when none can be had.
+// A forked child has none of its parent's threads and starts its own (the parent's set is left).
+std::atomic<ZSTD_threadPool*> g_compression_threads{nullptr};
+std::mutex g_compression_threads_mutex;
+
+ZSTD_threadPool* SharedCompressionThreads()
+{
+    if (ZSTD_threadPool* threads = g_compression_threads.load(std::memory_order_acquire))
+        return threads;
+    std::lock_guard<std::mutex> lock(g_compression_threads_mutex);
+    static const bool registered = [] {
+        pthread_atfork([] { g_compression_threads_mutex.lock(); }, [] { g_compression_threads_mutex.unlock(); },
+                       [] {
+                           g_compression_threads_mutex.unlock();
+                           g_compression_threads.store(nullptr);
+                       });
+        return true;
+    }();
+    (void)registered;
+    ZSTD_threadPool* threads = g_compression_threads.load(std::memory_order_acquire);
+    if (!threads)
+    {
+        threads = ZSTD_createThreadPool(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kJobCount));
+        g_compression_threads.store(threads, std::memory_order_release);
+    }
+    return threads;
 }
 
 size_t ApplySettings(ZSTD_CCtx* compressor, const zstd_settings& settings)
@@ -393,10 +441,16 @@ bool zvcompress::CompressLzham(const zvslist<uint8>& input, zvslist<uint8>& outp
         const int32 workers = WorkerCount(settings, input_size);
         if (!ZSTD_isError(result) && ZSTD_isError(ZSTD_CCtx_setParameter(compressor, ZSTD_c_nbWorkers, workers)))
             ZSTD_CCtx_setParameter(compressor, ZSTD_c_nbWorkers, 0);
-        else if (!ZSTD_isError(result) && settings.all_cores)
+        else if (!ZSTD_isError(result))
         {
-            ZSTD_CCtx_setParameter(compressor, ZSTD_c_jobSize, int32(std::min<uint64>(JobSize(input_size), INT32_MAX)));
-            ZSTD_CCtx_setParameter(compressor, ZSTD_c_overlapLog, kOverlapLog);
+            if (ZSTD_threadPool* threads = SharedCompressionThreads())
+                ZSTD_CCtx_refThreadPool(compressor, threads);
+            if (settings.all_cores)
+            {
+                ZSTD_CCtx_setParameter(compressor, ZSTD_c_jobSize,
+                                       int32(std::min<uint64>(JobSize(settings, input_size), INT32_MAX)));
+                ZSTD_CCtx_setParameter(compressor, ZSTD_c_overlapLog, kOverlapLog);
+            }
         }
 
         if (ZSTD_isError(result))

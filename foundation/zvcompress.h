@@ -37,9 +37,11 @@ class zvcompress
 public:
     static constexpr int32 kStatusSuccess = 3;
     // Levels of method 1 by use: the best ratio for property files and models (inputs of 8 MB and
-    // more on all cores), and for texture payloads (all cores once they make several 2 MB jobs).
+    // more on all cores), for texture payloads of plain pixels and for those of compressed blocks
+    // (BC, ETC, PVRTC); the texture levels use all cores once an input makes several 2 MB jobs.
     static constexpr int32 kLevelBest = 3;
     static constexpr int32 kLevelTextures = 4;
+    static constexpr int32 kLevelTextureBlocks = 5;
     static constexpr uint32 kMaxDictionaryLog2 = 29;
     // Every declared size (block header, expected size, compressed file container) above this is
     // refused before any allocation.

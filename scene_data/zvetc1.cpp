@@ -704,7 +704,7 @@ bool zvimage::CompressEtc1(texture_payload& payload) const
         const uint8* source = staging.data() + level.offset;
         uint8* target = output.data() + output_offset;
         const uint64 row_bytes = uint64(level.padded_width) * 4;
-        zvsysthread::ParallelFor(blocks_y, 0, [&](uint64 by) {
+        zvsysthread::ParallelForDynamic(blocks_y, 0, [&](uint64 by) {
             uint8 block_pixels[64];
             for (uint32 bx = 0; bx < blocks_x; ++bx)
             {

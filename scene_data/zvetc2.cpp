@@ -1151,19 +1151,12 @@ void EncodeAlphaBlock(const int* alpha, uint8* out)
         out[i] = uint8(bits >> (56 - 8 * i));
 }
 
-// Rows of blocks go to the hardware threads one at a time, so that slow rows (edges, detail) do not
-// leave the other threads idle.
+// Rows of blocks go to the threads one at a time, so that slow rows (edges, detail) do not leave the
+// other threads idle.
 template <typename F>
 void ForEachBlockRow(int rows, const F& f)
 {
-    const uint32 workers = std::min(zvsysthread::DefaultThreadCount(), uint32(rows));
-    std::atomic<int> next{0};
-    zvsysthread::ParallelFor(workers, workers,
-                             [&](uint64)
-                             {
-                                 for (int row = next.fetch_add(1); row < rows; row = next.fetch_add(1))
-                                     f(row);
-                             });
+    zvsysthread::ParallelForDynamic(uint64(std::max(rows, 0)), 0, [&](uint64 row) { f(int(row)); });
 }
 
 // Pixel column or row read for position i of a side n padded to whole blocks: a side of 2 repeats

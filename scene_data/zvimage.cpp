@@ -2,6 +2,7 @@
 
 #include "foundation/zvlog.h"
 #include "foundation/zvmemory.h"
+#include "shared/system/windows/zvsysthread.h"
 
 #include <cstring>
 #include <utility>
@@ -196,13 +197,13 @@ void HalveSamples(const uint8* source, uint8* target, uint32 width, uint32 heigh
 {
     const uint32 half_width = width / 2;
     const uint64 row = uint64(width) * channels;
-    for (uint32 y = 0; y < height / 2; ++y)
-    {
+    // Each output row on whichever thread is free: it reads two rows and writes only its own.
+    zvsysthread::ParallelForDynamic(height / 2, 0, [&](uint64 y) {
         for (uint32 x = 0; x < half_width; ++x)
         {
             for (uint32 c = 0; c < channels; ++c)
             {
-                const uint64 top = uint64(2 * y) * row + uint64(2 * x) * channels + c;
+                const uint64 top = 2 * y * row + uint64(2 * x) * channels + c;
                 const uint64 bottom = top + row;
                 T s[4];
                 std::memcpy(&s[0], source + top * sizeof(T), sizeof(T));
@@ -210,11 +211,11 @@ void HalveSamples(const uint8* source, uint8* target, uint32 width, uint32 heigh
                 std::memcpy(&s[2], source + bottom * sizeof(T), sizeof(T));
                 std::memcpy(&s[3], source + (bottom + channels) * sizeof(T), sizeof(T));
                 const T value = T((uint32(s[0]) + s[1] + s[2] + s[3]) >> 2);
-                const uint64 out = (uint64(y) * half_width + x) * channels + c;
+                const uint64 out = (y * half_width + x) * channels + c;
                 std::memcpy(target + out * sizeof(T), &value, sizeof(T));
             }
         }
-    }
+    });
 }
 }  // namespace
 

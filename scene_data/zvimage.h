@@ -115,6 +115,9 @@ public:
     // gives a plain copy. Needs 8 bits per channel; otherwise, or for a zero side, an empty image.
     // Shrinking splits the rows over threads (0 the hardware count) with the same bytes as one thread.
     zvimage Resized(uint32 new_width, uint32 new_height, bool lanczos, uint32 threads = 0) const;
+    // The same through CImg itself on the whole picture as planes of floats, as the level resize
+    // always was: the reference that Resized matches byte for byte (an empty image on failure).
+    zvimage ResizedWhole(uint32 new_width, uint32 new_height, bool lanczos) const;
     // Fills the triangle (half-open rows and columns) with an RGB colour, inside the picture only.
     void FillTriangle(int32 x0, int32 y0, int32 x1, int32 y1, int32 x2, int32 y2, uint8 r, uint8 g, uint8 b);
     // The first of base_path + ".bmp", ".tif", ".png" larger than 32 bytes, loaded; else empty.

@@ -164,7 +164,7 @@ bool zvimage::CompressBlocks(int32 target, texture_payload& payload, int32& form
     // The pixel stride is the image's own; the kit's layout decides which bytes of a pixel are read.
     const uint32 stride = channels;
     const uint32 threads = std::min(kMaxThreads, zvsysthread::DefaultThreadCount());
-    zvsysthread::ParallelFor(blocks_y, threads, [&](uint64 by) {
+    zvsysthread::ParallelForDynamic(blocks_y, threads, [&](uint64 by) {
         uint8 rgba[64];
         for (uint32 bx = 0; bx < blocks_x; ++bx)
         {

@@ -213,14 +213,33 @@ zvimage zvimage::Resized(uint32 new_width, uint32 new_height, bool lanczos, uint
     // CImg walks each axis with a 32-bit product of the two lengths.
     const bool shrinking = new_width <= width && new_height <= height &&
                            uint64(width) * new_width <= UINT32_MAX && uint64(height) * new_height <= UINT32_MAX;
+    if (!shrinking)
+        return ResizedWhole(new_width, new_height, lanczos);
     try
     {
-        if (shrinking)
-        {
-            if (!ShrinkByAverage(*this, result, new_width, new_height, threads))
-                result.Clear();
-            return result;
-        }
+        if (!ShrinkByAverage(*this, result, new_width, new_height, threads))
+            result.Clear();
+    }
+    catch (const std::exception&)
+    {
+        // Out of memory, or no thread to be had.
+        result.Clear();
+    }
+    return result;
+}
+
+zvimage zvimage::ResizedWhole(uint32 new_width, uint32 new_height, bool lanczos) const
+{
+    zvimage result;
+    const uint64 pixel_count = uint64(width) * height;
+    if (new_width == 0 || new_height == 0 || pixel_count == 0 || channels == 0 || bits_per_channel != 8 ||
+        uint64(pixels.count) < pixel_count * channels)
+        return result;
+    if (new_width > uint32(INT32_MAX) || new_height > uint32(INT32_MAX) || width > uint32(INT32_MAX) ||
+        height > uint32(INT32_MAX))
+        return result;
+    try
+    {
         // CImg holds one plane per channel.
         cimg_library::CImg<float32> picture(width, height, 1, channels);
         float32* planes = picture.data();
@@ -247,7 +266,7 @@ zvimage zvimage::Resized(uint32 new_width, uint32 new_height, bool lanczos, uint
     }
     catch (const std::exception&)
     {
-        // Out of memory, or no thread to be had.
+        // Out of memory.
         result.Clear();
     }
     return result;

@@ -97,8 +97,8 @@ bool ReservePixelLevels(zvslist<uint8>& bytes, const std::vector<std::pair<uint3
     return zvlarge_pages::Reserve(bytes, total);
 }
 
-// Levels 1 and up of the chain (index 0 stays empty), each resized on one thread, the levels dealt
-// out in turn over the threads (threads 0: the default count); a level that could not be made is
+// Levels 1 and up of the chain (index 0 stays empty), each resized on one thread, the levels taken
+// by whichever thread is free (threads 0: the default count); a level that could not be made is
 // left empty. Nothing is made on one thread or without threads: the levels are then resized one
 // by one.
 std::vector<zvimage> ResizeSmallerLevels(const zvimage& source, const std::vector<std::pair<uint32, uint32>>& sizes,
@@ -111,9 +111,8 @@ std::vector<zvimage> ResizeSmallerLevels(const zvimage& source, const std::vecto
     try
     {
         std::vector<zvimage> levels(sizes.size());
-        zvsysthread::ParallelFor(jobs, uint32(jobs), [&](uint64 job) {
-            for (uint64 k = job + 1; k <= count; k += jobs)
-                levels[k] = source.Resized(sizes[k].first, sizes[k].second, lanczos, 1);
+        zvsysthread::ParallelForDynamic(count, uint32(jobs), [&](uint64 k) {
+            levels[k + 1] = source.Resized(sizes[k + 1].first, sizes[k + 1].second, lanczos, 1);
         });
         return levels;
     }
@@ -192,8 +191,9 @@ bool zvimage::WriteQtcFile(const zvstring& path, qtc_header& header, const zvsli
     if (compress)
     {
         // A container whose sizes promise data it does not hold is never written.
-        if (!zvcompress::Compress(payload, compressed, kQtcCompressionMethod, kQtcCompressionLevel,
-                                  kQtcDictionaryLog2) ||
+        const int32 level = zvtexture_types::IsCompressedType(header.format) ? zvcompress::kLevelTextureBlocks
+                                                                               : kQtcCompressionLevel;
+        if (!zvcompress::Compress(payload, compressed, kQtcCompressionMethod, level, kQtcDictionaryLog2) ||
             uint64(compressed.count) > UINT32_MAX)
         {
             header.stored_size = 0;

@@ -259,7 +259,7 @@ public:
             int64(stored_w) * stored_h >= 128 * 128 ? std::min<uint32>(hardware, uint32(blocks_y)) : 1u;
         stage_runner runner(StageCount());
         errors = std::vector<std::atomic<int64>>(size_t(kRounds + 1 + kFinalPasses[two_bpp]));
-        zvsysthread::ParallelFor(workers, workers, [this, &runner, out](uint64) { Work(runner, out); });
+        zvsysthread::ParallelForDynamic(workers, workers, [this, &runner, out](uint64) { Work(runner, out); });
     }
 
 private:

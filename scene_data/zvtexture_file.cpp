@@ -273,7 +273,10 @@ bool zvtexture::SaveToFile(const zvtexture& texture, const zvstring& path, bool 
     // other fields at once, so the record is not regrown, in large pages.
     if (compressed)
         zvlarge_pages::Reserve(bytes, uint64(record->data.count) + kRecordFieldsRoom);
-    // Pixels take the texture level at every size (the model level keeps a shallow search under 8 MB).
+    // Pixels take a texture level at every size (the model level keeps a shallow search under 8 MB):
+    // plain pixels and compressed blocks each their own.
+    const int32 level = zvtexture_types::IsCompressedType(record->type) ? zvcompress::kLevelTextureBlocks
+                                                                          : zvcompress::kLevelTextures;
     return zv2file::SaveBinaryFile(bytes, path, zvtexturevalue::StaticTypeInfo(), record, compressed, zvstring(),
-                                   zvcompress::kLevelTextures);
+                                   level);
 }

@@ -73,9 +73,12 @@ public:
         return true;
     }
 
+    // Room for n by steps of half the capacity: strip after strip, the copies stay linear.
+    bool Grow(int64 n) { return n <= capacity_ || Reserve(std::max(n, capacity_ + capacity_ / 2 + 64)); }
+
     bool Push(const T& value)
     {
-        if (count_ == capacity_ && !Reserve(capacity_ + capacity_ / 2 + 64))
+        if (count_ == capacity_ && !Grow(count_ + 1))
             return false;
         items_[count_++] = value;
         return true;
@@ -96,10 +99,10 @@ private:
 
 struct edge_record
 {
+    uint32 smaller = 0;
     uint32 larger = 0;
     int32 first_face = kNone;
     int32 second_face = kNone;
-    int32 next = kNone;  // next edge of the same smaller vertex
 };
 
 struct split_result
@@ -155,15 +158,8 @@ private:
         b = k == 0 ? c[1] : c[2];
     }
 
-    int32 FindEdge(uint32 a, uint32 b) const
-    {
-        const uint32 smaller = std::min(a, b);
-        const uint32 larger = std::max(a, b);
-        for (int32 e = edge_head_[smaller]; e != kNone; e = edges_[e].next)
-            if (edges_[e].larger == larger)
-                return e;
-        return kNone;
-    }
+    // Edge k of face f, in the order of EdgeOf.
+    int32 FaceEdge(int32 f, int32 k) const { return face_edges_[int64(f) * 3 + k]; }
 
     // The face across an edge as seen from f; a third face on the edge sees the second.
     int32 Across(int32 e, int32 f) const
@@ -221,8 +217,10 @@ private:
     stripe_array<uint32> corners_;
     stripe_array<int32> vertex_face_head_;  // per vertex: most recent face corner (3 x face + corner)
     stripe_array<int32> vertex_face_next_;  // per face corner
-    stripe_array<int32> edge_head_;         // per vertex: its edges as the smaller vertex
+    stripe_array<int32> vertex_face_count_;
+    stripe_array<int32> edge_at_;  // per vertex w: the edge (v, w) of the vertex v being walked
     stripe_array<edge_record> edges_;
+    stripe_array<int32> face_edges_;  // per face its three edges
     stripe_array<int32> node_prev_;
     stripe_array<int32> node_next_;
     stripe_array<int32> bucket_of_;
@@ -248,7 +246,7 @@ bool strip_run::BuildFaces(uint32 vertex_count, uint32 face_count, const uint32*
     if (face_count > uint32(INT32_MAX / 3))
         return Fail("Out of memory !!\n");
     if (!corners_.Reserve(int64(face_count) * 3) || !vertex_face_next_.Fill(int64(face_count) * 3, kNone) ||
-        !vertex_face_head_.Fill(vertex_count, kNone))
+        !vertex_face_head_.Fill(vertex_count, kNone) || !vertex_face_count_.Fill(vertex_count, 0))
         return Fail("Out of memory !!\n");
     for (uint32 t = 0; t < face_count; ++t)
     {
@@ -267,34 +265,50 @@ bool strip_run::BuildFaces(uint32 vertex_count, uint32 face_count, const uint32*
             const int32 node = face * 3 + k;
             vertex_face_next_[node] = vertex_face_head_[c[k]];
             vertex_face_head_[c[k]] = node;
+            ++vertex_face_count_[c[k]];
         }
     }
     return true;
 }
 
+// Every edge is found from its smaller vertex, whose faces are walked once (most recent first):
+// the work follows the faces, however many of them share one vertex. An edge keeps the two lowest
+// faces on it, as a walk over the faces in order records its first and second face.
 bool strip_run::BuildEdges(uint32 vertex_count)
 {
-    if (!edge_head_.Fill(vertex_count, kNone) || !edges_.Reserve(int64(face_total_) * 3 / 2 + 16))
+    if (!edge_at_.Fill(vertex_count, kNone) || !edges_.Reserve(int64(face_total_) * 3 / 2 + 16) ||
+        !face_edges_.Fill(int64(face_total_) * 3, kNone))
         return Fail("Out of memory!\n", 1);
-    for (int32 f = 0; f < face_total_; ++f)
-        for (int32 k = 0; k < 3; ++k)
+    for (uint32 v = 0; v < vertex_count; ++v)
+        for (int32 node = vertex_face_head_[v]; node != kNone; node = vertex_face_next_[node])
         {
-            uint32 a, b;
-            EdgeOf(Corners(f), k, a, b);
-            const int32 e = FindEdge(a, b);
-            if (e == kNone)
+            const int32 f = node / 3;
+            for (int32 k = 0; k < 3; ++k)
             {
-                edge_record record;
-                record.larger = std::max(a, b);
-                record.first_face = f;
-                record.next = edge_head_[std::min(a, b)];
-                if (!edges_.Push(record))
-                    return Fail("Out of memory!\n", 1);
-                edge_head_[std::min(a, b)] = int32(edges_.Count() - 1);
-            }
-            else if (edges_[e].second_face == kNone)
-            {
-                edges_[e].second_face = f;
+                uint32 a, b;
+                EdgeOf(Corners(f), k, a, b);
+                if (std::min(a, b) != v)
+                    continue;
+                const uint32 w = std::max(a, b);
+                int32 e = edge_at_[w];
+                if (e == kNone || edges_[e].smaller != v)
+                {
+                    edge_record record;
+                    record.smaller = v;
+                    record.larger = w;
+                    record.first_face = f;
+                    if (!edges_.Push(record))
+                        return Fail("Out of memory!\n", 1);
+                    e = int32(edges_.Count() - 1);
+                    edge_at_[w] = e;
+                }
+                else
+                {
+                    // Faces come most recent first: this one is lower than all seen on the edge.
+                    edges_[e].second_face = edges_[e].first_face;
+                    edges_[e].first_face = f;
+                }
+                face_edges_[int64(f) * 3 + k] = e;
             }
         }
     return true;
@@ -310,9 +324,7 @@ bool strip_run::FillBuckets()
         int32 count = 0;
         for (int32 k = 0; k < 3; ++k)
         {
-            uint32 a, b;
-            EdgeOf(Corners(f), k, a, b);
-            const int32 e = FindEdge(a, b);
+            const int32 e = FaceEdge(f, k);
             if (e == kNone)
                 return Fail("There is an error in the creation of the table \n");
             if (edges_[e].second_face != kNone)
@@ -330,9 +342,7 @@ bool strip_run::ChooseNext(int32 f, int32& h, uint32& e1, uint32& e2)
     h = kNone;
     for (int32 k = 0; k < 3; ++k)
     {
-        uint32 a, b;
-        EdgeOf(Corners(f), k, a, b);
-        const int32 e = FindEdge(a, b);
+        const int32 e = FaceEdge(f, k);
         if (e == kNone)
             return Fail("There is an error in the creation of the table\n");
         const int32 neighbour = Across(e, f);
@@ -349,8 +359,8 @@ bool strip_run::ChooseNext(int32 f, int32& h, uint32& e1, uint32& e2)
         else if (count < minimum)
         {
             h = neighbour;
-            e1 = std::min(a, b);
-            e2 = std::max(a, b);
+            e1 = edges_[e].smaller;
+            e2 = edges_[e].larger;
             minimum = count;
             tie_count_ = 0;
             ties_[tie_count_++] = neighbour;
@@ -365,13 +375,10 @@ bool strip_run::SharedEdge(int32 f, int32 t, uint32& a, uint32& b) const
     bool found = false;
     for (int32 k = 0; k < 3; ++k)
     {
-        uint32 x, y;
-        EdgeOf(Corners(f), k, x, y);
-        const int32 e = FindEdge(x, y);
+        const int32 e = FaceEdge(f, k);
         if (e != kNone && (edges_[e].first_face == t || edges_[e].second_face == t))
         {
-            a = x;
-            b = y;
+            EdgeOf(Corners(f), k, a, b);
             found = true;
         }
     }
@@ -391,9 +398,7 @@ bool strip_run::LookAhead(int32& choice)
             s = 1;
             for (int32 k = 0; k < 3; ++k)
             {
-                uint32 a, b;
-                EdgeOf(Corners(t), k, a, b);
-                const int32 e = FindEdge(a, b);
+                const int32 e = FaceEdge(t, k);
                 if (e == kNone)
                 {
                     s = -1;
@@ -574,7 +579,7 @@ bool strip_run::ExtendBackward(int32 s)
         EdgeOf(Corners(s), k, a, b);
         if (!((a == w0 && b == w1) || (a == w1 && b == w0)))
             continue;
-        const int32 e = FindEdge(a, b);
+        const int32 e = FaceEdge(s, k);
         if (e == kNone)
             return Fail("There is an error in the creation of the table\n");
         const int32 g = Across(e, s);
@@ -602,7 +607,7 @@ bool strip_run::CloseStrip()
 {
     if (buffer_.Count() >= 2)
     {
-        if (!output_.Reserve(output_.Count() + buffer_.Count() + 1))
+        if (!output_.Grow(output_.Count() + buffer_.Count() + 1))
             return Fail("Out of memory !\n");
         output_.Push(uint32(buffer_.Count()));
         for (int64 i = 0; i < buffer_.Count(); ++i)
@@ -614,26 +619,32 @@ bool strip_run::CloseStrip()
     return true;
 }
 
-// Gives the strip's first triangle (x, y, z) the winding of its input face.
+// Gives the strip's first triangle (x, y, z) the winding of its input face: the most recent face
+// holding all three. Every vertex lists its faces most recent first and such a face is in all
+// three lists, so the shortest list finds the same face.
 bool strip_run::FixOrientation(uint32 x, uint32 y, uint32 z)
 {
-    for (const uint32 v : {x, y, z})
-        for (int32 node = vertex_face_head_[v]; node != kNone; node = vertex_face_next_[node])
-        {
-            const uint32* c = Corners(node / 3);
-            if (!Has(c, x) || !Has(c, y) || !Has(c, z))
-                continue;
-            const bool reversed = (c[0] == z && c[1] == y && c[2] == x) || (c[1] == z && c[2] == y && c[0] == x) ||
-                                  (c[2] == z && c[0] == y && c[1] == x);
-            return reversed ? Append(y) : true;
-        }
+    uint32 v = x;
+    if (vertex_face_count_[y] < vertex_face_count_[v])
+        v = y;
+    if (vertex_face_count_[z] < vertex_face_count_[v])
+        v = z;
+    for (int32 node = vertex_face_head_[v]; node != kNone; node = vertex_face_next_[node])
+    {
+        const uint32* c = Corners(node / 3);
+        if (!Has(c, x) || !Has(c, y) || !Has(c, z))
+            continue;
+        const bool reversed = (c[0] == z && c[1] == y && c[2] == x) || (c[1] == z && c[2] == y && c[0] == x) ||
+                              (c[2] == z && c[0] == y && c[1] == x);
+        return reversed ? Append(y) : true;
+    }
     return true;
 }
 
 bool strip_run::Emit()
 {
     walk_.Clear();
-    if (!walk_.Reserve(backward_list_.Count() + forward_list_.Count()))
+    if (!walk_.Grow(backward_list_.Count() + forward_list_.Count()))
         return Fail("Out of memory !\n");
     for (int64 i = backward_list_.Count() - 1; i >= 0; --i)
         walk_.Push(backward_list_[i]);

@@ -18,7 +18,7 @@ zvtest_child_result zvtest_run_in_child(const std::function<int()>& body, double
     zvtest_child_result result;
     // Buffered output would otherwise be written twice, once by each process.
     std::fflush(nullptr);
-    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds_limit);
     const pid_t pid = fork();
     if (pid < 0)
         return result;
@@ -30,9 +30,6 @@ zvtest_child_result zvtest_run_in_child(const std::function<int()>& body, double
         _exit(code & 0xff);
     }
 
-    const auto elapsed = [&] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
     int status = 0;
     rusage usage{};
     long pause_ns = 100000;
@@ -46,7 +43,7 @@ zvtest_child_result zvtest_run_in_child(const std::function<int()>& body, double
             kill(pid, SIGKILL);
             return result;
         }
-        if (!result.timed_out && elapsed() >= seconds_limit)
+        if (!result.timed_out && std::chrono::steady_clock::now() >= deadline)
         {
             result.timed_out = true;
             kill(pid, SIGKILL);
@@ -61,7 +58,6 @@ zvtest_child_result zvtest_run_in_child(const std::function<int()>& body, double
         if (pause_ns < 10000000)
             pause_ns *= 2;
     }
-    result.seconds = elapsed();
     result.peak_rss_bytes = std::size_t(usage.ru_maxrss) * 1024;  // Linux reports kilobytes
     if (WIFEXITED(status))
     {

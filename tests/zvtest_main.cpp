@@ -2,7 +2,10 @@
 // documents and registry locations pointed into it, so that no test touches the user's files.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -10,6 +13,45 @@
 
 // Under AddressSanitizer, an exhausted heap must come back as null so the engine's failure paths run.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
+namespace
+{
+// The line written when a test runs over its limit, made before the test starts: the signal
+// handler may only write it out.
+char g_overrun_line[1024];
+int g_overrun_length = 0;
+
+void OnOverrun(int)
+{
+    if (write(2, g_overrun_line, size_t(g_overrun_length)) < 0)
+    {
+    }
+    _exit(124);
+}
+
+// Every test has a time limit (ZVTEST_TEST_TIMEOUT seconds): ctest runs a source file's tests in one
+// process, and a test that hangs must fail by its own name, not as the whole group. The limit only
+// guards against a hang. A forked child does not inherit the alarm.
+class test_time_limit : public testing::EmptyTestEventListener
+{
+public:
+    explicit test_time_limit(unsigned seconds_) : seconds(seconds_) { std::signal(SIGALRM, OnOverrun); }
+
+    void OnTestStart(const testing::TestInfo& test) override
+    {
+        g_overrun_length = std::snprintf(g_overrun_line, sizeof(g_overrun_line),
+                                         "\n[  TIMEOUT ] %s.%s did not end within its limit of %u seconds\n",
+                                         test.test_suite_name(), test.name(), seconds);
+        if (g_overrun_length < 0 || g_overrun_length >= int(sizeof(g_overrun_line)))
+            g_overrun_length = int(std::strlen(g_overrun_line));
+        alarm(seconds);
+    }
+    void OnTestEnd(const testing::TestInfo&) override { alarm(0); }
+
+private:
+    unsigned seconds;
+};
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -42,6 +84,8 @@ int main(int argc, char** argv)
         return 2;
 
     testing::InitGoogleTest(&argc, argv);
+    if (const char* limit = std::getenv("ZVTEST_TEST_TIMEOUT"); limit && std::atoi(limit) > 0)
+        testing::UnitTest::GetInstance()->listeners().Append(new test_time_limit(unsigned(std::atoi(limit))));
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;
     fs::remove_all(root, ignored);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,6 +195,55 @@ TEST_F(Application, FrameDrawsOnePassOverTheScreenTargetAndPresentsIt)
     EXPECT_EQ(screen->painted.width, 800);
     EXPECT_EQ(screen->painted.height, 600);
     EXPECT_DOUBLE_EQ(screen->painted.time, t);
+}
+
+// Stands in for a screen that knows whether it shows something new.
+class changing_screen : public recording_screen
+{
+public:
+    using recording_screen::recording_screen;
+    bool NeedsPaint() const override { return changed; }
+    bool changed = true;
+};
+
+TEST_F(Application, AnUnchangedScreenIsDrawnAgainOnlyWhenTheWindowOrTargetLostIt)
+{
+    const zvstring name("menu_convert_aircraft");
+    zvprogram_modules::Register(name, [name] { return new changing_screen(name); });
+    zvprogram_modules::Open(name);
+    program->Update(t += 0.02);
+    auto* screen = static_cast<changing_screen*>(zvprogram_modules::Current());
+    ASSERT_NE(screen, nullptr);
+    screen->changed = false;
+    const std::vector<std::string> nothing_drawn = {"BeginFrame", "EndFrame"};
+    parts.renderer->ClearRecorded();
+    program->Update(t += 0.02);
+    EXPECT_EQ(Names(), nothing_drawn);
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> cause;
+    } causes[] = {
+        {"the screen changed", [&] { screen->changed = true; }},
+        {"the window was uncovered", [] { zvsysplatform::repaint.exchange(1); }},
+        {"the target was made anew", [&] { app->Resize(800, 600); }},
+    };
+    for (const auto& c : causes)
+    {
+        c.cause();
+        parts.renderer->ClearRecorded();
+        program->Update(t += 0.02);
+        const std::vector<std::string> names = Names();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "module paint"), 1) << c.name;
+        ASSERT_FALSE(names.empty()) << c.name;
+        EXPECT_EQ(names.back(), "Present") << c.name;
+        screen = static_cast<changing_screen*>(zvprogram_modules::Current());
+        screen->changed = false;
+        parts.renderer->ClearRecorded();
+        program->Update(t += 0.02);
+        EXPECT_EQ(Names(), nothing_drawn) << "after " << c.name;
+    }
 }
 
 TEST_F(Application, WithoutAScreenTargetTheFrameOnlySwaps)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -318,6 +319,45 @@ TEST(ConvertTextureImage, UnsafeOutputNamesAreRefused)
 
 // Eight jobs, one of them with two records of one name, end with the exact byte total: the second
 // record finds the file its twin wrote current.
+// On one thread the jobs run in the order they are handed out: the most pixels first, whatever the
+// file kind (sizes read from the png, bmp and tif headers).
+TEST(ConvertTextureImage, JobsStartWithTheLargestPicture)
+{
+    const char* saved = std::getenv("ZV_THREAD_LIMIT");
+    const std::string kept = saved ? saved : "";
+    setenv("ZV_THREAD_LIMIT", "1", 1);
+    worker_fixture f("largest_first");
+    ASSERT_TRUE(f.worker.SelectDesktop());
+    const aircraft_folders folders("largest_first");
+    const auto picture = [](uint32 side) {
+        zvimage image(side, side, 3, 8, zvstring("picture"));
+        for (int64 i = 0; i < image.pixels.count; ++i)
+            image.pixels.items[i] = uint8(i * 7);
+        return image;
+    };
+    WritePng(folders.source + "small", 32, 32, 3, Pattern);
+    ASSERT_EQ(picture(256).SaveBmp(zvstring((folders.source + "big.bmp").c_str()), true), 1);
+    ASSERT_EQ(picture(128).SaveTif(zvstring((folders.source + "middle.tif").c_str()), 0, true), 1);
+    WritePng(folders.source + "tiny", 16, 16, 3, Pattern);
+    for (const char* name : {"tiny", "small", "big", "middle"})
+        AppendTexture(f.worker.TextureJobs, name, "diffuse", true).AppendSource(name, "diffuse");
+    zvtest::log_capture capture("largest_first");
+    f.worker.ConvertTextures(zvstring("plane"), folders.paths);
+    if (saved)
+        setenv("ZV_THREAD_LIMIT", kept.c_str(), 1);
+    else
+        unsetenv("ZV_THREAD_LIMIT");
+    std::vector<std::string> order;
+    for (const zvtest::log_line& line : capture.Lines())
+        if (const size_t at = line.text.find(" needs update"); at != std::string::npos)
+        {
+            // A line may carry the unterminated text of the line before it.
+            const size_t word = line.text.rfind(' ', at - 1);
+            order.push_back(line.text.substr(word == std::string::npos ? 0 : word + 1, at - (word + 1)));
+        }
+    EXPECT_EQ(order, (std::vector<std::string>{"big", "middle", "small", "tiny"}));
+}
+
 TEST(ConvertTextureImage, ParallelJobsCountEveryTextureOnce)
 {
     worker_fixture f("parallel");

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <memory>
@@ -290,6 +291,74 @@ TEST_F(MenuConvertAircraft, ConvertButtonShownWhenNoTaskRuns)
     menu->Update(viewport);
     EXPECT_EQ(menu->convert_button->state, zvgui_element::kActive);
     EXPECT_EQ(Narrow(run.controller.GetTask()), "converting");
+}
+
+TEST_F(MenuConvertAircraft, DrawsAgainOnlyWhenWhatItShowsChanged)
+{
+    held_run run("menu_repaint");
+    ASSERT_NE(Show(&run.controller), nullptr);
+    const auto painted = [] { zvprogram_modules::Paint(nullptr); };
+    EXPECT_TRUE(zvprogram_modules::NeedsPaint()) << "first frame";
+    painted();
+    Frame();
+    EXPECT_FALSE(zvprogram_modules::NeedsPaint()) << "nothing changed";
+
+    // With no run under way every change shows at the next frame.
+    const struct
+    {
+        const char* name;
+        std::function<void(convert_aircraft_controller&)> change;
+    } changes[] = {
+        {"progress",
+         [](convert_aircraft_controller& c) {
+             c.SetProgressTotal(1.0);
+             c.AddProgress(0.5);
+         }},
+        {"task", [](convert_aircraft_controller& c) { c.SetTask(zvstring("Converting textures")); }},
+        {"item", [](convert_aircraft_controller& c) { c.SetItem(zvstring("body")); }},
+        {"textures", [](convert_aircraft_controller& c) { c.SetTextureCount(3); }},
+        {"action", [](convert_aircraft_controller& c) { c.SetAction(zvstring("loading")); }},
+    };
+    for (const auto& c : changes)
+    {
+        c.change(run.controller);
+        Frame();
+        EXPECT_TRUE(zvprogram_modules::NeedsPaint()) << c.name;
+        painted();
+        Frame();
+        EXPECT_FALSE(zvprogram_modules::NeedsPaint()) << c.name << " again";
+    }
+    // The action's first dot comes once its timer passes a second (frames of 0.02 s).
+    int frames = 0;
+    while (!zvprogram_modules::NeedsPaint() && frames < 100)
+    {
+        Frame();
+        ++frames;
+    }
+    EXPECT_GE(frames, 48);
+    EXPECT_LE(frames, 52);
+    painted();
+
+    // During a run the button shows at once, the texts at most every kRunRepaintInterval.
+    run.controller.Start();
+    Frame();
+    EXPECT_TRUE(zvprogram_modules::NeedsPaint()) << "Convert hidden";
+    painted();
+    run.controller.SetItem(zvstring("wing"));
+    int waited = 0;
+    Frame();
+    while (!zvprogram_modules::NeedsPaint() && waited < 100)
+    {
+        Frame();
+        ++waited;
+    }
+    const float64 interval = menu_convert_aircraft::kRunRepaintInterval;
+    EXPECT_GE((waited + 1) * 0.02, interval - 0.03);
+    EXPECT_LE((waited + 1) * 0.02, interval + 0.03);
+    painted();
+    run.controller.Fail(zvstring("missing file"));
+    Frame();
+    EXPECT_TRUE(zvprogram_modules::NeedsPaint()) << "the error";
 }
 
 TEST_F(MenuConvertAircraft, UpdateServesThePreviewRequestOnce)

@@ -55,6 +55,17 @@ TEST(PreviewGround, SupportingLineOfTheContactSpheres)
         {"tail wheel", Spheres({{0, 1, -1, 0.3}, {0, -1, -1, 0.3}, {-5, 0, -0.3, 0.1}}), 0.17777, 0.98407, 1.28407},
         {"none", Spheres({}), 0, 1, 0},
         {"above the origin", Spheres({{0, 0, 2, 0.5}}), 0, 1, 0},
+        // A small circle between two wheels reaches below their line: up to 1 cm the line still
+        // holds, deeper the ground tilts onto the small circle and one wheel.
+        {"5 mm below the line", Spheres({{-2, 0, 0, 0.3}, {2, 0, 0, 0.3}, {0, 0, -0.205, 0.1}}), 0, 1, 0.3},
+        {"12 mm below the line", Spheres({{-2, 0, 0, 0.3}, {2, 0, 0, 0.3}, {0, 0, -0.212, 0.1}}), 0.005998,
+         0.999982, 0.311996},
+        {"5 cm below the line", Spheres({{-2, 0, 0, 0.3}, {2, 0, 0, 0.3}, {0, 0, -0.25, 0.1}}), 0.024961, 0.999688,
+         0.349922},
+        {"20 cm below the line", Spheres({{-2, 0, 0, 0.3}, {2, 0, 0, 0.3}, {0, 0, -0.4, 0.1}}), 0.099017, 0.995086,
+         0.498034},
+        {"49 cm below the line", Spheres({{-2, 0, 0, 0.3}, {2, 0, 0, 0.3}, {0, 0, -0.69, 0.1}}), 0.235312, 0.971920,
+         0.770625},
     };
     for (const ground_case& c : cases)
     {

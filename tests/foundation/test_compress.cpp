@@ -528,6 +528,45 @@ bytes PixelData(int side)
     return out;
 }
 
+// Block-compressed texture data: per 4 x 4 block of PixelData its brightest and darkest colour in
+// 5:6:5 and a 2-bit index per pixel, as BC1 stores them.
+bytes BlockData(int side)
+{
+    const bytes pixels = PixelData(side);
+    bytes out;
+    for (int by = 0; by < side; by += 4)
+        for (int bx = 0; bx < side; bx += 4)
+        {
+            int low = 766, high = -1;
+            const uint8* lo = nullptr;
+            const uint8* hi = nullptr;
+            for (int j = 0; j < 16; ++j)
+            {
+                const uint8* p = &pixels[(size_t(by + j / 4) * side + bx + j % 4) * 4];
+                const int sum = p[0] + p[1] + p[2];
+                if (sum < low)
+                    low = sum, lo = p;
+                if (sum > high)
+                    high = sum, hi = p;
+            }
+            const auto pack = [](const uint8* p) {
+                return uint16(((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3));
+            };
+            const uint16 c0 = pack(hi), c1 = pack(lo);
+            uint32 indices = 0;
+            for (int j = 0; j < 16; ++j)
+            {
+                const uint8* p = &pixels[(size_t(by + j / 4) * side + bx + j % 4) * 4];
+                const int step = high > low ? (p[0] + p[1] + p[2] - low) * 3 / (high - low) : 0;
+                indices |= uint32(std::min(step, 3)) << (2 * j);
+            }
+            const uint8 block[8] = {uint8(c0), uint8(c0 >> 8), uint8(c1), uint8(c1 >> 8),
+                                    uint8(indices), uint8(indices >> 8), uint8(indices >> 16), uint8(indices >> 24)};
+            out.insert(out.end(), block, block + 8);
+        }
+    return out;
+}
+
 // Model-like binary data: records of float triples on a surface with repeated normals.
 bytes ModelData(size_t vertices)
 {
@@ -581,7 +620,7 @@ TEST_F(CompressTest, BlocksOfTheEarlierWriterStillDecode)
         EXPECT_EQ(Bytes(unpacked), data);
 
         // Today's header differs from the earlier one only in the block size it records.
-        for (int32 level : {zvcompress::kLevelBest, zvcompress::kLevelTextures})
+        for (int32 level : {zvcompress::kLevelBest, zvcompress::kLevelTextures, zvcompress::kLevelTextureBlocks})
         {
             zvcompress_lzham_header header = HeaderOf(Block(data, level));
             EXPECT_NE(header.block_size, 0u);
@@ -617,7 +656,8 @@ TEST_P(CompressRatio, StaysNearZstd19)
 INSTANTIATE_TEST_SUITE_P(
     Payloads, CompressRatio,
     testing::Values(ratio_case{"model", [] { return ModelData(40000); }, zvcompress::kLevelBest, 0.03},
-                    ratio_case{"pixels", [] { return PixelData(512); }, zvcompress::kLevelTextures, 0.02}),
+                    ratio_case{"pixels", [] { return PixelData(512); }, zvcompress::kLevelTextures, 0.02},
+                    ratio_case{"blocks", [] { return BlockData(1024); }, zvcompress::kLevelTextureBlocks, 0.03}),
     [](const testing::TestParamInfo<ratio_case>& info) { return std::string(info.param.name); });
 
 TEST_F(CompressTest, ParallelBlocksAreTheSameEveryTime)

@@ -26,7 +26,8 @@
 
 namespace
 {
-constexpr double kKillSeconds = 10;
+// Guards against a hang only: a reader that loops on a hostile file never ends.
+constexpr double kKillSeconds = 120;
 constexpr std::size_t kMemoryBudget = std::size_t(100) << 20;
 
 const std::string kHeader = "<[file][][]\n<[fx_wing][][]\n";

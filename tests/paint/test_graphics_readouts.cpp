@@ -49,6 +49,8 @@ TEST(NumericDisplay, FormatsTheScaledValue)
         {"decimal", 4, 1, true, false, 0, 12.34, {0, 1, 2, 3}},
         {"high digits dropped", 2, 0, true, false, 0, 123, {2, 3}},
         {"half rounds up", 3, 0, true, false, 0, 0.5, {0, 0, 1}},
+        {"fraction .55 carries", 3, 0, true, false, 0, 9.55, {0, 1, 0}},
+        {"fraction .45 does not", 3, 0, true, false, 0, 9.45, {0, 0, 9}},
         {"small negative", 3, 0, true, false, 0, -0.2, {M, 0, 0}},
         {"plus sign", 4, 0, false, false, 12, 42, {B, 12, 4, 2}},
         {"NaN counts as negative", 3, 0, true, false, 0, NAN, {M, 0, 0}},

@@ -108,20 +108,31 @@ TEST_F(PainterShapes, DegenerateShapesDrawNothing)
     EXPECT_EQ(d.vertices.size(), 0u);
 }
 
-TEST_F(PainterShapes, FillCircleSegmentsFollowTheRadius)
+TEST_F(PainterShapes, FillCircleSegmentsFollowTheRadiusUpTo72)
 {
-    painter->FillCircle(200, 200, 100, painter->style);
-    const drawn_shapes d = Take();
-    EXPECT_EQ(d.triangles, 44u);
-    EXPECT_EQ(d.quads, 44u);
-    for (const zvpaint_vertex& v : d.vertices)
+    struct circle_case
     {
-        const float r = Distance(v, 200, 200);
-        const bool outside = std::fabs(v.texcoord0[1] - 17 * kTexel) < 1e-7f;
-        if (outside)
-            EXPECT_NEAR(r, 101, 1e-2f);
-        else
-            EXPECT_TRUE(r < 1e-3f || std::fabs(r - 99) < 1e-2f) << r;
+        float radius;
+        unsigned segments;  // pi / sqrt(0.5 / radius), at most 72
+    };
+    const circle_case cases[] = {{100, 44}, {262, 71}, {263, 72}, {1000, 72}, {5000, 72}};
+    for (const circle_case& c : cases)
+    {
+        SCOPED_TRACE(c.radius);
+        painter->FillCircle(200, 200, c.radius, painter->style);
+        const drawn_shapes d = Take();
+        EXPECT_EQ(d.triangles, c.segments);
+        EXPECT_EQ(d.quads, c.segments);
+        const float tolerance = 1e-2f * std::max(1.0f, c.radius / 1000);
+        for (const zvpaint_vertex& v : d.vertices)
+        {
+            const float r = Distance(v, 200, 200);
+            const bool outside = std::fabs(v.texcoord0[1] - 17 * kTexel) < 1e-7f;
+            if (outside)
+                EXPECT_NEAR(r, c.radius + 1, tolerance);
+            else
+                EXPECT_TRUE(r < 1e-3f || std::fabs(r - (c.radius - 1)) < tolerance) << r;
+        }
     }
 }
 

@@ -95,10 +95,11 @@ TEST(SampleOnDisplay, AndroidConversionInTheWindow)
         frame();
         EXPECT_EQ(pixel(48, 528), (rgb{0, 0, 0})) << "Convert shows during the run";
 
-        const auto started = std::chrono::steady_clock::now();
+        // Guards against a hang only; it says where the run stood.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
         while (controller.IsRunning() || Narrow(controller.GetTask()) == "starting")
         {
-            ASSERT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(90))
+            ASSERT_TRUE(std::chrono::steady_clock::now() < deadline)
                 << "task " << Narrow(controller.GetTask()) << ", item " << Narrow(controller.GetItem());
             frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

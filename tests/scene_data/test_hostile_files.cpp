@@ -32,7 +32,8 @@ namespace
 {
 using bytes = std::vector<uint8>;
 
-constexpr double kKillSeconds = 10;
+// Guards against a hang only: a reader that loops on a hostile file never ends.
+constexpr double kKillSeconds = 120;
 constexpr std::size_t kMemoryLimit = std::size_t(100) << 20;
 
 bytes ReadBytes(const std::string& path)

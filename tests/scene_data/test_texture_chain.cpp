@@ -22,9 +22,6 @@
 #include <string>
 #include <vector>
 
-#define cimg_display 0
-#include <CImg.h>
-
 namespace tx = zvtexturetest;
 namespace fs = std::filesystem;
 
@@ -35,21 +32,8 @@ namespace
 // What the level resize has always been: the whole picture through CImg as planes of floats.
 std::vector<uint8> CimgResized(const zvimage& image, uint32 w, uint32 h, bool lanczos)
 {
-    const uint64 count = uint64(image.width) * image.height;
-    cimg_library::CImg<float> picture(image.width, image.height, 1, image.channels);
-    for (uint64 p = 0; p < count; ++p)
-        for (uint32 c = 0; c < image.channels; ++c)
-            picture.data()[c * count + p] = float(image.pixels.items[p * image.channels + c]) * (1.0f / 255.0f);
-    picture.resize(int(w), int(h), 1, int(image.channels), lanczos ? 6 : 5, 0, 0.0f, 0.0f, 0.0f, 0.0f);
-    std::vector<uint8> bytes(uint64(w) * h * image.channels);
-    const uint64 new_count = uint64(w) * h;
-    for (uint64 p = 0; p < new_count; ++p)
-        for (uint32 c = 0; c < image.channels; ++c)
-        {
-            const double v = double(picture.data()[c * new_count + p]) * 255.0;
-            bytes[p * image.channels + c] = !(v > 0.0) ? 0 : v >= 255.0 ? 255 : uint8(int(v));
-        }
-    return bytes;
+    const zvimage whole = image.ResizedWhole(w, h, lanczos);
+    return std::vector<uint8>(whole.pixels.items, whole.pixels.items + whole.pixels.count);
 }
 
 std::string TempPath(const std::string& name)

@@ -420,6 +420,9 @@ std::vector<mesh_case> Meshes()
     m.push_back({"grid 40x3", Grid(40, 3, true), true});
     m.push_back({"open fan", Fan(12, false), true});
     m.push_back({"closed fan", Fan(9, true), true});
+    // One vertex of high valence, in order and shuffled.
+    m.push_back({"closed fan of 3000", Fan(3000, true), true});
+    m.push_back({"shuffled fan of 2000", Shuffled(Fan(2000, true), 5), true});
     m.push_back({"sphere", Sphere(9, 14), true});
     m.push_back({"shuffled sphere", Shuffled(Sphere(7, 11), 3), true});
     for (uint32 seed = 1; seed <= 6; ++seed)

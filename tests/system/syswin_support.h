@@ -4,8 +4,12 @@
 #include "shared/system/windows/zvsysprogram.h"
 #include "shared/system/windows/zvsysplatform.h"
 #include "shared/system/windows/zvsyswin.h"
+#include "shared/system/winapi/zvwinapi.h"
 
 #include <gtest/gtest.h>
+
+// After GoogleTest, whose names Xlib's macros (None) would otherwise take.
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -131,12 +135,12 @@ inline std::vector<zvsyswin_held_key> HeldKeys()
     return std::vector<zvsyswin_held_key>(held.begin(), held.end());
 }
 
-// Dispatches window messages until done() holds; false when it still does not after 20 seconds.
+// Dispatches window messages until done() holds; false when it still does not after a minute.
 template <typename Done>
 bool PumpUntil(Done done)
 {
-    // Generous: X events from another process can be slow on a loaded machine.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // Guards against a hang only: X events from another process can be slow on a loaded machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;)
     {
         MSG msg;
@@ -150,16 +154,26 @@ bool PumpUntil(Done done)
     }
 }
 
-// Dispatches what arrives within a short while (for checks that nothing more comes).
-inline void PumpBriefly()
+// Dispatches every message that what happened so far has caused: a round trip on the layer's X
+// connection brings in every event the server made for requests before it (the layer's, the
+// test's, another program's), so checks that nothing more comes need no waiting. Handling a
+// message may ask the server for more, hence the rounds.
+inline void PumpPending()
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    while (std::chrono::steady_clock::now() < until)
+    Display* display = static_cast<Display*>(zvwinapi::NativeDisplay());
+    for (int round = 0; round < 100; ++round)
     {
+        if (display)
+            XSync(display, False);
+        bool dispatched = false;
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
             DispatchMessageA(&msg);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            dispatched = true;
+        }
+        if (!dispatched)
+            return;
     }
 }
 

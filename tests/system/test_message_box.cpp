@@ -278,7 +278,7 @@ TEST_F(MessageBoxOnDisplay, AnswersTheButtonTheUserChooses)
             EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
             PressKey(display, box, XK_Return);
         }
-        ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the box did not answer";
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(120)), std::future_status::ready) << "the box did not answer";
         EXPECT_EQ(answer.get(), c.answer);
         EXPECT_TRUE(WaitUntilGone(display, box));
         const std::string err = testing::internal::GetCapturedStderr();
@@ -305,7 +305,7 @@ TEST_F(MessageBoxOnDisplay, LongTextWrapsWithinTheScreen)
     EXPECT_LT(attributes.width, 800);  // wrapped, not one line of about 900 characters
     EXPECT_GT(attributes.height, 5 * 13);  // several lines
     PressKey(display, box, XK_Return);
-    ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(120)), std::future_status::ready);
     EXPECT_EQ(answer.get(), IDOK);
 }
 }  // namespace

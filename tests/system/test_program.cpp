@@ -14,13 +14,18 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+// After GoogleTest, whose names Xlib's macros (None) would otherwise take.
+#include <GL/glx.h>
+
+#include <cmath>
 #include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <time.h>
 
 namespace
 {
@@ -345,20 +350,46 @@ TEST_F(ProgramContext, SwapControlIsOfferedAndPacesTheSwapsWhereGlxHasNone)
     EXPECT_FALSE(swap_interval(-1) && !std::strstr(extensions(dc), "WGL_EXT_swap_control_tear"));
     ASSERT_TRUE(swap_interval(1));
 
-    // Synchronised to the display (60 Hz where its rate is unknown): ten swaps after a first one
-    // take at least nine periods, however late each of them starts.
+    // Synchronised to the display (60 Hz where its rate is unknown): each swap is due a whole
+    // number of periods after the one before, at least the interval, however late it was asked
+    // for, and does not return before it is due. The swaps' own times tell, not a clock here.
+    const std::string glx = std::string(" ") +
+                            glXQueryExtensionsString(zvwinapi_x11::SharedDisplay(),
+                                                     DefaultScreen(zvwinapi_x11::SharedDisplay())) + " ";
+    const bool glx_paces = glx.find("_swap_control ") != std::string::npos;
     const int rate = zvwinapi_x11::CurrentRefreshRate();
     const double period = 1.0 / (rate > 0 ? rate : 60);
-    EXPECT_TRUE(SwapBuffers(dc));
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 10; ++i)
+    for (const int interval : {1, 2})
+    {
+        if (glx_paces)
+            break;
+        SCOPED_TRACE("interval " + std::to_string(interval));
+        ASSERT_TRUE(swap_interval(interval));
         EXPECT_TRUE(SwapBuffers(dc));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(seconds, 9 * period);
+        double previous = 0;
+        double paced_by = 0;
+        zvwinapi_x11::LastPacedSwap(previous, paced_by);
+        EXPECT_EQ(paced_by, period);
+        for (int i = 0; i < 5; ++i)
+        {
+            EXPECT_TRUE(SwapBuffers(dc));
+            timespec returned{};
+            clock_gettime(CLOCK_MONOTONIC, &returned);
+            double due = 0;
+            zvwinapi_x11::LastPacedSwap(due, paced_by);
+            const double periods = (due - previous) / period;
+            EXPECT_GE(periods, interval - 1e-6) << i;
+            EXPECT_NEAR(periods, std::round(periods), 1e-6) << i;
+            EXPECT_GE(double(returned.tv_sec) + double(returned.tv_nsec) * 1e-9, due) << i;
+            previous = due;
+        }
+    }
 
     EXPECT_TRUE(swap_interval(0));
     wglMakeCurrent(nullptr, nullptr);
     EXPECT_TRUE(wglDeleteContext(context));
+    if (glx_paces)
+        GTEST_SKIP() << "the display's GLX synchronises the swaps itself";
 }
 
 TEST_F(ProgramContext, FailedContextCreationGivesTheFatalDriverText)

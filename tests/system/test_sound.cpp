@@ -8,6 +8,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <gtest/gtest.h>
 
@@ -644,8 +645,16 @@ TEST_F(SoundPlay, StreamingSoundQueuesEightSilentBuffers)
 
     // Nothing has played yet: no buffer is processed, so nothing is refilled.
     EXPECT_FALSE(zvsoundeffect::HasProcessedBuffers(streaming));
+    // The device stands still while the state is read: the eight buffers hold 12 ms of sound,
+    // which a loaded machine could play out (and the source stop) before the check.
+    ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+    ASSERT_TRUE(alcIsExtensionPresent(device, "ALC_SOFT_pause_device"));
+    const auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+    const auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+    pause(device);
     zvsoundeffect::KeepPlaying(streaming);
     EXPECT_EQ(SourceInt(streaming, AL_SOURCE_STATE), AL_PLAYING);
+    resume(device);
 
     // Creating into the slot again replaces the old streaming sound.
     const ALuint old_source = streaming->api->source;

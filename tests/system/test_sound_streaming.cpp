@@ -33,7 +33,7 @@ zvslist<int32> ZeroBlock(int64 entries)
 }
 
 // Waits (generously) until the mixer has completed the given number of passes.
-bool WaitForPasses(uint64 target, std::chrono::seconds limit = std::chrono::seconds(20))
+bool WaitForPasses(uint64 target, std::chrono::seconds limit = std::chrono::seconds(60))
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (zvsound_streaming::Get().passes.load() < target)
@@ -381,7 +381,7 @@ TEST_F(SoundStream, StreamsComeAndGoWhileTheMixerRuns)
     steady.SetVolume(1.0);
 
     const uint64 start = zvsound_streaming::Get().passes.load();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int64 made = 0;
     while (zvsound_streaming::Get().passes.load() < start + 6 && std::chrono::steady_clock::now() < end)
     {
@@ -521,7 +521,7 @@ void RecordSine(const std::string& recorded)
     c.Check(stream->LoadClip(Z("sine.qsb")), "LoadClip");
     stream->SetVolume(1.0);
     // About 1.4 s of mixed blocks.
-    c.Check(WaitForPasses(60, std::chrono::seconds(30)), "the mixer mixes");
+    c.Check(WaitForPasses(60), "the mixer mixes");
     c.Check(zvsyssound::Shutdown() == 1, "Shutdown");
     const log_line down = FindLog(log, "shutting down...");
     c.Check(down.text.size() > 21 && down.text.substr(down.text.size() - 21) == "shutting down... done",

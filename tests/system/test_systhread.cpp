@@ -1,16 +1,28 @@
 #include "shared/system/windows/zvsysthread.h"
 
+#include "foundation/zvcompress.h"
+#include "zvtest_child.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
 #include <future>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -233,6 +245,225 @@ TEST(ParallelFor, EmptyFunctionRaisesBadFunctionCall)
     EXPECT_THROW(zvsysthread::ParallelFor(5, 1, empty), std::bad_function_call);
     EXPECT_THROW(zvsysthread::ParallelFor(10, 4, empty), std::bad_function_call);
     EXPECT_THROW(zvsysthread::ParallelForDefault(10, empty), std::bad_function_call);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The worker pool and the dynamic parallel-for
+
+// Kernel thread ids of the threads that ran indices: unlike std::thread::id they are not handed
+// to the next thread as soon as one ends.
+struct tid_record
+{
+    std::mutex mutex;
+    std::set<pid_t> tids;
+    void Add()
+    {
+        const pid_t tid = gettid();
+        std::lock_guard<std::mutex> lock(mutex);
+        tids.insert(tid);
+    }
+};
+
+// Holds every caller until all have arrived (or a deadline that only guards against a hang has
+// passed), so that each block or helper is taken by a thread of its own.
+struct gathering
+{
+    explicit gathering(uint64 n) : expected(n) {}
+    bool Arrive()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++arrived;
+        all.notify_all();
+        return all.wait_for(lock, std::chrono::seconds(60), [&] { return arrived >= expected; });
+    }
+    std::mutex mutex;
+    std::condition_variable all;
+    uint64 expected;
+    uint64 arrived = 0;
+};
+
+struct pool_case
+{
+    const char* name;
+    bool dynamic;
+};
+
+class WorkerPool : public testing::TestWithParam<pool_case>
+{
+protected:
+    // One parallel-for over four indices that meet, so that four threads take part.
+    void RunOnce(tid_record& record)
+    {
+        gathering meet(4);
+        const auto f = [&](uint64) {
+            record.Add();
+            EXPECT_TRUE(meet.Arrive());
+        };
+        if (GetParam().dynamic)
+            zvsysthread::ParallelForDynamic(4, 4, f);
+        else
+            zvsysthread::ParallelFor(4, 4, f);
+    }
+};
+
+// The process's threads as the kernel lists them.
+std::set<pid_t> LiveThreads()
+{
+    std::set<pid_t> tids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        tids.insert(pid_t(std::stol(entry.path().filename().string())));
+    return tids;
+}
+
+TEST_P(WorkerPool, SecondParallelForStartsNoThread)
+{
+    tid_record first;
+    RunOnce(first);
+    ASSERT_EQ(first.tids.size(), 4u);
+    const uint64 started = zvsysthread::PoolThreadsStarted();
+    const std::set<pid_t> before = LiveThreads();
+    tid_record second;
+    RunOnce(second);
+    EXPECT_EQ(zvsysthread::PoolThreadsStarted(), started);
+    ASSERT_EQ(second.tids.size(), 4u);
+    // Four threads ran it, the caller among them, and every one of them was there before.
+    EXPECT_EQ(second.tids.count(gettid()), 1u);
+    for (const pid_t tid : second.tids)
+        EXPECT_EQ(before.count(tid), 1u) << "thread " << tid << " is new";
+    EXPECT_EQ(LiveThreads(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WorkerPool,
+                         testing::Values(pool_case{"StaticSplit", false}, pool_case{"Dynamic", true}),
+                         [](const testing::TestParamInfo<pool_case>& info) { return info.param.name; });
+
+TEST(ParallelForDynamic, IndicesGoToWhoeverIsFree)
+{
+    // Index 0 waits until every other index is done: a fixed split would hold some of them behind
+    // it on the same thread and never finish.
+    constexpr uint64 kCount = 64;
+    std::vector<std::atomic<int>> calls(kCount);
+    std::atomic<uint64> others{0};
+    std::atomic<bool> waited_out{false};
+    zvsysthread::ParallelForDynamic(kCount, 2, [&](uint64 index) {
+        calls[index].fetch_add(1);
+        if (index != 0)
+        {
+            others.fetch_add(1);
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (others.load() < kCount - 1)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                waited_out = true;
+                return;
+            }
+            std::this_thread::yield();
+        }
+    });
+    EXPECT_FALSE(waited_out.load());
+    for (uint64 i = 0; i < kCount; ++i)
+        EXPECT_EQ(calls[i].load(), 1) << "index " << i;
+}
+
+TEST(ParallelForDynamic, CountsZeroOneAndOneThreadRunOnTheCaller)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    for (const auto& [count, threads] : std::vector<std::pair<uint64, uint32>>{{0, 4}, {1, 8}, {9, 1}})
+    {
+        std::vector<uint64> order;
+        zvsysthread::ParallelForDynamic(count, threads, [&](uint64 index) {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            order.push_back(index);
+        });
+        std::vector<uint64> expected(count);
+        for (uint64 i = 0; i < count; ++i)
+            expected[i] = i;
+        EXPECT_EQ(order, expected) << count << " indices on " << threads << " threads";
+    }
+}
+
+TEST(ParallelForDynamic, NestedParallelForsStartNoThreadAndRunEveryIndex)
+{
+    // Warm the pool up to the default count first.
+    zvsysthread::ParallelForDynamic(256, 0, [](uint64) {});
+    const uint64 started = zvsysthread::PoolThreadsStarted();
+    constexpr uint64 kOuter = 12;
+    constexpr uint64 kInner = 40;
+    std::vector<std::atomic<int>> calls(kOuter * kInner * 2);
+    std::atomic<int> inline_mismatches{0};
+    zvsysthread::ParallelForDynamic(kOuter, 0, [&](uint64 outer) {
+        zvsysthread::ParallelForDynamic(kInner, 0, [&](uint64 inner) { calls[outer * kInner + inner].fetch_add(1); });
+        // The static split inside a parallel-for runs on this thread, in order.
+        const std::thread::id here = std::this_thread::get_id();
+        uint64 expected = 0;
+        zvsysthread::ParallelFor(kInner, 4, [&](uint64 inner) {
+            if (std::this_thread::get_id() != here || inner != expected++)
+                inline_mismatches.fetch_add(1);
+            calls[(kOuter + outer) * kInner + inner].fetch_add(1);
+        });
+    });
+    EXPECT_EQ(zvsysthread::PoolThreadsStarted(), started);
+    EXPECT_EQ(inline_mismatches.load(), 0);
+    for (size_t i = 0; i < calls.size(); ++i)
+        ASSERT_EQ(calls[i].load(), 1) << "call " << i;
+}
+
+TEST(ParallelForDynamic, FirstExceptionStopsTheHandingOutAndReachesTheCaller)
+{
+    // Index 0 (the first handed out) fails; the others wait for that and then take a while, so
+    // that the handing out stops long before the last index.
+    constexpr uint64 kCount = 10000;
+    std::atomic<uint64> calls{0};
+    std::atomic<bool> failed{false};
+    const auto f = [&](uint64 index) {
+        calls.fetch_add(1);
+        if (index == 0)
+        {
+            failed = true;
+            throw worker_failure(index);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!failed.load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    EXPECT_THROW(zvsysthread::ParallelForDynamic(kCount, 4, f), worker_failure);
+    EXPECT_LT(calls.load(), kCount);
+    EXPECT_THROW(zvsysthread::ParallelForDynamic(5, 4, zvsysthread::index_function()), std::bad_function_call);
+}
+
+TEST(WorkerPoolFork, AForkedChildRunsItsParallelForsOnThreadsOfItsOwn)
+{
+    // The parent's workers and compression threads exist (and wait) only in the parent.
+    zvslist<uint8> input;
+    for (uint32 i = 0; i < (5u << 19); ++i)
+        input.Append(uint8((i * 7) % 251 + (i >> 12)));
+    zvslist<uint8> parent_output;
+    ASSERT_TRUE(zvcompress::CompressLzham(input, parent_output, zvcompress::kLevelTextureBlocks, 21));
+    zvsysthread::ParallelFor(8, 4, [](uint64) {});
+    zvsysthread::ParallelForDynamic(64, 4, [](uint64) {});
+    const zvtest_child_result run = zvtest_run_in_child(
+        [&] {
+            std::vector<std::atomic<int>> calls(200);
+            zvsysthread::ParallelFor(100, 4, [&](uint64 index) { calls[index].fetch_add(1); });
+            zvsysthread::ParallelForDynamic(100, 4, [&](uint64 index) { calls[100 + index].fetch_add(1); });
+            for (const std::atomic<int>& c : calls)
+                if (c.load() != 1)
+                    return 1;
+            zvslist<uint8> output;
+            if (!zvcompress::CompressLzham(input, output, zvcompress::kLevelTextureBlocks, 21))
+                return 2;
+            return output.count == parent_output.count &&
+                           std::equal(output.items, output.items + output.count, parent_output.items)
+                       ? 0
+                       : 3;
+        },
+        120.0);
+    ASSERT_TRUE(run.exited) << "signal " << run.signal << (run.timed_out ? " (hung)" : "");
+    EXPECT_EQ(run.exit_code, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

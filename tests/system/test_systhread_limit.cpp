@@ -148,15 +148,18 @@ TEST_F(ThreadLimit, CompressedBytesDoNotDependOnTheLimit)
         state = state * 1103515245u + 12345u;
         input.Append(uint8((state >> 24) < 24 ? 'a' + (state >> 16) % 26 : 'a' + (i / 7) % 13));
     }
-    std::vector<std::vector<uint8>> outputs;
-    for (const char* value : {"1", "0"})
+    for (const int32 level : {zvcompress::kLevelTextures, zvcompress::kLevelTextureBlocks})
     {
-        Limit(value);
-        zvslist<uint8> output;
-        ASSERT_TRUE(zvcompress::CompressLzham(input, output, zvcompress::kLevelTextures, 22)) << value;
-        outputs.emplace_back(output.items, output.items + output.count);
+        std::vector<std::vector<uint8>> outputs;
+        for (const char* value : {"1", "0"})
+        {
+            Limit(value);
+            zvslist<uint8> output;
+            ASSERT_TRUE(zvcompress::CompressLzham(input, output, level, 22)) << value;
+            outputs.emplace_back(output.items, output.items + output.count);
+        }
+        ASSERT_GT(outputs[0].size(), 64u);
+        EXPECT_TRUE(outputs[0] == outputs[1]) << "level " << level << ": one helper thread against one per job";
     }
-    ASSERT_GT(outputs[0].size(), 64u);
-    EXPECT_TRUE(outputs[0] == outputs[1]) << "one helper thread against one per job";
 }
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -98,8 +100,10 @@ std::string TimerFromModuleStart()
             return "time went back";
         previous = now;
     }
+    // The timer's own readings tell: the one after Sleep(20) is not before the one it was due at.
+    const float64 due = previous + 0.020;
     zvsystimer::Sleep(20);
-    if (zvsystimer::GetTime() - previous < 0.020)
+    if (zvsystimer::GetTime() < due)
         return "Sleep(20) returned early";
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
@@ -331,4 +335,97 @@ std::string PlatformStartState()
 }
 
 TEST(SysPlatform, StartStateAndInitCom) { RunInFreshProcess(PlatformStartState); }
+
+// ---- frame pacing ------------------------------------------------------------------------------
+
+// Runs frames as the render loop does, each taking `work` seconds (its swap included), starting
+// each as soon as the pacer allows; returns the start times.
+std::vector<double> PacedFrames(zvframe_pacer& pacer, int frames, double work, bool present)
+{
+    std::vector<double> starts;
+    double now = 10.0;
+    for (int i = 0; i < frames; ++i)
+    {
+        now += pacer.Delay(now);
+        pacer.FrameBegun(now);
+        starts.push_back(now);
+        now += work;
+        pacer.FrameEnded(now, present);
+    }
+    return starts;
+}
+
+double ShortestGap(const std::vector<double>& starts)
+{
+    double shortest = 1e9;
+    for (size_t i = 1; i < starts.size(); ++i)
+        shortest = std::min(shortest, starts[i] - starts[i - 1]);
+    return shortest;
+}
+
+struct pacing_case
+{
+    const char* name;
+    int refresh_hz;
+    bool swap_may_wait;
+    int limit;
+    double work;   // seconds a presented frame takes, its swap included
+    bool waits;    // what the probe finds
+    double rate;   // frames a second from then on
+};
+
+class FramePacing : public testing::TestWithParam<pacing_case>
+{
+};
+
+TEST_P(FramePacing, NeverFasterThanTheDisplayAndThirtyWithoutASwapThatWaits)
+{
+    const pacing_case& c = GetParam();
+    zvframe_pacer pacer;
+    pacer.Configure(c.refresh_hz, c.swap_may_wait, c.limit);
+    // The probe's frames first, then steady frames.
+    PacedFrames(pacer, zvframe_pacer::kProbeFrames + 2, c.work, true);
+    EXPECT_FALSE(pacer.Probing());
+    EXPECT_EQ(pacer.SwapWaits(), c.waits);
+    EXPECT_NEAR(pacer.Interval(), 1.0 / c.rate, 1e-9);
+    const std::vector<double> starts = PacedFrames(pacer, 20, c.work, true);
+    EXPECT_GE(ShortestGap(starts), 1.0 / c.rate - 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FramePacing,
+    testing::Values(
+        // A software renderer or a virtual display: the swap never waits, nothing is probed.
+        pacing_case{"NoSwapInterval", 60, false, 0, 0.002, false, 30},
+        // The driver takes the interval but swaps at once: the probe finds it out.
+        pacing_case{"IgnoredInterval", 60, true, 0, 0.002, false, 30},
+        // Swaps held for a 60 Hz and a 144 Hz display.
+        pacing_case{"Waits60", 60, true, 0, 1.0 / 60, true, 60},
+        pacing_case{"Waits144", 144, true, 0, 1.0 / 144, true, 144},
+        // An unknown rate counts as 60 Hz.
+        pacing_case{"UnknownRate", 0, true, 0, 1.0 / 60, true, 60},
+        // The program's own limit holds below the display's rate.
+        pacing_case{"ProgramLimit", 60, true, 20, 1.0 / 60, true, 20}),
+    [](const testing::TestParamInfo<pacing_case>& info) { return info.param.name; });
+
+TEST(FramePacingProbe, OnlyPresentedFramesBackToBackCountAndUntilThenThirtyAFrame)
+{
+    zvframe_pacer pacer;
+    pacer.Configure(60, true, 0);
+    // Frames that draw nothing wait a thirtieth of a second and tell nothing about the swap.
+    const std::vector<double> idle = PacedFrames(pacer, 30, 0.001, false);
+    EXPECT_TRUE(pacer.Probing());
+    EXPECT_GE(ShortestGap(idle), 1.0 / 30 - 1e-9);
+    // A presented frame is followed at once by the next one, to see whether the swap holds it.
+    double now = idle.back() + 1.0;
+    pacer.FrameBegun(now);
+    pacer.FrameEnded(now + 0.001, true);
+    EXPECT_EQ(pacer.Delay(now + 0.001), 0.0);
+    // One that came late (after a pause) is not a sample: only kProbeFrames back-to-back ones end it.
+    PacedFrames(pacer, zvframe_pacer::kProbeFrames - 1, 1.0 / 60, true);
+    EXPECT_TRUE(pacer.Probing());
+    PacedFrames(pacer, 2, 1.0 / 60, true);
+    EXPECT_FALSE(pacer.Probing());
+    EXPECT_TRUE(pacer.SwapWaits());
+}
 }  // namespace

@@ -2,6 +2,7 @@
 // the wheel, sizing limits, device changes, the close message and the move/size handshake.
 #include "syswin_support.h"
 
+#include "shared/system/windows/zvsysplatform.h"
 #include "shared/system/windows/zvsyswin.h"
 
 #include <gtest/gtest.h>
@@ -401,6 +402,14 @@ TEST_F(SysWinInput, CloseSetsTheRunStateToQuit)
     EXPECT_EQ(program->run_state.load(), 2);
     EXPECT_EQ(Send(WM_CLOSE, 0, 0), 0);
     EXPECT_EQ(program->run_state.load(), 2);
+}
+
+TEST_F(SysWinInput, PaintAsksTheNextFrameToDrawTheWindowAgain)
+{
+    zvsysplatform::repaint.exchange(0);
+    EXPECT_EQ(Send(WM_PAINT, 0, 0), 0);
+    EXPECT_EQ(zvsysplatform::repaint.exchange(0), 1);
+    EXPECT_TRUE(Events().empty());
 }
 
 TEST_F(SysWinInput, ScreenSaverAndMonitorPowerAreRefused)

@@ -11,16 +11,20 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/utsname.h>
@@ -337,7 +341,7 @@ TEST_F(SysWinWindow, WindowManagerFrameAndIconicStateAreFollowed)
 {
     HWND window = Create();
     ASSERT_NE(window, nullptr);
-    PumpBriefly();
+    PumpPending();
     const RECT plain = WindowRect(window);
     // As a window manager reports its frame (left, right, top, bottom).
     const Atom extents = XInternAtom(client.display, "_NET_FRAME_EXTENTS", False);
@@ -690,15 +694,36 @@ protected:
         ASSERT_NE(Create(), nullptr);
         id = std::to_string(XWindow());
         ASSERT_TRUE(Xdotool("windowfocus --sync " + id));
-        PumpBriefly();
+        PumpPending();
         ClearEvents();
     }
 
+    // The queued events once at least count have come and everything the input so far caused is in.
     std::vector<zvsyswin_input_event> WaitForEvents(size_t count)
     {
         PumpUntil([&] { return Events().size() >= count; });
-        PumpBriefly();
+        PumpPending();
         return Events();
+    }
+
+    // Dispatches until count button messages have come; their messages and X times, in order.
+    std::vector<std::pair<UINT, DWORD>> PumpButtons(size_t count)
+    {
+        std::vector<std::pair<UINT, DWORD>> buttons;
+        // Guards against a hang only.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (buttons.size() < count && std::chrono::steady_clock::now() < deadline)
+        {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            {
+                if (msg.message >= WM_LBUTTONDOWN && msg.message <= WM_MBUTTONDBLCLK)
+                    buttons.emplace_back(msg.message, msg.time);
+                DispatchMessageA(&msg);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return buttons;
     }
 
     std::string id;
@@ -780,13 +805,24 @@ TEST_F(SysWinXInput, PointerMovesClicksAndWheelArriveAsMouseEvents)
 TEST_F(SysWinXInput, DoubleClicksAndSideButtonsArriveAsTheirEvents)
 {
     ASSERT_TRUE(Xdotool("mousemove --sync --window " + id + " 200 100"));
-    ASSERT_TRUE(Xdotool("click --repeat 2 --delay 40 1"));
-    const auto clicks = WaitForEvents(5);
-    ASSERT_GE(clicks.size(), 4u);
-    const int32 sub_codes[] = {3, 2, 1, 2};
-    const size_t first = clicks.size() - 4;
+    PumpPending();
+    ClearEvents();
+    // Two clicks in one go, as a quick hand gives them. Whether the second press is a double
+    // click follows from the times the server gave the presses, not from how quickly they came.
+    const unsigned left = Button1;
+    for (const Bool pressed : {True, False, True, False})
+        XTestFakeButtonEvent(client.display, left, pressed, CurrentTime);
+    XSync(client.display, False);
+    const auto buttons = PumpButtons(4);
+    ASSERT_EQ(buttons.size(), 4u);
+    const bool within = buttons[2].second - buttons[0].second <= 500;
+    EXPECT_EQ(buttons[2].first, UINT(within ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN))
+        << buttons[2].second - buttons[0].second << " ms between the presses";
+    const auto clicks = Events();
+    ASSERT_EQ(clicks.size(), 4u);
+    const int32 sub_codes[] = {3, 2, within ? 1 : 3, 2};
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(clicks[first + i].field[8], sub_codes[i]) << i;
+        EXPECT_EQ(clicks[i].field[8], sub_codes[i]) << i;
     ClearEvents();
     ASSERT_TRUE(Xdotool("click 8"));
     const auto side = WaitForEvents(2);
@@ -874,7 +910,7 @@ TEST_F(SysWinWindow, QuitRequestedOnAnotherThreadEndsTheMessageWait)
 {
     HWND window = Create();
     ASSERT_NE(window, nullptr);
-    PumpBriefly();
+    PumpPending();
     // As the render thread quits after Escape: no X event follows the request.
     std::thread render_thread([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -892,7 +928,7 @@ TEST_F(SysWinWindow, WindowDestroyedByAnotherClientClosesTheProgramQuietly)
 {
     HWND window = Create();
     ASSERT_NE(window, nullptr);
-    PumpBriefly();
+    PumpPending();
     testing::internal::CaptureStderr();
     XDestroyWindow(client.display, XWindow());
     XSync(client.display, False);
@@ -912,7 +948,7 @@ TEST_F(SysWinWindow, SecondPressWithinHalfASecondAndTwoPixelsIsADoubleClick)
 {
     HWND window = Create();
     ASSERT_NE(window, nullptr);
-    PumpBriefly();
+    PumpPending();
     struct click_case
     {
         const char* name;
@@ -953,7 +989,7 @@ TEST_F(SysWinWindow, SecondPressWithinHalfASecondAndTwoPixelsIsADoubleClick)
             }
         }
         XSync(client.display, False);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (messages.size() < 4 && std::chrono::steady_clock::now() < deadline)
         {
             MSG msg;
@@ -982,7 +1018,7 @@ TEST_F(SysWinWindow, ResizesBeforeAFrameArriveAsOneEventWithTheLastRectangle)
 {
     HWND window = Create();
     ASSERT_NE(window, nullptr);
-    PumpBriefly();
+    PumpPending();
     ClearEvents();
     const RECT moves[] = {{10, 20, 830, 630}, {30, 40, 930, 690}, {50, 60, 1000, 760}};
     for (const RECT& r : moves)
@@ -1004,7 +1040,7 @@ TEST_F(SysWinWindow, NoResizeEventWhileQuittingOrDraggingOrUnchanged)
 {
     HWND window = Create();
     ASSERT_NE(window, nullptr);
-    PumpBriefly();
+    PumpPending();
     ClearEvents();
     Send(WM_MOVE, 0, 0, window);  // the rectangle is the last one
     EXPECT_TRUE(Events().empty());

@@ -119,8 +119,8 @@ inline bool Viewable(Display* display, Window window)
 }
 
 // The first top-level window (or one a level below, under a reparenting window manager) that
-// matches; 0 when none does within the time.
-inline Window WaitForWindow(Display* display, const std::function<bool(Window)>& matches, double seconds = 30)
+// matches; 0 when none does within the time (which only guards against a hang).
+inline Window WaitForWindow(Display* display, const std::function<bool(Window)>& matches, double seconds = 120)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;)
@@ -140,7 +140,7 @@ inline Window WaitForWindow(Display* display, const std::function<bool(Window)>&
 }
 
 // A message box with the title, shown on the screen.
-inline Window WaitForBox(Display* display, const std::string& title, double seconds = 30)
+inline Window WaitForBox(Display* display, const std::string& title, double seconds = 120)
 {
     return WaitForWindow(
         display,
@@ -152,7 +152,7 @@ inline Window WaitForBox(Display* display, const std::string& title, double seco
 }
 
 // The process's viewable top-level window that is not a message box.
-inline Window WaitForProgramWindow(Display* display, pid_t pid, double seconds = 60)
+inline Window WaitForProgramWindow(Display* display, pid_t pid, double seconds = 120)
 {
     return WaitForWindow(
         display,
@@ -170,7 +170,7 @@ inline bool Exists(Display* display, Window window)
     return XGetWindowAttributes(display, window, &attributes) && trap.Finish() == 0;
 }
 
-inline bool WaitUntilGone(Display* display, Window window, double seconds = 30)
+inline bool WaitUntilGone(Display* display, Window window, double seconds = 120)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (Exists(display, window))

@@ -167,6 +167,18 @@ void PaceSwap(int interval)
     }
 }
 
+}  // namespace
+
+void zvwinapi_x11::LastPacedSwap(double& due, double& period)
+{
+    swap_pacing& pacing = Pacing();
+    const std::lock_guard lock(pacing.mutex);
+    due = pacing.previous;
+    period = pacing.period;
+}
+
+namespace
+{
 PROC GlxProc(const char* name) { return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)); }
 
 // The screen's configurations; their order fixes the pixel format numbers. Caller holds the mutex.

@@ -37,4 +37,8 @@ int BitsPerPixel(Display* display, int depth);
 bool PrimaryScreenSize(int& width, int& height);
 // Refresh rate of the primary output's current mode in Hz, 0 when unknown.
 int CurrentRefreshRate();
+// Where GLX cannot synchronise swaps, the layer paces them: the moment (CLOCK_MONOTONIC seconds)
+// the last paced swap was due, and the period it was paced by; 0 before the first. Lets a caller
+// check the pacing by the swaps' own times instead of a clock of its own.
+void LastPacedSwap(double& due, double& period);
 }  // namespace zvwinapi_x11

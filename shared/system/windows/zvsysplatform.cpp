@@ -8,6 +8,7 @@ zvsysprogram* zvsysplatform::program = nullptr;
 HINSTANCE zvsysplatform::instance = nullptr;
 std::atomic<uint8> zvsysplatform::moving_sizing{0};
 std::atomic<uint8> zvsysplatform::in_frame{0};
+std::atomic<uint8> zvsysplatform::repaint{0};
 uint8 zvsysplatform::com_initialised = 0;
 uint8 zvsysplatform::com_security_initialised = 0;
 

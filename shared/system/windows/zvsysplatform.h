@@ -16,6 +16,9 @@ struct zvsysplatform
     // window is dragged or sized; the render thread sets in_frame for the duration of each frame.
     static std::atomic<uint8> moving_sizing;
     static std::atomic<uint8> in_frame;
+    // Set by the window procedure when the window's content must be drawn again (it was uncovered);
+    // taken by the frame that draws it.
+    static std::atomic<uint8> repaint;
     // Each COM step is done at most once per process (zvsyswin::InitCom).
     static uint8 com_initialised;
     static uint8 com_security_initialised;

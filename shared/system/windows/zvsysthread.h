@@ -91,10 +91,21 @@ namespace zvsysthread
 using index_function = std::function<void(uint64 index)>;
 
 // Calls f(i) for every i in [0, count), in one contiguous block per thread; the caller runs the last
-// block. threads 0 means DefaultThreadCount(). A worker's exception is re-raised here after the
-// caller's own block, once every worker has been joined.
+// block. threads 0 means DefaultThreadCount(). The other blocks run on distinct threads of the
+// process's worker pool (started once, then reused); called from inside a parallel-for, all blocks
+// run on the caller in order. A worker's exception is re-raised here after the caller's own block,
+// once every block has ended.
 void ParallelFor(uint64 count, uint32 threads, const index_function& f);
 void ParallelForDefault(uint64 count, const index_function& f);
+
+// Calls f(i) for every i in [0, count) on the caller and up to threads - 1 pool workers (threads 0:
+// DefaultThreadCount()), each taking the next index when it is free, so unequal items even out.
+// Inside a parallel-for only idle workers help and none is started. For work whose result does not
+// depend on which thread runs which index. The first exception stops the handing out and is
+// re-raised once every participant has stopped.
+void ParallelForDynamic(uint64 count, uint32 threads, const index_function& f);
+// Threads the worker pool has started since the process began.
+uint64 PoolThreadsStarted();
 uint32 GetHardwareConcurrency();
 
 // Threads for work spread over the cores: the hardware count (at least 1), capped by the

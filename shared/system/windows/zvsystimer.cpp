@@ -5,6 +5,7 @@
 #include "foundation/zvmodule.h"
 #include "shared/system/winapi/zvwinapi.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace
@@ -40,6 +41,52 @@ float64 zvsystimer::GetTime()
 }
 
 void zvsystimer::Sleep(uint32 milliseconds) { ::Sleep(milliseconds); }
+
+void zvframe_pacer::Configure(int32 refresh_hz, bool swap_may_wait, int32 limit)
+{
+    period = 1.0 / (refresh_hz >= 2 ? float64(refresh_hz) : kAssumedRefresh);
+    limit_interval = limit > 0 ? 1.0 / float64(limit) : 0.0;
+    probing = swap_may_wait;
+    swap_waits = false;
+    sample_count = 0;
+}
+
+float64 zvframe_pacer::Interval() const
+{
+    return std::max(limit_interval, swap_waits ? period : 1.0 / kUnsyncedRate);
+}
+
+float64 zvframe_pacer::Delay(float64 now) const
+{
+    if (last_begin < 0.0)
+        return 0.0;
+    // A probe needs presented frames back to back: only a waiting swap holds them apart then.
+    if (probing && last_presented)
+        return 0.0;
+    return std::max(0.0, last_begin + Interval() - now);
+}
+
+void zvframe_pacer::FrameBegun(float64 now)
+{
+    back_to_back = probing && last_presented && now - last_end < 0.002;
+    last_begin = now;
+}
+
+void zvframe_pacer::FrameEnded(float64 now, bool presented)
+{
+    if (probing && presented && back_to_back)
+    {
+        samples[sample_count++] = now - last_begin;
+        if (sample_count == kProbeFrames)
+        {
+            std::nth_element(samples, samples + kProbeFrames / 2, samples + kProbeFrames);
+            swap_waits = samples[kProbeFrames / 2] >= kWaitShare * period;
+            probing = false;
+        }
+    }
+    last_end = now;
+    last_presented = presented;
+}
 
 namespace
 {

@@ -69,6 +69,8 @@ struct zvsyswin_windowstate
     static std::atomic<uint8> fullscreen;
     static int32 bits_per_pixel;
     static int32 fullscreen_refresh;
+    // The display's refresh rate in Hz as the window was made (0: not known); read by the render thread.
+    static std::atomic<int32> display_refresh;
     static RECT windowed_rect;  // all zero: none known
     static RECT last_window_rect;
     static int32 minimum_width;

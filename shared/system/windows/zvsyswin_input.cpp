@@ -290,8 +290,10 @@ LRESULT zvsyswin::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     switch (message)
     {
     case WM_CREATE:
+        return 0;
     case WM_PAINT:
-        // All drawing happens on the render thread.
+        // All drawing happens on the render thread; its next frame draws the whole window again.
+        zvsysplatform::repaint.exchange(1);
         return 0;
     case WM_CLOSE:
         // The main loop destroys the window once the pump has ended.

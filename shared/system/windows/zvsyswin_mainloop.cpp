@@ -9,7 +9,9 @@
 #include "shared/system/windows/zvsysprogram.h"
 #include "shared/system/windows/zvsysthread.h"
 #include "shared/system/windows/zvsystimer.h"
+#include "shared/system/windows/zvwinogl.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -210,6 +212,9 @@ int32 zvsyswin::RenderThreadMain(zvthread& thread)
         return -1;
     if (!program->InitApplication())
         return -2;
+    // The swap interval alone does not hold frames back everywhere: the loop keeps its own pace.
+    zvframe_pacer pacer;
+    pacer.Configure(zvsyswin_windowstate::display_refresh.load(), zvwinogl::SwapMayWait(), program->frame_limit);
     while (!thread.IsStopRequested())
     {
         if (zvsysplatform::moving_sizing.load())
@@ -217,8 +222,19 @@ int32 zvsyswin::RenderThreadMain(zvthread& thread)
             zvsystimer::Sleep(1);
             continue;
         }
+        // Whole milliseconds, rounded up: a frame never starts early.
+        const float64 delay = pacer.Delay(zvsystimer::GetTime());
+        if (delay > 0.0)
+        {
+            zvsystimer::Sleep(uint32(std::min(delay * 1000.0 + 0.999, 100.0)));
+            continue;
+        }
         zvsysplatform::in_frame.exchange(1);
-        RunFrame(program, zvsystimer::GetTime());
+        const float64 t = zvsystimer::GetTime();
+        const uint64 swaps = zvwinogl::SwapCount();
+        pacer.FrameBegun(t);
+        RunFrame(program, t);
+        pacer.FrameEnded(zvsystimer::GetTime(), zvwinogl::SwapCount() != swaps);
         zvsysplatform::in_frame.exchange(0);
     }
     program->Exit();

@@ -16,6 +16,7 @@ DWORD zvsyswin_windowstate::style = 0;
 std::atomic<uint8> zvsyswin_windowstate::fullscreen{0};
 int32 zvsyswin_windowstate::bits_per_pixel = 0;
 int32 zvsyswin_windowstate::fullscreen_refresh = 0;
+std::atomic<int32> zvsyswin_windowstate::display_refresh{0};
 RECT zvsyswin_windowstate::windowed_rect = {0, 0, 0, 0};
 RECT zvsyswin_windowstate::last_window_rect = {0, 0, 0, 0};
 int32 zvsyswin_windowstate::minimum_width = 1024;
@@ -83,6 +84,7 @@ void zvsyswin::CreateMainWindow(zvsysprogram* program)
     const int32 desktop_refresh = GetDeviceCaps(screen, VREFRESH);
     ReleaseDC(nullptr, screen);
     zvlog::Print(false, "zvsyswin", "init window:  (mdf=%uHz)", uint32(desktop_refresh));
+    window_state::display_refresh = desktop_refresh;
 
     int32 x = 0;
     int32 y = 0;

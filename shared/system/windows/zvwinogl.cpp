@@ -51,6 +51,10 @@ struct wgl_state
     HDC dc = nullptr;
     HGLRC context = nullptr;
     uint8 swap_control_tear = 0;
+    // Set from the render thread, read by its frame pacing.
+    std::atomic<bool> software{false};
+    std::atomic<bool> interval_set{false};
+    std::atomic<uint64> swaps{0};
     PFNWGLGETEXTENSIONSSTRINGARBPROC GetExtensionsStringARB = nullptr;
     PFNWGLCHOOSEPIXELFORMATARBPROC ChoosePixelFormatARB = nullptr;
     PFNWGLCREATECONTEXTATTRIBSARBPROC CreateContextAttribsARB = nullptr;
@@ -887,15 +891,35 @@ void zvwinogl::DeleteContext(zvsysrenderer_backend_opengl*)
     g_wgl.dc = nullptr;
 }
 
-BOOL zvwinogl::SwapBuffers(zvsysrenderer_backend_opengl*) { return ::SwapBuffers(g_wgl.dc); }
+BOOL zvwinogl::SwapBuffers(zvsysrenderer_backend_opengl*)
+{
+    g_wgl.swaps.fetch_add(1, std::memory_order_relaxed);
+    return ::SwapBuffers(g_wgl.dc);
+}
 
 void zvwinogl::SetSwapInterval(zvsysrenderer_backend_opengl*, bool on)
 {
+    g_wgl.interval_set = false;
     if (!g_wgl.SwapIntervalEXT)
         return;
     const int interval = !on ? 0 : (g_wgl.swap_control_tear ? -1 : 1);
     if (g_wgl.SwapIntervalEXT(interval) != TRUE)
         zvlog::Print(true, "zvwinogl", "(error setting wglSwapIntervalEXT to %u)\n", uint32(interval));
+    else
+        g_wgl.interval_set = interval != 0;
+}
+
+uint64 zvwinogl::SwapCount() { return g_wgl.swaps.load(std::memory_order_relaxed); }
+
+bool zvwinogl::SwapMayWait() { return g_wgl.interval_set && !g_wgl.software; }
+
+bool zvwinogl::IsSoftwareRenderer(const zvstring& renderer_name)
+{
+    // Rasterizers that draw into the window with plain image copies: no vertical blank to wait for.
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (renderer_name.Find(zvstring(name)) >= 0)
+            return true;
+    return false;
 }
 
 bool zvwinogl::ParseVersionText(const char* text, int32& major, int32& minor)
@@ -993,6 +1017,7 @@ bool zvwinogl::Init(zvsysrenderer_backend_opengl*, int32 context_kind, zvrendere
 
     renderer->vendor = Narrow(glGetString(GL_VENDOR));
     renderer->renderer_name = Narrow(glGetString(GL_RENDERER));
+    g_wgl.software = IsSoftwareRenderer(renderer->renderer_name);
     const GLubyte* version = glGetString(GL_VERSION);
     renderer->version_text = Narrow(version);
     const GLint major = Integer(GL_MAJOR_VERSION);

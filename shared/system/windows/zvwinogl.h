@@ -301,6 +301,11 @@ public:
     static BOOL SwapBuffers(zvsysrenderer_backend_opengl* backend);
     // On: interval 1, or -1 (adaptive) where tearing swaps are offered; off: 0.
     static void SetSwapInterval(zvsysrenderer_backend_opengl* backend, bool on);
+    // Buffer swaps so far, for the render thread to tell frames that presented.
+    static uint64 SwapCount();
+    // A non-zero swap interval is set on a driver that can hold the swap for the display.
+    static bool SwapMayWait();
+    static bool IsSoftwareRenderer(const zvstring& renderer_name);
     static bool HasContext();
 
     // Information lines under "zvwinogl".
