@@ -29,7 +29,7 @@ public:
     float64 DistanceToGo = 0;
     float64 PlannedAltitude = 0;
     float64 PlannedSpeed = 0;
-    float64 Spare = 0;
+    float64 PredictedTime = 0;  // UTC seconds of the day at which the leg is reached
     zvnav_route_leg* Previous = nullptr;
 
     // Appends the great-circle segments that lead from From to Location and numbers the whole
@@ -49,7 +49,8 @@ public:
     zvvector3d Position;
     zvvector3d PlaneNormal;
     zvvector2d From;
-    float64 Spare[2] = {};
+    float64 DistanceToGo = 0;  // along the route from the aircraft to this segment's end
+    float64 Spare = 0;
     zvstring Kind;  // "start", "track" or "heading"
     zvstring Mode;  // "capture"
     int32 SpareMode = 0;

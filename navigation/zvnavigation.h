@@ -76,6 +76,12 @@ public:
     // else the time the caller holds.
     static float64 TimeUtcOr(const zvnavigation* navigation, float64 held_time);
 
+    // Takes the aircraft's earth-centred position and velocity and follows the route with them:
+    // advances the active segment, points the guidance segment at the end of its leg, and fills
+    // the distances to go, the cross-track distance and the predictions of the legs ahead. A
+    // second call with the same values changes nothing; nothing is allocated.
+    void FollowAircraft(const zvvector3d& aircraft_position, const zvvector3d& aircraft_velocity);
+
     // The nine record lists, in tile order (a loader's merged database can be copied in).
     zvnav_database records;
     zvnavigation_loader* loader = nullptr;

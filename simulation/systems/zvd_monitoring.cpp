@@ -51,6 +51,45 @@ zvd_monitoring_channel& zvd_monitoring::AddChannel(zvslist<zvd_monitoring_channe
     return channels.AppendNew();
 }
 
+void zvd_monitoring::Update(float64)
+{
+    for (zvd_monitoring_channel& channel : Channels)
+    {
+        const float64 v = channel.Input.Get();
+        channel.Value = v;
+        // NaN never replaces the minimum and always replaces the maximum.
+        if (v < channel.Minimum)
+            channel.Minimum = v;
+        if (!(channel.Maximum > v))
+            channel.Maximum = v;
+        const zvvector2d entry{channel.Minimum, channel.Maximum};
+        if (channel.History.count >= zvd_monitoring_channel::kHistorySize)
+        {
+            // Full: a ring whose position points at the oldest entry.
+            channel.History[channel.HistoryPosition] = entry;
+            ++channel.HistoryPosition;
+            if (channel.HistoryPosition >= uint32(zvd_monitoring_channel::kHistorySize))
+                channel.HistoryPosition = 0;
+        }
+        else
+        {
+            try
+            {
+                channel.History.Append(entry);
+            }
+            catch (const std::bad_alloc&)
+            {
+                // A history that cannot grow misses this sample; the display shows a gap, the
+                // simulation goes on.
+            }
+            const uint32 filled = uint32(channel.History.count);
+            channel.HistoryPosition = filled > uint32(zvd_monitoring_channel::kHistorySize) - 1 ? 0 : filled;
+        }
+        channel.Minimum = 1e12;
+        channel.Maximum = -1e12;
+    }
+}
+
 // ---- the model manager's view ----
 
 zvd_monitoring* zvmodel_world::CreateMonitoring()

@@ -25,6 +25,9 @@ class zvd_monitoring : public zvuniverse
 public:
     zvd_monitoring();
 
+    // Samples every channel into its history.
+    void Update(float64 time) override;
+
     // Appends a channel with the defaults and returns it (the append operation of Channels).
     static zvd_monitoring_channel& AddChannel(zvslist<zvd_monitoring_channel>& channels);
 

@@ -227,22 +227,25 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"event_sound", 1}, {"event_swap", 1}, {"event_value", 1}, {"input_binary", 1}, {"input_cyclic", 1},
          {"input_discrete", 1}, {"input_discrete_cyclic", 1}, {"input_discrete_momentary", 1}, {"input_event", 1},
          {"input_switch", 1}, {"input_value", 1}, {"output_text", 1}, {"rigidbody", 2},
-         {"telemetry", 1}, {"variable", 5}, {"engine2", 1}, {"aeropropeller", 1}, {"airfoil", 1},
+         {"telemetry", 1}, {"variable", 5}, {"engine2", 1}, {"aeropropeller", 1}, {"airfoil", 2}, {"aerowing", 4},
          {"accelerometer", 1}, {"airspeed_indicator", 1}, {"altimeter", 1}, {"attitude_indicator", 1},
          {"balance_indicator", 1}, {"clock", 1}, {"heading_indicator", 1}, {"magnetic_compass", 1},
          {"pitot_tube", 1}, {"temperature_sensor", 1}, {"turn_coordinator", 1}, {"vertical_speed_indicator", 1},
          {"needle", 4}, {"pointmass", 2}, {"sender_body", 1}, {"drivetrain_meter", 1}, {"drivetrain_shaft", 1},
          {"drivetrain_friction", 1}, {"electrical_actuator", 1}, {"electrical_battery", 1}, {"electrical_bus", 6},
          {"electrical_circuit_breaker", 2}, {"electrical_generator", 1}, {"electrical_load", 2},
-         {"electrical_starter", 1}, {"electrical_switch", 2}, {"electrical_switch_oneway", 1}, {"output", 3},
-         {"zvd_monitoring", 1}},
+         {"electrical_starter", 1}, {"electrical_switch", 2}, {"electrical_switch_oneway", 1}, {"output", 5},
+         {"zvd_monitoring", 1}, {"governor3", 1}, {"fuel_tank", 2}, {"fuel_line", 5}, {"fuel_line_connection", 2},
+         {"fuel_valve", 1}, {"fuel_pump", 1}, {"fuel_check_valve", 1}, {"fuel_leak", 1}, {"constant", 1},
+         {"multiplexer", 1}, {"smoothstep", 1}, {"sum", 1}, {"linear", 1}, {"clamp", 1},
+         {"linear_interpolation", 1}, {"polynomial", 1}, {"logic_and", 1}},
         {{"absolute", 1}, {"add_proxy", 1}, {"aerodynamic_flap", 1}, {"aircraft", 1}, {"drivetrain_driveshaft", 1}, {"drivetrain_freewheel", 1},
          {"drivetrain_gear", 2}, {"drivetrain_meter", 1}, {"inverse", 1}, {"multibody_joint", 2}, {"output", 4},
          {"probe", 3}, {"rigidbody", 3}, {"skid", 2}, {"square_root", 1}, {"telemetry", 1}, {"variable", 2},
-         {"zvd_monitoring", 1}},
+         {"zvd_monitoring", 1}, {"propeller", 1}},
         {{"aircraft", 1}, {"buffer", 1}, {"ceil", 1}, {"differentiator", 1}, {"floor", 1}, {"integral", 1},
          {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 13},
-         {"output_free", 1}, {"probe", 1}, {"rigidbody", 4}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 11},
+         {"output_free", 1}, {"probe", 1}, {"rigidbody", 4}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 12},
          {"add_proxy", 1}, {"drivetrain_clutch", 1}, {"drivetrain_shaft", 1}, {"electrical_battery", 1},
          {"electrical_bus", 4}, {"electrical_diode", 1}, {"electrical_inductivity", 1}, {"electrical_load", 2},
          {"electrical_resistor", 1}, {"electrical_static_inverter", 1}, {"electrical_switch_oneway", 1},
@@ -250,7 +253,9 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"constant_text", 1}, {"flight_path_vector", 1}, {"ground_sensor", 1}, {"sender", 1}, {"sender_text", 1},
          {"terrain_radar", 1},
          {"satellite_navigation_system", 1},
-         {"wheel", 3}, {"zvd_monitoring", 1}},
+         {"turbo_station_inlet", 1}, {"turbo_compressor", 1}, {"turbo_station", 3}, {"turbo_burner", 1},
+         {"turbo_turbine", 1}, {"turbo_nozzle", 1}, {"turbo_engine", 1}, {"fuel_control_unit", 1},
+         {"product", 1}, {"wheel", 3}, {"zvd_monitoring", 2}, {"fuel_leak", 1}, {"aerowing", 4}, {"airfoil", 1}},
     };
     for (int k = 0; k < 3; ++k)
     {
@@ -273,11 +278,20 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
         "skid",       "spaceship",   "swimmer",        "waterrudder",           "wheel",         "wheelhull"};
     // Types no sample aircraft would carry; only test fixtures create them.
     const std::set<std::string> fixture_only = {"clutch", "control_display_page", "control_display_unit", "engine",
-                                                "netto_variometer"};
+                                                "netto_variometer", "turbo_component", "governor2", "enginebasic",
+                                                "engineturbine", "driveshaft", "gear", "gear2", "governor",
+                                                "bladeforce", "paddleforce", "gps_nav",
+                                                // the function family's bases and the functions no sample needs
+                                                "function", "unary", "binary", "multiple", "maximum",
+                                                "minimum", "logic_nand", "logic_or", "logic_nor", "logic_equal",
+                                                "logic_greater", "logic_xor", "logic_invert", "sign", "logic_range",
+                                                "logic_set", "pure"};
     // Types the samples will carry once the elements they serve exist: a vector output for
-    // output_vec3 to publish, the wings that read airfoils.
+    // output_vec3 to publish.
     // The airliner's flight management unit comes with its pages and computers.
-    const std::set<std::string> awaiting = {"output_vec3", "mcdu_a320", "flight_management_system"};
+    // The helicopter's engine control and starter wait for the turboshaft they serve.
+    const std::set<std::string> awaiting = {"output_vec3", "mcdu_a320", "flight_management_system",
+                                            "turboshaft_fadec", "engineelectric"};
     std::set<std::string> registered;
     for (const zvtypeinfo* base :
          {zvuniverse::StaticTypeInfo(), zvcontrol::StaticTypeInfo(), zvsound::StaticTypeInfo()})
@@ -292,4 +306,31 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     for (const std::set<std::string>* list : {&fixture_only, &awaiting})
         for (const std::string& type : *list)
             EXPECT_EQ(registered.count(type), 1u) << type << " is not a registered element type";
+}
+
+// The airliner's auxiliary power unit takes its fuel from its fuel control unit while its master
+// switch is on: spun to a light-off speed, the burner heats the gas; switched off, it burns nothing.
+TEST(SampleSimulation, AuxiliaryPowerUnitBurnsTheFuelItsControlUnitMeters)
+{
+    for (const float64 master : {0.0, 1.0})
+    {
+        SCOPED_TRACE(master);
+        const std::unique_ptr<simtest::simulation> sim = Load("airliner", 0.0);
+        ASSERT_TRUE(sim->loaded()) << sim->log();
+        sim->set("apu_master.Value", master);
+        sim->set_state("apu_spool", 1, 800.0);
+        sim->run(1.0);
+        const float64 metered = sim->value("apu_fuel_control.Output");
+        EXPECT_EQ(sim->value("apu_fuel_flow.Output"), metered * master * 0.03);
+        const float64 rise = sim->state("apu_turbine_entry", 2) - sim->state("apu_compressor_exit", 2);
+        if (master > 0.0)
+        {
+            EXPECT_GT(metered, 0.0);
+            EXPECT_GT(rise, 50.0);
+        }
+        else
+        {
+            EXPECT_NEAR(rise, 0.0, 1.0);
+        }
+    }
 }

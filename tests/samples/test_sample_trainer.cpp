@@ -261,11 +261,12 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
                                                "graphics_wheel", "graphics_wheel", "graphics_wheel",
                                                "hingedbodygraphics", "propellergraphics", "rigidbodygraphics",
                                                "texture_animation", "texture_animation_text"}));
-    // The airframe, the telemetry, the panel's text blocks, the throttle's value and output, the
-    // cockpit's twenty input, event and value elements, the engine and three drivetrain blocks, the
+    // The airframe, the telemetry, the panel's text blocks, the throttle's value, limiter and output,
+    // the cockpit's twenty input, event and value elements, the engine and three drivetrain blocks, the
     // electrical network's seventeen elements and two outputs, the propeller with its section and speed,
-    // sixteen instruments and the attitude sender.
-    EXPECT_EQ(model.DynamicObjects.count, 69);
+    // sixteen instruments and the attitude sender, the wings, tail and fin with the wings' section, and
+    // the fuel system's thirteen elements with its nine function blocks and two outputs.
+    EXPECT_EQ(model.DynamicObjects.count, 99);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(

@@ -138,6 +138,42 @@ std::vector<property_row> SatelliteNavigationProperties()
     return rows;
 }
 
+// The route-guidance receiver: its body, then 23 outputs.
+std::vector<property_row> GpsNavProperties()
+{
+    std::vector<property_row> rows = {{"Body", "pointer"}};
+    const struct
+    {
+        const char* name;
+        bool text;
+    } outputs[] = {{"OutputRouteAvailable", false},
+                   {"OutputSubmode", false},
+                   {"OutputFromIdentifier", true},
+                   {"OutputToIdentifier", true},
+                   {"OutputApproachRunwayIdentifier", true},
+                   {"OutputApproachIdentifier", true},
+                   {"OutputApproachType", false},
+                   {"OutputApproachTypeText", true},
+                   {"OutputDestinationSet", false},
+                   {"OutputRemainingDistance", false},
+                   {"OutputEstimatedTimeEnroute", false},
+                   {"OutputEstimatedTimeArrival", false},
+                   {"OutputNextWaypointIdentifier", true},
+                   {"OutputNextWaypointDistance", false},
+                   {"OutputNextWaypointTime", false},
+                   {"OutputNextWaypointTrack", false},
+                   {"OutputNextWaypointBearing", false},
+                   {"OutputDesiredTrack", false},
+                   {"OutputLateralDeviation", false},
+                   {"OutputLateralSpeed", false},
+                   {"OutputLateralDeviationAvailable", false},
+                   {"OutputVerticalDeviation", false},
+                   {"OutputVerticalDeviationAvailable", false}};
+    for (const auto& output : outputs)
+        rows.push_back({output.name, output.text ? "string8()" : "float64()"});
+    return rows;
+}
+
 const std::vector<type_row>& FlightManagementTypes()
 {
     static const std::vector<type_row> rows = {
@@ -169,6 +205,7 @@ const std::vector<type_row>& FlightManagementTypes()
         {"inertial_reference_system", "zvuniverse", InertialReferenceProperties()},
         {"satellite_navigation_system", "zvuniverse", SatelliteNavigationProperties()},
         {"flight_management_system", "zvuniverse", FlightManagementSystemRows<property_row>()},
+        {"gps_nav", "zvuniverse", GpsNavProperties()},
     };
     return rows;
 }

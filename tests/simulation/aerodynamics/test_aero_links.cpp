@@ -231,17 +231,20 @@ TEST(AeroTypes, RegisteredAtStartInTheirOrderWithTheirProperties)
           "ClAlphaBase", "CdAlphaBase", "CmAlphaBase", "ClFlapBase", "AttachedCenter", "AttachedRange", "StallRange",
           "AttachedCenterFlap"}},
     };
+    // The other types' rows are checked beside their own tests.
+    const std::vector<std::string> order = {"aeropropeller", "aerowing", "airfoil", "bladeforce", "paddleforce",
+                                            "propeller"};
     const zvslist<zvtypeinfo*>& types = aero_element_types();
-    ASSERT_EQ(types.count, int64(rows.size()));
-    for (size_t k = 0; k < rows.size(); ++k)
+    ASSERT_EQ(types.count, int64(order.size()));
+    for (size_t k = 0; k < order.size(); ++k)
+        EXPECT_EQ(zvtest::Narrow(zvstring(types[int64(k)]->name)), order[k]);
+    for (const type_row& row : rows)
     {
-        const type_row& row = rows[k];
         SCOPED_TRACE(row.type);
-        EXPECT_EQ(zvtest::Narrow(zvstring(types[int64(k)]->name)), row.type);
         const zvtyped_pointer made = zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring(row.type));
         ASSERT_NE(made.object, nullptr);
         std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
-        EXPECT_EQ(element->GetTypeInfo(), types[int64(k)]);
+        EXPECT_EQ(zvtest::Narrow(zvstring(element->GetTypeInfo()->name)), row.type);
         EXPECT_EQ(element->flag, row.flag);
         EXPECT_EQ(element->ny, row.ny);
         EXPECT_EQ(element->nz, row.nz);

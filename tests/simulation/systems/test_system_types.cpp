@@ -6,6 +6,7 @@ namespace
 {
 using element_types::kInput;
 using element_types::kRunning;
+constexpr uint32 kBodyLink = 0x10000;
 using element_types::property_row;
 using element_types::type_row;
 
@@ -96,9 +97,102 @@ const std::vector<type_row>& SystemTypes()
          {{"InputEnable", kInput}, {"InputLeftLoad", kInput}, {"InputRightLoad", kInput}, {"Threshold", 0},
           {"Value", 0}, {"Output", 0}}},
         {"terrain_radar", 0, 0, 0, {{"Body", 0}, {"OutputAlert", 0}, {"OutputDistance", 0}, {"OutputTime", 0}}},
+        {"fuel_line", 1, 1, 0, {{"Output", 0}, {"OutputFlow", 0}, {"AddFlow", 0}, {"Pressure", kRunning}}},
+        {"fuel_tank", 1, 1, 0,
+         {{"MaximumQuantity", 0}, {"FillLevel", kRunning}, {"InputPressure", kInput}, {"OutsidePressure", kInput},
+          {"AddFlow", kInput}, {"Output", 0}, {"OutputLevel", 0}}},
+        {"fuel_pump", 1, 2, 0,
+         {{"Input", kInput}, {"InputEnable", kInput}, {"InputPressure0", kInput}, {"InputPressure1", kInput},
+          {"MaximumFlow", 0}, {"MaximumDeltaPressure", 0}, {"AddFlow0", kInput}, {"AddFlow1", kInput}, {"Output", 0},
+          {"OutputFlow", 0}, {"OutputLowPressure", 0}}},
+        {"fuel_valve", 1, 2, 0,
+         {{"Input", kInput}, {"InputEnable", kInput}, {"MaximumFlow", 0}, {"InputPressure0", kInput},
+          {"InputPressure1", kInput}, {"AddFlow0", kInput}, {"AddFlow1", kInput}, {"Output", 0}, {"OutputFlow", 0}}},
+        {"fuel_check_valve", 1, 2, 0,
+         {{"MaximumFlow", 0}, {"InputPressure0", kInput}, {"InputPressure1", kInput}, {"AddFlow0", kInput},
+          {"AddFlow1", kInput}, {"Output", 0}, {"OutputFlow", 0}}},
+        {"fuel_leak", 1, 0, 0,
+         {{"InputPressure0", kInput}, {"InputPressure1", kInput}, {"InputFlow", kInput}, {"MaximumFlow", 0},
+          {"AddFlow", kInput}}},
+        {"fuel_line_connection", 1, 1, 0,
+         {{"Body", kBodyLink}, {"R0", 0}, {"R1", 0}, {"Density", 0}, {"MaximumFlow", 0}, {"InputPressure0", kInput},
+          {"InputPressure1", kInput}, {"AddFlow0", kInput}, {"AddFlow1", kInput}, {"OutputFlow", 0}}},
+        {"function", 1, 0, 0, {}},
+        {"multiplexer", 1, 0, 0, {{"Inputs", kInput}, {"InputSelect", kInput}, {"Output", 0}}},
+        {"constant", 1, 0, 0, {{"Input", 0}, {"Value", 0}, {"Output", 0}}},
+        {"zvd_monitoring", 0, 0, 0, {{"Channels", 0}}},
+    };
+    return rows;
+}
+
+// The function family below its base: each type with its parent and its own properties.
+struct family_row
+{
+    const char* type;
+    const char* parent;
+    std::vector<property_row> properties;
+};
+
+const std::vector<family_row>& FunctionFamily()
+{
+    static const std::vector<property_row> kOutput = {{"Output", 0}};
+    static const std::vector<property_row> kRangeOutput = {{"Range", 0}, {"Output", 0}};
+    static const std::vector<family_row> rows = {
+        {"unary", "function", {{"Input", kInput}}},
+        {"binary", "function", {{"Input0", kInput}, {"Input1", kInput}}},
+        {"multiple", "function", {{"Inputs", kInput}}},
+        {"sum", "multiple", kOutput},
+        {"product", "multiple", kOutput},
+        {"maximum", "multiple", kOutput},
+        {"minimum", "multiple", kOutput},
+        {"logic_and", "multiple", kOutput},
+        {"logic_nand", "multiple", kOutput},
+        {"logic_or", "multiple", kOutput},
+        {"logic_nor", "multiple", kOutput},
+        {"logic_equal", "binary", kOutput},
+        {"logic_greater", "binary", kOutput},
+        {"logic_xor", "binary", kOutput},
+        {"logic_invert", "unary", kOutput},
+        {"sign", "unary", kOutput},
+        {"clamp", "unary", kRangeOutput},
+        {"linear", "unary", {{"Scaling", 0}, {"Offset", 0}, {"Function", 0}, {"Output", 0}}},
+        {"linear_interpolation", "unary", {{"Map", 0}, {"Output", 0}}},
+        {"polynomial", "unary", {{"Coefficients", 0}, {"Output", 0}}},
+        {"smoothstep", "unary", kRangeOutput},
+        {"logic_range", "unary", kRangeOutput},
+        {"logic_set", "unary", {{"Set", 0}, {"Output", 0}}},
+        {"pure", "function", {{"Function", 0}, {"Output", 0}}},
     };
     return rows;
 }
 
 TEST(SystemTypes, EachTypeIsCreatedByNameWithItsProperties) { element_types::ExpectTypes(SystemTypes()); }
+
+// Stateless elements of the base's flag, created by name through zvuniverse, one level below their
+// parent.
+TEST(SystemTypes, TheFunctionFamilyIsCreatedByNameBelowItsParents)
+{
+    for (const family_row& row : FunctionFamily())
+    {
+        SCOPED_TRACE(row.type);
+        const zvtyped_pointer made = zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring(row.type));
+        ASSERT_NE(made.object, nullptr);
+        std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
+        const zvtypeinfo* type = element->GetTypeInfo();
+        EXPECT_EQ(zvtest::Narrow(zvstring(type->name)), row.type);
+        EXPECT_EQ(type->id, zvstring(row.type).Hash());
+        EXPECT_EQ(element->flag, 1);
+        EXPECT_EQ(element->ny, 0);
+        EXPECT_EQ(element->nz, 0);
+        ASSERT_EQ(type->bases.count, 1);
+        EXPECT_EQ(zvtest::Narrow(zvstring(type->bases[0]->name)), row.parent);
+        EXPECT_TRUE(type->IsA(zvuniverse::StaticTypeInfo()));
+        ASSERT_EQ(type->properties.count, int64(row.properties.size()));
+        for (size_t i = 0; i < row.properties.size(); ++i)
+        {
+            EXPECT_EQ(zvtest::Narrow(zvstring(type->properties[int64(i)]->name)), row.properties[i].name);
+            EXPECT_EQ(type->properties[int64(i)]->flags, row.properties[i].flags) << row.properties[i].name;
+        }
+    }
+}
 }  // namespace

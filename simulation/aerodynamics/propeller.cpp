@@ -1,0 +1,360 @@
+#include "simulation/aerodynamics/propeller.h"
+
+#include "foundation/zvmath.h"
+#include "foundation/zvmessagepump.h"
+#include "simulation/aerodynamics/aero_frame.h"
+#include "simulation/modelmanager/zvmodel_world.h"
+#include "simulation/modelmanager/zvmodelmanager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float64 kPi = 3.141592653589793;
+constexpr float64 kTwoPi = 6.283185307179586;
+constexpr float64 kInverseTwoPi = 0.15915494309189535;
+// 1 / (2 pi 0.7): the helix angle at 70 % radius is atan(this Pitch / R).
+constexpr float64 kInverseHelix70 = 0.22736420441699334;
+constexpr float64 kSlowFlow = 0.001;
+constexpr float64 kHalfSqrtTwo = 0.7071;
+// Attached flow is always allowed on a propeller blade.
+constexpr float64 kFlowQuality = 11.0;
+// Thrust below this, either way, drives no inflow on a tail rotor.
+constexpr float64 kNoThrust = 0.001;
+constexpr float64 kSlowHover = 0.001;
+constexpr float64 kStillSpin = 0.001;
+// The inflow's wash fades out as the hub moves backwards at 5 m/s.
+constexpr float64 kWashFade = 0.2;
+
+void RegisterPropeller(zvtypeinfo& type)
+{
+    zvproperties<propeller>(type)
+        .Variable("R0", &propeller::R0)
+        .Variable("X0", &propeller::X0)
+        .Variable("Y0", &propeller::Y0)
+        .Variable("Z0", &propeller::Z0)
+        .Variable("Radius", &propeller::Radius)
+        .Variable("Pitch", &propeller::Pitch)
+        .Variable("CutOut", &propeller::CutOut)
+        .Variable("LateralDragCoefficient", &propeller::LateralDragCoefficient)
+        .Link("Body", &propeller::Body, 0x10000)
+        .Link("Airfoil", &propeller::Airfoil)
+        .Link("AirfoilRoot", &propeller::AirfoilRoot)
+        .Variable("EngineRotationSpeed", &propeller::EngineRotationSpeed)
+        .Variable("PitchControl", &propeller::PitchControl)
+        .Variable("NumberBlades", &propeller::NumberBlades)
+        .Variable("AspectRatio", &propeller::AspectRatio)
+        .Action<&propeller::Damage>("Damage")
+        .Variable("LateralForceCoefficient", &propeller::LateralForceCoefficient)
+        .Variable("TorqueReduction", &propeller::TorqueReduction)
+        .Function<&propeller::GetWash>("GetWash")
+        .Function<&propeller::GetSwirl>("GetSwirl")
+        .Function<&propeller::GetPosition>("GetPosition")
+        .Function<&propeller::GetRadius>("GetRadius")
+        .Variable("DamageOnCrash", &propeller::DamageOnCrash)
+        .Variable("RotationSpeedStall", &propeller::RotationSpeedStall)
+        .Variable("InducedVelocity", &propeller::InducedVelocity)
+        .Variable("Thrust", &propeller::Thrust)
+        .Variable("Efficiency", &propeller::Efficiency)
+        .Variable("ThrustCoefficient", &propeller::ThrustCoefficient)
+        .Variable("TorqueCoefficient", &propeller::TorqueCoefficient)
+        .Variable("TailRotor", &propeller::TailRotor)
+        .Function<&propeller::OutputInducedVelocity>("OutputInducedVelocity");
+}
+
+constexpr zvvector3d Add(const zvvector3d& a, const zvvector3d& b) { return zvvec3::Add(a, b); }
+constexpr zvvector3d Subtract(const zvvector3d& a, const zvvector3d& b) { return zvvec3::Subtract(a, b); }
+constexpr zvvector3d Cross(const zvvector3d& a, const zvvector3d& b) { return zvvec3::Cross(a, b); }
+constexpr float64 Dot(const zvvector3d& a, const zvvector3d& b) { return zvvec3::Dot(a, b); }
+constexpr zvvector3d Times(const zvvector3d& a, float64 f) { return zvvec3::Scale(a, f); }
+
+// a·x + b·y, in that order of summation.
+zvvector3d Combine(float64 a, const zvvector3d& x, float64 b, const zvvector3d& y)
+{
+    return Add(Times(x, a), Times(y, b));
+}
+}  // namespace
+
+ZV_REGISTER_TYPE(propeller, zvuniverse, RegisterPropeller)
+
+propeller::propeller() : zvuniverse(0, 3, 1)
+{
+    DefaultAirfoil().Cd0 = 0.04;
+    Airfoil = &DefaultAirfoil();
+}
+
+float64 propeller::InflowRatio(float64 mu)
+{
+    if (mu > -1.0)
+        return 0.5 * (std::sqrt(mu * mu + 4.0) - mu);
+    if (mu < -2.0)
+        return 0.5 * (-mu - std::sqrt(mu * mu - 4.0));
+    return -0.505576 - 3.52361 * mu - 1.4 * mu * mu;
+}
+
+int32 propeller::GetStateDescriptors(uint32* words)
+{
+    words[0] = kStateScalar;
+    words[1] = kStateScalar;
+    words[2] = kStateScalar;
+    return 3;
+}
+
+void propeller::GetContinuousState(float64* y)
+{
+    y[0] = InducedVelocity;
+    y[1] = psi;
+    y[2] = swirl;
+}
+
+void propeller::SetContinuousState(float64, const float64* y)
+{
+    InducedVelocity = y[0];
+    psi = y[1];
+    swirl = y[2];
+}
+
+void propeller::GetDerivatives(float64, const float64*, float64* derivatives)
+{
+    derivatives[0] = vi_rate;
+    derivatives[1] = omega;
+    derivatives[2] = swirl_rate;
+}
+
+void propeller::GetDiscreteState(float64* z) { z[0] = damaged ? 1.0 : 0.0; }
+
+void propeller::GetNextDiscreteState(float64* z) { GetDiscreteState(z); }
+
+// NaN leaves it whole.
+void propeller::SetDiscreteState(const float64* z) { damaged = z[0] < 0.0 || z[0] > 0.0; }
+
+void propeller::Scale(float64 length_factor, float64)
+{
+    R0 = Times(R0, length_factor);
+    Radius *= length_factor;
+    Pitch *= length_factor;
+}
+
+void propeller::Initialise()
+{
+    X0 = zvmath::Normalize3(X0);
+    Y0 = zvmath::Normalize3(Y0);
+    Z0 = zvmath::Normalize3(Z0);
+    // Without a body the hub and axes keep their defaults; Update then does nothing.
+    if (Body)
+    {
+        Xh = aero_frame::DirectionInBody(*Body, X0);
+        Yh = aero_frame::DirectionInBody(*Body, Y0);
+        Zh = aero_frame::DirectionInBody(*Body, Z0);
+        hub = aero_frame::PointInBody(*Body, R0);
+    }
+    NumberBlades = std::clamp(NumberBlades, kMinBlades, kMaxBlades);
+    for (int32 i = 0; i < NumberBlades; ++i)
+    {
+        const float64 azimuth = kTwoPi * i / NumberBlades;
+        blade_cos[i] = std::cos(azimuth);
+        blade_sin[i] = std::sin(azimuth);
+    }
+    damaged = false;
+    // Only the working copy: the class default stays the section of every unlinked propeller.
+    const airfoil& section = Airfoil ? *Airfoil : DefaultAirfoil();
+    working.Interpolate(section, section, 0.0);
+}
+
+void propeller::Update(float64 time)
+{
+    if (!Body || !aircraft_link)
+        return;
+    omega = EngineRotationSpeed.Get();
+    if (damaged)
+    {
+        vi_rate = -kInflowDecay * InducedVelocity;
+        return;
+    }
+
+    rigidbody& body = *Body;
+    const auto world = [&body](const zvvector3d& v) { return aero_frame::ToWorld(body, v); };
+    const zvvector3d Xw = world(Xh);
+    const zvvector3d Hd = world(hub);
+    const zvvector3d W = aircraft_link->GetWindAt(Add(body.position, Hd), time);
+    const float64 rho = aircraft_link->GetDensityAt(body.position);
+    const float64 R = Radius;
+    const float64 vi = InducedVelocity;
+    // Half the density times an eighth of the blade area.
+    const float64 q = (1.0 - CutOut) * R * 0.125 * R / AspectRatio * rho * 0.5;
+
+    zvvector3d force_sum;
+    zvvector3d torque_sum;
+    // A blade without area carries nothing; its stations would divide by a zero radius.
+    if (q != 0.0)
+    {
+        float64 turn_cos = 1.0;
+        float64 turn_sin = 0.0;
+        if (!PitchControl.IsUnconnected())
+        {
+            // The control sets the blade angle at 70 % radius; the helix has its own there.
+            const float64 turn = PitchControl.Get() - std::atan(kInverseHelix70 * Pitch / R);
+            turn_cos = std::cos(turn);
+            turn_sin = std::sin(turn);
+        }
+        const airfoil& section = Airfoil ? *Airfoil : DefaultAirfoil();
+        for (int32 i = 0; i < NumberBlades; ++i)
+        {
+            const zvvector3d tangent = Combine(blade_cos[i], Zh, -blade_sin[i], Yh);
+            for (int32 k = 0; k < kStations; ++k)
+            {
+                const float64 station = k / 7.0;
+                const float64 r = ((1.0 - CutOut) * station + CutOut) * R;
+                const zvvector3d point = Add(hub, Combine(r * blade_cos[i], Yh, r * blade_sin[i], Zh));
+                const zvvector3d p = world(point);
+                const zvvector3d u =
+                    Add(Subtract(Add(body.velocity, Cross(body.angular_velocity, p)), W), Times(Xw, vi));
+
+                zvvector3d along;
+                zvvector3d across;
+                if (r == 0.0 && Pitch != 0.0)
+                {
+                    // The hub station of a blade without cut-out: the helix stands along the axis.
+                    const float64 sense = Pitch > 0.0 ? 1.0 : -1.0;
+                    along = Times(Xh, sense);
+                    across = Times(tangent, -sense);
+                }
+                else
+                {
+                    // Without pitch the hub station's blade lies flat, as next to it.
+                    const float64 theta = r == 0.0 ? 0.0 : Pitch * kInverseTwoPi / r;
+                    along = zvmath::Normalize3(Add(tangent, Times(Xh, theta)));
+                    across = zvmath::Normalize3(Subtract(Xh, Times(tangent, theta)));
+                }
+                const zvvector3d chord = world(Combine(turn_cos, along, turn_sin, across));
+                const zvvector3d span = zvmath::Normalize3(Cross(chord, world(across)));
+                const zvvector3d normal = Cross(span, chord);
+
+                const float64 speed = zvvec3::Length(u);
+                const zvvector3d direction =
+                    speed >= kSlowFlow ? zvmath::Normalize3(u) : Times(Add(normal, chord), kHalfSqrtTwo);
+                if (AirfoilRoot)
+                    working.Interpolate(*AirfoilRoot, section, station);
+                const float64 a = Dot(direction, normal);
+                const airfoil::coefficients c = working.GetCoefficients(Dot(direction, chord), a, kFlowQuality, 0.0);
+
+                const zvvector3d F = Subtract(Times(Subtract(normal, Times(direction, a)), q * c.Cl * (speed * speed)),
+                                              Times(u, q * c.Cd * speed));
+                force_sum = Add(force_sum, F);
+                torque_sum = Add(torque_sum, Cross(p, F));
+            }
+        }
+    }
+
+    Thrust = Dot(force_sum, Xw);
+    const zvvector3d vh = Subtract(Add(body.velocity, Cross(body.angular_velocity, Hd)), W);
+    zvvector3d lateral = Subtract(vh, Times(Xw, Dot(vh, Xw)));
+    const float64 lateral_square = Dot(lateral, lateral);
+    if (zvvec3::Length(lateral) > kSlowFlow)
+        lateral = zvmath::Normalize3(lateral);
+    if (Thrust > 0.0)
+        force_sum = Subtract(force_sum, Times(lateral, Dot(vh, lateral) * Thrust * LateralDragCoefficient));
+
+    const float64 Q = Dot(torque_sum, Xw);
+    swirl_rate = kSwirlRate * (Q - swirl);
+    body.force_sum = Add(body.force_sum, force_sum);
+    aero_frame::AddMoment(body, torque_sum);
+
+    const zvvector3d air = Subtract(body.velocity, W);
+    Efficiency = Dot(Xw, air) * Thrust / (std::fabs(Q) * Dot(Xw, body.angular_velocity) + kStillSpin);
+
+    const float64 disc = kPi * R * R;
+    if (TailRotor)
+    {
+        const float64 w = Dot(vh, Xw);
+        float64 v = 0.0;
+        float64 hover = 0.0;
+        if (Thrust > kNoThrust)
+        {
+            hover = std::sqrt(0.5 * Thrust / (disc * rho));
+            v = hover * InflowRatio(w / hover);
+        }
+        else if (Thrust < -kNoThrust)
+        {
+            // Pulling the other way mirrors the curve.
+            hover = std::sqrt(-0.5 * Thrust / (disc * rho));
+            v = -(hover * InflowRatio(-w / hover));
+        }
+        // Flow across the disc carries the induced velocity away.
+        v = std::fabs(hover) > kSlowHover ? v / (1.0 + 0.25 * lateral_square / (hover * hover)) : 0.0;
+        vi_rate = kInflowRate * (v - vi);
+        return;
+    }
+
+    // Momentum theory, the mass flow kept away from zero by the flow of half a radius per second.
+    float64 mass_flow = rho * disc * (Dot(Xw, air) + vi);
+    const float64 floor = 0.5 * rho * disc * R;
+    const float64 thrust = Dot(force_sum, Xw);
+    float64 target;
+    if (mass_flow >= 0.0)
+    {
+        mass_flow = std::max(mass_flow, floor);
+        target = 0.5 * thrust / mass_flow;
+    }
+    else
+    {
+        mass_flow = std::min(mass_flow, -floor);
+        target = -0.5 * thrust / mass_flow;
+    }
+    // No disc, no flow: nothing to divide by.
+    if (mass_flow == 0.0)
+        target = 0.0;
+    vi_rate = kInflowRate * (target - vi);
+}
+
+void propeller::Damage(float64)
+{
+    if (!(omega > kDamageSpeed))
+        return;
+    damaged = true;
+    if (telemetry_link)
+        zvmodel_world::SetDamaged(telemetry_link);
+    DamageOnCrash.Set(0.0);
+}
+
+zvvector3d propeller::GetWash() const
+{
+    if (!Body)
+        return {};
+    const rigidbody& body = *Body;
+    const zvvector3d wind = aircraft_link ? aircraft_link->GetWind() : zvvector3d{};
+    const zvvector3d hub_air =
+        Subtract(Add(body.velocity, Cross(body.angular_velocity, aero_frame::ToWorld(body, hub))), wind);
+    const zvvector3d forward = aero_frame::ToWorld(body, {1, 0, 0});
+    const float64 fade = std::clamp(1.0 + kWashFade * Dot(hub_air, forward), 0.0, 1.0);
+    return Times(aero_frame::ToWorld(body, Xh), 2.0 * InducedVelocity * fade);
+}
+
+zvvector3d propeller::GetSwirl() const
+{
+    if (!Body)
+        return {};
+    return Times(aero_frame::ToWorld(*Body, Xh), swirl);
+}
+
+zvvector3d propeller::GetPosition() const
+{
+    if (!Body)
+        return {};
+    return aero_frame::PointInWorld(*Body, hub);
+}
+
+void propeller::WriteOutputs(zvmessagepump& pump)
+{
+    pump.SendDouble(speed_message, omega);
+    pump.SendDouble(angle_message, psi);
+    pump.SendDouble(damaged_message, damaged ? 1.0 : 0.0);
+}
+
+void propeller::RegisterOutputs(zvmodelmanager& manager)
+{
+    speed_message = manager.GetMessageId(Name + zvstring(".RotationSpeed"));
+    angle_message = manager.GetMessageId(Name + zvstring(".RotationAngle"));
+    damaged_message = manager.GetMessageId(Name + zvstring(".Damaged"));
+}
