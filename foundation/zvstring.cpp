@@ -537,7 +537,7 @@ zvstring zvstring::Mid(int64 start, int64 count) const
 
 zvstring zvstring::MidFrom(int64 start) const { return Mid(start, length - start); }
 
-void zvstring::WriteAt(const zvstring& text, int64 position)
+void zvstring::Insert(const zvstring& text, int64 position)
 {
     const int64 n = text.length;  // text may be this string
     if (n == 0 || position < 0 || position > length)

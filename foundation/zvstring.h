@@ -70,7 +70,11 @@ public:
     void CopyRange(int64 first, int64 last, zvstring& target) const;
     zvstring Mid(int64 start, int64 count) const;
     zvstring MidFrom(int64 start) const;
-    void WriteAt(const zvstring& text, int64 position);
+    // Overwrites the units from the position on with the text, keeping those behind it and growing
+    // past the end; nothing for an empty text or a position outside 0..length. With position
+    // length - 4 it replaces a four-character extension.
+    void Insert(const zvstring& text, int64 position);
+    void WriteAt(const zvstring& text, int64 position) { Insert(text, position); }
     void Reserve(int64 n);
     void Resize(int64 n, char16_t fill);
     void SetLength(int64 n) { Resize(n, 0); }

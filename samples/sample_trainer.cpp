@@ -14,7 +14,8 @@ const char* const sample_trainer::kFiles[] = {
     "trainer.qgi",       "body.png",         "body_ambient.png",  "body_bump.png",     "body_specular.png",
     "Red/body.png",      "body_illumination.png", "wing.bmp",     "glass.png",         "glass_alpha.bmp",
     "prop.tif",          "wheel.png",        "panel.png",         "background.bmp",    "engine.wav",
-    "Wind.WAV",          "trainer.zvc",      "trainer.zvd",       "trainer_clean.zvd", "Red/repaint.zvr",
+    "Wind.WAV",          "engine_mid.wav",   "engine_high.wav",   "stall_horn.wav",    "click.wav",
+    "ident.wav",         "trainer.zvc",      "trainer.zvd",       "trainer_clean.zvd", "Red/repaint.zvr",
     "model.zvc",
 };
 const int sample_trainer::kFileCount = int(sizeof(kFiles) / sizeof(kFiles[0]));

@@ -272,6 +272,51 @@ TEST(String, WriteAt)
     }
 }
 
+TEST(String, InsertOverwritesFromThePositionAndGrowsPastTheEnd)
+{
+    const std::string long_text(39, 'a');
+    const struct
+    {
+        std::string text;
+        std::string insert;
+        int64 position;  // -4 below: length - 4, the extension of a file name
+        std::string expected;
+    } cases[] = {
+        {"engine.wav", ".qsb", -4, "engine.qsb"},
+        {"Wind.WAV", ".qsb", -4, "Wind.qsb"},
+        {".wav", ".qsb", -4, ".qsb"},
+        {"ab", ".qsb", -4, "ab"},  // shorter than an extension: the position lies before the start
+        {"abcdef", "XY", 1, "aXYdef"},
+        {"abc", "XYZ", 2, "abXYZ"},
+        {"abc", "XY", 3, "abcXY"},
+        {"abc", "XY", 4, "abc"},
+        {"abc", "XY", 100, "abc"},
+        {"abc", "XY", -1, "abc"},
+        {"engine.wav", "", 6, "engine.wav"},
+        {"", "", 0, ""},
+        {"", "new", 0, "new"},
+        {long_text, "0123456789", 35, std::string(35, 'a') + "0123456789"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.text << " " << c.insert << " " << c.position);
+        zvstring s(c.text.c_str());
+        s.Insert(zvstring(c.insert.c_str()), c.position == -4 ? s.Length() - 4 : c.position);
+        EXPECT_EQ(Narrow(s), c.expected);
+    }
+
+    // The text may be the string itself.
+    zvstring self("abcd");
+    self.Insert(self, 2);
+    EXPECT_EQ(Narrow(self), "ababcd");
+    // Units above 255 are kept as they are.
+    zvstring wide(u"\u00e9t\u00e9.wav");
+    wide.Insert(zvstring(u"\u4e2d.qsb"), 3);
+    EXPECT_EQ(wide.Length(), 8);
+    EXPECT_EQ(wide[3], u'\u4e2d');
+    EXPECT_EQ(wide[7], u'b');
+}
+
 TEST(String, ReserveResizeRemove)
 {
     zvstring s("abc");

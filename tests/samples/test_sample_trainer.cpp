@@ -192,7 +192,9 @@ TEST(SampleTrainer, PicturesAndSoundsHaveTheirLayouts)
     {
         const char* file;
         uint32 channels, bits;
-    } waves[] = {{"engine.wav", 1, 16}, {"Wind.WAV", 2, 8}};
+    } waves[] = {{"engine.wav", 1, 16},     {"Wind.WAV", 2, 8},       {"engine_mid.wav", 1, 16},
+                 {"engine_high.wav", 1, 16}, {"stall_horn.wav", 1, 16}, {"click.wav", 1, 16},
+                 {"ident.wav", 1, 16}};
     for (const auto& w : waves)
     {
         const std::string bytes = zvtest::ReadFile(folder + w.file);
@@ -264,9 +266,10 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
     // The airframe, the telemetry, the panel's text blocks, the throttle's value, limiter and output,
     // the cockpit's twenty input, event and value elements, the engine and three drivetrain blocks, the
     // electrical network's seventeen elements and two outputs, the propeller with its section and speed,
-    // sixteen instruments and the attitude sender, the wings, tail and fin with the wings' section, and
-    // the fuel system's thirteen elements with its nine function blocks and two outputs.
-    EXPECT_EQ(model.DynamicObjects.count, 99);
+    // sixteen instruments and the attitude sender, the wings, tail and fin with the wings' section, the
+    // fuel system's thirteen elements with its nine function blocks and two outputs, and the engine
+    // speed and angle of attack that the sounds follow.
+    EXPECT_EQ(model.DynamicObjects.count, 101);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(

@@ -662,3 +662,197 @@ TEST_F(SoundPlay, StreamingSoundQueuesEightSilentBuffers)
     EXPECT_FALSE(alIsSource(old_source));
     delete streaming;
 }
+
+// ---- the test recording -----------------------------------------------------------------------
+
+namespace
+{
+// Stops the recording however a test ends.
+struct recording_scope
+{
+    recording_scope() { zvsound_recording::Start(); }
+    ~recording_scope() { zvsound_recording::Stop(); }
+};
+
+std::vector<zvsound_call> CallsOf(const zvsoundeffect* effect)
+{
+    std::vector<zvsound_call> calls;
+    for (const zvsound_call& call : zvsound_recording::Calls())
+        if (call.effect == effect)
+            calls.push_back(call);
+    return calls;
+}
+
+struct expected_call
+{
+    zvsound_call::kind what;
+    bool loop;
+    zvvector3d position;
+    zvvector3d velocity;
+    float64 pitch;
+    float64 gain;
+};
+
+void ExpectCalls(const std::vector<zvsound_call>& calls, const std::vector<expected_call>& expected)
+{
+    ASSERT_EQ(calls.size(), expected.size());
+    for (size_t i = 0; i < calls.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(int(calls[i].what), int(expected[i].what));
+        EXPECT_EQ(calls[i].loop, expected[i].loop);
+        EXPECT_EQ(calls[i].position.x, expected[i].position.x);
+        EXPECT_EQ(calls[i].position.y, expected[i].position.y);
+        EXPECT_EQ(calls[i].position.z, expected[i].position.z);
+        EXPECT_EQ(calls[i].velocity.x, expected[i].velocity.x);
+        EXPECT_EQ(calls[i].velocity.z, expected[i].velocity.z);
+        EXPECT_EQ(calls[i].pitch, expected[i].pitch);
+        EXPECT_EQ(calls[i].gain, expected[i].gain);
+    }
+}
+
+using call_kind = zvsound_call::kind;
+}  // namespace
+
+TEST_F(SoundPlay, TheRecordingKeepsEveryCallOnAFilledSlotWhileSoundStaysOff)
+{
+    zvsoundeffect* other = nullptr;
+    ASSERT_EQ(zvsyssound::LoadSound(&other, Z("engine.wav"), Z(second), Z(first), false, 1.0, 1.0), 1);
+    zvsoundeffect::Play2D(&effect, true, 1.0, 1.0);
+    EXPECT_TRUE(CallsOf(effect).empty()) << "nothing is kept before the start";
+    zvsoundeffect::Stop(&effect);
+    {
+        recording_scope scope;
+        EXPECT_TRUE(zvsound_recording::IsOn());
+        zvsoundeffect::Play3D(&effect, true, {1, 2, 3}, {4, 5, 6}, 1.5, 3.0);
+        zvsoundeffect::Update3D(&effect, {7, 8, 9}, {-1, 0, 1}, 0.5, 0.25);
+        zvsoundeffect::Play3D(&other, false, {1, 1, 1}, {}, 2.0, 1.0);
+        // A positional effect turned listener-relative is one call, though it restarts the source.
+        zvsoundeffect::Update2D(&effect, 1.25, 0.75);
+        zvsoundeffect::Play2D(&effect, false, 0.8, -1.0);
+        zvsoundeffect::Stop(&effect);
+        zvsoundeffect* empty = nullptr;
+        zvsoundeffect::Play2D(&empty, true, 1.0, 1.0);
+        zvsoundeffect::Stop(nullptr);
+
+        ExpectCalls(CallsOf(effect), {
+                                         {call_kind::play3d, true, {1, 2, 3}, {4, 5, 6}, 1.5, 3.0},
+                                         {call_kind::update3d, true, {7, 8, 9}, {-1, 0, 1}, 0.5, 0.25},
+                                         {call_kind::update2d, true, {}, {}, 1.25, 0.75},
+                                         {call_kind::play2d, false, {}, {}, 0.8, -1.0},
+                                         // The effect's own values; a 2-D start leaves its position.
+                                         {call_kind::stop, false, {7, 8, 9}, {-1, 0, 1}, 0.8, 0.0},
+                                     });
+        ExpectCalls(CallsOf(other), {{call_kind::play3d, false, {1, 1, 1}, {}, 2.0, 1.0}});
+        EXPECT_TRUE(CallsOf(nullptr).empty());
+        // The calls still reach the source, which is never started.
+        EXPECT_FALSE(zvsyssound::IsSoundEnabled());
+        EXPECT_NE(SourceInt(effect, AL_SOURCE_STATE), AL_PLAYING);
+        EXPECT_EQ(SourceFloat(effect, AL_PITCH), 0.8f);
+        EXPECT_EQ(effect->volume_factor, 0.0);
+
+        zvsound_recording::Clear();
+        EXPECT_EQ(zvsound_recording::Calls().count, 0);
+        zvsoundeffect::Update2D(&other, 1.0, 1.0);
+        EXPECT_EQ(CallsOf(other).size(), 1u);
+    }
+    EXPECT_FALSE(zvsound_recording::IsOn());
+    zvsoundeffect::Play2D(&other, true, 1.0, 1.0);
+    EXPECT_EQ(CallsOf(other).size(), 1u) << "nothing is kept after the stop";
+    // A new start empties the record.
+    zvsound_recording::Start();
+    EXPECT_EQ(zvsound_recording::Calls().count, 0);
+    zvsound_recording::Stop();
+    delete other;
+}
+
+namespace
+{
+// The child of the test below.
+[[noreturn]] void RecordWithoutDevice()
+{
+    child_checks c;
+    setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+    const std::string log = StartLog("recorded");
+    c.Check(zvsyssound::Init() == -2, "Init gives -2");
+    zvlog::Print(false, "test", "\n");
+    WriteQsb("horn.qsb", MakeData("mono16", 22050.0f, {1, 0, 2, 0}));
+    WriteQsb("odd.qsb", MakeData("mono12", 22050.0f, {1, 0, 2, 0}));
+
+    zvsoundeffect* slot = nullptr;
+    c.Check(zvsyssound::LoadSound(&slot, Z("horn.wav"), Z(""), Z(""), false, 1.0, 1.0) == -1,
+            "not recording: -1");
+    zvsound_recording::Start();
+    c.Check(zvsyssound::LoadSound(&slot, Z("horn.wav"), Z(""), Z("nowhere/"), true, 2.0, 0.6) == 1,
+            "recorded load gives 1");
+    c.Check(slot && slot->api == nullptr, "an effect without OpenAL objects");
+    c.Check(slot && Narrow(slot->name) == "horn.wav" && slot->base_volume == 0.6 && slot->volume_factor == 1.0,
+            "effect settings");
+    c.Check(zvsyssound::GetEffects().count == 0, "not listed");
+    c.Check(FindLog(log, "loading sound 'horn.wav'=").text ==
+                "loading sound 'horn.wav'=(format='mono16')  (datasize=4)  (frequency=22050.00)  (recorded) ok",
+            "verbose line: " + FindLog(log, "loading sound 'horn.wav'=").text);
+    zvsoundeffect* missing = nullptr;
+    c.Check(zvsyssound::LoadSound(&missing, Z("gone.wav"), Z(""), Z(""), false, 1.0, 1.0) == -2 && !missing,
+            "missing file gives -2");
+    c.Check(zvsyssound::LoadSound(&missing, Z("odd.wav"), Z(""), Z(""), false, 1.0, 1.0) == -2 && !missing,
+            "unknown format gives -2");
+
+    // The calls change the effect as they would a source, and are kept.
+    zvsoundeffect::Play3D(&slot, false, {1, 2, 3}, {4, 5, 6}, 1.5, 3.0);
+    c.Check(slot->positional && slot->position.y == 2.0 && slot->volume_factor == 2.5, "played positionally");
+    c.Check(!slot->IsPlaying() && !slot->playing, "a single shot is over at once");
+    zvsoundeffect::Play2D(&slot, true, 0.5, 1.0);
+    c.Check(!slot->positional && slot->loop && slot->IsPlaying(), "a loop plays");
+    zvsoundeffect::Update2D(&slot, 0.75, 0.5);
+    c.Check(slot->pitch == 0.75 && slot->volume_factor == 0.5, "updated");
+    zvsoundeffect::Update3D(&slot, {9, 9, 9}, {}, 1.0, 1.0);
+    c.Check(slot->position.x == 9.0, "moved");
+    zvsoundeffect::Stop(&slot);
+    c.Check(!slot->IsPlaying(), "stopped");
+    const zvslist<zvsound_call> calls = zvsound_recording::Calls();
+    const zvsound_call::kind kinds[] = {zvsound_call::kind::play3d, zvsound_call::kind::play2d,
+                                        zvsound_call::kind::update2d, zvsound_call::kind::update3d,
+                                        zvsound_call::kind::stop};
+    c.Check(calls.count == 5, "five calls kept");
+    for (int64 i = 0; i < calls.count && i < 5; ++i)
+        c.Check(calls[i].what == kinds[i] && calls[i].effect == slot, "call " + std::to_string(i));
+
+    // Once stopped, the effect is left alone again.
+    zvsound_recording::Stop();
+    zvsoundeffect::Play2D(&slot, true, 2.0, 2.0);
+    c.Check(!slot->playing && slot->pitch == 1.0, "untouched after the recording");
+    delete slot;
+    FinishChild(c.failures);
+}
+}  // namespace
+
+// OpenAL chooses its drivers once per process: this runs in a fresh child with no usable driver.
+TEST(SoundDeathTest, WithoutDeviceTheRecordingStandsInForTheSources)
+{
+    UseFreshProcesses();
+    EXPECT_EXIT(RecordWithoutDevice(), testing::ExitedWithCode(0), "");
+}
+
+TEST(SoundStreamText, TheLastNonEmptySpeechTextIsKept)
+{
+    zvsound_stream speech(zvstring("speech"));
+    EXPECT_TRUE(speech.speech_text.IsEmpty());
+    EXPECT_EQ(speech.speech_text_sets, 0u);
+    const struct
+    {
+        const char* text;
+        const char* kept;
+        uint64 sets;
+    } steps[] = {{"", "", 0}, {"TOWER", "TOWER", 1}, {"", "TOWER", 1}, {"TOWER", "TOWER", 2}, {"GROUND", "GROUND", 3}};
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(s.text);
+        speech.SetSpeechText(zvstring(s.text));
+        EXPECT_EQ(Narrow(speech.speech_text), s.kept);
+        EXPECT_EQ(speech.speech_text_sets, s.sets);
+        EXPECT_EQ(speech.phrase, 0);
+    }
+    speech.SetVolume(0.45);
+    EXPECT_EQ(speech.volume, 0.45);
+}

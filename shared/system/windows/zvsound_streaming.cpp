@@ -140,6 +140,8 @@ void zvsound_stream::SetSpeechText(const zvstring& text)
         return;
     const stream_lock lock;
     phrase = 0;
+    speech_text = text;
+    ++speech_text_sets;
 }
 
 bool zvsound_stream::IsSpeaking()

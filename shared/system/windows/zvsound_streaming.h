@@ -38,6 +38,7 @@ public:
     // is missing or empty.
     bool LoadClip(const zvstring& path);
     void SetVolume(float64 value);
+    // A non-empty text selects phrase 0 (no phrase clips are loaded) and is kept as the last text.
     void SetSpeechText(const zvstring& text);
     bool IsSpeaking();
 
@@ -57,6 +58,8 @@ public:
     zvslist<int16> right_kernel;
     float64 volume = 0;
     int32 phrase = 0;
+    zvstring speech_text;         // the last non-empty text set
+    uint64 speech_text_sets = 0;  // how many non-empty texts were set
     uint64 position = 0;
     zvstring name;
     bool loaded = false;

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 // ---------------------------------------------------------------------------------------------
@@ -47,6 +48,11 @@ struct sound_state
     float64 master_volume = 0.4;
     bool sound_enabled = false;
     zvvector3d listener_origin;
+
+    // The test recording; the mixer thread records its own effect's calls too.
+    std::atomic<bool> recording{false};
+    std::mutex record_mutex;
+    zvslist<zvsound_call> calls;
 };
 
 // Never destroyed: effects and the mixer may still be torn down by other exit handlers.
@@ -83,12 +89,45 @@ void SendPitchAndGain(const zvsoundeffect& effect)
     alSourcef(effect.api->source, AL_GAIN, SourceGain(effect));
 }
 
-// The effect behind a slot when the layer can act on it.
+bool Recording()
+{
+    return State().recording.load();
+}
+
+// The effect behind a slot when the layer can act on it: one with OpenAL objects while there is a
+// context, or, while recording, one made without them.
 zvsoundeffect* Usable(zvsoundeffect** slot)
 {
-    if (NoContext() || !slot || !*slot || !(*slot)->api)
+    if (!slot || !*slot)
         return nullptr;
-    return *slot;
+    zvsoundeffect* effect = *slot;
+    if (effect->api ? NoContext() : !Recording())
+        return nullptr;
+    return effect;
+}
+
+// Whether OpenAL may be called for an effect the layer acts on.
+bool HasSource(const zvsoundeffect& effect)
+{
+    return effect.api && !NoContext();
+}
+
+void Record(zvsound_call::kind what, zvsoundeffect** slot, bool loop, const zvvector3d& position,
+            const zvvector3d& velocity, float64 pitch, float64 gain)
+{
+    if (!Recording() || !slot || !*slot)
+        return;
+    zvsound_call call;
+    call.what = what;
+    call.effect = *slot;
+    call.loop = loop;
+    call.position = position;
+    call.velocity = velocity;
+    call.pitch = pitch;
+    call.gain = gain;
+    sound_state& state = State();
+    const std::lock_guard<std::mutex> lock(state.record_mutex);
+    state.calls.Append(call);
 }
 
 ALenum FormatOf(const zvstring& format)
@@ -117,6 +156,36 @@ const char* TextOrEmpty(const char* text)
     return text ? text : "";
 }
 }  // namespace
+
+void zvsound_recording::Start()
+{
+    Clear();
+    State().recording.store(true);
+}
+
+void zvsound_recording::Stop()
+{
+    State().recording.store(false);
+}
+
+bool zvsound_recording::IsOn()
+{
+    return Recording();
+}
+
+zvslist<zvsound_call> zvsound_recording::Calls()
+{
+    sound_state& state = State();
+    const std::lock_guard<std::mutex> lock(state.record_mutex);
+    return state.calls;
+}
+
+void zvsound_recording::Clear()
+{
+    sound_state& state = State();
+    const std::lock_guard<std::mutex> lock(state.record_mutex);
+    state.calls.Clear();
+}
 
 bool zvsyssound::HasContext()
 {
@@ -252,7 +321,8 @@ int32 zvsyssound::LoadSound(zvsoundeffect** slot, const zvstring& sound_name, co
                             const zvstring& first_folder, bool verbose, float64 reference_distance_factor,
                             float64 base_volume)
 {
-    if (NoContext() || !slot)
+    const bool device = !NoContext();
+    if ((!device && !Recording()) || !slot)
         return -1;
     if (verbose)
         zvlog::Print(false, kTag, "loading sound '%s'=", sound_name);
@@ -275,6 +345,21 @@ int32 zvsyssound::LoadSound(zvsoundeffect** slot, const zvstring& sound_name, co
     {
         zvlog::Print(true, kTag, "sound '%s' has unknown format ('%s')\n", path, data.format);
         return -2;
+    }
+
+    if (!device)
+    {
+        // Recorded without a device: the effect carries its settings but no OpenAL objects.
+        delete *slot;
+        zvsoundeffect* effect = new zvsoundeffect();
+        effect->name = sound_name;
+        effect->volume_factor = 1.0;
+        effect->base_volume = base_volume;
+        *slot = effect;
+        if (verbose)
+            zvlog::Print(false, kTag, "(format='%s')  (datasize=%u)  (frequency=%.2f)  (recorded) ok\n", data.format,
+                         uint32(data.data.count), data.frequency);
+        return 1;
     }
 
     // An error left by an earlier call must not count against this upload.
@@ -446,53 +531,80 @@ float64 zvsoundeffect::ClampVolumeFactor(float64 factor)
     return factor;
 }
 
-void zvsoundeffect::Play3D(zvsoundeffect** slot, bool loop, const zvvector3d& position, const zvvector3d& velocity,
-                           float64 pitch, float64 volume_factor)
+namespace
 {
-    zvsoundeffect* effect = Usable(slot);
-    if (!effect)
+void StartPositional(zvsoundeffect& effect, bool loop, const zvvector3d& position, const zvvector3d& velocity,
+                     float64 pitch, float64 volume_factor)
+{
+    effect.playing = true;
+    effect.loop = loop;
+    effect.positional = true;
+    effect.position = position;
+    effect.velocity = velocity;
+    effect.pitch = pitch;
+    effect.volume_factor = zvsoundeffect::ClampVolumeFactor(volume_factor);
+    if (!HasSource(effect))
         return;
-    effect->playing = true;
-    effect->loop = loop;
-    effect->positional = true;
-    effect->position = position;
-    effect->velocity = velocity;
-    effect->pitch = pitch;
-    effect->volume_factor = ClampVolumeFactor(volume_factor);
 
-    const uint32 source = effect->api->source;
-    SendPosition(*effect);
-    SendPitchAndGain(*effect);
+    const uint32 source = effect.api->source;
+    SendPosition(effect);
+    SendPitchAndGain(effect);
     alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
     if (State().sound_enabled)
         alSourcePlay(source);
 }
 
-void zvsoundeffect::Play2D(zvsoundeffect** slot, bool loop, float64 pitch, float64 volume_factor)
+void StartRelative(zvsoundeffect& effect, bool loop, float64 pitch, float64 volume_factor)
 {
-    zvsoundeffect* effect = Usable(slot);
-    if (!effect)
+    effect.playing = true;
+    effect.loop = loop;
+    effect.positional = false;
+    effect.pitch = pitch;
+    effect.volume_factor = zvsoundeffect::ClampVolumeFactor(volume_factor);
+    if (!HasSource(effect))
         return;
-    effect->playing = true;
-    effect->loop = loop;
-    effect->positional = false;
-    effect->pitch = pitch;
-    effect->volume_factor = ClampVolumeFactor(volume_factor);
 
-    const uint32 source = effect->api->source;
+    const uint32 source = effect.api->source;
     alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
     alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
-    SendPitchAndGain(*effect);
+    SendPitchAndGain(effect);
     alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     if (State().sound_enabled)
         alSourcePlay(source);
 }
 
+void Halt(zvsoundeffect& effect)
+{
+    if (!effect.IsPlaying())
+        return;
+    effect.playing = false;
+    if (HasSource(effect))
+        alSourceStop(effect.api->source);
+}
+}  // namespace
+
+void zvsoundeffect::Play3D(zvsoundeffect** slot, bool loop, const zvvector3d& position, const zvvector3d& velocity,
+                           float64 pitch, float64 volume_factor)
+{
+    Record(zvsound_call::kind::play3d, slot, loop, position, velocity, pitch, volume_factor);
+    if (zvsoundeffect* effect = Usable(slot))
+        StartPositional(*effect, loop, position, velocity, pitch, volume_factor);
+}
+
+void zvsoundeffect::Play2D(zvsoundeffect** slot, bool loop, float64 pitch, float64 volume_factor)
+{
+    Record(zvsound_call::kind::play2d, slot, loop, {}, {}, pitch, volume_factor);
+    if (zvsoundeffect* effect = Usable(slot))
+        StartRelative(*effect, loop, pitch, volume_factor);
+}
+
 void zvsoundeffect::Update3D(zvsoundeffect** slot, const zvvector3d& position, const zvvector3d& velocity,
                              float64 pitch, float64 volume_factor)
 {
+    Record(zvsound_call::kind::update3d, slot, slot && *slot && (*slot)->loop, position, velocity, pitch,
+           volume_factor);
     zvsoundeffect* effect = Usable(slot);
     if (!effect)
         return;
@@ -500,44 +612,53 @@ void zvsoundeffect::Update3D(zvsoundeffect** slot, const zvvector3d& position, c
     effect->velocity = velocity;
     effect->pitch = pitch;
     effect->volume_factor = ClampVolumeFactor(volume_factor);
+    if (!HasSource(*effect))
+        return;
     SendPosition(*effect);
     SendPitchAndGain(*effect);
 }
 
 void zvsoundeffect::Update2D(zvsoundeffect** slot, float64 pitch, float64 volume_factor)
 {
+    Record(zvsound_call::kind::update2d, slot, slot && *slot && (*slot)->loop, {}, {}, pitch, volume_factor);
     zvsoundeffect* effect = Usable(slot);
     if (!effect)
         return;
     if (effect->positional)
     {
-        Stop(slot);
-        Play2D(slot, effect->loop, pitch, volume_factor);
+        Halt(*effect);
+        StartRelative(*effect, effect->loop, pitch, volume_factor);
         return;
     }
     effect->pitch = pitch;
     effect->volume_factor = ClampVolumeFactor(volume_factor);
-    if (State().sound_enabled && effect->playing)
+    if (HasSource(*effect) && State().sound_enabled && effect->playing)
         SendPitchAndGain(*effect);
 }
 
 void zvsoundeffect::Stop(zvsoundeffect** slot)
 {
-    zvsoundeffect* effect = Usable(slot);
-    if (!effect)
-        return;
-    if (effect->IsPlaying())
+    if (slot && *slot)
     {
-        effect->playing = false;
-        alSourceStop(effect->api->source);
+        const zvsoundeffect& effect = **slot;
+        Record(zvsound_call::kind::stop, slot, effect.loop, effect.position, effect.velocity, effect.pitch,
+               effect.volume_factor);
     }
+    if (zvsoundeffect* effect = Usable(slot))
+        Halt(*effect);
 }
 
 bool zvsoundeffect::IsPlaying()
 {
     if (loop && playing)
         return true;
-    if (NoContext() || !api)
+    if (!api)
+    {
+        // Made by the recording: nothing is ever heard, so a single shot is over at once.
+        playing = false;
+        return false;
+    }
+    if (NoContext())
         return false;
     ALint state = AL_STOPPED;
     alGetSourcei(api->source, AL_SOURCE_STATE, &state);

@@ -57,7 +57,8 @@ public:
     static void Stop(zvsoundeffect** slot);
 
     // A looping effect that was started counts as playing; otherwise OpenAL is asked, and a source
-    // that stopped clears the playing flag.
+    // that stopped clears the playing flag. A recorded effect without OpenAL objects never plays
+    // once: only its loop counts.
     bool IsPlaying();
     bool Is3D() const { return positional; }
 
@@ -90,6 +91,43 @@ public:
     static void operator delete(void* block);
 };
 
+// One call on a filled effect slot, as the recording keeps it.
+struct zvsound_call
+{
+    enum class kind : int32
+    {
+        play2d,
+        play3d,
+        update2d,
+        update3d,
+        stop,
+    };
+
+    kind what = kind::stop;
+    const zvsoundeffect* effect = nullptr;
+    bool loop = false;    // the flag a play call passes; the effect's own for the other calls
+    zvvector3d position;  // zero for the listener-relative calls; the effect's own for stop
+    zvvector3d velocity;
+    float64 pitch = 0.0;  // as passed, before any clamping; the effect's own for stop
+    float64 gain = 0.0;
+};
+
+// Switched on by tests only. While it is on, every play, update and stop on a filled slot is kept
+// in call order, and without a device LoadSound still reads the file and fills the slot with an
+// effect that has no OpenAL objects: its calls change its fields and are kept like the others.
+// Sound output is not switched on by it.
+class zvsound_recording
+{
+public:
+    // Empties the record and starts keeping calls.
+    static void Start();
+    static void Stop();
+    static bool IsOn();
+    // A copy of the calls kept so far (the mixer thread may add its own meanwhile).
+    static zvslist<zvsound_call> Calls();
+    static void Clear();
+};
+
 class zvsyssound
 {
 public:
@@ -101,8 +139,9 @@ public:
     static int32 Shutdown();
 
     // Loads <first folder><name>.qsb (the name's four-character extension replaced), else the same
-    // from the second folder. 1 success; -1 no context or OpenAL refused the data; -2 file missing,
-    // empty, unreadable or of unknown format; -3 no OpenAL source. On failure the slot is unchanged.
+    // from the second folder. 1 success; -1 no context (and no recording) or OpenAL refused the
+    // data; -2 file missing, empty, unreadable or of unknown format; -3 no OpenAL source. On failure
+    // the slot is unchanged.
     static int32 LoadSound(zvsoundeffect** slot, const zvstring& sound_name, const zvstring& second_folder,
                            const zvstring& first_folder, bool verbose, float64 reference_distance_factor,
                            float64 base_volume);

@@ -6,8 +6,11 @@
 #include "avionics/cockpit/control_values.h"
 #include "avionics/cockpit/input_values.h"
 #include "avionics/cockpit/mechanical_instruments.h"
+#include "avionics/cockpit/sound_blocks.h"
+#include "avionics/cockpit/sound_objects.h"
 #include "avionics/cockpit/telemetry.h"
 #include "avionics/cockpit/zvcontrol.h"
+#include "avionics/cockpit/zvsound.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +202,67 @@ const std::vector<cockpit_type_row>& CockpitTypes()
           {"X0", "vector3_float64"},
           {"Y0", "vector3_float64"},
           {"Z0", "vector3_float64"}}},
+        {"zvsound", zvsound::StaticTypeInfo(), "", {{"Name", "string8"}}},
+        {"sound_object", zvsound::StaticTypeInfo(), "zvsound",
+         {{"PositionID", "zvmessagepumpid"},
+          {"VelocityID", "zvmessagepumpid"},
+          {"InputVolume", "zvgetinput<double>"},
+          {"InputPitch", "zvgetinput<double>"},
+          {"SoundFile", "string8"},
+          {"Internal", "bool"},
+          {"External", "bool"}}},
+        {"soundloop", zvsound::StaticTypeInfo(), "sound_object", {}},
+        {"sound_navaid", zvsound::StaticTypeInfo(), "sound_object", {}},
+        {"soundloop_warning", zvsound::StaticTypeInfo(), "sound_object", {}},
+        {"sound_multi", zvsound::StaticTypeInfo(), "sound_object", {{"InputTrigger", "zvgetinput<double>"}}},
+        {"soundsingle", zvsound::StaticTypeInfo(), "sound_object",
+         {{"InputTrigger", "zvgetinput<double>"}, {"Threshold", "float64"}, {"Direction", "int32"}}},
+        {"sound_file", zvsound::StaticTypeInfo(), "sound_object", {}},
+        {"sound_radio", zvsound::StaticTypeInfo(), "sound_object",
+         {{"InputID", "zvmessagepumpid"}, {"Channel", "uint32"}}},
+        {"soundengine", zvsound::StaticTypeInfo(), "zvsound",
+         {{"PositionID", "zvmessagepumpid"},
+          {"VelocityID", "zvmessagepumpid"},
+          {"RPMID", "zvmessagepumpid"},
+          {"VolumeID", "zvmessagepumpid"},
+          {"Sound0", "string8"},
+          {"Sound1", "string8"},
+          {"Sound2", "string8"},
+          {"SoundAttenuation0", "float64"},
+          {"SoundAttenuation1", "float64"},
+          {"SoundAttenuation2", "float64"},
+          {"SoundVolumeFactor0", "float64"},
+          {"SoundVolumeFactor1", "float64"},
+          {"SoundVolumeFactor2", "float64"},
+          {"Sound0RPM", "float64"},
+          {"Sound1RPM", "float64"},
+          {"Sound2RPM", "float64"},
+          {"RPMScaling", "float64"},
+          {"Volume0", "list_vector2_float64"},
+          {"Volume1", "list_vector2_float64"},
+          {"Volume2", "list_vector2_float64"}}},
+        {"soundlinear", zvsound::StaticTypeInfo(), "zvsound",
+         {{"PositionID", "zvmessagepumpid"},
+          {"VelocityID", "zvmessagepumpid"},
+          {"InputID", "zvmessagepumpid"},
+          {"VolumeID", "zvmessagepumpid"},
+          {"InputMin", "float64"},
+          {"InputMax", "float64"},
+          {"VolumeMin", "float64"},
+          {"VolumeMax", "float64"},
+          {"FrequencyMin", "float64"},
+          {"FrequencyMax", "float64"},
+          {"SoundFile", "string8"},
+          {"SoundAttenuation", "float64"},
+          {"SoundVolumeFactor", "float64"},
+          {"VolumeOffset", "float64"},
+          {"VolumeModulation", "float64"}}},
+        {"soundinput", zvsound::StaticTypeInfo(), "zvsound",
+         {{"InputID", "zvmessagepumpid"}, {"Output", "float64()"}}},
+        {"soundmapping", zvsound::StaticTypeInfo(), "zvsound",
+         {{"Input", "zvgetinput<double>"}, {"Map", "list_vector2_float64"}, {"Output", "float64()"}}},
+        {"soundmultiply", zvsound::StaticTypeInfo(), "zvsound",
+         {{"Input0", "zvgetinput<double>"}, {"Input1", "zvgetinput<double>"}, {"Output", "float64()"}}},
     };
     return rows;
 }
@@ -233,6 +297,13 @@ TEST(CockpitTypes, EachTypeIsCreatedByNameWithItsProperties)
             delete static_cast<hints*>(made.object);
         else if (row.root == zvuniverse::StaticTypeInfo())
             delete static_cast<zvuniverse*>(made.object);
+        else if (row.root == zvsound::StaticTypeInfo())
+        {
+            auto* sound = static_cast<zvsound*>(made.object);
+            EXPECT_EQ(sound->GetTypeInfo(), made.type);
+            EXPECT_FALSE(sound->Query());
+            delete sound;
+        }
         else
             delete static_cast<control_message*>(made.object);
     }

@@ -591,6 +591,22 @@ TEST(FuelNetwork, ATankFeedsALeakThroughAPipe)
 
 namespace fuel_network_test
 {
+// The trainer stands on no landing gear yet: the test holds its airframe where it was placed, at
+// rest and level, after every step of the harness's default 2 ms.
+void RunHeld(simtest::simulation& sim, float64 seconds)
+{
+    rigidbody* body = sim.element<rigidbody>("airframe");
+    const zvvector3d position = body->position;
+    const zvquaterniond orientation = body->orientation;
+    for (long i = std::lround(seconds / 0.002); i > 0; --i)
+    {
+        sim.step();
+        body->position = position;
+        body->orientation = orientation;
+        body->SetVelocity({0, 0, 0}, {0, 0, 0});
+    }
+}
+
 // The generated trainer: wing tanks on the airframe, pipes falling to a collector, the selector, the
 // boost pump on the battery bus and the engine line that the engine's fuel flow empties.
 TEST(FuelNetwork, TheTrainersBoostPumpFeedsItsEngineLineFromTheWingTanks)
@@ -605,7 +621,7 @@ TEST(FuelNetwork, TheTrainersBoostPumpFeedsItsEngineLineFromTheWingTanks)
     EXPECT_EQ(sim.value("boost_pump.Output"), 1.0);
     EXPECT_EQ(sim.value("fuel_selector.Output"), 1.0);
     EXPECT_EQ(sim.value("fuel_total.Output"), 120.0);
-    sim.run(2.0);
+    RunHeld(sim, 2.0);
     const float64 rise = sim.value("engine_fuel_line.Output") - sim.value("boost_inlet.Output");
     std::printf("[ trainer  ] pump rise after 2 s: %.1f Pa\n", rise);
     EXPECT_GT(rise, 0.5 * 51325.0);
@@ -622,7 +638,7 @@ TEST(FuelNetwork, TheTrainersBoostPumpFeedsItsEngineLineFromTheWingTanks)
     const float64 left = sim.value("left_tank.OutputLevel");
     const float64 right = sim.value("right_tank.OutputLevel");
     const float64 total = sim.value("fuel_total.Output");
-    sim.run(10.0);
+    RunHeld(sim, 10.0);
     std::printf("[ trainer  ] fuel used in 10 s: %.5f kg\n", total - sim.value("fuel_total.Output"));
     EXPECT_LT(sim.value("left_tank.OutputLevel"), left);
     EXPECT_LT(sim.value("right_tank.OutputLevel"), right);
