@@ -22,6 +22,21 @@ constexpr float64 kMassFlowFloor = 0.01;
 constexpr float64 kRecordLoss = 0.05;  // share of the pressure lost at the design flow
 constexpr float64 kLowSpeedShare = 0.1;  // of the design speed, the least speed a torque divides by
 
+void RegisterStationRecord(zvtypeinfo& type)
+{
+    zvproperties<component_station>(type)
+        .Variable("MetalTemperature", &component_station::MetalTemperature)
+        .Variable("MetalHeatCapacity", &component_station::MetalHeatCapacity);
+}
+
+void RegisterSpoolRecord(zvtypeinfo& type)
+{
+    zvproperties<component_spool>(type)
+        .Variable("DesignRotationSpeed", &component_spool::DesignRotationSpeed)
+        .Variable("RotationSpeed", &component_spool::RotationSpeed)
+        .Variable("Inertia", &component_spool::Inertia);
+}
+
 void RegisterCompressorRecord(zvtypeinfo& type)
 {
     zvproperties<component_compressor>(type)
@@ -123,6 +138,8 @@ void Store(R& target, const turbo_maps::flow_result& result)
 }
 }  // namespace
 
+ZV_REGISTER_RECORD_TYPE(component_station, RegisterStationRecord)
+ZV_REGISTER_RECORD_TYPE(component_spool, RegisterSpoolRecord)
 ZV_REGISTER_RECORD_TYPE(component_compressor, RegisterCompressorRecord)
 ZV_REGISTER_RECORD_TYPE(component_turbine, RegisterTurbineRecord)
 ZV_REGISTER_RECORD_TYPE(component_burner, RegisterBurnerRecord)
@@ -230,6 +247,25 @@ turbo_maps::nozzle_result turbo_maps::Nozzle(const nozzle_gas& gas, float64 rati
 }
 
 // ---- the records ----
+
+float64 component_station::ExchangeHeat(float64 m, float64 case_temperature)
+{
+    const float64 difference = total_temperature - MetalTemperature;
+    // The share of the gas's heat the metal takes falls as the flow grows.
+    const float64 q = m * kCp / (0.2 * m + 1.0) * difference;
+    metal_temperature_rate = (kCaseHeatTransfer * (case_temperature - MetalTemperature) + q) / MetalHeatCapacity;
+    total_temperature -= q * kInverseCp / m;
+    return difference;
+}
+
+float64 component_spool::Accelerate()
+{
+    const float64 friction = std::clamp(-kFrictionGain * RotationSpeed, -kFrictionLimit, kFrictionLimit);
+    acceleration = (friction + torque_sum) / Inertia;
+    return acceleration;
+}
+
+float64 component_spool::GuardedSpeed() const { return TorqueSpeed(DesignRotationSpeed, RotationSpeed); }
 
 void component_compressor::Compute(component_station& exit, component_station entry, float64 relative_speed,
                                    float64 gamma)

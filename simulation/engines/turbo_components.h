@@ -6,12 +6,48 @@
 // run the same code.
 #include "simulation/engines/turbo_path.h"
 
-// The gas state of a station of the one-element engines. Compute reads the entry's totals and
-// writes the exit's; the engines that hold these records add the metal around the gas.
-struct component_station
+// A station of the one-element engines: the gas state and the metal around it. Compute reads the
+// entry's totals and writes the exit's; the engine that holds the record integrates its pressure
+// and metal temperature.
+class component_station
 {
+    ZV_DECLARE_RECORD_TYPE(component_station)
+public:
+    static constexpr float64 kCp = 1005.0;
+    static constexpr float64 kInverseCp = 0.0009950248756218905;
+    static constexpr float64 kCaseHeatTransfer = 40.0;  // W/K between casing and metal
+
+    // Heat between the gas flowing through (m > 0), the metal and the casing at case_temperature:
+    // sets the metal's rate and cools or warms the gas. Returns gas minus metal temperature before.
+    float64 ExchangeHeat(float64 m, float64 case_temperature);
+
     float64 total_temperature = 288.15;
     float64 total_pressure = 100000.0;
+    float64 pressure_rate = 0.0;
+    float64 MetalTemperature = 288.15;
+    float64 metal_temperature_rate = 0.0;
+    float64 MetalHeatCapacity = 10000.0;
+};
+
+// A rotating spool of the one-element engines; its speed is a state of the engine.
+class component_spool
+{
+    ZV_DECLARE_RECORD_TYPE(component_spool)
+public:
+    static constexpr float64 kFrictionGain = 50.0;   // N m per rad/s
+    static constexpr float64 kFrictionLimit = 2.0;   // N m
+
+    // Friction and the torque sum over the inertia; stored as the acceleration.
+    float64 Accelerate();
+    // The speed a torque divides by: a tenth of the design speed at least.
+    float64 GuardedSpeed() const;
+    float64 RelativeSpeed() const { return RotationSpeed / DesignRotationSpeed; }
+
+    float64 DesignRotationSpeed = 3000.0;
+    float64 RotationSpeed = 0.0;
+    float64 acceleration = 0.0;
+    float64 torque_sum = 0.0;
+    float64 Inertia = 0.2;
 };
 
 namespace turbo_maps

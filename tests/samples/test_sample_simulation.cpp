@@ -195,8 +195,9 @@ TEST(SampleSimulation, BlocksCarryTheirValuesToThePublishedOutputs)
         ASSERT_TRUE(sim->loaded()) << sim->log();
         sim->run(1.0);
         // The drive turns the rotors through the freewheel, the main gearbox and the tail take-off
-        // against the joints' friction; the skids hold the cabin.
-        sim->set("rotor_drive.Value", 100);
+        // against the joints' friction and the drag of the engine at rest (1000 N m at most); the
+        // skids hold the cabin.
+        sim->set("rotor_drive.Value", 1100);
         sim->set("dynamic_pressure.Value", 1225);
         sim->run(1.0);
         const float64 speed = sim->output("MainRotorSpeed.Output").at(0);
@@ -240,12 +241,13 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"multiplexer", 1}, {"smoothstep", 1}, {"sum", 1}, {"linear", 1}, {"clamp", 1},
          {"linear_interpolation", 1}, {"polynomial", 1}, {"logic_and", 1}, {"soundengine", 1}, {"soundloop", 1},
          {"soundloop_warning", 1}, {"soundsingle", 1}, {"sound_multi", 1}, {"sound_navaid", 1}, {"soundinput", 3},
-         {"soundmapping", 2}, {"soundmultiply", 1}},
+         {"soundmapping", 2}, {"soundmultiply", 1}, {"heat_reservoir", 1}, {"air_flow", 1}, {"cooler", 1}},
         {{"absolute", 1}, {"add_proxy", 1}, {"aerodynamic_flap", 1}, {"aircraft", 1}, {"drivetrain_driveshaft", 1}, {"drivetrain_freewheel", 1},
          {"drivetrain_gear", 2}, {"drivetrain_meter", 1}, {"inverse", 1}, {"multibody_joint", 2}, {"output", 4},
-         {"probe", 3}, {"rigidbody", 3}, {"skid", 2}, {"square_root", 1}, {"telemetry", 1}, {"variable", 7},
+         {"probe", 3}, {"rigidbody", 3}, {"skid", 2}, {"square_root", 1}, {"telemetry", 1}, {"variable", 9},
          {"enginecontroller", 1}, {"mixlinear", 2}, {"servoclassic", 3}, {"servolinear", 1},
-         {"zvd_monitoring", 1}, {"propeller", 1}, {"soundlinear", 1}, {"flybarless", 1}, {"gyrolinear", 1}},
+         {"zvd_monitoring", 1}, {"propeller", 1}, {"soundlinear", 1}, {"flybarless", 1}, {"gyrolinear", 1},
+         {"turboshaft", 1}, {"heat_reservoir", 1}, {"engineelectric", 1}},
         {{"aircraft", 1}, {"buffer", 1}, {"ceil", 1}, {"differentiator", 1}, {"floor", 1}, {"integral", 1},
          {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 13},
          {"output_free", 1}, {"probe", 1}, {"rigidbody", 4}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 12},
@@ -285,7 +287,8 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
                                                 "netto_variometer", "turbo_component", "governor2", "enginebasic",
                                                 "engineturbine", "driveshaft", "gear", "gear2", "governor",
                                                 "bladeforce", "paddleforce", "gps_nav", "turbine", "rocketengine", "jet_engine",
-                                                "sound_object", "mixheli", "mixvtail", "mixbutterfly", "multicopter",
+                                                "sound_object", "mixheli", "mixvtail", "mixbutterfly", "multicopter", "turbo_core",
+                                                "turboshaft_two_spool",
                                                 // the function family's bases and the functions no sample needs
                                                 "function", "unary", "binary", "multiple", "maximum",
                                                 "minimum", "logic_nand", "logic_or", "logic_nor", "logic_equal",
@@ -294,9 +297,9 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     // Types the samples will carry once the elements they serve exist: a vector output for
     // output_vec3 to publish.
     // The airliner's flight management unit comes with its pages and computers.
-    // The helicopter's engine control and starter wait for the turboshaft they serve.
+    // The helicopter's engine control waits for its wiring to the turboshaft.
     const std::set<std::string> awaiting = {"output_vec3", "mcdu_a320", "flight_management_system",
-                                            "turboshaft_fadec", "engineelectric"};
+                                            "turboshaft_fadec"};
     std::set<std::string> registered;
     for (const zvtypeinfo* base :
          {zvuniverse::StaticTypeInfo(), zvcontrol::StaticTypeInfo(), zvsound::StaticTypeInfo()})

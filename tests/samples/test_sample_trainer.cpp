@@ -265,11 +265,12 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
                                                "texture_animation", "texture_animation_text"}));
     // The airframe, the telemetry, the panel's text blocks, the throttle's value, limiter and output,
     // the cockpit's twenty input, event and value elements, the engine and three drivetrain blocks, the
-    // electrical network's seventeen elements and two outputs, the propeller with its section and speed,
-    // sixteen instruments and the attitude sender, the wings, tail and fin with the wings' section, the
-    // fuel system's thirteen elements with its nine function blocks and two outputs, and the engine
-    // speed and angle of attack that the sounds follow.
-    EXPECT_EQ(model.DynamicObjects.count, 101);
+    // cylinder head with its cooler and cooling air, the electrical network's seventeen elements and
+    // two outputs, the propeller with its section and speed, sixteen instruments and the attitude
+    // sender, the wings, tail and fin with the wings' section, the fuel system's thirteen elements with
+    // its nine function blocks and two outputs, and the engine speed and angle of attack that the
+    // sounds follow.
+    EXPECT_EQ(model.DynamicObjects.count, 104);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(

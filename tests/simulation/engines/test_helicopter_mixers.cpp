@@ -518,7 +518,7 @@ TEST(HelicopterMixers, TheHelicoptersGovernorAndMixers)
     EXPECT_EQ(sim->value("throttle_grip.Output"), -1.0) << "the grip starts closed";
     EXPECT_EQ(sim->value("torque_target.Output"), 0.0);
 
-    sim->set("rotor_drive.Value", 100);
+    sim->set("rotor_drive.Value", 1100);  // beyond the resting engine's drag
     sim->run(1.0);
     const float64 speed = sim->value("main_rotor_mast.OutputRotationSpeed");
     EXPECT_GT(speed, 1.0);

@@ -92,6 +92,12 @@ TEST(TurboComponentTypes, RecordsAreCreatedByNameWithTheirDefaults)
         std::vector<std::string> properties;
         std::vector<float64> defaults;  // the members in order
     } cases[] = {
+        {component_station::StaticTypeInfo(),
+         {"MetalTemperature", "MetalHeatCapacity"},
+         {288.15, 100000.0, 0, 288.15, 0, 10000.0}},
+        {component_spool::StaticTypeInfo(),
+         {"DesignRotationSpeed", "RotationSpeed", "Inertia"},
+         {3000.0, 0, 0, 0, 0.2}},
         {component_compressor::StaticTypeInfo(),
          {"Area", "DesignPressureRatio", "Linearity"},
          {0.1, 3.0, 0.25, 0.95, 0, 0, 0, 0, 0}},
@@ -118,6 +124,8 @@ TEST(TurboComponentTypes, RecordsAreCreatedByNameWithTheirDefaults)
         EXPECT_EQ(std::vector<float64>(members, members + c.defaults.size()), c.defaults);
         zvmemory::Free(made.object);
     }
+    static_assert(sizeof(component_station) == 6 * sizeof(float64));
+    static_assert(sizeof(component_spool) == 5 * sizeof(float64));
     static_assert(sizeof(component_compressor) == 9 * sizeof(float64));
     static_assert(sizeof(component_turbine) == 8 * sizeof(float64));
     static_assert(sizeof(component_burner) == 4 * sizeof(float64));

@@ -39,16 +39,28 @@ inline std::string Recorder(const std::string& name)
     return Element("variable", name, Setting("Value", "7"));
 }
 
+// A record held by value, written as a nested block of its own properties.
+inline std::string Record(const std::string& type, const std::string& name, const std::string& body)
+{
+    return "        <[" + type + "][" + name + "][]\n" + body + "        >\n";
+}
+
+inline std::string Vector(const std::string& name, const std::string& value)
+{
+    return "        <[vector3_float64][" + name + "][" + value + "]>\n";
+}
+
 struct type_row
 {
     const char* type;
     const zvtypeinfo* base;
     int32 ny;
     std::vector<element_types::property_row> properties;
+    int32 nz = 0;
 };
 
-// Created by name through zvuniverse, below the given base, with base flag 0, no discrete states
-// and its own properties in order.
+// Created by name through zvuniverse, below the given base, with base flag 0, the given discrete
+// states and its own properties in order.
 inline void ExpectTypes(const std::vector<type_row>& rows)
 {
     for (const type_row& row : rows)
@@ -60,7 +72,7 @@ inline void ExpectTypes(const std::vector<type_row>& rows)
         EXPECT_EQ(zvtest::Narrow(zvstring(element->GetTypeInfo()->name)), row.type);
         EXPECT_EQ(element->flag, 0);
         EXPECT_EQ(element->ny, row.ny);
-        EXPECT_EQ(element->nz, 0);
+        EXPECT_EQ(element->nz, row.nz);
         ASSERT_EQ(element->GetTypeInfo()->bases.count, 1);
         EXPECT_EQ(element->GetTypeInfo()->bases[0], row.base);
         const zvslist<zv2propertyinfo*>& list = element->GetTypeInfo()->properties;

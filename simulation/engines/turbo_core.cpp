@@ -1,0 +1,433 @@
+#include "simulation/engines/turbo_core.h"
+
+#include "foundation/zvvector3.h"
+#include "simulation/aerodynamics/aircraft.h"
+#include "simulation/engines/zvgas.h"
+#include "simulation/modelmanager/body_frame.h"
+#include "simulation/modelmanager/rigidbody.h"
+#include "simulation/modelmanager/zvmodel_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using body_frame::RowTimes;
+using body_frame::RowTimesTransposed;
+
+// Pressure rates per kg/s of net inflow into each station's volume, Pa/kg.
+constexpr float64 kCompressorExitRho = 400000.0;
+constexpr float64 kInterTurbineRho = 100000.0;
+constexpr float64 kExhaustRho = 50000.0;
+constexpr float64 kLowPressureRho = 200000.0;
+// The output shaft's drag, N m per rad/s and its limit.
+constexpr float64 kShaftDrag = 40.0;
+constexpr float64 kShaftDragLimit = 1000.0;
+constexpr float64 kTwoSpoolShaftDrag = 200.0;
+constexpr float64 kTwoSpoolShaftDragLimit = 2500.0;
+// Idle to design speed raises the compressor pressure ratio from 1 to 5.
+constexpr float64 kSpoolPressureRise = 4.0;
+
+void RegisterCore(zvtypeinfo& type)
+{
+    zvproperties<turbo_core>(type)
+        .Link("Body", &turbo_core::Body)
+        .Variable("X0", &turbo_core::X0)
+        .Variable("Y0", &turbo_core::Y0)
+        .Variable("Z0", &turbo_core::Z0)
+        .Variable("R0", &turbo_core::R0)
+        .Variable("HighPressureSpool", &turbo_core::HighPressureSpool)
+        .Variable("HighPressureCompressor", &turbo_core::HighPressureCompressor)
+        .Variable("Burner", &turbo_core::Burner)
+        .Variable("Station4", &turbo_core::Station4)
+        .Variable("HighPressureTurbine", &turbo_core::HighPressureTurbine)
+        .Variable("InputFuelFlow", &turbo_core::InputFuelFlow)
+        .Variable("InputIgnition", &turbo_core::InputIgnition)
+        .Function<&turbo_core::OutputFuelFlow>("OutputFuelFlow")
+        .Function<&turbo_core::OutputMassFlow>("OutputMassFlow")
+        .Function<&turbo_core::OutputBurning>("OutputBurning")
+        .Variable("DesignMassFlow", &turbo_core::DesignMassFlow)
+        .Function<&turbo_core::GetCompressorMassFlow>("HighPressureCompressorMassFlow")
+        .Function<&turbo_core::N2>("N2")
+        .Function<&turbo_core::TotalTemperature2>("TotalTemperature2")
+        .Function<&turbo_core::TotalPressure2>("TotalPressure2")
+        .Function<&turbo_core::TotalTemperature3>("TotalTemperature3")
+        .Function<&turbo_core::TotalPressure3>("TotalPressure3")
+        .Function<&turbo_core::TotalTemperature4>("TotalTemperature4")
+        .Function<&turbo_core::TotalPressure4>("TotalPressure4")
+        .Function<&turbo_core::TotalTemperature5>("TotalTemperature5")
+        .Function<&turbo_core::TotalPressure5>("TotalPressure5")
+        .Function<&turbo_core::OutputAccessoryRotationSpeed>("OutputAccessoryRotationSpeed")
+        .Action<&turbo_core::AddAccessoryTorque>("AddAccessoryTorque")
+        .Action<&turbo_core::Damage>("Damage")
+        .Variable("InputTemperature", &turbo_core::InputTemperature)
+        .Variable("AddHeat", &turbo_core::AddHeat);
+}
+
+void RegisterTurboshaft(zvtypeinfo& type)
+{
+    zvproperties<turboshaft>(type)
+        .Variable("AddTorque", &turboshaft::AddTorque)
+        .Variable("AddInertia", &turboshaft::AddInertia)
+        .Variable("ShaftRotationSpeed", &turboshaft::ShaftRotationSpeed)
+        .Variable("PowerTurbineSpool", &turboshaft::PowerTurbineSpool)
+        .Variable("PowerTurbine", &turboshaft::PowerTurbine)
+        .Function<&turboshaft::GetTorque>("Torque")
+        .Variable("GearReduction", &turboshaft::GearReduction)
+        .Variable("Exhaust", &turboshaft::Exhaust)
+        .Function<&turboshaft::TotalTemperature45>("TotalTemperature45")
+        .Function<&turboshaft::TotalPressure45>("TotalPressure45")
+        .Function<&turboshaft::TotalTemperature9>("TotalTemperature9")
+        .Function<&turboshaft::TotalPressure9>("TotalPressure9")
+        .Variable("Thrust", &turboshaft::Thrust);
+}
+
+void RegisterTwoSpool(zvtypeinfo& type)
+{
+    zvproperties<turboshaft_two_spool>(type)
+        .Variable("LowPressureSpool", &turboshaft_two_spool::LowPressureSpool)
+        .Variable("LowPressureCompressor", &turboshaft_two_spool::LowPressureCompressor)
+        .Variable("LowPressureTurbine", &turboshaft_two_spool::LowPressureTurbine)
+        .Function<&turboshaft_two_spool::GetLowPressureCompressorMassFlow>("LowPressureCompressorMassFlow")
+        .Function<&turboshaft_two_spool::GetLowPressureTurbinePower>("LowPressureTurbinePower")
+        .Function<&turboshaft_two_spool::N1>("N1")
+        .Function<&turboshaft_two_spool::TotalPressure23>("TotalPressure23")
+        .Function<&turboshaft_two_spool::TotalTemperature41>("TotalTemperature41")
+        .Function<&turboshaft_two_spool::TotalPressure41>("TotalPressure41");
+}
+
+void WriteScalars(uint32* words, int32 count)
+{
+    for (int32 i = 0; i < count; ++i)
+        words[i] = zvuniverse::kStateScalar;
+}
+}  // namespace
+
+ZV_REGISTER_TYPE(turbo_core, zvuniverse, RegisterCore)
+ZV_REGISTER_TYPE(turboshaft, turbo_core, RegisterTurboshaft)
+ZV_REGISTER_TYPE(turboshaft_two_spool, turboshaft, RegisterTwoSpool)
+
+// ---- turbo_core ----
+
+turbo_core::turbo_core() : turbo_core(kCoreStates) {}
+
+turbo_core::turbo_core(int32 ny_in) : engine_element(0, ny_in, 1) {}
+
+int32 turbo_core::GetStateDescriptors(uint32* words)
+{
+    WriteScalars(words, kCoreStates);
+    return kCoreStates;
+}
+
+void turbo_core::GetContinuousState(float64* y)
+{
+    y[0] = HighPressureSpool.RotationSpeed;
+    y[1] = station3.total_pressure;
+    y[2] = station3.MetalTemperature;
+    y[3] = filtered_mass_flow;
+    y[4] = Burner.Burning;
+    y[5] = Station4.MetalTemperature;
+    y[6] = station5.total_pressure;
+}
+
+void turbo_core::SetContinuousState(float64, const float64* y)
+{
+    HighPressureSpool.RotationSpeed = y[0];
+    station3.total_pressure = y[1];
+    station3.MetalTemperature = y[2];
+    // The heat exchange divides by this flow.
+    filtered_mass_flow = std::max(y[3], kFilteredFloor);
+    Burner.Burning = y[4];
+    Station4.MetalTemperature = y[5];
+    station5.total_pressure = y[6];
+    HighPressureSpool.acceleration = 0.0;
+    HighPressureSpool.torque_sum = 0.0;
+    station3.pressure_rate = 0.0;
+    station5.pressure_rate = 0.0;
+}
+
+void turbo_core::GetDerivatives(float64, const float64*, float64* derivatives)
+{
+    derivatives[0] = HighPressureSpool.Accelerate();
+    derivatives[1] = station3.pressure_rate;
+    derivatives[2] = station3.metal_temperature_rate;
+    derivatives[3] =
+        (std::max(std::fabs(HighPressureCompressor.mass_flow), kMassFlowFloor) - filtered_mass_flow) * kFilterRate;
+    derivatives[4] = Burner.burning_rate;
+    derivatives[5] = Station4.metal_temperature_rate;
+    derivatives[6] = station5.pressure_rate;
+}
+
+void turbo_core::GetDiscreteState(float64* z) { z[0] = damaged ? 1.0 : 0.0; }
+
+void turbo_core::SetDiscreteState(const float64* z) { damaged = !std::isnan(z[0]) && z[0] != 0.0; }
+
+void turbo_core::GetNextDiscreteState(float64* z) { GetDiscreteState(z); }
+
+void turbo_core::Initialise()
+{
+    if (Body)
+    {
+        axis_x = RowTimesTransposed(X0, Body->B0);
+        axis_y = RowTimesTransposed(Y0, Body->B0);
+        axis_z = RowTimesTransposed(Z0, Body->B0);
+        body_position = body_frame::ModelPointInBody(R0, *Body);
+    }
+    damaged = false;
+    station3.total_pressure = kInitialPressure;
+    Station4.total_pressure = kInitialPressure;
+}
+
+void turbo_core::AddAccessoryTorque(float64 torque) { HighPressureSpool.torque_sum += torque / kAccessoryRatio; }
+
+void turbo_core::Damage(float64)
+{
+    damaged = true;
+    if (telemetry_link)
+        zvmodel_world::SetDamaged(telemetry_link);
+}
+
+turbo_core::intake turbo_core::Ram()
+{
+    intake air;
+    air.ambient_pressure = aircraft_link->GetPressureAt(Body->position);
+    const float64 ambient_temperature = aircraft_link->GetTemperatureAt(Body->position);
+    air.axis = RowTimes(axis_x, Body->rotation);
+    air.speed = zvvec3::Dot(Body->velocity, air.axis);
+    station2.total_temperature = ambient_temperature + air.speed * air.speed * kRamRise;
+    station2.total_pressure =
+        air.ambient_pressure * zvgas::IsentropicPressureRatio(station2.total_temperature / ambient_temperature, kGamma);
+    return air;
+}
+
+float64 turbo_core::ExhaustThrust(component_nozzle& exhaust, const component_station& station9, const intake& air)
+{
+    const float64 p9 = station9.total_pressure;
+    const float64 exit_pressure = exhaust.Compute(air.ambient_pressure / p9, station9.total_temperature, p9, kGamma);
+    // The ram drag of the air taken in makes the residual thrust fall with forward speed.
+    const float64 thrust = exhaust.mass_flow * exhaust.exit_velocity - exhaust.mass_flow * air.speed +
+                           (exit_pressure - air.ambient_pressure) * exhaust.Area;
+    Body->force_sum = zvvec3::Add(Body->force_sum, zvvec3::Scale(air.axis, thrust));
+    return thrust;
+}
+
+float64 turbo_core::SpoolPressure(const component_spool& spool, float64 base)
+{
+    const float64 n = spool.RelativeSpeed();
+    return (1.0 + kSpoolPressureRise * (n * n)) * base;
+}
+
+// ---- turboshaft ----
+
+turboshaft::turboshaft() : turboshaft(kCoreStates + 2) {}
+
+turboshaft::turboshaft(int32 ny_in) : turbo_core(ny_in) {}
+
+int32 turboshaft::GetStateDescriptors(uint32* words)
+{
+    WriteScalars(words, kCoreStates + 2);
+    return kCoreStates + 2;
+}
+
+void turboshaft::GetContinuousState(float64* y)
+{
+    y[0] = station45.total_pressure;
+    y[1] = station45.MetalTemperature;
+    turbo_core::GetContinuousState(y + 2);
+}
+
+void turboshaft::SetContinuousState(float64 time, const float64* y)
+{
+    station45.total_pressure = y[0];
+    station45.MetalTemperature = y[1];
+    station45.pressure_rate = 0.0;
+    turbo_core::SetContinuousState(time, y + 2);
+}
+
+void turboshaft::RunPowerTurbine(const intake& air, float64 case_temperature)
+{
+    PowerTurbineSpool.RotationSpeed = ShaftRotationSpeed.Get() * GearReduction;
+    PowerTurbine.Compute(station5, station45, PowerTurbineSpool.RelativeSpeed(), kGamma);
+    station9 = station5;
+    Thrust = ExhaustThrust(Exhaust, station9, air);
+    AddHeat.Set((station45.MetalTemperature + station2.total_temperature) * 0.5 - case_temperature);
+}
+
+void turboshaft::PushToShaft(float64 drag_gain, float64 drag_limit)
+{
+    const float64 drag = std::clamp(-drag_gain * ShaftRotationSpeed.Get(), -drag_limit, drag_limit);
+    // A standing shaft still takes the turbine's power in full.
+    shaft_torque = PowerTurbine.power * GearReduction / std::max(PowerTurbineSpool.RotationSpeed, 1.0) + drag;
+    AddTorque.Set(shaft_torque);
+    AddInertia.Set(kInertiaPerReduction * GearReduction);
+}
+
+void turboshaft::Update(float64)
+{
+    if (damaged || !Running())
+    {
+        AddInertia.Set(kInertiaPerReduction * GearReduction);
+        return;
+    }
+    const float64 case_temperature = InputTemperature.Get();
+    const intake air = Ram();
+    component_spool& spool = HighPressureSpool;
+    const float64 n = spool.RelativeSpeed();
+
+    HighPressureCompressor.Compute(station3, station2, n, kGamma);
+    spool.torque_sum -= HighPressureCompressor.power / spool.GuardedSpeed();
+    station3.ExchangeHeat(filtered_mass_flow, case_temperature);
+
+    Burner.Compute(Station4, station3, HighPressureCompressor.mass_flow, InputFuelFlow.Get(), InputIgnition.Get());
+    Station4.ExchangeHeat(Burner.mass_flow, case_temperature);
+
+    HighPressureTurbine.Compute(station45, Station4, n, kGamma);
+    spool.torque_sum += HighPressureTurbine.power / spool.GuardedSpeed();
+    station45.ExchangeHeat(Burner.mass_flow, case_temperature);
+
+    RunPowerTurbine(air, case_temperature);
+
+    station3.pressure_rate = (HighPressureCompressor.mass_flow - HighPressureTurbine.mass_flow) * kCompressorExitRho;
+    station5.pressure_rate = (PowerTurbine.mass_flow - Exhaust.mass_flow) * kExhaustRho;
+    station45.pressure_rate = (HighPressureTurbine.mass_flow - PowerTurbine.mass_flow) * kInterTurbineRho;
+
+    PushToShaft(kShaftDrag, kShaftDragLimit);
+}
+
+void turboshaft::GetDerivatives(float64 time, const float64* y, float64* derivatives)
+{
+    derivatives[0] = station45.pressure_rate;
+    derivatives[1] = station45.metal_temperature_rate;
+    turbo_core::GetDerivatives(time, y + 2, derivatives + 2);
+}
+
+void turboshaft::Initialise() { turbo_core::Initialise(); }
+
+void turboshaft::Refresh()
+{
+    if (!Running())
+        return;
+    const float64 ambient = aircraft_link->GetPressureAt(Body->position);
+    station5.total_pressure = ambient;
+    station3.total_pressure = SpoolPressure(HighPressureSpool, ambient);
+    Station4.total_pressure = station3.total_pressure;
+}
+
+// ---- turboshaft_two_spool ----
+
+turboshaft_two_spool::turboshaft_two_spool() : turboshaft(kCoreStates + 7) {}
+
+int32 turboshaft_two_spool::GetStateDescriptors(uint32* words)
+{
+    WriteScalars(words, kCoreStates + 7);
+    return kCoreStates + 7;
+}
+
+void turboshaft_two_spool::GetContinuousState(float64* y)
+{
+    y[0] = LowPressureSpool.RotationSpeed;
+    y[1] = station23.total_pressure;
+    y[2] = station23.MetalTemperature;
+    y[3] = station41.total_pressure;
+    y[4] = station41.MetalTemperature;
+    y[5] = station45.total_pressure;
+    y[6] = station45.MetalTemperature;
+    turbo_core::GetContinuousState(y + 7);
+}
+
+void turboshaft_two_spool::SetContinuousState(float64 time, const float64* y)
+{
+    LowPressureSpool.RotationSpeed = y[0];
+    station23.total_pressure = y[1];
+    station23.MetalTemperature = y[2];
+    station41.total_pressure = y[3];
+    station41.MetalTemperature = y[4];
+    station45.total_pressure = y[5];
+    station45.MetalTemperature = y[6];
+    LowPressureSpool.acceleration = 0.0;
+    LowPressureSpool.torque_sum = 0.0;
+    station23.pressure_rate = 0.0;
+    station41.pressure_rate = 0.0;
+    station45.pressure_rate = 0.0;
+    turbo_core::SetContinuousState(time, y + 7);
+}
+
+void turboshaft_two_spool::Update(float64)
+{
+    if (damaged || !Running())
+    {
+        // Damaged, the low-pressure spool's speed holds the output shaft back.
+        if (damaged)
+            AddTorque.Set(-LowPressureSpool.RotationSpeed);
+        AddInertia.Set(kInertiaPerReduction * GearReduction);
+        return;
+    }
+    const float64 case_temperature = InputTemperature.Get();
+    const intake air = Ram();
+    component_spool& low = LowPressureSpool;
+    component_spool& high = HighPressureSpool;
+    const float64 n_low = low.RelativeSpeed();
+    const float64 n_high = high.RelativeSpeed();
+
+    LowPressureCompressor.Compute(station23, station2, n_low, kGamma);
+    low.torque_sum -= LowPressureCompressor.power / low.GuardedSpeed();
+    station23.ExchangeHeat(filtered_mass_flow, case_temperature);
+
+    HighPressureCompressor.Compute(station3, station23, n_high, kGamma);
+    high.torque_sum -= HighPressureCompressor.power / high.GuardedSpeed();
+    station3.ExchangeHeat(filtered_mass_flow, case_temperature);
+
+    Burner.Compute(Station4, station3, HighPressureCompressor.mass_flow, InputFuelFlow.Get(), InputIgnition.Get());
+    Station4.ExchangeHeat(Burner.mass_flow, case_temperature);
+
+    HighPressureTurbine.Compute(station41, Station4, n_high, kGamma);
+    high.torque_sum += HighPressureTurbine.power / high.GuardedSpeed();
+    station41.ExchangeHeat(Burner.mass_flow, case_temperature);
+
+    LowPressureTurbine.Compute(station45, station41, n_low, kGamma);
+    low.torque_sum += LowPressureTurbine.power / low.GuardedSpeed();
+    station45.ExchangeHeat(Burner.mass_flow, case_temperature);
+
+    RunPowerTurbine(air, case_temperature);
+
+    station23.pressure_rate = (LowPressureCompressor.mass_flow - HighPressureCompressor.mass_flow) * kLowPressureRho;
+    station3.pressure_rate = (HighPressureCompressor.mass_flow - HighPressureTurbine.mass_flow) * kCompressorExitRho;
+    station41.pressure_rate = (HighPressureTurbine.mass_flow - LowPressureTurbine.mass_flow) * kLowPressureRho;
+    station45.pressure_rate = (LowPressureTurbine.mass_flow - PowerTurbine.mass_flow) * kInterTurbineRho;
+    station5.pressure_rate = (PowerTurbine.mass_flow - Exhaust.mass_flow) * kExhaustRho;
+
+    PushToShaft(kTwoSpoolShaftDrag, kTwoSpoolShaftDragLimit);
+}
+
+void turboshaft_two_spool::GetDerivatives(float64 time, const float64* y, float64* derivatives)
+{
+    derivatives[0] = LowPressureSpool.Accelerate();
+    derivatives[1] = station23.pressure_rate;
+    derivatives[2] = station23.metal_temperature_rate;
+    derivatives[3] = station41.pressure_rate;
+    derivatives[4] = station41.metal_temperature_rate;
+    derivatives[5] = station45.pressure_rate;
+    derivatives[6] = station45.metal_temperature_rate;
+    turbo_core::GetDerivatives(time, y + 7, derivatives + 7);
+}
+
+void turboshaft_two_spool::Initialise()
+{
+    turbo_core::Initialise();
+    damaged = false;
+    for (component_station* station : {&station23, &station41, &station45, &station5})
+        station->total_pressure = kInitialPressure;
+}
+
+void turboshaft_two_spool::Refresh()
+{
+    if (!Running())
+        return;
+    const float64 ambient = aircraft_link->GetPressureAt(Body->position);
+    station45.total_pressure = ambient;
+    station5.total_pressure = ambient;
+    station23.total_pressure = SpoolPressure(LowPressureSpool, ambient);
+    station41.total_pressure = station23.total_pressure;
+    station3.total_pressure = SpoolPressure(HighPressureSpool, station23.total_pressure);
+    Station4.total_pressure = station3.total_pressure;
+}

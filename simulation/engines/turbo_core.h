@@ -1,0 +1,174 @@
+#pragma once
+// Gas turbines in one element: the gas generator (spool, compressor, burner, high-pressure turbine)
+// with its states, and the free-turbine turboshaft engines built on it, one and two spools. Each
+// update runs the whole gas path from the intake to the nozzle through the embedded records.
+#include "simulation/engines/engine_family.h"
+#include "simulation/engines/turbo_components.h"
+
+class rigidbody;
+
+// The gas generator. It has no update of its own: the engines derived from it run the gas path
+// and fill the records; this holds their states, the spool's friction and the damage.
+class turbo_core : public engine_element
+{
+    ZV_DECLARE_TYPE(turbo_core)
+public:
+    static constexpr float64 kAccessoryRatio = 5.0;
+    static constexpr float64 kGamma = 1.4;
+    static constexpr float64 kInitialPressure = 101325.0;
+    static constexpr float64 kRamRise = 0.0004975124378109452;  // 1 / (2 cp)
+    static constexpr float64 kMassFlowFloor = 0.01;              // what the filter follows at least
+    static constexpr float64 kFilteredFloor = 0.001;             // the filter's own floor, kg/s
+    static constexpr float64 kFilterRate = 50.0;                 // 1/s
+    static constexpr int32 kCoreStates = 7;
+
+    turbo_core();
+
+    int32 GetStateDescriptors(uint32* words) override;
+    void GetContinuousState(float64* y) override;
+    void SetContinuousState(float64 time, const float64* y) override;
+    void GetDerivatives(float64 time, const float64* y, float64* derivatives) override;
+    void GetDiscreteState(float64* z) override;
+    void SetDiscreteState(const float64* z) override;
+    void GetNextDiscreteState(float64* z) override;
+    // Engine axes into body axes; clears the damage.
+    void Initialise() override;
+
+    float64 OutputFuelFlow() const { return InputFuelFlow.Get(); }
+    float64 OutputMassFlow() const { return filtered_mass_flow; }
+    float64 OutputBurning() const { return Burner.Burning; }
+    float64 GetCompressorMassFlow() const { return HighPressureCompressor.mass_flow; }
+    float64 N2() const { return HighPressureSpool.RelativeSpeed(); }
+    float64 TotalTemperature2() const { return station2.total_temperature; }
+    float64 TotalPressure2() const { return station2.total_pressure; }
+    float64 TotalTemperature3() const { return station3.total_temperature; }
+    float64 TotalPressure3() const { return station3.total_pressure; }
+    float64 TotalTemperature4() const { return Station4.total_temperature; }
+    float64 TotalPressure4() const { return Station4.total_pressure; }
+    float64 TotalTemperature5() const { return station5.total_temperature; }
+    float64 TotalPressure5() const { return station5.total_pressure; }
+    float64 OutputAccessoryRotationSpeed() const { return HighPressureSpool.RotationSpeed / kAccessoryRatio; }
+    void AddAccessoryTorque(float64 torque);
+    // The value is ignored. Without a telemetry element there is nobody to tell.
+    void Damage(float64 value);
+
+    rigidbody* Body = nullptr;
+    zvvector3d X0{1, 0, 0};
+    zvvector3d Y0{0, 1, 0};
+    zvvector3d Z0{0, 0, 1};
+    zvvector3d R0;
+    component_spool HighPressureSpool;
+    component_compressor HighPressureCompressor;
+    component_burner Burner;
+    component_station Station4;
+    component_turbine HighPressureTurbine;
+    zvgetinput<float64> InputFuelFlow;
+    zvgetinput<float64> InputIgnition;
+    float64 DesignMassFlow = 15.0;
+    zvgetinput<float64> InputTemperature;
+    zvsetoutput<float64> AddHeat;
+
+    component_station station2;
+    component_station station3;
+    component_station station5;
+    // Body axes.
+    zvvector3d axis_x{1, 0, 0};
+    zvvector3d axis_y{0, 1, 0};
+    zvvector3d axis_z{0, 0, 1};
+    zvvector3d body_position;
+    float64 filtered_mass_flow = 0.0;
+    bool damaged = false;
+
+protected:
+    explicit turbo_core(int32 ny_in);
+
+    // The intake's totals at the body's air and speed along the engine axis, and that axis in
+    // world axes with the speed along it.
+    struct intake
+    {
+        float64 ambient_pressure = 0.0;
+        zvvector3d axis;
+        float64 speed = 0.0;
+    };
+    intake Ram();
+    // Expands station 9 into the ambient and pushes the residual thrust onto the body.
+    float64 ExhaustThrust(component_nozzle& exhaust, const component_station& station9, const intake& air);
+    // Pressure of the stations that follow a spool from rest to its design speed.
+    static float64 SpoolPressure(const component_spool& spool, float64 base);
+};
+
+class turboshaft : public turbo_core
+{
+    ZV_DECLARE_TYPE(turboshaft)
+public:
+    static constexpr float64 kInertiaPerReduction = 4.0;  // kg m² at the output shaft per unit of gearing
+
+    turboshaft();
+
+    int32 GetStateDescriptors(uint32* words) override;
+    void GetContinuousState(float64* y) override;
+    void SetContinuousState(float64 time, const float64* y) override;
+    // Without a body there is no air to run on: only the inertia reaches the shaft.
+    void Update(float64 time) override;
+    void GetDerivatives(float64 time, const float64* y, float64* derivatives) override;
+    void Initialise() override;
+    // Station pressures in line with the ambient and the spool speed; nothing without a body.
+    void Refresh() override;
+
+    float64 GetTorque() const { return shaft_torque > 0.0 ? shaft_torque : 0.0; }
+    float64 TotalTemperature45() const { return station45.total_temperature; }
+    float64 TotalPressure45() const { return station45.total_pressure; }
+    float64 TotalTemperature9() const { return station9.total_temperature; }
+    float64 TotalPressure9() const { return station9.total_pressure; }
+
+    zvsetoutput<float64> AddTorque;
+    zvsetoutput<float64> AddInertia;
+    zvgetinput<float64> ShaftRotationSpeed;
+    component_spool PowerTurbineSpool;
+    component_turbine PowerTurbine;
+    float64 GearReduction = 15.0;
+    component_nozzle Exhaust;
+    float64 Thrust = 0.0;
+
+    component_station station45;
+    component_station station9;
+    float64 shaft_torque = 0.0;  // of the last step, not limited
+
+protected:
+    explicit turboshaft(int32 ny_in);
+
+    // From the power turbine on, shared by both engines: power turbine, nozzle thrust and heat.
+    void RunPowerTurbine(const intake& air, float64 case_temperature);
+    // The drag of the output shaft and the power turbine's torque into the shaft.
+    void PushToShaft(float64 drag_gain, float64 drag_limit);
+    bool Running() const { return Body && aircraft_link; }
+};
+
+class turboshaft_two_spool : public turboshaft
+{
+    ZV_DECLARE_TYPE(turboshaft_two_spool)
+public:
+    turboshaft_two_spool();
+
+    int32 GetStateDescriptors(uint32* words) override;
+    void GetContinuousState(float64* y) override;
+    void SetContinuousState(float64 time, const float64* y) override;
+    void Update(float64 time) override;
+    void GetDerivatives(float64 time, const float64* y, float64* derivatives) override;
+    void Initialise() override;
+    void Refresh() override;
+
+    float64 GetLowPressureCompressorMassFlow() const { return LowPressureCompressor.mass_flow; }
+    float64 GetLowPressureTurbinePower() const { return LowPressureTurbine.power; }
+    float64 N1() const { return LowPressureSpool.RelativeSpeed(); }
+    float64 TotalPressure23() const { return station23.total_pressure; }
+    float64 TotalTemperature41() const { return station41.total_temperature; }
+    float64 TotalPressure41() const { return station41.total_pressure; }
+
+    component_spool LowPressureSpool;
+    component_compressor LowPressureCompressor;
+    component_turbine LowPressureTurbine;
+
+    component_station station23;
+    component_station station41;
+};
