@@ -241,7 +241,8 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"multiplexer", 1}, {"smoothstep", 1}, {"sum", 1}, {"linear", 1}, {"clamp", 1},
          {"linear_interpolation", 1}, {"polynomial", 1}, {"logic_and", 1}, {"soundengine", 1}, {"soundloop", 1},
          {"soundloop_warning", 1}, {"soundsingle", 1}, {"sound_multi", 1}, {"sound_navaid", 1}, {"soundinput", 3},
-         {"soundmapping", 2}, {"soundmultiply", 1}, {"heat_reservoir", 1}, {"air_flow", 1}, {"cooler", 1}},
+         {"soundmapping", 2}, {"soundmultiply", 1}, {"heat_reservoir", 1}, {"air_flow", 1}, {"cooler", 1},
+         {"detent_lever", 1}},
         {{"absolute", 1}, {"add_proxy", 1}, {"aerodynamic_flap", 1}, {"aircraft", 1}, {"drivetrain_driveshaft", 1}, {"drivetrain_freewheel", 1},
          {"drivetrain_gear", 2}, {"drivetrain_meter", 1}, {"inverse", 1}, {"multibody_joint", 2}, {"output", 4},
          {"probe", 3}, {"rigidbody", 3}, {"skid", 2}, {"square_root", 1}, {"telemetry", 1}, {"variable", 9},
@@ -261,7 +262,8 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"turbo_station_inlet", 1}, {"turbo_compressor", 1}, {"turbo_station", 3}, {"turbo_burner", 1},
          {"turbo_turbine", 1}, {"turbo_nozzle", 1}, {"turbo_engine", 1}, {"fuel_control_unit", 1},
          {"product", 1}, {"wheel", 3}, {"zvd_monitoring", 2}, {"fuel_leak", 1}, {"aerowing", 4}, {"airfoil", 1},
-         {"output_text", 1}, {"sound_file", 1}, {"sound_radio", 1}},
+         {"output_text", 1}, {"sound_file", 1}, {"sound_radio", 1}, {"input_detent_lever", 1},
+         {"adjustable_mapping", 1}},
     };
     for (int k = 0; k < 3; ++k)
     {
@@ -293,7 +295,9 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
                                                 "function", "unary", "binary", "multiple", "maximum",
                                                 "minimum", "logic_nand", "logic_or", "logic_nor", "logic_equal",
                                                 "logic_greater", "logic_xor", "logic_invert", "sign", "logic_range",
-                                                "logic_set", "pure"};
+                                                "logic_set", "pure",
+                                                // held by value in the lists of the levers and mappings
+                                                "detent", "adjustable_vector2d"};
     // Types the samples will carry once the elements they serve exist: a vector output for
     // output_vec3 to publish.
     // The airliner's flight management unit comes with its pages and computers.

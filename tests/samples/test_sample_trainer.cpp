@@ -268,9 +268,9 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
     // cylinder head with its cooler and cooling air, the electrical network's seventeen elements and
     // two outputs, the propeller with its section and speed, sixteen instruments and the attitude
     // sender, the wings, tail and fin with the wings' section, the fuel system's thirteen elements with
-    // its nine function blocks and two outputs, and the engine speed and angle of attack that the
-    // sounds follow.
-    EXPECT_EQ(model.DynamicObjects.count, 104);
+    // its nine function blocks and two outputs, the engine speed and angle of attack that the sounds
+    // follow, and the flap handle.
+    EXPECT_EQ(model.DynamicObjects.count, 105);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(
