@@ -269,8 +269,9 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
     // two outputs, the propeller with its section and speed, sixteen instruments and the attitude
     // sender, the wings, tail and fin with the wings' section, the fuel system's thirteen elements with
     // its nine function blocks and two outputs, the engine speed and angle of attack that the sounds
-    // follow, and the flap handle.
-    EXPECT_EQ(model.DynamicObjects.count, 105);
+    // follow, the flap handle, and the elevator channel's stick, trim, their two message inputs, the
+    // force trim and the deflection.
+    EXPECT_EQ(model.DynamicObjects.count, 111);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(

@@ -3,6 +3,7 @@
 #include "drivetrain_test_text.h"
 #include "simulation/element_type_rows.h"
 #include "simulation/engines/servos.h"
+#include "simulation/systems/control_message_record.h"
 #include "simulation/zvtest_simulation.h"
 #include "zvtest_support.h"
 
@@ -278,16 +279,19 @@ TEST(Servos, TheHelicoptersSwashplateAndTailServos)
     const std::unique_ptr<simtest::simulation> sim = simtest::simulation::sample("helicopter");
     ASSERT_TRUE(sim->loaded()) << sim->log();
     EXPECT_EQ(sim->log().find("ERROR"), std::string::npos) << sim->log();
+    // The collective is a plain channel; the cyclic sticks are force-trimmed inputs that take
+    // their pilot's value messages.
     const struct
     {
         const char* servo;
-        const char* stick;
+        const char* collective;
+        const char* message;
         const char* source;
         float64 command;
     } swashplate[] = {
-        {"swash_collective_servo", "collective", "flybarless_unit.OutputCollective", 0.4},
-        {"swash_pitch_servo", "cyclic_pitch", "flybarless_unit.OutputCyclicPitch", -0.3},
-        {"swash_roll_servo", "cyclic_roll", "flybarless_unit.OutputCyclicRoll", 0.2},
+        {"swash_collective_servo", "collective", nullptr, "flybarless_unit.OutputCollective", 0.4},
+        {"swash_pitch_servo", nullptr, "CyclicPitch", "flybarless_unit.OutputCyclicPitch", -0.3},
+        {"swash_roll_servo", nullptr, "CyclicRoll", "flybarless_unit.OutputCyclicRoll", 0.2},
     };
     servolinear* tail = sim->element<servolinear>("tail_pitch_servo");
     ASSERT_NE(tail, nullptr);
@@ -296,11 +300,17 @@ TEST(Servos, TheHelicoptersSwashplateAndTailServos)
     {
         ASSERT_NE(sim->element<servoclassic>(s.servo), nullptr) << s.servo;
         EXPECT_EQ(sim->value(std::string(s.servo) + ".Output"), 0.0);
-        sim->call(std::string(s.stick) + ".Set", s.command);
+        if (s.collective)
+            sim->call(std::string(s.collective) + ".Set", s.command);
+        else
+            sim->send(s.message, s.command, control_message_record::kValue | control_message_record::kFromControl);
     }
+    sim->step();
     sim->call("pedals.Set", -0.5);
     EXPECT_EQ(sim->value("tail_pitch_servo.Input"), sim->value("tail_gyro.Output"));
     EXPECT_EQ(sim->value("flybarless_unit.OutputCollective"), 0.4) << "the collective passes the unit";
+    EXPECT_EQ(sim->value("cyclic_pitch.Output"), -0.3);
+    EXPECT_EQ(sim->value("cyclic_roll.Output"), 0.2);
 
     // The servos follow what the stabilisers command, which moves only slowly.
     sim->run(2.0);
