@@ -70,6 +70,11 @@ bool sample_trainer::WriteScene(const std::string& folder)
         Tube(out, 0, {0, 0, 1.35}, {{2.5, 0.2}, {2.7, 0.17}, {2.85, 0.06}}, 16, {0.46, 0.46, 0.54, 0.54},
              {0.46, 0.46, 0.54, 0.54});
     }
+    {
+        // The yaw string on the nose, drawn streaming aft from its root; it turns with the airflow.
+        patch_builder out(Geometry(scene, "YawString").patch_list.AppendNew(), kPanel, 0);
+        Box(out, {1.38, -0.004, 1.976}, {1.5, 0.004, 1.984}, {0, 0, 0.05, 0.05});
+    }
     Wheel(scene, "WheelNose", kWheel, {2.0, 0, 0.22}, 0.22, 0.1, {0, 0, 1, 1});
     Wheel(scene, "WheelLeft", kWheel, {-0.35, 1.25, 0.28}, 0.28, 0.14, {0, 0, 1, 1});
     Wheel(scene, "WheelRight", kWheel, {-0.35, -1.25, 0.28}, 0.28, 0.14, {0, 0, 1, 1});

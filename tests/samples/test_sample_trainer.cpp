@@ -31,8 +31,8 @@ namespace
 namespace fs = std::filesystem;
 using zvtest::Narrow;
 
-const std::vector<std::string> kGeometries = {"Fuselage", "WingLeft", "WingRight", "Tail",     "Rudder",    "Canopy",
-                                              "Panel",    "Propeller", "WheelNose", "WheelLeft", "WheelRight"};
+const std::vector<std::string> kGeometries = {"Fuselage", "WingLeft",  "WingRight", "Tail",      "Rudder",    "Canopy",
+                                              "Panel",    "Propeller", "YawString", "WheelNose", "WheelLeft", "WheelRight"};
 
 // Generates into a fresh folder of the test's own; the folder's path ends in '/'.
 std::string Generate(const std::string& name)
@@ -261,17 +261,17 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
     std::sort(types.begin(), types.end());
     EXPECT_EQ(types, (std::vector<std::string>{"graphics_flasher", "graphics_input_text", "graphics_pointlight",
                                                "graphics_wheel", "graphics_wheel", "graphics_wheel",
-                                               "hingedbodygraphics", "propellergraphics", "rigidbodygraphics",
-                                               "texture_animation", "texture_animation_text"}));
+                                               "graphics_yawstring", "hingedbodygraphics", "propellergraphics",
+                                               "rigidbodygraphics", "texture_animation", "texture_animation_text"}));
     // The airframe, the telemetry, the panel's text blocks, the throttle's value, limiter and output,
     // the cockpit's twenty input, event and value elements, the engine and three drivetrain blocks, the
     // cylinder head with its cooler and cooling air, the electrical network's seventeen elements and
     // two outputs, the propeller with its section and speed, sixteen instruments and the attitude
     // sender, the wings, tail and fin with the wings' section, the fuel system's thirteen elements with
     // its nine function blocks and two outputs, the engine speed and angle of attack that the sounds
-    // follow, the flap handle, and the elevator channel's stick, trim, their two message inputs, the
-    // force trim and the deflection.
-    EXPECT_EQ(model.DynamicObjects.count, 111);
+    // follow, the flap handle, the elevator channel's stick, trim, their two message inputs, the force
+    // trim and the deflection, and the fuselage, three gear drags, the yaw string and the wing tuft.
+    EXPECT_EQ(model.DynamicObjects.count, 117);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(

@@ -232,8 +232,10 @@ TEST(AeroTypes, RegisteredAtStartInTheirOrderWithTheirProperties)
           "AttachedCenterFlap"}},
     };
     // The other types' rows are checked beside their own tests.
-    const std::vector<std::string> order = {"aeropropeller", "aerowing", "airfoil", "bladeforce", "paddleforce",
-                                            "propeller"};
+    const std::vector<std::string> order = {"aerodrag",         "aerofuselage",     "aeropropeller", "aerowing",
+                                            "airbrake",         "airfoil",          "bladeforce",    "bodyaerodynamics",
+                                            "aerodynamic_drag", "indicator_string", "yawstring",     "paddleforce",
+                                            "propeller",        "sail",             "wing"};
     const zvslist<zvtypeinfo*>& types = aero_element_types();
     ASSERT_EQ(types.count, int64(order.size()));
     for (size_t k = 0; k < order.size(); ++k)

@@ -1,0 +1,35 @@
+#pragma once
+// A straight wing along the body's y axis as a lifting line: 63 equal spanwise intervals whose
+// circulation relaxes towards its local-flow value a little at every step. The induced velocity at
+// each point comes from the spanwise gradient of the circulation, so lift distribution and induced
+// drag follow from the planform alone. Its geometry is given in the body frame and not scaled.
+#include "simulation/modelmanager/rigidbody.h"
+
+class wing : public zvuniverse
+{
+    ZV_DECLARE_TYPE(wing)
+public:
+    static constexpr int32 kIntervals = 63;
+    static constexpr int32 kPoints = kIntervals + 1;  // G[0] and G[63] are the tips
+
+    wing();
+    ~wing() override;
+
+    void Initialise() override;
+    void Update(float64 time) override;
+
+    // Where point i (1 .. 62) lies along the body y axis.
+    float64 PointY(int32 i) const;
+    // A wing without body or span would divide by zero and act on nothing.
+    bool Ready() const { return Body && Span > 0.0 && aircraft_link; }
+
+    zvvector3d R;
+    zvvector3d Z{0.0, 0.0, 1.0};
+    zvvector3d Y{0.0, 1.0, 0.0};
+    rigidbody* Body = nullptr;
+    float64 Span = 0.0;
+    float64 Area = 0.0;
+    zvgetinput<float64> ServoAileron;
+
+    float64 G[kPoints] = {};
+};
