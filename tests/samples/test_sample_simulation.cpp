@@ -224,7 +224,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
         {{"aircraft", 1}, {"constant_text", 1}, {"control_box", 5}, {"control_cylinder", 1},
          {"control_cylinder_clipped", 1}, {"control_input", 1}, {"control_product", 1}, {"control_rotation", 1},
          {"control_sphere", 4}, {"control_sum", 1}, {"control_translation", 1}, {"event_demultiplexer", 1},
-         {"event_edge", 1}, {"event_enable", 1}, {"event_linear", 1}, {"event_pulse", 1}, {"event_sequence", 1},
+         {"event_edge", 1}, {"event_enable", 1}, {"event_linear", 2}, {"event_pulse", 1}, {"event_sequence", 1},
          {"event_sound", 1}, {"event_swap", 1}, {"event_value", 1}, {"input_binary", 1}, {"input_cyclic", 1},
          {"input_discrete", 1}, {"input_discrete_cyclic", 1}, {"input_discrete_momentary", 1}, {"input_event", 3},
          {"input_switch", 1}, {"input_value", 1}, {"output_text", 1}, {"rigidbody", 2},
@@ -243,7 +243,9 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"soundloop_warning", 1}, {"soundsingle", 1}, {"sound_multi", 1}, {"sound_navaid", 1}, {"soundinput", 3},
          {"soundmapping", 2}, {"soundmultiply", 1}, {"heat_reservoir", 1}, {"air_flow", 1}, {"cooler", 1},
          {"detent_lever", 1}, {"force_trim", 1},
-         {"aerofuselage", 1}, {"aerodrag", 3}, {"yawstring", 1}, {"indicator_string", 1}},
+         {"aerofuselage", 1}, {"aerodrag", 3}, {"yawstring", 1}, {"indicator_string", 1},
+         {"input_lever", 1}, {"input_control", 1}, {"input_default", 1}, {"input_button", 1},
+         {"input_button_rocker", 1}, {"input_knob", 1}, {"input_pair", 2}, {"input_audio_channel", 1}},
         {{"absolute", 1}, {"add_proxy", 1}, {"aerodynamic_flap", 1}, {"aircraft", 1}, {"drivetrain_driveshaft", 1}, {"drivetrain_freewheel", 1},
          {"drivetrain_gear", 2}, {"drivetrain_meter", 1}, {"inverse", 1}, {"multibody_joint", 2}, {"output", 4},
          {"probe", 3}, {"rigidbody", 3}, {"skid", 2}, {"square_root", 1}, {"telemetry", 1}, {"variable", 7},
@@ -265,7 +267,8 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"turbo_turbine", 1}, {"turbo_nozzle", 1}, {"turbo_engine", 1}, {"fuel_control_unit", 1},
          {"product", 1}, {"wheel", 3}, {"zvd_monitoring", 2}, {"fuel_leak", 1}, {"aerowing", 4}, {"airfoil", 1},
          {"output_text", 1}, {"sound_file", 1}, {"sound_radio", 1}, {"input_detent_lever", 1},
-         {"adjustable_mapping", 1}, {"gated_lever", 1}, {"input_lever2", 2}, {"aerofuselage", 1}, {"airbrake", 1}},
+         {"adjustable_mapping", 1}, {"gated_lever", 1}, {"input_lever2", 2}, {"aerofuselage", 1}, {"airbrake", 1},
+         {"input_active", 1}, {"input_orientation", 1}, {"input_position", 1}},
     };
     for (int k = 0; k < 3; ++k)
     {

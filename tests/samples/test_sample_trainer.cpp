@@ -263,15 +263,17 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
                                                "graphics_wheel", "graphics_wheel", "graphics_wheel",
                                                "graphics_yawstring", "hingedbodygraphics", "propellergraphics",
                                                "rigidbodygraphics", "texture_animation", "texture_animation_text"}));
-    // The airframe, the telemetry, the panel's text blocks, the throttle's value, limiter and output,
+    // The airframe, the telemetry, the panel's text blocks, the throttle's lever, limiter and output,
     // the cockpit's twenty input, event and value elements, the engine and three drivetrain blocks, the
     // cylinder head with its cooler and cooling air, the electrical network's seventeen elements and
     // two outputs, the propeller with its section and speed, sixteen instruments and the attitude
     // sender, the wings, tail and fin with the wings' section, the fuel system's thirteen elements with
     // its nine function blocks and two outputs, the engine speed and angle of attack that the sounds
     // follow, the flap handle, the elevator channel's stick, trim, their two message inputs, the force
-    // trim and the deflection, and the fuselage, three gear drags, the yaw string and the wing tuft.
-    EXPECT_EQ(model.DynamicObjects.count, 117);
+    // trim and the deflection, the fuselage, three gear drags, the yaw string and the wing tuft, and the
+    // ten of the trim wheel, flap lever, starter push, trim rocker, altimeter knob and its setting, radio
+    // heads and audio channel.
+    EXPECT_EQ(model.DynamicObjects.count, 127);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(
