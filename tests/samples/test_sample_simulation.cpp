@@ -221,7 +221,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     std::set<std::string> created;
     // Type and number of each: the airframe and its gear, the model's own elements, the blocks.
     const std::map<std::string, int> expected[] = {
-        {{"aircraft", 1}, {"constant_text", 1}, {"control_box", 5}, {"control_cylinder", 1},
+        {{"aircraft", 1}, {"constant_text", 1}, {"control_box", 6}, {"control_cylinder", 1},
          {"control_cylinder_clipped", 1}, {"control_input", 1}, {"control_product", 1}, {"control_rotation", 1},
          {"control_sphere", 4}, {"control_sum", 1}, {"control_translation", 1}, {"event_demultiplexer", 1},
          {"event_edge", 1}, {"event_enable", 1}, {"event_linear", 2}, {"event_pulse", 1}, {"event_sequence", 1},
@@ -245,7 +245,8 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"detent_lever", 1}, {"force_trim", 1},
          {"aerofuselage", 1}, {"aerodrag", 3}, {"yawstring", 1}, {"indicator_string", 1},
          {"input_lever", 1}, {"input_control", 1}, {"input_default", 1}, {"input_button", 1},
-         {"input_button_rocker", 1}, {"input_knob", 1}, {"input_pair", 2}, {"input_audio_channel", 1}},
+         {"input_button_rocker", 1}, {"input_knob", 1}, {"input_pair", 2}, {"input_audio_channel", 1},
+         {"nav_receiver", 1}, {"dme_transceiver", 1}, {"adf_receiver", 1}, {"transponder", 1}, {"stopwatch", 1}},
         {{"absolute", 1}, {"add_proxy", 1}, {"aerodynamic_flap", 1}, {"aircraft", 1}, {"drivetrain_driveshaft", 1}, {"drivetrain_freewheel", 1},
          {"drivetrain_gear", 2}, {"drivetrain_meter", 1}, {"inverse", 1}, {"multibody_joint", 2}, {"output", 4},
          {"probe", 3}, {"rigidbody", 3}, {"skid", 2}, {"square_root", 1}, {"telemetry", 1}, {"variable", 7},
@@ -255,7 +256,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"bodyaerodynamics", 1}, {"aerodynamic_drag", 2}, {"wing", 1}},
         {{"aircraft", 1}, {"buffer", 1}, {"ceil", 1}, {"differentiator", 1}, {"floor", 1}, {"integral", 1},
          {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 13},
-         {"output_free", 1}, {"probe", 1}, {"rigidbody", 4}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 13},
+         {"output_free", 1}, {"probe", 1}, {"rigidbody", 4}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 15},
          {"add_proxy", 1}, {"drivetrain_clutch", 1}, {"drivetrain_shaft", 1}, {"electrical_battery", 1},
          {"electrical_bus", 4}, {"electrical_diode", 1}, {"electrical_inductivity", 1}, {"electrical_load", 2},
          {"electrical_resistor", 1}, {"electrical_static_inverter", 1}, {"electrical_switch_oneway", 1},
@@ -268,7 +269,9 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"product", 1}, {"wheel", 3}, {"zvd_monitoring", 2}, {"fuel_leak", 1}, {"aerowing", 4}, {"airfoil", 1},
          {"output_text", 1}, {"sound_file", 1}, {"sound_radio", 1}, {"input_detent_lever", 1},
          {"adjustable_mapping", 1}, {"gated_lever", 1}, {"input_lever2", 2}, {"aerofuselage", 1}, {"airbrake", 1},
-         {"input_active", 1}, {"input_orientation", 1}, {"input_position", 1}},
+         {"input_active", 1}, {"input_orientation", 1}, {"input_position", 1}, {"input_pair", 2},
+         {"nav_receiver", 2}, {"autotuning", 1}, {"radar_altimeter", 1}, {"terrain_warning", 1}, {"soundinput", 2},
+         {"soundsingle", 1}, {"sound_multi", 1}},
     };
     for (int k = 0; k < 3; ++k)
     {

@@ -273,7 +273,7 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
     // trim and the deflection, the fuselage, three gear drags, the yaw string and the wing tuft, and the
     // ten of the trim wheel, flap lever, starter push, trim rocker, altimeter knob and its setting, radio
     // heads and audio channel.
-    EXPECT_EQ(model.DynamicObjects.count, 127);
+    EXPECT_EQ(model.DynamicObjects.count, 132);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(
