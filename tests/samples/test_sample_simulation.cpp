@@ -249,10 +249,10 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"nav_receiver", 1}, {"dme_transceiver", 1}, {"adf_receiver", 1}, {"transponder", 1}, {"stopwatch", 1}},
         {{"absolute", 1}, {"add_proxy", 1}, {"aerodynamic_flap", 1}, {"aircraft", 1}, {"drivetrain_driveshaft", 1}, {"drivetrain_freewheel", 1},
          {"drivetrain_gear", 2}, {"drivetrain_meter", 1}, {"inverse", 1}, {"multibody_joint", 2}, {"output", 4},
-         {"probe", 3}, {"rigidbody", 3}, {"skid", 2}, {"square_root", 1}, {"telemetry", 1}, {"variable", 7},
-         {"enginecontroller", 1}, {"mixlinear", 2}, {"servoclassic", 3}, {"servolinear", 1},
+         {"probe", 3}, {"rigidbody", 3}, {"skid", 2}, {"square_root", 1}, {"telemetry", 1}, {"variable", 6},
+         {"enginecontroller", 1}, {"mixlinear", 4}, {"servoclassic", 3}, {"servolinear", 1},
          {"zvd_monitoring", 1}, {"propeller", 1}, {"soundlinear", 1}, {"flybarless", 1}, {"gyrolinear", 1},
-         {"turboshaft", 1}, {"heat_reservoir", 1}, {"engineelectric", 1}, {"input_force_trim", 2},
+         {"turboshaft", 1}, {"turboshaft_fadec", 1}, {"heat_reservoir", 1}, {"engineelectric", 1}, {"input_force_trim", 2},
          {"bodyaerodynamics", 1}, {"aerodynamic_drag", 2}, {"wing", 1}},
         {{"aircraft", 1}, {"buffer", 1}, {"ceil", 1}, {"differentiator", 1}, {"floor", 1}, {"integral", 1},
          {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 13},
@@ -309,9 +309,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     // Types the samples will carry once the elements they serve exist: a vector output for
     // output_vec3 to publish.
     // The airliner's flight management unit comes with its pages and computers.
-    // The helicopter's engine control waits for its wiring to the turboshaft.
-    const std::set<std::string> awaiting = {"output_vec3", "mcdu_a320", "flight_management_system",
-                                            "turboshaft_fadec"};
+    const std::set<std::string> awaiting = {"output_vec3", "mcdu_a320", "flight_management_system"};
     std::set<std::string> registered;
     for (const zvtypeinfo* base :
          {zvuniverse::StaticTypeInfo(), zvcontrol::StaticTypeInfo(), zvsound::StaticTypeInfo()})

@@ -919,7 +919,8 @@ TEST_F(TurboCore, TwoSpoolEngineRunsBothSpools)
 
 // The helicopter's engine, started by its starter and burning on a steady fuel flow, settles with
 // its gas generator at the design speed and about 300 kW from the power turbine into the output
-// shaft; with no rotor load the output torque is what the drivetrain's friction takes.
+// shaft; with no rotor load the output torque is what the drivetrain's friction takes. The engine
+// control is taken out of the loop: fuel and ignition are held.
 TEST_F(TurboCore, HelicopterEngineSettles)
 {
     simtest::options settings;
@@ -927,8 +928,11 @@ TEST_F(TurboCore, HelicopterEngineSettles)
     const std::unique_ptr<simtest::simulation> sim = simtest::simulation::sample("helicopter", settings);
     ASSERT_TRUE(sim->loaded()) << sim->log();
     EXPECT_EQ(sim->value("engine.N2"), 0.0);
+    turboshaft* held = sim->element<turboshaft>("engine");
+    ASSERT_NE(held, nullptr);
+    held->InputFuelFlow.SetConstant(0.03);
+    held->InputIgnition.SetConstant(1.0);
     sim->set("starter_switch.Value", 1.0);
-    sim->set("engine_fuel.Value", 0.03);
     sim->run(8.0);
     EXPECT_GT(sim->value("engine.OutputBurning"), 0.5);
     EXPECT_GT(sim->value("engine.N2"), 0.25);
