@@ -123,6 +123,15 @@ zvvector3d aircraft::GetAirVelocityAt(const zvvector3d& p) const
 
 void aircraft::AddWakeSource(wake_source* source) { wake_sources.Append(source); }
 
+void aircraft::RemoveWakeSource(wake_source* source)
+{
+    int64 kept = 0;
+    for (int64 i = 0; i < wake_sources.count; ++i)
+        if (wake_sources[i] != source)
+            wake_sources[kept++] = wake_sources[i];
+    wake_sources.count = kept;
+}
+
 float64 aircraft::Terrain(const zvvector3d& p) const
 {
     if (!terrain_height)

@@ -75,6 +75,8 @@ public:
     // The wind of the last placement plus every wake at p.
     zvvector3d GetAirVelocityAt(const zvvector3d& p) const;
     void AddWakeSource(wake_source* source);
+    // Takes the source off the list (every entry of it), keeping the order of the others.
+    void RemoveWakeSource(wake_source* source);
 
     float64 GetAltitudeAt(const zvvector3d& p) const;
     float64 GetHeightAboveGroundAt(const zvvector3d& p) const;

@@ -3,10 +3,13 @@
 // every element type of the aircraft systems that an aircraft of theirs would carry.
 #include "avionics/cockpit/zvcontrol.h"
 #include "avionics/cockpit/zvsound.h"
+#include "foundation/zvvector3.h"
 #include "simulation/aerodynamics/aircraft.h"
+#include "simulation/engines/rotor.h"
 #include "simulation/modelmanager/ground_contact_elements.h"
 #include "simulation/modelmanager/rigidbody.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
+#include "simulation/systems/control_message_record.h"
 #include "simulation/zvtest_simulation.h"
 #include "zvtest_support.h"
 
@@ -213,6 +216,44 @@ TEST(SampleSimulation, BlocksCarryTheirValuesToThePublishedOutputs)
     }
 }
 
+// The helicopter's main rotor: two blades on pitch hinges commanded by pitch links half a turn
+// apart, blade elements feeding the rotor's wash, and a disc watching both tips.
+TEST(SampleSimulation, HelicopterMainRotorBladesLiftAndItsDiscSeesTheTips)
+{
+    const std::unique_ptr<simtest::simulation> sim = Load("helicopter", 0.0);
+    ASSERT_TRUE(sim->loaded()) << sim->log();
+    ASSERT_EQ(sim->world().wake_sources.count, 1) << "the rotor lists its wash once";
+    sim->set("rotor_drive.Value", 1500);
+    sim->set("collective.Value", -0.5);
+    sim->run(3.0);
+    EXPECT_GT(sim->value("main_rotor_inflow.InputRotationSpeed"), 10.0);
+    // Half a turn apart, the cyclic parts of the two commands cancel in their sum.
+    const float64 collective = sim->value("collective_pitch.Output");
+    EXPECT_NEAR(collective, 0.0, 1e-15);
+    EXPECT_NEAR(sim->value("main_pitch_link_1.Output") + sim->value("main_pitch_link_2.Output"), 2 * collective,
+                1e-12);
+    // Both tips turn about the axis: the tip-path normal stands on the disc.
+    const std::vector<float64> flapping = sim->output("main_rotor_disk.Flapping");
+    ASSERT_EQ(flapping.size(), 3u);
+    EXPECT_NEAR(flapping[0], 0.0, 0.05);
+    EXPECT_NEAR(flapping[1], 0.0, 0.05);
+    EXPECT_NEAR(flapping[2], 1.0, 0.05);
+    // The blades lift, below the helicopter's weight, and the wash follows the momentum value of
+    // their thrust.
+    rotor* inflow = sim->element<rotor>("main_rotor_inflow");
+    ASSERT_TRUE(inflow && inflow->Body);
+    ASSERT_EQ(zvvec3::Length(inflow->force_sum), 0.0) << "cleared when the states were set";
+    sim->find("main_blade_1_aero")->Update(sim->time());
+    sim->find("main_blade_2_aero")->Update(sim->time());
+    const zvmatrix3d& hub = inflow->Body->rotation;
+    const float64 thrust = zvvec3::Dot(inflow->force_sum, {hub.m[6], hub.m[7], hub.m[8]});
+    EXPECT_GT(thrust, 1000.0);
+    const float64 rho = sim->world().GetDensityAt(inflow->Body->position);
+    const float64 hover = std::sqrt(thrust / (2 * rho * 3.141592653589793 * 25));
+    EXPECT_NEAR(sim->state("main_rotor_inflow", 2), hover, 0.05 * hover);
+    EXPECT_LT(thrust, 1100 * 9.81);
+}
+
 // The types the three descriptions create, and the registered types of the aircraft systems that
 // only test fixtures create. Every registered element type beyond the model manager's own is in
 // one of the two lists; each later issue adds its types to one of them.
@@ -228,7 +269,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"event_sound", 1}, {"event_swap", 1}, {"event_value", 1}, {"input_binary", 1}, {"input_cyclic", 1},
          {"input_discrete", 1}, {"input_discrete_cyclic", 1}, {"input_discrete_momentary", 1}, {"input_event", 3},
          {"input_switch", 1}, {"input_value", 1}, {"output_text", 1}, {"rigidbody", 2},
-         {"telemetry", 1}, {"variable", 7}, {"engine2", 1}, {"aeropropeller", 1}, {"airfoil", 2}, {"aerowing", 4},
+         {"telemetry", 1}, {"variable", 6}, {"engine2", 1}, {"aeropropeller", 1}, {"airfoil", 2}, {"aerowing", 4},
          {"accelerometer", 1}, {"airspeed_indicator", 1}, {"altimeter", 1}, {"attitude_indicator", 1},
          {"balance_indicator", 1}, {"clock", 1}, {"heading_indicator", 1}, {"magnetic_compass", 1},
          {"pitot_tube", 1}, {"temperature_sensor", 1}, {"turn_coordinator", 1}, {"vertical_speed_indicator", 1},
@@ -246,17 +287,20 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"aerofuselage", 1}, {"aerodrag", 3}, {"yawstring", 1}, {"indicator_string", 1},
          {"input_lever", 1}, {"input_control", 1}, {"input_default", 1}, {"input_button", 1},
          {"input_button_rocker", 1}, {"input_knob", 1}, {"input_pair", 2}, {"input_audio_channel", 1},
-         {"nav_receiver", 1}, {"dme_transceiver", 1}, {"adf_receiver", 1}, {"transponder", 1}, {"stopwatch", 1}},
+         {"nav_receiver", 1}, {"dme_transceiver", 1}, {"adf_receiver", 1}, {"transponder", 1}, {"stopwatch", 1},
+         {"pressure_setting", 1}},
         {{"absolute", 1}, {"add_proxy", 1}, {"aerodynamic_flap", 1}, {"aircraft", 1}, {"drivetrain_driveshaft", 1}, {"drivetrain_freewheel", 1},
-         {"drivetrain_gear", 2}, {"drivetrain_meter", 1}, {"inverse", 1}, {"multibody_joint", 2}, {"output", 4},
-         {"probe", 3}, {"rigidbody", 3}, {"skid", 2}, {"square_root", 1}, {"telemetry", 1}, {"variable", 6},
-         {"enginecontroller", 1}, {"mixlinear", 4}, {"servoclassic", 3}, {"servolinear", 1},
+         {"drivetrain_gear", 2}, {"drivetrain_meter", 1}, {"inverse", 1}, {"multibody_joint", 4}, {"output", 4},
+         {"probe", 3}, {"rigidbody", 5}, {"skid", 2}, {"square_root", 1}, {"telemetry", 1}, {"variable", 6},
+         {"enginecontroller", 1}, {"mixlinear", 7}, {"servoclassic", 3}, {"servolinear", 1},
+         {"airfoil", 1}, {"rotor", 1}, {"rotor_blade", 2}, {"rotor_disk", 1}, {"rotor_pitch_link", 2},
+         {"rotor_tip", 2},
          {"zvd_monitoring", 1}, {"propeller", 1}, {"soundlinear", 1}, {"flybarless", 1}, {"gyrolinear", 1},
          {"turboshaft", 1}, {"turboshaft_fadec", 1}, {"heat_reservoir", 1}, {"engineelectric", 1}, {"input_force_trim", 2},
          {"bodyaerodynamics", 1}, {"aerodynamic_drag", 2}, {"wing", 1}},
         {{"aircraft", 1}, {"buffer", 1}, {"ceil", 1}, {"differentiator", 1}, {"floor", 1}, {"integral", 1},
-         {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 13},
-         {"output_free", 1}, {"probe", 1}, {"rigidbody", 4}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 15},
+         {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 14},
+         {"output_free", 1}, {"probe", 1}, {"rigidbody", 4}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 16},
          {"add_proxy", 1}, {"drivetrain_clutch", 1}, {"drivetrain_shaft", 1}, {"electrical_battery", 1},
          {"electrical_bus", 4}, {"electrical_diode", 1}, {"electrical_inductivity", 1}, {"electrical_load", 2},
          {"electrical_resistor", 1}, {"electrical_static_inverter", 1}, {"electrical_switch_oneway", 1},
@@ -271,7 +315,9 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"adjustable_mapping", 1}, {"gated_lever", 1}, {"input_lever2", 2}, {"aerofuselage", 1}, {"airbrake", 1},
          {"input_active", 1}, {"input_orientation", 1}, {"input_position", 1}, {"input_pair", 2},
          {"nav_receiver", 2}, {"autotuning", 1}, {"radar_altimeter", 1}, {"terrain_warning", 1}, {"soundinput", 2},
-         {"soundsingle", 1}, {"sound_multi", 1}},
+         {"soundsingle", 1}, {"sound_multi", 1},
+         {"a320_flap_selector", 1}, {"servoclassic", 2}, {"clamp_cyclic", 1}, {"servocyclic", 1},
+         {"pressure_setting", 1}},
     };
     for (int k = 0; k < 3; ++k)
     {
@@ -324,6 +370,74 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     for (const std::set<std::string>* list : {&fixture_only, &awaiting})
         for (const std::string& type : *list)
             EXPECT_EQ(registered.count(type), 1u) << type << " is not a registered element type";
+}
+
+// The airliner's flap lever drives its flap selector, whose targets move the wings' slat and flap
+// groups; the selected heading wraps into a circle and the heading bug follows it; the altimeters
+// carry their pressure settings.
+TEST(SampleSimulation, AirlinerFlapSelectorHeadingBugAndPressureSettings)
+{
+    const std::unique_ptr<simtest::simulation> sim = Load("airliner", 1.0);
+    ASSERT_TRUE(sim->loaded()) << sim->log();
+    EXPECT_EQ(sim->value("flap_selector.Output"), 0.0);
+
+    // Into the second detent at 60 m/s: slats only.
+    sim->set("airspeed.Value", 60);
+    sim->send("FlapLever", 0.25, control_message_record::kStep);
+    sim->step(2);
+    EXPECT_EQ(sim->value("FlapLever.OutputLever"), 0.25);
+    EXPECT_EQ(sim->value("flap_selector.Output"), 1.0);
+    EXPECT_EQ(sim->value("flap_selector.OutputSlatTarget"), 0.3141592653589793);
+    EXPECT_EQ(sim->value("flap_selector.OutputFlapTarget"), 0.0);
+    // Slower with the lever still: no change.
+    sim->set("airspeed.Value", 40);
+    sim->step(5);
+    EXPECT_EQ(sim->value("flap_selector.Output"), 1.0);
+    // The slat drive moves the wings' group 1 towards 18 degrees, the flaps stay in.
+    sim->run(2.0);
+    const float64 slats = sim->value("slat_drive.Output");
+    EXPECT_GT(slats, 0.02);
+    EXPECT_LT(slats, 0.3141592653589793);
+    EXPECT_EQ(sim->value("wing_left.Flap0Control"), slats);
+    EXPECT_EQ(sim->value("wing_right.Flap0Control"), slats);
+    EXPECT_EQ(sim->value("wing_left.Flap1Control"), sim->value("flap_drive.Output"));
+    EXPECT_NEAR(sim->value("flap_drive.Output"), 0.0, 1e-12);
+    // The lever moved on into detent 2 at 40 m/s: configuration 3.
+    sim->send("FlapLever", 0.25, control_message_record::kStep);
+    sim->step(2);
+    EXPECT_EQ(sim->value("flap_selector.Output"), 3.0);
+    EXPECT_EQ(sim->value("flap_selector.OutputSelectedFlapTarget"), 0.2617993877991494);
+
+    // A heading of 370 degrees is selected as 10; the bug turns there the short way.
+    sim->set("selected_heading.Value", 370);
+    EXPECT_EQ(sim->value("selected_heading_wrap.Output"), 10.0);
+    sim->run(1.0);
+    EXPECT_NEAR(sim->value("heading_bug.Value"), 10.0, 1e-6);
+    EXPECT_NEAR(sim->output("HeadingBug.Output").at(0), 10.0, 1e-6);
+    sim->set("selected_heading.Value", -20);
+    sim->run(1.0);
+    EXPECT_NEAR(sim->value("heading_bug.Value"), 340.0, 1e-6);
+
+    // The airliner's setting pretunes behind the standard setting; the air data computer reads it.
+    EXPECT_EQ(sim->value("altimeter_setting.Output"), 101325.0);
+    sim->call("altimeter_setting.SetStandard", 1);
+    sim->call("altimeter_setting.Step", -3);
+    EXPECT_EQ(sim->value("altimeter_setting.Output"), 101325.0);
+    EXPECT_EQ(sim->value("altimeter_setting.OutputStandby"), 101025.0);
+    EXPECT_EQ(sim->value("altimeter_setting.OutputPretuned"), 1.0);
+    sim->call("altimeter_setting.SetStandard", 0);
+    EXPECT_EQ(sim->value("air_data.InputPressureSetting"), 101025.0);
+
+    // The trainer's has no standard setting: its knob steps it in hectopascals.
+    const std::unique_ptr<simtest::simulation> trainer = Load("trainer", 1.0);
+    ASSERT_TRUE(trainer->loaded()) << trainer->log();
+    EXPECT_EQ(trainer->value("altimeter_setting.Output"), 101325.0);
+    EXPECT_EQ(trainer->value("altimeter.AltimeterSetting"), 101325.0);
+    trainer->call("altimeter_step.Trigger", 2);
+    EXPECT_EQ(trainer->value("altimeter_setting.Output"), 101525.0);
+    trainer->call("altimeter_setting.ToggleStandard", 0);
+    EXPECT_EQ(trainer->value("altimeter_setting.Output"), 101325.0);
+    EXPECT_EQ(trainer->value("altimeter_setting.OutputStandard"), 0.0);
 }
 
 // The airliner's auxiliary power unit takes its fuel from its fuel control unit while its master

@@ -66,13 +66,26 @@ const std::vector<type_row>& EngineTypes()
           {"GetThrottle", 0}, {"Damage", 0}, {"ManifoldPressure", 0}, {"FuelFlow", 0}, {"Friction", 0},
           {"Displacement", 0}, {"RatedRotationSpeed", 0}, {"RatedPower", 0}, {"OutputExhaustGasTemperature", 0},
           {"InputTemperature", kInput}, {"AddHeat", kInput}}},
+        {"rotor", 0, 3, 0,
+         {{"Body", 0}, {"R0", 0}, {"X0", 0}, {"Y0", 0}, {"Z0", 0}, {"Radius", 0}, {"InputRotationSpeed", kInput}}},
+        {"rotor_blade", 0, 12, 0,
+         {{"Body", 0}, {"Rotor", 0}, {"Area", 0}, {"Length", 0}, {"Twist", 0}, {"Incidence", 0}, {"Airfoil", 0}}},
+        {"rotor_disk", 0, 4, 0,
+         {{"Body", 0}, {"R0", 0}, {"X0", 0}, {"Y0", 0}, {"Z0", 0}, {"Radius", 0}, {"BladeTips", kInput},
+          {"BladeVelocities", kInput}}},
+        {"rotor_pitch_link", 1, 0, 0,
+         {{"InputRotationAngle", kInput}, {"InputRotationSpeed", kInput}, {"InputCollective", kInput},
+          {"InputCyclicPitch", kInput}, {"InputCyclicRoll", kInput}, {"InputFlapping", kInput}, {"Phase", 0},
+          {"Delta3", 0}, {"Output", 0}}},
+        {"rotor_tip", 0, 0, 0, {{"Body", 0}, {"R0", 0}, {"Output", 0}, {"OutputVelocity", 0}}},
     };
     return rows;
 }
 
 TEST(EngineTypes, EachTypeIsCreatedByNameWithItsProperties) { element_types::ExpectTypes(EngineTypes()); }
 
-// The rotating masses describe their angle first, then plain values; engine pressures are plain.
+// The rotating masses describe their angle first, then plain values; engine pressures and the
+// rotor's inflow, strips and disc are plain.
 TEST(EngineTypes, StateDescriptorsMarkTheAngle)
 {
     const struct
@@ -86,6 +99,9 @@ TEST(EngineTypes, StateDescriptorsMarkTheAngle)
         {"clutch", {0x20001, 0x20000}},
         {"engine", {0x20000}},
         {"engine2", {0x20000, 0x20000, 0x20000}},
+        {"rotor", {0x20000, 0x20000, 0x20000}},
+        {"rotor_blade", std::vector<uint32>(12, 0x20000u)},
+        {"rotor_disk", {0x20000, 0x20000, 0x20000, 0x20000}},
     };
     for (const auto& c : cases)
     {

@@ -121,6 +121,21 @@ const std::vector<type_row>& SystemTypes()
         {"multiplexer", 1, 0, 0, {{"Inputs", kInput}, {"InputSelect", kInput}, {"Output", 0}}},
         {"constant", 1, 0, 0, {{"Input", 0}, {"Value", 0}, {"Output", 0}}},
         {"zvd_monitoring", 0, 0, 0, {{"Channels", 0}}},
+        {"a320_flap_selector", 1, 0, 3,
+         {{"InputLever", kInput}, {"InputGround", kInput}, {"InputFlapEnabled", kInput}, {"InputSlatEnabled", kInput},
+          {"InputFlapPosition", kInput}, {"InputSlatPosition", kInput}, {"InputAirpeed", kInput},
+          {"InputAngleOfAttack", kInput}, {"Output", 0}, {"OutputAlphaLock", 0}, {"OutputFlapLeverNotZero", 0},
+          {"OutputSelectedFlapTarget", 0}, {"OutputSelectedSlatTarget", 0}, {"OutputFlapTarget", 0},
+          {"OutputSlatTarget", 0}}},
+        {"clamp_cyclic", 1, 0, 0, {{"Input", kInput}, {"Range", 0}, {"Output", 0}}},
+        {"servocyclic", 1, 1, 0, {{"Input", kInput}, {"Speed", 0}, {"Range", 0}, {"Output", 0}, {"Value", kRunning}}},
+        {"pressure_setting", 1, 0, 3,
+         {{"HasPretune", 0}, {"HasStandardSetting", 0}, {"Range", 0}, {"UnitIsInches", kRunning},
+          {"StandardPressureSet", kRunning}, {"PressureSetting", kRunning}, {"Pretuned", kRunning}, {"Set", 0},
+          {"Step", 0}, {"SetStandard", 0}, {"ToggleStandard", 0}, {"SetUnit", 0}, {"ToggleUnit", 0},
+          {"InputFlightPhase", kInput}, {"InputTransitionAltitude", kInput}, {"InputTransitionLevel", kInput},
+          {"InputAltitude", kInput}, {"Output", 0}, {"OutputStandby", 0}, {"OutputUnit", 0}, {"OutputStandard", 0},
+          {"OutputPretuned", 0}, {"OutputTransitionRequired", 0}}},
     };
     return rows;
 }
