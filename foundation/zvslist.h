@@ -192,6 +192,23 @@ public:
         count += added;
     }
 
+    // Replaces the list by copies of the items first .. last (last excluded), in storage for exactly
+    // that many; an empty range leaves the list without storage. The range may lie in this list.
+    void CopyFromRange(const T* first, const T* last)
+    {
+        if (!first || !(first < last))
+        {
+            Release();
+            return;
+        }
+        const int64 n = static_cast<int64>(last - first);
+        T* copies = CopiesOf(first, n);
+        Release();
+        items = copies;
+        count = n;
+        capacity = static_cast<uint64>(n);
+    }
+
     // Deletes every non-null item through its (virtual) destructor; the storage stays.
     void DeleteAll()
         requires std::is_pointer_v<T>
@@ -234,17 +251,20 @@ private:
     }
 
     // A block of exactly the source count holding copies of its items; nothing is kept on failure.
-    static T* CopiesOf(const zvslist& source)
+    static T* CopiesOf(const zvslist& source) { return CopiesOf(source.items, source.count); }
+
+    // A block of exactly n copies of the items at source; nothing is kept on failure.
+    static T* CopiesOf(const T* source, int64 count)
     {
-        const uint64 n = static_cast<uint64>(source.count);
+        const uint64 n = static_cast<uint64>(count);
         T* block = static_cast<T*>(zvmemory::Allocate(StorageBytes(n), "zvslist", false));
         if (!block)
             throw std::bad_alloc();
         int64 made = 0;
         try
         {
-            for (; made < source.count; ++made)
-                ::new (static_cast<void*>(block + made)) T(source.items[made]);
+            for (; made < count; ++made)
+                ::new (static_cast<void*>(block + made)) T(source[made]);
         }
         catch (...)
         {

@@ -43,6 +43,8 @@ struct control_message_record
 
     // Matches nothing until its owner names it: the hash of "invalid", no value, size 32.
     explicit control_message_record(uint32 flags = kFromControl);
+    // A record of the named message: no value, size 32, the other header words and the payload zero.
+    control_message_record(uint64 name_hash, uint32 flags);
 
     // ORs the bit of every qualifier word found in the text (any case, also inside longer words);
     // never clears a bit.

@@ -242,3 +242,42 @@ TEST(Link, InputsOwnTheirSourcesThroughCopiesAndListGrowth)
     }
     EXPECT_EQ(zvmemory::LiveBytes(), live);
 }
+
+// Presets that constructors give linked members: each drops what the link pass installed,
+// the source or sink and the name hash.
+TEST(Link, PresetsReplaceALinkedSourceOrSinkAndClearTheName)
+{
+    const int64 live = zvmemory::LiveBytes();
+    {
+        fx_wing source, receiver;
+        fx_world world;
+        world.Add("receiver", {fx_wing::StaticTypeInfo(), &receiver});
+        zvlink_context context;
+        world.Install(context);
+        ASSERT_TRUE(WingProperty("InputAngle")->Link(&source, zvstring("receiver.Span"), context, 0));
+        ASSERT_TRUE(WingProperty("OutputLift")->Link(&source, zvstring("receiver.SetFlap"), context, 0));
+        ASSERT_NE(source.InputAngle.name_hash, 0u);
+        ASSERT_NE(source.OutputLift.name_hash, 0u);
+
+        source.InputAngle.SetConstant(-2.5);
+        EXPECT_FALSE(source.InputAngle.IsUnconnected());
+        EXPECT_EQ(source.InputAngle.Get(), -2.5);
+        EXPECT_EQ(source.InputAngle.name_hash, 0u);
+        receiver.Span = 99.0;
+        EXPECT_EQ(source.InputAngle.Get(), -2.5) << "no longer reads the other object";
+
+        source.InputAngle.SetUnconnected();
+        EXPECT_TRUE(source.InputAngle.IsUnconnected());
+        EXPECT_EQ(source.InputAngle.Get(), 0.0);
+        EXPECT_EQ(source.InputAngle.name_hash, 0u);
+
+        receiver.Flap = 1.5;
+        source.OutputLift.SetUnconnected();
+        EXPECT_TRUE(source.OutputLift.IsUnconnected());
+        EXPECT_EQ(source.OutputLift.name_hash, 0u);
+        source.OutputLift.Set(0.75);
+        EXPECT_EQ(receiver.Flap, 1.5) << "an unconnected output pushes nothing";
+        EXPECT_FALSE(context.error);
+    }
+    EXPECT_EQ(zvmemory::LiveBytes(), live) << "the replaced sources and sinks are released";
+}

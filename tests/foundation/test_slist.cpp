@@ -1,4 +1,5 @@
 #include "foundation/zvslist.h"
+#include "foundation/zvmath_types.h"
 #include "foundation/zvstring.h"
 
 #include "zvtest_child.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 #include <new>
 #include <vector>
 
@@ -108,6 +110,59 @@ TEST(List, CopiesAllocateExactlyTheCountOrReuse)
     small = larger;  // 16 < 20: exactly the source count
     EXPECT_EQ(small.capacity, 20u);
     EXPECT_EQ(small[19], 19);
+}
+
+// The profile presets: pairs of a constant table copied into a list of exactly their count.
+TEST(List, CopyFromRangeTakesExactlyTheRange)
+{
+    const zvvector2d pairs[] = {{0, 1.5}, {3048, 2.5}, {9144, -4}};
+    zvslist<zvvector2d> list;
+    for (int i = 0; i < 9; ++i)
+        list.Append({-1, -1});
+    list.CopyFromRange(pairs, pairs + 3);
+    ASSERT_EQ(list.count, 3);
+    EXPECT_EQ(list.capacity, 3u);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(list[i].x, pairs[i].x);
+        EXPECT_EQ(list[i].y, pairs[i].y);
+    }
+    EXPECT_NE(list.items, pairs);
+
+    // A part of the list itself: copied before the old storage goes.
+    list.CopyFromRange(list.items + 1, list.items + 3);
+    ASSERT_EQ(list.count, 2);
+    EXPECT_EQ(list.capacity, 2u);
+    EXPECT_EQ(list[0].x, 3048.0);
+    EXPECT_EQ(list[1].y, -4.0);
+
+    // Empty and reversed ranges leave no storage behind.
+    const int64 live = zvmemory::LiveBytes();
+    for (const auto& range : {std::pair{pairs, pairs}, std::pair{pairs + 2, pairs}})
+    {
+        zvslist<zvvector2d> copy;
+        copy.Append({7, 7});
+        copy.CopyFromRange(range.first, range.second);
+        EXPECT_EQ(copy.items, nullptr);
+        EXPECT_EQ(copy.count, 0);
+        EXPECT_EQ(copy.capacity, 0u);
+    }
+    list.CopyFromRange(nullptr, nullptr);
+    EXPECT_EQ(list.items, nullptr);
+    EXPECT_EQ(list.capacity, 0u);
+    EXPECT_LE(zvmemory::LiveBytes(), live);
+}
+
+// Owning items are copied, not shared.
+TEST(List, CopyFromRangeCopiesOwningItems)
+{
+    const zvstring names[] = {zvstring("a-name-long-enough-for-the-heap-0"), zvstring("a-name-long-enough-for-the-heap-1")};
+    zvslist<zvstring> list;
+    list.CopyFromRange(names, names + 2);
+    ASSERT_EQ(list.count, 2);
+    EXPECT_EQ(list[1], names[1]);
+    list[0] = zvstring("changed");
+    EXPECT_EQ(names[0], zvstring("a-name-long-enough-for-the-heap-0"));
 }
 
 TEST(List, OwningItemsAreMovedOnGrowth)

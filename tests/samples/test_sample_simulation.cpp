@@ -6,6 +6,7 @@
 #include "foundation/zvvector3.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/engines/rotor.h"
+#include "simulation/engines/station_turbofan.h"
 #include "simulation/modelmanager/ground_contact_elements.h"
 #include "simulation/modelmanager/rigidbody.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
@@ -262,14 +263,14 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     std::set<std::string> created;
     // Type and number of each: the airframe and its gear, the model's own elements, the blocks.
     const std::map<std::string, int> expected[] = {
-        {{"aircraft", 1}, {"constant_text", 1}, {"control_box", 6}, {"control_cylinder", 1},
+        {{"aircraft", 1}, {"constant_text", 1}, {"control_box", 10}, {"control_cylinder", 1},
          {"control_cylinder_clipped", 1}, {"control_input", 1}, {"control_product", 1}, {"control_rotation", 1},
-         {"control_sphere", 4}, {"control_sum", 1}, {"control_translation", 1}, {"event_demultiplexer", 1},
-         {"event_edge", 1}, {"event_enable", 1}, {"event_linear", 2}, {"event_pulse", 1}, {"event_sequence", 1},
+         {"control_sphere", 6}, {"control_sum", 1}, {"control_translation", 1}, {"event_demultiplexer", 1},
+         {"event_edge", 1}, {"event_enable", 1}, {"event_linear", 3}, {"event_pulse", 1}, {"event_sequence", 1},
          {"event_sound", 1}, {"event_swap", 1}, {"event_value", 1}, {"input_binary", 1}, {"input_cyclic", 1},
-         {"input_discrete", 1}, {"input_discrete_cyclic", 1}, {"input_discrete_momentary", 1}, {"input_event", 3},
+         {"input_discrete", 1}, {"input_discrete_cyclic", 1}, {"input_discrete_momentary", 1}, {"input_event", 4},
          {"input_switch", 1}, {"input_value", 1}, {"output_text", 1}, {"rigidbody", 2},
-         {"telemetry", 1}, {"variable", 6}, {"engine2", 1}, {"aeropropeller", 1}, {"airfoil", 2}, {"aerowing", 4},
+         {"telemetry", 1}, {"variable", 7}, {"engine2", 1}, {"aeropropeller", 1}, {"airfoil", 2}, {"aerowing", 4},
          {"accelerometer", 1}, {"airspeed_indicator", 1}, {"altimeter", 1}, {"attitude_indicator", 1},
          {"balance_indicator", 1}, {"clock", 1}, {"heading_indicator", 1}, {"magnetic_compass", 1},
          {"pitot_tube", 1}, {"temperature_sensor", 1}, {"turn_coordinator", 1}, {"vertical_speed_indicator", 1},
@@ -279,7 +280,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"electrical_starter", 1}, {"electrical_switch", 2}, {"electrical_switch_oneway", 1}, {"output", 7},
          {"zvd_monitoring", 1}, {"governor3", 1}, {"fuel_tank", 2}, {"fuel_line", 5}, {"fuel_line_connection", 2},
          {"fuel_valve", 1}, {"fuel_pump", 1}, {"fuel_check_valve", 1}, {"fuel_leak", 1}, {"constant", 1},
-         {"multiplexer", 1}, {"smoothstep", 1}, {"sum", 1}, {"linear", 2}, {"clamp", 1},
+         {"multiplexer", 1}, {"smoothstep", 1}, {"sum", 1}, {"linear", 6}, {"clamp", 1},
          {"linear_interpolation", 1}, {"polynomial", 1}, {"logic_and", 1}, {"soundengine", 1}, {"soundloop", 1},
          {"soundloop_warning", 1}, {"soundsingle", 1}, {"sound_multi", 1}, {"sound_navaid", 1}, {"soundinput", 3},
          {"soundmapping", 2}, {"soundmultiply", 1}, {"heat_reservoir", 1}, {"air_flow", 1}, {"cooler", 1},
@@ -288,7 +289,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"input_lever", 1}, {"input_control", 1}, {"input_default", 1}, {"input_button", 1},
          {"input_button_rocker", 1}, {"input_knob", 1}, {"input_pair", 2}, {"input_audio_channel", 1},
          {"nav_receiver", 1}, {"dme_transceiver", 1}, {"adf_receiver", 1}, {"transponder", 1}, {"stopwatch", 1},
-         {"pressure_setting", 1}},
+         {"pressure_setting", 1}, {"autopilot", 1}},
         {{"absolute", 1}, {"add_proxy", 1}, {"aerodynamic_flap", 1}, {"aircraft", 1}, {"drivetrain_driveshaft", 1}, {"drivetrain_freewheel", 1},
          {"drivetrain_gear", 2}, {"drivetrain_meter", 1}, {"inverse", 1}, {"multibody_joint", 4}, {"output", 4},
          {"probe", 3}, {"rigidbody", 5}, {"skid", 2}, {"square_root", 1}, {"telemetry", 1}, {"variable", 6},
@@ -317,7 +318,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"nav_receiver", 2}, {"autotuning", 1}, {"radar_altimeter", 1}, {"terrain_warning", 1}, {"soundinput", 2},
          {"soundsingle", 1}, {"sound_multi", 1},
          {"a320_flap_selector", 1}, {"servoclassic", 2}, {"clamp_cyclic", 1}, {"servocyclic", 1},
-         {"pressure_setting", 1}},
+         {"pressure_setting", 1}, {"turbofan", 2}},
     };
     for (int k = 0; k < 3; ++k)
     {
@@ -342,7 +343,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     const std::set<std::string> fixture_only = {"clutch", "control_display_page", "control_display_unit", "engine",
                                                 "netto_variometer", "turbo_component", "governor2", "enginebasic",
                                                 "engineturbine", "driveshaft", "gear", "gear2", "governor",
-                                                "bladeforce", "paddleforce", "gps_nav", "turbine", "rocketengine", "jet_engine",
+                                                "bladeforce", "paddleforce", "gps_nav", "turbine", "rocketengine", "jet_engine", "turbojet",
                                                 "sound_object", "mixheli", "mixvtail", "mixbutterfly", "multicopter", "turbo_core",
                                                 "turboshaft_two_spool", "sail",
                                                 // the function family's bases and the functions no sample needs
@@ -465,4 +466,69 @@ TEST(SampleSimulation, AuxiliaryPowerUnitBurnsTheFuelItsControlUnitMeters)
             EXPECT_NEAR(rise, 0.0, 1.0);
         }
     }
+}
+
+// The airliner's two turbofans on their thrust levers: at full lever, standing on the runway with the
+// parking brake set, each settles at about 110 kN along the airframe's axis, at idle at a small
+// fraction of it; a lever pulled into reverse turns its engine's force backwards.
+TEST(SampleSimulation, AirlinerTurbofansGiveTheirRatedThrustAtFullLever)
+{
+    const std::unique_ptr<simtest::simulation> sim = Load("airliner", 0.05);
+    ASSERT_TRUE(sim->loaded()) << sim->log();
+    sim->call("parking_brake.SetValue", 1);
+    const turbofan* left = sim->element<turbofan>("engine1");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(sim->element<turbofan>("engine2"), nullptr);
+    // Both on the airframe, which the model's body system has absorbed.
+    rigidbody* body = left->Body;
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(zvtest::Narrow(body->Name), "airframe");
+    ASSERT_EQ(sim->element<turbofan>("engine2")->Body, body);
+    // What one update of the engine adds to the airframe's sums, standing still; its component along
+    // the airframe's forward axis.
+    const auto forward_push = [&](const char* engine, float64& along) {
+        const zvvector3d velocity = body->velocity;
+        body->velocity = {};
+        body->force_sum = {};
+        body->moment_sum = {};
+        sim->find(engine)->Update(sim->time());
+        body->velocity = velocity;
+        const zvvector3d forward{body->rotation.m[0], body->rotation.m[1], body->rotation.m[2]};
+        along = zvvec3::Dot(body->force_sum, forward);
+        return zvvec3::Length(body->force_sum);
+    };
+    float64 along = 0.0;
+    sim->run(10.0);
+    float64 idle[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        const char* engine = i == 0 ? "engine1" : "engine2";
+        idle[i] = forward_push(engine, along);
+        std::printf("[ sample   ] %s at idle: %.1f N\n", engine, idle[i]);
+        EXPECT_NEAR(along, idle[i], 1e-9 * idle[i]);
+    }
+    sim->set("thrust_lever1.Value", 1.0);
+    sim->set("thrust_lever2.Value", 1.0);
+    sim->run(15.0);
+    for (int i = 0; i < 2; ++i)
+    {
+        const char* engine = i == 0 ? "engine1" : "engine2";
+        SCOPED_TRACE(engine);
+        const float64 full = forward_push(engine, along);
+        std::printf("[ sample   ] %s at full lever: %.1f N, N1 %.3f, N2 %.3f\n", engine, full,
+                    sim->value(std::string(engine) + ".N1"), sim->value(std::string(engine) + ".N2"));
+        EXPECT_NEAR(full, 110000.0, 1100.0);
+        EXPECT_NEAR(along, full, 1e-9 * full);
+        EXPECT_GT(idle[i], 0.0);
+        EXPECT_LT(idle[i], 0.1 * full);
+    }
+    // Lever 1 into full reverse: throttle 0, reverse 1, so the engine runs at three quarters.
+    sim->set("thrust_lever1.Value", -1.0);
+    EXPECT_EQ(sim->value("thrust_lever1.Output1"), 1.0);
+    sim->run(10.0);
+    EXPECT_EQ(sim->element<turbofan>("engine1")->Lever(), 0.75);
+    EXPECT_GT(forward_push("engine1", along), idle[0]);
+    EXPECT_LT(along, -0.5 * idle[0]);
+    forward_push("engine2", along);
+    EXPECT_GT(along, 0.0);
 }

@@ -32,6 +32,27 @@ std::vector<property_row> Join(std::initializer_list<std::vector<property_row>> 
     return all;
 }
 
+// The station-model engines share one vocabulary; only the turbofan has a reverse lever.
+std::vector<property_row> StationEngine(bool reverse)
+{
+    std::vector<property_row> reverse_lever;
+    if (reverse)
+        reverse_lever.push_back({"ThrustReverseControl", kInput});
+    return Join({{{"N1", 0}, {"N2", 0}, {"HighPressureRotationSpeed", 0}, {"LowPressureRotationSpeed", 0},
+                  {"AddTorque", 0}, {"AddInertia", 0}, {"Body", 0}, {"ThrottleControl", kInput}},
+                 reverse_lever,
+                 {{"MaximumThrust", 0}, {"MaximumRotationSpeed", 0}, {"IdleRotationSpeed", 0}, {"X0", 0}, {"Y0", 0},
+                  {"Z0", 0}, {"R0", 0}, {"RotationInertia", 0}, {"VectorYControl", kInput},
+                  {"VectorZControl", kInput}, {"VectorYAmount", 0}, {"VectorZAmount", 0}, {"IdleFraction", 0},
+                  {"TotalPressure2", 0}, {"TotalPressure23", 0}, {"TotalPressure3", 0}, {"TotalPressure4", 0},
+                  {"TotalPressure45", 0}, {"TotalPressure5", 0}, {"TotalPressure9", 0}, {"TotalTemperature2", 0},
+                  {"TotalTemperature3", 0}, {"TotalTemperature4", 0}, {"TotalTemperature45", 0},
+                  {"TotalTemperature5", 0}, {"TotalTemperature9", 0}, {"Temperature2", 0}, {"Temperature3", 0},
+                  {"Temperature4", 0}, {"Temperature5", 0}, {"Temperature9", 0}, {"Thrust", 0},
+                  {"ExitVelocity", 0}, {"HighPressureCompressorMassFlow", 0}, {"LowPressureTurbinePower", 0},
+                  {"FuelFlow", 0}}});
+}
+
 const std::vector<type_row>& EngineTypes()
 {
     static const std::vector<type_row> rows = {
@@ -78,6 +99,8 @@ const std::vector<type_row>& EngineTypes()
           {"InputCyclicPitch", kInput}, {"InputCyclicRoll", kInput}, {"InputFlapping", kInput}, {"Phase", 0},
           {"Delta3", 0}, {"Output", 0}}},
         {"rotor_tip", 0, 0, 0, {{"Body", 0}, {"R0", 0}, {"Output", 0}, {"OutputVelocity", 0}}},
+        {"turbofan", 0, 7, 0, StationEngine(true)},
+        {"turbojet", 0, 8, 0, StationEngine(false)},
     };
     return rows;
 }
@@ -102,6 +125,8 @@ TEST(EngineTypes, StateDescriptorsMarkTheAngle)
         {"rotor", {0x20000, 0x20000, 0x20000}},
         {"rotor_blade", std::vector<uint32>(12, 0x20000u)},
         {"rotor_disk", {0x20000, 0x20000, 0x20000, 0x20000}},
+        {"turbofan", std::vector<uint32>(7, 0x20000)},
+        {"turbojet", std::vector<uint32>(8, 0x20000)},
     };
     for (const auto& c : cases)
     {

@@ -70,6 +70,33 @@ TEST(ControlMessages, RecordsCarryTheirKindAndSize)
     }
 }
 
+// The records an element owns per message name: named at construction, empty until a value is set.
+TEST(ControlMessages, ANamedRecordStartsEmpty)
+{
+    const uint64 hash = zvstring("Autopilot.Master").Hash();
+    for (const uint32 flags : {0u, 0x4u, 0x80u})
+    {
+        const control_message_record named(hash, flags);
+        EXPECT_EQ(named.header.hash, hash);
+        EXPECT_EQ(named.header.flags, flags);
+        EXPECT_EQ(named.header.value_type, 0u);
+        EXPECT_EQ(named.header.size, 32u);
+        EXPECT_EQ(named.header.priority, 0u);
+        EXPECT_EQ(named.header.source_key, 0u);
+        for (const uint8 byte : named.payload)
+            EXPECT_EQ(byte, 0);
+    }
+
+    // A shorter text after a longer one leaves only zeros behind it.
+    control_message_record text(hash, 0x4);
+    text.SetText(zvstring(std::string(40, 'y').c_str()));
+    text.SetText(zvstring("BASIC"));
+    EXPECT_EQ(text.header.hash, hash);
+    EXPECT_EQ(zvtest::Narrow(control_message_payload::Text(text.payload)), "BASIC");
+    for (size_t i = 10; i < sizeof text.payload; ++i)
+        EXPECT_EQ(text.payload[i], 0) << i;
+}
+
 TEST(ControlMessages, TheWalkStopsAtASizeThatIsNotPositiveOrRunsPastTheEnd)
 {
     zvmessage_list list;
