@@ -88,6 +88,10 @@ public:
     // The settings become the active values; the phase comes from FlightPhase.
     void Initialise() override;
 
+    // Takes the flight plan of the aircraft's navigation object: identifiers, elevations, managed
+    // altitudes, auto-tune proposal, next waypoint, lateral guidance and the vertical profile.
+    void UpdateProfile();
+
     // ---- actions ----
     void SetFlightPhase(float64 value);
     void SetApproachPhase(float64);
