@@ -263,7 +263,8 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
                                                "graphics_wheel", "graphics_wheel", "graphics_wheel",
                                                "graphics_yawstring", "hingedbodygraphics", "propellergraphics",
                                                "rigidbodygraphics", "texture_animation", "texture_animation_text"}));
-    // The airframe, the telemetry, the panel's text blocks, the throttle's lever, limiter and output,
+    // The airframe, the telemetry, the pilot's and the chase camera, the free connection, the panel's
+    // text blocks, the throttle's lever, limiter and output,
     // the cockpit's twenty input, event and value elements, the engine and three drivetrain blocks, the
     // cylinder head with its cooler and cooling air, the electrical network's seventeen elements and
     // two outputs, the propeller with its section and speed, sixteen instruments and the attitude
@@ -275,7 +276,7 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
     // heads and audio channel, the radios and the transponder knob, and the autopilot with the
     // aileron's stick and message input, the two sign changes of the pitch channel, the trim follow-up
     // and the two aileron deflections.
-    EXPECT_EQ(model.DynamicObjects.count, 140);
+    EXPECT_EQ(model.DynamicObjects.count, 143);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(
