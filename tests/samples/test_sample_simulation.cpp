@@ -270,7 +270,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"event_sound", 1}, {"event_swap", 1}, {"event_value", 1}, {"input_binary", 1}, {"input_cyclic", 1},
          {"input_discrete", 1}, {"input_discrete_cyclic", 1}, {"input_discrete_momentary", 1}, {"input_event", 4},
          {"input_switch", 1}, {"input_value", 1}, {"output_text", 1}, {"rigidbody", 3},
-         {"telemetry", 1}, {"camera", 1}, {"camera_head", 1}, {"freeconnect", 1}, {"variable", 7}, {"engine2", 1},
+         {"telemetry", 1}, {"camera", 1}, {"camera_head", 1}, {"freeconnect", 1}, {"variable", 8}, {"engine2", 1},
          {"aeropropeller", 1}, {"airfoil", 2}, {"aerowing", 4},
          {"accelerometer", 1}, {"airspeed_indicator", 1}, {"altimeter", 1}, {"attitude_indicator", 1},
          {"balance_indicator", 1}, {"clock", 1}, {"heading_indicator", 1}, {"magnetic_compass", 1},

@@ -273,10 +273,10 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
     // follow, the flap handle, the elevator channel's stick, trim, their two message inputs, the force
     // trim and the deflection, the fuselage, three gear drags, the yaw string and the wing tuft, and the
     // ten of the trim wheel, flap lever, starter push, trim rocker, altimeter knob and its setting, radio
-    // heads and audio channel, the radios and the transponder knob, and the autopilot with the
-    // aileron's stick and message input, the two sign changes of the pitch channel, the trim follow-up
-    // and the two aileron deflections.
-    EXPECT_EQ(model.DynamicObjects.count, 143);
+    // heads and audio channel, the radios, their course and the transponder knob, and the autopilot
+    // with the aileron's stick and message input, the two sign changes of the pitch channel, the trim
+    // follow-up and the two aileron deflections.
+    EXPECT_EQ(model.DynamicObjects.count, 144);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(
