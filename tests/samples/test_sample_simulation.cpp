@@ -358,8 +358,12 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
                                                 "detent", "adjustable_vector2d"};
     // Types the samples will carry once the elements they serve exist: a vector output for
     // output_vec3 to publish.
-    // The airliner's flight management unit comes with its pages and computers.
-    const std::set<std::string> awaiting = {"output_vec3", "mcdu_a320", "flight_management_system"};
+    // The airliner's flight management unit comes with its pages and computers; its altitude
+    // alerter, automatic brake and spoilers, and the trainer's timers come with their wiring.
+    const std::set<std::string> awaiting = {"output_vec3", "mcdu_a320", "flight_management_system",
+                                            "auto_spoiler", "altitude_alerter", "countdown", "event_timeout",
+                                            "delay_clamped", "state_frozen", "discrete_hysteresis",
+                                            "auto_brake"};
     std::set<std::string> registered;
     for (const zvtypeinfo* base :
          {zvuniverse::StaticTypeInfo(), zvcontrol::StaticTypeInfo(), zvsound::StaticTypeInfo()})
