@@ -2,6 +2,7 @@
 // altitudes of the flight, the radio auto-tune proposal, the approach, the next waypoint, the
 // lateral guidance and the vertical profile with its pseudo waypoints and alerts.
 #include "avionics/flight_management/fms/flight_management_system.h"
+#include "avionics/flight_management/fms/map_direction.h"
 
 #include "foundation/zvmath.h"
 #include "foundation/zvvector3.h"
@@ -15,6 +16,8 @@
 
 namespace
 {
+using map_direction::DirectionAngle;
+using map_direction::UnitFromTo;
 using fms = flight_management_system;
 
 // Below this ground speed (20 kt) no times are predicted.
@@ -54,23 +57,12 @@ constexpr struct
 };
 constexpr int kOriginAltitudes = 3;  // the first three; the go-around ones follow the destination
 
-// Direction angle of a map vector, counter-clockwise from map east, in [0, 2 pi).
-float64 DirectionAngle(const zvvector2d& v) { return zvmath::Atan2Positive(v.x, v.y); }
-
 float64 WrapTurn(float64 angle)
 {
     float64 wrapped = std::fmod(angle, zvmath::kTwoPi);
     if (wrapped < 0.0)
         wrapped += zvmath::kTwoPi;
     return wrapped < zvmath::kTwoPi ? wrapped : 0.0;
-}
-
-// The unit vector from a to b; zero when they coincide.
-zvvector2d UnitFromTo(const zvvector2d& a, const zvvector2d& b)
-{
-    const zvvector2d d{b.x - a.x, b.y - a.y};
-    const float64 length = std::sqrt(d.x * d.x + d.y * d.y);
-    return length > 0 ? zvvector2d{d.x / length, d.y / length} : zvvector2d{0, 0};
 }
 
 // A speed or Mach entry cleared to nothing takes its setting again.

@@ -1,4 +1,5 @@
 #include "avionics/flight_management/fms/gps_nav.h"
+#include "avionics/flight_management/fms/map_direction.h"
 
 #include "foundation/zvmath.h"
 #include "foundation/zvvector3.h"
@@ -12,6 +13,8 @@
 
 namespace
 {
+using map_direction::DirectionAngle;
+using map_direction::UnitFromTo;
 // Flag of the description vocabulary; nothing in the element tests it.
 constexpr uint32 kBodyLink = 0x10000;
 
@@ -48,16 +51,6 @@ void RegisterGpsNav(zvtypeinfo& type)
         .Function<&gps_nav::OutputVerticalDeviationAvailable>("OutputVerticalDeviationAvailable");
 }
 
-// Direction angle of a map vector, counter-clockwise from map east, in [0, 2 pi).
-float64 DirectionAngle(const zvvector2d& v) { return zvmath::Atan2Positive(v.x, v.y); }
-
-// The unit vector from a to b; zero when they coincide.
-zvvector2d UnitFromTo(const zvvector2d& a, const zvvector2d& b)
-{
-    const zvvector2d d{b.x - a.x, b.y - a.y};
-    const float64 length = std::sqrt(d.x * d.x + d.y * d.y);
-    return length > 0 ? zvvector2d{d.x / length, d.y / length} : zvvector2d{0, 0};
-}
 }  // namespace
 
 ZV_REGISTER_TYPE(gps_nav, zvuniverse, RegisterGpsNav)
