@@ -303,7 +303,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"bodyaerodynamics", 1}, {"aerodynamic_drag", 2}, {"wing", 1}},
         {{"aircraft", 1}, {"buffer", 1}, {"ceil", 1}, {"differentiator", 1}, {"floor", 1}, {"integral", 1},
          {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 14},
-         {"output_free", 1}, {"probe", 1}, {"rigidbody", 5}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 16},
+         {"output_free", 1}, {"probe", 1}, {"rigidbody", 5}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 18},
          {"camera", 2}, {"camera_head", 1},
          {"add_proxy", 1}, {"drivetrain_clutch", 1}, {"drivetrain_shaft", 1}, {"electrical_battery", 1},
          {"electrical_bus", 4}, {"electrical_diode", 1}, {"electrical_inductivity", 1}, {"electrical_load", 2},
@@ -321,7 +321,8 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"nav_receiver", 2}, {"autotuning", 1}, {"radar_altimeter", 1}, {"terrain_warning", 1}, {"soundinput", 2},
          {"soundsingle", 1}, {"sound_multi", 1},
          {"a320_flap_selector", 1}, {"servoclassic", 2}, {"clamp_cyclic", 1}, {"servocyclic", 1},
-         {"pressure_setting", 1}, {"turbofan", 2}},
+         {"pressure_setting", 1}, {"turbofan", 2}, {"altitude_alerter", 1}, {"auto_spoiler", 1},
+         {"maximum", 2}, {"auto_brake", 1}},
     };
     for (int k = 0; k < 3; ++k)
     {
@@ -350,7 +351,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
                                                 "sound_object", "mixheli", "mixvtail", "mixbutterfly", "multicopter", "turbo_core",
                                                 "turboshaft_two_spool", "sail",
                                                 // the function family's bases and the functions no sample needs
-                                                "function", "unary", "binary", "multiple", "maximum",
+                                                "function", "unary", "binary", "multiple",
                                                 "minimum", "logic_nand", "logic_or", "logic_nor", "logic_equal",
                                                 "logic_greater", "logic_xor", "logic_invert", "sign", "logic_range",
                                                 "logic_set", "pure",
@@ -358,12 +359,11 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
                                                 "detent", "adjustable_vector2d"};
     // Types the samples will carry once the elements they serve exist: a vector output for
     // output_vec3 to publish.
-    // The airliner's flight management unit comes with its pages and computers; its altitude
-    // alerter, automatic brake and spoilers, and the trainer's timers come with their wiring.
+    // The airliner's flight management unit comes with its pages and computers; the samples' timers
+    // come with their wiring.
     const std::set<std::string> awaiting = {"output_vec3", "mcdu_a320", "flight_management_system",
-                                            "auto_spoiler", "altitude_alerter", "countdown", "event_timeout",
-                                            "delay_clamped", "state_frozen", "discrete_hysteresis",
-                                            "auto_brake"};
+                                            "countdown", "event_timeout",
+                                            "delay_clamped", "state_frozen", "discrete_hysteresis"};
     std::set<std::string> registered;
     for (const zvtypeinfo* base :
          {zvuniverse::StaticTypeInfo(), zvcontrol::StaticTypeInfo(), zvsound::StaticTypeInfo()})
@@ -446,6 +446,62 @@ TEST(SampleSimulation, AirlinerFlapSelectorHeadingBugAndPressureSettings)
     trainer->call("altimeter_setting.ToggleStandard", 0);
     EXPECT_EQ(trainer->value("altimeter_setting.Output"), 101325.0);
     EXPECT_EQ(trainer->value("altimeter_setting.OutputStandard"), 0.0);
+}
+
+// The airliner's speedbrake, armed, extends its spoilers by itself once it rolls fast on the ground with
+// both thrust levers at idle; the extension triggers the automatic brake, which brakes the main wheels
+// at the selected strength once its delay has passed. The altitude alerter sounds off its altitude.
+TEST(SampleSimulation, AirlinerSpoilersExtendOnTheGroundAndTheAutobrakeBrakes)
+{
+    const std::unique_ptr<simtest::simulation> sim = Load("airliner", 0.0);
+    ASSERT_TRUE(sim->loaded()) << sim->log();
+    sim->run(1.0);
+    ASSERT_GT(sim->value("weight_on_wheels.Output"), 0.99);
+    EXPECT_EQ(sim->value("main_wheel_left.InputBrake"), 0.0);
+
+    sim->send("AutobrakeSelect", 2, control_message_record::kFromControl);
+    sim->send("SpeedBrakeArm", 1, control_message_record::kFromControl);
+    sim->step();
+    EXPECT_EQ(sim->value("autobrake.Output"), 2.0);
+    EXPECT_EQ(sim->value("speedbrake.OutputArmed"), 1.0);
+    EXPECT_EQ(sim->value("speedbrake.OutputAutoExtended"), 0.0);
+
+    // Rolling at 60 m/s, both levers at idle: the next discrete step extends the spoilers.
+    sim->set("groundspeed.Value", 60);
+    sim->step();
+    EXPECT_EQ(sim->value("speedbrake.OutputAutoExtended"), 1.0);
+    // The lever itself stays at its armed position; only the panels move.
+    EXPECT_EQ(sim->value("speedbrake.OutputLever"), 0.01);
+    const float64 extended_at = sim->time();
+    sim->run(0.5);
+    EXPECT_GT(sim->value("speedbrake.OutputGround"), 0.5);
+    EXPECT_EQ(sim->value("wing_left.BrakeControl"), sim->value("spoilers_left.Output"));
+    EXPECT_GT(sim->value("wing_right.BrakeControl"), 0.5);
+
+    // Autobrake 2: strength 0.6 after a delay of 1 s.
+    EXPECT_EQ(sim->value("autobrake.OutputDecelerating"), 0.0);
+    EXPECT_EQ(sim->value("main_wheel_left.InputBrake"), 0.0);
+    while (sim->value("autobrake.OutputDecelerating") == 0.0 && sim->time() < extended_at + 3.0)
+        sim->step();
+    const float64 engaged_after = sim->time() - extended_at;
+    EXPECT_GT(engaged_after, 1.0);
+    EXPECT_LT(engaged_after, 1.1);
+    EXPECT_EQ(sim->value("main_wheel_left.InputBrake"), 0.6);
+    EXPECT_EQ(sim->value("main_wheel_right.InputBrake"), 0.6);
+
+    // A thrust lever pushed to take-off thrust retracts the spoilers and so ends the braking.
+    sim->set("thrust_lever1.Value", 1.05);
+    sim->run(2.0);
+    EXPECT_EQ(sim->value("speedbrake.OutputAutoExtended"), 0.0);
+    EXPECT_EQ(sim->value("autobrake.OutputDecelerating"), 0.0);
+    EXPECT_LT(sim->value("speedbrake.OutputGround"), 0.1);
+
+    // 200 m short of the selected altitude: the alert state with its aural warning.
+    sim->set("selected_altitude.Value", 3000);
+    sim->set("altitude.Value", 2800);
+    sim->step(2);
+    EXPECT_EQ(sim->value("altitude_alert.Output"), 1.0);
+    EXPECT_EQ(sim->value("altitude_alert.OutputAuralWarning"), 1.0);
 }
 
 // The airliner's auxiliary power unit takes its fuel from its fuel control unit while its master
