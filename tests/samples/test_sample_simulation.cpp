@@ -356,12 +356,17 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
                                                 "logic_greater", "logic_xor", "logic_invert", "sign", "logic_range",
                                                 "logic_set", "pure",
                                                 // held by value in the lists of the levers and mappings
-                                                "detent", "adjustable_vector2d"};
+                                                "detent", "adjustable_vector2d",
+                                                // other aircraft types' mode displays
+                                                "mode_annunciator_a380", "mode_annunciator_b747",
+                                                "mode_annunciator_lj45", "mode_annunciator_c90gtx",
+                                                "mode_annunciator_q400"};
     // Types the samples will carry once the elements they serve exist: a vector output for
     // output_vec3 to publish.
     // The airliner's flight management unit comes with its pages and computers; the samples' timers
-    // come with their wiring.
+    // come with their wiring; the airliner's mode annunciator with its advanced autopilot.
     const std::set<std::string> awaiting = {"output_vec3", "mcdu_a320", "flight_management_system",
+                                            "mode_annunciator_a320",
                                             "countdown", "event_timeout",
                                             "delay_clamped", "state_frozen", "discrete_hysteresis"};
     std::set<std::string> registered;
