@@ -6,6 +6,7 @@
 #include "simulation/modelmanager/zvuniverse.h"
 
 class rigidbody;
+class zvnavigation;
 
 // The planning figures; nothing changes them. The marks tell the pages which ones to show as
 // entries.
@@ -83,10 +84,18 @@ public:
     int32 GetStateDescriptors(uint32* words) override;
     void GetContinuousState(float64* y) override;
     void SetContinuousState(float64 time, const float64* y) override;
+    // The speed filters: vertical speed and airspeed with 1 s and 5 s, the airspeed once more
+    // with 1 s.
+    void GetDerivatives(float64 time, const float64* y, float64* derivatives) override;
     void GetDiscreteState(float64* z) override;
     void SetDiscreteState(const float64* z) override;
+    // Route counter, flight-plan update, managed speeds and the phase transitions of one step.
+    void GetNextDiscreteState(float64* z) override;
     // The settings become the active values; the phase comes from FlightPhase.
     void Initialise() override;
+    // After the state was set from outside: filters from the inputs, a fresh update and, when
+    // FlightPhase is 0, the phase that fits the heights.
+    void Refresh() override;
 
     // Takes the flight plan of the aircraft's navigation object: identifiers, elevations, managed
     // altitudes, auto-tune proposal, next waypoint, lateral guidance and the vertical profile.
@@ -421,6 +430,18 @@ public:
 
 private:
     static float64 Flag(bool value) { return value ? 1.0 : 0.0; }
+    zvnavigation* Navigation() const;
+    // Lets the navigation object advance the route with the body.
+    void FollowRoute();
+    // The body velocity along the local up.
+    float64 BodyVerticalSpeed() const;
+    int32 ChooseInitialPhase() const;
+    // Managed airspeed, Mach and speed range of the phase, under the speed limit and the
+    // guidance segment's constraints.
+    void ChooseManagedSpeeds();
+    // Updates the speed-limit latch; true while it caps the airspeed.
+    bool LatchSpeedLimit();
+    void StepPhase();
     // Static pressure at the body, for the Mach conversions.
     float64 StaticPressure() const;
 };
