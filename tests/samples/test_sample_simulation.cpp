@@ -368,7 +368,8 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     const std::set<std::string> awaiting = {"output_vec3", "mcdu_a320", "flight_management_system",
                                             "mode_annunciator_a320",
                                             "countdown", "event_timeout",
-                                            "delay_clamped", "state_frozen", "discrete_hysteresis"};
+                                            "delay_clamped", "state_frozen", "discrete_hysteresis",
+                                            "mcdu_a320_page_performance_climb"};
     std::set<std::string> registered;
     for (const zvtypeinfo* base :
          {zvuniverse::StaticTypeInfo(), zvcontrol::StaticTypeInfo(), zvsound::StaticTypeInfo()})

@@ -174,6 +174,23 @@ std::vector<property_row> GpsNavProperties()
     return rows;
 }
 
+// The PERF CLB page: the phase text, 20 number inputs, then its 5 outputs.
+std::vector<property_row> PerformanceClimbProperties()
+{
+    std::vector<property_row> rows = {{"InputFlightPhaseFMGC", "zvgetinput<zvstring>"}};
+    for (const char* input :
+         {"InputCostIndex", "InputCostIndexManual", "InputTransitionAltitude", "InputTransitionAltitudeManuallySet",
+          "InputDestinationTime", "InputDestinationEFOB", "InputPredictTo", "InputManagedAirspeed",
+          "InputManagedMachNumber", "InputManagedTime", "InputManagedDistance", "InputPreselectedAirspeed",
+          "InputManagedModeActive", "InputSelectedAirspeed", "InputSelectedMachNumber", "InputSelectedTime",
+          "InputSelectedDistance", "InputExpeditedModeActive", "InputExpeditedTime", "InputExpeditedDistance"})
+        rows.push_back({input, "zvgetinput<double>"});
+    for (const char* output : {"EventActivateApproachPhase", "EventSetPredictToAltitude", "EventResetPredictToAltitude",
+                               "EventPreselectAirspeed", "EventSetCostIndex"})
+        rows.push_back({output, "zvsetoutput<double>"});
+    return rows;
+}
+
 const std::vector<type_row>& FlightManagementTypes()
 {
     static const std::vector<type_row> rows = {
@@ -206,6 +223,7 @@ const std::vector<type_row>& FlightManagementTypes()
         {"satellite_navigation_system", "zvuniverse", SatelliteNavigationProperties()},
         {"flight_management_system", "zvuniverse", FlightManagementSystemRows<property_row>()},
         {"gps_nav", "zvuniverse", GpsNavProperties()},
+        {"mcdu_a320_page_performance_climb", "control_display_page", PerformanceClimbProperties()},
     };
     return rows;
 }
