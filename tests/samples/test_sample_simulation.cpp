@@ -369,7 +369,9 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
                                             "mode_annunciator_a320",
                                             "countdown", "event_timeout",
                                             "delay_clamped", "state_frozen", "discrete_hysteresis",
-                                            "mcdu_a320_page_performance_climb"};
+                                            "mcdu_a320_page_performance_climb", "mcdu_a320_page_radio_navigation",
+                                            "control_display_page_douplicate_navaids",
+                                            "control_display_page_new_navaid"};
     std::set<std::string> registered;
     for (const zvtypeinfo* base :
          {zvuniverse::StaticTypeInfo(), zvcontrol::StaticTypeInfo(), zvsound::StaticTypeInfo()})

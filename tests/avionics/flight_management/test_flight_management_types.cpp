@@ -191,6 +191,36 @@ std::vector<property_row> PerformanceClimbProperties()
     return rows;
 }
 
+// The RADIO NAV page: per receiver identifier, frequency, auto-tuning and course inputs, then the
+// events that tune and clear.
+std::vector<property_row> RadioNavigationProperties()
+{
+    std::vector<property_row> rows;
+    const struct
+    {
+        const char* receiver;
+        bool course;
+    } receivers[] = {{"VOR1", true}, {"VOR2", true}, {"ILS", true}, {"ADF1", false}, {"ADF2", false}};
+    for (const auto& r : receivers)
+    {
+        const std::string input = std::string("Input") + r.receiver;
+        rows.push_back({input + "Identifier", "zvgetinput<zvstring>"});
+        for (const char* value : {"Frequency", "AutoTuned", "Course", "CourseSet"})
+            if (r.course || std::string(value).find("Course") == std::string::npos)
+                rows.push_back({input + value, "zvgetinput<double>"});
+    }
+    for (const char* kind : {"Frequency", "Identifier"})
+        for (const auto& r : receivers)
+            rows.push_back({std::string("EventSet") + r.receiver + kind, "zvsetoutput<double>"});
+    for (const char* course : {"VOR1", "VOR2", "ILS"})
+        rows.push_back({std::string("EventSet") + course + "Course", "zvsetoutput<double>"});
+    for (const auto& r : receivers)
+        rows.push_back({std::string("EventClear") + r.receiver + "Frequency", "zvsetoutput<double>"});
+    for (const char* course : {"VOR1", "VOR2", "ILS"})
+        rows.push_back({std::string("EventClear") + course + "Course", "zvsetoutput<double>"});
+    return rows;
+}
+
 const std::vector<type_row>& FlightManagementTypes()
 {
     static const std::vector<type_row> rows = {
@@ -198,6 +228,9 @@ const std::vector<type_row>& FlightManagementTypes()
          {{"Identifier", "string8"}, {"HeaderText", "string8"}, {"HeaderStyle", "int32"}}},
         {"control_display_unit", "zvuniverse", UnitProperties()},
         {"mcdu_a320", "control_display_unit", McduProperties()},
+        {"control_display_page_douplicate_navaids", "control_display_page", {}},
+        {"control_display_page_new_navaid", "control_display_page", {}},
+        {"mcdu_a320_page_radio_navigation", "control_display_page", RadioNavigationProperties()},
         {"display_menu_element", nullptr,
          {{"X", "int32"}, {"Y", "int32"}, {"AlignRight", "bool"}, {"StyleID", "int32"}},
          kRoot<display_menu_element>},
