@@ -355,23 +355,26 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
                                                 "minimum", "logic_nand", "logic_or", "logic_nor", "logic_equal",
                                                 "logic_greater", "logic_xor", "logic_invert", "sign", "logic_range",
                                                 "logic_set", "pure",
-                                                // held by value in the lists of the levers and mappings
-                                                "detent", "adjustable_vector2d",
+                                                // held by value in the lists of the levers, mappings and
+                                                // radio management pages
+                                                "detent", "adjustable_vector2d", "radio_management_element",
                                                 // other aircraft types' mode displays
                                                 "mode_annunciator_a380", "mode_annunciator_b747",
                                                 "mode_annunciator_lj45", "mode_annunciator_c90gtx",
                                                 "mode_annunciator_q400"};
     // Types the samples will carry once the elements they serve exist: a vector output for
     // output_vec3 to publish.
-    // The airliner's flight management unit comes with its pages and computers; the samples' timers
-    // come with their wiring; the airliner's mode annunciator with its advanced autopilot.
+    // The airliner's flight management unit comes with its pages, computers, radio receiver, radio
+    // management panel and PFD menu controller; the samples' timers come with their wiring; the
+    // airliner's mode annunciator with its advanced autopilot.
     const std::set<std::string> awaiting = {"output_vec3", "mcdu_a320", "flight_management_system",
                                             "mode_annunciator_a320",
                                             "countdown", "event_timeout",
                                             "delay_clamped", "state_frozen", "discrete_hysteresis",
                                             "mcdu_a320_page_performance_climb", "mcdu_a320_page_radio_navigation",
                                             "control_display_page_douplicate_navaids",
-                                            "control_display_page_new_navaid"};
+                                            "control_display_page_new_navaid", "radio", "radio_management_unit",
+                                            "radio_management_page", "ifis_proline21_pfd"};
     std::set<std::string> registered;
     for (const zvtypeinfo* base :
          {zvuniverse::StaticTypeInfo(), zvcontrol::StaticTypeInfo(), zvsound::StaticTypeInfo()})

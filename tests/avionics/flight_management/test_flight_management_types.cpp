@@ -221,6 +221,24 @@ std::vector<property_row> RadioNavigationProperties()
     return rows;
 }
 
+std::vector<property_row> RadioManagementUnitProperties()
+{
+    std::vector<property_row> rows = {{"Pages", "list_pointer"},         {"SelectSwap", "bool"},
+                                      {"DefaultElement", "int32"},       {"SelectedElement", "int32"},
+                                      {"SelectedPage", "int32"},         {"TimeOutNoAction", "float64"},
+                                      {"TimeOutAfterStep", "float64"}};
+    for (const char* name : {"InputPage", "InputSelect", "InputStep", "InputSwap", "InputClear", "InputDigit"})
+        rows.push_back({name, "string8"});
+    rows.push_back({"InputEnable", "zvgetinput<double>"});
+    for (const char* action : {"SelectPage", "TogglePage", "NextPage", "SelectElement", "ToggleSelectedElement",
+                               "NextElement", "NextElementWithRollOver", "Step", "Swap", "SetDigit", "ClearDigit",
+                               "Reset"})
+        rows.push_back({action, "void(float64)"});
+    rows.push_back({"OutputPage", "float64()"});
+    rows.push_back({"OutputCursor", "float64()"});
+    return rows;
+}
+
 const std::vector<type_row>& FlightManagementTypes()
 {
     static const std::vector<type_row> rows = {
@@ -257,6 +275,30 @@ const std::vector<type_row>& FlightManagementTypes()
         {"flight_management_system", "zvuniverse", FlightManagementSystemRows<property_row>()},
         {"gps_nav", "zvuniverse", GpsNavProperties()},
         {"mcdu_a320_page_performance_climb", "control_display_page", PerformanceClimbProperties()},
+        {"radio", "zvuniverse",
+         {{"Body", "pointer"},
+          {"InputEnable", "zvgetinput<double>"},
+          {"InputFrequency", "zvgetinput<double>"},
+          {"OutputStrength", "float64()"},
+          {"OutputIdentifier", "string8()"}}},
+        {"radio_management_element", "zvuniverse",
+         {{"CanStaySelected", "bool"},
+          {"InputEnable", "zvgetinput<double>"},
+          {"EventSelect", "zvsetoutput<double>"},
+          {"EventStep", "zvsetoutput<double>"},
+          {"EventSwap", "zvsetoutput<double>"},
+          {"EventSetDigit", "zvsetoutput<double>"},
+          {"EventClearDigit", "zvsetoutput<double>"}}},
+        {"radio_management_page", "zvuniverse",
+         {{"Fields", "list_radio_management_element"}, {"InputEnable", "zvgetinput<double>"}}},
+        {"radio_management_unit", "zvuniverse", RadioManagementUnitProperties()},
+        {"ifis_proline21_pfd", "zvuniverse",
+         {{"InputEnable", "zvgetinput<double>"},
+          {"EventElapsedTime", "zvsetoutput<double>"},
+          {"OutputWaypointSymbolsActive", "float64()"},
+          {"OutputVORSymbolsActive", "float64()"},
+          {"OutputNDBSymbolsActive", "float64()"},
+          {"OutputAiportSymbolsActive", "float64()"}}},
     };
     return rows;
 }
