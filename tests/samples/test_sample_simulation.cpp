@@ -366,7 +366,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     // output_vec3 to publish.
     // The airliner's flight management unit comes with its pages, computers, radio receiver, radio
     // management panel and PFD menu controller; the samples' timers come with their wiring; the
-    // airliner's mode annunciator with its advanced autopilot.
+    // airliner's advanced autopilot and its mode annunciator with its flight check.
     const std::set<std::string> awaiting = {"output_vec3", "mcdu_a320", "flight_management_system",
                                             "mode_annunciator_a320",
                                             "countdown", "event_timeout",
@@ -374,7 +374,8 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
                                             "mcdu_a320_page_performance_climb", "mcdu_a320_page_radio_navigation",
                                             "control_display_page_douplicate_navaids",
                                             "control_display_page_new_navaid", "radio", "radio_management_unit",
-                                            "radio_management_page", "ifis_proline21_pfd"};
+                                            "radio_management_page", "ifis_proline21_pfd",
+                                            "autopilot_advanced"};
     std::set<std::string> registered;
     for (const zvtypeinfo* base :
          {zvuniverse::StaticTypeInfo(), zvcontrol::StaticTypeInfo(), zvsound::StaticTypeInfo()})

@@ -1,0 +1,682 @@
+#pragma once
+// The airliner autopilot: three autopilots sharing one set of laws, two flight directors, an
+// autothrottle with thrust-lever logic, selected and managed targets, and the flight-mode texts
+// that annunciators and displays show. Capability flags (Has*) and settings let one class fly like
+// quite different airliners. Attitudes are sines: sin-pitch = forward . up, sin-bank = left . up.
+// Angles are radians, heights metres, speeds metres per second, thrust and controls normalised.
+#include "foundation/zvslist.h"
+#include "simulation/modelmanager/zvuniverse.h"
+#include "simulation/systems/control_message_record.h"
+
+class rigidbody;
+
+class autopilot_advanced : public zvuniverse
+{
+    ZV_DECLARE_TYPE(autopilot_advanced)
+public:
+    enum lateral_mode : uint32
+    {
+        kLateralOff = 0,
+        kLateralAttitude = 1,             // ATT
+        kLateralLevel = 2,                // LVL
+        kLateralHold = 3,                 // HOLD
+        kLateralHeading = 4,              // HDG
+        kLateralTrack = 5,                // TRK
+        kLateralGoAroundTrack = 6,        // GA_TRK
+        kLateralLocalizerCapture = 7,     // LOC_CAPT
+        kLateralLocalizer = 8,            // LOC
+        kLateralBackCourseCapture = 9,    // BC_CAPT
+        kLateralBackCourse = 10,          // BC
+        kLateralRunway = 11,              // RWY
+        kLateralRunwayTrack = 12,         // RWY_TRK
+        kLateralRollout = 13,             // ROLLOUT
+        kLateralNavigationVor = 14,       // NAV_VOR
+        kLateralNavigationManaged = 15,   // NAV_FMC
+        kLateralNavigationApproach = 16,  // NAV_APP
+        kLateralModeCount
+    };
+    enum vertical_mode : uint32
+    {
+        kVerticalOff = 0,
+        kVerticalAttitude = 1,                  // ATT
+        kVerticalAttitudeGoAround = 2,          // ATT_GA
+        kVerticalSpeed = 3,                     // VS
+        kVerticalFlightPathAngle = 4,           // FPA
+        kVerticalHold = 5,                      // HOLD
+        kVerticalAltitude = 6,                  // ALT
+        kVerticalAltitudeCapture = 7,           // ALT_CAPT
+        kVerticalAltitudeCruise = 8,            // ALT_CRZ
+        kVerticalAltitudeSoft = 9,              // ALT_SOFT
+        kVerticalAirspeed = 10,                 // SPD
+        kVerticalMach = 11,                     // MACH
+        kVerticalClimb = 12,                    // CLB
+        kVerticalDescent = 13,                  // DES
+        kVerticalClimbExpedite = 14,            // CLB_EXP
+        kVerticalDescentExpedite = 15,          // DES_EXP
+        kVerticalTakeoff = 16,                  // TAKEOFF
+        kVerticalClimbManaged = 17,             // CLB_FMC
+        kVerticalStepManaged = 18,              // STEP_FMC
+        kVerticalAltitudeConstraint = 19,       // ALT_CST
+        kVerticalAltitudeConstraintCapture = 20,// ALT_CSTC
+        kVerticalDescentManaged = 21,           // DES_FMC
+        kVerticalPathManaged = 22,              // PATH_FMC
+        kVerticalPathIdle = 23,                 // PATHIDLE
+        kVerticalSpeedManaged = 24,             // VS_FMC
+        kVerticalFinal = 25,                    // FINAL
+        kVerticalGlideSlope = 26,               // GS
+        kVerticalGlideSlopeCapture = 27,        // GS_CAPT
+        kVerticalFlare = 28,                    // FLARE
+        kVerticalRollout = 29,                  // ROLLOUT
+        kVerticalModeCount
+    };
+    enum autothrottle_mode : uint32
+    {
+        kThrottleOff = 0,
+        kThrottleArm = 1,        // ARM
+        kThrottleHoldIdle = 2,   // HOLDIDLE
+        kThrottleHoldTakeoff = 3,// HOLDTOGA
+        kThrottleSpeed = 4,      // SPD
+        kThrottleMach = 5,       // MACH
+        kThrottleClimb = 6,      // CLB
+        kThrottleDescent = 7,    // DES
+        kThrottleIdle = 8,       // IDLE
+        kThrottleTakeoff = 9,    // TOGA
+        kThrottleAlphaFloor = 10,// AFLOOR
+        kThrottleModeCount
+    };
+
+    // Continuous states, in state-vector order.
+    enum state_index : int32
+    {
+        kElevatorCommand,
+        kAileronCommand,
+        kThrustCommand,
+        kFlightDirectorPitchCommand,
+        kFlightDirectorBankCommand,
+        kAirspeedFiltered,
+        kSpeedTrend,
+        kPitchCommand,
+        kBankCommand,
+        kPitchRateCommand,
+        kElevatorTrim,
+        kSelectedSpeedTimer,
+        kSelectedHeadingTimer,
+        kSelectedVerticalSpeedTimer,
+        kCourseDeviationFiltered,
+        kAutopilotFade,
+        kRudderCommand,
+        kFlightDirectorYawCommand,
+        kRunwayYawCommand,
+        kTargetVerticalSpeed,
+        kGlideSlopeDeviationFiltered,
+        kAirspeedFilteredSlow,
+        kTargetAirspeedFiltered,
+        kFlapsFiltered,
+        kAltitudeCruiseTime,
+        kGroundTime,
+        kStateCount
+    };
+    static constexpr int32 kDiscreteCount = 22;
+
+    // Event outputs fired with 1.0 by the event step when pending.
+    enum event_index : int32
+    {
+        kEventStateChanged,
+        kEventFlightDirectorFailure,
+        kEventDisconnectVoluntary,
+        kEventDisconnectInvoluntary,
+        kEventModeReversionLateral,
+        kEventModeReversionVerticalAltitudeChanged,
+        kEventModeReversionVerticalNavigationLost,
+        kEventRaiseAttention,
+        kEventAutoThrottleStateChanged,
+        kEventAutoThrottleDisconnectVoluntary,
+        kEventAutoThrottleDisconnectInvoluntary,
+        kEventThrottleMove0,
+        kEventThrottleMove1,
+        kEventThrottleMove2,
+        kEventThrottleMove3,
+        kEventCount
+    };
+
+    // Control messages sent, in sending order.
+    enum record_index : int32
+    {
+        kSendFlightDirectorPitch,
+        kSendFlightDirectorBank,
+        kSendFlightDirectorYaw,
+        kSendEngaged,
+        kSendThrottleEngaged,
+        kSendThrottleCommand,
+        kSendSpeedManaged,
+        kSendType,
+        kSendActiveLateralMode,
+        kSendArmedLateralMode,
+        kSendActiveVerticalMode,
+        kSendArmedVerticalMode,
+        kSendArmedApproachMode,
+        kSendActiveAutoThrottleMode,
+        kSendAutoThrottleType,
+        kRecordCount
+    };
+
+    // The six published mode texts, in publishing order.
+    enum published_index : int32
+    {
+        kPublishActiveLateral,
+        kPublishArmedLateral,
+        kPublishActiveVertical,
+        kPublishArmedVertical,
+        kPublishArmedApproach,
+        kPublishActiveAutoThrottle,
+        kPublishCount
+    };
+
+    static constexpr float64 kNotUsed = -10000.0;          // a power-on setting that is not applied
+    static constexpr float64 kAlwaysShown = 100000.0;      // an ActiveTime* at or above: always shown
+    static constexpr int32 kNoFlightPhase = 8;
+
+    autopilot_advanced();
+
+    int32 GetStateDescriptors(uint32* words) override;
+    void GetDiscreteState(float64* z) override;
+    void GetNextDiscreteState(float64* z) override;
+    void SetDiscreteState(const float64* z) override;
+    void Initialise() override;
+    void SendMessages(zvmessage_list& messages) override;
+    void WriteOutputs(zvmessagepump& pump) override;
+    void RegisterOutputs(zvmodelmanager& manager) override;
+
+    // ---- float getters ----
+    float64 OutputElevator() const;
+    float64 OutputAileron() const;
+    float64 OutputRudder() const;
+    float64 OutputThrottle0() const { return OutputThrottle(0); }
+    float64 OutputThrottle1() const { return OutputThrottle(1); }
+    float64 OutputThrottle2() const { return OutputThrottle(2); }
+    float64 OutputThrottle3() const { return OutputThrottle(3); }
+    float64 OutputThrottleLocked() const;
+    float64 OutputLeverWarning() const { return float64(LeverWarning); }
+    float64 OutputSelectedHeading() const;
+    float64 OutputSelectedHeadingActive() const;
+    float64 OutputSelectedAltitude() const { return SelectedAltitude; }
+    float64 OutputSelectedAltitudeConstrained() const { return ConstrainedAltitude; }
+    float64 OutputSelectedAltitudeIsConstrained() const;
+    float64 OutputSelectedVerticalSpeed() const { return SelectedVerticalSpeed; }
+    float64 OutputSelectedVerticalSpeedActive() const;
+    float64 OutputSelectedVerticalSpeedExcessive() const;
+    float64 OutputSelectedFlightPathAngle() const { return SelectedFlightPathAngle; }
+    float64 OutputSelectedAirspeed() const { return SelectedAirspeed; }
+    float64 OutputSelectedMachNumber() const { return SelectedMachNumber; }
+    float64 OutputSelectedSpeedActive() const;
+    float64 OutputPreselectedAirspeed() const;
+    float64 OutputPreselectedAirspeedClimb() const { return PreselectedClimbSpeed; }
+    float64 OutputPreselectedAirspeedCruise() const { return PreselectedCruiseSpeed; }
+    float64 OutputTargetAirspeed() const;
+    float64 OutputTargetMachNumber() const;
+    float64 OutputTargetVerticalSpeed() const { return TargetVerticalSpeed; }
+    float64 OutputFlightDirectorPitch() const { return FlightDirectorOn ? FlightDirectorPitchCommand : 0.0; }
+    float64 OutputFlightDirectorBank() const { return FlightDirectorOn ? FlightDirectorBankCommand : 0.0; }
+    float64 OutputFlightDirectorYaw() const { return FlightDirectorOn ? FlightDirectorYawCommand : 0.0; }
+    float64 OutputFlightDirectorActive() const;
+    float64 OutputFlightDirectorActive0() const;
+    float64 OutputFlightDirectorActive1() const;
+    float64 OutputFlightDirectorSetOn0() const;
+    float64 OutputFlightDirectorSetOn1() const;
+    float64 OutputAutopilotActive() const;
+    float64 OutputAutopilotActive0() const;
+    float64 OutputAutopilotActive1() const;
+    float64 OutputAutopilotActive2() const;
+    float64 OutputAutopilotFade() const { return AutopilotFade; }
+    float64 OutputAutoThrottleActive() const;
+    float64 OutputAutoThrottleEnabled() const;
+    float64 OutputAltitudeAlert() const;
+    float64 OutputHeadingManaged() const;
+    float64 OutputLateralNavigation() const;
+    float64 OutputSelectedNavigation() const;
+    float64 OutputAltitudeManaged() const;
+    float64 OutputVerticalNavigation() const;
+    float64 OutputThrust() const;
+    float64 OutputSpeed() const;
+    float64 OutputFlightLevelChange() const;
+    float64 OutputLocalizer() const;
+    float64 OutputApproach() const;
+    float64 OutputApproachIsILS() const;
+    float64 OutputApproachCapability() const { return float64(ApproachCapability); }
+    float64 OutputExpedite() const;
+    float64 OutputUseSpeedManaged() const;
+    float64 OutputUseMachNumber() const;
+    float64 OutputUseTrack() const;
+    float64 OutputUseFlightPathAngle() const;
+    float64 OutputBankLimit() const { return BankLimit; }
+
+    // ---- string getters ----
+    zvstring OutputActiveLateralMode() const;
+    zvstring OutputActiveVerticalMode() const;
+    zvstring OutputActiveAutoThrottleMode() const;
+    zvstring OutputArmedLateralMode() const;
+    zvstring OutputArmedVerticalMode() const;
+    zvstring OutputArmedApproachMode() const;
+
+    // ---- actions ----
+    void StepHeading(float64 x);
+    void SynchronizeHeading(float64 x);
+    void SynchronizeTrack(float64 x);
+    void SynchronizeGoAroundTrack(float64 x);
+    void SynchronizeSpeed(float64 x);
+    void SynchronizeVerticalSpeed(float64 x);
+    void SynchronizeFlightPathAngle(float64 x);
+    void SynchronizePitch(float64 x);
+    void SynchronizeBank(float64 x);
+    void Disable(float64 x);
+    void Disengage(float64 x);
+    void DisengageVoluntary(float64 x);
+    void SetAlphaFloor(float64 x);
+    void TriggerGoAround(float64 x);
+    void RemoveThrottleLock(float64 x);
+    void SetUseManagedAirspeed(float64 x);
+    void PreselectClimbSpeed(float64 x);
+    void PreselectCruiseSpeed(float64 x);
+
+    // ---- mode texts: empty for any unknown number ----
+    // Lateral and vertical texts read "CWS" under control wheel steering.
+    const zvstring& LateralText(uint32 mode) const;
+    const zvstring& VerticalText(uint32 mode) const;
+    static const zvstring& LateralModeText(uint32 mode);
+    static const zvstring& VerticalModeText(uint32 mode);
+    static const zvstring& AutoThrottleModeText(uint32 mode);
+
+    // ---- engagement, flight directors and autothrottle switching ----
+    void UpdateEngagement();
+    void StartFlightDirector();
+    void ResetModes();
+    void ToggleAutopilotChannel(int32 channel);
+    void SetAutoThrottleMode(uint32 mode);
+    void SetAutoThrottleArm(bool on);
+    void LockThrottle();
+    void EnterGoAround();
+
+    // ---- mode selection ----
+    void RevertLateralMode();
+    void RevertVerticalMode();
+    void EngageHeadingMode();
+    void EngageRunwayMode();
+    void SetUseTrack(bool on);
+    void ToggleLocalizer();
+    void EngageApproach(bool on);
+    void DisarmApproach();
+    void SetManagedHeadingArmed(bool on);
+    void EngagePitchMode();
+    void EngageVerticalSpeedMode();
+    void EngageFlightPathAngleMode();
+    void SetUseFlightPathAngle(bool on);
+    void EngageAltitudeHold();
+    void ArmAltitudeCapture(float64 x);
+    void EngageLevelChange();
+    void EngageFlightLevelChange(bool on);
+    void EngageExpedite();
+    void EngageManagedAltitude();
+    void SetVerticalNavigation(bool on);
+    void ToggleVerticalNavigation();
+    void EngageSelectedSpeed();
+    void EngageManagedSpeed();
+
+    // ---- event step ----
+    void UpdateApproachState();
+    void HandleRouteLost();
+    void MonitorModes();
+
+    // ---- selected values and speed targets ----
+    // Calibrated airspeed and Mach number at the static pressure around the body.
+    float64 MachToAirspeed(float64 mach) const;
+    float64 AirspeedToMach(float64 airspeed) const;
+    static float64 InterpolateProfile(const zvslist<zvvector2d>& profile, float64 altitude);
+    void SetSelectedAirspeed(float64 x);
+    void SetSelectedMachNumber(float64 x);
+    void StepSelectedAirspeed(float64 steps);
+    void StepSelectedMachNumber(float64 steps);
+    void StepSelectedVerticalSpeed(float64 steps);
+    void StepSelectedFlightPathAngle(float64 steps);
+    void StepSelectedAltitude(float64 direction);
+    void UpdateAltitudeConstraint();
+    void RequestFlightPhase(int32 phase);
+    void UpdateTargetAirspeed();
+    void UpdateSpeedTarget();
+
+    // ---- links, inputs and settings ----
+    rigidbody* Body = nullptr;
+
+    zvgetinput<float64> InputPowered;
+    zvgetinput<float64> InputEnable;
+    zvgetinput<float64> InputInhibit;
+    zvgetinput<float64> InputElevator;
+    zvgetinput<float64> InputAileron;
+    zvgetinput<float64> InputRudder;
+    zvgetinput<float64> InputFlaps;
+    zvgetinput<float64> InputSlats;
+    zvgetinput<float64> InputThrottle0;
+    zvgetinput<float64> InputThrottle1;
+    zvgetinput<float64> InputThrottle2;
+    zvgetinput<float64> InputThrottle3;
+    zvgetinput<float64> InputMaximumClimbThrust;
+    zvgetinput<float64> InputMaximumContinuousThrust;
+    zvgetinput<float64> InputMaximumTakeoffThrust;
+    zvgetinput<float64> InputReducedTakeoffThrust;
+    zvgetinput<float64> InputTouchControlSteering;
+    zvgetinput<float64> InputAltitude0;
+    zvgetinput<float64> InputAltitude1;
+    zvgetinput<float64> InputAirspeed;
+    zvgetinput<float64> InputAngleOfAttack;
+    zvgetinput<float64> InputHeading;
+    zvgetinput<float64> InputGround;
+    zvgetinput<float64> InputRadarHeight;
+    zvgetinput<float64> InputCourseDeviation;
+    zvgetinput<float64> InputCourseSelected;
+    zvgetinput<float64> InputCourseValid;
+    zvgetinput<float64> InputCourseDeviationStrength;
+    zvgetinput<float64> InputGlideSlopeDeviation;
+    zvgetinput<float64> InputGlideSlopeStrength;
+    zvgetinput<float64> InputNavigationSourceDistance;
+    zvgetinput<float64> InputNavigationSourceIsFMC;
+    zvgetinput<float64> InputAltitudeStep;
+    zvgetinput<float64> InputVelocityLowSpeed;
+    zvgetinput<float64> InputMinimumManagedSpeed;
+    zvgetinput<float64> InputMinimumSpeed;
+    zvgetinput<float64> InputMaximumSpeed;
+    zvgetinput<float64> InputMinimumDescentAltitude;
+    zvgetinput<float64> InputMinimumDescentAltitudeEntered;
+    zvgetinput<float64> InputFlightPhase;
+    zvgetinput<float64> InputRouteAvailable;
+    zvgetinput<float64> InputApproachType;
+    zvgetinput<float64> InputAccelerationAltitude;
+    zvgetinput<float64> InputThrustReductionAltitude;
+    zvgetinput<float64> InputGoAroundThrustReductionAltitude;
+    zvgetinput<float64> InputCruiseAltitude;
+    zvgetinput<float64> InputManagedAirspeed;
+    zvgetinput<float64> InputManagedAirspeedUpper;
+    zvgetinput<float64> InputManagedAirspeedLower;
+    zvgetinput<float64> InputManagedMachNumber;
+    zvgetinput<float64> InputManagedSubmode;
+    zvgetinput<float64> InputManagedTrack;
+    zvgetinput<float64> InputManagedLateralSpeed;
+    zvgetinput<float64> InputManagedLateralDeviation;
+    zvgetinput<float64> InputManagedLateralIntercepted;
+    zvgetinput<float64> InputManagedAltitude;
+    zvgetinput<float64> InputManagedAltitudeConstraint;
+    zvgetinput<float64> InputManagedVerticalGradient;
+    zvgetinput<float64> InputManagedVerticalIntercepted;
+    zvgetinput<float64> InputManagedNextTopOfDescentIn;
+
+    bool HasFlyByWire = false;
+    bool HasBasicModeBank = false;
+    bool HasNavigationSourceSelection = false;
+    bool HasDisarmNavigationOnHeadingStep = false;
+    bool HasAttitudeResetWithAutopilot = true;
+    bool HasBasicModePitch = false;
+    bool HasVerticalStepWheel = false;
+    bool HasPitchStep = true;
+    bool HasBasicModeFlightPathAngle = false;
+    bool HasAdvancedVerticalNavigation = true;
+    bool HasVerticalNavigationAltitudeHold = false;
+    bool HasManagedAltitudeRequiresNavigation = false;
+    bool HasAltitudeStepRevertBasic = false;
+    bool HasAltitudeStepCorrectedMode = true;
+    bool HasFlightLevelChangeProfiles = false;
+    bool HasAutomaticAltitudeArm = true;
+    bool HasAutomaticSpeedModeProtection = false;
+    bool HasExcessiveVerticalSpeedProtection = false;
+    bool HasSpeedSetsAltitudeDuringTakeoff = false;
+    bool HasAltitudeResetWithAutopilot = true;
+    bool HasProtectedSpeedInVerticalMode = false;
+    bool HasProtectedLandMode = false;
+    bool HasLocalizerHeadingSynchronization = false;
+    bool HasLocalizerBackCourse = false;
+    bool HasBackCourseUsesSelectedHeading = true;
+    bool HasAutoLandCapabilities = false;
+    bool HasApproachKeepModes = false;
+    bool HasSoftAltitudeHold = false;
+    bool HasApproachSetAllAutopilotsOn = false;
+    bool HasFlareModeWithAutopilotOnOnly = false;
+    bool HasCapabilityToFlyGoAroundPitch = false;
+    bool HasGoAroundTriggerdWithLever = false;
+    bool HasGoAroundSetsFlightDirectorsOn = false;
+    bool HasGoAroundResetsHeadingTrack = false;
+    bool HasGoAroundResetsVSFPA = false;
+    bool HasMasterInvoluntaryDisconnect = false;
+    bool HasAutoThrottle = false;
+    bool HasAutoThrottleEngagesWithLever = false;
+    bool HasManagedLowSpeedProtection = false;
+    bool HasManagedHighSpeedProtection = false;
+    bool HasSelectedLowSpeedProtection = false;
+    bool HasSelectedHighSpeedProtection = false;
+    bool HasMachNumberCalculation = false;
+    bool HasAutomaticMachCrossover = true;
+    bool HasAlwaysAllowManualMachCrossover = false;
+    bool HasAlwaysSynchronizeOnSpeedMode = false;
+    bool HasManagedSpeedRange = false;
+
+    bool FlightDirectorArmManagedHeading = false;
+    bool FlightDirectorArmManagedAltitude = false;
+    bool FlightDirectorSetSpeedManaged = false;
+    bool FlightDirectorSetRunway = false;
+    bool FlightDirectorSetGoAroundTrack = false;
+    bool FlightDirectorSetTakeoff = false;
+    bool FlightDirectorSetPitch = false;
+    bool FlightDirectorSetBank = false;
+    bool FlightDirectorSynchronizeOff = false;
+    bool FlightDirectorSetOnAnyInput = false;
+
+    float64 AltitudeCorrectionFactorSpeed = 1.8;
+    float64 AltitudeCorrectionFactorBank = 2.0;
+    float64 AltitudeCorrectionFactorFlap = 5.0;
+    float64 CorrectionFactorRollIn = 1.0;
+    float64 CorrectionFactorTurn = 1.0;
+    float64 ActiveTimeSelectedSpeed = kAlwaysShown;
+    float64 ActiveTimeSelectedHeading = kAlwaysShown;
+    float64 ActiveTimeSelectedVerticalSpeed = kAlwaysShown;
+    float64 MinimumSelectableSpeed = 51.44444;
+    float64 MaximumSelectableSpeed = 205.26333;
+    float64 MinimumSelectableMachNumber = 0.45;
+    float64 MaximumSelectableMachNumber = 0.99;
+    float64 MachNumberStepSize = 0.01;
+    float64 MinimumSelectableAltitude = 0.0;
+    float64 MaximumSelectableAltitude = 15240.0;
+    float64 VerticalSpeedStepSize = 0.508;
+    float64 MinimumSelectableVerticalSpeed = -30.48;
+    float64 MaximumSelectableVerticalSpeed = 30.48;
+    float64 MaximumBackCourseAngle;
+    float64 FlareStrength = 0.6;
+    float64 MinimumHeightApproachEngagement = -15.24;
+    float64 DefaultMinimumDescentAltitude = -15.24;
+    float64 GoAroundPitch;
+    float64 MaximumTakeoffPitch;
+    float64 MaximumPitch;
+    float64 MinimumPitch;
+    float64 MaximumBank;
+    float64 MaximumBankLimit = 0.43633;
+    float64 MaximumBankLimitLocalizer;
+    float64 InitialClimbSpeed = 77.16667;
+    float64 ClimbMach = 0.75;
+    float64 DescentMach = 0.75;
+    float64 ClimbMachHighSpeed = 0.78;
+    float64 DescentMachHighSpeed = 0.78;
+    float64 SelectedAirspeed = 102.88889;
+
+    // (altitude, airspeed) pairs by ascending altitude.
+    zvslist<zvvector2d> ClimbProfile;
+    zvslist<zvvector2d> ClimbProfileHighSpeed;
+    zvslist<zvvector2d> DescentProfile;
+    zvslist<zvvector2d> DescentProfileHighSpeed;
+
+    float64 PowerOnSelectedSpeed = kNotUsed;
+    float64 PowerOnSelectedHeading = kNotUsed;
+    float64 PowerOnSelectedAltitude = kNotUsed;
+    float64 PowerOnSelectedVerticalSpeed = kNotUsed;
+    float64 PowerOnUseManagedSpeed = kNotUsed;
+    float64 PowerOnUseTrack = kNotUsed;
+    float64 PowerOnUseFlightPathAngle = kNotUsed;
+    float64 PowerOnSetFlightDirectors = kNotUsed;
+
+    bool InitFlightDirectorsOn = false;
+    bool InitAutoThrottleOn = false;
+    bool InitManagedHeadingArmed = false;
+    bool InitManagedAltitudeArmed = false;
+    bool InitVerticalNavigationArmed = false;
+    bool InitApproachArmed = false;
+    bool InitCruiseAltitude = true;
+    bool UseSpeedManaged = false;
+    bool UseMachNumber = false;
+    bool UseTrack = false;
+    bool UseFlightPathAngle = false;
+
+    zvsetoutput<float64> EventTrim;
+    zvsetoutput<float64> EventSetFlightPhase;
+    zvsetoutput<float64> EventStateChanged;
+    zvsetoutput<float64> EventFlightDirectorFailure;
+    zvsetoutput<float64> EventDisconnectVoluntary;
+    zvsetoutput<float64> EventDisconnectInvoluntary;
+    zvsetoutput<float64> EventModeReversionLateral;
+    zvsetoutput<float64> EventModeReversionVerticalAltitudeChanged;
+    zvsetoutput<float64> EventModeReversionVerticalNavigationLost;
+    zvsetoutput<float64> EventRaiseAttention;
+    zvsetoutput<float64> EventAutoThrottleStateChanged;
+    zvsetoutput<float64> EventAutoThrottleDisconnectVoluntary;
+    zvsetoutput<float64> EventAutoThrottleDisconnectInvoluntary;
+    zvsetoutput<float64> EventThrottleMove0;
+    zvsetoutput<float64> EventThrottleMove1;
+    zvsetoutput<float64> EventThrottleMove2;
+    zvsetoutput<float64> EventThrottleMove3;
+
+    // ---- internal state ----
+    uint32 ActiveLateralMode = kLateralOff;
+    uint32 ArmedLateralMode = kLateralOff;
+    uint32 ActiveVerticalMode = kVerticalOff;
+    uint32 ArmedVerticalMode = kVerticalOff;
+    uint32 ArmedApproachMode = kVerticalOff;  // a vertical mode number
+    uint32 AutoThrottleMode = kThrottleOff;
+    bool AutoThrottleEngaged = false;
+    bool AutopilotEngaged = false;
+    bool AutopilotEngaged0 = false;
+    bool AutopilotEngaged1 = false;
+    bool AutopilotEngaged2 = false;
+    bool FlightDirectorSwitch0 = false;
+    bool FlightDirectorSwitch1 = false;
+    bool FlightDirectorActive0 = false;
+    bool FlightDirectorActive1 = false;
+    bool FlightDirectorOn = false;
+    bool ControlWheelSteering = false;
+    bool VerticalNavigationActive = false;
+    bool ThrottleLocked = false;
+    float64 ThrottleLeverPosition = 0.0;
+    float64 ThrottleLockPosition = 0.0;
+    int32 LeverWarning = 0;
+    bool PowerOnApplied = true;
+    float64 Altitude = 0.0;
+    float64 RadarHeight = 0.0;
+    bool BelowFortyFeet = false;
+    float64 SelectedHeading;
+    float64 SelectedAltitude = 3048.0;
+    float64 ConstrainedAltitude = 3048.0;
+    bool SelectedAltitudeIsConstrained = false;
+    float64 SelectedVerticalSpeed = 0.0;
+    float64 SelectedFlightPathAngle = 0.0;
+    float64 SelectedMachNumber = 0.5;
+    float64 HoldHeading;
+    float64 HoldBank = 0.0;
+    float64 HoldPitch = 0.0;
+    float64 GoAroundTrack;
+    float64 AltitudeTarget = 3048.0;
+    float64 TargetAirspeed = 102.88889;
+    float64 TargetAirspeedUnprotected = 102.88889;
+    float64 GoAroundSpeed = 102.88889;
+    float64 BankLimit = 0.0;
+    float64 PreselectedClimbSpeed = 0.0;
+    float64 PreselectedCruiseSpeed = 0.0;
+    float64 PreviousHeading = 0.0;
+    float64 EngageElevator = 0.0;
+    float64 EngageAileron = 0.0;
+    float64 EngageRudder = 0.0;
+    int32 PendingFlightPhase = kNoFlightPhase;
+    int32 ApproachType = 0;
+    int32 ApproachCapability = 0;
+    bool RouteAvailable = true;
+    bool Pending[kEventCount] = {};
+
+    // The continuous states.
+    float64 ElevatorCommand = 0.0;
+    float64 AileronCommand = 0.0;
+    float64 ThrustCommand = 0.0;
+    float64 FlightDirectorPitchCommand = 0.0;
+    float64 FlightDirectorBankCommand = 0.0;
+    float64 AirspeedFiltered = 0.0;
+    float64 SpeedTrend = 0.0;
+    float64 PitchCommand = 0.0;
+    float64 BankCommand = 0.0;
+    float64 PitchRateCommand = 0.0;
+    float64 ElevatorTrim = 0.0;
+    float64 SelectedSpeedTimer = 0.0;
+    float64 SelectedHeadingTimer = 0.0;
+    float64 SelectedVerticalSpeedTimer = 0.0;
+    float64 CourseDeviationFiltered = 0.0;
+    float64 AutopilotFade = 0.0;
+    float64 RudderCommand = 0.0;
+    float64 FlightDirectorYawCommand = 0.0;
+    float64 RunwayYawCommand = 0.0;
+    float64 TargetVerticalSpeed = 0.0;
+    float64 GlideSlopeDeviationFiltered = 0.0;
+    float64 AirspeedFilteredSlow = 0.0;
+    float64 TargetAirspeedFiltered = 0.0;
+    float64 FlapsFiltered = 0.0;
+    float64 AltitudeCruiseTime = 0.0;
+    float64 GroundTime = 0.0;
+
+    // Rates and demands that the laws write for the command states.
+    float64 ElevatorDemand = 0.0;
+    float64 AileronDemand = 0.0;
+    float64 RudderDemand = 0.0;
+    float64 ThrustRate = 0.0;
+    float64 PitchCommandRate = 0.0;
+    float64 PitchRateCommandRate = 0.0;
+    float64 FlightDirectorPitchRate = 0.0;
+    float64 TargetVerticalSpeedRate = 0.0;
+    float64 BankCommandRate = 0.0;
+    float64 FlightDirectorBankRate = 0.0;
+    float64 FlightDirectorYawRate = 0.0;
+    float64 RunwayYawRate = 0.0;
+
+    uint32 published_ids[kPublishCount] = {};
+    control_message_record records[kRecordCount];
+
+private:
+    // What the rules read of the body; zero without a body or an aircraft.
+    struct motion
+    {
+        float64 sin_pitch = 0.0;
+        float64 sin_bank = 0.0;
+        float64 vertical_speed = 0.0;   // velocity . up
+        float64 speed_squared = 0.0;
+        float64 magnetic_track = 0.0;   // ground track less the magnetic variation
+    };
+    motion Sense() const;
+    // NaN gives lo, so a broken value never leaves the range.
+    static float64 Clamp(float64 x, float64 lo, float64 hi);
+    // Half away from zero, through the guarded conversion: NaN gives 0.
+    static float64 RoundHalfAway(float64 x);
+    static float64 WholeDegrees(float64 angle);
+    static bool In(uint32 mode, uint32 low, uint32 high) { return mode >= low && mode <= high; }
+    // Armed approach modes that no longer match a lateral approach mode are dropped.
+    void ApproachCleanup();
+    // One routine for VS and FPA: synchronise, arm the capture towards the selected altitude, engage.
+    void EngageSelectedVerticalMode(bool path_angle);
+    uint32 ManagedSpeedThrottleMode() const;
+    float64 OutputThrottle(int32 lever) const;
+    float64 Blend(float64 engaged_from, float64 command, float64 pilot) const;
+    float64 HighestLever() const;
+    bool LeversForward() const;
+    void SetPending(event_index event) { Pending[event] = true; }
+    void InvoluntaryDisconnect();
+    // A timer started when its shown time is finite; the speed timer starts short of zero unmanaged.
+    void RestartTimer(float64& timer, float64 active_time);
+    void RestartSpeedTimer();
+    bool HideModeTexts() const { return HasProtectedSpeedInVerticalMode && !FlightDirectorOn; }
+};
