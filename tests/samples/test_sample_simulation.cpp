@@ -301,7 +301,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"zvd_monitoring", 1}, {"propeller", 1}, {"soundlinear", 1}, {"flybarless", 1}, {"gyrolinear", 1},
          {"turboshaft", 1}, {"turboshaft_fadec", 1}, {"heat_reservoir", 1}, {"engineelectric", 1}, {"input_force_trim", 2},
          {"bodyaerodynamics", 1}, {"aerodynamic_drag", 2}, {"wing", 1}},
-        {{"aircraft", 1}, {"buffer", 1}, {"ceil", 1}, {"differentiator", 1}, {"floor", 1}, {"integral", 1},
+        {{"aircraft", 1}, {"buffer", 2}, {"ceil", 1}, {"differentiator", 1}, {"floor", 1}, {"integral", 1},
          {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 14},
          {"output_free", 1}, {"probe", 1}, {"rigidbody", 5}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 18},
          {"camera", 2}, {"camera_head", 1},
@@ -322,7 +322,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"soundsingle", 1}, {"sound_multi", 1},
          {"a320_flap_selector", 1}, {"servoclassic", 2}, {"clamp_cyclic", 1}, {"servocyclic", 1},
          {"pressure_setting", 1}, {"turbofan", 2}, {"altitude_alerter", 1}, {"auto_spoiler", 1},
-         {"maximum", 2}, {"auto_brake", 1}},
+         {"maximum", 2}, {"auto_brake", 1}, {"yaw_damper", 1}, {"flight_augmentation_computer", 1}},
     };
     for (int k = 0; k < 3; ++k)
     {
@@ -350,6 +350,8 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
                                                 "bladeforce", "paddleforce", "gps_nav", "turbine", "rocketengine", "jet_engine", "turbojet",
                                                 "sound_object", "mixheli", "mixvtail", "mixbutterfly", "multicopter", "turbo_core",
                                                 "turboshaft_two_spool", "sail",
+                                                // a fighter's flight control computer: no sample is a fighter
+                                                "flight_controller_f18",
                                                 // the function family's bases and the functions no sample needs
                                                 "function", "unary", "binary", "multiple",
                                                 "minimum", "logic_nand", "logic_or", "logic_nor", "logic_equal",
@@ -606,4 +608,32 @@ TEST(SampleSimulation, AirlinerTurbofansGiveTheirRatedThrustAtFullLever)
     EXPECT_LT(along, -0.5 * idle[0]);
     forward_push("engine2", along);
     EXPECT_GT(along, 0.0);
+}
+
+// The airliner's standby yaw damper passes the pedals on while it stands below its cut-in speed,
+// into the standby rudder channel; its flight augmentation computer carries the aircraft's weight.
+TEST(SampleSimulation, AirlinerStandbyYawDamperAndFlightAugmentationComputer)
+{
+    const std::unique_ptr<simtest::simulation> sim = Load("airliner", 0.05);
+    ASSERT_TRUE(sim->loaded()) << sim->log();
+    sim->set("rudder.Value", 0.4);
+    sim->run(1.0);
+    EXPECT_EQ(sim->value("yaw_damper.Output"), 0.4);
+    EXPECT_EQ(sim->value("standby_rudder.Output"), 0.4);
+    EXPECT_EQ(sim->value("flight_augmentation.OutputGrossWeight"), 60000.0);
+    EXPECT_EQ(sim->value("flight_augmentation.OutputStallSpeed"), 0.0);
+    // Moving along the runway above the cut-in speed every output stays finite.
+    simtest::options settings;
+    settings.runway = true;
+    settings.seed = 1;
+    settings.altitude = 0.05;
+    settings.speed = 40.0;
+    const std::unique_ptr<simtest::simulation> rolling = simtest::simulation::sample("airliner", settings);
+    ASSERT_TRUE(rolling->loaded()) << rolling->log();
+    rolling->set("rudder.Value", -0.3);
+    rolling->run(1.0);
+    for (const char* output : {"yaw_damper.Output", "standby_rudder.Output", "flight_augmentation.OutputGrossWeight"})
+        EXPECT_TRUE(std::isfinite(rolling->value(output))) << output;
+    // Above the cut-in speed the damping term adds at most its limit to the pedals.
+    EXPECT_NEAR(rolling->value("yaw_damper.Output"), -0.3, 0.2 + 1e-12);
 }
