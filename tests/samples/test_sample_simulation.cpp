@@ -1,6 +1,7 @@
 // The generated sample aircraft in the simulation harness: each loads through the model manager
 // with every link resolved, comes to rest on the runway on its own gear, and together they carry
 // every element type of the aircraft systems that an aircraft of theirs would carry.
+#include "avionics/flight_control/fly_by_wire_a320.h"
 #include "avionics/cockpit/zvcontrol.h"
 #include "avionics/cockpit/zvsound.h"
 #include "foundation/zvvector3.h"
@@ -303,7 +304,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"bodyaerodynamics", 1}, {"aerodynamic_drag", 2}, {"wing", 1}},
         {{"aircraft", 1}, {"buffer", 2}, {"ceil", 1}, {"differentiator", 1}, {"floor", 1}, {"integral", 1},
          {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 14},
-         {"output_free", 1}, {"probe", 1}, {"rigidbody", 5}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 18},
+         {"output_free", 1}, {"probe", 1}, {"rigidbody", 5}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 19},
          {"camera", 2}, {"camera_head", 1},
          {"add_proxy", 1}, {"drivetrain_clutch", 1}, {"drivetrain_shaft", 1}, {"electrical_battery", 1},
          {"electrical_bus", 4}, {"electrical_diode", 1}, {"electrical_inductivity", 1}, {"electrical_load", 2},
@@ -322,7 +323,8 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"soundsingle", 1}, {"sound_multi", 1},
          {"a320_flap_selector", 1}, {"servoclassic", 2}, {"clamp_cyclic", 1}, {"servocyclic", 1},
          {"pressure_setting", 1}, {"turbofan", 2}, {"altitude_alerter", 1}, {"auto_spoiler", 1},
-         {"maximum", 2}, {"auto_brake", 1}, {"yaw_damper", 1}, {"flight_augmentation_computer", 1}},
+         {"maximum", 2}, {"auto_brake", 1}, {"yaw_damper", 1}, {"flight_augmentation_computer", 1},
+         {"fly_by_wire_a320", 1}, {"sum", 1}, {"linear", 2}},
     };
     for (int k = 0; k < 3; ++k)
     {
@@ -516,6 +518,61 @@ TEST(SampleSimulation, AirlinerSpoilersExtendOnTheGroundAndTheAutobrakeBrakes)
     sim->step(2);
     EXPECT_EQ(sim->value("altitude_alert.Output"), 1.0);
     EXPECT_EQ(sim->value("altitude_alert.OutputAuralWarning"), 1.0);
+}
+
+// The airliner's computer stands between its stick and pedal values and its surfaces: on its gear
+// it starts in ground mode with its computers on the electrical buses; the elevator and the
+// trimmable stabiliser move the tail's flap group, the rudder the fin's, and the published surface
+// values are the computer's.
+TEST(SampleSimulation, AirlinerMovesItsSurfacesThroughItsFlyByWireComputer)
+{
+    simtest::options settings;
+    settings.runway = true;
+    settings.altitude = 0.05;
+    settings.seed = 1;
+    const std::unique_ptr<simtest::simulation> sim = simtest::simulation::sample("airliner", settings);
+    ASSERT_TRUE(sim->loaded()) << sim->log();
+    EXPECT_EQ(sim->log().find("ERROR"), std::string::npos) << sim->log();
+    fly_by_wire_a320* e = sim->element<fly_by_wire_a320>("fly_by_wire");
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->Body, nullptr);
+    EXPECT_EQ(zvtest::Narrow(e->Body->Name), "airframe");
+    sim->run(1.0);
+    EXPECT_EQ(sim->discrete("fly_by_wire", 0), 0.0);
+    EXPECT_EQ(sim->discrete("fly_by_wire", 1), 2.0) << "ground mode";
+    EXPECT_TRUE(e->OnGround);
+    EXPECT_EQ(e->InputAvailableELAC1.Get(), sim->value("dc_essential_bus.Output"));
+    EXPECT_EQ(e->InputAvailableSEC3.Get(), sim->value("dc_bus.Output"));
+    EXPECT_EQ(e->InputAvailableFAC1.Get(), sim->value("ac_bus.Output"));
+    for (const zvgetinput<float64>* input :
+         {&e->InputAvailableELAC1, &e->InputAvailableELAC2, &e->InputAvailableSEC1, &e->InputAvailableSEC2,
+          &e->InputAvailableSEC3, &e->InputAvailableFAC1, &e->InputAvailableIR1, &e->InputAvailableADR3})
+        EXPECT_GT(input->Get(), 0.5);
+    EXPECT_TRUE(e->GearDown);
+
+    // The stick and pedal values reach the computer.
+    sim->set("elevator.Value", 0.3);
+    sim->set("rudder.Value", -0.2);
+    sim->step();
+    EXPECT_EQ(e->StickPitch, 0.3);
+    EXPECT_EQ(e->Pedals, -0.2);
+
+    // Surfaces driven to their commands, the stabiliser trimmed by the computer's trim event.
+    e->EventTrim.Set(0.02);
+    EXPECT_EQ(sim->value("stabilizer.Output"), 0.02);
+    for (int n = 0; n < 500; ++n)
+    {
+        e->ElevatorCommand = 0.5;
+        e->AileronCommand = 0.3;
+        e->RudderCommand = -0.25;
+        sim->step();
+    }
+    EXPECT_NEAR(sim->output("Elevator.Output").at(0), 0.5, 1e-6);
+    EXPECT_NEAR(sim->output("Aileron.Output").at(0), 0.3, 1e-6);
+    EXPECT_NEAR(sim->output("Rudder.Output").at(0), -0.25, 1e-6);
+    EXPECT_EQ(e->Stabilizer, 0.02);
+    EXPECT_NEAR(sim->value("tail.Flap0Control"), 0.44 * sim->value("fly_by_wire.OutputElevator") + 0.02, 1e-15);
+    EXPECT_NEAR(sim->value("fin.Flap1Control"), -0.52 * sim->value("fly_by_wire.OutputRudder"), 1e-15);
 }
 
 // The airliner's auxiliary power unit takes its fuel from its fuel control unit while its master

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -420,6 +421,122 @@ const std::vector<type_row>& FlightControlTypes()
           {"OutputStallWarningSpeed", 0},
           {"OutputAlphaProtectionSpeed", 0},
           {"OutputAlphaLimitSpeed", 0}}},
+        {"fly_by_wire_a320", 1, 25, 7,
+         {{"InputAvailableELAC1", kInput},
+          {"InputAvailableELAC2", kInput},
+          {"InputAvailableSEC1", kInput},
+          {"InputAvailableSEC2", kInput},
+          {"InputAvailableSEC3", kInput},
+          {"InputAvailableFAC1", kInput},
+          {"InputAvailableFAC2", kInput},
+          {"InputAvailableSFCCSlat1", kInput},
+          {"InputAvailableSFCCSlat2", kInput},
+          {"InputAvailableSFCCFlap1", kInput},
+          {"InputAvailableSFCCFlap2", kInput},
+          {"InputAvailableLGCIU1", kInput},
+          {"InputAvailableLGCIU2", kInput},
+          {"InputAvailableHydraulicsGreen", kInput},
+          {"InputAvailableHydraulicsBlue", kInput},
+          {"InputAvailableHydraulicsYellow", kInput},
+          {"Body", kBodyLink},
+          {"InputAvailableIR1", kInput},
+          {"InputAvailableIR2", kInput},
+          {"InputAvailableIR3", kInput},
+          {"InputAccelerationPilot", kInput},
+          {"InputAvailableADR1", kInput},
+          {"InputAvailableADR2", kInput},
+          {"InputAvailableADR3", kInput},
+          {"InputIndicatedAirspeed", kInput},
+          {"InputTrueAirspeed", kInput},
+          {"InputVelocityLowSpeed", kInput},
+          {"InputVelocityMaximumOperating", kInput},
+          {"InputAngleOfAttack", kInput},
+          {"InputAngleOfAttackProtection", kInput},
+          {"InputAngleOfAttackLimit", kInput},
+          {"InputAngleOfAttackFloor", kInput},
+          {"InputSideSlipAngle", kInput},
+          {"InputAvailableSideStick1", kInput},
+          {"InputAvailableSideStick2", kInput},
+          {"InputElevator", kInput},
+          {"InputAileron", kInput},
+          {"InputRudder", kInput},
+          {"InputSlats", kInput},
+          {"InputFlaps", kInput},
+          {"InputHorizontalStabilizer", kInput},
+          {"InputAutopilotFade", kInput},
+          {"InputAutopilotActive", kInput},
+          {"InputThrottle0", kInput},
+          {"InputThrottle1", kInput},
+          {"InputThrottle2", kInput},
+          {"InputThrottle3", kInput},
+          {"InputAvailableLeftElevatorActuatorBlue", kInput},
+          {"InputAvailableLeftElevatorActuatorGreen", kInput},
+          {"InputAvailableRightElevatorActuatorBlue", kInput},
+          {"InputAvailableRightElevatorActuatorYellow", kInput},
+          {"InputAvailableLeftAileronActuatorBlue", kInput},
+          {"InputAvailableLeftAileronActuatorGreen", kInput},
+          {"InputAvailableRightAileronActuatorBlue", kInput},
+          {"InputAvailableRightAileronActuatorGreen", kInput},
+          {"InputAvailableRudderActuatorGreen", kInput},
+          {"InputAvailableRudderActuatorBlue", kInput},
+          {"InputAvailableRudderActuatorYellow", kInput},
+          {"InputAvailableTHSGreen", kInput},
+          {"InputAvailableTHSYellow", kInput},
+          {"InputAvailableTHSNotYammed", kInput},
+          {"InputAvailableLeftSpoiler1", kInput},
+          {"InputAvailableLeftSpoiler2", kInput},
+          {"InputAvailableLeftSpoiler3", kInput},
+          {"InputAvailableLeftSpoiler4", kInput},
+          {"InputAvailableLeftSpoiler5", kInput},
+          {"InputAvailableRightSpoiler1", kInput},
+          {"InputAvailableRightSpoiler2", kInput},
+          {"InputAvailableRightSpoiler3", kInput},
+          {"InputAvailableRightSpoiler4", kInput},
+          {"InputAvailableRightSpoiler5", kInput},
+          {"InputAvailableSlatActuatorBlue", kInput},
+          {"InputAvailableSlatActuatorGreen", kInput},
+          {"InputAvailableFlapActuatorYellow", kInput},
+          {"InputAvailableFlapActuatorGreen", kInput},
+          {"InputNotEmergencyElectricsFromRat", kInput},
+          {"InputAvailableYawDamper", kInput},
+          {"InputRadarHeight", kInput},
+          {"InputGround", kInput},
+          {"InputGear", kInput},
+          {"InputAvailableRadarAltimeter1", kInput},
+          {"InputAvailableRadarAltimeter2", kInput},
+          {"EventAutopilotDisconnect", kInput},
+          {"EventAlphaFloor", kInput},
+          {"EventTrim", kInput},
+          {"EventRudderTrim", kInput},
+          {"OutputElevator", 0},
+          {"OutputAileron", 0},
+          {"OutputRudder", 0},
+          {"OutputGroundMode", 0},
+          {"OutputAutopilotEnabled", 0},
+          {"OutputYawDamperEnabled", 0},
+          {"OutputSpoiler1Enabled", 0},
+          {"OutputSpoiler2Enabled", 0},
+          {"OutputSpoiler3Enabled", 0},
+          {"OutputSpoiler4Enabled", 0},
+          {"OutputSpoiler5Enabled", 0},
+          {"OutputRudderTravelLimit", 0},
+          {"OutputAileronLeftEnabled", 0},
+          {"OutputAileronRightEnabled", 0},
+          {"OutputPitchProtectionAvailable", 0},
+          {"OutputBankProtectionAvailable", 0},
+          {"OutputHighSpeedProtectionAvailable", 0},
+          {"OutputHighAngleOfAttackProtectionAvailable", 0},
+          {"OutputUseManPitchTrimRedFlag", 0},
+          {"OutputUseManPitchTrimAmberFlag", 0},
+          {"OutputMaximumPitch", 0},
+          {"OutputMinimumPitch", 0},
+          {"OutputMaximumBank", 0},
+          {"OutputCStar", 0},
+          {"OutputCStarCommand", 0},
+          {"OutputRollRate", 0},
+          {"OutputRollCommandMean", 0},
+          {"OutputModelRollRate", 0},
+          {"OutputModelBankAngle", 0}}},
     };
     return rows;
 }
@@ -427,6 +544,19 @@ const std::vector<type_row>& FlightControlTypes()
 TEST(FlightControlTypes, EachTypeIsCreatedByNameWithItsProperties)
 {
     element_types::ExpectTypes(FlightControlTypes());
+}
+
+std::vector<const char*> Repeat(const char* value_type, size_t count)
+{
+    return std::vector<const char*>(count, value_type);
+}
+
+std::vector<const char*> Concat(std::initializer_list<std::vector<const char*>> parts)
+{
+    std::vector<const char*> all;
+    for (const std::vector<const char*>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
 }
 
 // The value types that description files name, in the same order.
@@ -461,6 +591,8 @@ TEST(FlightControlTypes, PropertyValueTypes)
          {"zvgetinput<double>", "zvgetinput<double>", "zvgetinput<double>", "zvgetinput<double>",
           "zvgetinput<double>", "float64", "float64", "float64", "list_vector3_float64", "float64", "float64()",
           "float64()", "float64()", "float64()", "float64()", "float64()", "float64()", "float64()"}},
+        {"fly_by_wire_a320", Concat({Repeat("zvgetinput<double>", 16), {"pointer"}, Repeat("zvgetinput<double>", 65),
+                                     Repeat("zvsetoutput<double>", 4), Repeat("float64()", 29)})},
     };
     for (const auto& c : cases)
     {
@@ -476,15 +608,24 @@ TEST(FlightControlTypes, PropertyValueTypes)
     }
 }
 
-// Every continuous state of the autopilot is a plain value.
+// Every continuous state of these elements is a plain value.
 TEST(FlightControlTypes, StateDescriptorsArePlain)
 {
-    const zvtyped_pointer made = zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring("autopilot"));
-    ASSERT_NE(made.object, nullptr);
-    std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
-    std::vector<uint32> words(size_t(element->ny), 0);
-    EXPECT_EQ(element->GetStateDescriptors(words.data()), 10);
-    for (const uint32 word : words)
-        EXPECT_EQ(word, 0x20000u);
+    const struct
+    {
+        const char* type;
+        int32 count;
+    } cases[] = {{"autopilot", 10}, {"fly_by_wire_a320", 25}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        const zvtyped_pointer made = zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring(c.type));
+        ASSERT_NE(made.object, nullptr);
+        std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
+        std::vector<uint32> words(size_t(element->ny), 0);
+        EXPECT_EQ(element->GetStateDescriptors(words.data()), c.count);
+        for (const uint32 word : words)
+            EXPECT_EQ(word, 0x20000u);
+    }
 }
 }  // namespace flight_control_types_test
