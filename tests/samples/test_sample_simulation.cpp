@@ -264,10 +264,10 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     std::set<std::string> created;
     // Type and number of each: the airframe and its gear, the model's own elements, the blocks.
     const std::map<std::string, int> expected[] = {
-        {{"aircraft", 1}, {"constant_text", 1}, {"control_box", 10}, {"control_cylinder", 1},
+        {{"aircraft", 1}, {"constant_text", 1}, {"control_box", 12}, {"control_cylinder", 1},
          {"control_cylinder_clipped", 1}, {"control_input", 1}, {"control_product", 1}, {"control_rotation", 1},
          {"control_sphere", 6}, {"control_sum", 1}, {"control_translation", 1}, {"event_demultiplexer", 1},
-         {"event_edge", 1}, {"event_enable", 1}, {"event_linear", 3}, {"event_pulse", 1}, {"event_sequence", 1},
+         {"event_edge", 2}, {"event_enable", 1}, {"event_linear", 3}, {"event_pulse", 1}, {"event_sequence", 1},
          {"event_sound", 1}, {"event_swap", 1}, {"event_value", 1}, {"input_binary", 1}, {"input_cyclic", 1},
          {"input_discrete", 1}, {"input_discrete_cyclic", 1}, {"input_discrete_momentary", 1}, {"input_event", 4},
          {"input_switch", 1}, {"input_value", 1}, {"output_text", 1}, {"rigidbody", 3},
@@ -279,32 +279,33 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"needle", 4}, {"pointmass", 10}, {"sender_body", 1}, {"drivetrain_meter", 1}, {"drivetrain_shaft", 1},
          {"drivetrain_friction", 1}, {"electrical_actuator", 1}, {"electrical_battery", 1}, {"electrical_bus", 6},
          {"electrical_circuit_breaker", 2}, {"electrical_generator", 1}, {"electrical_load", 2},
-         {"electrical_starter", 1}, {"electrical_switch", 2}, {"electrical_switch_oneway", 1}, {"output", 7},
+         {"electrical_starter", 1}, {"electrical_switch", 2}, {"electrical_switch_oneway", 1}, {"output", 13},
          {"zvd_monitoring", 1}, {"governor3", 1}, {"fuel_tank", 2}, {"fuel_line", 5}, {"fuel_line_connection", 2},
          {"fuel_valve", 1}, {"fuel_pump", 1}, {"fuel_check_valve", 1}, {"fuel_leak", 1}, {"constant", 1},
          {"multiplexer", 1}, {"smoothstep", 1}, {"sum", 1}, {"linear", 6}, {"clamp", 1},
          {"linear_interpolation", 1}, {"polynomial", 1}, {"logic_and", 1}, {"soundengine", 1}, {"soundloop", 1},
-         {"soundloop_warning", 1}, {"soundsingle", 1}, {"sound_multi", 1}, {"sound_navaid", 1}, {"soundinput", 3},
+         {"soundloop_warning", 1}, {"soundsingle", 2}, {"sound_multi", 1}, {"sound_navaid", 1}, {"soundinput", 6},
          {"soundmapping", 2}, {"soundmultiply", 1}, {"heat_reservoir", 1}, {"air_flow", 1}, {"cooler", 1},
          {"detent_lever", 1}, {"force_trim", 1},
          {"aerofuselage", 1}, {"aerodrag", 3}, {"yawstring", 1}, {"indicator_string", 1},
          {"input_lever", 1}, {"input_control", 1}, {"input_default", 1}, {"input_button", 1},
          {"input_button_rocker", 1}, {"input_knob", 1}, {"input_pair", 2}, {"input_audio_channel", 1},
          {"nav_receiver", 1}, {"dme_transceiver", 1}, {"adf_receiver", 1}, {"transponder", 1}, {"stopwatch", 1},
-         {"pressure_setting", 1}, {"autopilot", 1}},
+         {"pressure_setting", 1}, {"autopilot", 1}, {"multifunction_clock", 1}, {"discrete_hysteresis", 1},
+         {"event_sound_diverse", 1}, {"derivative_dz_de", 1}},
         {{"absolute", 1}, {"add_proxy", 1}, {"aerodynamic_flap", 1}, {"aircraft", 1}, {"drivetrain_driveshaft", 1}, {"drivetrain_freewheel", 1},
-         {"drivetrain_gear", 2}, {"drivetrain_meter", 1}, {"inverse", 1}, {"multibody_joint", 4}, {"output", 4},
-         {"probe", 3}, {"rigidbody", 6}, {"skid", 2}, {"square_root", 1}, {"telemetry", 1}, {"variable", 6},
+         {"drivetrain_gear", 2}, {"drivetrain_meter", 1}, {"inverse", 1}, {"multibody_joint", 4}, {"output", 5},
+         {"probe", 3}, {"rigidbody", 6}, {"skid", 2}, {"square_root", 1}, {"telemetry", 1}, {"variable", 7},
          {"camera", 1}, {"camera_head", 1}, {"linear", 1},
          {"enginecontroller", 1}, {"mixlinear", 7}, {"servoclassic", 3}, {"servolinear", 1},
          {"airfoil", 1}, {"rotor", 1}, {"rotor_blade", 2}, {"rotor_disk", 1}, {"rotor_pitch_link", 2},
          {"rotor_tip", 2},
          {"zvd_monitoring", 1}, {"propeller", 1}, {"soundlinear", 1}, {"flybarless", 1}, {"gyrolinear", 1},
          {"turboshaft", 1}, {"turboshaft_fadec", 1}, {"heat_reservoir", 1}, {"engineelectric", 1}, {"input_force_trim", 2},
-         {"bodyaerodynamics", 1}, {"aerodynamic_drag", 2}, {"wing", 1}},
+         {"bodyaerodynamics", 1}, {"aerodynamic_drag", 2}, {"wing", 1}, {"state_frozen", 1}, {"body_group", 1}},
         {{"aircraft", 1}, {"buffer", 2}, {"ceil", 1}, {"differentiator", 1}, {"floor", 1}, {"integral", 1},
-         {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 14},
-         {"output_free", 1}, {"probe", 1}, {"rigidbody", 5}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 19},
+         {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 16},
+         {"output_free", 1}, {"probe", 1}, {"rigidbody", 5}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 21},
          {"camera", 2}, {"camera_head", 1},
          {"add_proxy", 1}, {"drivetrain_clutch", 1}, {"drivetrain_shaft", 1}, {"electrical_battery", 1},
          {"electrical_bus", 4}, {"electrical_diode", 1}, {"electrical_inductivity", 1}, {"electrical_load", 2},
@@ -321,10 +322,11 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"input_active", 1}, {"input_orientation", 1}, {"input_position", 1}, {"input_pair", 2},
          {"nav_receiver", 2}, {"autotuning", 1}, {"radar_altimeter", 1}, {"terrain_warning", 1}, {"soundinput", 2},
          {"soundsingle", 1}, {"sound_multi", 1},
-         {"a320_flap_selector", 1}, {"servoclassic", 2}, {"clamp_cyclic", 1}, {"servocyclic", 1},
+         {"a320_flap_selector", 1}, {"servoclassic", 1}, {"clamp_cyclic", 1}, {"servocyclic", 1},
          {"pressure_setting", 1}, {"turbofan", 2}, {"altitude_alerter", 1}, {"auto_spoiler", 1},
          {"maximum", 2}, {"auto_brake", 1}, {"yaw_damper", 1}, {"flight_augmentation_computer", 1},
-         {"fly_by_wire_a320", 1}, {"sum", 1}, {"linear", 2}},
+         {"fly_by_wire_a320", 1}, {"sum", 1}, {"linear", 2}, {"delay_clamped", 1}, {"countdown", 1},
+         {"event_timeout", 1}, {"pi_controller", 1}},
     };
     for (int k = 0; k < 3; ++k)
     {
@@ -354,6 +356,8 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
                                                 "turboshaft_two_spool", "sail",
                                                 // a fighter's flight control computer: no sample is a fighter
                                                 "flight_controller_f18",
+                                                // test sources and examples for element tests
+                                                "debug_torque_producer", "dynamics_example",
                                                 // the function family's bases and the functions no sample needs
                                                 "function", "unary", "binary", "multiple",
                                                 "minimum", "logic_nand", "logic_or", "logic_nor", "logic_equal",
@@ -369,12 +373,10 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     // Types the samples will carry once the elements they serve exist: a vector output for
     // output_vec3 to publish.
     // The airliner's flight management unit comes with its pages, computers, radio receiver, radio
-    // management panel and PFD menu controller; the samples' timers come with their wiring; the
-    // airliner's advanced autopilot and its mode annunciator with its flight check.
+    // management panel and PFD menu controller; its advanced autopilot and mode annunciator with its
+    // flight check.
     const std::set<std::string> awaiting = {"output_vec3", "mcdu_a320", "flight_management_system",
                                             "mode_annunciator_a320",
-                                            "countdown", "event_timeout",
-                                            "delay_clamped", "state_frozen", "discrete_hysteresis",
                                             "mcdu_a320_page_performance_climb", "mcdu_a320_page_radio_navigation",
                                             "control_display_page_douplicate_navaids",
                                             "control_display_page_new_navaid", "radio", "radio_management_unit",
@@ -417,11 +419,10 @@ TEST(SampleSimulation, AirlinerFlapSelectorHeadingBugAndPressureSettings)
     sim->set("airspeed.Value", 40);
     sim->step(5);
     EXPECT_EQ(sim->value("flap_selector.Output"), 1.0);
-    // The slat drive moves the wings' group 1 towards 18 degrees, the flaps stay in.
+    // The slat drive brings the wings' group 1 to 18 degrees, the flaps stay in.
     sim->run(2.0);
     const float64 slats = sim->value("slat_drive.Output");
-    EXPECT_GT(slats, 0.02);
-    EXPECT_LT(slats, 0.3141592653589793);
+    EXPECT_NEAR(slats, 0.3141592653589793, 1e-9);
     EXPECT_EQ(sim->value("wing_left.Flap0Control"), slats);
     EXPECT_EQ(sim->value("wing_right.Flap0Control"), slats);
     EXPECT_EQ(sim->value("wing_left.Flap1Control"), sim->value("flap_drive.Output"));
@@ -573,6 +574,140 @@ TEST(SampleSimulation, AirlinerMovesItsSurfacesThroughItsFlyByWireComputer)
     EXPECT_EQ(e->Stabilizer, 0.02);
     EXPECT_NEAR(sim->value("tail.Flap0Control"), 0.44 * sim->value("fly_by_wire.OutputElevator") + 0.02, 1e-15);
     EXPECT_NEAR(sim->value("fin.Flap1Control"), -0.52 * sim->value("fly_by_wire.OutputRudder"), 1e-15);
+}
+
+// The airliner's slat drive follows the selector's slat target at up to half a radian per second and
+// reaches it within a second; the flap target waits until the slats have passed 9 degrees.
+TEST(SampleSimulation, AirlinerSlatDriveLeadsTheFlaps)
+{
+    const std::unique_ptr<simtest::simulation> sim = Load("airliner", 1.0);
+    ASSERT_TRUE(sim->loaded()) << sim->log();
+    EXPECT_EQ(sim->value("slat_drive.Speed"), 0.5);
+    // Into the second detent at rest: configuration 2, slats and flaps.
+    sim->send("FlapLever", 0.25, control_message_record::kStep);
+    sim->step(2);
+    ASSERT_EQ(sim->value("flap_selector.Output"), 2.0);
+    EXPECT_EQ(sim->value("flap_selector.OutputSlatTarget"), 0.3141592653589793);
+    EXPECT_EQ(sim->value("flap_selector.OutputSelectedFlapTarget"), 0.17453292519943295);
+    EXPECT_EQ(sim->value("flap_selector.OutputFlapTarget"), 0.0);
+    const float64 step = 0.002;  // the harness's
+    float64 previous = sim->value("slat_drive.Output");
+    EXPECT_EQ(previous, 0.0);
+    float64 passed_at = -1.0;
+    for (int n = 1; n <= 500; ++n)
+    {
+        sim->step();
+        const float64 slats = sim->value("slat_drive.Output");
+        EXPECT_LE(slats - previous, 0.5 * step * (1 + 1e-9)) << "step " << n;
+        previous = slats;
+        const bool passed = slats >= 0.15707963267948966;
+        EXPECT_EQ(sim->value("flap_selector.OutputFlapTarget"), passed ? 0.17453292519943295 : 0.0) << "step " << n;
+        if (passed && passed_at < 0.0)
+            passed_at = n * step;
+    }
+    // At nearly the full rate the slats pass 9 degrees after a third of a second.
+    EXPECT_GT(passed_at, 0.3);
+    EXPECT_LT(passed_at, 0.4);
+    EXPECT_NEAR(sim->value("slat_drive.Output"), 0.3141592653589793, 1e-8);
+    EXPECT_EQ(sim->value("wing_left.Flap0Control"), sim->value("slat_drive.Output"));
+    EXPECT_GT(sim->value("flap_drive.Output"), 0.0);
+}
+
+// The timers, clocks, controllers and groups of the samples, each in its wiring: the airliner's APU
+// start timer raising the master caution and its speed loop, the trainer's clock on its two buttons
+// with its warning horn, the helicopter's rotor-speed reference and rotor bodies.
+TEST(SampleSimulation, TimersClocksControllersAndGroupsInTheirWiring)
+{
+    {
+        const std::unique_ptr<simtest::simulation> sim = Load("airliner", 0.0);
+        ASSERT_TRUE(sim->loaded()) << sim->log();
+        EXPECT_EQ(sim->value("apu_start_timer.Output"), 60.0);
+        sim->call("apu_start_timer.Trigger", 1);  // starts
+        sim->step();
+        // Near its end: it passes zero in the second step from here and starts the caution timeout.
+        sim->set_state("apu_start_timer", 0, 0.003);
+        sim->step();
+        EXPECT_EQ(sim->value("master_caution.OutputEnabled"), 0.0);
+        sim->step();
+        EXPECT_LT(sim->value("apu_start_timer.Output"), 0.0);
+        EXPECT_EQ(sim->value("master_caution.OutputEnabled"), 1.0);
+        EXPECT_EQ(sim->value("master_caution.Output"), 2.0);
+        sim->run(1.9);
+        EXPECT_EQ(sim->output("MasterCaution.Output"), std::vector<float64>{0.0});
+        sim->run(0.2);
+        EXPECT_EQ(sim->output("MasterCaution.Output"), std::vector<float64>{1.0});
+
+        // The speed loop integrates the speed error at up to a tenth per second, within 0 to 1.
+        sim->set("airspeed.Value", 0);
+        sim->set_state("speed_loop", 0, 0.0);
+        sim->run(1.0);
+        const float64 rate = 0.1 * 50 * 70 / (0.1 + 50 * 70.0);
+        EXPECT_NEAR(sim->value("speed_loop.Integral"), rate * 1.0, 1e-9);
+        EXPECT_EQ(sim->output("ThrustDemand.Output"),
+                  std::vector<float64>{0.05 * 70 + 1 * sim->value("speed_loop.Integral")});
+        sim->set("airspeed.Value", 70);
+        sim->step();
+        EXPECT_EQ(sim->output("ThrustDemand.Output"), std::vector<float64>{sim->value("speed_loop.Integral")});
+    }
+    {
+        simtest::options settings;
+        settings.runway = true;
+        settings.seed = 1;
+        settings.altitude = 1.0;
+        settings.utc_time = 36000.0;
+        settings.utc_clock = true;
+        const std::unique_ptr<simtest::simulation> sim = simtest::simulation::sample("trainer", settings);
+        ASSERT_TRUE(sim->loaded()) << sim->log();
+        const auto press = [&sim](const char* button) {
+            sim->send_control(button, "OnPush");
+            sim->step();
+        };
+        sim->step();
+        EXPECT_EQ(sim->output("ClockPage.Output"), std::vector<float64>{0.0});
+        EXPECT_EQ(sim->output("Clock.Output"), std::vector<float64>{sim->world().GetUtcTime()});
+        EXPECT_GT(sim->world().GetUtcTime(), 36000.0);
+        for (int page = 1; page <= 4; ++page)
+            press("clock_select");
+        EXPECT_EQ(sim->output("ClockPage.Output"), std::vector<float64>{4.0});
+        EXPECT_EQ(sim->output("Clock.Output"), std::vector<float64>{300.0});
+        press("clock_control");  // the count-down starts
+        sim->run(1.0);
+        EXPECT_NEAR(sim->value("panel_clock.Output"), 299.0, 1e-9);
+        // Run out, it sounds the horn's second kind.
+        EXPECT_EQ(sim->value("warning_horn.OutputVolume"), 0.0);
+        sim->set_state("panel_clock", 2, 0.0005);
+        sim->step();
+        EXPECT_EQ(sim->value("panel_clock.OutputTimeUp"), 1.0);
+        EXPECT_EQ(sim->output("WarningHornVolume.Output"), std::vector<float64>{0.8});
+        EXPECT_EQ(sim->output("WarningHornPitch.Output"), std::vector<float64>{2.0});
+        EXPECT_EQ(sim->output("WarningHorn.Output"), std::vector<float64>{0.0});
+        sim->step(6);
+        EXPECT_EQ(sim->output("WarningHorn.Output"), std::vector<float64>{1.0});
+        // The flight-test element flies its loop without a trigger: trim within its limits, no
+        // derivatives.
+        const float64 trim = sim->value("elevator_derivative_test.OutputElevatorTrim");
+        EXPECT_LE(std::fabs(trim), 0.08);
+        EXPECT_EQ(sim->value("elevator_derivative_test.ZAlpha"), 0.0);
+        EXPECT_EQ(sim->output("FlapIndication.Output"), std::vector<float64>{0.0});
+    }
+    {
+        const std::unique_ptr<simtest::simulation> sim = Load("helicopter", 0.0);
+        ASSERT_TRUE(sim->loaded()) << sim->log();
+        EXPECT_EQ(sim->value("rotor_bodies.Output"), 4.0);
+        sim->set("rotor_drive.Value", 1100);
+        sim->run(1.0);
+        // Held at the speed of placement until captured.
+        EXPECT_GT(sim->value("rotor_speed.Output"), 1.0);
+        EXPECT_EQ(sim->value("rotor_speed_reference.Output"), 0.0);
+        sim->call("rotor_speed_capture.Set", 1);
+        sim->step();
+        const float64 captured = sim->value("rotor_speed.Output");
+        EXPECT_EQ(sim->value("rotor_speed_reference.Output"), captured);
+        sim->call("rotor_speed_capture.Set", 0);
+        sim->run(0.5);
+        EXPECT_NE(sim->value("rotor_speed.Output"), captured);
+        EXPECT_EQ(sim->output("RotorSpeedReference.Output"), std::vector<float64>{captured});
+    }
 }
 
 // The airliner's auxiliary power unit takes its fuel from its fuel control unit while its master

@@ -275,8 +275,10 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
     // ten of the trim wheel, flap lever, starter push, trim rocker, altimeter knob and its setting, radio
     // heads and audio channel, the radios, their course and the transponder knob, and the autopilot
     // with the aileron's stick and message input, the two sign changes of the pitch channel, the trim
-    // follow-up and the two aileron deflections.
-    EXPECT_EQ(model.DynamicObjects.count, 144);
+    // follow-up and the two aileron deflections, and the clock's logic with its two outputs and its
+    // count-down edge, the flap indication and its output, the warning horn with its three outputs and
+    // the elevator-derivative test element.
+    EXPECT_EQ(model.DynamicObjects.count, 155);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(

@@ -247,6 +247,8 @@ void simulation::Place(const options& settings)
     const zvvector3d y{up.y * x.z - up.z * x.y, up.z * x.x - up.x * x.z, up.x * x.y - up.y * x.x};
     const zvmatrix3d orientation{{x.x, x.y, x.z, y.x, y.y, y.z, up.x, up.y, up.z}};
     manager->PlaceAt({kEarthRadius + settings.altitude, 0, 0}, orientation);
+    if (settings.utc_time)
+        world().utc_time = *settings.utc_time;
     if (settings.speed != 0.0)
         for (zvuniverse* element : manager->DynamicObjects)
             element->SetVelocity({settings.speed * x.x, settings.speed * x.y, settings.speed * x.z}, {0, 0, 0});
@@ -327,6 +329,8 @@ void simulation::step(int count)
             derivatives = k4;
         }
         now += h;
+        if (config.utc_clock)
+            AdvanceUtcTime(h);
         for (const slice& s : slices)
             s.element->SetContinuousState(now, next.data() + s.y);
         for (const slice& s : slices)
@@ -354,6 +358,14 @@ void simulation::step(int count)
         static_cast<zvslist<uint8>&>(*published) = manager->message_pump;
         manager->DispatchMessages();
     }
+}
+
+void simulation::AdvanceUtcTime(float64 seconds)
+{
+    float64& utc = world().utc_time;
+    utc += seconds;
+    if (utc >= aircraft::kSecondsPerDay)
+        utc -= aircraft::kSecondsPerDay;
 }
 
 void simulation::run(float64 seconds)

@@ -38,6 +38,11 @@ struct options
     bool runway = false;               // a level triangle of about 20 km under the aircraft
     float64 length_scale = 1.0;
     float64 mass_scale = 1.0;
+    // A host's clock: the aircraft's UTC time of day, set after placement and moved on with every
+    // step (through midnight to 0). Without it placement leaves the time where it is, and nothing
+    // moves it later.
+    std::optional<float64> utc_time;   // seconds into the UTC day
+    bool utc_clock = false;            // advance it with the simulated time
 };
 
 // One record a test sends into the next message round.
@@ -132,6 +137,7 @@ private:
     void Evaluate(float64 at, const std::vector<float64>& y, std::vector<float64>& k);
     void GatherStates(std::vector<float64>& y);
     void MessageRound();
+    void AdvanceUtcTime(float64 seconds);
 
     options config;
     std::unique_ptr<zvmodelmanager> manager;
