@@ -51,27 +51,43 @@ T A::*Own(T B::*member)
     return member;
 }
 
+// The six mode inputs of the airliner displays, registered for A.
+template <typename A>
+zvproperties<A>& RegisterSixInputs(zvproperties<A>& properties)
+{
+    using S = mode_annunciator_six;
+    return properties.Variable("InputActiveLateralMode", Own<A>(&S::InputActiveLateralMode))
+        .Variable("InputActiveVerticalMode", Own<A>(&S::InputActiveVerticalMode))
+        .Variable("InputActiveAutoThrottleMode", Own<A>(&S::InputActiveAutoThrottleMode))
+        .Variable("InputArmedLateralMode", Own<A>(&S::InputArmedLateralMode))
+        .Variable("InputArmedVerticalMode", Own<A>(&S::InputArmedVerticalMode))
+        .Variable("InputArmedApproachMode", Own<A>(&S::InputArmedApproachMode));
+}
+
+// The three events and the five shown texts every airliner display offers.
+template <typename A>
+zvproperties<A>& RegisterEventsAndFiveOutputs(zvproperties<A>& properties)
+{
+    using S = mode_annunciator_six;
+    return properties.Variable("EventModeChangeThrottle", Own<A>(&S::EventModeChangeThrottle))
+        .Variable("EventModeChangeLateral", Own<A>(&S::EventModeChangeLateral))
+        .Variable("EventModeChangeVertical", Own<A>(&S::EventModeChangeVertical))
+        .template Function<&A::OutputActiveLateralMode>("OutputActiveLateralMode")
+        .template Function<&A::OutputActiveVerticalMode>("OutputActiveVerticalMode")
+        .template Function<&A::OutputActiveAutoThrottleMode>("OutputActiveAutoThrottleMode")
+        .template Function<&A::OutputArmedLateralMode>("OutputArmedLateralMode")
+        .template Function<&A::OutputArmedVerticalMode>("OutputArmedVerticalMode");
+}
+
 void RegisterA320(zvtypeinfo& type)
 {
     using A = mode_annunciator_a320;
-    zvproperties<A>(type)
-        .Variable("InputActiveLateralMode", &A::InputActiveLateralMode)
-        .Variable("InputActiveVerticalMode", &A::InputActiveVerticalMode)
-        .Variable("InputActiveAutoThrottleMode", &A::InputActiveAutoThrottleMode)
-        .Variable("InputArmedLateralMode", &A::InputArmedLateralMode)
-        .Variable("InputArmedVerticalMode", &A::InputArmedVerticalMode)
-        .Variable("InputArmedApproachMode", &A::InputArmedApproachMode)
+    zvproperties<A> properties(type);
+    RegisterSixInputs(properties)
         .Variable("InputRadarHeight", &A::InputRadarHeight)
         .Variable("InputAutopilotActive", &A::InputAutopilotActive)
-        .Variable("InputLeverWarning", &A::InputLeverWarning)
-        .Variable("EventModeChangeThrottle", &A::EventModeChangeThrottle)
-        .Variable("EventModeChangeLateral", &A::EventModeChangeLateral)
-        .Variable("EventModeChangeVertical", &A::EventModeChangeVertical)
-        .Function<&A::OutputActiveLateralMode>("OutputActiveLateralMode")
-        .Function<&A::OutputActiveVerticalMode>("OutputActiveVerticalMode")
-        .Function<&A::OutputActiveAutoThrottleMode>("OutputActiveAutoThrottleMode")
-        .Function<&A::OutputArmedLateralMode>("OutputArmedLateralMode")
-        .Function<&A::OutputArmedVerticalMode>("OutputArmedVerticalMode")
+        .Variable("InputLeverWarning", &A::InputLeverWarning);
+    RegisterEventsAndFiveOutputs(properties)
         .Function<&A::OutputArmedApproachMode>("OutputArmedApproachMode")
         .Function<&A::OutputAlphaFloorActive>("OutputAlphaFloorActive");
 }
@@ -79,22 +95,9 @@ void RegisterA320(zvtypeinfo& type)
 void RegisterB747(zvtypeinfo& type)
 {
     using A = mode_annunciator_b747;
-    zvproperties<A>(type)
-        .Variable("InputActiveLateralMode", &A::InputActiveLateralMode)
-        .Variable("InputActiveVerticalMode", &A::InputActiveVerticalMode)
-        .Variable("InputActiveAutoThrottleMode", &A::InputActiveAutoThrottleMode)
-        .Variable("InputArmedLateralMode", &A::InputArmedLateralMode)
-        .Variable("InputArmedVerticalMode", &A::InputArmedVerticalMode)
-        .Variable("InputArmedApproachMode", &A::InputArmedApproachMode)
-        .Variable("InputVerticalNavigation", &A::InputVerticalNavigation)
-        .Variable("EventModeChangeThrottle", &A::EventModeChangeThrottle)
-        .Variable("EventModeChangeLateral", &A::EventModeChangeLateral)
-        .Variable("EventModeChangeVertical", &A::EventModeChangeVertical)
-        .Function<&A::OutputActiveLateralMode>("OutputActiveLateralMode")
-        .Function<&A::OutputActiveVerticalMode>("OutputActiveVerticalMode")
-        .Function<&A::OutputActiveAutoThrottleMode>("OutputActiveAutoThrottleMode")
-        .Function<&A::OutputArmedLateralMode>("OutputArmedLateralMode")
-        .Function<&A::OutputArmedVerticalMode>("OutputArmedVerticalMode");
+    zvproperties<A> properties(type);
+    RegisterSixInputs(properties).Variable("InputVerticalNavigation", &A::InputVerticalNavigation);
+    RegisterEventsAndFiveOutputs(properties);
 }
 
 // The five mode inputs and two events of the business-jet member layout, registered for A.
@@ -226,31 +229,38 @@ ZV_REGISTER_TYPE(mode_annunciator_lj45, zvuniverse, RegisterLj45)
 ZV_REGISTER_TYPE(mode_annunciator_c90gtx, mode_annunciator_lj45, RegisterNothing)
 ZV_REGISTER_TYPE(mode_annunciator_q400, zvuniverse, RegisterQ400)
 
+// ---- What the airliner displays share
+
+mode_annunciator_six::mode_annunciator_six() { ShowNone(shown); }
+
+void mode_annunciator_six::ReadInputs(mode_texts& texts) const
+{
+    texts.lateral = InputActiveLateralMode.Get();
+    texts.vertical = InputActiveVerticalMode.Get();
+    texts.throttle = InputActiveAutoThrottleMode.Get();
+    texts.armed_lateral = InputArmedLateralMode.Get();
+    texts.armed_vertical = InputArmedVerticalMode.Get();
+    texts.armed_approach = InputArmedApproachMode.Get();
+}
+
+void mode_annunciator_six::Refresh() { ReadInputs(shown); }
+
+void mode_annunciator_six::FireAndStore()
+{
+    FireWhenChanged(EventModeChangeLateral, shown.lateral, working.lateral);
+    FireWhenChanged(EventModeChangeVertical, shown.vertical, working.vertical);
+    FireWhenChanged(EventModeChangeThrottle, shown.throttle, working.throttle);
+    std::swap(shown, working);
+}
+
 // ---- A320 and A380
 
-mode_annunciator_a320::mode_annunciator_a320() { ShowNone(shown); }
-
 float64 mode_annunciator_a320::OutputAlphaFloorActive() const { return Is(shown.throttle, "AFLOOR") ? 1.0 : 0.0; }
-
-void mode_annunciator_a320::Refresh()
-{
-    shown.lateral = InputActiveLateralMode.Get();
-    shown.vertical = InputActiveVerticalMode.Get();
-    shown.throttle = InputActiveAutoThrottleMode.Get();
-    shown.armed_lateral = InputArmedLateralMode.Get();
-    shown.armed_vertical = InputArmedVerticalMode.Get();
-    shown.armed_approach = InputArmedApproachMode.Get();
-}
 
 void mode_annunciator_a320::DetectEvents()
 {
     mode_texts& t = working;
-    t.lateral = InputActiveLateralMode.Get();
-    t.vertical = InputActiveVerticalMode.Get();
-    t.throttle = InputActiveAutoThrottleMode.Get();
-    t.armed_lateral = InputArmedLateralMode.Get();
-    t.armed_vertical = InputArmedVerticalMode.Get();
-    t.armed_approach = InputArmedApproachMode.Get();
+    ReadInputs(t);
     const float64 height = InputRadarHeight.Get();
 
     // 1: the autothrottle.
@@ -321,35 +331,15 @@ void mode_annunciator_a320::DetectEvents()
         t.lateral = shown.lateral;
     if (Is(shown.vertical, "LAND") && Is(t.vertical, "GS"))
         t.vertical = shown.vertical;
-    FireWhenChanged(EventModeChangeLateral, shown.lateral, t.lateral);
-    FireWhenChanged(EventModeChangeVertical, shown.vertical, t.vertical);
-    FireWhenChanged(EventModeChangeThrottle, shown.throttle, t.throttle);
-    std::swap(shown, working);
+    FireAndStore();
 }
 
 // ---- B747
 
-mode_annunciator_b747::mode_annunciator_b747() { ShowNone(shown); }
-
-void mode_annunciator_b747::Refresh()
-{
-    shown.lateral = InputActiveLateralMode.Get();
-    shown.vertical = InputActiveVerticalMode.Get();
-    shown.throttle = InputActiveAutoThrottleMode.Get();
-    shown.armed_lateral = InputArmedLateralMode.Get();
-    shown.armed_vertical = InputArmedVerticalMode.Get();
-    shown.armed_approach = InputArmedApproachMode.Get();
-}
-
 void mode_annunciator_b747::DetectEvents()
 {
     mode_texts& t = working;
-    t.lateral = InputActiveLateralMode.Get();
-    t.vertical = InputActiveVerticalMode.Get();
-    t.throttle = InputActiveAutoThrottleMode.Get();
-    t.armed_lateral = InputArmedLateralMode.Get();
-    t.armed_vertical = InputArmedVerticalMode.Get();
-    t.armed_approach = InputArmedApproachMode.Get();
+    ReadInputs(t);
 
     if (Is(t.throttle, "TOGA"))
         SetText(t.throttle, "CLB");
@@ -387,11 +377,7 @@ void mode_annunciator_b747::DetectEvents()
         SetText(t.armed_vertical, "GS_CAPT");
     else if (!IsOneOf(t.armed_vertical, {"FLARE", "VNAV"}))
         SetText(t.armed_vertical, "");
-
-    FireWhenChanged(EventModeChangeLateral, shown.lateral, t.lateral);
-    FireWhenChanged(EventModeChangeVertical, shown.vertical, t.vertical);
-    FireWhenChanged(EventModeChangeThrottle, shown.throttle, t.throttle);
-    std::swap(shown, working);
+    FireAndStore();
 }
 
 // ---- Learjet 45, C90GTx and the Q400's shared members

@@ -17,7 +17,42 @@ struct mode_texts
     zvstring armed_approach;
 };
 
-class mode_annunciator_a320 : public zvuniverse
+// What the airliner displays share: six mode inputs, six shown texts and three change events. Not a
+// reflected type; each display registers its own properties.
+class mode_annunciator_six : public zvuniverse
+{
+public:
+    mode_annunciator_six();
+    // Placement shows the raw input texts.
+    void Refresh() override;
+
+    zvstring OutputActiveLateralMode() const { return shown.lateral; }
+    zvstring OutputActiveVerticalMode() const { return shown.vertical; }
+    zvstring OutputActiveAutoThrottleMode() const { return shown.throttle; }
+    zvstring OutputArmedLateralMode() const { return shown.armed_lateral; }
+    zvstring OutputArmedVerticalMode() const { return shown.armed_vertical; }
+    zvstring OutputArmedApproachMode() const { return shown.armed_approach; }
+
+    zvgetinput<zvstring> InputActiveLateralMode;
+    zvgetinput<zvstring> InputActiveVerticalMode;
+    zvgetinput<zvstring> InputActiveAutoThrottleMode;
+    zvgetinput<zvstring> InputArmedLateralMode;
+    zvgetinput<zvstring> InputArmedVerticalMode;
+    zvgetinput<zvstring> InputArmedApproachMode;
+    mode_texts shown;
+    zvsetoutput<float64> EventModeChangeThrottle;
+    zvsetoutput<float64> EventModeChangeLateral;
+    zvsetoutput<float64> EventModeChangeVertical;
+
+protected:
+    void ReadInputs(mode_texts& texts) const;
+    // The lateral, vertical and autothrottle events for what changed, then the working texts shown.
+    void FireAndStore();
+
+    mode_texts working;
+};
+
+class mode_annunciator_a320 : public mode_annunciator_six
 {
     ZV_DECLARE_TYPE(mode_annunciator_a320)
 public:
@@ -26,34 +61,12 @@ public:
     // Above this radar height a thrust lever out of its detent is called out.
     static constexpr float64 kLeverWarningHeight = 12.192;
 
-    mode_annunciator_a320();
-    void Refresh() override;
     void DetectEvents() override;
-
-    zvstring OutputActiveLateralMode() const { return shown.lateral; }
-    zvstring OutputActiveVerticalMode() const { return shown.vertical; }
-    zvstring OutputActiveAutoThrottleMode() const { return shown.throttle; }
-    zvstring OutputArmedLateralMode() const { return shown.armed_lateral; }
-    zvstring OutputArmedVerticalMode() const { return shown.armed_vertical; }
-    zvstring OutputArmedApproachMode() const { return shown.armed_approach; }
     float64 OutputAlphaFloorActive() const;
 
-    zvgetinput<zvstring> InputActiveLateralMode;
-    zvgetinput<zvstring> InputActiveVerticalMode;
-    zvgetinput<zvstring> InputActiveAutoThrottleMode;
-    zvgetinput<zvstring> InputArmedLateralMode;
-    zvgetinput<zvstring> InputArmedVerticalMode;
-    zvgetinput<zvstring> InputArmedApproachMode;
     zvgetinput<float64> InputRadarHeight{0.0};
     zvgetinput<float64> InputAutopilotActive{0.0};  // linked for the display, never read
     zvgetinput<float64> InputLeverWarning{0.0};
-    mode_texts shown;
-    zvsetoutput<float64> EventModeChangeThrottle;
-    zvsetoutput<float64> EventModeChangeLateral;
-    zvsetoutput<float64> EventModeChangeVertical;
-
-private:
-    mode_texts working;
 };
 
 // The larger airliner's display shows what the A320's does.
@@ -62,34 +75,14 @@ class mode_annunciator_a380 : public mode_annunciator_a320
     ZV_DECLARE_TYPE(mode_annunciator_a380)
 };
 
-class mode_annunciator_b747 : public zvuniverse
+// Its armed approach text is kept but not shown.
+class mode_annunciator_b747 : public mode_annunciator_six
 {
     ZV_DECLARE_TYPE(mode_annunciator_b747)
 public:
-    mode_annunciator_b747();
-    void Refresh() override;
     void DetectEvents() override;
 
-    zvstring OutputActiveLateralMode() const { return shown.lateral; }
-    zvstring OutputActiveVerticalMode() const { return shown.vertical; }
-    zvstring OutputActiveAutoThrottleMode() const { return shown.throttle; }
-    zvstring OutputArmedLateralMode() const { return shown.armed_lateral; }
-    zvstring OutputArmedVerticalMode() const { return shown.armed_vertical; }
-
-    zvgetinput<zvstring> InputActiveLateralMode;
-    zvgetinput<zvstring> InputActiveVerticalMode;
-    zvgetinput<zvstring> InputActiveAutoThrottleMode;
-    zvgetinput<zvstring> InputArmedLateralMode;
-    zvgetinput<zvstring> InputArmedVerticalMode;
-    zvgetinput<zvstring> InputArmedApproachMode;
     zvgetinput<float64> InputVerticalNavigation{0.0};
-    mode_texts shown;  // the armed approach text is kept but not shown
-    zvsetoutput<float64> EventModeChangeThrottle;
-    zvsetoutput<float64> EventModeChangeLateral;
-    zvsetoutput<float64> EventModeChangeVertical;
-
-private:
-    mode_texts working;
 };
 
 // The business jet's and the twin turboprop's displays: no autothrottle text. The regional
