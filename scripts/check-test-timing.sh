@@ -4,6 +4,7 @@
 # speed claims belong in bench/. A clock read by a test may make a deadline (now() + limit) or be
 # compared with one, but no reading is subtracted from another. Times that the system under test
 # gives its events (X event times, swap times, its own timer) are fine to compare.
+# Only sources that read a clock at all are read twice.
 # Usage: check-test-timing.sh [folder...] (default: tests/)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,7 +48,8 @@ while IFS= read -r -d '' file; do
     }
     END { exit found ? 1 : 0 }
   ' "$file" "$file" || status=1
-done < <(find "$@" \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+done < <(find "$@" \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
+  xargs -0 -r grep -lZ -E '::now\(|clock_gettime|gettimeofday' || true)
 if [ "$status" -ne 0 ]; then
   echo "Tests wait for events with a deadline against hangs; timings belong in bench/."
 fi
