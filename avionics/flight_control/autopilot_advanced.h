@@ -179,6 +179,10 @@ public:
     autopilot_advanced();
 
     int32 GetStateDescriptors(uint32* words) override;
+    void GetContinuousState(float64* y) override;
+    void SetContinuousState(float64 time, const float64* y) override;
+    void Update(float64 time) override;
+    void GetDerivatives(float64 time, const float64* y, float64* derivatives) override;
     void GetDiscreteState(float64* z) override;
     void GetNextDiscreteState(float64* z) override;
     void SetDiscreteState(const float64* z) override;
@@ -342,6 +346,20 @@ public:
     void RequestFlightPhase(int32 phase);
     void UpdateTargetAirspeed();
     void UpdateSpeedTarget();
+
+    // ---- control laws ----
+    // The track that brings a localizer or back-course mode onto its course, in [0, 2 pi].
+    float64 CourseInterceptTrack(uint32 mode) const;
+
+    // ---- autothrottle ----
+    // The lever position the guidance works with, taken at its start.
+    void UpdateThrottleLeverPosition();
+    // Lock release, arming and engagement by the levers, lever warnings and the automatic mode
+    // changes of take-off and path descent.
+    void UpdateThrottleLevers();
+    // Thrust to idle at the flare.
+    void RetardThrottle();
+    void PressAutoThrottleButton();
 
     // ---- links, inputs and settings ----
     rigidbody* Body = nullptr;
@@ -668,6 +686,19 @@ private:
     void ApproachCleanup();
     // One routine for VS and FPA: synchronise, arm the capture towards the selected altitude, engage.
     void EngageSelectedVerticalMode(bool path_angle);
+    // +1 when the selected value climbs towards a selected altitude above, -1 when it descends
+    // towards one below, 0 otherwise.
+    int32 TowardsSelectedAltitude(float64 value, float64 threshold) const;
+    // After a step of the selected vertical speed or path angle in the selecting mode, ALT or ALT_CAPT.
+    void ArmCaptureAfterStep(float64 value, float64 threshold, uint32 selecting_mode);
+    // The localizer course is close enough, and the beam off centre, to capture at once.
+    bool LocalizerCapturable() const;
+    // LOC_CAPT active alone when capturable, else armed; true when captured.
+    bool CaptureOrArmLocalizer();
+    void LeaveManagedSpeed();
+    // A vertical reversion after a change of the selected altitude.
+    void RevertAfterAltitudeStep();
+    float64 BodyAltitude() const;
     uint32 ManagedSpeedThrottleMode() const;
     float64 OutputThrottle(int32 lever) const;
     float64 Blend(float64 engaged_from, float64 command, float64 pilot) const;
@@ -679,4 +710,21 @@ private:
     void RestartTimer(float64& timer, float64 active_time);
     void RestartSpeedTimer();
     bool HideModeTexts() const { return HasProtectedSpeedInVerticalMode && !FlightDirectorOn; }
+
+    // What the laws read of the body besides the attitude; zero without a body or an aircraft.
+    struct law_motion : motion
+    {
+        float64 speed_plus_one = 1.0;       // |velocity| + 1, never zero
+        float64 sin_climb = 0.0;            // unit velocity . up
+        float64 roll_rate = 0.0;            // forward . angular velocity
+        float64 pitch_rate = 0.0;           // left . angular velocity
+        float64 yaw_rate = 0.0;             // body up . angular velocity
+        float64 forward_acceleration = 0.0;
+    };
+    law_motion SenseLaws() const;
+    void ThrustLaw(const law_motion& m);
+    void VerticalLaw(const law_motion& m);
+    void LateralLaw(const law_motion& m);
+    // The runway modes steer along the course with the rudder.
+    void RunwaySteering(const law_motion& m);
 };

@@ -1,6 +1,7 @@
 // Switching the advanced autopilot on and off: the engagement update after every channel or
-// director switch change, the start of the flight directors, the autothrottle mode setter with its
-// thrust lock, and the go-around entry.
+// director switch change, the start of the flight directors, the mode reset after a director
+// failure, the channel toggles, the autothrottle mode setter, arm switch and thrust lock, and the
+// go-around entry.
 #include "avionics/flight_control/autopilot_advanced.h"
 
 #include "foundation/zvgeo.h"
@@ -19,9 +20,12 @@ constexpr float64 kCaptureOvershoot = 15.24;   // 50 ft
 constexpr float64 kLevelClimb = 0.508;         // 100 ft/min
 constexpr float64 kLevelBank = 0.1;
 constexpr float64 kLeverMargin = 0.001;
+constexpr float64 kFourHundredFeet = 121.92;
 constexpr int32 kPhaseApproach = 5;
 constexpr int32 kPhaseGoAround = 6;
 }  // namespace
+
+float64 autopilot_advanced::BodyAltitude() const { return Body ? zvgeo::Altitude(Body->position) : Altitude; }
 
 void autopilot_advanced::RestartTimer(float64& timer, float64 active_time)
 {
@@ -90,7 +94,7 @@ void autopilot_advanced::UpdateEngagement()
                 }
             }
             const uint32 vertical = ActiveVerticalMode;
-            const float64 body_altitude = Body ? zvgeo::Altitude(Body->position) : 0.0;
+            const float64 body_altitude = BodyAltitude();
             if (HasAltitudeResetWithAutopilot &&
                 (vertical == kVerticalHold || vertical == kVerticalAltitude || vertical == kVerticalAltitudeCruise ||
                  vertical == kVerticalAltitudeConstraint))
@@ -260,6 +264,51 @@ void autopilot_advanced::StartFlightDirector()
     }
 }
 
+void autopilot_advanced::ResetModes()
+{
+    InvoluntaryDisconnect();
+    ActiveLateralMode = ArmedLateralMode = kLateralOff;
+    ActiveVerticalMode = ArmedVerticalMode = ArmedApproachMode = kVerticalOff;
+    VerticalNavigationActive = false;
+    if (BelowFortyFeet)
+    {
+        if (FlightDirectorOn)
+            StartFlightDirector();
+    }
+    else if (AutoThrottleEngaged && AutoThrottleMode != kThrottleArm)
+        SetAutoThrottleMode(kThrottleSpeed);
+    SetPending(kEventFlightDirectorFailure);
+}
+
+void autopilot_advanced::ToggleAutopilotChannel(int32 channel)
+{
+    bool* const channels[3] = {&AutopilotEngaged0, &AutopilotEngaged1, &AutopilotEngaged2};
+    if (channel < 0 || channel > 2)
+        return;
+    bool& toggled = *channels[channel];
+    if (BelowFortyFeet)
+    {
+        // No engagement on the ground: the switch only disconnects.
+        toggled = false;
+        return;
+    }
+    if (InputInhibit.Get() >= 0.5)
+        return;
+    toggled = !toggled;
+    if (!AutopilotEngaged0 && !AutopilotEngaged1 && !AutopilotEngaged2 && AutopilotEngaged)
+        SetPending(HasMasterInvoluntaryDisconnect ? kEventDisconnectInvoluntary : kEventDisconnectVoluntary);
+    SetPending(kEventStateChanged);
+    const bool final_approach = ActiveVerticalMode == kVerticalFinal || ArmedVerticalMode == kVerticalFinal ||
+                                ArmedApproachMode == kVerticalFinal;
+    if (AutopilotEngaged && (OutputApproach() < 0.5 || final_approach))
+    {
+        // One channel at a time outside an approach that can use several.
+        for (bool* other : channels)
+            if (other != &toggled)
+                *other = false;
+    }
+}
+
 bool autopilot_advanced::LeversForward() const
 {
     const float64 climb = InputMaximumClimbThrust.Get() + kLeverMargin;
@@ -277,8 +326,9 @@ void autopilot_advanced::SetAutoThrottleMode(uint32 mode)
 {
     if (!HasAutoThrottle || (AutoThrottleMode == kThrottleAlphaFloor && mode != kThrottleHoldTakeoff))
         return;
+    // The take-off modes are what forward levers ask for; the others wait for the levers to come back.
     const bool lever_modes = mode == kThrottleOff || mode == kThrottleArm || mode == kThrottleHoldTakeoff ||
-                             mode == kThrottleAlphaFloor;
+                             mode == kThrottleTakeoff || mode == kThrottleAlphaFloor;
     if (HasAutoThrottleEngagesWithLever && !lever_modes && LeversForward())
         return;
     if (HasAutoThrottleEngagesWithLever ? AutoThrottleMode == kThrottleOff : mode != AutoThrottleMode)
@@ -290,6 +340,40 @@ void autopilot_advanced::SetAutoThrottleMode(uint32 mode)
     if (engaged != AutoThrottleEngaged)
         SetPending(kEventAutoThrottleStateChanged);
     AutoThrottleEngaged = engaged;
+}
+
+void autopilot_advanced::SetAutoThrottleArm(bool on)
+{
+    const bool was_engaged = AutoThrottleEngaged;
+    if (!on)
+    {
+        AutoThrottleMode = kThrottleOff;
+        ThrottleLocked = AutoThrottleEngaged = false;
+        SetPending(kEventAutoThrottleStateChanged);
+    }
+    else if (AutoThrottleMode == kThrottleOff)
+    {
+        if (HasAutoThrottleEngagesWithLever && BelowFortyFeet)
+        {
+            // On the ground it arms only with the levers at the take-off detents.
+            if (ThrottleLeverPosition > InputMaximumContinuousThrust.Get() - kLeverMargin)
+            {
+                AutoThrottleMode = kThrottleArm;
+                SetPending(kEventAutoThrottleStateChanged);
+            }
+        }
+        else
+        {
+            AutoThrottleMode = kThrottleArm;
+            ThrottleLocked = HasAutoThrottle;
+            AutoThrottleEngaged = true;
+            SetPending(kEventAutoThrottleStateChanged);
+            if (RadarHeight > kFourHundredFeet && VerticalNavigationActive && UseSpeedManaged)
+                EngageManagedSpeed();
+        }
+    }
+    if (on != was_engaged)
+        SetPending(kEventAutoThrottleStateChanged);
 }
 
 void autopilot_advanced::LockThrottle()

@@ -1,10 +1,13 @@
-// Mode selection and speed targets of the advanced autopilot that the engagement and the
-// go-around reach: reverting to the basic modes, heading, runway, pitch, vertical-speed and
-// flight-path-angle modes, the open level change, managed altitude and speed, the constrained
-// altitude, flight-phase requests and the managed speed target.
+// Mode selection of the advanced autopilot: reverting to the basic modes; heading, track, runway,
+// localizer, approach and managed-heading modes; pitch, vertical-speed, flight-path-angle and
+// altitude modes, the open level change and expedite, managed altitude and vertical navigation;
+// managed and selected speed.
 #include "avionics/flight_control/autopilot_advanced.h"
 
+#include "foundation/zvgeo.h"
 #include "foundation/zvmath.h"
+#include "foundation/zvvector3.h"
+#include "simulation/modelmanager/rigidbody.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -18,19 +21,21 @@ constexpr float64 kPhaseBand = 15.24;                        // 50 ft
 constexpr float64 kLevelChangeBand = 30.48;                  // 100 ft
 constexpr float64 kStepClimb = 472.44;                       // 1550 ft
 constexpr float64 kSelectedThreshold = 0.01;
-constexpr float64 kConstraintMargin = 3.048;                 // 10 ft
-constexpr float64 kConstraintLimit = 100000.0;
+constexpr float64 kCaptureNear = 6.096;                      // 20 ft
+constexpr float64 kCruiseNear = 13.716;                      // 45 ft
+constexpr float64 kNavigationDescent = 27.432;               // 90 ft
 constexpr float64 kFourHundredFeet = 121.92;
 constexpr float64 kTopOfDescentNear = 926.0;
-constexpr float64 kTwoKnots = 1.028888888888889;
-constexpr float64 kTenKnots = 5.144444444444445;
-constexpr float64 kMachPresent = 0.001;
+constexpr float64 kLocalizerDeviation = 0.1;
+constexpr float64 kLocalizerCourse = 0.2;
 constexpr int32 kPhaseClimb = 2;
 constexpr int32 kPhaseCruise = 3;
 constexpr int32 kPhaseDescent = 4;
 constexpr int32 kPhaseApproach = 5;
 constexpr int32 kPhaseGoAround = 6;
-constexpr int32 kPhaseDone = 7;
+constexpr int32 kApproachIls = 1;
+constexpr int32 kApproachLocalizer = 2;
+constexpr int32 kApproachManaged = 4;
 
 bool Any(uint32 mode, std::initializer_list<uint32> modes)
 {
@@ -104,19 +109,20 @@ void autopilot_advanced::EngageHeadingMode()
     HoldHeading = SelectedHeading;
     ActiveLateralMode = UseTrack ? kLateralTrack : kLateralHeading;
 
-    if (HasManagedAltitudeRequiresNavigation)
+    if (!HasManagedAltitudeRequiresNavigation)
+        return;
+    // Managed vertical modes need lateral navigation: the active one reverts, an armed one gives
+    // way to the altitude capture.
+    if (ActiveVerticalMode == kVerticalClimbManaged || ActiveVerticalMode == kVerticalStepManaged)
     {
-        // Managed vertical modes need lateral navigation.
-        if (ActiveVerticalMode == kVerticalClimbManaged || ActiveVerticalMode == kVerticalStepManaged)
-        {
-            EngageLevelChange();
-            SetPending(kEventModeReversionVerticalNavigationLost);
-        }
-        else if (In(ActiveVerticalMode, kVerticalAltitudeConstraint, kVerticalRollout))
-        {
-            RevertVerticalMode();
-            SetPending(kEventModeReversionVerticalNavigationLost);
-        }
+        EngageLevelChange();
+        SetPending(kEventModeReversionVerticalNavigationLost);
+        return;
+    }
+    if (In(ActiveVerticalMode, kVerticalAltitudeConstraint, kVerticalRollout))
+    {
+        RevertVerticalMode();
+        SetPending(kEventModeReversionVerticalNavigationLost);
         return;
     }
     const bool managed_armed =
@@ -157,6 +163,161 @@ void autopilot_advanced::EngageRunwayMode()
     }
 }
 
+bool autopilot_advanced::LocalizerCapturable() const
+{
+    const float64 deviation = std::fabs(InputCourseDeviation.Get());
+    if (!(deviation > 0.0 && deviation < kLocalizerDeviation) || !(InputCourseValid.Get() > 0.5) ||
+        !(InputCourseDeviationStrength.Get() > 0.5))
+        return false;
+    zvvector3d east{}, north{}, velocity{};
+    if (Body)
+    {
+        east = zvgeo::EastVector(Body->position);
+        north = zvgeo::NorthVector(Body->position);
+        velocity = Body->velocity;
+    }
+    // The angle of the velocity does not depend on its length.
+    const float64 track = zvmath::Atan2Positive(zvvec3::Dot(velocity, east), zvvec3::Dot(velocity, north));
+    const float64 course = zvmath::Wrap(InputCourseSelected.Get() - track, -zvmath::kPi, zvmath::kPi);
+    return std::fabs(course) < kLocalizerCourse;
+}
+
+bool autopilot_advanced::CaptureOrArmLocalizer()
+{
+    if (LocalizerCapturable())
+    {
+        ActiveLateralMode = kLateralLocalizerCapture;
+        ArmedLateralMode = kLateralOff;
+        return true;
+    }
+    ArmedLateralMode = kLateralLocalizerCapture;
+    return false;
+}
+
+void autopilot_advanced::SetManagedHeadingArmed(bool on)
+{
+    if (!on)
+    {
+        if (ArmedLateralMode == kLateralNavigationManaged)
+            ArmedLateralMode = kLateralOff;
+        return;
+    }
+    if (!RouteAvailable)
+        return;
+    DisarmApproach();
+    ArmedLateralMode = kLateralNavigationManaged;
+    ArmedApproachMode = kVerticalOff;
+    if (ActiveTimeSelectedHeading < kAlwaysShown)
+        SelectedHeadingTimer = 0.0;
+}
+
+void autopilot_advanced::ToggleLocalizer()
+{
+    if (BelowFortyFeet)
+        return;
+    if (ArmedApproachMode == kVerticalGlideSlopeCapture)
+    {
+        // From an armed ILS approach back to the localizer alone.
+        ArmedLateralMode = kLateralLocalizerCapture;
+        ArmedApproachMode = kVerticalOff;
+        return;
+    }
+    if (ArmedLateralMode == kLateralLocalizerCapture)
+    {
+        ArmedLateralMode = kLateralOff;
+        ArmedApproachMode = kVerticalOff;
+        return;
+    }
+    if (ApproachType != kApproachIls && ApproachType != kApproachLocalizer)
+    {
+        if (ActiveLateralMode == kLateralNavigationApproach)
+            DisarmApproach();
+        return;
+    }
+    const uint32 lateral = ActiveLateralMode;
+    if (lateral == kLateralBackCourseCapture || lateral == kLateralBackCourse)
+    {
+        RevertLateralMode();
+        ArmedLateralMode = kLateralLocalizerCapture;
+        return;
+    }
+    if (!Any(lateral, {kLateralLocalizerCapture, kLateralLocalizer, kLateralRollout}))
+    {
+        CaptureOrArmLocalizer();
+        return;
+    }
+    // On the localizer already: the second press takes the approach, then the localizer, away.
+    if (ArmedApproachMode != kVerticalOff)
+        ArmedApproachMode = kVerticalOff;
+    else if (Any(ActiveVerticalMode, {kVerticalGlideSlope, kVerticalGlideSlopeCapture, kVerticalFlare, kVerticalRollout}))
+    {
+        RevertVerticalMode();
+        SetPending(kEventModeReversionVerticalNavigationLost);
+    }
+    else
+        RevertLateralMode();
+}
+
+void autopilot_advanced::EngageApproach(bool on)
+{
+    if (!on)
+    {
+        DisarmApproach();
+        return;
+    }
+    if (ArmedLateralMode == kLateralBackCourseCapture)
+        ArmedLateralMode = kLateralOff;
+    else if (ActiveLateralMode == kLateralBackCourseCapture || ActiveLateralMode == kLateralBackCourse)
+        RevertLateralMode();
+
+    if (ApproachType == kApproachIls || ApproachType == kApproachLocalizer)
+    {
+        if (CaptureOrArmLocalizer() && HasLocalizerHeadingSynchronization)
+            SelectedHeading = InputCourseSelected.Get();
+        ArmedApproachMode = ApproachType == kApproachIls ? kVerticalGlideSlopeCapture : kVerticalFinal;
+    }
+    else if (ApproachType == kApproachManaged)
+    {
+        if (ActiveLateralMode == kLateralNavigationManaged)
+        {
+            ActiveLateralMode = kLateralNavigationApproach;
+            ArmedLateralMode = kLateralOff;
+        }
+        else
+            ArmedLateralMode = kLateralNavigationApproach;
+        ArmedApproachMode = kVerticalFinal;
+    }
+    else
+        return;
+    if (HasApproachSetAllAutopilotsOn && AutopilotEngaged)
+        AutopilotEngaged0 = AutopilotEngaged1 = AutopilotEngaged2 = true;
+}
+
+void autopilot_advanced::DisarmApproach()
+{
+    if (Any(ArmedLateralMode,
+            {kLateralLocalizerCapture, kLateralBackCourseCapture, kLateralNavigationVor, kLateralNavigationApproach}))
+    {
+        ArmedLateralMode = kLateralOff;
+        ArmedApproachMode = kVerticalOff;
+        return;
+    }
+    if (In(ActiveVerticalMode, kVerticalFinal, kVerticalRollout))
+    {
+        SetPending(kEventModeReversionLateral);
+        SetPending(kEventModeReversionVerticalNavigationLost);
+        RevertLateralMode();
+        RevertVerticalMode();
+        return;
+    }
+    if (In(ActiveLateralMode, kLateralLocalizerCapture, kLateralBackCourse) ||
+        Any(ActiveLateralMode, {kLateralRollout, kLateralNavigationVor, kLateralNavigationApproach}))
+    {
+        ActiveLateralMode = kLateralOff;
+        ArmedApproachMode = kVerticalOff;
+    }
+}
+
 // ---- vertical ----
 
 void autopilot_advanced::RevertVerticalMode()
@@ -191,6 +352,15 @@ void autopilot_advanced::EngagePitchMode()
         UseSpeedManaged = VerticalNavigationActive = false;
 }
 
+int32 autopilot_advanced::TowardsSelectedAltitude(float64 value, float64 threshold) const
+{
+    if (value > threshold && SelectedAltitude > Altitude + kPhaseBand)
+        return 1;
+    if (value < -threshold && SelectedAltitude < Altitude - kPhaseBand)
+        return -1;
+    return 0;
+}
+
 void autopilot_advanced::EngageVerticalSpeedMode() { EngageSelectedVerticalMode(false); }
 
 void autopilot_advanced::EngageFlightPathAngleMode() { EngageSelectedVerticalMode(true); }
@@ -211,22 +381,12 @@ void autopilot_advanced::EngageSelectedVerticalMode(bool path_angle)
              ArmedApproachMode != kVerticalPathManaged)
         UseSpeedManaged = VerticalNavigationActive = false;
 
-    const float64 x = path_angle ? SelectedFlightPathAngle : SelectedVerticalSpeed;
-    if (x > kSelectedThreshold && SelectedAltitude > Altitude + kPhaseBand)
-    {
-        if (HasAutomaticAltitudeArm)
-            ArmedVerticalMode = kVerticalAltitudeCapture;
-        RequestFlightPhase(kPhaseClimb);
-    }
-    else if (x < -kSelectedThreshold && SelectedAltitude < Altitude - kPhaseBand)
-    {
-        if (HasAutomaticAltitudeArm)
-            ArmedVerticalMode = kVerticalAltitudeCapture;
-        PendingFlightPhase = kPhaseDescent;
-        PreselectedClimbSpeed = PreselectedCruiseSpeed = 0.0;
-    }
-    else if (HasAutomaticAltitudeArm)
-        ArmedVerticalMode = kVerticalOff;
+    const int32 towards =
+        TowardsSelectedAltitude(path_angle ? SelectedFlightPathAngle : SelectedVerticalSpeed, kSelectedThreshold);
+    if (HasAutomaticAltitudeArm)
+        ArmedVerticalMode = towards != 0 ? kVerticalAltitudeCapture : kVerticalOff;
+    if (towards != 0)
+        RequestFlightPhase(towards > 0 ? kPhaseClimb : kPhaseDescent);
 
     if (AutoThrottleEngaged)
         SetAutoThrottleMode(kThrottleSpeed);
@@ -270,10 +430,7 @@ void autopilot_advanced::EngageLevelChange()
             RequestFlightPhase(kPhaseCruise);
     }
     else
-    {
-        PendingFlightPhase = kPhaseDescent;
-        PreselectedClimbSpeed = PreselectedCruiseSpeed = 0.0;
-    }
+        RequestFlightPhase(kPhaseDescent);
     Pending[kEventModeReversionVerticalAltitudeChanged] = false;
 
     const bool throttle = AutoThrottleEngaged || AutoThrottleMode == kThrottleArm;
@@ -314,6 +471,93 @@ void autopilot_advanced::EngageLevelChange()
                                  ArmedApproachMode == kVerticalPathManaged && h >= s;
     if (!keep_navigation)
         VerticalNavigationActive = false;
+}
+
+void autopilot_advanced::EngageAltitudeHold()
+{
+    if (HasFlightLevelChangeProfiles && In(ActiveVerticalMode, kVerticalClimb, kVerticalDescentExpedite))
+        UseSpeedManaged = false;
+    AltitudeTarget = BodyAltitude();
+    ActiveVerticalMode = kVerticalHold;
+    ArmedVerticalMode = kVerticalOff;
+    ArmedApproachMode = kVerticalOff;
+    if (AutoThrottleEngaged)
+        SetAutoThrottleMode(kThrottleSpeed);
+    if (!HasAdvancedVerticalNavigation)
+        VerticalNavigationActive = false;
+    else if (UseSpeedManaged && VerticalNavigationActive)
+        UseSpeedManaged = VerticalNavigationActive = false;
+}
+
+void autopilot_advanced::ArmAltitudeCapture(float64 x)
+{
+    if (x > 0.5)
+    {
+        if (ActiveVerticalMode == kVerticalAltitudeCapture || ActiveVerticalMode == kVerticalAltitudeConstraintCapture)
+            return;
+        if (std::fabs(SelectedAltitude - Altitude) > kCaptureNear)
+            ArmedVerticalMode = kVerticalAltitudeCapture;
+        else
+            ActiveVerticalMode = kVerticalAltitudeCapture;
+        return;
+    }
+    if (ArmedVerticalMode == kVerticalAltitudeCapture || ActiveVerticalMode == kVerticalAltitudeConstraintCapture)
+        ArmedVerticalMode = kVerticalOff;
+}
+
+void autopilot_advanced::LeaveManagedSpeed()
+{
+    UseSpeedManaged = false;
+    if (ArmedApproachMode != kVerticalPathManaged)
+        VerticalNavigationActive = false;
+}
+
+void autopilot_advanced::EngageFlightLevelChange(bool on)
+{
+    if (!on)
+    {
+        RevertVerticalMode();
+        return;
+    }
+    if (HasFlightLevelChangeProfiles)
+        UseSpeedManaged = true;
+    else if (HasAlwaysSynchronizeOnSpeedMode || UseSpeedManaged)
+    {
+        if (HasAlwaysSynchronizeOnSpeedMode || SelectedSpeedTimer <= 0.0)
+        {
+            SynchronizeSpeed(1.0);
+            TargetAirspeedFiltered = TargetAirspeed;
+        }
+        LeaveManagedSpeed();
+    }
+    else if (VerticalNavigationActive)
+        LeaveManagedSpeed();
+    EngageLevelChange();
+    if (!HasFlightLevelChangeProfiles && UseSpeedManaged && SelectedSpeedTimer <= 0.0 &&
+        ActiveVerticalMode != kVerticalAltitudeCapture)
+    {
+        SynchronizeSpeed(0.0);
+        TargetAirspeed = SelectedAirspeed;
+    }
+    TargetAirspeedFiltered = TargetAirspeed;
+}
+
+void autopilot_advanced::EngageExpedite()
+{
+    EngageLevelChange();
+    UseSpeedManaged = true;
+    if (ActiveVerticalMode == kVerticalClimb)
+    {
+        ActiveVerticalMode = kVerticalClimbExpedite;
+        RequestFlightPhase(kPhaseClimb);
+    }
+    else if (ActiveVerticalMode == kVerticalDescent)
+    {
+        ActiveVerticalMode = kVerticalDescentExpedite;
+        RequestFlightPhase(kPhaseDescent);
+    }
+    if (!HasFlightLevelChangeProfiles)
+        UseMachNumber = false;
 }
 
 void autopilot_advanced::EngageManagedAltitude()
@@ -371,6 +615,107 @@ void autopilot_advanced::EngageManagedAltitude()
     UpdateAltitudeConstraint();
     if (ActiveTimeSelectedVerticalSpeed < kAlwaysShown)
         SelectedVerticalSpeedTimer = 0.0;
+}
+
+void autopilot_advanced::ToggleVerticalNavigation()
+{
+    if (!RouteAvailable)
+        return;
+    const bool descent_ahead = ConstrainedAltitude < Altitude - kNavigationDescent;
+    SetVerticalNavigation(!VerticalNavigationActive && (HasAdvancedVerticalNavigation || descent_ahead));
+}
+
+void autopilot_advanced::SetVerticalNavigation(bool on)
+{
+    if (!RouteAvailable)
+        return;
+    const auto managed_vertical = [](uint32 mode) {
+        return mode == kVerticalClimbManaged || mode == kVerticalStepManaged ||
+               In(mode, kVerticalDescentManaged, kVerticalFinal);
+    };
+    if (HasAdvancedVerticalNavigation && !on)
+    {
+        if (managed_vertical(ArmedVerticalMode))
+        {
+            const bool holding = In(ActiveVerticalMode, kVerticalAltitude, kVerticalAltitudeSoft) ||
+                                 ActiveVerticalMode == kVerticalAltitudeConstraint ||
+                                 ActiveVerticalMode == kVerticalAltitudeConstraintCapture;
+            ArmedVerticalMode = holding ? kVerticalOff : kVerticalAltitudeCapture;
+        }
+        if (!managed_vertical(ActiveVerticalMode))
+            UseSpeedManaged = VerticalNavigationActive = false;
+        return;
+    }
+    if (HasAdvancedVerticalNavigation)
+    {
+        const float64 c = ConstrainedAltitude;
+        const float64 h = Altitude;
+        const bool at_cruise = std::fabs(c - InputCruiseAltitude.Get()) < kCruiseNear;
+        if (h <= c - kLevelChangeBand)
+            ArmedVerticalMode = kVerticalClimbManaged;
+        else if (h > c + kLevelChangeBand)
+        {
+            if (InputManagedNextTopOfDescentIn.Get() < 0.0 || h - InputManagedAltitude.Get() > kLevelChangeBand)
+                ArmedVerticalMode = kVerticalDescentManaged;
+            else if (!at_cruise)
+            {
+                if (!Any(ActiveVerticalMode, {kVerticalDescentManaged, kVerticalPathManaged, kVerticalSpeedManaged}))
+                    ArmedVerticalMode = kVerticalPathManaged;
+            }
+            else
+            {
+                ActiveVerticalMode = kVerticalPathManaged;
+                ArmedVerticalMode = kVerticalAltitudeCapture;
+            }
+        }
+        else if (!BelowFortyFeet)
+        {
+            AltitudeTarget = c;
+            if (!at_cruise)
+            {
+                ActiveVerticalMode = kVerticalAltitudeCapture;
+                if (ArmedVerticalMode == kVerticalAltitudeCapture)
+                    ArmedVerticalMode = kVerticalOff;
+                if (!HasVerticalNavigationAltitudeHold)
+                {
+                    VerticalNavigationActive = false;
+                    return;
+                }
+            }
+            else
+                ActiveVerticalMode = kVerticalPathManaged;
+        }
+        if (ActiveTimeSelectedVerticalSpeed < kAlwaysShown)
+            SelectedVerticalSpeedTimer = 0.0;
+        if (RadarHeight > kFourHundredFeet)
+            EngageManagedSpeed();
+        VerticalNavigationActive = true;
+    }
+    else if (on)
+    {
+        if (HasNavigationSourceSelection && InputNavigationSourceIsFMC.Get() <= 0.5)
+        {
+            // Flying a radio source: the path becomes the glide slope of the localizer.
+            if (OutputLocalizer() == 1.0)
+                ArmedApproachMode = kVerticalGlideSlopeCapture;
+        }
+        else if (ConstrainedAltitude < Altitude - kCaptureNear)
+        {
+            ArmedApproachMode = kVerticalPathManaged;
+            VerticalNavigationActive = true;
+        }
+        return;
+    }
+    else
+    {
+        if (ArmedApproachMode == kVerticalPathManaged)
+            ArmedApproachMode = kVerticalOff;
+        else if (ActiveVerticalMode == kVerticalPathManaged)
+            RevertVerticalMode();
+        VerticalNavigationActive = false;
+    }
+    // The speed filter restarts from the present speed and its trend.
+    TargetAirspeedFiltered = 10.0 * (AirspeedFiltered - AirspeedFilteredSlow) + InputAirspeed.Get();
 }
 
 // ---- speed ----
@@ -437,9 +782,7 @@ void autopilot_advanced::EngageSelectedSpeed()
             SetAutoThrottleMode(kThrottleSpeed);
             return;
         }
-        if (ArmedApproachMode != kVerticalPathManaged)
-            VerticalNavigationActive = false;
-        UseSpeedManaged = false;
+        LeaveManagedSpeed();
         if (SelectedSpeedTimer < 0.0 && ActiveTimeSelectedSpeed < kAlwaysShown)
             SelectedAirspeed = TargetAirspeed = std::fmax(InputManagedAirspeed.Get(), InputMinimumManagedSpeed.Get());
         SelectedSpeedTimer = ActiveTimeSelectedSpeed;
@@ -496,157 +839,10 @@ void autopilot_advanced::EngageSelectedSpeed()
     else if (FlightDirectorOn)
     {
         // Without autothrust the elevator flies the speed.
-        UseSpeedManaged = false;
-        if (ArmedApproachMode != kVerticalPathManaged)
-            VerticalNavigationActive = false;
+        LeaveManagedSpeed();
         TargetAirspeed = SelectedAirspeed;
         ActiveVerticalMode = kVerticalAirspeed;
         if (HasAutomaticAltitudeArm)
             ArmedVerticalMode = kVerticalAltitudeCapture;
     }
-}
-
-// ---- selected values and speed targets ----
-
-float64 autopilot_advanced::InterpolateProfile(const zvslist<zvvector2d>& profile, float64 altitude)
-{
-    if (profile.count <= 0)
-        return 0.0;
-    const zvvector2d* p = profile.items;
-    if (!(altitude > p[0].x))
-        return p[0].y;  // also for NaN
-    if (altitude >= p[profile.count - 1].x)
-        return p[profile.count - 1].y;
-    for (int64 i = 0; i + 1 < profile.count; ++i)
-        if (p[i].x <= altitude && altitude <= p[i + 1].x)
-        {
-            const float64 span = p[i + 1].x - p[i].x;
-            return span > 0.0 ? p[i].y + (p[i + 1].y - p[i].y) * (altitude - p[i].x) / span : p[i].y;
-        }
-    return 0.0;
-}
-
-void autopilot_advanced::UpdateAltitudeConstraint()
-{
-    const float64 c = InputManagedAltitudeConstraint.Get();
-    bool applies = false;
-    if (std::fabs(c) < kConstraintLimit && In(ActiveVerticalMode, kVerticalClimbManaged, kVerticalSpeedManaged))
-    {
-        const int32 phase = zvmath::TruncateInt32(InputFlightPhase.Get());
-        applies = phase == kPhaseDescent || phase == kPhaseApproach ? c - kConstraintMargin > SelectedAltitude
-                                                                    : SelectedAltitude > c + kConstraintMargin;
-    }
-    if (applies)
-    {
-        ConstrainedAltitude = c;
-        if (ArmedVerticalMode == kVerticalAltitudeCapture)
-            ArmedVerticalMode = kVerticalAltitudeConstraintCapture;
-        return;
-    }
-    ConstrainedAltitude = SelectedAltitude;
-    if (ArmedVerticalMode == kVerticalAltitudeConstraintCapture)
-        ArmedVerticalMode = kVerticalAltitudeCapture;
-    if (ActiveVerticalMode == kVerticalAltitudeConstraint)
-        ActiveVerticalMode = kVerticalAltitude;
-}
-
-void autopilot_advanced::RequestFlightPhase(int32 phase)
-{
-    PendingFlightPhase = phase;
-    const int32 current = zvmath::TruncateInt32(InputFlightPhase.Get());
-    if (phase == kPhaseClimb || phase == kPhaseCruise)
-    {
-        float64& preselected = phase == kPhaseClimb ? PreselectedClimbSpeed : PreselectedCruiseSpeed;
-        if (current == phase || !(preselected > 0.5))
-            return;
-        EngageSelectedSpeed();
-        if (UseMachNumber)
-        {
-            if (HasBasicModePitch && ActiveVerticalMode == kVerticalAirspeed)
-                EngagePitchMode();
-            else
-                EngageSelectedSpeed();
-        }
-        SelectedAirspeed = preselected;
-        preselected = 0.0;
-    }
-    else if (phase >= kPhaseDescent && phase <= kPhaseDone)
-        PreselectedClimbSpeed = PreselectedCruiseSpeed = 0.0;
-}
-
-void autopilot_advanced::UpdateTargetAirspeed()
-{
-    const uint32 vertical = ActiveVerticalMode;
-    const int32 phase = zvmath::TruncateInt32(InputFlightPhase.Get());
-    const bool profile_modes = HasFlightLevelChangeProfiles && (vertical == kVerticalClimb || vertical == kVerticalDescent);
-    if (!RouteAvailable && !BelowFortyFeet && !In(vertical, kVerticalClimbExpedite, kVerticalTakeoff) &&
-        !In(vertical, kVerticalFinal, kVerticalRollout) && !profile_modes && ActiveLateralMode != kLateralGoAroundTrack &&
-        phase != kPhaseApproach && phase != kPhaseGoAround)
-    {
-        if (UseSpeedManaged && SelectedSpeedTimer <= 0.0)
-        {
-            SynchronizeSpeed(0.0);
-            TargetAirspeedFiltered = TargetAirspeed;
-        }
-        UseSpeedManaged = false;
-        TargetAirspeed = UseMachNumber ? MachToAirspeed(SelectedMachNumber) : SelectedAirspeed;
-        SelectedSpeedTimer = ActiveTimeSelectedSpeed;
-        return;
-    }
-
-    const float64 managed = InputManagedAirspeed.Get();
-    float64 v = 0.0;
-    const bool expedite = vertical == kVerticalClimbExpedite || vertical == kVerticalDescentExpedite;
-    if (!HasFlightLevelChangeProfiles)
-    {
-        if (vertical == kVerticalClimbExpedite)
-            v = InputMinimumManagedSpeed.Get();
-        else if (vertical == kVerticalDescentExpedite)
-            v = InputMaximumSpeed.Get() - kTenKnots;
-        else
-            v = managed;
-    }
-    else if (vertical == kVerticalClimb)
-        v = InterpolateProfile(ClimbProfile, Altitude);
-    else if (vertical == kVerticalClimbExpedite)
-        v = InterpolateProfile(ClimbProfileHighSpeed, Altitude);
-    else if (vertical == kVerticalDescent)
-        v = InterpolateProfile(DescentProfile, Altitude);
-    else if (vertical == kVerticalDescentExpedite)
-        v = InterpolateProfile(DescentProfileHighSpeed, Altitude);
-
-    if (HasFlightLevelChangeProfiles || !expedite)
-    {
-        const float64 m = MachToAirspeed(InputManagedMachNumber.Get());
-        if (HasAutomaticMachCrossover && UseSpeedManaged)
-        {
-            if (BelowFortyFeet)
-                UseMachNumber = false;
-            else if (!UseMachNumber && m > kMachPresent && m < managed - kTwoKnots)
-            {
-                UseMachNumber = true;
-                if (HasAutoThrottle)
-                {
-                    if (AutoThrottleMode == kThrottleSpeed)
-                        SetAutoThrottleMode(kThrottleMach);
-                }
-                else if (ActiveVerticalMode == kVerticalAirspeed)
-                    ActiveVerticalMode = kVerticalMach;
-            }
-            else if (UseMachNumber && m > managed + kTwoKnots)
-            {
-                UseMachNumber = false;
-                if (HasAutoThrottle)
-                {
-                    if (AutoThrottleMode == kThrottleMach)
-                        SetAutoThrottleMode(kThrottleSpeed);
-                }
-                else if (ActiveVerticalMode == kVerticalMach)
-                    ActiveVerticalMode = kVerticalAirspeed;
-            }
-        }
-        if (m > kMachPresent && m <= v)
-            v = m;  // the Mach target limits the airspeed
-    }
-    TargetAirspeed = v;
 }

@@ -1257,7 +1257,7 @@ TEST(AutopilotAdvanced, AutothrottleModesFollowTheirRules)
     a.SetAutoThrottleMode(ap::kThrottleClimb);
     EXPECT_EQ(a.AutoThrottleMode, 0u) << "levers forward";
     a.SetAutoThrottleMode(ap::kThrottleTakeoff);
-    EXPECT_EQ(a.AutoThrottleMode, 0u);
+    EXPECT_EQ(a.AutoThrottleMode, ap::kThrottleTakeoff) << "forward levers ask for take-off thrust";
     a.SetAutoThrottleMode(ap::kThrottleHoldTakeoff);
     EXPECT_EQ(a.AutoThrottleMode, ap::kThrottleHoldTakeoff);
     EXPECT_TRUE(a.ThrottleLocked) << "from mode 0";

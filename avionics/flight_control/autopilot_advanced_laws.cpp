@@ -1,0 +1,565 @@
+// The continuous side of the advanced autopilot: the state vector with its clamps, the per-step
+// update that samples the sensors and runs the thrust, vertical and lateral laws, and the
+// derivatives that turn the laws' rates into rate-limited lags on the commands.
+#include "avionics/flight_control/autopilot_advanced.h"
+
+#include "foundation/zvgeo.h"
+#include "foundation/zvmath.h"
+#include "foundation/zvvector3.h"
+#include "simulation/aerodynamics/aircraft.h"
+#include "simulation/modelmanager/rigidbody.h"
+
+#include <cmath>
+
+namespace
+{
+using ap = autopilot_advanced;
+
+constexpr float64 kPi = zvmath::kPi;
+constexpr float64 kTwoPi = zvmath::kTwoPi;
+constexpr float64 kGravity = 9.81;
+constexpr float64 kFortyFeet = 12.192;
+constexpr float64 kGroundHeight = 3.048;                      // 10 ft
+constexpr float64 kManualBankLimit = 0.07853981633974483;     // 4.5 deg: below, the automatic limit
+constexpr float64 kAutomaticBankLimit = 0.4363323129985824;   // 25 deg
+constexpr float64 kMinimumRateOneBank = 0.08726646259971647;  // 5 deg
+constexpr float64 kRunwayYawLimit = 0.2;
+
+// The states in state-vector order.
+constexpr float64 ap::*kStates[ap::kStateCount] = {
+    &ap::ElevatorCommand,          &ap::AileronCommand,         &ap::ThrustCommand,
+    &ap::FlightDirectorPitchCommand, &ap::FlightDirectorBankCommand, &ap::AirspeedFiltered,
+    &ap::SpeedTrend,               &ap::PitchCommand,           &ap::BankCommand,
+    &ap::PitchRateCommand,         &ap::ElevatorTrim,           &ap::SelectedSpeedTimer,
+    &ap::SelectedHeadingTimer,     &ap::SelectedVerticalSpeedTimer, &ap::CourseDeviationFiltered,
+    &ap::AutopilotFade,            &ap::RudderCommand,          &ap::FlightDirectorYawCommand,
+    &ap::RunwayYawCommand,         &ap::TargetVerticalSpeed,    &ap::GlideSlopeDeviationFiltered,
+    &ap::AirspeedFilteredSlow,     &ap::TargetAirspeedFiltered, &ap::FlapsFiltered,
+    &ap::AltitudeCruiseTime,       &ap::GroundTime,
+};
+
+zvvector3d Axis(const zvmatrix3d& m, int32 i) { return {m.m[3 * i], m.m[3 * i + 1], m.m[3 * i + 2]}; }
+
+// NaN gives 0, so a broken counter restarts.
+float64 AtLeastZero(float64 x) { return x > 0.0 ? x : 0.0; }
+
+// A heading into [0, 2 pi] by whole turns; exactly 2 pi stays.
+float64 WholeTurns(float64 x)
+{
+    if (x < 0.0)
+        return x + float64(zvmath::TruncateInt64((kTwoPi - x) / kTwoPi)) * kTwoPi;
+    if (x > kTwoPi)
+        return x - float64(zvmath::TruncateInt64(x / kTwoPi)) * kTwoPi;
+    return x;
+}
+
+bool SpeedOnPitchMode(uint32 mode)
+{
+    switch (mode)
+    {
+    case ap::kVerticalAirspeed:
+    case ap::kVerticalMach:
+    case ap::kVerticalClimb:
+    case ap::kVerticalDescent:
+    case ap::kVerticalClimbExpedite:
+    case ap::kVerticalDescentExpedite:
+    case ap::kVerticalTakeoff:
+    case ap::kVerticalClimbManaged:
+    case ap::kVerticalStepManaged:
+    case ap::kVerticalDescentManaged:
+    case ap::kVerticalPathIdle:
+    case ap::kVerticalSpeedManaged:
+        return true;
+    default:
+        return false;
+    }
+}
+}  // namespace
+
+// ---- states ----
+
+void autopilot_advanced::GetContinuousState(float64* y)
+{
+    for (int32 i = 0; i < kStateCount; ++i)
+        y[i] = this->*kStates[i];
+}
+
+void autopilot_advanced::SetContinuousState(float64, const float64* y)
+{
+    for (int32 i = 0; i < kStateCount; ++i)
+        this->*kStates[i] = y[i];
+    SpeedTrend = Clamp(SpeedTrend, -0.35, 0.05);
+    // The filters may lag the signal by 0.2 at most: a jump shows at once.
+    const float64 course = InputCourseDeviation.Get();
+    CourseDeviationFiltered = Clamp(CourseDeviationFiltered, course - 0.2, course + 0.2);
+    const float64 glide = InputGlideSlopeDeviation.Get();
+    GlideSlopeDeviationFiltered = Clamp(GlideSlopeDeviationFiltered, glide - 0.2, glide + 0.2);
+    ElevatorTrim = Clamp(ElevatorTrim, -1.0, 1.0);
+    AutopilotFade = Clamp(AutopilotFade, 0.0, 1.0);
+    RunwayYawCommand = Clamp(RunwayYawCommand, -kRunwayYawLimit, kRunwayYawLimit);
+    AltitudeCruiseTime = AtLeastZero(AltitudeCruiseTime);
+    GroundTime = AtLeastZero(GroundTime);
+}
+
+void autopilot_advanced::GetDerivatives(float64, const float64*, float64* derivatives)
+{
+    float64* const d = derivatives;
+    // The surfaces follow their demands within 25 ms, at most 20 units per second.
+    const auto lag = [](float64 demand, float64 state) { return Clamp(40.0 * (demand - state), -20.0, 20.0); };
+    const float64 airspeed = InputAirspeed.Get();
+    const bool flying = AutopilotEngaged && !ControlWheelSteering;
+    d[kElevatorCommand] = lag(ElevatorDemand, ElevatorCommand);
+    d[kAileronCommand] = lag(AileronDemand, AileronCommand);
+    d[kThrustCommand] = ThrustRate;
+    d[kFlightDirectorPitchCommand] = FlightDirectorPitchRate;
+    d[kFlightDirectorBankCommand] = FlightDirectorBankRate;
+    d[kAirspeedFiltered] = 0.2 * (airspeed - AirspeedFiltered);
+    d[kSpeedTrend] = 0.1 * (airspeed - AirspeedFiltered) + 0.05 * (airspeed - TargetAirspeed) - 0.7 * SpeedTrend;
+    d[kPitchCommand] = PitchCommandRate;
+    d[kBankCommand] = BankCommandRate;
+    d[kPitchRateCommand] = PitchRateCommandRate;
+    d[kElevatorTrim] = flying ? Clamp(2.0 * ElevatorCommand, -0.1, 0.1) : -ElevatorTrim;
+    d[kSelectedSpeedTimer] = -1.0;
+    d[kSelectedHeadingTimer] = -1.0;
+    d[kSelectedVerticalSpeedTimer] = -1.0;
+    d[kCourseDeviationFiltered] = 2.0 * (InputCourseDeviation.Get() - CourseDeviationFiltered);
+    d[kAutopilotFade] = flying ? 1.0 : -1.0;
+    d[kRudderCommand] = lag(RudderDemand, RudderCommand);
+    d[kFlightDirectorYawCommand] = FlightDirectorYawRate;
+    d[kRunwayYawCommand] = RunwayYawRate;
+    d[kTargetVerticalSpeed] = TargetVerticalSpeedRate;
+    d[kGlideSlopeDeviationFiltered] = 10.0 * (InputGlideSlopeDeviation.Get() - GlideSlopeDeviationFiltered);
+    d[kAirspeedFilteredSlow] = AirspeedFiltered - AirspeedFilteredSlow;
+    d[kTargetAirspeedFiltered] = TargetAirspeed - TargetAirspeedFiltered;
+    d[kFlapsFiltered] = InputFlaps.Get() - FlapsFiltered;
+    // Counters run while their condition holds and drop to 0 (held by the clamp) within a millisecond.
+    d[kAltitudeCruiseTime] = ActiveVerticalMode == kVerticalAltitudeCruise ? 1.0 : -1000.0;
+    if (InputGround.Get() > 0.5)
+        d[kGroundTime] = 1.0;
+    else
+        d[kGroundTime] = RadarHeight < kGroundHeight ? 0.0 : -1000.0;
+}
+
+// ---- update ----
+
+autopilot_advanced::law_motion autopilot_advanced::SenseLaws() const
+{
+    law_motion m;
+    static_cast<motion&>(m) = Sense();
+    if (!Body || !aircraft_link)
+        return m;
+    const float64 speed = std::sqrt(m.speed_squared);
+    m.speed_plus_one = speed + 1.0;
+    m.sin_climb = speed > 0.0 ? m.vertical_speed / speed : 0.0;
+    m.roll_rate = zvvec3::Dot(Axis(Body->rotation, 0), Body->angular_velocity);
+    m.pitch_rate = zvvec3::Dot(Axis(Body->rotation, 1), Body->angular_velocity);
+    m.yaw_rate = zvvec3::Dot(Axis(Body->rotation, 2), Body->angular_velocity);
+    m.forward_acceleration = zvvec3::Dot(Axis(Body->rotation, 0), Body->acceleration);
+    return m;
+}
+
+void autopilot_advanced::Update(float64)
+{
+    // One engaged autopilot flies on its own side's altitude (autopilot 2 on side 0); otherwise the
+    // side of the flight director in use.
+    const int32 engaged = int32(AutopilotEngaged0) + int32(AutopilotEngaged1) + int32(AutopilotEngaged2);
+    bool side1 = false;
+    if (engaged == 1)
+        side1 = AutopilotEngaged1;
+    else
+        side1 = engaged == 0 && !FlightDirectorSwitch0 && FlightDirectorSwitch1;
+    Altitude = side1 ? InputAltitude1.Get() : InputAltitude0.Get();
+    RadarHeight = InputRadarHeight.Get();
+    BelowFortyFeet = RadarHeight < kFortyFeet;
+
+    const law_motion m = SenseLaws();
+    ThrustLaw(m);
+    VerticalLaw(m);
+    LateralLaw(m);
+}
+
+// ---- vertical law ----
+
+void autopilot_advanced::VerticalLaw(const law_motion& m)
+{
+    const float64 sp = m.sin_pitch;
+    const float64 sb = m.sin_bank;
+    const float64 vz = m.vertical_speed;
+    const float64 vp = m.speed_plus_one;
+    const uint32 mode = ActiveVerticalMode;
+    if (mode == kVerticalOff)
+    {
+        HoldPitch = sp;
+        PitchCommandRate = 8.0 * (sp - PitchCommand);
+        FlightDirectorPitchRate = Clamp(4.0 * (sp - FlightDirectorPitchCommand), -1.0, 1.0);
+        return;
+    }
+
+    const float64 w = 1.0 + 0.01 * vp;
+    const float64 trend = AirspeedFiltered - AirspeedFilteredSlow;
+    const float64 flap = -20.0 * (InputFlaps.Get() - FlapsFiltered) * AltitudeCorrectionFactorFlap;
+    const float64 bank = std::fabs(sb) * AltitudeCorrectionFactorBank;
+    const float64 e = bank - trend * AltitudeCorrectionFactorSpeed + flap;
+
+    // A selected climb the speed cannot sustain (or a descent it cannot afford) flies speed on pitch.
+    bool protect = false;
+    bool protect_low = false;
+    if (HasExcessiveVerticalSpeedProtection && RadarHeight > 30.48 &&
+        (mode == kVerticalSpeed || mode == kVerticalFlightPathAngle))
+    {
+        const float64 selected = mode == kVerticalSpeed ? SelectedVerticalSpeed : SelectedFlightPathAngle;
+        const float64 airspeed = InputAirspeed.Get();
+        protect_low = selected > -0.0001 && airspeed < InputVelocityLowSpeed.Get() - 1.028888888888889;
+        protect = protect_low || (selected < 0.0 && airspeed > InputMaximumSpeed.Get());
+    }
+
+    float64 target_speed = TargetAirspeedFiltered;
+    if (UseSpeedManaged && HasManagedSpeedRange)
+    {
+        const float64 managed = InputManagedAirspeed.Get();
+        if (mode == kVerticalDescentManaged)
+            target_speed = std::fmax(managed + InputManagedAirspeedUpper.Get(), InputMinimumManagedSpeed.Get());
+        else if (mode == kVerticalPathIdle)
+        {
+            // 0.1 kt per foot above the path, within the managed band.
+            const float64 above = Altitude - InputManagedAltitude.Get();
+            target_speed = Clamp(managed + 0.16878098571011957 * above, managed + InputManagedAirspeedLower.Get(),
+                                 managed + InputManagedAirspeedUpper.Get());
+            target_speed = std::fmax(target_speed, InputMinimumManagedSpeed.Get());
+        }
+    }
+    if (protect)
+        target_speed = protect_low ? InputVelocityLowSpeed.Get() : InputMaximumSpeed.Get();
+
+    float64 speed_term = 0.0;
+    if (protect || SpeedOnPitchMode(mode))
+    {
+        const float64 s = Clamp(AirspeedFiltered - target_speed + 6.5 * trend, -10.28888888888889, 10.28888888888889);
+        const float64 u = Clamp(0.09719222462203023 * s, -1.0, 1.0);
+        speed_term = s + vz + 10.0 * (trend - 0.2 * u) - SpeedTrend + 100.0 * Clamp(ThrustRate, -0.06, 0.06) + flap + bank;
+    }
+
+    const float64 geometric = Body ? zvgeo::Altitude(Body->position) : 0.0;
+    const float64 radar = RadarHeight;
+    float64 target = speed_term;
+    float64 gain = 0.4;
+    switch (mode)
+    {
+    case kVerticalAltitudeCapture:
+    case kVerticalAltitudeConstraintCapture:
+        target = Clamp(0.11 * (AltitudeTarget - Altitude - 5.0 * vz) + e, MinimumSelectableVerticalSpeed,
+                       MaximumSelectableVerticalSpeed);
+        break;
+    case kVerticalHold:
+    case kVerticalAltitude:
+    case kVerticalAltitudeCruise:
+    case kVerticalAltitudeConstraint:
+        target = Clamp(0.11 * (AltitudeTarget - geometric - 5.0 * vz) + e, -5.08, 5.08);
+        break;
+    case kVerticalAltitudeSoft:
+        target = Clamp(0.04 * (AltitudeTarget - geometric - 5.0 * vz) + e, -1.016, 1.016);
+        break;
+    case kVerticalSpeed:
+        if (!protect)
+            target = e + SelectedVerticalSpeed;
+        break;
+    case kVerticalFlightPathAngle:
+        if (!protect)
+            target = vp * SelectedFlightPathAngle + e;
+        break;
+    case kVerticalGlideSlope:
+    case kVerticalGlideSlopeCapture:
+    case kVerticalFlare:
+    {
+        // A 3 deg descent and a deviation term that shrinks with the height.
+        const float64 glide = -0.05240777928304121 * vp - 0.019081136687728206 * radar * InputGlideSlopeDeviation.Get() + e;
+        gain = 0.8;
+        if (mode == kVerticalGlideSlopeCapture)
+        {
+            target = Clamp(glide, -7.62, 0.0);
+            break;
+        }
+        const float64 steepest = radar >= 36.576 ? -0.0787 * vp : -0.0524 * vp;
+        target = Clamp(glide, steepest, -0.02619 * vp);
+        if (mode == kVerticalFlare)
+        {
+            const float64 flare = radar * glide / 15.24 - vz * FlareStrength;
+            target = target < flare ? flare : std::fmin(target, -0.254);
+        }
+        break;
+    }
+    case kVerticalRollout:
+        target = vz - vp * sp;
+        break;
+    case kVerticalTakeoff:
+        target = Clamp(speed_term, 0.6096, 25.4);
+        break;
+    case kVerticalClimb:
+    case kVerticalClimbManaged:
+        target = std::fmax(speed_term, 0.0);
+        break;
+    case kVerticalClimbExpedite:
+        target = std::fmax(speed_term, 2.54);
+        break;
+    case kVerticalSpeedManaged:
+        target = e - 5.08;
+        break;
+    case kVerticalStepManaged:
+        target = e + 5.08;
+        break;
+    case kVerticalDescent:
+    case kVerticalDescentExpedite:
+    case kVerticalDescentManaged:
+        target = std::fmin(speed_term + e, -2.54);
+        break;
+    case kVerticalPathManaged:
+    case kVerticalPathIdle:
+    case kVerticalFinal:
+    {
+        const float64 path = InputManagedVerticalGradient.Get() * vp - 0.05 * (Altitude - InputManagedAltitude.Get()) + e;
+        target = mode == kVerticalFinal ? Clamp(path, -10.16, 2.54) : Clamp(path, -20.32, 20.32);
+        break;
+    }
+    case kVerticalAttitude:
+    case kVerticalAttitudeGoAround:
+        target = (HoldPitch - sp) * vp + vz + e;
+        break;
+    default:
+        break;
+    }
+
+    // The turn term takes the sine of the bank as the angle itself: small banks make no difference.
+    const float64 turn = std::tan(sb) * kGravity / vp * std::sin(sb);
+    float64 pitch = (target - vz) * gain / vp + sp + turn;
+    if (mode == kVerticalAttitude || mode == kVerticalAttitudeGoAround)
+        pitch = HoldPitch;
+    else if (mode == kVerticalTakeoff)
+        pitch = std::fmin(pitch, MaximumTakeoffPitch);
+
+    const float64 ql = m.pitch_rate;
+    PitchCommandRate = Clamp(pitch - PitchCommand + ql, -24.0 / vp, 24.0 / vp);
+    FlightDirectorPitchRate = Clamp(pitch - FlightDirectorPitchCommand, -1.0, 1.0);
+
+    const bool flare = mode == kVerticalFlare;
+    float64 rate_demand = 0.0;
+    if (ControlWheelSteering)
+        rate_demand = InputElevator.Get() * 2.0 / vp;
+    else
+        rate_demand = Clamp((sp - PitchCommand) * (flare ? 4.0 : 1.8) / w, -2.0 / vp, 2.0 / vp);
+    PitchRateCommandRate = 4.0 * (rate_demand - PitchRateCommand);
+
+    float64 elevator = 2.0 * (rate_demand - std::cos(sp) * turn * CorrectionFactorTurn -
+                              m.roll_rate * 2.0 * kGravity / vp * sb * CorrectionFactorRollIn - ql);
+    if (flare)
+        elevator *= HasFlyByWire ? 1.2 : FlareStrength;
+    ElevatorDemand = vp < 15.0 ? 0.0 : elevator;
+    TargetVerticalSpeedRate = 0.2 * (target - TargetVerticalSpeed);
+}
+
+// ---- lateral law ----
+
+float64 autopilot_advanced::CourseInterceptTrack(uint32 mode) const
+{
+    const law_motion m = SenseLaws();
+    const float64 vp = m.speed_plus_one;
+    const bool back = mode == kLateralBackCourseCapture || mode == kLateralBackCourse;
+    const bool captured = mode == kLateralLocalizer || mode == kLateralBackCourse;
+    const float64 sign = back ? -1.0 : 1.0;
+    const float64 gain = captured ? 0.008 : 0.004;
+    const float64 track = m.magnetic_track;
+
+    // Without a usable distance, one that grows with the height (a 3 deg path) up to 5000 ft.
+    float64 distance = InputNavigationSourceDistance.Get();
+    if (!(std::fabs(distance) >= 0.1 && std::fabs(distance) <= 37040.0))
+        distance = RadarHeight >= 1524.0 ? 31106.255992645816 : RadarHeight * 19.09859317102744 + 2000.0;
+
+    const float64 d = InputCourseDeviation.Get();
+    const float64 f = CourseDeviationFiltered;
+    const float64 along_filtered = sign * distance * f;
+    const float64 along = sign * distance * d;
+    const bool valid = InputCourseValid.Get() > 0.5;
+    float64 course = 0.0;
+    float64 x = 0.0;
+    float64 cross = 0.0;
+    if (valid)
+    {
+        course = InputCourseSelected.Get();
+        if (back)
+            course = zvmath::Wrap(course + kPi, 0.0, kTwoPi);
+        x = zvmath::Wrap(course - track, -kPi, kPi);
+        cross = std::sin(x) * vp;
+    }
+    else
+        x = sign * 0.3141592653589793 * d;  // 18 deg at full scale
+
+    const float64 n = ((along_filtered + along) * gain + cross) / vp + x;
+    const bool wide = std::fabs(d) > 0.99 || std::fabs(cross / vp) > 0.5 || std::fabs(d - f) > 0.015;
+    const float64 limit = wide ? kPi / 4.0 : kPi / 6.0;
+    float64 q = Clamp(n, -limit, limit) + track;
+    if (valid)
+    {
+        float64 upper = course + limit;
+        float64 lower = course - limit;
+        // At full scale, turning back towards the beam is held to 30 deg.
+        if (std::fabs(d) > 0.99 && std::fabs(d) < 1.99 && std::fabs(x) < 1.9198621771937625)
+        {
+            if (along > 0.0 && x < 0.0)
+                upper = course + kPi / 6.0;
+            else if (along < 0.0 && x > 0.0)
+                lower = course - kPi / 6.0;
+        }
+        if (lower < 0.0 && q > kPi)
+        {
+            upper += kTwoPi;
+            lower += kTwoPi;
+        }
+        q = zvmath::Wrap(Clamp(q, lower, upper), 0.0, kTwoPi);
+    }
+    if (captured)
+        q -= 3.0 * m.yaw_rate;
+    return WholeTurns(q);
+}
+
+void autopilot_advanced::RunwaySteering(const law_motion& m)
+{
+    const float64 vp = m.speed_plus_one;
+    const float64 d = InputCourseDeviation.Get();
+    const float64 lead = Clamp(3.0 * (d - CourseDeviationFiltered), -0.3, 0.3);
+    float64 yaw = zvmath::Wrap(0.3 * CourseDeviationFiltered + (InputCourseSelected.Get() - InputHeading.Get()) + 0.5 * d + lead,
+                               -kPi, kPi);
+    yaw = Clamp(4.0 * Clamp(yaw, -0.35, 0.35), -0.3490658503988659, 0.3490658503988659);
+    if (vp < 5.0)
+    {
+        RudderDemand = 0.0;
+        RunwayYawRate = -RunwayYawCommand;
+        FlightDirectorYawRate = -FlightDirectorYawCommand;
+        return;
+    }
+    RunwayYawRate = Clamp(4.0 * (yaw - RunwayYawCommand), -0.5, 0.5);
+    FlightDirectorYawRate = Clamp(4.0 * (yaw - FlightDirectorYawCommand), -1.0, 1.0);
+    RudderDemand = -Clamp(std::fmin(vp * 0.008333333333333333, 0.4) * RunwayYawCommand * 8.0 - 7.0 * m.yaw_rate, -2.0, 2.0);
+}
+
+void autopilot_advanced::LateralLaw(const law_motion& m)
+{
+    const float64 sb = m.sin_bank;
+    const float64 vp = m.speed_plus_one;
+    const uint32 mode = ActiveLateralMode;
+    if (mode == kLateralOff)
+    {
+        BankCommandRate = 8.0 * (sb - BankCommand);
+        FlightDirectorBankRate = Clamp(4.0 * (sb - FlightDirectorBankCommand), -1.0, 1.0);
+        RunwayYawRate = -RunwayYawCommand;
+        FlightDirectorYawRate = -FlightDirectorYawCommand;
+        return;
+    }
+
+    const bool manual_limit = BankLimit >= kManualBankLimit;
+    float64 limit = manual_limit ? BankLimit : std::fmin(MaximumBankLimit, kAutomaticBankLimit);
+    float64 target = HoldHeading;
+    bool on_track = false;
+    bool guided = false;
+    const bool runway = mode == kLateralRunway || mode == kLateralRollout;
+    switch (mode)
+    {
+    case kLateralHeading:
+        target = SelectedHeading;
+        break;
+    case kLateralTrack:
+        target = SelectedHeading;
+        on_track = true;
+        break;
+    case kLateralGoAroundTrack:
+    case kLateralRunwayTrack:
+        target = GoAroundTrack;
+        on_track = guided = true;
+        break;
+    case kLateralRunway:
+    case kLateralRollout:
+        guided = true;
+        break;
+    case kLateralLocalizerCapture:
+    case kLateralLocalizer:
+    case kLateralBackCourseCapture:
+    case kLateralBackCourse:
+        target = CourseInterceptTrack(mode);
+        limit = manual_limit ? BankLimit : MaximumBankLimitLocalizer;
+        on_track = guided = true;
+        break;
+    case kLateralNavigationVor:
+    {
+        const float64 d = InputCourseDeviation.Get();
+        const float64 distance = std::fabs(InputNavigationSourceDistance.Get());
+        const float64 height = RadarHeight > 0.0 ? RadarHeight : Altitude;
+        // The correction fades in over two nautical miles beyond the height.
+        const float64 fade = distance > 0.0 ? Clamp((distance - height) * 0.0002699784017278618, 0.0, 1.0) : 1.0;
+        target = InputCourseSelected.Get() + Clamp(0.8 * d + 8.0 * (d - CourseDeviationFiltered), -kPi / 4.0, kPi / 4.0) * fade;
+        on_track = guided = true;
+        break;
+    }
+    case kLateralNavigationManaged:
+    case kLateralNavigationApproach:
+    {
+        if (!manual_limit)
+            limit = Clamp(std::atan(vp * 0.005300713557594291), kMinimumRateOneBank, MaximumBankLimit);
+        guided = mode == kLateralNavigationApproach;
+        const int32 submode = zvmath::TruncateInt32(InputManagedSubmode.Get() + 0.5);
+        if (submode == 1)
+        {
+            // Roll towards the leg early enough to meet it at the bank limit.
+            const float64 speed = InputManagedLateralSpeed.Get();
+            const float64 deviation = InputManagedLateralDeviation.Get();
+            const float64 side = deviation > 0.0 ? 1.0 : -1.0;
+            const float64 x = Clamp((std::fabs(sb - side * limit) * 13.750987083139755 * speed + deviation) * std::tan(limit) /
+                                        (vp * vp * 0.1019367991845056),
+                                    -1.0, 1.0);
+            target = InputManagedTrack.Get() - x * kPi / 2.0;
+            on_track = true;
+        }
+        else if (submode == 0)
+            target = InputManagedTrack.Get();
+        break;
+    }
+    default:
+        break;
+    }
+
+    float64 demand = 0.0;
+    if (mode == kLateralAttitude)
+        demand = HoldBank;
+    else if (mode != kLateralLevel && !runway)
+    {
+        float64 error = on_track ? m.magnetic_track - target : InputHeading.Get() - target;
+        // A selection more than half a turn away keeps its turn direction.
+        if (mode != kLateralHeading && mode != kLateralTrack)
+        {
+            if (error > kPi)
+                error -= kTwoPi;
+            else if (error < -kPi)
+                error += kTwoPi;
+        }
+        demand = Clamp(Clamp(vp * 0.01, 0.5, 8.0) * error, -limit, limit);
+    }
+    if (vp < 5.0)
+        demand = 0.0;
+
+    if (runway)
+        RunwaySteering(m);
+    BankCommandRate = Clamp(0.5 * ((guided ? demand : FlightDirectorBankCommand) - BankCommand), -0.14, 0.14);
+    FlightDirectorBankRate = Clamp(demand - FlightDirectorBankCommand, -1.0, 1.0);
+    if (!runway)
+    {
+        RudderDemand = 0.0;
+        RunwayYawRate = -RunwayYawCommand;
+        FlightDirectorYawRate = 0.0;
+    }
+
+    // A roll-rate demand of at most 10 deg/s, damped by the roll rate.
+    const float64 bank_error = 2.0 * (BankCommand - sb);
+    float64 roll = Clamp(bank_error, -0.17453292519943295, 0.17453292519943295);
+    if (ControlWheelSteering)
+        roll += (1.0 - std::fabs(roll)) * Clamp(bank_error, -0.46, 0.46);
+    AileronDemand = Clamp(roll + 2.0 * (roll - m.roll_rate), -1.0, 1.0);
+    if (ControlWheelSteering)
+        AileronDemand += 0.25 * InputAileron.Get();
+}
