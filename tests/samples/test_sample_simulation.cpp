@@ -377,7 +377,8 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     // flight check.
     const std::set<std::string> awaiting = {"output_vec3", "mcdu_a320", "flight_management_system",
                                             "mode_annunciator_a320",
-                                            "mcdu_a320_page_performance_climb", "mcdu_a320_page_radio_navigation",
+                                            "mcdu_a320_page_performance_climb", "mcdu_a320_page_performance_approach",
+                                            "mcdu_a320_page_performance_goaround", "mcdu_a320_page_radio_navigation",
                                             "control_display_page_douplicate_navaids",
                                             "control_display_page_new_navaid", "radio", "radio_management_unit",
                                             "radio_management_page", "ifis_proline21_pfd",

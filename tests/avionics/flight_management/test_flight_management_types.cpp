@@ -191,6 +191,45 @@ std::vector<property_row> PerformanceClimbProperties()
     return rows;
 }
 
+// The PERF APPR page: the phase text, 18 inputs with the approach identifier among them, then
+// its 12 outputs.
+std::vector<property_row> PerformanceApproachProperties()
+{
+    std::vector<property_row> rows = {{"InputFlightPhaseFMGC", "zvgetinput<zvstring>"}};
+    for (const char* input : {"InputQNH", "InputTemperature", "InputWindMagneticHeading", "InputWindSpeed",
+                              "InputTransitionLevel", "InputTransitionLevelManual", "InputVLS", "InputVFlapRetraction",
+                              "InputVSlatRetraction", "InputVClean", "InputVApproach", "InputVApproachManual",
+                              "InputApproachIdentifier", "InputMDA", "InputDH", "InputMDASet", "InputDHSet",
+                              "InputLandingFlap"})
+        rows.push_back({input, input == std::string("InputApproachIdentifier") ? "zvgetinput<zvstring>"
+                                                                              : "zvgetinput<double>"});
+    for (const char* output :
+         {"EventSetDestinationPressure", "EventSetDestinationTemperature", "EventSetDestinationWindDirection",
+          "EventSetDestinationWindSpeed", "EventSetLandingFlap", "EventSetTransitionLevel", "EventResetTransitionLevel",
+          "EventSetApproachSpeed", "EventSetBaro", "EventSetRadio", "EventResetBaro", "EventResetRadio"})
+        rows.push_back({output, "zvsetoutput<double>"});
+    return rows;
+}
+
+// The PERF GO AROUND page: the phase text and the activation output first, then the speeds, the
+// altitudes and their manual flags, then the events that set and reset the altitudes.
+std::vector<property_row> PerformanceGoAroundProperties()
+{
+    std::vector<property_row> rows = {{"InputFlightPhaseFMGC", "zvgetinput<zvstring>"},
+                                      {"EventActivateApproachPhase", "zvsetoutput<double>"}};
+    for (const char* input : {"InputVFlapRetraction", "InputVSlatRetraction", "InputVClean"})
+        rows.push_back({input, "zvgetinput<double>"});
+    const char* const altitudes[] = {"ThrustReductionAltitude", "AccelerationAltitude",
+                                     "EngineOutAccelerationAltitude"};
+    for (const char* suffix : {"", "Manual"})
+        for (const char* altitude : altitudes)
+            rows.push_back({std::string("Input") + altitude + suffix, "zvgetinput<double>"});
+    for (const char* kind : {"EventSet", "EventReset"})
+        for (const char* altitude : altitudes)
+            rows.push_back({std::string(kind) + altitude, "zvsetoutput<double>"});
+    return rows;
+}
+
 // The RADIO NAV page: per receiver identifier, frequency, auto-tuning and course inputs, then the
 // events that tune and clear.
 std::vector<property_row> RadioNavigationProperties()
@@ -275,6 +314,8 @@ const std::vector<type_row>& FlightManagementTypes()
         {"flight_management_system", "zvuniverse", FlightManagementSystemRows<property_row>()},
         {"gps_nav", "zvuniverse", GpsNavProperties()},
         {"mcdu_a320_page_performance_climb", "control_display_page", PerformanceClimbProperties()},
+        {"mcdu_a320_page_performance_approach", "control_display_page", PerformanceApproachProperties()},
+        {"mcdu_a320_page_performance_goaround", "control_display_page", PerformanceGoAroundProperties()},
         {"radio", "zvuniverse",
          {{"Body", "pointer"},
           {"InputEnable", "zvgetinput<double>"},

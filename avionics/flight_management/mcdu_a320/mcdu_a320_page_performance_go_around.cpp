@@ -1,0 +1,156 @@
+#include "avionics/flight_management/mcdu_a320/mcdu_a320_page_performance_go_around.h"
+
+#include "foundation/zvpropertyinfo.h"
+
+namespace
+{
+namespace page_id = mcdu_a320_page_id;
+namespace units = mcdu_a320_units;
+using key_result = control_display_key_result;
+
+// Before the go-around the page offers PREV PHASE, back to the approach page; in the go-around and
+// in any phase it cannot name, the approach activation. No NEXT PHASE.
+constexpr const char* kEarlierPhases[] = {"PRE", "TO", "CLB", "CRZ", "DES", "APPR"};
+constexpr mcdu_a320_performance_phases kPhases = {"GA", kEarlierPhases, page_id::performance_approach, ""};
+
+void RegisterGoAround(zvtypeinfo& type)
+{
+    using page = mcdu_a320_page_performance_goaround;
+    using number = zvgetinput<float64>;
+    using event = zvsetoutput<float64>;
+    zvproperties<page>(type)
+        .Variable<zvgetinput<zvstring>>("InputFlightPhaseFMGC", &page::InputFlightPhaseFMGC)
+        .Variable<event>("EventActivateApproachPhase", &page::EventActivateApproachPhase)
+        .Variable<number>("InputVFlapRetraction", &page::InputVFlapRetraction)
+        .Variable<number>("InputVSlatRetraction", &page::InputVSlatRetraction)
+        .Variable<number>("InputVClean", &page::InputVClean)
+        .Variable("InputThrustReductionAltitude", &page::InputThrustReductionAltitude)
+        .Variable("InputAccelerationAltitude", &page::InputAccelerationAltitude)
+        .Variable("InputEngineOutAccelerationAltitude", &page::InputEngineOutAccelerationAltitude)
+        .Variable("InputThrustReductionAltitudeManual", &page::InputThrustReductionAltitudeManual)
+        .Variable("InputAccelerationAltitudeManual", &page::InputAccelerationAltitudeManual)
+        .Variable("InputEngineOutAccelerationAltitudeManual", &page::InputEngineOutAccelerationAltitudeManual)
+        .Variable("EventSetThrustReductionAltitude", &page::EventSetThrustReductionAltitude)
+        .Variable("EventSetAccelerationAltitude", &page::EventSetAccelerationAltitude)
+        .Variable("EventSetEngineOutAccelerationAltitude", &page::EventSetEngineOutAccelerationAltitude)
+        .Variable("EventResetThrustReductionAltitude", &page::EventResetThrustReductionAltitude)
+        .Variable("EventResetAccelerationAltitude", &page::EventResetAccelerationAltitude)
+        .Variable("EventResetEngineOutAccelerationAltitude", &page::EventResetEngineOutAccelerationAltitude);
+}
+
+// Five places of feet.
+void ShowFeet(control_display_field_int& field)
+{
+    field.Leading = 5;
+    field.Scaling = units::kMetresToFeet;
+    field.DashesWhenNotSet = true;
+    field.IsEditable = true;
+}
+}  // namespace
+
+ZV_REGISTER_TYPE(mcdu_a320_page_performance_goaround, control_display_page, RegisterGoAround)
+
+mcdu_a320_page_performance_goaround::mcdu_a320_page_performance_goaround()
+    : mcdu_a320_performance_speeds_page(kPhases, 13)
+{
+    Identifier = zvstring(page_id::performance_goaround);
+    HeaderText = zvstring("         GO AROUND      ");
+    PlaceText(flap_retraction_label, 1, 5, false, kStyleLabel, zvstring("FLP RETR"));
+    PlaceText(slat_retraction_label, 3, 5, false, kStyleLabel, zvstring("SLT RETR"));
+    PlaceText(clean_label, 5, 5, false, kStyleLabel, zvstring("   CLEAN"));
+    PlaceText(altitudes_label, 9, 0, false, kStyleLabel, zvstring("THR RED/ACC  ENG OUT ACC"));
+
+    PlaceField(thrust_reduction, 10, 0, false);
+    ShowFeet(thrust_reduction);
+    thrust_reduction.LeftJustified = false;
+
+    PlaceField(acceleration, 10, 11, true);
+    ShowFeet(acceleration);
+    acceleration.SlashPosition = 1;
+
+    PlaceField(engine_out_acceleration, 10, 24, true);
+    ShowFeet(engine_out_acceleration);
+    engine_out_acceleration.LeftJustified = false;
+}
+
+mcdu_a320_page_performance_goaround::~mcdu_a320_page_performance_goaround() = default;
+
+bool mcdu_a320_page_performance_goaround::HasChanged()
+{
+    // The refresh runs before this update's title is drawn: the style shows at once.
+    HeaderStyle = TitleStyle();
+    // Flown now, the go-around altitudes are no longer changed here.
+    const bool editable = !InOwnPhase();
+    thrust_reduction.IsEditable = editable;
+    acceleration.IsEditable = editable;
+    engine_out_acceleration.IsEditable = editable;
+
+    RefreshSpeeds();
+    // The unlinked -1000 of the first two is none; the engine-out altitude needs a real one.
+    const float64 reduction = InputThrustReductionAltitude.Get();
+    Show(thrust_reduction, reduction, reduction > kNoAltitude, InputThrustReductionAltitudeManual.Get() > 0.5);
+    const float64 accelerate = InputAccelerationAltitude.Get();
+    Show(acceleration, accelerate, accelerate > kNoAltitude, InputAccelerationAltitudeManual.Get() > 0.5);
+    const float64 engine_out = InputEngineOutAccelerationAltitude.Get();
+    Show(engine_out_acceleration, engine_out, engine_out > 0.5, InputEngineOutAccelerationAltitudeManual.Get() > 0.5);
+
+    RefreshActivationPrompt();
+    return true;
+}
+
+void mcdu_a320_page_performance_goaround::DrawContents(control_display_screen& screen, bool)
+{
+    Draw(screen, flap_retraction_label);
+    Draw(screen, slat_retraction_label);
+    Draw(screen, clean_label);
+    Draw(screen, altitudes_label);
+    DrawSpeeds(screen);
+    Draw(screen, thrust_reduction);
+    Draw(screen, acceleration);
+    Draw(screen, engine_out_acceleration);
+    const bool previous = InEarlierPhase();
+    Draw(screen, previous ? previous_label : activate_label);
+    Draw(screen, previous ? previous_prompt : activate_prompt);
+}
+
+control_display_key_result mcdu_a320_page_performance_goaround::OnLineSelect4Left(zvstring scratchpad)
+{
+    if (scratchpad.IsEmpty())
+        return {};
+    if (InOwnPhase())
+        return Refused(key_result::MessageNotAllowed);
+    if (control_display_is_clear_entry(scratchpad))
+    {
+        EventResetThrustReductionAltitude.Set(0.0);
+        return Fire(EventResetAccelerationAltitude, 0.0);
+    }
+    const entry_rule feet = StrictInteger(units::kFeetToMetres);
+    return TwoPartEntry(scratchpad, feet, EventSetThrustReductionAltitude, feet, EventSetAccelerationAltitude);
+}
+
+control_display_key_result mcdu_a320_page_performance_goaround::OnLineSelect4Right(zvstring scratchpad)
+{
+    if (scratchpad.IsEmpty())
+        return {};
+    if (InOwnPhase())
+        return Refused(key_result::MessageNotAllowed);
+    if (control_display_is_clear_entry(scratchpad))
+        return Fire(EventResetEngineOutAccelerationAltitude, 0.0);
+    const key_result entry = StrictIntegerEntry(scratchpad, units::kFeetToMetres);
+    return entry.ClearScratchpad ? Fire(EventSetEngineOutAccelerationAltitude, entry.Value) : entry;
+}
+
+control_display_key_result mcdu_a320_page_performance_goaround::OnLineSelect5Left(zvstring)
+{
+    if (InEarlierPhase())
+        return OpenPage(phases.previous_page);
+    // From the go-around on: the first press arms, the second activates the approach phase.
+    if (!approach_confirm)
+    {
+        approach_confirm = true;
+        return {};
+    }
+    approach_confirm = false;
+    EventActivateApproachPhase.Set(1.0);
+    return OpenPage(page_id::performance_approach);
+}
