@@ -7,6 +7,21 @@
 
 class rigidbody;
 class zvnavigation;
+struct zvnav_search_result;
+
+// Answers for the active route while the aircraft has no navigation object. Nobody else owns the
+// ways a page may put into it, so it deletes them.
+struct flight_management_standby_route
+{
+    flight_management_standby_route() = default;
+    flight_management_standby_route(const flight_management_standby_route&) = delete;
+    flight_management_standby_route& operator=(const flight_management_standby_route&) = delete;
+    ~flight_management_standby_route() { route.DeleteWays(); }
+    // Drops whatever a page left in it and gives it back empty.
+    zvnav_route& Emptied();
+
+    zvnav_route route;
+};
 
 // The planning figures; nothing changes them. The marks tell the pages which ones to show as
 // entries.
@@ -260,6 +275,36 @@ public:
     float64 OutputGrossMass() const { return InputFuelOnBoard.Get() + fuel.zero_fuel_mass; }
     float64 OutputCenterOfGravity() const { return fuel.zero_fuel_centre_of_gravity; }
 
+    // ---- MCDU queries and commands (no properties; the pages call them between steps) ----
+    // The navigation object's active route, edited in place by the pages; an empty stand-in
+    // without a navigation object.
+    zvnav_route& GetActiveRoute();
+    zvnav_route& GetSecondaryRoute() { return secondary_route; }
+    // Index of the first leg at the location of the leg the guidance segment leads to; 0 while
+    // the route is not available or nothing guides.
+    int32 GetActiveLegIndex();
+    // Airports within about 233 NM of the aircraft, nearest first.
+    zvslist<zvnav_search_result> FindClosestAirports() const;
+    float64 GetGrossCenterOfGravity() const { return 0.3; }  // fixed, like the fuel plan
+    // In PRE, exactly "clear" clears the flight plan data; any other text is refused (false), as
+    // the origin comes from the active route.
+    bool SetFromIdentifier(zvstring text);
+    // The destination comes from the active route: refused.
+    bool SetToIdentifier(const zvstring& text);
+    bool SetAlternateIdentifier(const zvstring& text);
+    void SetFlightNumber(const zvstring& text) { flight_number = text; }
+    // Holds until an update with a route takes the route's cruise altitude.
+    void SetCruiseAltitude(float64 value) { cruise_altitude = value; }
+    // Above 0.5 an entry; else the mark is cleared and the next update restores the default.
+    void SetCruiseAirTemperature(float64 value);
+    void SetGroundAirTemperature(float64 value);
+    void SetTropoPause(float64 value);
+    void CopyActiveRouteToSecondary();
+    void DeleteSecondaryRoute();
+    void ActivateSecondaryRoute();
+    // The DIR TO page answers for it; the route is not changed here.
+    void DirectToLeg(int32) {}
+
     // Whole knots, whole feet, whole 100 ft and whole 0.01 Mach, halves away from zero.
     static float64 RoundToKnots(float64 speed);
     static float64 RoundToFeet(float64 altitude);
@@ -430,6 +475,13 @@ public:
 
 private:
     static float64 Flag(bool value) { return value ? 1.0 : 0.0; }
+    // The twelve steps of SetFromIdentifier "clear"; settings, predict-to altitude and fuel plan
+    // stay.
+    void ClearFlightPlanData(zvstring entered);
+    // Exchanges the secondary route with a fresh one; its ways stay with their owner.
+    void EmptySecondaryRoute();
+
+    flight_management_standby_route standby_route;
     zvnavigation* Navigation() const;
     // Lets the navigation object advance the route with the body.
     void FollowRoute();
