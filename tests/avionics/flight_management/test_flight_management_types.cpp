@@ -278,6 +278,40 @@ std::vector<property_row> RadioManagementUnitProperties()
     return rows;
 }
 
+// The PERF CRZ page: the enroute inputs with the cabin rate, no selected time or distance.
+std::vector<property_row> PerformanceCruiseProperties()
+{
+    std::vector<property_row> rows = {{"InputFlightPhaseFMGC", "zvgetinput<zvstring>"}};
+    for (const char* input :
+         {"InputCostIndex", "InputCostIndexManual", "InputTransitionAltitude", "InputTransitionAltitudeManuallySet",
+          "InputDestinationTime", "InputDestinationEFOB", "InputPredictTo", "InputManagedAirspeed",
+          "InputManagedMachNumber", "InputManagedTime", "InputManagedDistance", "InputPreselectedAirspeed",
+          "InputManagedModeActive", "InputSelectedAirspeed", "InputSelectedMachNumber", "InputDescentCabinRate",
+          "InputDescentCabinRateManual"})
+        rows.push_back({input, "zvgetinput<double>"});
+    for (const char* output : {"EventActivateApproachPhase", "EventPreselectAirspeed", "EventSetDescentCabinRate",
+                               "EventResetDescentCabinRate", "EventSetCostIndex"})
+        rows.push_back({output, "zvsetoutput<double>"});
+    return rows;
+}
+
+// The PERF DES page: no PRESEL; the managed Mach and speed with their hand-entered flags.
+std::vector<property_row> PerformanceDescentProperties()
+{
+    std::vector<property_row> rows = {{"InputFlightPhaseFMGC", "zvgetinput<zvstring>"}};
+    for (const char* input :
+         {"InputCostIndex", "InputCostIndexManual", "InputTransitionAltitude", "InputTransitionAltitudeManuallySet",
+          "InputDestinationTime", "InputDestinationEFOB", "InputPredictTo", "InputManagedAirspeed",
+          "InputManagedMachNumber", "InputManagedAirspeedManual", "InputManagedMachNumberManual", "InputManagedTime",
+          "InputManagedDistance", "InputManagedModeActive", "InputSelectedAirspeed", "InputSelectedMachNumber",
+          "InputSelectedTime", "InputSelectedDistance"})
+        rows.push_back({input, "zvgetinput<double>"});
+    for (const char* output : {"EventActivateApproachPhase", "EventSetPredictToAltitude", "EventResetPredictToAltitude",
+                               "EventSetCostIndex", "EventSetManagedAirspeed", "EventSetManagedMachNumber"})
+        rows.push_back({output, "zvsetoutput<double>"});
+    return rows;
+}
+
 const std::vector<type_row>& FlightManagementTypes()
 {
     static const std::vector<type_row> rows = {
@@ -316,6 +350,8 @@ const std::vector<type_row>& FlightManagementTypes()
         {"mcdu_a320_page_performance_climb", "control_display_page", PerformanceClimbProperties()},
         {"mcdu_a320_page_performance_approach", "control_display_page", PerformanceApproachProperties()},
         {"mcdu_a320_page_performance_goaround", "control_display_page", PerformanceGoAroundProperties()},
+        {"mcdu_a320_page_performance_cruise", "control_display_page", PerformanceCruiseProperties()},
+        {"mcdu_a320_page_performance_descent", "control_display_page", PerformanceDescentProperties()},
         {"radio", "zvuniverse",
          {{"Body", "pointer"},
           {"InputEnable", "zvgetinput<double>"},
