@@ -26,10 +26,6 @@ constexpr float64 kSurfaceGain = 20.0;
 constexpr float64 kGroundModePitch = 0.04363323129985824;     // 2.5 deg
 constexpr float64 kHighAlphaFlightWeight = 0.02;
 
-// A NaN state comes back as lo: fmax drops it.
-float64 Clamp(float64 x, float64 lo, float64 hi) { return std::fmin(std::fmax(x, lo), hi); }
-
-bool IsAvailable(const zvgetinput<float64>& input) { return input.Get() > 0.5; }
 bool IsTrue(float64 state) { return state > 0.5; }
 float64 FromBool(bool on) { return on ? 1.0 : 0.0; }
 float64 Deadband(float64 stick) { return std::fabs(stick) < kStickDeadband ? 0.0 : stick; }
@@ -160,6 +156,11 @@ void RegisterFlyByWireA320(zvtypeinfo& type)
 ZV_REGISTER_TYPE(fly_by_wire_a320, zvuniverse, RegisterFlyByWireA320)
 
 fly_by_wire_a320::fly_by_wire_a320() : zvuniverse(1, kStateCount, kDiscreteCount) {}
+
+// A NaN state comes back as lo: fmax drops it.
+float64 fly_by_wire_a320::Clamp(float64 x, float64 lo, float64 hi) { return std::fmin(std::fmax(x, lo), hi); }
+
+bool fly_by_wire_a320::IsAvailable(const zvgetinput<float64>& input) { return input.Get() > 0.5; }
 
 // ---- sensing ----
 
@@ -302,19 +303,6 @@ void fly_by_wire_a320::SetContinuousState(float64, const float64* y)
     ModelBankAngle = Clamp(y[kModelBankAngle], -MaximumBankNow, MaximumBankNow);
     FlarePitchMemory = y[kFlarePitchMemory] > kFlareMemoryFloor ? y[kFlarePitchMemory] : kFlareMemoryFloor;
     FlapsLag = y[kFlapsLag];
-}
-
-void fly_by_wire_a320::Update(float64)
-{
-    Sense();
-    // Each active sub-law adds its weighted part to these.
-    RollIntegralDerivative = 0.0;
-    PitchRateDemandDerivative = 0.0;
-    CStarFilteredDerivative = 0.0;
-    CStarCommandFilteredDerivative = 0.0;
-    RollCommandMeanDerivative = 0.0;
-    ModelRollRateDerivative = 0.0;
-    ModelBankAngleDerivative = 0.0;
 }
 
 void fly_by_wire_a320::LawWeightRates(float64* rates) const

@@ -126,7 +126,12 @@ public:
     void GetDiscreteState(float64* z) override;
     void GetNextDiscreteState(float64* z) override;
     void SetDiscreteState(const float64* z) override;
+    void DetectEvents() override;
     void Refresh() override;
+
+    // Roll-rate demand of the normal roll law before its roll model: stick, spiral stability, the
+    // soft and hard bank limits. Sets NeutralBankNow and MaximumBankNow.
+    float64 NormalRollRateCommand();
 
     // Refreshes the sensed values from the inputs and the body.
     void Sense();
@@ -356,7 +361,44 @@ public:
     float64 RadarHeight = 0.0;
     bool OnGround = false;
 
+    // A NaN comes back as lo.
+    static float64 Clamp(float64 x, float64 lo, float64 hi);
+    static bool IsAvailable(const zvgetinput<float64>& input);
+
 private:
+    // A pitch sub-law's contribution, already weighted.
+    struct pitch_part
+    {
+        float64 elevator = 0.0;
+        float64 trim = 0.0;
+    };
+
+    bool InertialReferenceAny() const;
+    bool LeftAileronAvailable() const;
+    bool RightAileronAvailable() const;
+
+    // Discrete update, in its order: the law the availabilities allow, then the sub-laws for it.
+    int32 SelectLaw();
+    void ApplyLaw(int32 law);
+    void ApplyAlternateLaw(int32 law);
+    void ApplyNormalLaw();
+    void ApplySpoilerEnables();
+    void RunProtections();
+    void LeaveProtections();
+    void RunAutomaticTrim();
+
+    // Continuous update.
+    void UpdatePitch();
+    pitch_part GroundLaw(float64 w);
+    pitch_part FlareLaw(float64 w);
+    pitch_part CStarLaw(float64 w);
+    pitch_part AlphaProtectionLaw() const;  // unweighted
+    float64 DirectRollLaw(float64 w) const;
+    float64 NormalRollLaw(float64 w);
+    float64 RudderLaw() const;
+    // The limited stick of the C* law in flight mode; sets MaximumPitchNow.
+    float64 PitchLimitedStick();
+
     // The rates of the four law weights (states 10 to 13) for the present laws.
     void LawWeightRates(float64* rates) const;
     float64 LowPitchRate() const;

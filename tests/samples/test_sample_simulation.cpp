@@ -378,7 +378,8 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     const std::set<std::string> awaiting = {"output_vec3", "mcdu_a320", "flight_management_system",
                                             "mode_annunciator_a320",
                                             "mcdu_a320_page_performance_climb", "mcdu_a320_page_performance_approach",
-                                            "mcdu_a320_page_performance_goaround", "mcdu_a320_page_radio_navigation",
+                                            "mcdu_a320_page_performance_goaround", "mcdu_a320_page_performance_cruise",
+                                            "mcdu_a320_page_performance_descent", "mcdu_a320_page_radio_navigation",
                                             "control_display_page_douplicate_navaids",
                                             "control_display_page_new_navaid", "radio", "radio_management_unit",
                                             "radio_management_page", "ifis_proline21_pfd",
@@ -562,14 +563,17 @@ TEST(SampleSimulation, AirlinerMovesItsSurfacesThroughItsFlyByWireComputer)
     // Surfaces driven to their commands, the stabiliser trimmed by the computer's trim event.
     e->EventTrim.Set(0.02);
     EXPECT_EQ(sim->value("stabilizer.Output"), 0.02);
-    for (int n = 0; n < 500; ++n)
-    {
-        e->ElevatorCommand = 0.5;
-        e->AileronCommand = 0.3;
-        e->RudderCommand = -0.25;
-        sim->step();
-    }
-    EXPECT_NEAR(sim->output("Elevator.Output").at(0), 0.5, 1e-6);
+    // At rest in ground mode the laws pass the stick and pedals straight to the surfaces; the
+    // elevator also carries a trace of the flare weight, which the integrator's stages open
+    // around a full ground weight.
+    sim->set("elevator.Value", 0.5);
+    sim->set("aileron.Value", 0.3);
+    sim->set("rudder.Value", -0.25);
+    sim->step(500);
+    EXPECT_NEAR(e->ElevatorCommand, 0.5, 1e-4);
+    EXPECT_EQ(e->AileronCommand, 0.3);
+    EXPECT_EQ(e->RudderCommand, -0.25);
+    EXPECT_NEAR(sim->output("Elevator.Output").at(0), 0.5, 1e-4);
     EXPECT_NEAR(sim->output("Aileron.Output").at(0), 0.3, 1e-6);
     EXPECT_NEAR(sim->output("Rudder.Output").at(0), -0.25, 1e-6);
     EXPECT_EQ(e->Stabilizer, 0.02);

@@ -525,12 +525,18 @@ TEST(FlyByWireA320, StateRates)
     EXPECT_EQ(d[fbw::kModelBankAngle], 0.07);
     EXPECT_EQ(d[fbw::kFlapsLag], 0.3 - 0.1);
 
-    // The continuous update starts the sub-laws' sums afresh.
+    // The continuous update starts the sub-laws' sums afresh: a second update gives the same sums,
+    // whatever they held before.
+    e.Update(0.0);
+    const std::array<float64, fbw::kStateCount> first = c.Derivatives();
+    e.RollIntegralDerivative = e.PitchRateDemandDerivative = e.CStarFilteredDerivative = 5.0;
+    e.CStarCommandFilteredDerivative = e.RollCommandMeanDerivative = 5.0;
+    e.ModelRollRateDerivative = e.ModelBankAngleDerivative = 5.0;
     e.Update(0.0);
     d = c.Derivatives();
     for (const int32 i : {fbw::kRollIntegral, fbw::kPitchRateDemand, fbw::kCStarFiltered, fbw::kCStarCommandFiltered,
                           fbw::kRollCommandMean, fbw::kModelRollRate, fbw::kModelBankAngle})
-        EXPECT_EQ(d[size_t(i)], 0.0) << i;
+        EXPECT_EQ(d[size_t(i)], first[size_t(i)]) << i;
 
     // With an autopilot flying the computer's trim runs out.
     c.e().InputAutopilotActive.SetConstant(1.0);
@@ -632,21 +638,44 @@ TEST(FlyByWireA320, WeightsFadeInTheHarness)
     EXPECT_NEAR(c.e().FlareModeWeight, 0.0, 1e-15);
     EXPECT_EQ(c->state("fbw", fbw::kRollFlightWeight), 1.0);
 
-    c.e().ControlLaw = fbw::kAlternateLaw;
-    c.e().PitchLaw = fbw::kPitchAlternate;
+    // One side-stick lost: alternate law.
+    c.e().InputAvailableSideStick2.SetConstant(0.0);
+    c->step();
+    ASSERT_EQ(c.e().ControlLaw, fbw::kAlternateLawAirData);
+    ASSERT_EQ(c.e().PitchLaw, fbw::kPitchAlternate);
     c.SetStates({{fbw::kFlightModeWeight, 0.0}});
     c->run(1.0);
     EXPECT_NEAR(c->state("fbw", fbw::kFlightModeWeight), 0.333, 1e-12);
 
-    for (const int32 law : {fbw::kAbnormalAttitudeLaw, fbw::kDirectLaw, fbw::kMechanicalBackup})
+    // Abnormal attitude, direct law, mechanical backup: the pitch weights are dropped, the roll
+    // weight holds.
+    const struct
     {
-        SCOPED_TRACE(law);
-        c.e().ControlLaw = law;
-        c.SetStates({{fbw::kGroundModeWeight, 0.5}, {fbw::kFlightModeWeight, 0.25}});
-        c->run(0.5);
-        EXPECT_EQ(c->state("fbw", fbw::kGroundModeWeight), 0.5);
-        EXPECT_EQ(c->state("fbw", fbw::kFlightModeWeight), 0.25);
-        EXPECT_EQ(c->state("fbw", fbw::kRollFlightWeight), 1.0);
+        zvgetinput<float64> fbw::*input;
+        float64 value;
+        int32 law;
+    } cases[] = {{&fbw::InputAngleOfAttack, 0.6, fbw::kAbnormalAttitudeLaw},
+                 {&fbw::InputAvailableIR1, 0.0, fbw::kDirectLaw},
+                 {&fbw::InputAvailableSideStick1, 0.0, fbw::kMechanicalBackup}};
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.law);
+        computer other(Airborne());
+        ASSERT_TRUE(other->loaded());
+        (other.e().*k.input).SetConstant(k.value);
+        if (k.law == fbw::kDirectLaw)
+        {
+            other.e().InputAvailableIR2.SetConstant(0.0);
+            other.e().InputAvailableIR3.SetConstant(0.0);
+        }
+        if (k.law == fbw::kMechanicalBackup)
+            other.e().InputAvailableSideStick2.SetConstant(0.0);
+        other.SetStates({{fbw::kGroundModeWeight, 0.5}, {fbw::kFlightModeWeight, 0.25}});
+        other->run(0.5);
+        EXPECT_EQ(other.e().ControlLaw, k.law);
+        EXPECT_EQ(other->state("fbw", fbw::kGroundModeWeight), 0.0);
+        EXPECT_EQ(other->state("fbw", fbw::kFlightModeWeight), 0.0);
+        EXPECT_EQ(other->state("fbw", fbw::kRollFlightWeight), 1.0);
     }
 }
 
@@ -703,21 +732,23 @@ TEST(FlyByWireA320, FlareMemoryRate)
     }
 }
 
-// The surfaces move towards their commands at 80 deg/s at most, then settle on them.
+// The surfaces move towards their commands at 80 deg/s at most, then settle on them. The commands
+// come from an autopilot, which the laws pass through; without authority it leaves the outputs to
+// the surfaces.
 TEST(FlyByWireA320, SurfacesFollowTheirCommandsAtLimitedRate)
 {
-    computer c(Airborne());
-    ASSERT_TRUE(c->loaded()) << c->log();
-    fbw& e = c.e();
-    const float64 h = 0.002;
     const float64 commands[3] = {1.0, -1.0, 0.5};
+    computer c(Airborne(Input("InputAutopilotActive", "1") + Input("InputElevator", "1") +
+                        Input("InputAileron", "-1") + Input("InputRudder", "0.5")));
+    ASSERT_TRUE(c->loaded()) << c->log();
+    const float64 h = 0.002;
     std::array<float64, 3> last{};
     for (int n = 0; n < 1000; ++n)
     {
-        e.ElevatorCommand = commands[0];
-        e.AileronCommand = commands[1];
-        e.RudderCommand = commands[2];
         c->step();
+        ASSERT_EQ(c.e().ElevatorCommand, commands[0]);
+        ASSERT_EQ(c.e().AileronCommand, commands[1]);
+        ASSERT_EQ(c.e().RudderCommand, commands[2]);
         for (int i = 0; i < 3; ++i)
         {
             const float64 now = c->state("fbw", fbw::kElevatorPosition + i);
