@@ -377,6 +377,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     // flight check.
     const std::set<std::string> awaiting = {"output_vec3", "mcdu_a320", "flight_management_system",
                                             "mode_annunciator_a320",
+                                            "mcdu_a320_page_performance_takeoff",
                                             "mcdu_a320_page_performance_climb", "mcdu_a320_page_performance_approach",
                                             "mcdu_a320_page_performance_goaround", "mcdu_a320_page_performance_cruise",
                                             "mcdu_a320_page_performance_descent", "mcdu_a320_page_radio_navigation",

@@ -312,6 +312,32 @@ std::vector<property_row> PerformanceDescentProperties()
     return rows;
 }
 
+// The PERF TAKE OFF page: the phase, the take-off values and altitudes with their manual marks,
+// then its events.
+std::vector<property_row> PerformanceTakeoffProperties()
+{
+    std::vector<property_row> rows = {{"InputFlightPhaseFMGC", "zvgetinput<zvstring>"}};
+    for (const char* input : {"InputV1", "InputV2", "InputVR", "InputVFlapRetraction", "InputVSlatRetraction",
+                              "InputVClean", "InputTakeoffDataUplinkAvailable"})
+        rows.push_back({input, "zvgetinput<double>"});
+    rows.push_back({"InputRunwayIdentifier", "zvgetinput<zvstring>"});
+    for (const char* input :
+         {"InputTakeOffShift", "InputTakeOffFlaps", "InputTakeOffTrim", "InputTakeOffDerate", "InputFlexibleTemperature",
+          "InputTransitionAltitude", "InputAccelerationAltitude", "InputThrustReductionAltitude",
+          "InputEngineOutAccelerationAltitude", "InputTransitionAltitudeManual", "InputAccelerationAltitudeManual",
+          "InputThrustReductionAltitudeManual", "InputEngineOutAccelerationAltitudeManual"})
+        rows.push_back({input, "zvgetinput<double>"});
+    for (const char* output :
+         {"EventSetV1", "EventSetVR", "EventSetV2", "EventClearV1", "EventClearVR", "EventClearV2",
+          "EventSetTakeOffFlaps", "EventSetTakeOffTrim", "EventSetTakeoffShift", "EventSetFlexibleTemperature",
+          "EventSetDeratedTakeoff", "EventSetTransitionAltitude", "EventSetThrustReductionAltitude",
+          "EventSetAccelerationAltitude", "EventSetEngineOutAccelerationAltitude", "EventResetTransitionAltitude",
+          "EventResetThrustReductionAltitude", "EventResetAccelerationAltitude",
+          "EventResetEngineOutAccelerationAltitude"})
+        rows.push_back({output, "zvsetoutput<double>"});
+    return rows;
+}
+
 const std::vector<type_row>& FlightManagementTypes()
 {
     static const std::vector<type_row> rows = {
@@ -347,6 +373,7 @@ const std::vector<type_row>& FlightManagementTypes()
         {"satellite_navigation_system", "zvuniverse", SatelliteNavigationProperties()},
         {"flight_management_system", "zvuniverse", FlightManagementSystemRows<property_row>()},
         {"gps_nav", "zvuniverse", GpsNavProperties()},
+        {"mcdu_a320_page_performance_takeoff", "control_display_page", PerformanceTakeoffProperties()},
         {"mcdu_a320_page_performance_climb", "control_display_page", PerformanceClimbProperties()},
         {"mcdu_a320_page_performance_approach", "control_display_page", PerformanceApproachProperties()},
         {"mcdu_a320_page_performance_goaround", "control_display_page", PerformanceGoAroundProperties()},

@@ -1,0 +1,394 @@
+#include "avionics/flight_management/mcdu_a320/mcdu_a320_page_performance_takeoff.h"
+
+#include "foundation/zvpropertyinfo.h"
+
+#include <initializer_list>
+
+namespace
+{
+namespace page_id = mcdu_a320_page_id;
+namespace units = mcdu_a320_units;
+using key_result = control_display_key_result;
+
+constexpr const char* kBeforeTakeoff[] = {"PRE"};
+// No PREV PHASE prompt here: an identifier no page bears.
+constexpr mcdu_a320_performance_phases kPhases = {"TO", kBeforeTakeoff, "", page_id::performance_climb};
+
+constexpr char16_t kDegreeSign = 0xB0;
+constexpr int32 kStyleShiftMark = 3;
+// A value at or below these counts as not reported.
+constexpr float64 kNoAltitude = -1000.0;
+constexpr float64 kNoTrim = -1.0;
+
+void RegisterTakeoff(zvtypeinfo& type)
+{
+    using page = mcdu_a320_page_performance_takeoff;
+    zvproperties<page>(type)
+        .Variable<zvgetinput<zvstring>>("InputFlightPhaseFMGC", &page::InputFlightPhaseFMGC)
+        .Variable("InputV1", &page::InputV1)
+        .Variable("InputV2", &page::InputV2)
+        .Variable("InputVR", &page::InputVR)
+        .Variable("InputVFlapRetraction", &page::InputVFlapRetraction)
+        .Variable("InputVSlatRetraction", &page::InputVSlatRetraction)
+        .Variable("InputVClean", &page::InputVClean)
+        .Variable("InputTakeoffDataUplinkAvailable", &page::InputTakeoffDataUplinkAvailable)
+        .Variable("InputRunwayIdentifier", &page::InputRunwayIdentifier)
+        .Variable("InputTakeOffShift", &page::InputTakeOffShift)
+        .Variable("InputTakeOffFlaps", &page::InputTakeOffFlaps)
+        .Variable("InputTakeOffTrim", &page::InputTakeOffTrim)
+        .Variable("InputTakeOffDerate", &page::InputTakeOffDerate)
+        .Variable("InputFlexibleTemperature", &page::InputFlexibleTemperature)
+        .Variable("InputTransitionAltitude", &page::InputTransitionAltitude)
+        .Variable("InputAccelerationAltitude", &page::InputAccelerationAltitude)
+        .Variable("InputThrustReductionAltitude", &page::InputThrustReductionAltitude)
+        .Variable("InputEngineOutAccelerationAltitude", &page::InputEngineOutAccelerationAltitude)
+        .Variable("InputTransitionAltitudeManual", &page::InputTransitionAltitudeManual)
+        .Variable("InputAccelerationAltitudeManual", &page::InputAccelerationAltitudeManual)
+        .Variable("InputThrustReductionAltitudeManual", &page::InputThrustReductionAltitudeManual)
+        .Variable("InputEngineOutAccelerationAltitudeManual", &page::InputEngineOutAccelerationAltitudeManual)
+        .Variable("EventSetV1", &page::EventSetV1)
+        .Variable("EventSetVR", &page::EventSetVR)
+        .Variable("EventSetV2", &page::EventSetV2)
+        .Variable("EventClearV1", &page::EventClearV1)
+        .Variable("EventClearVR", &page::EventClearVR)
+        .Variable("EventClearV2", &page::EventClearV2)
+        .Variable("EventSetTakeOffFlaps", &page::EventSetTakeOffFlaps)
+        .Variable("EventSetTakeOffTrim", &page::EventSetTakeOffTrim)
+        .Variable("EventSetTakeoffShift", &page::EventSetTakeoffShift)
+        .Variable("EventSetFlexibleTemperature", &page::EventSetFlexibleTemperature)
+        .Variable("EventSetDeratedTakeoff", &page::EventSetDeratedTakeoff)
+        .Variable("EventSetTransitionAltitude", &page::EventSetTransitionAltitude)
+        .Variable("EventSetThrustReductionAltitude", &page::EventSetThrustReductionAltitude)
+        .Variable("EventSetAccelerationAltitude", &page::EventSetAccelerationAltitude)
+        .Variable("EventSetEngineOutAccelerationAltitude", &page::EventSetEngineOutAccelerationAltitude)
+        .Variable("EventResetTransitionAltitude", &page::EventResetTransitionAltitude)
+        .Variable("EventResetThrustReductionAltitude", &page::EventResetThrustReductionAltitude)
+        .Variable("EventResetAccelerationAltitude", &page::EventResetAccelerationAltitude)
+        .Variable("EventResetEngineOutAccelerationAltitude", &page::EventResetEngineOutAccelerationAltitude);
+}
+
+// The trim part of a flaps/THS entry: "UP" or "DN", then degrees; DN turns the sign over.
+key_result TrimEntry(const zvstring& text)
+{
+    const zvstring direction = text.Left(2);
+    const bool up = direction == zvstring("UP");
+    if (text.Length() < 3 || (!up && direction != zvstring("DN")))
+        return mcdu_a320_performance_page::Refused(key_result::MessageFormatError);
+    key_result entry = mcdu_a320_performance_page::StrictDecimalEntry(text.MidFrom(2), units::kDegreesToRadians);
+    if (entry.ClearScratchpad && !up)
+        entry.Value = -entry.Value;
+    return entry;
+}
+
+// The flap, slat and clean speeds: a mark before them, dashes while not reported.
+void ShowRetractionSpeed(control_display_field_int& field, const char* mark)
+{
+    field.LeadingText = zvstring(mark);
+    field.StyleIDLeadingText = mcdu_a320_performance_page::kStylePrompt;
+    field.DashesWhenNotSet = true;
+}
+
+void ShowFeet(control_display_field_int& field, bool left_justified)
+{
+    field.Scaling = units::kMetresToFeet;
+    field.Leading = 5;
+    field.LeftJustified = left_justified;
+}
+
+// Set, and then large, above the threshold.
+void Take(control_display_field_int& field, float64 value, float64 threshold)
+{
+    field.Value = value;
+    field.IsSet = value > threshold;
+    field.IsLarge = field.IsSet;
+}
+
+// An altitude set above the threshold, large when entered by hand.
+void TakeAltitude(control_display_field_int& field, float64 value, float64 threshold, float64 manual)
+{
+    field.Value = value;
+    field.IsSet = value > threshold;
+    field.IsLarge = manual > 0.5;
+}
+}  // namespace
+
+ZV_REGISTER_TYPE(mcdu_a320_page_performance_takeoff, control_display_page, RegisterTakeoff)
+
+mcdu_a320_page_performance_takeoff::mcdu_a320_page_performance_takeoff()
+    : mcdu_a320_performance_page(kPhases),
+      V1Range{25.722222222222225, 102.8888888888889},
+      VRRange{25.722222222222225, 102.8888888888889},
+      V2Range{25.722222222222225, 102.8888888888889},
+      TransitionAltitudeRange{0.0, 11887.2},
+      TakeOffShiftRange{0.0, 2000.0}
+{
+    Identifier = zvstring(page_id::performance_takeoff);
+    HeaderText = zvstring("    TAKE OFF");
+
+    PlaceText(v1_label, 1, 0, false, kStyleLabel, zvstring(" V1  FLP RETR"));
+    PlaceText(vr_label, 3, 0, false, kStyleLabel, zvstring(" VR  SLT RETR  TO SHIFT "));
+    PlaceText(v2_label, 5, 0, false, kStyleLabel, zvstring(" V2     CLEAN  FLAPS/THS"));
+    PlaceText(altitude_label, 7, 0, false, kStyleLabel, zvstring("TRANS ALT   FLEX TO TEMP"));
+    PlaceText(acceleration_label, 9, 0, false, kStyleLabel, zvstring("THR RED/ACC  ENG OUT ACC"));
+    PlaceText(uplink_label, 11, 0, false, kStyleLabel, zvstring(" UPLINK"));
+    PlaceText(uplink_prompt, 12, 0, false, kStylePrompt, zvstring("<TO DATA"));
+
+    PlaceField(runway, 0, 17, false);
+    runway.IsLarge = true;
+
+    int32 row = 2;
+    for (control_display_field_int* speed : {&v1, &vr, &v2})
+    {
+        PlaceField(*speed, row, 3, true);
+        ShowKnots(*speed);
+        speed->LeftJustified = false;
+        speed->IsImportant = true;
+        speed->IsEditable = true;
+        row += 2;
+    }
+    PlaceField(flap_retraction, 2, 13, true);
+    ShowKnots(flap_retraction);
+    ShowRetractionSpeed(flap_retraction, "F=");
+    PlaceField(slat_retraction, 4, 13, true);
+    ShowKnots(slat_retraction);
+    ShowRetractionSpeed(slat_retraction, "S=");
+    PlaceField(clean, 6, 13, true);
+    ShowKnots(clean);
+    ShowRetractionSpeed(clean, "O=");
+
+    PlaceField(takeoff_shift, 4, 24, true);
+    takeoff_shift.LeadingText = zvstring("[M]");
+    takeoff_shift.StyleIDLeadingText = kStyleLabel;
+    takeoff_shift.StyleIDAppendedText = kStyleShiftMark;
+    takeoff_shift.LeftJustified = false;
+    takeoff_shift.IsEditable = true;
+
+    PlaceField(flaps, 6, 18, true);
+    flaps.Leading = 1;
+    flaps.LeftJustified = false;
+    flaps.IsEditable = true;
+
+    // Three places before the point and one after: five in all.
+    PlaceField(trim, 6, 24, true);
+    trim.SlashPosition = 1;
+    trim.Leading = 3;
+    trim.IsEditable = true;
+
+    PlaceField(flexible_temperature, 8, 24, true);
+    flexible_temperature.Offset = units::kKelvinToCelsiusOffset;
+    flexible_temperature.Leading = 2;
+    flexible_temperature.LeftJustified = false;
+    flexible_temperature.AppendedText = zvstring(kDegreeSign);
+    flexible_temperature.StyleIDAppendedText = -1;  // the degree sign in the value's style
+    flexible_temperature.IsEditable = true;
+
+    PlaceField(transition_altitude, 8, 0, false);
+    ShowFeet(transition_altitude, true);
+    transition_altitude.IsEditable = true;
+
+    PlaceField(thrust_reduction, 10, 0, false);
+    ShowFeet(thrust_reduction, false);
+    PlaceField(acceleration, 10, 11, true);
+    ShowFeet(acceleration, true);
+    acceleration.SlashPosition = 1;
+    PlaceField(engine_out_acceleration, 10, 24, true);
+    ShowFeet(engine_out_acceleration, false);
+    for (control_display_field_int* altitude : {&thrust_reduction, &acceleration, &engine_out_acceleration})
+    {
+        altitude->DashesWhenNotSet = true;
+        altitude->IsEditable = true;
+    }
+}
+
+mcdu_a320_page_performance_takeoff::~mcdu_a320_page_performance_takeoff() = default;
+
+bool mcdu_a320_page_performance_takeoff::HasChanged()
+{
+    // Here rather than while drawing, so the title of this very update shows the phase.
+    const bool started = Started();
+    HeaderStyle = started ? kStyleOwnPhase : kStylePrompt;
+    takeoff_shift.DashesWhenNotSet = started;
+
+    for (display_menu_element_value* field :
+         std::initializer_list<display_menu_element_value*>{&v1, &vr, &v2, &flaps, &trim, &flexible_temperature,
+                                                            &thrust_reduction, &acceleration, &engine_out_acceleration,
+                                                            &takeoff_shift})
+        field->IsEditable = !started;
+
+    Take(v1, InputV1.Get(), 0.5);
+    Take(vr, InputVR.Get(), 0.5);
+    Take(v2, InputV2.Get(), 0.5);
+    Take(flap_retraction, InputVFlapRetraction.Get(), 0.5);
+    Take(slat_retraction, InputVSlatRetraction.Get(), 0.5);
+    Take(clean, InputVClean.Get(), 0.5);
+
+    runway.Value = InputRunwayIdentifier.Get();
+    runway.IsSet = !runway.Value.IsEmpty();
+    HeaderText = zvstring(runway.IsSet ? "    TAKE OFF RWY" : "    TAKE OFF    ");
+
+    TakeAltitude(transition_altitude, InputTransitionAltitude.Get(), kNoAltitude, InputTransitionAltitudeManual.Get());
+    TakeAltitude(thrust_reduction, InputThrustReductionAltitude.Get(), kNoAltitude,
+                 InputThrustReductionAltitudeManual.Get());
+    TakeAltitude(acceleration, InputAccelerationAltitude.Get(), kNoAltitude, InputAccelerationAltitudeManual.Get());
+    // Unlike the others, 0 here is no altitude.
+    TakeAltitude(engine_out_acceleration, InputEngineOutAccelerationAltitude.Get(), 0.5,
+                 InputEngineOutAccelerationAltitudeManual.Get());
+
+    const float64 shift = InputTakeOffShift.Get();
+    takeoff_shift.Value = shift;
+    takeoff_shift.IsSet = shift != 0.0;
+    takeoff_shift.IsLarge = takeoff_shift.IsSet;
+    // The star asks for an entry; a set shift takes its place.
+    takeoff_shift.AppendedText = takeoff_shift.IsSet ? zvstring() : zvstring("*");
+    takeoff_shift.Leading = takeoff_shift.IsSet ? 5 : 4;
+
+    Take(flaps, InputTakeOffFlaps.Get(), 0.5);
+    Take(trim, InputTakeOffTrim.Get(), kNoTrim);
+    Take(flexible_temperature, InputFlexibleTemperature.Get(), 0.5);
+    return true;
+}
+
+void mcdu_a320_page_performance_takeoff::DrawContents(control_display_screen& screen, bool)
+{
+    for (display_menu_element* label : {&v1_label, &vr_label, &v2_label, &altitude_label, &acceleration_label})
+        Draw(screen, *label);
+    for (display_menu_element* speed : {&v1, &vr, &v2, &flap_retraction, &slat_retraction, &clean})
+        Draw(screen, *speed);
+    if (transition_altitude.IsSet)
+        Draw(screen, transition_altitude);
+    for (display_menu_element* item : std::initializer_list<display_menu_element*>{
+             &thrust_reduction, &acceleration, &runway, &takeoff_shift, &flaps, &trim, &flexible_temperature,
+             &engine_out_acceleration})
+        Draw(screen, *item);
+    if (InputTakeoffDataUplinkAvailable.Get() > 0.5)
+    {
+        Draw(screen, uplink_label);
+        Draw(screen, uplink_prompt);
+    }
+    DrawNextPhasePrompt(screen);
+}
+
+// ---- keys ----
+
+std::optional<control_display_key_result> mcdu_a320_page_performance_takeoff::Gate(
+    const display_menu_element_value& field, const zvstring& scratchpad)
+{
+    if (!field.IsEditable)
+        return Refused(key_result::MessageNotAllowed);
+    if (scratchpad.IsEmpty())
+        return key_result();
+    return std::nullopt;
+}
+
+control_display_key_result mcdu_a320_page_performance_takeoff::RangedEntry(const control_display_key_result& entry,
+                                                                           const zvvector2d& range,
+                                                                           zvsetoutput<float64>& output)
+{
+    if (!entry.ClearScratchpad)
+        return entry;
+    const key_result checked = control_display_check_range(entry.Value, range);
+    return checked.ClearScratchpad ? Fire(output, checked.Value) : checked;
+}
+
+control_display_key_result mcdu_a320_page_performance_takeoff::SpeedKey(const zvstring& scratchpad,
+                                                                        const char* suggestion,
+                                                                        const zvvector2d& range,
+                                                                        zvsetoutput<float64>& set,
+                                                                        zvsetoutput<float64>& clear)
+{
+    // Refused after take-off even with nothing to enter.
+    if (Started())
+        return Refused(key_result::MessageNotAllowed);
+    if (scratchpad.IsEmpty())
+    {
+        key_result result;
+        result.Action = key_result::ActionFillScratchpad;
+        result.Text = zvstring(suggestion);
+        return result;
+    }
+    if (control_display_is_clear_entry(scratchpad))
+        return Fire(clear, 0.0);
+    return RangedEntry(StrictDecimalEntry(scratchpad, units::kKnotsToMetresPerSecond), range, set);
+}
+
+control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect0Left(zvstring scratchpad)
+{
+    return SpeedKey(scratchpad, "130", V1Range, EventSetV1, EventClearV1);
+}
+
+control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect1Left(zvstring scratchpad)
+{
+    return SpeedKey(scratchpad, "135", VRRange, EventSetVR, EventClearVR);
+}
+
+control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect2Left(zvstring scratchpad)
+{
+    return SpeedKey(scratchpad, "142", V2Range, EventSetV2, EventClearV2);
+}
+
+control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect3Left(zvstring scratchpad)
+{
+    if (const std::optional<key_result> answer = Gate(transition_altitude, scratchpad))
+        return *answer;
+    if (control_display_is_clear_entry(scratchpad))
+        return Fire(EventResetTransitionAltitude, 0.0);
+    return RangedEntry(StrictIntegerEntry(scratchpad, units::kFeetToMetres), TransitionAltitudeRange,
+                       EventSetTransitionAltitude);
+}
+
+control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect4Left(zvstring scratchpad)
+{
+    if (const std::optional<key_result> answer = Gate(thrust_reduction, scratchpad))
+        return *answer;
+    if (control_display_is_clear_entry(scratchpad))
+    {
+        EventResetThrustReductionAltitude.Set(0.0);
+        return Fire(EventResetAccelerationAltitude, 0.0);
+    }
+    const entry_rule feet = StrictInteger(units::kFeetToMetres);
+    return TwoPartEntry(scratchpad, feet, EventSetThrustReductionAltitude, feet, EventSetAccelerationAltitude);
+}
+
+control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect1Right(zvstring scratchpad)
+{
+    if (const std::optional<key_result> answer = Gate(takeoff_shift, scratchpad))
+        return *answer;
+    if (control_display_is_clear_entry(scratchpad))
+        return Fire(EventSetTakeoffShift, 0.0);
+    return RangedEntry(StrictIntegerEntry(scratchpad, 1.0), TakeOffShiftRange, EventSetTakeoffShift);
+}
+
+control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect2Right(zvstring scratchpad)
+{
+    if (const std::optional<key_result> answer = Gate(flaps, scratchpad))
+        return *answer;
+    if (control_display_is_clear_entry(scratchpad))
+    {
+        EventSetTakeOffFlaps.Set(-1.0);
+        return Fire(EventSetTakeOffTrim, -1.0);
+    }
+    return TwoPartEntry(scratchpad, StrictInteger(1.0), EventSetTakeOffFlaps, TrimEntry, EventSetTakeOffTrim);
+}
+
+control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect3Right(zvstring scratchpad)
+{
+    if (const std::optional<key_result> answer = Gate(flexible_temperature, scratchpad))
+        return *answer;
+    if (control_display_is_clear_entry(scratchpad))
+        return Fire(EventSetFlexibleTemperature, 0.0);
+    const key_result entry = StrictIntegerEntry(scratchpad, 1.0);
+    return entry.ClearScratchpad ? Fire(EventSetFlexibleTemperature, entry.Value + units::kCelsiusToKelvinOffset)
+                                 : entry;
+}
+
+control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect4Right(zvstring scratchpad)
+{
+    if (const std::optional<key_result> answer = Gate(engine_out_acceleration, scratchpad))
+        return *answer;
+    if (control_display_is_clear_entry(scratchpad))
+        return Fire(EventResetEngineOutAccelerationAltitude, 0.0);
+    const key_result entry = StrictIntegerEntry(scratchpad, units::kFeetToMetres);
+    return entry.ClearScratchpad ? Fire(EventSetEngineOutAccelerationAltitude, entry.Value) : entry;
+}
+
+control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect5Right(zvstring) { return NextPhaseKey(); }
