@@ -124,49 +124,12 @@ void flight_management_system::SetTropoPause(float64 value)
 void flight_management_system::ClearFlightPlanData(zvstring entered)
 {
     route_counter = 0;
-    approach_type = 0;
-    approach_identifier = zvstring();
-    from_identifier = zvstring();
-    to_identifier = zvstring();
-    next_waypoint_identifier = zvstring();
-
-    remaining_distance = 0.0;
-    time_of_arrival = 0.0;
-    time_en_route = 0.0;
-    next_waypoint_distance = 0.0;
-    next_waypoint_time = 0.0;
-    next_waypoint_track = 0.0;
-    next_waypoint_bearing = 0.0;
-    destination_elevation = 0.0;
-
-    if (zvnavigation* navigation = Navigation())
-        nearest_field_elevation = navigation->GetAirport().Elevation;
-
+    ClearRouteValues();
     DestinationWindDirection = -1.0;
     DestinationWindSpeed = -1.0;
     cost_index = -1.0;
-
-    has_vertical_profile = false;
-    top_of_descent_warning = false;
-    drag_required_warning = false;
-    vertical_track_alert = false;
-    lateral_intercepted = false;
-    vertical_intercepted = false;
-
     cruise_altitude = 0.0;
     target_altitude = 0.0;
-    vertical_gradient = 0.0;
-    cross_track_distance = 0.0;
-    lateral_deviation = 0.0;
-    vertical_deviation = 0.0;
-    distance_to_top_of_climb = 0.0;
-    distance_to_top_of_descent = 0.0;
-    distance_to_next_top_of_descent = 0.0;
-    distance_to_start_of_climb = 0.0;
-    distance_to_end_of_descent = 0.0;
-    distance_to_path_intercept = 0.0;
-    distance_to_deceleration = 0.0;
-    distance_to_speed_limit_altitude = 0.0;
 
     std::fill(std::begin(altitude_manual), std::end(altitude_manual), false);
     descent_airspeed_manual = false;

@@ -90,10 +90,8 @@ zvstring NextWaypointIdentifier(const zvnav_route& route)
 }
 }  // namespace
 
-void flight_management_system::UpdateProfile()
+void flight_management_system::ClearRouteValues()
 {
-    zvnavigation* navigation = aircraft_link ? aircraft_link->GetNavigation() : nullptr;
-
     approach_type = 0;
     approach_identifier = zvstring();
     from_identifier = zvstring();
@@ -107,7 +105,7 @@ void flight_management_system::UpdateProfile()
     next_waypoint_track = 0.0;
     next_waypoint_bearing = 0.0;
     destination_elevation = 0.0;
-    if (navigation)
+    if (zvnavigation* navigation = aircraft_link ? aircraft_link->GetNavigation() : nullptr)
         nearest_field_elevation = navigation->GetAirport().Elevation;
     has_vertical_profile = false;
     top_of_descent_warning = false;
@@ -115,7 +113,6 @@ void flight_management_system::UpdateProfile()
     vertical_track_alert = false;
     lateral_intercepted = false;
     vertical_intercepted = false;
-    target_altitude = cruise_altitude;
     vertical_gradient = 0.0;
     cross_track_distance = 0.0;
     lateral_deviation = 0.0;
@@ -128,6 +125,14 @@ void flight_management_system::UpdateProfile()
     distance_to_path_intercept = 0.0;
     distance_to_deceleration = 0.0;
     distance_to_speed_limit_altitude = 0.0;
+}
+
+void flight_management_system::UpdateProfile()
+{
+    zvnavigation* navigation = aircraft_link ? aircraft_link->GetNavigation() : nullptr;
+
+    ClearRouteValues();
+    target_altitude = cruise_altitude;
     distance_to_equal_time_point = 0.0;
     time_top_of_climb_managed = 0.0;
     time_top_of_climb_selected = 0.0;

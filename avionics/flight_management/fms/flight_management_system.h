@@ -496,6 +496,9 @@ private:
     void StepPhase();
     // Static pressure at the body, for the Mach conversions.
     float64 StaticPressure() const;
+    // Identifiers, distances, times, deviations and profile flags of the route back to none; the
+    // nearest field elevation from the navigation object when there is one.
+    void ClearRouteValues();
 };
 
 template <flight_management_system::altitude_index I>
