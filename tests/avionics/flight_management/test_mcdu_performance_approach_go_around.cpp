@@ -584,6 +584,11 @@ TEST(McduPerformanceGoAround, CreatedByNameWithItsDefaults)
             EXPECT_EQ(static_cast<zvgetinput<float64>*>(property->GetAddress(page))->Get(), altitude ? -1000.0 : 0.0)
                 << name;
         }
+        else if (type == "zvgetinput<zvstring>")
+        {
+            EXPECT_EQ(zvtest::Narrow(static_cast<zvgetinput<zvstring>*>(property->GetAddress(page))->Get()), "")
+                << name;
+        }
         else
         {
             EXPECT_TRUE(static_cast<zvsetoutput<float64>*>(property->GetAddress(page))->IsUnconnected()) << name;
