@@ -428,12 +428,11 @@ TEST(RadioManagementUnit, TheCursorFallsBackAfterTheTimeOut)
     EXPECT_EQ(Events(), events({"p0f3 Select 1"}));
     EXPECT_EQ(panel_sim.unit->timer, 2.0);
     Events().clear();
-    const float64 start = s.time();
-    while (panel_sim.Cursor() == 3.0 && s.time() - start < 3.0)
-        s.step();
-    const float64 elapsed = s.time() - start;
-    EXPECT_GE(elapsed, 1.99);
-    EXPECT_LE(elapsed, 2.01);
+    // Simulated seconds: still selected just before the 2 s time-out, back at rest just after it.
+    s.run(1.98);
+    EXPECT_EQ(panel_sim.Cursor(), 3.0);
+    EXPECT_EQ(Events(), events({}));
+    s.run(0.04);
     EXPECT_EQ(panel_sim.Cursor(), 1.0);
     EXPECT_EQ(Events(), events({"p0f1 Select 1"}));
     s.run(3.0);
