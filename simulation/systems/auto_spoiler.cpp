@@ -12,12 +12,7 @@ using zvsystem_element::kPlainState;
 using zvsystem_element::ToBool;
 
 // Below lo, or no number at all, gives lo; otherwise at most hi.
-float64 Limited(float64 x, float64 lo, float64 hi)
-{
-    if (!(x >= lo))
-        return lo;
-    return hi < x ? hi : x;
-}
+float64 Limited(float64 x, float64 lo, float64 hi) { return zvsystem_element::Limited(x, {lo, hi}); }
 
 float64 Floored(float64 x) { return x > 0.0 ? x : 0.0; }
 

@@ -56,11 +56,7 @@ integral::integral() : zvuniverse(1, 1, 0) {}
 
 float64 integral::Limited(float64 value) const
 {
-    if (!Saturation)
-        return value;
-    if (!(value >= Range.x))
-        return Range.x;
-    return value < Range.y ? value : Range.y;
+    return Saturation ? zvsystem_element::Limited(value, Range) : value;
 }
 
 int32 integral::GetStateDescriptors(uint32* words)

@@ -8,19 +8,12 @@
 namespace
 {
 using zvsystem_element::kRunningValue;
+using zvsystem_element::Limited;
 
 constexpr float64 kEndTolerance = 0.0001;   // raw values this close to a range end count as there
 constexpr float64 kSynchronise = 0.1;       // share of the side's range that counts as meeting
 constexpr float64 kAnchorWindow = 0.04;     // raw movement since a step that still moves relatively
 constexpr float64 kCatchUpThreshold = 0.001;
-
-// Below lo, or no number at all, gives lo; otherwise at most hi.
-float64 Limited(float64 x, const zvvector2d& range)
-{
-    if (!(x >= range.x))
-        return range.x;
-    return range.y < x ? range.y : x;
-}
 
 void RegisterLever2(zvtypeinfo& type)
 {

@@ -11,12 +11,7 @@ using zvsystem_element::kPlainState;
 using zvsystem_element::kRunningValue;
 
 // Below lo, or no number at all, gives lo; otherwise at most hi.
-float64 Limited(float64 x, float64 lo, float64 hi)
-{
-    if (!(x >= lo))
-        return lo;
-    return hi < x ? hi : x;
-}
+float64 Limited(float64 x, float64 lo, float64 hi) { return zvsystem_element::Limited(x, {lo, hi}); }
 
 // Piecewise linear through (from, to) pairs of the first n points, held flat past both ends; a
 // value that falls between no pair (points out of order) gives 0.

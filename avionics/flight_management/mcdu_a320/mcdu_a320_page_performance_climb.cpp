@@ -19,23 +19,10 @@ void RegisterClimb(zvtypeinfo& type)
     using page = mcdu_a320_page_performance_climb;
     using number = zvgetinput<float64>;
     using event = zvsetoutput<float64>;
-    zvproperties<page>(type)
-        .Variable<zvgetinput<zvstring>>("InputFlightPhaseFMGC", &page::InputFlightPhaseFMGC)
-        .Variable<number>("InputCostIndex", &page::InputCostIndex)
-        .Variable<number>("InputCostIndexManual", &page::InputCostIndexManual)
-        .Variable<number>("InputTransitionAltitude", &page::InputTransitionAltitude)
-        .Variable<number>("InputTransitionAltitudeManuallySet", &page::InputTransitionAltitudeManuallySet)
-        .Variable<number>("InputDestinationTime", &page::InputDestinationTime)
-        .Variable<number>("InputDestinationEFOB", &page::InputDestinationEFOB)
-        .Variable<number>("InputPredictTo", &page::InputPredictTo)
-        .Variable<number>("InputManagedAirspeed", &page::InputManagedAirspeed)
-        .Variable<number>("InputManagedMachNumber", &page::InputManagedMachNumber)
-        .Variable<number>("InputManagedTime", &page::InputManagedTime)
-        .Variable<number>("InputManagedDistance", &page::InputManagedDistance)
-        .Variable<number>("InputPreselectedAirspeed", &page::InputPreselectedAirspeed)
-        .Variable<number>("InputManagedModeActive", &page::InputManagedModeActive)
-        .Variable<number>("InputSelectedAirspeed", &page::InputSelectedAirspeed)
-        .Variable<number>("InputSelectedMachNumber", &page::InputSelectedMachNumber)
+    zvproperties<page> properties(type);
+    RegisterEnrouteLeadingInputs(properties);
+    RegisterEnrouteSpeedInputs(properties, true);
+    properties
         .Variable<number>("InputSelectedTime", &page::InputSelectedTime)
         .Variable<number>("InputSelectedDistance", &page::InputSelectedDistance)
         .Variable("InputExpeditedModeActive", &page::InputExpeditedModeActive)

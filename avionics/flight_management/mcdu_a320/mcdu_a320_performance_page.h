@@ -11,6 +11,7 @@
 #include "avionics/flight_management/cdu/control_display_field.h"
 #include "avionics/flight_management/cdu/control_display_page.h"
 #include "avionics/flight_management/cdu/mcdu_a320_page_identifiers.h"
+#include "foundation/zvpropertyinfo.h"
 
 #include <functional>
 #include <span>
@@ -233,3 +234,36 @@ protected:
 private:
     void RefreshActMode();
 };
+
+// The inputs the climb, cruise and descent pages register first, in their shared order: the phase,
+// cost index, transition altitude, destination predictions and the managed speeds.
+template <typename Page>
+void RegisterEnrouteLeadingInputs(zvproperties<Page>& properties)
+{
+    using number = zvgetinput<float64>;
+    properties.template Variable<zvgetinput<zvstring>>("InputFlightPhaseFMGC", &Page::InputFlightPhaseFMGC)
+        .template Variable<number>("InputCostIndex", &Page::InputCostIndex)
+        .template Variable<number>("InputCostIndexManual", &Page::InputCostIndexManual)
+        .template Variable<number>("InputTransitionAltitude", &Page::InputTransitionAltitude)
+        .template Variable<number>("InputTransitionAltitudeManuallySet", &Page::InputTransitionAltitudeManuallySet)
+        .template Variable<number>("InputDestinationTime", &Page::InputDestinationTime)
+        .template Variable<number>("InputDestinationEFOB", &Page::InputDestinationEFOB)
+        .template Variable<number>("InputPredictTo", &Page::InputPredictTo)
+        .template Variable<number>("InputManagedAirspeed", &Page::InputManagedAirspeed)
+        .template Variable<number>("InputManagedMachNumber", &Page::InputManagedMachNumber);
+}
+
+// The managed time and distance, the preselected speed (climb and cruise only), the managed mode and
+// the selected speeds, in their shared order.
+template <typename Page>
+void RegisterEnrouteSpeedInputs(zvproperties<Page>& properties, bool preselect)
+{
+    using number = zvgetinput<float64>;
+    properties.template Variable<number>("InputManagedTime", &Page::InputManagedTime)
+        .template Variable<number>("InputManagedDistance", &Page::InputManagedDistance);
+    if (preselect)
+        properties.template Variable<number>("InputPreselectedAirspeed", &Page::InputPreselectedAirspeed);
+    properties.template Variable<number>("InputManagedModeActive", &Page::InputManagedModeActive)
+        .template Variable<number>("InputSelectedAirspeed", &Page::InputSelectedAirspeed)
+        .template Variable<number>("InputSelectedMachNumber", &Page::InputSelectedMachNumber);
+}
