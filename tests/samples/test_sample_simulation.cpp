@@ -384,7 +384,9 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
                                             "control_display_page_douplicate_navaids",
                                             "control_display_page_new_navaid", "radio", "radio_management_unit",
                                             "radio_management_page", "ifis_proline21_pfd",
-                                            "autopilot_advanced"};
+                                            "autopilot_advanced", "mcdu_a320_page_closest_airports",
+                                            "mcdu_a320_page_progress", "mcdu_a320_page_gps_monitor",
+                                            "mcdu_a320_page_irs_init"};
     std::set<std::string> registered;
     for (const zvtypeinfo* base :
          {zvuniverse::StaticTypeInfo(), zvcontrol::StaticTypeInfo(), zvsound::StaticTypeInfo()})

@@ -338,6 +338,27 @@ std::vector<property_row> PerformanceTakeoffProperties()
     return rows;
 }
 
+std::vector<property_row> ProgressProperties()
+{
+    std::vector<property_row> rows = {{"InputFlightPhaseFMGC", "zvgetinput<zvstring>"}};
+    for (const char* input : {"InputTransitionAltitude", "InputCruiseAltitude", "InputOptimumCruiseAltitude",
+                              "InputRecommendedMaximumAltitude", "InputVerticalDeviation", "InputGPSPrimary",
+                              "InputRequiredAccuracy", "InputEstimatedAccuracy"})
+        rows.push_back({input, "zvgetinput<double>"});
+    return rows;
+}
+
+// Ten inputs of GPS1, then the same ten of GPS2.
+std::vector<property_row> GpsMonitorProperties()
+{
+    std::vector<property_row> rows;
+    for (const char* receiver : {"GPS1", "GPS2"})
+        for (const char* input : {"Longitude", "Latitude", "Available", "TrueTrack", "Time", "GroundSpeed", "Merit",
+                                  "Altitude", "Mode", "Satellite"})
+            rows.push_back({std::string("Input") + receiver + input, "zvgetinput<double>"});
+    return rows;
+}
+
 const std::vector<type_row>& FlightManagementTypes()
 {
     static const std::vector<type_row> rows = {
@@ -379,6 +400,10 @@ const std::vector<type_row>& FlightManagementTypes()
         {"mcdu_a320_page_performance_goaround", "control_display_page", PerformanceGoAroundProperties()},
         {"mcdu_a320_page_performance_cruise", "control_display_page", PerformanceCruiseProperties()},
         {"mcdu_a320_page_performance_descent", "control_display_page", PerformanceDescentProperties()},
+        {"mcdu_a320_page_closest_airports", "control_display_page", {{"FlightManagementSystem", "pointer"}}},
+        {"mcdu_a320_page_progress", "control_display_page", ProgressProperties()},
+        {"mcdu_a320_page_gps_monitor", "control_display_page", GpsMonitorProperties()},
+        {"mcdu_a320_page_irs_init", "control_display_page", {}},
         {"radio", "zvuniverse",
          {{"Body", "pointer"},
           {"InputEnable", "zvgetinput<double>"},
