@@ -381,6 +381,8 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
                                             "mcdu_a320_page_performance_climb", "mcdu_a320_page_performance_approach",
                                             "mcdu_a320_page_performance_goaround", "mcdu_a320_page_performance_cruise",
                                             "mcdu_a320_page_performance_descent", "mcdu_a320_page_radio_navigation",
+                                            "mcdu_a320_page_flight_plan", "mcdu_a320_page_secondary_flight_plan",
+                                            "mcdu_a320_page_direct_to",
                                             "control_display_page_douplicate_navaids",
                                             "control_display_page_new_navaid", "radio", "radio_management_unit",
                                             "radio_management_page", "ifis_proline21_pfd",

@@ -1,0 +1,376 @@
+#include "avionics/flight_management/mcdu_a320/mcdu_a320_page_flight_plan.h"
+
+#include "avionics/flight_management/cdu/flight_management_system_pointer.h"
+#include "avionics/flight_management/cdu/mcdu_a320_page_identifiers.h"
+#include "avionics/flight_management/fms/flight_management_system.h"
+#include "avionics/flight_management/mcdu_a320/mcdu_a320_performance_page.h"
+#include "foundation/zvmath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace
+{
+using page = mcdu_a320_page_flight_plan;
+using key_result = control_display_key_result;
+namespace units = mcdu_a320_units;
+
+constexpr int32 kListRows = 5;
+constexpr int32 kStyleToPoint = 0;
+constexpr int32 kStyleLabel = 1;
+constexpr int32 kStyleOtherLeg = 4;
+constexpr int32 kStyleFromPrediction = 4;
+constexpr int32 kStyleToPrediction = 1;
+constexpr int32 kStyleFromCourse = 1;
+constexpr int32 kStyleToCourse = 5;
+constexpr int32 kStyleOtherPrediction = 5;
+constexpr int32 kStyleConstraint = 12;
+constexpr char16_t kDegreeSign = 0xB0;
+// A leg's speed limit that means "none".
+constexpr float64 kNoSpeedLimit = 1000.0;
+constexpr int32 kAltitudeWidth = 5;
+
+const char kEndOfPlan[] = "------END OF F-PLN------";
+const char kNoAlternate[] = "------NO ALTN F-PLN-----";
+
+// Halves away from zero; NaN gives 0 and values past the int64 range saturate.
+int64 Rounded(float64 v) { return zvmath::TruncateInt64(std::round(v)); }
+
+void DrawText(control_display_screen& screen, const zvstring& text, int32 style, int32 column, int32 line)
+{
+    const zvstring styles = control_display_repeat_char(control_display_style_char(style), int32(text.Length()));
+    control_display_draw_text(screen, text, styles, column, line, false);
+}
+
+void Place(display_menu_element& item, int32 y, int32 x, bool align_right, int32 style)
+{
+    item.Y = y;
+    item.X = x;
+    item.AlignRight = align_right;
+    item.StyleID = style;
+}
+
+void PlaceText(display_menu_element_constant_text& item, int32 y, int32 x, bool align_right, int32 style,
+               const zvstring& value)
+{
+    Place(item, y, x, align_right, style);
+    item.Value = value;
+}
+
+// Not editable, dashes while unset, the flight plan's style ids.
+void PlaceField(display_menu_element_value& field, int32 y, int32 x, bool align_right)
+{
+    Place(field, y, x, align_right, 0);
+    field.SetFlightPlanStyles();
+    field.DashesWhenNotSet = true;
+}
+
+zvstring CoursePrefix(const zvstring& kind)
+{
+    if (kind == zvstring("track"))
+        return zvstring("TRK");
+    if (kind == zvstring("start"))
+        return zvstring("BRG");
+    if (kind == zvstring("heading"))
+        return zvstring("HDG");
+    return zvstring();
+}
+
+// TRK045°: the leg's kind and the angle of its direction in whole degrees.
+zvstring CourseText(const zvnav_route_leg& leg)
+{
+    const float64 angle = zvmath::Atan2Positive(leg.Direction.x, leg.Direction.y) * units::kRadiansToDegrees;
+    zvstring text = CoursePrefix(leg.Kind);
+    text += zvstring::FromInt64(Rounded(angle), 3, 10);
+    text += kDegreeSign;
+    return text;
+}
+
+// Hours and minutes of the predicted time in whole minutes; past midnight the hours go on.
+zvstring TimeText(float64 seconds)
+{
+    const int64 minutes = Rounded(seconds / 60.0);
+    if (minutes == 0)
+        return zvstring("----");
+    return zvstring::FromInt64(minutes / 60, 2, 10) + zvstring::FromInt64(minutes % 60, 2, 10);
+}
+
+zvstring SpeedText(float64 speed)
+{
+    const int64 knots = Rounded(speed * units::kMetresPerSecondToKnots);
+    if (knots == 0)
+        return zvstring("---/");
+    return zvstring::FromInt64(knots, -1, 10) + zvstring("/");
+}
+
+// Feet to the nearest ten, blanks in front up to five places.
+zvstring AltitudeText(float64 altitude)
+{
+    const int64 feet = zvmath::TruncateInt64(std::round(altitude * units::kMetresToFeet * 0.1) * 10.0);
+    const zvstring text = feet == 0 ? zvstring("-----") : zvstring::FromInt64(feet, -1, 10);
+    if (text.Length() >= kAltitudeWidth)
+        return text;
+    return display_menu_blanks(kAltitudeWidth - text.Length()) + text;
+}
+
+bool IsAltitudeConstraint(float64 limit, float64 cruise_altitude) { return limit > 0.0 && limit < cruise_altitude; }
+
+void RegisterFlightPlan(zvtypeinfo& type)
+{
+    flight_management_system_pointer_property::Register(type, "FlightManagementSystem", &page::FlightManagementSystem);
+    zvproperties<page>(type).Function<&page::OutputScroll>("OutputScroll");
+}
+}  // namespace
+
+ZV_REGISTER_TYPE(mcdu_a320_page_flight_plan, control_display_page, RegisterFlightPlan)
+ZV_REGISTER_TYPE(mcdu_a320_page_secondary_flight_plan, mcdu_a320_page_flight_plan, zv_no_properties)
+
+// ---- mcdu_a320_page_flight_plan ----
+
+mcdu_a320_page_flight_plan::mcdu_a320_page_flight_plan()
+{
+    Identifier = zvstring(mcdu_a320_page_id::flight_plan);
+    HeaderText = zvstring();
+    zvstring arrows(kLeftArrow);
+    arrows += kRightArrow;
+    PlaceText(FromLabel, 0, 0, false, kStyleLabel, zvstring(" FROM"));
+    PlaceText(Arrows, 0, 24, true, 0, arrows);
+    PlaceText(TimeLabel, 1, 8, false, kStyleLabel, zvstring(" UTC"));
+    PlaceText(SpeedAltitudeLabel, 1, 24, true, kStyleLabel, zvstring("SPD/ALT   "));
+    PlaceText(DestinationLabel, 11, 0, false, kStyleLabel, zvstring(" DEST    UTC  DIST  EFOB"));
+
+    PlaceField(FlightNumber, 0, 21, true);
+    FlightNumber.DashesWhenNotSet = false;
+    Place(Destination, 12, 0, false, 0);
+    Destination.Leading = 7;
+    Destination.DashesWhenNotSet = true;
+    PlaceField(DestinationTime, 12, 8, false);
+    PlaceField(DestinationDistance, 12, 19, true);
+    DestinationDistance.Scaling = units::kMetresToNauticalMiles;
+    PlaceField(DestinationFuel, 12, 24, true);
+    DestinationFuel.Leading = 3;
+    DestinationFuel.FillZeros = true;
+    DestinationFuel.Decimals = 1;
+    DestinationFuel.Scaling = 0.001;
+}
+
+mcdu_a320_page_flight_plan::~mcdu_a320_page_flight_plan() = default;
+
+zvnav_route* mcdu_a320_page_flight_plan::GetDisplayedRoute()
+{
+    return FlightManagementSystem ? &FlightManagementSystem->GetActiveRoute() : nullptr;
+}
+
+int32 mcdu_a320_page_flight_plan::ActiveLegIndex() const
+{
+    return FlightManagementSystem ? FlightManagementSystem->GetActiveLegIndex() : 0;
+}
+
+bool mcdu_a320_page_flight_plan::RouteAvailable() const
+{
+    return FlightManagementSystem && FlightManagementSystem->OutputRouteAvailable() > 0.5;
+}
+
+void mcdu_a320_page_flight_plan::ClampScroll() { ScrollIndex = std::max({ScrollIndex, ActiveLegIndex() - 1, 0}); }
+
+void mcdu_a320_page_flight_plan::DetectEvents() { ClampScroll(); }
+
+void mcdu_a320_page_flight_plan::OnActivate()
+{
+    HidePredictions = false;
+    ClampScroll();
+}
+
+// ---- names ----
+
+zvstring mcdu_a320_page_flight_plan::RunwayName(const zvstring& identifier)
+{
+    if (identifier.Length() > 3 && identifier.Left(3) == zvstring("RWY"))
+        return identifier.MidFrom(3);
+    return identifier;
+}
+
+zvstring mcdu_a320_page_flight_plan::LegName(const zvnav_route& route, int64 leg)
+{
+    const zvstring& identifier = route.Legs[leg].Identifier;
+    const zvstring name = RunwayName(identifier);
+    if (name.Length() == identifier.Length())
+        return name;
+    // A runway belongs to the airport at its end of the plan.
+    if (leg == 0)
+        return route.GetOriginIdentifier() + name;
+    if (leg == route.Legs.count - 1)
+        return route.GetDestinationIdentifier() + name;
+    return name;
+}
+
+// ---- refresh ----
+
+bool mcdu_a320_page_flight_plan::HasChanged()
+{
+    flight_management_system* fms = FlightManagementSystem;
+    if (!fms)
+    {
+        for (display_menu_element_value* field : std::initializer_list<display_menu_element_value*>{
+                 &FlightNumber, &Destination, &DestinationTime, &DestinationDistance, &DestinationFuel})
+            field->IsSet = false;
+        return true;
+    }
+    FlightNumber.Value = fms->OutputFlightNumber();
+    FlightNumber.IsSet = !FlightNumber.Value.IsEmpty();
+
+    // Both pages name the destination of the active plan.
+    const zvnav_route& route = fms->GetActiveRoute();
+    Destination.Value = route.GetDestinationIdentifier();
+    if (route.Legs.count > 0)
+        Destination.Value += RunwayName(route.GetLastLegName());
+    Destination.IsSet = !Destination.Value.IsEmpty() && RouteAvailable();
+
+    DestinationTime.Value = fms->OutputEstimatedTimeArrival();
+    DestinationTime.IsSet = DestinationTime.Value > 0.001;
+    DestinationDistance.Value = fms->OutputRemainingDistance();
+    DestinationDistance.IsSet = DestinationDistance.Value > 0.001;
+    DestinationFuel.Value = fms->OutputEstimatedFuelArrival();
+    DestinationFuel.IsSet = DestinationFuel.Value != 0.0;
+    return true;
+}
+
+// ---- drawing ----
+
+void mcdu_a320_page_flight_plan::DrawContents(control_display_screen& screen, bool)
+{
+    const int32 active = ActiveLegIndex();
+    // Decided before the clamp: a scroll that the clamp raises still shows the FROM label.
+    if (ScrollIndex == 0 || ScrollIndex == active - 1)
+        control_display_draw_element(screen, FromLabel);
+    ClampScroll();
+    control_display_draw_element(screen, TimeLabel);
+    control_display_draw_element(screen, Arrows);
+    control_display_draw_element(screen, SpeedAltitudeLabel);
+    if (HeaderText.IsEmpty())
+        control_display_draw_element(screen, FlightNumber);
+
+    const zvnav_route* route = GetDisplayedRoute();
+    const int64 legs = route ? route->Legs.count : 0;
+    if (!RouteAvailable() || legs <= 0)
+        DrawEmptyPlan(screen);
+    else
+    {
+        for (int32 row = 0; row < kListRows; ++row)
+        {
+            const int64 leg = int64(ScrollIndex) + row;
+            const int32 line = 2 * row + 2;
+            if (leg < legs)
+                DrawLeg(screen, *route, leg, line, active);
+            else if (leg == legs)
+                DrawText(screen, zvstring(kEndOfPlan), 0, 0, line);
+            else
+            {
+                DrawText(screen, zvstring(kNoAlternate), 0, 0, line);
+                break;
+            }
+        }
+    }
+
+    for (display_menu_element* item : std::initializer_list<display_menu_element*>{
+             &DestinationLabel, &Destination, &DestinationTime, &DestinationDistance, &DestinationFuel})
+        control_display_draw_element(screen, *item);
+}
+
+void mcdu_a320_page_flight_plan::DrawEmptyPlan(control_display_screen& screen)
+{
+    DrawText(screen, zvstring("PPOS"), 0, 0, 2);
+    DrawText(screen, zvstring("---F-PLN DISCONTINUITY--"), 0, 0, 4);
+    DrawText(screen, zvstring(kEndOfPlan), 0, 0, 6);
+    DrawText(screen, zvstring(kNoAlternate), 0, 0, 8);
+}
+
+void mcdu_a320_page_flight_plan::DrawLeg(control_display_screen& screen, const zvnav_route& route, int64 leg,
+                                         int32 line, int32 active)
+{
+    const bool from = leg == int64(active) - 1;
+    const bool to = leg == int64(active);
+    const zvnav_route_leg& point = route.Legs[leg];
+    DrawText(screen, LegName(route, leg), to ? kStyleToPoint : kStyleOtherLeg, 0, line);
+    // The course sits in the label line below the point.
+    if (from || to)
+        DrawText(screen, CourseText(point), from ? kStyleFromCourse : kStyleToCourse, 8, line + 1);
+    if (HidePredictions)
+        return;
+    const int32 style = from ? kStyleFromPrediction : to ? kStyleToPrediction : kStyleOtherPrediction;
+    DrawPredictions(screen, route, point, line, style);
+}
+
+void mcdu_a320_page_flight_plan::DrawPredictions(control_display_screen& screen, const zvnav_route& route,
+                                                 const zvnav_route_leg& leg, int32 line, int32 style)
+{
+    DrawText(screen, TimeText(leg.PredictedTime), style, 8, line);
+    DrawText(screen, SpeedText(leg.PlannedSpeed), style, 14, line);
+    if (leg.SpeedLimit > 0.01 && leg.SpeedLimit < kNoSpeedLimit)
+        DrawText(screen, zvstring("*"), kStyleConstraint, 13, line);
+    DrawText(screen, AltitudeText(leg.PlannedAltitude), style, 19, line);
+    const float64 cruise = route.GetCruiseAltitude();
+    if (IsAltitudeConstraint(leg.MinAltitude, cruise) || IsAltitudeConstraint(leg.MaxAltitude, cruise))
+        DrawText(screen, zvstring("*"), kStyleConstraint, 18, line);
+}
+
+// ---- keys ----
+
+key_result page::OnSlewLeft(zvstring)
+{
+    if (FlightManagementSystem)
+        HidePredictions = !HidePredictions;
+    return OnKey();
+}
+
+key_result page::OnSlewRight(zvstring scratchpad) { return OnSlewLeft(scratchpad); }
+
+key_result page::OnSlewUp(zvstring)
+{
+    if (!FlightManagementSystem)
+        return OnKey();
+    if (!RouteAvailable())
+    {
+        ScrollIndex = 0;
+        return OnKey();
+    }
+    const int64 legs = GetDisplayedRoute()->Legs.count;
+    ++ScrollIndex;
+    // Past the last leg the list wraps back to the FROM point.
+    if (ScrollIndex >= legs)
+        ScrollIndex = ActiveLegIndex() - 1;
+    return OnKey();
+}
+
+key_result page::OnSlewDown(zvstring)
+{
+    if (!FlightManagementSystem)
+        return OnKey();
+    if (!RouteAvailable())
+    {
+        ScrollIndex = 0;
+        return OnKey();
+    }
+    const int64 legs = GetDisplayedRoute()->Legs.count;
+    --ScrollIndex;
+    // Above the FROM point the list wraps to the last leg.
+    if (ScrollIndex < ActiveLegIndex() - 1)
+        ScrollIndex = int32(legs - 1);
+    return OnKey();
+}
+
+// ---- mcdu_a320_page_secondary_flight_plan ----
+
+mcdu_a320_page_secondary_flight_plan::mcdu_a320_page_secondary_flight_plan()
+{
+    Identifier = zvstring(mcdu_a320_page_id::secondary_flight_plan);
+    HeaderText = zvstring("               SEC");
+}
+
+mcdu_a320_page_secondary_flight_plan::~mcdu_a320_page_secondary_flight_plan() = default;
+
+zvnav_route* mcdu_a320_page_secondary_flight_plan::GetDisplayedRoute()
+{
+    return FlightManagementSystem ? &FlightManagementSystem->GetSecondaryRoute() : nullptr;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The F-PLN and secondary F-PLN pages of the A320 MCDU: views of the active and the secondary
+// flight plan of the flight management system, five route points at a time from the FROM point
+// on, with their predicted time, speed and altitude, the FROM and TO courses, the end-of-plan
+// markers and the destination line. No line key acts; the slew keys scroll and hide predictions.
+#include "avionics/flight_management/cdu/control_display_field.h"
+#include "avionics/flight_management/cdu/control_display_page.h"
+#include "navigation/zvnav_route.h"
+
+class flight_management_system;
+
+class mcdu_a320_page_flight_plan : public control_display_page
+{
+    ZV_DECLARE_TYPE(mcdu_a320_page_flight_plan)
+public:
+    static constexpr char16_t kLeftArrow = 10;
+    static constexpr char16_t kRightArrow = 11;
+
+    mcdu_a320_page_flight_plan();
+    ~mcdu_a320_page_flight_plan() override;
+
+    // The scroll clamp, every step.
+    void DetectEvents() override;
+
+    void DrawContents(control_display_screen& screen, bool redraw_only) override;
+    // Predictions shown again, then the scroll clamp.
+    void OnActivate() override;
+    // Flight number and destination line from the flight management system; always true.
+    bool HasChanged() override;
+    control_display_key_result OnSlewLeft(zvstring scratchpad) override;
+    control_display_key_result OnSlewRight(zvstring scratchpad) override;
+    control_display_key_result OnSlewUp(zvstring scratchpad) override;
+    control_display_key_result OnSlewDown(zvstring scratchpad) override;
+
+    // The plan the list shows; null without a flight management system.
+    virtual zvnav_route* GetDisplayedRoute();
+
+    float64 OutputScroll() const { return float64(ScrollIndex); }
+
+    // A leg's name on the pages: a runway leg ("RWY" and more) loses the "RWY", and the first and
+    // last legs take the origin's and the destination's identifier in front.
+    static zvstring LegName(const zvnav_route& route, int64 leg);
+    // A leading "RWY" removed when something follows it.
+    static zvstring RunwayName(const zvstring& identifier);
+
+    flight_management_system* FlightManagementSystem = nullptr;
+    display_menu_element_constant_text FromLabel;
+    display_menu_element_constant_text Arrows;
+    display_menu_element_constant_text TimeLabel;
+    display_menu_element_constant_text SpeedAltitudeLabel;
+    display_menu_element_constant_text DestinationLabel;
+    control_display_field_text FlightNumber;
+    control_display_field_text Destination;
+    control_display_field_time DestinationTime;
+    control_display_field_int DestinationDistance;
+    control_display_field_zvfloatq DestinationFuel;
+    bool HidePredictions = false;
+    int32 ScrollIndex = 0;  // leg in the first list row
+
+protected:
+    // 0 without a flight management system.
+    int32 ActiveLegIndex() const;
+    bool RouteAvailable() const;
+
+private:
+    void ClampScroll();
+    void DrawEmptyPlan(control_display_screen& screen);
+    void DrawLeg(control_display_screen& screen, const zvnav_route& route, int64 leg, int32 line, int32 active);
+    void DrawPredictions(control_display_screen& screen, const zvnav_route& route, const zvnav_route_leg& leg,
+                         int32 line, int32 style);
+};
+
+class mcdu_a320_page_secondary_flight_plan : public mcdu_a320_page_flight_plan
+{
+    ZV_DECLARE_TYPE(mcdu_a320_page_secondary_flight_plan)
+public:
+    mcdu_a320_page_secondary_flight_plan();
+    ~mcdu_a320_page_secondary_flight_plan() override;
+
+    zvnav_route* GetDisplayedRoute() override;
+};
