@@ -388,7 +388,10 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
                                             "radio_management_page", "ifis_proline21_pfd",
                                             "autopilot_advanced", "mcdu_a320_page_closest_airports",
                                             "mcdu_a320_page_progress", "mcdu_a320_page_gps_monitor",
-                                            "mcdu_a320_page_irs_init"};
+                                            "mcdu_a320_page_irs_init",
+                                            "mcdu_a320_page_data_index", "mcdu_a320_page_secondary_index",
+                                            "mcdu_a320_page_data_status", "mcdu_a320_page_menu",
+                                            "mcdu_a320_page_atc_menu"};
     std::set<std::string> registered;
     for (const zvtypeinfo* base :
          {zvuniverse::StaticTypeInfo(), zvcontrol::StaticTypeInfo(), zvsound::StaticTypeInfo()})
