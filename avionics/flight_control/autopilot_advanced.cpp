@@ -436,6 +436,8 @@ autopilot_advanced::autopilot_advanced()
 
     for (int32 i = 0; i < kRecordCount; ++i)
         records[i] = control_message_record(zvstring(kRecordNames[i]).Hash(), control_message_record::kFromElement);
+    for (int32 i = 0; i < kReceiveCount; ++i)
+        received[i] = control_message_record(zvstring(ReceivedName(i)).Hash(), control_message_record::kFromControl);
 }
 
 // ---- mode texts ----

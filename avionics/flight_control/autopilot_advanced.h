@@ -160,6 +160,59 @@ public:
         kRecordCount
     };
 
+    // Control messages received from the glare-shield panel.
+    enum receive_index : int32
+    {
+        kReceiveFlightDirector,
+        kReceiveFlightDirector0,
+        kReceiveFlightDirector1,
+        kReceiveMaster,
+        kReceiveMaster0,
+        kReceiveMaster1,
+        kReceiveMaster2,
+        kReceiveFlightDirectorClear,
+        kReceiveFlightDirectorClear0,
+        kReceiveFlightDirectorClear1,
+        kReceiveThrottleArm,
+        kReceiveThrottleDisengage,
+        kReceiveDisengage,
+        kReceiveSelectedAltitude,
+        kReceiveSelectedVerticalSpeed,
+        kReceiveSelectedAirspeed,
+        kReceiveSelectedMachNumber,
+        kReceiveSelectedSpeed,
+        kReceiveSelectedHeading,
+        kReceiveSelectedChange,
+        kReceiveSpeed,
+        kReceiveSpeedIntervention,
+        kReceiveManagedSpeed,
+        kReceiveVerticalSpeedZero,
+        kReceiveThrust,
+        kReceiveAltitudeArm,
+        kReceiveGoAroundTrigger,
+        kReceiveUseMachNumber,
+        kReceiveUseTrack,
+        kReceiveUseTrackAndFlightPathAngle,
+        kReceiveUseFlightPathAngle,
+        kReceiveBankLimit,
+        kReceiveHeading,
+        kReceiveHeadingHold,
+        kReceiveManagedHeading,
+        kReceiveNavigation,
+        kReceiveManagedAltitude,
+        kReceiveFlightLevelChange,
+        kReceiveVerticalNavigation,
+        kReceiveLocalizer,
+        kReceiveBackCourse,
+        kReceiveApproach,
+        kReceiveVerticalSpeed,
+        kReceiveAltitudeHold,
+        kReceiveAltitude,
+        kReceiveAltitudeIntervention,
+        kReceiveExpedite,
+        kReceiveCount
+    };
+
     // The six published mode texts, in publishing order.
     enum published_index : int32
     {
@@ -187,6 +240,9 @@ public:
     void GetNextDiscreteState(float64* z) override;
     void SetDiscreteState(const float64* z) override;
     void Initialise() override;
+    void DetectEvents() override;
+    void Refresh() override;
+    void ReceiveMessages(const zvmessage_list& messages) override;
     void SendMessages(zvmessage_list& messages) override;
     void WriteOutputs(zvmessagepump& pump) override;
     void RegisterOutputs(zvmodelmanager& manager) override;
@@ -329,6 +385,36 @@ public:
     void UpdateApproachState();
     void HandleRouteLost();
     void MonitorModes();
+    // Pending events fired with 1.0 in their fixed order, then cleared; the pending flight phase.
+    void FirePendingEvents();
+    // Trim and thrust-lever moves sent as events.
+    void MoveTrimAndThrottles();
+    // Power-on settings once per rise of the power; without power both switches go off.
+    void UpdatePower();
+    // The selected altitude and the director modes a freshly placed aircraft starts with.
+    void RefreshSelectedAltitude();
+    void RefreshFlightDirectors();
+    // Every lateral and vertical mode, armed and active, and the armed approach mode off.
+    void ClearModes();
+
+    // ---- panel commands ----
+    // Near the ground the protected land mode cannot be left from the panel.
+    bool CommandsLocked() const;
+    // The name of a received message, by its index.
+    static const char* ReceivedName(int32 index);
+    // One record from the panel: its name index, flags and value.
+    void ReceivePanelRecord(int32 name, uint32 flags, float64 value);
+
+    // ---- guidance update, run inside the event step ----
+    // Lever position, lateral steps, vertical steps with the managed ones, thrust levers, landing,
+    // retard.
+    void UpdateGuidance();
+    // Heading window, ground timer, wheel steering, navigation captures, reversions, runway modes.
+    void UpdateLateralGuidance();
+    // Vertical captures, take-off and go-around, then the managed vertical and managed speed steps.
+    void UpdateVerticalGuidance();
+    // Autoland arming and the minimum-height disconnect.
+    void UpdateLanding();
 
     // ---- selected values and speed targets ----
     // Calibrated airspeed and Mach number at the static pressure around the body.
@@ -664,6 +750,7 @@ public:
 
     uint32 published_ids[kPublishCount] = {};
     control_message_record records[kRecordCount];
+    control_message_record received[kReceiveCount];
 
 private:
     // What the rules read of the body; zero without a body or an aircraft.
@@ -710,6 +797,27 @@ private:
     void RestartTimer(float64& timer, float64 active_time);
     void RestartSpeedTimer();
     bool HideModeTexts() const { return HasProtectedSpeedInVerticalMode && !FlightDirectorOn; }
+
+    // Panel command groups; each returns true when the record's name is one of its own.
+    bool ReceiveDirectorSwitch(int32 name, uint32 flags, float64 value);
+    bool ReceiveChannels(int32 name, uint32 flags, float64 value);
+    bool ReceiveAutoThrottle(int32 name, uint32 flags, float64 value);
+    bool ReceiveSelectedValue(int32 name, uint32 flags, float64 value);
+    void ReceiveVerticalWheel(float64 value);
+    bool ReceiveUnlockedMode(int32 name, uint32 flags, float64 value);
+    bool ReceiveAnyTimeMode(int32 name, uint32 flags, float64 value);
+    void ReceiveDirectorMode(int32 name, uint32 flags, float64 value);
+    void ReceiveApproach();
+    void ReceiveBackCourse();
+    void ReceiveNavigation();
+    void ReceiveUseMachNumber();
+    // A director-clear button of one side.
+    void ClearDirectorSide(bool& switch_own, bool& bar_own, bool bar_other, bool channel_engaged);
+    // NAV_FMC armed from the panel, or disarmed when a managed lateral mode is already there.
+    void ToggleManagedHeading();
+    void ArmManagedHeading();
+    // Back to heading: an expired selection follows the aircraft, TRK becomes HDG.
+    void SelectHeadingReference();
 
     // What the laws read of the body besides the attitude; zero without a body or an aircraft.
     struct law_motion : motion

@@ -304,8 +304,8 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"turboshaft", 1}, {"turboshaft_fadec", 1}, {"heat_reservoir", 1}, {"engineelectric", 1}, {"input_force_trim", 2},
          {"bodyaerodynamics", 1}, {"aerodynamic_drag", 2}, {"wing", 1}, {"state_frozen", 1}, {"body_group", 1}},
         {{"aircraft", 1}, {"buffer", 2}, {"ceil", 1}, {"differentiator", 1}, {"floor", 1}, {"integral", 1},
-         {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 16},
-         {"output_free", 1}, {"probe", 1}, {"rigidbody", 5}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 21},
+         {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 17},
+         {"output_free", 1}, {"probe", 1}, {"rigidbody", 5}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 22},
          {"camera", 2}, {"camera_head", 1},
          {"add_proxy", 1}, {"drivetrain_clutch", 1}, {"drivetrain_shaft", 1}, {"electrical_battery", 1},
          {"electrical_bus", 4}, {"electrical_diode", 1}, {"electrical_inductivity", 1}, {"electrical_load", 2},
@@ -320,13 +320,14 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"output_text", 1}, {"sound_file", 1}, {"sound_radio", 1}, {"input_detent_lever", 1},
          {"adjustable_mapping", 1}, {"gated_lever", 1}, {"input_lever2", 2}, {"aerofuselage", 1}, {"airbrake", 1},
          {"input_active", 1}, {"input_orientation", 1}, {"input_position", 1}, {"input_pair", 2},
-         {"nav_receiver", 2}, {"autotuning", 1}, {"radar_altimeter", 1}, {"terrain_warning", 1}, {"soundinput", 2},
-         {"soundsingle", 1}, {"sound_multi", 1},
+         {"nav_receiver", 2}, {"autotuning", 1}, {"radar_altimeter", 1}, {"terrain_warning", 1}, {"soundinput", 3},
+         {"soundsingle", 1}, {"sound_multi", 2},
          {"a320_flap_selector", 1}, {"servoclassic", 1}, {"clamp_cyclic", 1}, {"servocyclic", 1},
          {"pressure_setting", 1}, {"turbofan", 2}, {"altitude_alerter", 1}, {"auto_spoiler", 1},
          {"maximum", 2}, {"auto_brake", 1}, {"yaw_damper", 1}, {"flight_augmentation_computer", 1},
          {"fly_by_wire_a320", 1}, {"sum", 1}, {"linear", 2}, {"delay_clamped", 1}, {"countdown", 1},
-         {"event_timeout", 1}, {"pi_controller", 1}},
+         {"event_timeout", 1}, {"pi_controller", 1}, {"autopilot_advanced", 1}, {"control_box", 11},
+         {"control_cylinder", 4}, {"mode_annunciator_a320", 1}},
     };
     for (int k = 0; k < 3; ++k)
     {
@@ -373,20 +374,20 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     // Types the samples will carry once the elements they serve exist: a vector output for
     // output_vec3 to publish.
     // The airliner's flight management unit comes with its pages, computers, radio receiver, radio
-    // management panel and PFD menu controller; its advanced autopilot and mode annunciator with its
-    // flight check.
+    // management panel and PFD menu controller.
     const std::set<std::string> awaiting = {"output_vec3", "mcdu_a320", "flight_management_system",
-                                            "mode_annunciator_a320",
                                             "mcdu_a320_page_performance_takeoff",
                                             "mcdu_a320_page_performance_climb", "mcdu_a320_page_performance_approach",
                                             "mcdu_a320_page_performance_goaround", "mcdu_a320_page_performance_cruise",
                                             "mcdu_a320_page_performance_descent", "mcdu_a320_page_radio_navigation",
                                             "mcdu_a320_page_flight_plan", "mcdu_a320_page_secondary_flight_plan",
                                             "mcdu_a320_page_direct_to",
+                                            "mcdu_a320_page_init", "mcdu_a320_page_secondary_init",
+                                            "mcdu_a320_page_init_fuel_prediction", "mcdu_a320_page_fuel_prediction",
                                             "control_display_page_douplicate_navaids",
                                             "control_display_page_new_navaid", "radio", "radio_management_unit",
                                             "radio_management_page", "ifis_proline21_pfd",
-                                            "autopilot_advanced", "mcdu_a320_page_closest_airports",
+                                            "mcdu_a320_page_closest_airports",
                                             "mcdu_a320_page_progress", "mcdu_a320_page_gps_monitor",
                                             "mcdu_a320_page_irs_init",
                                             "mcdu_a320_page_data_index", "mcdu_a320_page_secondary_index",

@@ -58,8 +58,9 @@ std::string Model(const std::string& settings = "", bool with_body = true)
                 Line("vector3_float64", "InertiaLength", "3 3 3") + "    >\n";
     for (const char* name : {"stick", "wheel", "pedal", "heading", "airspeed", "lever0", "lever2"})
         text += std::string("    <[variable][") + name + "][0]\n    >\n";
+    // With a route, the placement's refresh does not take the route away.
     text += "    <[autopilot_advanced][ap][0]\n" + (with_body ? Line("pointer", "Body", "airframe") : std::string()) +
-            settings + "    >\n";
+            Input("InputRouteAvailable", "1") + settings + "    >\n";
     return text;
 }
 
@@ -121,7 +122,8 @@ uint64 Hash(const char* name) { return zvstring(name).Hash(); }
 
 TEST(AutopilotAdvanced, ADescriptionThatSetsNothingStartsWithEverythingOff)
 {
-    flight f(Model("", false));
+    // Unpowered, so that the placement's refresh leaves the values of the construction.
+    flight f(Model(Input("InputPowered", "0"), false));
     ASSERT_TRUE(f->loaded()) << f->log();
     std::vector<float64> off(ap::kDiscreteCount, 0.0);
     off[16] = 1.0;  // a route counts as available until told otherwise
@@ -144,7 +146,7 @@ TEST(AutopilotAdvanced, ADescriptionThatSetsNothingStartsWithEverythingOff)
         {"OutputTargetAirspeed", 102.88889},    {"OutputBankLimit", 0.0},
         {"OutputLeverWarning", 0.0},            {"OutputSelectedHeadingActive", 1.0},
         // Inputs left unlinked: constants, or the unconnected 0.
-        {"InputPowered", 1.0},                  {"InputEnable", 1.0},
+        {"InputPowered", 0.0},                  {"InputEnable", 1.0},
         {"InputInhibit", 0.0},                  {"InputMaximumClimbThrust", 0.87},
         {"InputMaximumContinuousThrust", 0.95}, {"InputMaximumTakeoffThrust", 0.98},
         {"InputReducedTakeoffThrust", 1.0},     {"InputRadarHeight", 60.96},
@@ -1024,7 +1026,7 @@ TEST(AutopilotAdvanced, EngagingStartsTheDirectorAndBlendsFromThePilot)
     EXPECT_EQ(a.ActiveLateralMode, ap::kLateralHeading);
     EXPECT_EQ(a.ActiveVerticalMode, ap::kVerticalSpeed);
     EXPECT_EQ(a.ArmedVerticalMode, 0u) << "a level selection points at no altitude";
-    EXPECT_EQ(a.HoldHeading, kPi / 2);
+    EXPECT_EQ(a.HoldHeading, 0.0) << "the selection, which the placement's refresh took from the heading";
     EXPECT_EQ(a.PendingFlightPhase, 8);
 }
 
@@ -1069,6 +1071,7 @@ TEST(AutopilotAdvanced, AlphaFloorNeedsFlyByWireAndHeight)
         ASSERT_TRUE(f->loaded()) << f->log();
         ap& a = f.element();
         EngageChannelOne(a);
+        a.ThrottleLocked = false;  // the placement's refresh locks an airborne autothrottle
         a.RadarHeight = 9.144;
         a.BelowFortyFeet = true;  // as the continuous update derives it from the radar height
         f->call("ap.SetAlphaFloor", 1);
@@ -1228,6 +1231,7 @@ TEST(AutopilotAdvanced, TheLastBarOffClearsModesAndCanSynchronise)
     f->set("airspeed.Value", 100.0);
     f.Climb(-5.0);
     a.SelectedHeadingTimer = a.SelectedSpeedTimer = a.SelectedVerticalSpeedTimer = -1.0;
+    const float64 selected_airspeed = a.SelectedAirspeed;  // as the placement's refresh left it
     a.AutoThrottleEngaged = true;
     a.AutoThrottleMode = ap::kThrottleClimb;
     a.UseMachNumber = true;
@@ -1237,7 +1241,7 @@ TEST(AutopilotAdvanced, TheLastBarOffClearsModesAndCanSynchronise)
     EXPECT_EQ(a.ActiveLateralMode + a.ArmedLateralMode + a.ActiveVerticalMode + a.ArmedVerticalMode, 0u);
     EXPECT_NEAR(a.SelectedHeading, 115 * kDegree, 1e-13) << "2 rad is 114.6 deg";
     EXPECT_NEAR(a.SelectedVerticalSpeed, -10 * 0.508, 1e-12);
-    EXPECT_EQ(a.SelectedAirspeed, 102.88889) << "not synchronised under autothrust";
+    EXPECT_EQ(a.SelectedAirspeed, selected_airspeed) << "not synchronised under autothrust";
     EXPECT_EQ(a.AutoThrottleMode, ap::kThrottleMach) << "a speed mode, on Mach";
     EXPECT_TRUE(a.AutoThrottleEngaged);
     a.AutoThrottleEngaged = false;

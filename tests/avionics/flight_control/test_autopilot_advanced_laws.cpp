@@ -30,12 +30,19 @@ std::string Line(const std::string& type, const std::string& name, const std::st
 
 std::string Flag(const std::string& name) { return Line("bool", name, "true"); }
 
+// A route and no minimum speed: the event step's monitoring neither reverts the managed modes
+// nor disconnects an autopilot flying the slow test body.
+std::string MonitorQuiet()
+{
+    return Line("zvgetinput<double>", "InputRouteAvailable", "1") + Line("zvgetinput<double>", "InputMinimumSpeed", "0");
+}
+
 // A free body and the autopilot on it.
 std::string Model(const std::string& settings = "")
 {
     return "    <[rigidbody][airframe][0]\n" + Line("float64", "Mass", "1000") +
            Line("vector3_float64", "InertiaLength", "3 3 3") + "    >\n" + "    <[autopilot_advanced][ap][0]\n" +
-           Line("pointer", "Body", "airframe") + settings + "    >\n";
+           Line("pointer", "Body", "airframe") + MonitorQuiet() + settings + "    >\n";
 }
 
 struct flight
@@ -45,6 +52,9 @@ struct flight
         simtest::options options;
         options.altitude = 3000.0;
         sim = std::make_unique<simtest::simulation>(Model(settings), options);
+        // The placement's refresh locks an airborne autothrottle; the laws start from free levers.
+        if (sim->loaded())
+            element().ThrottleLocked = false;
     }
     simtest::simulation* operator->() { return sim.get(); }
     ap& element() const { return *sim->element<ap>("ap"); }
@@ -108,6 +118,7 @@ TEST(AutopilotAdvancedLaws, TrimAndFadeRelaxWhenOffAndFadeRisesWhenEngaged)
     EXPECT_EQ(f->state("ap", ap::kAutopilotFade), 1.0);
     // The pilot's wheel steering fades the autopilot out again.
     a.ControlWheelSteering = true;
+    a.InputTouchControlSteering.SetConstant(1.0);  // the event step takes it from the input
     f->run(0.25);
     EXPECT_NEAR(f->state("ap", ap::kAutopilotFade), 0.75, 1e-9);
 }
@@ -200,6 +211,7 @@ TEST(AutopilotAdvancedLaws, EnteringCruiseAltitudeRestartsItsCounter)
     flight f;
     ASSERT_TRUE(f->loaded()) << f->log();
     ap& a = f.element();
+    a.InputRouteAvailable.SetConstant(0.0);  // without a route ALT stays ALT
     a.ActiveVerticalMode = ap::kVerticalAltitudeCruise;
     f->run(1.0);
     EXPECT_NEAR(f->state("ap", ap::kAltitudeCruiseTime), 1.0, 1e-9);
@@ -631,6 +643,7 @@ TEST(AutopilotAdvancedLaws, ButtonDisconnectInTheClimbDetentLocksTheThrust)
         SetLevers(a, c.l0, c.l1, -1.0, -1.0);
         a.AutoThrottleMode = ap::kThrottleSpeed;
         a.AutoThrottleEngaged = true;
+        f->step();  // the event step keeps the lock position at the levers
         f->set_state("ap", ap::kThrustCommand, 0.55);
         a.PressAutoThrottleButton();
         EXPECT_EQ(a.AutoThrottleMode, uint32(ap::kThrottleOff));
@@ -639,6 +652,8 @@ TEST(AutopilotAdvancedLaws, ButtonDisconnectInTheClimbDetentLocksTheThrust)
         EXPECT_EQ(a.ThrottleLocked, c.locked) << c.l0 << " " << c.l1;
         if (c.locked)
         {
+            // The event step's lever logic keeps a lock only while the levers stand at it.
+            a.ThrottleLockPosition = c.l0;
             f->run(0.2);
             EXPECT_EQ(f->state("ap", ap::kThrustCommand), 0.55);
             EXPECT_EQ(f->value("ap.OutputThrottle0"), 0.55);

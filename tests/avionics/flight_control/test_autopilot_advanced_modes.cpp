@@ -38,6 +38,7 @@ std::string On(std::initializer_list<const char*> flags)
 class placed
 {
 public:
+    // With a route, so that the placement's refresh keeps it.
     explicit placed(const std::string& settings, float64 altitude = 3000.0)
     {
         simtest::options where;
@@ -48,6 +49,7 @@ public:
     >
     <[autopilot_advanced][ap][0]
         <[pointer][Body][airframe]>
+        <[zvgetinput<double>][InputRouteAvailable][1]>
 )" + settings + "    >\n";
         sim = std::make_unique<simtest::simulation>(text, where);
     }
