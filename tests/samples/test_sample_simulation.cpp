@@ -264,14 +264,14 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     std::set<std::string> created;
     // Type and number of each: the airframe and its gear, the model's own elements, the blocks.
     const std::map<std::string, int> expected[] = {
-        {{"aircraft", 1}, {"constant_text", 1}, {"control_box", 12}, {"control_cylinder", 1},
+        {{"aircraft", 1}, {"constant_text", 1}, {"control_box", 13}, {"control_cylinder", 1},
          {"control_cylinder_clipped", 1}, {"control_input", 1}, {"control_product", 1}, {"control_rotation", 1},
          {"control_sphere", 6}, {"control_sum", 1}, {"control_translation", 1}, {"event_demultiplexer", 1},
          {"event_edge", 2}, {"event_enable", 1}, {"event_linear", 3}, {"event_pulse", 1}, {"event_sequence", 1},
-         {"event_sound", 1}, {"event_swap", 1}, {"event_value", 1}, {"input_binary", 1}, {"input_cyclic", 1},
+         {"event_sound", 1}, {"event_swap", 1}, {"event_value", 1}, {"input_binary", 2}, {"input_cyclic", 1},
          {"input_discrete", 1}, {"input_discrete_cyclic", 1}, {"input_discrete_momentary", 1}, {"input_event", 4},
-         {"input_switch", 1}, {"input_value", 1}, {"output_text", 1}, {"rigidbody", 3},
-         {"telemetry", 1}, {"camera", 1}, {"camera_head", 1}, {"freeconnect", 1}, {"variable", 8}, {"engine2", 1},
+         {"input_switch", 1}, {"input_value", 1}, {"output_text", 1}, {"rigidbody", 3}, {"wheel", 3},
+         {"telemetry", 1}, {"camera", 1}, {"camera_head", 1}, {"freeconnect", 1}, {"variable", 7}, {"engine2", 1},
          {"aeropropeller", 1}, {"airfoil", 2}, {"aerowing", 4},
          {"accelerometer", 1}, {"airspeed_indicator", 1}, {"altimeter", 1}, {"attitude_indicator", 1},
          {"balance_indicator", 1}, {"clock", 1}, {"heading_indicator", 1}, {"magnetic_compass", 1},
@@ -283,7 +283,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"zvd_monitoring", 1}, {"governor3", 1}, {"fuel_tank", 2}, {"fuel_line", 5}, {"fuel_line_connection", 2},
          {"fuel_valve", 1}, {"fuel_pump", 1}, {"fuel_check_valve", 1}, {"fuel_leak", 1}, {"constant", 1},
          {"multiplexer", 1}, {"smoothstep", 1}, {"sum", 1}, {"linear", 6}, {"clamp", 1},
-         {"linear_interpolation", 1}, {"polynomial", 1}, {"logic_and", 1}, {"soundengine", 1}, {"soundloop", 1},
+         {"linear_interpolation", 3}, {"polynomial", 1}, {"logic_and", 1}, {"soundengine", 1}, {"soundloop", 1},
          {"soundloop_warning", 1}, {"soundsingle", 2}, {"sound_multi", 1}, {"sound_navaid", 1}, {"soundinput", 6},
          {"soundmapping", 2}, {"soundmultiply", 1}, {"heat_reservoir", 1}, {"air_flow", 1}, {"cooler", 1},
          {"detent_lever", 1}, {"force_trim", 1},

@@ -267,7 +267,7 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
     // text blocks, the throttle's lever, limiter and output,
     // the cockpit's twenty input, event and value elements, the engine and three drivetrain blocks, the
     // cylinder head with its cooler and cooling air, the electrical network's seventeen elements and
-    // two outputs, the propeller with its section and speed, sixteen instruments and the attitude
+    // two outputs, the propeller with its section, sixteen instruments and the attitude
     // sender, the wings, tail and fin with the wings' section, the fuel system's thirteen elements with
     // its nine function blocks and two outputs, the engine speed and angle of attack that the sounds
     // follow, the flap handle, the elevator channel's stick, trim, their two message inputs, the force
@@ -277,8 +277,9 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
     // with the aileron's stick and message input, the two sign changes of the pitch channel, the trim
     // follow-up and the two aileron deflections, and the clock's logic with its two outputs and its
     // count-down edge, the flap indication and its output, the warning horn with its three outputs and
-    // the elevator-derivative test element.
-    EXPECT_EQ(model.DynamicObjects.count, 155);
+    // the elevator-derivative test element, the three wheels with the parking brake, and the two
+    // magneto switches of the magneto selector; the propeller turns with the crankshaft.
+    EXPECT_EQ(model.DynamicObjects.count, 160);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(

@@ -598,6 +598,14 @@ void simulation::send_control(const std::string& control_name, const std::string
     ADD_FAILURE() << "no message " << message << " on a control";
 }
 
+void simulation::send_control(const std::string& control_name, const std::string& message, float64 value)
+{
+    const size_t before = pending.size();
+    send_control(control_name, message);
+    if (pending.size() == before + 1)
+        pending.back().prepared->SetDouble(value);
+}
+
 void simulation::send_text(const std::string& name, const std::string& value, uint32 flags)
 {
     pending.push_back({name, flags, std::nullopt, value, 0, 0, std::nullopt});

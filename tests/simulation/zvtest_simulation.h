@@ -107,6 +107,9 @@ public:
     // The record the named cockpit control prepared for one of its messages ("OnPush", "OnPull",
     // "OnRotate", "OnStep", "OnPress"), as it stands now; the test fails for an unknown name.
     void send_control(const std::string& control_name, const std::string& message);
+    // The same record with the value of an analogue control in place of the stored one: a yoke or
+    // a lever held at a position between its ends.
+    void send_control(const std::string& control_name, const std::string& message, float64 value);
     // The records of the last message round.
     const zvmessage_list& sent() const { return last_round; }
 

@@ -895,7 +895,12 @@ TEST(Autopilot, TheTrainerLevelsItsWingsAndHoldsItsPitch)
     ASSERT_NE(ap, nullptr);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(ap->Body, body);
-    sim.set("prop_speed.Value", 260);
+    // The engine at full throttle on both magnetos, the crankshaft turning at 260 rad/s.
+    for (int i = 0; i < 3; ++i)
+        sim.send_control("magneto_knob", "OnRotate");
+    for (int i = 0; i < 20; ++i)
+        sim.send_control("throttle_lever", "OnPush");
+    sim.set_state("crankshaft", 1, 260);
     Tilt(*body, 0.26179938779914941, 0.0);
     const zvvector3d up = sim.world().GetUpVector();
     const auto sin_bank = [&] { return zvvec3::Dot(zvvector3d{body->rotation.m[3], body->rotation.m[4], body->rotation.m[5]}, up); };

@@ -549,15 +549,15 @@ TEST_F(AeroPropeller, TheTrainersPropellerPullsWithItsStaticThrust)
     EXPECT_EQ(trainer->element<aeropropeller>(name)->Body, trainer->element<rigidbody>(LinkOf(block, "Body")));
     const std::string section = NamedBlock(text, "airfoil", LinkOf(block, "Airfoil"));
     ASSERT_FALSE(section.empty()) << "it has an airfoil of its own";
-    const std::string speed = LinkOf(block, "EngineRotationSpeed");
-    ASSERT_NE(speed.find(".Output"), std::string::npos) << speed;
-    // Its drivetrain outputs go to recorders here.
-    block = Without(Without(block, "AddTorque"), "AddInertia");
-    block.insert(block.rfind("    >\n"), Value("zvsetoutput<double>", "AddTorque", "torque.Set") +
+    ASSERT_FALSE(LinkOf(block, "EngineRotationSpeed").empty()) << "the drivetrain turns it";
+    // Its drivetrain is a speed held here, and its outputs go to recorders.
+    block = Without(Without(Without(block, "AddTorque"), "AddInertia"), "EngineRotationSpeed");
+    block.insert(block.rfind("    >\n"), Value("zvgetinput<double>", "EngineRotationSpeed", "shaft.Output") +
+                                          Value("zvsetoutput<double>", "AddTorque", "torque.Set") +
                                           Value("zvsetoutput<double>", "AddInertia", "inertia.Set"));
 
     const std::string parts = Element("rigidbody", LinkOf(block, "Body"), Number("Mass", 650)) +
-                              Element("variable", speed.substr(0, speed.find('.')), Number("Value", 260)) +
+                              Element("variable", "shaft", Number("Value", 260)) +
                               Element("variable", "torque") + Element("variable", "inertia");
     simtest::simulation sim(parts + section + block);
     ASSERT_TRUE(sim.loaded()) << sim.log();

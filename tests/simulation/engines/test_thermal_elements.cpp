@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -181,8 +182,12 @@ TEST_F(ThermalElements, TrainerCylinderHeadIsCooledByTheAir)
     ASSERT_TRUE(sim->loaded()) << sim->log();
     EXPECT_EQ(sim->value("cylinder_head.Output"), 288.15);
     sim->set_state("cylinder_head", 0, 400.0);
-    sim->set("prop_speed.Value", 150.0);
-    sim->run(1.0);
+    // The crankshaft held at 150 rad/s for a second, the propeller turning with it.
+    for (int i = 0; i < int(std::lround(1.0 / settings.step)); ++i)
+    {
+        sim->set_state("crankshaft", 1, 150.0);
+        sim->step();
+    }
     const aeropropeller* propeller = sim->element<aeropropeller>("propeller");
     const rigidbody* airframe = sim->element<rigidbody>("airframe");
     ASSERT_NE(propeller, nullptr);
