@@ -26,7 +26,8 @@ std::string Line(const std::string& type, const std::string& name, const std::st
 
 struct texts
 {
-    std::string lateral, vertical, throttle, armed_lateral, armed_vertical, armed_approach;
+    std::string lateral, vertical, throttle, armed_lateral, armed_vertical;
+    std::string armed_approach = {};  // shown texts leave it out
 };
 
 // The mode texts as text elements, the numbers as variables, the events into counters.

@@ -222,7 +222,9 @@ TEST(GatedLever, LockInertiaScalesTheLockAcceleration)
         lever->Update(0.0);
         EXPECT_EQ(lever->lock_acceleration, 40.0 / inertia) << inertia;
         if (previous == previous)
+        {
             EXPECT_DOUBLE_EQ(lever->lock_acceleration, previous / 2.0) << inertia;
+        }
         previous = lever->lock_acceleration;
     }
 }
