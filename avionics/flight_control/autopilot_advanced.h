@@ -10,6 +10,23 @@
 
 class rigidbody;
 
+// Flight phases as the flight management numbers them, and the approach types the autopilot tells
+// apart.
+namespace autopilot_advanced_numbers
+{
+constexpr int32 kPhaseTakeoff = 1;
+constexpr int32 kPhaseClimb = 2;
+constexpr int32 kPhaseCruise = 3;
+constexpr int32 kPhaseDescent = 4;
+constexpr int32 kPhaseApproach = 5;
+constexpr int32 kPhaseGoAround = 6;
+constexpr int32 kPhaseDone = 7;
+constexpr int32 kApproachNone = 0;
+constexpr int32 kApproachIls = 1;
+constexpr int32 kApproachLocalizer = 2;
+constexpr int32 kApproachManaged = 4;
+}  // namespace autopilot_advanced_numbers
+
 class autopilot_advanced : public zvuniverse
 {
     ZV_DECLARE_TYPE(autopilot_advanced)
@@ -782,6 +799,8 @@ private:
     bool LocalizerCapturable() const;
     // LOC_CAPT active alone when capturable, else armed; true when captured.
     bool CaptureOrArmLocalizer();
+    // Without a localizer approach to arm, a managed approach flown is disarmed; true then.
+    bool DisarmedWithoutLocalizer();
     void LeaveManagedSpeed();
     // A vertical reversion after a change of the selected altitude.
     void RevertAfterAltitudeStep();

@@ -21,8 +21,7 @@ constexpr float64 kLevelClimb = 0.508;         // 100 ft/min
 constexpr float64 kLevelBank = 0.1;
 constexpr float64 kLeverMargin = 0.001;
 constexpr float64 kFourHundredFeet = 121.92;
-constexpr int32 kPhaseApproach = 5;
-constexpr int32 kPhaseGoAround = 6;
+using namespace autopilot_advanced_numbers;
 }  // namespace
 
 float64 autopilot_advanced::BodyAltitude() const { return Body ? zvgeo::Altitude(Body->position) : Altitude; }

@@ -39,11 +39,7 @@ constexpr float64 kTrimLimit = 0.04;
 constexpr float64 kTrimDeadband = 0.01;
 constexpr float64 kLeverMoveLimit = 0.1;
 constexpr float64 kLeverDeadband = 0.001;
-constexpr int32 kPhaseApproach = 5;
-constexpr int32 kApproachNone = 0;
-constexpr int32 kApproachIls = 1;
-constexpr int32 kApproachLocalizer = 2;
-constexpr int32 kApproachManaged = 4;
+using namespace autopilot_advanced_numbers;
 
 // The pending events in firing order.
 constexpr struct

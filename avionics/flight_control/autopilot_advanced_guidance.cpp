@@ -70,13 +70,7 @@ constexpr float64 kRolloutArmHeight = 457.2;                // 1500 ft
 constexpr float64 kFlareHeight = 15.24;                     // 50 ft
 constexpr float64 kTouchdownHeight = 0.9144;                // 3 ft
 constexpr float64 kMinimumHeight = 15.24;
-constexpr int32 kPhaseTakeoff = 1;
-constexpr int32 kPhaseClimb = 2;
-constexpr int32 kPhaseCruise = 3;
-constexpr int32 kPhaseDescent = 4;
-constexpr int32 kPhaseApproach = 5;
-constexpr int32 kPhaseGoAround = 6;
-constexpr int32 kApproachIls = 1;
+using namespace autopilot_advanced_numbers;
 
 float64 Abs(float64 x) { return std::fabs(x); }
 

@@ -28,14 +28,7 @@ constexpr float64 kFourHundredFeet = 121.92;
 constexpr float64 kTopOfDescentNear = 926.0;
 constexpr float64 kLocalizerDeviation = 0.1;
 constexpr float64 kLocalizerCourse = 0.2;
-constexpr int32 kPhaseClimb = 2;
-constexpr int32 kPhaseCruise = 3;
-constexpr int32 kPhaseDescent = 4;
-constexpr int32 kPhaseApproach = 5;
-constexpr int32 kPhaseGoAround = 6;
-constexpr int32 kApproachIls = 1;
-constexpr int32 kApproachLocalizer = 2;
-constexpr int32 kApproachManaged = 4;
+using namespace autopilot_advanced_numbers;
 
 bool Any(uint32 mode, std::initializer_list<uint32> modes)
 {
@@ -211,6 +204,15 @@ void autopilot_advanced::SetManagedHeadingArmed(bool on)
         SelectedHeadingTimer = 0.0;
 }
 
+bool autopilot_advanced::DisarmedWithoutLocalizer()
+{
+    if (ApproachType == kApproachIls || ApproachType == kApproachLocalizer)
+        return false;
+    if (ActiveLateralMode == kLateralNavigationApproach)
+        DisarmApproach();
+    return true;
+}
+
 void autopilot_advanced::ToggleLocalizer()
 {
     if (BelowFortyFeet)
@@ -228,12 +230,8 @@ void autopilot_advanced::ToggleLocalizer()
         ArmedApproachMode = kVerticalOff;
         return;
     }
-    if (ApproachType != kApproachIls && ApproachType != kApproachLocalizer)
-    {
-        if (ActiveLateralMode == kLateralNavigationApproach)
-            DisarmApproach();
+    if (DisarmedWithoutLocalizer())
         return;
-    }
     const uint32 lateral = ActiveLateralMode;
     if (lateral == kLateralBackCourseCapture || lateral == kLateralBackCourse)
     {

@@ -32,8 +32,7 @@ constexpr float64 kBankLimitToggled = 0.24434609527920614;  // 14 deg
 constexpr float64 kBankLimitStep = 0.08726646259971647;     // 5 deg
 constexpr float64 kKnotsPerMetrePerSecond = 1.9438444924406046;
 constexpr float64 kKnot = 0.5144444444444445;
-constexpr int32 kApproachIls = 1;
-constexpr int32 kApproachLocalizer = 2;
+using namespace autopilot_advanced_numbers;
 
 const char* const kReceivedNames[ap::kReceiveCount] = {
     "Autopilot.FlightDirector",
@@ -695,12 +694,8 @@ void autopilot_advanced::ReceiveBackCourse()
         ArmedApproachMode = kVerticalOff;
         return;
     }
-    if (ApproachType != kApproachIls && ApproachType != kApproachLocalizer)
-    {
-        if (ActiveLateralMode == kLateralNavigationApproach)
-            DisarmApproach();
+    if (DisarmedWithoutLocalizer())
         return;
-    }
     const uint32 a = ActiveLateralMode;
     if (Any3(a, kLateralLocalizerCapture, kLateralLocalizer, kLateralRollout))
     {

@@ -31,12 +31,7 @@ constexpr float64 kStepClimb = 472.44;                         // 1550 ft
 constexpr float64 kConstraintMargin = 3.048;                   // 10 ft
 constexpr float64 kConstraintLimit = 100000.0;
 constexpr float64 kMachPresent = 0.001;
-constexpr int32 kPhaseClimb = 2;
-constexpr int32 kPhaseCruise = 3;
-constexpr int32 kPhaseDescent = 4;
-constexpr int32 kPhaseApproach = 5;
-constexpr int32 kPhaseGoAround = 6;
-constexpr int32 kPhaseDone = 7;
+using namespace autopilot_advanced_numbers;
 }  // namespace
 
 float64 autopilot_advanced::InterpolateProfile(const zvslist<zvvector2d>& profile, float64 altitude)
