@@ -199,9 +199,9 @@ TEST(SampleSimulation, BlocksCarryTheirValuesToThePublishedOutputs)
         const std::unique_ptr<simtest::simulation> sim = Load("helicopter", 0.0);
         ASSERT_TRUE(sim->loaded()) << sim->log();
         sim->run(1.0);
-        // The drive turns the rotors through the freewheel, the main gearbox and the tail take-off
-        // against the joints' friction and the drag of the engine at rest (1000 N m at most); the
-        // skids hold the cabin.
+        // The drive turns the rotors through the freewheel, the main gearbox (one to one: the engine's
+        // own gear reduces to the mast's speed) and the tail take-off against the joints' friction
+        // and the drag of the engine at rest (1000 N m at most); the skids hold the cabin.
         sim->set("rotor_drive.Value", 1100);
         sim->set("dynamic_pressure.Value", 1225);
         sim->run(1.0);
@@ -212,7 +212,7 @@ TEST(SampleSimulation, BlocksCarryTheirValuesToThePublishedOutputs)
         EXPECT_NEAR(sim->output("TailRotorSpeed.Output").at(0), 6.0 * speed, 0.02 * speed);
         EXPECT_NEAR(sim->value("rotor_speed.Output"), speed, 1e-9);
         EXPECT_NEAR(sim->value("rotor_period.Output"), 1 / speed, 1e-9);
-        EXPECT_NEAR(sim->value("engine_freewheel.OutputRotationSpeed0"), 15.0 * speed, 0.02 * 15.0 * speed)
+        EXPECT_NEAR(sim->value("engine_freewheel.OutputRotationSpeed0"), speed, 0.02 * speed)
             << "the freewheel is engaged";
         EXPECT_NEAR(sim->value("dynamic_pressure_root.Output"), 35, 1e-9);
     }
@@ -225,7 +225,8 @@ TEST(SampleSimulation, HelicopterMainRotorBladesLiftAndItsDiscSeesTheTips)
     const std::unique_ptr<simtest::simulation> sim = Load("helicopter", 0.0);
     ASSERT_TRUE(sim->loaded()) << sim->log();
     ASSERT_EQ(sim->world().wake_sources.count, 1) << "the rotor lists its wash once";
-    sim->set("rotor_drive.Value", 1500);
+    // 7500 N m at the mast beyond the engine's drag at rest.
+    sim->set("rotor_drive.Value", 8500);
     sim->set("collective.Value", -0.5);
     sim->run(3.0);
     EXPECT_GT(sim->value("main_rotor_inflow.InputRotationSpeed"), 10.0);
@@ -296,7 +297,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
         {{"absolute", 1}, {"add_proxy", 1}, {"aerodynamic_flap", 1}, {"aircraft", 1}, {"drivetrain_driveshaft", 1}, {"drivetrain_freewheel", 1},
          {"drivetrain_gear", 2}, {"drivetrain_meter", 1}, {"inverse", 1}, {"multibody_joint", 4}, {"output", 5},
          {"probe", 3}, {"rigidbody", 6}, {"skid", 2}, {"square_root", 1}, {"telemetry", 1}, {"variable", 7},
-         {"camera", 1}, {"camera_head", 1}, {"linear", 1},
+         {"camera", 1}, {"camera_head", 1}, {"linear", 2},
          {"enginecontroller", 1}, {"mixlinear", 7}, {"servoclassic", 3}, {"servolinear", 1},
          {"airfoil", 1}, {"rotor", 1}, {"rotor_blade", 2}, {"rotor_disk", 1}, {"rotor_pitch_link", 2},
          {"rotor_tip", 2},
@@ -325,9 +326,10 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"a320_flap_selector", 1}, {"servoclassic", 1}, {"clamp_cyclic", 1}, {"servocyclic", 1},
          {"pressure_setting", 1}, {"turbofan", 2}, {"altitude_alerter", 1}, {"auto_spoiler", 1},
          {"maximum", 2}, {"auto_brake", 1}, {"yaw_damper", 1}, {"flight_augmentation_computer", 1},
-         {"fly_by_wire_a320", 1}, {"sum", 1}, {"linear", 2}, {"delay_clamped", 1}, {"countdown", 1},
+         {"fly_by_wire_a320", 1}, {"sum", 3}, {"linear", 4}, {"delay_clamped", 1}, {"countdown", 1},
          {"event_timeout", 1}, {"pi_controller", 1}, {"autopilot_advanced", 1}, {"control_box", 11},
-         {"control_cylinder", 4}, {"mode_annunciator_a320", 1}},
+         {"control_cylinder", 4}, {"mode_annunciator_a320", 1}, {"pitot_tube", 1}, {"altimeter", 1},
+         {"airspeed_indicator", 1}, {"heading_indicator", 1}},
     };
     for (int k = 0; k < 3; ++k)
     {

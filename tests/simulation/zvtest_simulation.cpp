@@ -250,8 +250,14 @@ void simulation::Place(const options& settings)
     if (settings.utc_time)
         world().utc_time = *settings.utc_time;
     if (settings.speed != 0.0)
+    {
+        // A multibody keeps no velocity of its own: its root body, absorbed into it, carries it.
+        const zvvector3d velocity{settings.speed * x.x, settings.speed * x.y, settings.speed * x.z};
         for (zvuniverse* element : manager->DynamicObjects)
-            element->SetVelocity({settings.speed * x.x, settings.speed * x.y, settings.speed * x.z}, {0, 0, 0});
+            element->SetVelocity(velocity, {0, 0, 0});
+        for (zvuniverse* element : manager->absorbed_objects)
+            element->SetVelocity(velocity, {0, 0, 0});
+    }
 }
 
 void simulation::Layout()

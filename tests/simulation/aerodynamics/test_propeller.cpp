@@ -774,7 +774,8 @@ TEST(Propeller, TheHelicoptersTailRotorPushesWhenItsBodySpins)
     const float64 thrust = sim->value(name + ".Thrust");
     std::printf("[ sample   ] tail rotor at 250 rad/s: thrust %.1f N, inflow %.2f m/s\n", thrust,
                 sim->value(name + ".OutputInducedVelocity"));
-    EXPECT_GT(thrust, 300.0);
+    // The blades stand at the pitch the tail servo gives for the gyro's resting output.
+    EXPECT_GT(thrust, 50.0);
     EXPECT_LT(thrust, 1500.0);
     EXPECT_GT(sim->value(name + ".OutputInducedVelocity"), 0.0);
 }

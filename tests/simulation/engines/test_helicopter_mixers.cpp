@@ -539,6 +539,8 @@ TEST(HelicopterMixers, TheHelicoptersGovernorAndMixers)
     sim->call("pedals.Set", 0.2);
     sim->call("collective.Set", 0.5);
     EXPECT_EQ(sim->value("tail_pitch_mix.Output"), tail->Weight0 * 0.2 + tail->Weight1 * 0.5 + tail->Offset);
-    EXPECT_GT(tail->Weight1, 0.0) << "more collective, more anti-torque";
+    // The tail gyro holds the heading and reads its input as a yaw-rate command: the collective
+    // stays out of it, the gyro itself answers the torque.
+    EXPECT_EQ(tail->Weight1, 0.0);
 }
 }  // namespace helicopter_mixers_test

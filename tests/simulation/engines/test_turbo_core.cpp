@@ -918,9 +918,9 @@ TEST_F(TurboCore, TwoSpoolEngineRunsBothSpools)
 }
 
 // The helicopter's engine, started by its starter and burning on a steady fuel flow, settles with
-// its gas generator at the design speed and about 300 kW from the power turbine into the output
-// shaft; with no rotor load the output torque is what the drivetrain's friction takes. The engine
-// control is taken out of the loop: fuel and ignition are held.
+// its gas generator at the design speed and about 260 kW from the power turbine into the output
+// shaft, the rotor at flat pitch. The engine control is taken out of the loop: fuel and ignition
+// are held.
 TEST_F(TurboCore, HelicopterEngineSettles)
 {
     simtest::options settings;
@@ -930,7 +930,8 @@ TEST_F(TurboCore, HelicopterEngineSettles)
     EXPECT_EQ(sim->value("engine.N2"), 0.0);
     turboshaft* held = sim->element<turboshaft>("engine");
     ASSERT_NE(held, nullptr);
-    held->InputFuelFlow.SetConstant(0.03);
+    held->InputFuelFlow.SetConstant(0.024);
+    sim->call("collective.Set", -0.5);
     held->InputIgnition.SetConstant(1.0);
     sim->set("starter_switch.Value", 1.0);
     sim->run(8.0);
@@ -952,7 +953,7 @@ TEST_F(TurboCore, HelicopterEngineSettles)
     }
     EXPECT_NEAR(sim->value("engine.N2"), 1.0, 0.02);
     const turboshaft* engine = sim->element<turboshaft>("engine");
-    EXPECT_NEAR(engine->PowerTurbine.power, 300000.0, 30000.0);
+    EXPECT_NEAR(engine->PowerTurbine.power, 260000.0, 26000.0);
     EXPECT_GT(engine->Thrust, 0.0);
     // The engine bay warms under the engine's heat.
     EXPECT_GT(sim->value("engine_bay.Output"), 288.15);
