@@ -8,6 +8,8 @@
 #include "simulation/modelmanager/zvuniverse.h"
 #include "simulation/systems/control_message_record.h"
 
+#include <initializer_list>
+
 class rigidbody;
 
 // Flight phases as the flight management numbers them, and the approach types the autopilot tells
@@ -25,6 +27,15 @@ constexpr int32 kApproachNone = 0;
 constexpr int32 kApproachIls = 1;
 constexpr int32 kApproachLocalizer = 2;
 constexpr int32 kApproachManaged = 4;
+
+// Whether a mode number is one of the listed ones.
+constexpr bool Any(uint32 mode, std::initializer_list<uint32> modes)
+{
+    for (const uint32 m : modes)
+        if (mode == m)
+            return true;
+    return false;
+}
 }  // namespace autopilot_advanced_numbers
 
 class autopilot_advanced : public zvuniverse

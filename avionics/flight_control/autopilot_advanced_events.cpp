@@ -60,7 +60,6 @@ constexpr struct
     {ap::kEventRaiseAttention, &ap::EventRaiseAttention},
 };
 
-bool Any3(uint32 mode, uint32 a, uint32 b, uint32 c) { return mode == a || mode == b || mode == c; }
 }  // namespace
 
 void autopilot_advanced::DetectEvents()
@@ -139,9 +138,9 @@ void autopilot_advanced::HandleRouteLost()
     else
     {
         const bool managed_armed =
-            Any3(ArmedVerticalMode, kVerticalClimbManaged, kVerticalDescentManaged, kVerticalSpeedManaged) ||
+            Any(ArmedVerticalMode, {kVerticalClimbManaged, kVerticalDescentManaged, kVerticalSpeedManaged}) ||
             ArmedApproachMode == kVerticalFinal;
-        const bool holding = Any3(ActiveVerticalMode, kVerticalAltitude, kVerticalAltitudeCapture, kVerticalAltitudeConstraint) ||
+        const bool holding = Any(ActiveVerticalMode, {kVerticalAltitude, kVerticalAltitudeCapture, kVerticalAltitudeConstraint}) ||
                              ActiveVerticalMode == kVerticalAltitudeConstraintCapture;
         if (managed_armed && !holding && HasAutomaticAltitudeArm)
             ArmedVerticalMode = kVerticalAltitudeCapture;
@@ -180,7 +179,7 @@ void autopilot_advanced::MonitorModes()
         const bool lateral_loss = std::fabs(InputCourseDeviation.Get()) > kSignalLost &&
                                   (lateral == kLateralLocalizer || lateral == kLateralRollout);
         const bool glide_loss = std::fabs(InputGlideSlopeDeviation.Get()) > kSignalLost &&
-                                Any3(vertical, kVerticalGlideSlope, kVerticalFlare, kVerticalRollout) &&
+                                Any(vertical, {kVerticalGlideSlope, kVerticalFlare, kVerticalRollout}) &&
                                 !(HasAutoLandCapabilities && RadarHeight <= kOneHundredFiftyFeet);
         const bool flare_high = vertical == kVerticalFlare && RadarHeight > kOneHundredTwentyFeet;
         if (lateral_loss || glide_loss)
@@ -250,9 +249,9 @@ void autopilot_advanced::MonitorModes()
         const uint32 vertical = ActiveVerticalMode;
         const float64 airspeed = InputAirspeed.Get();
         const bool fast = airspeed > InputMaximumSpeed.Get() + kFourKnots &&
-                          Any3(vertical, kVerticalClimb, kVerticalClimbExpedite, kVerticalClimbManaged);
+                          Any(vertical, {kVerticalClimb, kVerticalClimbExpedite, kVerticalClimbManaged});
         const bool slow = airspeed < InputVelocityLowSpeed.Get() - kTwoKnots &&
-                          Any3(vertical, kVerticalDescent, kVerticalDescentExpedite, kVerticalDescentManaged);
+                          Any(vertical, {kVerticalDescent, kVerticalDescentExpedite, kVerticalDescentManaged});
         if (fast || slow)
         {
             if (FlightDirectorOn)

@@ -29,14 +29,6 @@ constexpr float64 kTopOfDescentNear = 926.0;
 constexpr float64 kLocalizerDeviation = 0.1;
 constexpr float64 kLocalizerCourse = 0.2;
 using namespace autopilot_advanced_numbers;
-
-bool Any(uint32 mode, std::initializer_list<uint32> modes)
-{
-    for (const uint32 m : modes)
-        if (mode == m)
-            return true;
-    return false;
-}
 }  // namespace
 
 // ---- lateral ----

@@ -114,7 +114,6 @@ bool SetsDirectorsOn(int32 name)
     }
 }
 
-bool Any3(uint32 mode, uint32 a, uint32 b, uint32 c) { return mode == a || mode == b || mode == c; }
 }  // namespace
 
 const char* autopilot_advanced::ReceivedName(int32 index)
@@ -125,7 +124,7 @@ const char* autopilot_advanced::ReceivedName(int32 index)
 bool autopilot_advanced::CommandsLocked() const
 {
     return HasProtectedLandMode && RadarHeight <= MinimumHeightApproachEngagement && FlightDirectorOn &&
-           Any3(ActiveVerticalMode, kVerticalGlideSlope, kVerticalFlare, kVerticalRollout) &&
+           Any(ActiveVerticalMode, {kVerticalGlideSlope, kVerticalFlare, kVerticalRollout}) &&
            (ActiveLateralMode == kLateralLocalizer || ActiveLateralMode == kLateralRollout);
 }
 
@@ -509,11 +508,11 @@ bool autopilot_advanced::ReceiveUnlockedMode(int32 name, uint32 flags, float64 v
             return true;
         const uint32 v = ActiveVerticalMode;
         const uint32 t = AutoThrottleMode;
-        const bool climbing = Any3(v, kVerticalClimb, kVerticalClimbExpedite, kVerticalTakeoff) ||
+        const bool climbing = Any(v, {kVerticalClimb, kVerticalClimbExpedite, kVerticalTakeoff}) ||
                               v == kVerticalClimbManaged || v == kVerticalStepManaged;
-        const bool descending = Any3(v, kVerticalDescent, kVerticalDescentExpedite, kVerticalDescentManaged) ||
+        const bool descending = Any(v, {kVerticalDescent, kVerticalDescentExpedite, kVerticalDescentManaged}) ||
                                 v == kVerticalPathManaged || v == kVerticalPathIdle;
-        if (climbing && Any3(t, kThrottleArm, kThrottleHoldTakeoff, kThrottleTakeoff))
+        if (climbing && Any(t, {kThrottleArm, kThrottleHoldTakeoff, kThrottleTakeoff}))
             SetAutoThrottleMode(kThrottleClimb);
         else if (descending && t == kThrottleArm)
             SetAutoThrottleMode(kThrottleDescent);
@@ -663,7 +662,7 @@ void autopilot_advanced::ReceiveNavigation()
         RevertLateralMode();
         if (ArmedApproachMode == kVerticalOff || ArmedApproachMode == kVerticalPathManaged)
         {
-            if (Any3(ActiveVerticalMode, kVerticalFinal, kVerticalGlideSlope, kVerticalGlideSlopeCapture))
+            if (Any(ActiveVerticalMode, {kVerticalFinal, kVerticalGlideSlope, kVerticalGlideSlopeCapture}))
             {
                 ActiveVerticalMode = kVerticalOff;
                 SetPending(kEventModeReversionVerticalNavigationLost);
@@ -672,7 +671,7 @@ void autopilot_advanced::ReceiveNavigation()
         else
             ArmedApproachMode = kVerticalOff;
     }
-    else if (Any3(r, kLateralNavigationVor, kLateralNavigationManaged, kLateralLocalizerCapture))
+    else if (Any(r, {kLateralNavigationVor, kLateralNavigationManaged, kLateralLocalizerCapture}))
     {
         ArmedLateralMode = kLateralOff;
         ArmedApproachMode = kVerticalOff;
@@ -697,7 +696,7 @@ void autopilot_advanced::ReceiveBackCourse()
     if (DisarmedWithoutLocalizer())
         return;
     const uint32 a = ActiveLateralMode;
-    if (Any3(a, kLateralLocalizerCapture, kLateralLocalizer, kLateralRollout))
+    if (Any(a, {kLateralLocalizerCapture, kLateralLocalizer, kLateralRollout}))
     {
         if (In(ActiveVerticalMode, kVerticalGlideSlope, kVerticalRollout))
             RevertVerticalMode();
