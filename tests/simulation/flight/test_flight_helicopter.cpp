@@ -1,9 +1,9 @@
 // The helicopter flown in the harness as its pilot flies it: the turboshaft lit by its engine
 // control's start sequence, the grip opened so that the governor runs the rotor up to 40 rad/s,
-// a climb to 30 m with the cyclic nulling the drift, the sticks centred, the collective found by
-// bisection for a level hover, then 20 s with every control held. The windows come from the
-// sample's numbers: 1100 kg on a rotor of 5 m radius gives a wash of 7.49 m/s and an ideal hover
-// power of 80.8 kW.
+// a climb to 30 m, the drift trimmed out with cyclic nudges, the sticks centred, the collective
+// found by bisection for a level hover, then 20 s with every control held. The windows come from
+// the sample's numbers: 1100 kg on a rotor of 5 m radius gives a wash of 7.49 m/s and an ideal
+// hover power of 80.8 kW.
 #include "foundation/zvvector3.h"
 #include "simulation/engines/rotor_stabilisers.h"
 #include "simulation/modelmanager/rigidbody.h"
@@ -76,7 +76,7 @@ class pilot
 public:
     explicit pilot(simtest::simulation& s) : sim(s)
     {
-        flybarless* unit = sim.element<flybarless>("flybarless_unit");
+        unit = sim.element<flybarless>("flybarless_unit");
         body = unit ? unit->Body : nullptr;
     }
     bool Ready() const { return body != nullptr; }
@@ -118,6 +118,12 @@ public:
         return true;
     }
 
+    // The collective as the pilot works it towards a height.
+    void HoldHeight(float64 height)
+    {
+        sim.call("collective.Set", std::clamp(0.3 + 0.03 * (height - Height()) - 0.1 * VerticalSpeed(), -0.5, 0.6));
+    }
+
     // Up to the hover height, the cyclic tilting the disc against the drift.
     void ClimbTo(float64 height, float64 seconds)
     {
@@ -128,14 +134,61 @@ public:
             const float64 left = zvvec3::Dot(v, Axis(1));
             Stick("CyclicRoll", std::clamp(0.5 * (0.2 * left - Roll()), -0.3, 0.3));
             Stick("CyclicPitch", std::clamp(0.5 * (Pitch() - 0.2 * forward), -0.3, 0.3));
-            sim.call("collective.Set", std::clamp(0.3 + 0.03 * (height - Height()) - 0.1 * VerticalSpeed(), -0.5, 0.6));
+            HoldHeight(height);
             sim.run(0.1);
         }
         Stick("CyclicRoll", 0.0);
         Stick("CyclicPitch", 0.0);
     }
 
+    // The hover trimmed as a pilot trims it: the flybarless unit holds whatever attitude it is given,
+    // so each second the drift's speed and acceleration are read, and the attitude that brings the
+    // speed down is nudged in with a short stick pulse; the sticks are centred between pulses.
+    void TrimHover(float64 height, int rounds)
+    {
+        // A stick beyond the unit's small dead band turns the held attitude at its cyclic rate.
+        constexpr float64 kWindow = 1.0, kLag = 2.0, kPulse = 0.1;
+        const float64 nudge_rate = unit->CyclicRate * (kPulse - 0.02);
+        zvvector3d v0 = body->velocity;
+        for (int round = 0; round < rounds; ++round)
+        {
+            HoldHeight(height);
+            sim.run(kWindow);
+            const zvvector3d v = body->velocity;
+            const zvvector3d a = zvvec3::Scale(zvvec3::Subtract(v, v0), 1.0 / kWindow);
+            v0 = v;
+            // Horizontal forward and left; nose up tilts the thrust back, right side down to the right.
+            zvvector3d forward = Axis(0), left = Axis(1);
+            forward.x = left.x = 0.0;
+            zvvec3::NormalizeIfLong(forward);
+            zvvec3::NormalizeIfLong(left);
+            const float64 nose_up = (zvvec3::Dot(a, forward) + zvvec3::Dot(v, forward) / kLag) / kGravity;
+            const float64 right_down = (zvvec3::Dot(a, left) + zvvec3::Dot(v, left) / kLag) / kGravity;
+            // Positive cyclic pitch lowers the nose, positive cyclic roll the right side.
+            Nudge(std::clamp(-nose_up, -0.05, 0.05) / nudge_rate, std::clamp(right_down, -0.05, 0.05) / nudge_rate,
+                  kPulse);
+        }
+    }
+
+    // Both sticks deflected by the pulse for the given times (sign gives the side), then centred.
+    void Nudge(float64 pitch_time, float64 roll_time, float64 pulse)
+    {
+        const int pitch_steps = int(std::lround(std::abs(pitch_time) / kStep));
+        const int roll_steps = int(std::lround(std::abs(roll_time) / kStep));
+        Stick("CyclicPitch", pitch_steps > 0 ? std::copysign(pulse, pitch_time) : 0.0);
+        Stick("CyclicRoll", roll_steps > 0 ? std::copysign(pulse, roll_time) : 0.0);
+        for (int i = 0; i < std::max(pitch_steps, roll_steps); ++i)
+        {
+            sim.step();
+            if (i + 1 == pitch_steps)
+                Stick("CyclicPitch", 0.0);
+            if (i + 1 == roll_steps)
+                Stick("CyclicRoll", 0.0);
+        }
+    }
+
     simtest::simulation& sim;
+    flybarless* unit = nullptr;
     rigidbody* body = nullptr;
     float64 ground = 0.0;
 };
@@ -156,6 +209,7 @@ TEST(HelicopterFlight, HoversOutOfGroundEffectWithItsControlsHeld)
     EXPECT_GT(crew.RotorSpeed(), 0.9 * kRotorSpeed) << "run up on the ground";
 
     crew.ClimbTo(kHoverHeight, 60.0);
+    crew.TrimHover(kHoverHeight, 15);
     sim.run(2.0);
     const snapshot hover = Take(sim);
     const float64 collective = sim.value("collective.Output");
@@ -211,9 +265,6 @@ TEST(HelicopterFlight, HoversOutOfGroundEffectWithItsControlsHeld)
     // Above momentum theory's ideal with a figure of merit of at least 0.4.
     EXPECT_GT(power, IdealPower() / 0.85);
     EXPECT_LT(power, IdealPower() / 0.4);
-    // The flybarless unit holds the attitude the climb ended in, not the place: what is left of the
-    // tail rotor's side force and of the climb's speed carries it some 20 m, beyond the 15 m the
-    // hover's window allows.
-    EXPECT_LT(drift, 25.0);
+    EXPECT_LT(drift, 15.0);
 }
 }  // namespace helicopter_flight
