@@ -3,6 +3,7 @@
 // from, activated into and deleted beside the navigation object's active route, whose ways that
 // object owns.
 #include "avionics/flight_management/fms/flight_management_system.h"
+#include "flight_management_test_support.h"
 #include "foundation/zvgeo.h"
 #include "foundation/zvmath.h"
 #include "navigation/zvnavigation.h"
@@ -26,11 +27,7 @@ using fms = flight_management_system;
 constexpr float64 kAirportElevation = 150;
 constexpr float64 kPlannedCruise = 9000;
 
-struct navigation_deleter
-{
-    void operator()(zvnavigation* navigation) const { zvnavigation::Destroy(navigation); }
-};
-using navigation_ptr = std::unique_ptr<zvnavigation, navigation_deleter>;
+using fm_test::navigation_ptr;
 
 zvnav_route_waypoint* Waypoint(const char* name, const zvvector2d& at, uint64 uid)
 {
@@ -46,11 +43,7 @@ zvnav_route_waypoint* Waypoint(const char* name, const zvvector2d& at, uint64 ui
 navigation_ptr Plan()
 {
     zvnav_route route;
-    auto* start = new zvnav_route_start;
-    start->Identifier = zvstring("RWY09");
-    start->Location = {30000, 30000};
-    start->Direction = {1, 0};
-    route.Ways.Append(start);
+    fm_test::AppendStart(route, {"RWY09", {30000, 30000}}, {1, 0});
     const char* const names[] = {"ALPHA", "BRAVO", "CHARLIE"};
     for (int i = 0; i < 3; ++i)
         route.Ways.Append(Waypoint(names[i], {30060.0 + 160.0 * i, 30000.0 + 15.0 * (i % 2)}, 200 + uint64(i)));
@@ -63,15 +56,8 @@ navigation_ptr Plan()
     return navigation;
 }
 
-std::string Block(const std::string& type, const std::string& name, const std::string& body = "")
-{
-    return "    <[" + type + "][" + name + "][0]\n" + body + "    >\n";
-}
-
-std::string Line(const std::string& type, const std::string& name, const std::string& value)
-{
-    return "        <[" + type + "][" + name + "][" + value + "]>\n";
-}
+using instrument_text::Block;
+using instrument_text::Line;
 
 // The element in a model, with a navigation object holding the plan unless asked otherwise.
 struct pages

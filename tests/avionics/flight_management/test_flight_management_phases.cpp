@@ -4,6 +4,7 @@
 // per-phase speed outputs and the speed filters. The route values come from a navigation object
 // whose plan the test sets as the route rebuild and the route following would.
 #include "avionics/flight_management/fms/flight_management_system.h"
+#include "flight_management_test_support.h"
 #include "foundation/zvvector3.h"
 #include "navigation/zvnavigation.h"
 #include "simulation/aerodynamics/aircraft.h"
@@ -26,11 +27,6 @@ using fms = flight_management_system;
 constexpr float64 kKnot = fms::kKnot;
 const float64 kSeaLevelSound = std::sqrt(402.455316 * 288.15);
 
-struct navigation_deleter
-{
-    void operator()(zvnavigation* navigation) const { zvnavigation::Destroy(navigation); }
-};
-
 std::string Number(float64 value)
 {
     char text[40];
@@ -38,15 +34,8 @@ std::string Number(float64 value)
     return text;
 }
 
-std::string Block(const std::string& type, const std::string& name, const std::string& body = "")
-{
-    return "    <[" + type + "][" + name + "][0]\n" + body + "    >\n";
-}
-
-std::string Line(const std::string& type, const std::string& name, const std::string& value)
-{
-    return "        <[" + type + "][" + name + "][" + value + "]>\n";
-}
+using instrument_text::Block;
+using instrument_text::Line;
 
 std::string Setting(const std::string& name, float64 value) { return Line("float64", name, Number(value)); }
 
@@ -152,7 +141,7 @@ struct flight
     void Counter(float64 value) { element->SetDiscreteState(&value); }
     float64 Out(const std::string& name) const { return sim.value("fms." + name); }
 
-    std::unique_ptr<zvnavigation, navigation_deleter> navigation;
+    fm_test::navigation_ptr navigation;
     simtest::simulation sim;
     fms* element = nullptr;
     rigidbody* body = nullptr;

@@ -4,6 +4,7 @@
 // identifiers, elevations, managed altitudes, auto-tune, next waypoint, lateral guidance and the
 // vertical profile with its pseudo waypoints and alerts.
 #include "avionics/flight_management/fms/flight_management_system.h"
+#include "flight_management_test_support.h"
 #include "foundation/zv2file.h"
 #include "foundation/zvgeo.h"
 #include "foundation/zvmath.h"
@@ -26,6 +27,11 @@ namespace fms_profile_tests
 {
 namespace geo = zvnav_geometry;
 using fms = flight_management_system;
+using fm_test::Beside;
+using fm_test::navigation_ptr;
+using fm_test::Velocity;
+using instrument_text::Block;
+using instrument_text::Line;
 
 constexpr float64 kUtc = 43200.5;
 constexpr float64 kApproachIls = 109.9e6;
@@ -35,12 +41,6 @@ constexpr float64 kTwentyKnots = 20 * 0.5144444444444445;
 const zvvector2d kOrigin{20000, 30000};
 const zvvector2d kDepartureThreshold{30000, 30000};
 const zvvector2d kApproachThreshold{30480, 30000};
-
-struct navigation_deleter
-{
-    void operator()(zvnavigation* navigation) const { zvnavigation::Destroy(navigation); }
-};
-using navigation_ptr = std::unique_ptr<zvnavigation, navigation_deleter>;
 
 struct plan_options
 {
@@ -100,31 +100,9 @@ navigation_ptr Plan(const plan_options& options = {})
         departure->Direction = {1, 0};
         departure->Elevation = 100;
         route.Ways.Append(departure);
-        const struct
-        {
-            const char* name;
-            zvvector2d at;
-        } waypoints[] = {{"ALPHA", {30060, 30010}}, {"BRAVO", {30300, 29990}}};
-        uint64 uid = 100;
-        for (const auto& w : waypoints)
-        {
-            auto* way = new zvnav_route_waypoint;
-            way->Identifier = zvstring(w.name);
-            way->Location = w.at;
-            way->Uid = uid += 100;
-            route.Ways.Append(way);
-        }
+        fm_test::AppendWaypoints(route, {{"ALPHA", {30060, 30010}}, {"BRAVO", {30300, 29990}}});
         if (options.approach)
-        {
-            auto* way = new zvnav_route_approach;
-            way->Identifier = zvstring("RWY07R");
-            way->Location = kApproachThreshold;
-            way->Direction = {1, 0};
-            way->Elevation = 150;
-            way->NavaidFrequency = options.approach_frequency;
-            way->Uid = 500;
-            route.Ways.Append(way);
-        }
+            fm_test::AppendApproach(route, {"RWY07R", kApproachThreshold}, 150, options.approach_frequency);
     }
     const zvstring text = zv2file::WriteText(zvnavigation_config::StaticTypeInfo(), &written);
     route.DeleteWays();
@@ -137,16 +115,6 @@ navigation_ptr Plan(const plan_options& options = {})
     return navigation;
 }
 
-std::string Block(const std::string& type, const std::string& name, const std::string& body = "")
-{
-    return "    <[" + type + "][" + name + "][0]\n" + body + "    >\n";
-}
-
-std::string Line(const std::string& type, const std::string& name, const std::string& value)
-{
-    return "        <[" + type + "][" + name + "][" + value + "]>\n";
-}
-
 std::string Model(bool with_body)
 {
     return Block("rigidbody", "body") +
@@ -156,27 +124,6 @@ std::string Model(bool with_body)
                      Line("zvgetinput<double>", "InputSelectedAltitude", "selected.Output") +
                      Line("float64", "AccelerationAltitude", "457.2")) +
            Block("variable", "altitude") + Block("variable", "selected");
-}
-
-zvvector3d Add(const zvvector3d& a, const zvvector3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-zvvector3d Scaled(const zvvector3d& a, float64 s) { return {a.x * s, a.y * s, a.z * s}; }
-
-// The point on the ground the given metres before the segment's end along its circle, moved off
-// the circle along the segment's cross-track axis.
-zvvector3d Beside(const zvnav_route_segment& segment, float64 before_end, float64 off_track)
-{
-    const zvvector3d& n = segment.PlaneNormal;
-    const zvvector3d& p = segment.Position;
-    const float64 a = -before_end / zvgeo::kEarthRadius;
-    const zvvector3d on = Add(Add(Scaled(p, std::cos(a)), Scaled(geo::Cross(n, p), std::sin(a))),
-                              Scaled(n, geo::Dot(n, p) * (1 - std::cos(a))));
-    return Add(on, Scaled(n, off_track));
-}
-
-// A velocity along the segment's circle at p, plus a part along its cross-track axis.
-zvvector3d Velocity(const zvnav_route_segment& segment, const zvvector3d& p, float64 along, float64 across = 0)
-{
-    return Add(Scaled(geo::Unit(geo::Cross(segment.PlaneNormal, p)), along), Scaled(segment.PlaneNormal, across));
 }
 
 // The element in a model, linked to the navigation object through the aircraft, the route
@@ -557,16 +504,7 @@ TEST(FlightManagementProfile, LateralGuidanceByTheActiveSegmentsKind)
     profile p;
     ASSERT_TRUE(p.ready());
     zvnav_route_segment& segment = p.segment(2);
-    const float64 direction = zvmath::Atan2Positive(segment.Direction.x, segment.Direction.y);
-    // Rows run in order: a row of another kind keeps what the rows before it left.
-    const struct
-    {
-        const char* kind;
-        float64 off_track, across, variation;
-        float64 submode, deviation;
-        int speed_row;  // the row whose lateral speed stands
-        int track_row;  // the row whose track stands
-    } rows[] = {
+    const std::vector<fm_test::lateral_row> rows = {
         {"track", 100, 2, 0.1, 1, 100, 0, 0},
         {"track", -100, -3, 0.2, 1, -100, 1, 1},
         {"capture", 100, 4, 0.3, 1, 0, 1, 1},
@@ -574,22 +512,14 @@ TEST(FlightManagementProfile, LateralGuidanceByTheActiveSegmentsKind)
         {"start", -100, 6, 0.5, 0, 0, 1, 3},
         {"track", 100, 7, 0.6, 1, 100, 5, 5},
     };
-    std::vector<float64> speeds;
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE(std::string(row.kind) + " " + std::to_string(speeds.size()));
-        segment.Kind = zvstring(row.kind);
-        p.sim.world().magnetic_variation = row.variation;
-        p.Follow(2, 5000, row.off_track, 120, row.across);
-        ASSERT_EQ(p.route().ActiveSegment, &segment);
-        p.Update();
-        speeds.push_back(geo::Dot(p.body->velocity, segment.PlaneNormal));
-        EXPECT_EQ(p.Out("OutputSubmode"), row.submode);
-        // The reset clears the deviation; only a "track" segment measures it again.
-        EXPECT_NEAR(p.Out("OutputLateralDeviation"), row.deviation, 1e-7);
-        EXPECT_EQ(p.Out("OutputLateralSpeed"), speeds[size_t(row.speed_row)]);
-        EXPECT_EQ(p.Out("OutputTrack"), direction - rows[row.track_row].variation);
-    }
+    fm_test::ExpectLateralRows(segment, rows, p.body->velocity, "OutputTrack",
+                               [&p](const std::string& name) { return p.Out(name); },
+                               [&p, &segment](const fm_test::lateral_row& row) {
+                                   p.sim.world().magnetic_variation = row.variation;
+                                   p.Follow(2, 5000, row.off_track, 120, row.across);
+                                   ASSERT_EQ(p.route().ActiveSegment, &segment);
+                                   p.Update();
+                               });
 }
 
 TEST(FlightManagementProfile, LateralInterceptNeedsTheFullCounterAndTheTrackOrItsCapture)

@@ -1,6 +1,7 @@
 // The flight management element: its defaults, the fixed fuel plan, the crew entries through the
 // registered actions with their rounding and manual marks, the text and speed outputs, the state
 // interface, and a model that gives every setting.
+#include "avionics/cockpit/instrument_descriptions.h"
 #include "avionics/flight_management/fms/flight_management_system.h"
 #include "foundation/zvmath.h"
 #include "simulation/aerodynamics/aircraft.h"
@@ -495,15 +496,8 @@ TEST(FlightManagementSystem, StateInterfaceCarriesTheFiltersAndTheRouteCounter)
 
 // ---- in a model ----
 
-std::string Block(const std::string& type, const std::string& name, const std::string& body = "")
-{
-    return "    <[" + type + "][" + name + "][0]\n" + body + "    >\n";
-}
-
-std::string Line(const std::string& type, const std::string& name, const std::string& value)
-{
-    return "        <[" + type + "][" + name + "][" + value + "]>\n";
-}
+using instrument_text::Block;
+using instrument_text::Line;
 
 TEST(FlightManagementSystem, AModelGivesEverySettingAndInitialiseMakesThemActive)
 {

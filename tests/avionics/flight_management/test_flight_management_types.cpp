@@ -3,6 +3,7 @@
 #include "avionics/flight_management/cdu/display_menu_element.h"
 #include "avionics/flight_management/cdu/mcdu_a320.h"
 #include "flight_management_system_rows.h"
+#include "flight_management_test_support.h"
 #include "simulation/modelmanager/zvuniverse.h"
 #include "zvtest_support.h"
 
@@ -492,9 +493,8 @@ TEST(FlightManagementTypes, TheMcduHasTheUnitsPropertiesFollowedByItsOwn)
     std::vector<property_row> expected = VisibleProperties(zvuniverse::StaticTypeInfo());
     for (const std::vector<property_row>& part : {UnitProperties(), McduProperties()})
         expected.insert(expected.end(), part.begin(), part.end());
-    const zvtyped_pointer made = zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring("mcdu_a320"));
-    ASSERT_NE(made.object, nullptr);
-    std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
+    const auto element = fm_test::Created<zvuniverse>("mcdu_a320");
+    ASSERT_NE(element, nullptr);
     const std::vector<property_row> visible = VisibleProperties(element->GetTypeInfo());
     EXPECT_TRUE(visible == expected);
     for (const property_row& row : expected)

@@ -2,6 +2,7 @@
 // waypoints and an approach: the route counter, the identifiers, the approach, the distances and
 // times, the next waypoint and the lateral guidance by segment kind.
 #include "avionics/flight_management/fms/gps_nav.h"
+#include "flight_management_test_support.h"
 #include "foundation/zvgeo.h"
 #include "foundation/zvmath.h"
 #include "foundation/zvmemory.h"
@@ -23,15 +24,11 @@
 namespace gps_nav_tests
 {
 namespace geo = zvnav_geometry;
+using fm_test::Beside;
+using fm_test::navigation_ptr;
+using fm_test::Velocity;
 
-constexpr float64 kRadius = zvgeo::kEarthRadius;
 constexpr float64 kUtc = 3600.25;
-
-struct navigation_deleter
-{
-    void operator()(zvnavigation* navigation) const { zvnavigation::Destroy(navigation); }
-};
-using navigation_ptr = std::unique_ptr<zvnavigation, navigation_deleter>;
 
 // A start, three waypoints and, when asked, an approach, rebuilt by the navigation object. With
 // the approach the segments are: 0 the start, 1 to ALPHA, 2 and 3 to BRAVO (a long leg), 4 to
@@ -39,36 +36,11 @@ using navigation_ptr = std::unique_ptr<zvnavigation, navigation_deleter>;
 navigation_ptr Plan(bool approach, float64 approach_frequency, const char* destination)
 {
     zvnav_route route;
-    auto* start = new zvnav_route_start;
-    start->Identifier = zvstring("RWY25");
-    start->Location = {30000, 30000};
-    start->Direction = {1, 0};
-    route.Ways.Append(start);
-    const struct
-    {
-        const char* name;
-        zvvector2d at;
-    } waypoints[] = {{"ALPHA", {30040, 30010}}, {"BRAVO", {30340, 29990}}, {"CHARLIE", {30400, 30005}}};
-    uint64 uid = 100;
-    for (const auto& w : waypoints)
-    {
-        auto* way = new zvnav_route_waypoint;
-        way->Identifier = zvstring(w.name);
-        way->Location = w.at;
-        way->Uid = uid += 100;
-        route.Ways.Append(way);
-    }
+    fm_test::AppendStart(route, {"RWY25", {30000, 30000}}, {1, 0});
+    fm_test::AppendWaypoints(route,
+                             {{"ALPHA", {30040, 30010}}, {"BRAVO", {30340, 29990}}, {"CHARLIE", {30400, 30005}}});
     if (approach)
-    {
-        auto* way = new zvnav_route_approach;
-        way->Identifier = zvstring("RWY07");
-        way->Location = {30480, 30000};
-        way->Direction = {1, 0};
-        way->Elevation = 100;
-        way->NavaidFrequency = approach_frequency;
-        way->Uid = 500;
-        route.Ways.Append(way);
-    }
+        fm_test::AppendApproach(route, {"RWY07", {30480, 30000}}, 100, approach_frequency);
     navigation_ptr navigation(zvnavigation::Create(route));
     navigation->route.Origin.Identifier = zvstring("LFBO");
     navigation->route.Destination.Identifier = zvstring(destination);
@@ -80,27 +52,6 @@ std::string Receiver(bool with_body)
     return std::string("    <[rigidbody][body][0]\n    >\n"
                        "    <[gps_nav][gps][0]\n") +
            (with_body ? "        <[pointer][Body][body]>\n" : "") + "    >\n";
-}
-
-zvvector3d Add(const zvvector3d& a, const zvvector3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-zvvector3d Scaled(const zvvector3d& a, float64 s) { return {a.x * s, a.y * s, a.z * s}; }
-
-// The point on the ground the given metres before the segment's end along its circle (negative:
-// beyond it), moved off the circle along the segment's cross-track axis.
-zvvector3d Beside(const zvnav_route_segment& segment, float64 before_end, float64 off_track)
-{
-    const zvvector3d& n = segment.PlaneNormal;
-    const zvvector3d& p = segment.Position;
-    const float64 a = -before_end / kRadius;
-    const zvvector3d on = Add(Add(Scaled(p, std::cos(a)), Scaled(geo::Cross(n, p), std::sin(a))),
-                              Scaled(n, geo::Dot(n, p) * (1 - std::cos(a))));
-    return Add(on, Scaled(n, off_track));
-}
-
-// A velocity along the segment's circle at p, plus a part along its cross-track axis.
-zvvector3d Velocity(const zvnav_route_segment& segment, const zvvector3d& p, float64 along, float64 across = 0)
-{
-    return Add(Scaled(geo::Unit(geo::Cross(segment.PlaneNormal, p)), along), Scaled(segment.PlaneNormal, across));
 }
 
 // A receiver with its body, linked to the navigation object through the aircraft.
@@ -338,16 +289,7 @@ TEST(GpsNav, LateralGuidanceByTheActiveSegmentsKind)
     receiver r(Plan(true, 109.9e6, "LFML"));
     ASSERT_NE(r.gps, nullptr);
     zvnav_route_segment& segment = r.route().Segments[4];
-    const float64 direction = zvmath::Atan2Positive(segment.Direction.x, segment.Direction.y);
-    // Rows run in order: a row of another kind keeps what the rows before it left.
-    const struct
-    {
-        const char* kind;
-        float64 off_track, across, variation;
-        float64 submode, deviation;
-        int speed_row;  // the row whose lateral speed stands
-        int track_row;  // the row whose desired track stands
-    } rows[] = {
+    const std::vector<fm_test::lateral_row> rows = {
         {"track", 100, 2, 0.1, 1, 100, 0, 0},
         {"track", -100, -3, 0.1, 1, -100, 1, 1},
         {"capture", 100, 4, 0.2, 1, 0, 1, 1},
@@ -355,22 +297,15 @@ TEST(GpsNav, LateralGuidanceByTheActiveSegmentsKind)
         {"start", -100, 6, 0.4, 0, 0, 1, 3},
         {"track", 100, 7, 0.5, 1, 100, 5, 5},
     };
-    std::vector<float64> speeds;
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE(std::string(row.kind) + " " + std::to_string(speeds.size()));
-        segment.Kind = zvstring(row.kind);
-        r.sim.world().magnetic_variation = row.variation;
-        r.Detect(4, 9000, row.off_track, 120, row.across);
-        ASSERT_EQ(r.route().ActiveSegment, &segment);
-        speeds.push_back(geo::Dot(r.body->velocity, segment.PlaneNormal));
-        EXPECT_EQ(r.Out("OutputSubmode"), row.submode);
-        EXPECT_NEAR(r.Out("OutputLateralDeviation"), row.deviation, 1e-7);
-        EXPECT_EQ(r.Out("OutputVerticalDeviation"), 0.0);
-        EXPECT_EQ(r.Out("OutputLateralSpeed"), speeds[size_t(row.speed_row)]);
-        EXPECT_EQ(r.Out("OutputDesiredTrack"), direction - rows[row.track_row].variation);
-        EXPECT_NEAR(r.gps->cross_track_distance, std::fabs(row.off_track), 1e-7);
-    }
+    fm_test::ExpectLateralRows(segment, rows, r.body->velocity, "OutputDesiredTrack",
+                               [&r](const std::string& name) { return r.Out(name); },
+                               [&r, &segment](const fm_test::lateral_row& row) {
+                                   r.sim.world().magnetic_variation = row.variation;
+                                   r.Detect(4, 9000, row.off_track, 120, row.across);
+                                   ASSERT_EQ(r.route().ActiveSegment, &segment);
+                                   EXPECT_EQ(r.Out("OutputVerticalDeviation"), 0.0);
+                                   EXPECT_NEAR(r.gps->cross_track_distance, std::fabs(row.off_track), 1e-7);
+                               });
 }
 
 TEST(GpsNav, TimesNeedAGroundSpeedAboveTwentyKnots)

@@ -2,6 +2,7 @@
 // rates, headings and tracks against the local north, accelerations, position and the
 // availability of its three units.
 #include "avionics/flight_management/computers/inertial_reference_system.h"
+#include "flight_management_test_support.h"
 #include "foundation/zvgeo.h"
 #include "foundation/zvmath.h"
 #include "foundation/zvvector3.h"
@@ -329,10 +330,8 @@ TEST(InertialReferenceSystem, AUnitIsAvailableWhenPoweredAndItsPartNotSwitchedOf
 // Before its first run the system has no vertical: every value and availability is 0.
 TEST(InertialReferenceSystem, EverythingIsZeroBeforeTheFirstRun)
 {
-    const zvtyped_pointer made =
-        zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring("inertial_reference_system"));
-    ASSERT_NE(made.object, nullptr);
-    std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
+    const auto element = fm_test::Created<zvuniverse>("inertial_reference_system");
+    ASSERT_NE(element, nullptr);
     int checked = 0;
     for (zv2propertyinfo* property : element->GetTypeInfo()->properties)
     {

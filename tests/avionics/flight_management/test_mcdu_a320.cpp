@@ -1,5 +1,6 @@
 // The A320 MCDU unit: its page keys and slew keys, the pages that follow the flight phase, the page
 // identifiers, and the link step of the pages' FlightManagementSystem reference.
+#include "avionics/cockpit/instrument_descriptions.h"
 #include "avionics/flight_management/cdu/flight_management_system_pointer.h"
 #include "avionics/flight_management/cdu/mcdu_a320.h"
 #include "avionics/flight_management/fms/flight_management_system.h"
@@ -71,15 +72,8 @@ ZV_REGISTER_TYPE(mcdu_test_derived_fms, flight_management_system, zv_no_properti
 
 namespace
 {
-std::string Block(const std::string& type, const std::string& name, const std::string& body = "")
-{
-    return "    <[" + type + "][" + name + "][0]\n" + body + "    >\n";
-}
-
-std::string Line(const std::string& type, const std::string& name, const std::string& value)
-{
-    return "        <[" + type + "][" + name + "][" + value + "]>\n";
-}
+using instrument_text::Block;
+using instrument_text::Line;
 
 std::vector<std::string> AllIdentifiers()
 {

@@ -1,14 +1,12 @@
 // The A320 MCDU's CLOSEST AIRPORTS, PROG, GPS MONITOR and IRS INIT pages on a unit in a loaded model:
 // the airports come from the flight management element's search of a navigation object the test
 // fills, the other pages read test sources or constants through their inputs.
-#include "avionics/cockpit/instrument_descriptions.h"
 #include "avionics/cockpit/radio_navaids.h"
-#include "avionics/flight_management/cdu/mcdu_a320.h"
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_closest_airports.h"
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_gps_irs.h"
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_progress.h"
+#include "flight_management_test_support.h"
 #include "foundation/zvmath.h"
-#include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +54,9 @@ const std::string kLeftArrow(1, char(10));
 const std::string kArrowUp(1, char(12));
 const std::string kArrowDown(1, char(13));
 
-std::string Repeat(char c, size_t n) { return std::string(n, c); }
-std::string Padded(const std::string& text) { return text + std::string(24 - text.size(), ' '); }
+using fm_test::mcdu_screen;
+using fm_test::Padded;
+using fm_test::Repeat;
 std::string Blank() { return Repeat(' ', 24); }
 
 // Full precision without an exponent, so the text links as a constant.
@@ -72,31 +71,6 @@ const char* const kKeys[] = {"LineSelect0Left",  "LineSelect1Left",  "LineSelect
                              "LineSelect4Left",  "LineSelect5Left",  "LineSelect0Right", "LineSelect1Right",
                              "LineSelect2Right", "LineSelect3Right", "LineSelect4Right", "LineSelect5Right",
                              "Left",             "Right",            "Up",               "Down"};
-
-// What the tests of all four pages do with the unit.
-class mcdu_screen
-{
-public:
-    mcdu_a320& Unit() { return *screen_sim->element<mcdu_a320>("mcdu"); }
-    std::string Row(int row) { return screen_sim->text("mcdu.OutputTextLine" + std::to_string(row)); }
-    std::string Style(int row) { return screen_sim->text("mcdu.OutputStyleLine" + std::to_string(row)); }
-    std::string Typed() { return zvtest::Narrow(Unit().scratchpad.Text); }
-    std::string Message() { return zvtest::Narrow(Unit().scratchpad.Message); }
-    // Types the text into an empty scratchpad and presses the key.
-    void Enter(const std::string& text, const std::string& key)
-    {
-        Unit().scratchpad.Text = zvstring();
-        Unit().scratchpad.Message = zvstring();
-        for (const char c : text)
-            screen_sim->call("mcdu.AppendKey", float64(uint8(c)));
-        Press(key);
-    }
-    void Press(const std::string& key) { screen_sim->call("mcdu." + key, 0.0); }
-    void Use(simtest::simulation* sim) { screen_sim = sim; }
-
-private:
-    simtest::simulation* screen_sim = nullptr;
-};
 
 // ==== CLOSEST AIRPORTS ====
 

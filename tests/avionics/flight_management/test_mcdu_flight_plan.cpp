@@ -1,14 +1,11 @@
 // The A320 MCDU's F-PLN, secondary F-PLN and DIR TO pages on a unit in a loaded model: the flight
 // management element reads a navigation object whose legs, segments and guidance the test writes.
-#include "avionics/cockpit/instrument_descriptions.h"
-#include "avionics/flight_management/cdu/mcdu_a320.h"
 #include "avionics/flight_management/fms/flight_management_system.h"
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_direct_to.h"
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_flight_plan.h"
+#include "flight_management_test_support.h"
 #include "navigation/zvnavigation.h"
 #include "simulation/aerodynamics/aircraft.h"
-#include "simulation/zvtest_simulation.h"
-#include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +27,6 @@ constexpr float64 kNauticalMile = 1852;
 const std::string kDegree = "\xB0";
 const std::string kEnd = "------END OF F-PLN------";
 const std::string kNoAlternate = "------NO ALTN F-PLN-----";
-
-struct navigation_deleter
-{
-    void operator()(zvnavigation* navigation) const { zvnavigation::Destroy(navigation); }
-};
 
 // What the test writes into one leg; the legs lie at distinct places so the active leg index can
 // find them.
@@ -96,8 +88,8 @@ std::vector<leg_row> Points(int count)
     return rows;
 }
 
-std::string Blanks(size_t n) { return std::string(n, ' '); }
-std::string Styles(char style, size_t n) { return std::string(n, style); }
+using fm_test::Blanks;
+constexpr auto& Styles = fm_test::Repeat;
 std::string Glyphs(char a, char b) { return std::string{a, b}; }
 
 // A unit with the three pages, the F-PLN page shown first, and the flight management element they
@@ -111,13 +103,14 @@ std::string Description(bool linked)
            Block("mcdu_a320_page_direct_to", "dir_to", link) + Block("flight_management_system", "fms");
 }
 
-class McduFlightPlan : public ::testing::Test
+class McduFlightPlan : public ::testing::Test, public fm_test::mcdu_screen
 {
 protected:
     void Load(bool linked = true)
     {
         sim = std::make_unique<simtest::simulation>(Description(linked));
         ASSERT_TRUE(sim->loaded()) << sim->log();
+        Use(sim.get());
         fms = sim->element<flight_management_system>("fms");
         ASSERT_NE(fms, nullptr);
         zvnav_route empty;
@@ -141,51 +134,13 @@ protected:
 
     zvnav_route& Active() { return navigation->GetRoute(); }
     void Counter(float64 value) { fms->SetDiscreteState(&value); }
-    mcdu_a320& Unit() { return *sim->element<mcdu_a320>("mcdu"); }
     fpln_page& FlightPlan() { return *sim->element<fpln_page>("fpln"); }
     dir_to_page& DirectTo() { return *sim->element<dir_to_page>("dir_to"); }
-    void Show(const char* identifier)
-    {
-        Unit().SelectPage(zvstring(identifier));
-        sim->step();
-    }
-
     // Types the text into an empty scratchpad and presses the key ("LineSelect0Left", "Up" ...).
-    void Press(const std::string& key, const std::string& typed = "")
-    {
-        Unit().scratchpad.Text = zvstring();
-        Unit().scratchpad.Message = zvstring();
-        for (const char c : typed)
-            sim->call("mcdu.AppendKey", float64(uint8(c)));
-        sim->call("mcdu." + key, 0.0);
-    }
-
-    std::string Row(int row) { return sim->text("mcdu.OutputTextLine" + std::to_string(row)); }
-    std::string Style(int row) { return sim->text("mcdu.OutputStyleLine" + std::to_string(row)); }
-    std::string Message() { return zvtest::Narrow(Unit().scratchpad.Message); }
-    std::string Typed() { return zvtest::Narrow(Unit().scratchpad.Text); }
+    void Press(const std::string& key, const std::string& typed = "") { Enter(typed, key); }
     float64 Scroll() { return sim->value("fpln.OutputScroll"); }
 
-    struct screen_row
-    {
-        int row;
-        std::string text;
-        std::string style;
-    };
-    void ExpectRows(const std::vector<screen_row>& rows)
-    {
-        for (const screen_row& r : rows)
-        {
-            SCOPED_TRACE(r.row);
-            EXPECT_EQ(Row(r.row), r.text);
-            if (!r.style.empty())
-            {
-                EXPECT_EQ(Style(r.row), r.style);
-            }
-        }
-    }
-
-    std::unique_ptr<zvnavigation, navigation_deleter> navigation;
+    fm_test::navigation_ptr navigation;
     std::unique_ptr<simtest::simulation> sim;
     flight_management_system* fms = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "avionics/flight_management/fms/flight_management_system.h"
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_data_index.h"
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_menus.h"
+#include "flight_management_test_support.h"
 #include "navigation/zvnav_route_ways.h"
 #include "navigation/zvnavigation.h"
 #include "simulation/aerodynamics/aircraft.h"
@@ -25,15 +26,8 @@ const std::string kRightArrow = "\x0b";
 // The pages the prompts lead to, as plain pages that only bear the identifier.
 const char* const kPlainPages[] = {"gps_moni", "cl_arpts", "fpln", "sec_fpln", "sec_init"};
 
-std::string Block(const std::string& type, const std::string& name, const std::string& body = "")
-{
-    return "    <[" + type + "][" + name + "][0]\n" + body + "    >\n";
-}
-
-std::string Setting(const std::string& type, const std::string& name, const std::string& value)
-{
-    return "        <[" + type + "][" + name + "][" + value + "]>\n";
-}
+using instrument_text::Block;
+constexpr auto& Setting = instrument_text::Line;
 
 std::string Model()
 {
@@ -55,11 +49,6 @@ std::string Model()
            Block("flight_management_system", "fms", Setting("pointer", "Body", "body"));
 }
 
-struct navigation_deleter
-{
-    void operator()(zvnavigation* navigation) const { zvnavigation::Destroy(navigation); }
-};
-
 // The unit in a model whose aircraft flies a plan of a runway start and two waypoints.
 struct cockpit
 {
@@ -69,11 +58,7 @@ struct cockpit
         if (!sim.loaded())
             return;
         zvnav_route plan;
-        auto* start = new zvnav_route_start;
-        start->Identifier = zvstring("RWY27");
-        start->Location = {41000, 28000};
-        start->Direction = {-1, 0};
-        plan.Ways.Append(start);
+        fm_test::AppendStart(plan, {"RWY27", {41000, 28000}}, {-1, 0});
         for (const char* name : {"KILO", "LIMA"})
         {
             auto* way = new zvnav_route_waypoint;
@@ -107,32 +92,20 @@ struct cockpit
         sim.step();
     }
     // A key of the unit: "LineSelect0Left" .. "LineSelect5Right", "Left", "Right", "Up", "Down".
-    void Press(const std::string& key) { sim.call("mcdu." + key, 0.0); }
+    void Press(const std::string& key) { fm_test::Press(sim, key); }
     // The scratchpad emptied, then the text typed.
-    void Type(const std::string& text)
-    {
-        sim.call("mcdu.ClearText", 0.0);
-        unit().scratchpad.Message = zvstring();
-        for (const char c : text)
-            sim.call("mcdu.AppendKey", float64(uint8(c)));
-    }
-    std::string Shown() const { return zvtest::Narrow(unit().ShownPage()->Identifier); }
-    std::string Text(int row) const { return sim.text("mcdu.OutputTextLine" + std::to_string(row)); }
-    std::string Style(int row) const { return sim.text("mcdu.OutputStyleLine" + std::to_string(row)); }
+    void Type(const std::string& text) { fm_test::Enter(sim, text); }
+    std::string Shown() const { return fm_test::Shown(sim); }
+    std::string Text(int row) const { return fm_test::Row(sim, row); }
+    std::string Style(int row) const { return fm_test::Style(sim, row); }
 
     simtest::simulation sim;
-    std::unique_ptr<zvnavigation, navigation_deleter> navigation;
+    fm_test::navigation_ptr navigation;
 };
 
-std::string S(char style, size_t n) { return std::string(n, style); }
-std::string B(size_t n) { return std::string(n, ' '); }
-
-struct screen_row
-{
-    int row;
-    std::string text;
-    std::string style;
-};
+constexpr auto& S = fm_test::Repeat;
+constexpr auto& B = fm_test::Blanks;
+using fm_test::screen_row;
 
 // A text from the left edge and one ending at the right edge, blanks between.
 screen_row Split(int row, const std::string& left, char left_style, const std::string& right = "",
@@ -144,15 +117,7 @@ screen_row Split(int row, const std::string& left, char left_style, const std::s
 
 screen_row Blank(int row) { return Split(row, "", '0'); }
 
-void ExpectRows(const cockpit& c, const std::vector<screen_row>& rows)
-{
-    for (const screen_row& r : rows)
-    {
-        SCOPED_TRACE("row " + std::to_string(r.row));
-        EXPECT_EQ(c.Text(r.row), r.text);
-        EXPECT_EQ(c.Style(r.row), r.style);
-    }
-}
+void ExpectRows(const cockpit& c, const std::vector<screen_row>& rows) { fm_test::ExpectRows(c.sim, rows); }
 
 const char* const kLineKeys[] = {"LineSelect0Left",  "LineSelect1Left",  "LineSelect2Left",  "LineSelect3Left",
                                  "LineSelect4Left",  "LineSelect5Left",  "LineSelect0Right", "LineSelect1Right",
@@ -498,10 +463,7 @@ TEST(McduIndexMenus, CreatedByNameWithTheirIdentifiersAndTitles)
     for (const auto& p : pages)
     {
         SCOPED_TRACE(p.type);
-        const zvtyped_pointer made = zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring(p.type));
-        ASSERT_NE(made.object, nullptr);
-        std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
-        auto* page = dynamic_cast<control_display_page*>(element.get());
+        const auto page = fm_test::Created<control_display_page>(p.type);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(zvtest::Narrow(page->Identifier), p.identifier);
         EXPECT_EQ(zvtest::Narrow(page->HeaderText), p.title);

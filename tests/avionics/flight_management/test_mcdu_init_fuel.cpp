@@ -2,15 +2,12 @@
 // whose pages are linked to a flight management element: what they show of the element's flight
 // plan and fuel plan, what the INIT entries hand to it, the slew keys between the pages, and the
 // pages without a linked element.
-#include "avionics/cockpit/instrument_descriptions.h"
-#include "avionics/flight_management/cdu/mcdu_a320.h"
 #include "avionics/flight_management/fms/flight_management_system.h"
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_fuel_prediction.h"
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_init.h"
+#include "flight_management_test_support.h"
 #include "navigation/zvnavigation.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
-#include "simulation/zvtest_simulation.h"
-#include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +45,7 @@ std::string Description(bool linked)
            Block("flight_management_system", "fms", Line("zvgetinput<double>", "InputFuelOnBoard", "5000"));
 }
 
-class InitFuelPages : public testing::Test
+class InitFuelPages : public testing::Test, public fm_test::mcdu_screen
 {
 protected:
     void TearDown() override
@@ -76,10 +73,10 @@ protected:
         sim = std::make_unique<simtest::simulation>(Description(linked));
         zvmodelmanager::Navigation = nullptr;
         ASSERT_TRUE(sim->loaded()) << sim->log();
+        Use(sim.get());
         sim->step();
     }
 
-    mcdu_a320& Unit() { return *sim->element<mcdu_a320>("mcdu"); }
     fms& Fms() { return *sim->element<fms>("fms"); }
     template <typename Page>
     Page& PageNamed(const std::string& name)
@@ -88,43 +85,18 @@ protected:
     }
     mcdu_a320_page_init& Init() { return PageNamed<mcdu_a320_page_init>("init"); }
 
-    // Types the text into an emptied scratchpad and presses the unit's key ("LineSelect0Left" ...).
-    void Enter(const std::string& text, const std::string& key)
+    std::string PadText() { return Typed(); }
+    // Every line key with "12" typed does nothing and says nothing: the page stays.
+    void ExpectIdleLineKeys(const std::string& page)
     {
-        Unit().scratchpad.Text = zvstring();
-        Unit().scratchpad.Message = zvstring();
-        for (const char c : text)
-            sim->call("mcdu.AppendKey", float64(uint8(c)));
-        sim->call("mcdu." + key, 0.0);
-    }
-    void Clear(const std::string& key) { Enter("\x7f", key); }
-    void Show(const char* identifier)
-    {
-        Unit().SelectPage(zvstring(identifier));
-        sim->step();
-    }
-    std::string Shown() { return zvtest::Narrow(Unit().ShownPage()->Identifier); }
-
-    std::string Row(int row) { return sim->text("mcdu.OutputTextLine" + std::to_string(row)); }
-    std::string Style(int row) { return sim->text("mcdu.OutputStyleLine" + std::to_string(row)); }
-    std::string Pad() { return sim->text("mcdu.OutputTextLine13"); }
-    std::string Message() { return zvtest::Narrow(Unit().scratchpad.Message); }
-    std::string PadText() { return zvtest::Narrow(Unit().scratchpad.Text); }
-
-    struct row_case
-    {
-        int row;
-        std::string text;
-        std::string style;
-    };
-    void ExpectRows(const std::vector<row_case>& rows)
-    {
-        for (const row_case& r : rows)
-        {
-            SCOPED_TRACE(r.row);
-            EXPECT_EQ(Row(r.row), r.text);
-            EXPECT_EQ(Style(r.row), r.style);
-        }
+        for (const char* side : {"Left", "Right"})
+            for (int line = 0; line < 6; ++line)
+            {
+                Enter("12", "LineSelect" + std::to_string(line) + side);
+                EXPECT_EQ(PadText(), "12");
+                EXPECT_EQ(Message(), "");
+                EXPECT_EQ(Shown(), page);
+            }
     }
 
     zvnavigation* navigation = nullptr;
@@ -383,14 +355,7 @@ TEST_F(InitFuelPages, FixedKeysAndSlewKeysOfBothInitPages)
 {
     Load();
     auto& init = Init();
-    const auto Text = [](const key_result& result) {
-        std::string text = zvtest::Narrow(key_result::MessageText(result.Message));
-        if (result.ClearScratchpad)
-            text += "|cleared";
-        if (!result.NextPageIdentifier.IsEmpty())
-            text += "|open " + zvtest::Narrow(result.NextPageIdentifier);
-        return text;
-    };
+    const auto& Text = fm_test::KeyText;
     EXPECT_EQ(Text(init.OnLineSelect0Left(zvstring("X"))), "NOT IMPLEMENTED");
     EXPECT_EQ(Text(init.OnLineSelect3Left(zvstring("X"))), "");
     EXPECT_EQ(Text(init.OnLineSelect1Right(zvstring("X"))), "");
@@ -469,14 +434,7 @@ TEST_F(InitFuelPages, InitFuelPredictionShowsTheFixedPlanWithItsTitleOneRefreshB
         {12, "  2.1" + S(' ', 9) + "  3.8/0130", "33333" + S('0', 9) + S('5', 10)},
     });
     // Its line-select keys do nothing and say nothing.
-    for (const char* side : {"Left", "Right"})
-        for (int line = 0; line < 6; ++line)
-        {
-            Enter("12", "LineSelect" + std::to_string(line) + side);
-            EXPECT_EQ(PadText(), "12");
-            EXPECT_EQ(Message(), "");
-            EXPECT_EQ(Shown(), "initfuel");
-        }
+    ExpectIdleLineKeys("initfuel");
 }
 
 TEST_F(InitFuelPages, InitFuelPredictionAsksForFuelPlanningWhileNoBlockFuelIsSet)
@@ -535,13 +493,7 @@ TEST_F(InitFuelPages, FuelPredictionShowsTheFuelOnBoardAndThePlan)
         {10, "  0.8/0030    54.0/30.0 ", "33333" "22222" "0000" "5555" "55555" "0"},
         {12, "  2.1" + S(' ', 9) + "  3.8/0130", "33333" + S('0', 9) + S('5', 10)},
     });
-    for (const char* side : {"Left", "Right"})
-        for (int line = 0; line < 6; ++line)
-        {
-            Enter("12", "LineSelect" + std::to_string(line) + side);
-            EXPECT_EQ(PadText(), "12");
-            EXPECT_EQ(Message(), "");
-        }
+    ExpectIdleLineKeys("fuelpred");
     for (const char* key : {"Left", "Right", "Up", "Down"})
         sim->call(std::string("mcdu.") + key, 0.0);
     EXPECT_EQ(Shown(), "fuelpred");

@@ -1,12 +1,8 @@
 // The PERF APPR and PERF GO AROUND pages of the A320 MCDU on a unit in a loaded model: the screen
 // from their inputs, the entries sent through their outputs, and the prompts between them.
-#include "avionics/flight_management/cdu/mcdu_a320.h"
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_performance_approach.h"
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_performance_go_around.h"
-#include "foundation/zvmath.h"
-#include "foundation/zvpropertyinfo.h"
-#include "simulation/zvtest_simulation.h"
-#include "zvtest_support.h"
+#include "flight_management_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -16,53 +12,19 @@
 #include <utility>
 #include <vector>
 
-// Takes every value an output sends it and notes it under its own element name.
-class perf_terminal_test_recorder : public zvuniverse
-{
-    ZV_DECLARE_TYPE(perf_terminal_test_recorder)
-public:
-    void Fire(float64 value) { Log().emplace_back(zvtest::Narrow(Name), value); }
-    static std::vector<std::pair<std::string, float64>>& Log()
-    {
-        static std::vector<std::pair<std::string, float64>> log;
-        return log;
-    }
-};
-
-// The flight phase as the flight management system names it.
-class perf_terminal_test_phase : public zvuniverse
-{
-    ZV_DECLARE_TYPE(perf_terminal_test_phase)
-public:
-    zvstring Phase;
-};
-
+// Named: the suite's sources are compiled together.
 namespace mcdu_perf_terminal_test
 {
-void RegisterRecorder(zvtypeinfo& type)
-{
-    zvproperties<perf_terminal_test_recorder>(type).Action<&perf_terminal_test_recorder::Fire>("Fire");
-}
-
-void RegisterPhase(zvtypeinfo& type)
-{
-    zvproperties<perf_terminal_test_phase>(type).Variable("Phase", &perf_terminal_test_phase::Phase);
-}
-}  // namespace mcdu_perf_terminal_test
-
-ZV_REGISTER_TYPE(perf_terminal_test_recorder, zvuniverse, mcdu_perf_terminal_test::RegisterRecorder)
-ZV_REGISTER_TYPE(perf_terminal_test_phase, zvuniverse, mcdu_perf_terminal_test::RegisterPhase)
-
-namespace mcdu_perf_terminal_test
-{
-using key_result = control_display_key_result;
-using key_operation = key_result (control_display_page::*)(zvstring);
-using fires = std::vector<std::pair<std::string, float64>>;
+using namespace fm_test;
+using fires = events;
 using approach_page = mcdu_a320_page_performance_approach;
 using goaround_page = mcdu_a320_page_performance_goaround;
 
-const std::string kClear = "\x7f";
 constexpr float64 kFeet = 0.3048;
+
+constexpr auto& S = Repeat;
+constexpr auto& B = Blanks;
+constexpr auto& Answer = KeyText;
 
 // The outputs of each page, less their "Event": each goes to a recorder of that name.
 const char* const kApproachEvents[] = {
@@ -78,44 +40,17 @@ const char* const kGoAroundEvents[] = {"ActivateApproachPhase",
                                        "ResetAccelerationAltitude",
                                        "ResetEngineOutAccelerationAltitude"};
 
-std::string Element(const std::string& type, const std::string& name, const std::string& body = "")
-{
-    return "    <[" + type + "][" + name + "][0]\n" + body + "    >\n";
-}
-
-std::string Setting(const std::string& type, const std::string& name, const std::string& value)
-{
-    return "        <[" + type + "][" + name + "][" + value + "]>\n";
-}
-
-template <size_t N>
-std::string LinkedPage(const std::string& type, const std::string& name, const char* const (&events)[N])
-{
-    std::string body = Setting("zvgetinput<zvstring>", "InputFlightPhaseFMGC", "fms.Phase");
-    for (const char* event : events)
-        body += Setting("zvsetoutput<double>", std::string("Event") + event, std::string(event) + ".Fire");
-    return Element(type, name, body);
-}
-
 // The unit with both pages linked to the phase and the recorders, and plain TAKE OFF and DES
 // pages beside them. The unit itself takes no phase, so a page stays on show in every phase.
 std::string Model(const std::string& phase)
 {
-    std::string text = Element("mcdu_a320", "mcdu", Setting("list_pointer", "Pages", "appr ga plain_to plain_des")) +
-                       Element("perf_terminal_test_phase", "fms", Setting("string8", "Phase", phase)) +
-                       LinkedPage("mcdu_a320_page_performance_approach", "appr", kApproachEvents) +
-                       LinkedPage("mcdu_a320_page_performance_goaround", "ga", kGoAroundEvents);
-    for (const char* plain : {"perf_to", "perf_des"})
-        text += Element("control_display_page", std::string("plain_") + (plain + 5),
-                        Setting("string8", "Identifier", plain) + Setting("string8", "HeaderText", plain));
-    for (const char* event : kApproachEvents)
-        text += Element("perf_terminal_test_recorder", event);
-    for (const char* event : kGoAroundEvents)
-        text += Element("perf_terminal_test_recorder", event);
-    return text;
+    return Block("mcdu_a320", "mcdu", Line("list_pointer", "Pages", "appr ga plain_to plain_des")) +
+           Source("fms", phase) + LinkedPage("mcdu_a320_page_performance_approach", "appr", "fms", kApproachEvents) +
+           LinkedPage("mcdu_a320_page_performance_goaround", "ga", "fms", kGoAroundEvents) +
+           PlainPage("plain_to", "perf_to") + PlainPage("plain_des", "perf_des") +
+           Recorders(kApproachEvents, kGoAroundEvents);
 }
 
-mcdu_a320& Unit(simtest::simulation& sim) { return *sim.element<mcdu_a320>("mcdu"); }
 approach_page& Approach(simtest::simulation& sim) { return *sim.element<approach_page>("appr"); }
 goaround_page& GoAround(simtest::simulation& sim) { return *sim.element<goaround_page>("ga"); }
 
@@ -123,7 +58,7 @@ goaround_page& GoAround(simtest::simulation& sim) { return *sim.element<goaround
 std::unique_ptr<simtest::simulation> Showing(const std::string& identifier, const std::string& phase)
 {
     auto sim = std::make_unique<simtest::simulation>(Model(phase));
-    perf_terminal_test_recorder::Log().clear();
+    Fired().clear();
     if (sim->loaded())
     {
         Unit(*sim).SelectPage(zvstring(identifier.c_str()));
@@ -133,74 +68,14 @@ std::unique_ptr<simtest::simulation> Showing(const std::string& identifier, cons
 }
 
 void SetPhase(simtest::simulation& sim, const std::string& phase) { sim.set_text("fms.Phase", phase); }
-std::string Row(simtest::simulation& sim, int row) { return sim.text("mcdu.OutputTextLine" + std::to_string(row)); }
-std::string Style(simtest::simulation& sim, int row)
-{
-    return sim.text("mcdu.OutputStyleLine" + std::to_string(row));
-}
-std::string Pad(simtest::simulation& sim) { return sim.text("mcdu.OutputTextLine13"); }
-std::string Shown(simtest::simulation& sim) { return zvtest::Narrow(Unit(sim).ShownPage()->Identifier); }
-std::string S(char style, size_t n) { return std::string(n, style); }
-std::string B(size_t n) { return std::string(n, ' '); }
-
-// The scratchpad emptied, then the text typed.
-void Enter(simtest::simulation& sim, const std::string& text)
-{
-    sim.call("mcdu.ClearText", 0.0);
-    Unit(sim).scratchpad.Message = zvstring();
-    for (const char c : text)
-        sim.call("mcdu.AppendKey", float64(uint8(c)));
-}
-
-std::string Answer(const key_result& result)
-{
-    std::string text = zvtest::Narrow(key_result::MessageText(result.Message));
-    if (result.ClearScratchpad)
-        text += "|cleared";
-    if (!result.NextPageIdentifier.IsEmpty())
-        text += "|open " + zvtest::Narrow(result.NextPageIdentifier);
-    return text;
-}
-
-struct screen_row
-{
-    int row;
-    std::string text;
-    std::string style;
-};
-
-void ExpectRows(simtest::simulation& sim, const std::vector<screen_row>& rows)
-{
-    for (const screen_row& r : rows)
-    {
-        SCOPED_TRACE("row " + std::to_string(r.row));
-        EXPECT_EQ(Row(sim, r.row), r.text);
-        EXPECT_EQ(Style(sim, r.row), r.style);
-    }
-}
-
-struct key_case
-{
-    const char* phase;
-    key_operation key;
-    const char* name;
-    std::string pad;
-    const char* answer;
-    fires fired;
-};
 
 template <typename Page>
 void ExpectKeys(simtest::simulation& sim, Page& page, const std::vector<key_case>& cases)
 {
-    for (const key_case& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.name) + " in " + c.phase + ": [" + c.pad + "]");
+    fm_test::ExpectKeys(page, cases, [&sim](const key_case& c) {
         SetPhase(sim, c.phase);
         sim.step();
-        perf_terminal_test_recorder::Log().clear();
-        EXPECT_EQ(Answer((page.*c.key)(zvstring(c.pad.c_str()))), c.answer);
-        EXPECT_EQ(perf_terminal_test_recorder::Log(), c.fired);
-    }
+    });
 }
 
 // ---- PERF APPR ----
@@ -245,34 +120,16 @@ TEST(McduPerformanceApproach, UnlinkedScreenBeforeAndInTheApproach)
 
 TEST(McduPerformanceApproach, CreatedByNameWithItsDefaults)
 {
-    const zvtyped_pointer made =
-        zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring("mcdu_a320_page_performance_approach"));
-    ASSERT_NE(made.object, nullptr);
-    std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
-    auto* page = dynamic_cast<approach_page*>(element.get());
+    const auto page = Created<approach_page>("mcdu_a320_page_performance_approach");
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(zvtest::Narrow(page->Identifier), "perf_appr");
     EXPECT_EQ(zvtest::Narrow(page->HeaderText), "         APPR           ");
     EXPECT_EQ(page->transition_level_range.x, 0.0);
     EXPECT_EQ(page->transition_level_range.y, 11887.2);
-    for (zv2propertyinfo* property : page->GetTypeInfo()->properties)
-    {
-        const std::string name = zvtest::Narrow(zvstring(property->name));
-        const std::string type = zvtest::Narrow(property->GetTypeName());
-        if (type == "zvgetinput<double>")
-        {
-            EXPECT_EQ(static_cast<zvgetinput<float64>*>(property->GetAddress(page))->Get(), 0.0) << name;
-        }
-        else if (type == "zvgetinput<zvstring>")
-        {
-            EXPECT_EQ(zvtest::Narrow(static_cast<zvgetinput<zvstring>*>(property->GetAddress(page))->Get()), "")
-                << name;
-        }
-        else
-        {
-            EXPECT_TRUE(static_cast<zvsetoutput<float64>*>(property->GetAddress(page))->IsUnconnected()) << name;
-        }
-    }
+    const element_links links = Links(*page);
+    for (const auto& [name, value] : links.numbers)
+        EXPECT_EQ(value, 0.0) << name;
+    ExpectUnlinkedTextsAndOutputs(links);
     // Unlinked outputs swallow what accepted entries send.
     EXPECT_EQ(Answer(page->OnLineSelect0Left(zvstring("1013"))), "|cleared");
     EXPECT_EQ(Answer(page->OnLineSelect2Left(zvstring("270/15"))), "|cleared");
@@ -380,20 +237,13 @@ TEST(McduPerformanceApproach, LandingConfigurationFollowsTheFlapAndTheKeysSetIt)
     EXPECT_EQ(Pad(sim), "ABC");
     sim.call("mcdu.ClearText", 0.0);
     sim.call("mcdu.LineSelect4Right", 0.0);
-    EXPECT_EQ(perf_terminal_test_recorder::Log(), (fires{{"SetLandingFlap", 0.3490658503988659},
+    EXPECT_EQ(Fired(), (fires{{"SetLandingFlap", 0.3490658503988659},
                                                          {"SetLandingFlap", 0.6108652381980153},
                                                          {"SetLandingFlap", 0.6108652381980153}}));
 }
 
 TEST(McduPerformanceApproach, EntryKeys)
 {
-    const key_operation L1 = &control_display_page::OnLineSelect0Left;
-    const key_operation L2 = &control_display_page::OnLineSelect1Left;
-    const key_operation L3 = &control_display_page::OnLineSelect2Left;
-    const key_operation L4 = &control_display_page::OnLineSelect3Left;
-    const key_operation L5 = &control_display_page::OnLineSelect4Left;
-    const key_operation R2 = &control_display_page::OnLineSelect1Right;
-    const key_operation R3 = &control_display_page::OnLineSelect2Right;
     const float64 fl180 = 5486.4;
     const std::vector<key_case> cases = {
         // QNH in hectopascals.
@@ -456,7 +306,7 @@ TEST(McduPerformanceApproach, EntryKeys)
     ExpectKeys(sim, Approach(sim), cases);
 
     // Through the unit: accepted entries empty the scratchpad, refused ones stay behind the message.
-    perf_terminal_test_recorder::Log().clear();
+    Fired().clear();
     Enter(sim, "FL180");
     sim.call("mcdu.LineSelect3Left", 0.0);
     EXPECT_EQ(Pad(sim), "");
@@ -467,7 +317,7 @@ TEST(McduPerformanceApproach, EntryKeys)
     Enter(sim, "NO");
     sim.call("mcdu.LineSelect2Right", 0.0);
     EXPECT_EQ(Pad(sim), "");
-    EXPECT_EQ(perf_terminal_test_recorder::Log(),
+    EXPECT_EQ(Fired(),
               (fires{{"SetTransitionLevel", fl180}, {"SetRadio", -100}, {"ResetBaro", 1}}));
 }
 
@@ -498,7 +348,7 @@ TEST(McduPerformanceApproach, PhasePromptsAndIdleKeys)
         for (const key_operation key : idle)
             EXPECT_EQ(Answer((page.*key)(zvstring("12"))), "");
     }
-    EXPECT_TRUE(perf_terminal_test_recorder::Log().empty());
+    EXPECT_TRUE(Fired().empty());
 
     // Through the unit, keeping the scratchpad: L6 to PERF DES, R6 to PERF GO AROUND.
     SetPhase(sim, "DES");
@@ -564,36 +414,19 @@ TEST(McduPerformanceGoAround, UnlinkedScreenBeforeTheGoAround)
 
 TEST(McduPerformanceGoAround, CreatedByNameWithItsDefaults)
 {
-    const zvtyped_pointer made =
-        zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring("mcdu_a320_page_performance_goaround"));
-    ASSERT_NE(made.object, nullptr);
-    std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
-    auto* page = dynamic_cast<goaround_page*>(element.get());
+    const auto page = Created<goaround_page>("mcdu_a320_page_performance_goaround");
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(zvtest::Narrow(page->Identifier), "perf_ga");
     EXPECT_EQ(zvtest::Narrow(page->HeaderText), "         GO AROUND      ");
     EXPECT_FALSE(page->approach_confirm);
-    for (zv2propertyinfo* property : page->GetTypeInfo()->properties)
+    const element_links links = Links(*page);
+    for (const auto& [name, value] : links.numbers)
     {
-        const std::string name = zvtest::Narrow(zvstring(property->name));
-        const std::string type = zvtest::Narrow(property->GetTypeName());
         const bool altitude = name.find("AltitudeManual") == std::string::npos &&
                               name.find("Altitude") != std::string::npos;
-        if (type == "zvgetinput<double>")
-        {
-            EXPECT_EQ(static_cast<zvgetinput<float64>*>(property->GetAddress(page))->Get(), altitude ? -1000.0 : 0.0)
-                << name;
-        }
-        else if (type == "zvgetinput<zvstring>")
-        {
-            EXPECT_EQ(zvtest::Narrow(static_cast<zvgetinput<zvstring>*>(property->GetAddress(page))->Get()), "")
-                << name;
-        }
-        else
-        {
-            EXPECT_TRUE(static_cast<zvsetoutput<float64>*>(property->GetAddress(page))->IsUnconnected()) << name;
-        }
+        EXPECT_EQ(value, altitude ? -1000.0 : 0.0) << name;
     }
+    ExpectUnlinkedTextsAndOutputs(links);
     // The phase reads as none: a phase after every named one, where L6 arms the activation.
     EXPECT_TRUE(page->HasChanged());
     EXPECT_EQ(page->HeaderStyle, 0);
@@ -606,8 +439,6 @@ TEST(McduPerformanceGoAround, CreatedByNameWithItsDefaults)
 
 TEST(McduPerformanceGoAround, AltitudeEntries)
 {
-    const key_operation L5 = &control_display_page::OnLineSelect4Left;
-    const key_operation R5 = &control_display_page::OnLineSelect4Right;
     const std::vector<key_case> cases = {
         {"APPR", L5, "L5", "1500/2000", "|cleared",
          {{"SetThrustReductionAltitude", 1500 * kFeet}, {"SetAccelerationAltitude", 2000 * kFeet}}},
@@ -645,10 +476,10 @@ TEST(McduPerformanceGoAround, AltitudeEntries)
         &control_display_page::OnLineSelect2Right, &control_display_page::OnLineSelect3Right,
         &control_display_page::OnLineSelect5Right, &control_display_page::OnSlewUp,
     };
-    perf_terminal_test_recorder::Log().clear();
+    Fired().clear();
     for (const key_operation key : idle)
         EXPECT_EQ(Answer((GoAround(sim).*key)(zvstring("123"))), "");
-    EXPECT_TRUE(perf_terminal_test_recorder::Log().empty());
+    EXPECT_TRUE(Fired().empty());
 
     // Through the unit a refused entry keeps the scratchpad behind the message.
     SetPhase(sim, "APPR");
@@ -686,12 +517,12 @@ TEST(McduPerformanceGoAround, ApproachActivationInTheGoAround)
     EXPECT_EQ(Shown(sim), "perf_ga");
     ExpectRows(sim, {{11, " CONFIRM" + B(16), S('9', 8) + S('0', 16)},
                      {12, "*APPR PHASE" + B(13), S('8', 11) + S('0', 13)}});
-    EXPECT_TRUE(perf_terminal_test_recorder::Log().empty());
+    EXPECT_TRUE(Fired().empty());
 
     // The second fires the activation and opens PERF APPR.
     sim.call("mcdu.LineSelect5Left", 0.0);
     EXPECT_FALSE(page.approach_confirm);
-    EXPECT_EQ(perf_terminal_test_recorder::Log(), (fires{{"ActivateApproachPhase", 1}}));
+    EXPECT_EQ(Fired(), (fires{{"ActivateApproachPhase", 1}}));
     sim.step();
     EXPECT_EQ(Shown(sim), "perf_appr");
 
@@ -708,9 +539,9 @@ TEST(McduPerformanceGoAround, ApproachActivationInTheGoAround)
     EXPECT_FALSE(page.approach_confirm);
     sim.step();
     EXPECT_EQ(Row(sim, 11).substr(0, 9), " ACTIVATE");
-    perf_terminal_test_recorder::Log().clear();
+    Fired().clear();
     sim.call("mcdu.LineSelect5Left", 0.0);
-    EXPECT_TRUE(perf_terminal_test_recorder::Log().empty());
+    EXPECT_TRUE(Fired().empty());
 }
 
 TEST(McduPerformanceGoAround, PhasePromptPerPhase)
@@ -735,7 +566,7 @@ TEST(McduPerformanceGoAround, PhasePromptPerPhase)
         EXPECT_EQ(GoAround(sim).approach_confirm, !p.previous);
         sim.step();
         EXPECT_EQ(Shown(sim), p.previous ? "perf_appr" : "perf_ga");
-        EXPECT_TRUE(perf_terminal_test_recorder::Log().empty());
+        EXPECT_TRUE(Fired().empty());
     }
 }
 }  // namespace mcdu_perf_terminal_test

@@ -1,45 +1,14 @@
 // The rules every PERF page of the A320 MCDU shares (phase test, entries, the prompts to the next
 // and previous pages and the two-press approach activation) and the PERF CLB page: its screen in
 // and out of the climb, its speed modes, PRED TO and its keys, seen through an A320 unit.
-#include "avionics/flight_management/cdu/mcdu_a320.h"
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_performance_climb.h"
-#include "foundation/zvpropertyinfo.h"
-#include "simulation/zvtest_simulation.h"
-#include "zvtest_support.h"
+#include "flight_management_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-// The flight guidance as the pages see it: a phase text, and actions that record what the pages
-// send them, in order.
-class perf_test_guidance : public zvuniverse
-{
-    ZV_DECLARE_TYPE(perf_test_guidance)
-public:
-    static constexpr const char* kActions[] = {"ActivateApproachPhase", "SetPredictToAltitude",
-                                               "ResetPredictToAltitude", "PreselectAirspeed",
-                                               "SetCostIndex",          "Left",
-                                               "Right"};
-
-    struct fired
-    {
-        std::string action;
-        float64 value;
-        bool operator==(const fired&) const = default;
-    };
-
-    template <int N>
-    void Record(float64 value)
-    {
-        log.push_back({kActions[N], value});
-    }
-
-    zvstring Phase;
-    std::vector<fired> log;
-};
 
 // A page over the shared base with the rules of a later phase: its cost index is refused before
 // its own phase, its line 1 reads "TIME" in "PRE" and "TO", and L3 takes a two-part entry of feet.
@@ -75,20 +44,6 @@ public:
 // neighbouring files must not meet these.
 namespace mcdu_perf_test
 {
-void RegisterGuidance(zvtypeinfo& type)
-{
-    using g = perf_test_guidance;
-    zvproperties<g>(type)
-        .Variable("Phase", &g::Phase)
-        .Action<&g::Record<0>>("ActivateApproachPhase")
-        .Action<&g::Record<1>>("SetPredictToAltitude")
-        .Action<&g::Record<2>>("ResetPredictToAltitude")
-        .Action<&g::Record<3>>("PreselectAirspeed")
-        .Action<&g::Record<4>>("SetCostIndex")
-        .Action<&g::Record<5>>("Left")
-        .Action<&g::Record<6>>("Right");
-}
-
 void RegisterTestPage(zvtypeinfo& type)
 {
     using p = perf_test_page;
@@ -100,62 +55,41 @@ void RegisterTestPage(zvtypeinfo& type)
 }
 }  // namespace mcdu_perf_test
 
-ZV_REGISTER_TYPE(perf_test_guidance, zvuniverse, mcdu_perf_test::RegisterGuidance)
 ZV_REGISTER_TYPE(perf_test_page, control_display_page, mcdu_perf_test::RegisterTestPage)
 
 namespace mcdu_perf_test
 {
-using fired = perf_test_guidance::fired;
-using key_result = control_display_key_result;
-using key_operation = key_result (control_display_page::*)(zvstring);
+using namespace fm_test;
+using fired = events::value_type;
 
-const std::string kDelete = "\x7f";
+constexpr auto& Styles = Repeat;
+constexpr auto& Text = KeyText;
+const std::string& kDelete = kClear;
 
-std::string Block(const std::string& type, const std::string& name, const std::string& body = "")
-{
-    return "    <[" + type + "][" + name + "][0]\n" + body + "    >\n";
-}
-
-std::string Line(const std::string& type, const std::string& name, const std::string& value)
-{
-    return "        <[" + type + "][" + name + "][" + value + "]>\n";
-}
-
-std::string Blanks(size_t n) { return std::string(n, ' '); }
-std::string Styles(char style, size_t n) { return std::string(n, style); }
-
-// A plain page titled with its identifier, to see where a key led.
-std::string PlainPage(const std::string& identifier)
-{
-    return Block("control_display_page", "page_" + identifier,
-                 Line("string8", "Identifier", identifier) + Line("string8", "HeaderText", identifier));
-}
+// The events of the climb page and of the test page, each to its recorder.
+const char* const kClimbEvents[] = {"ActivateApproachPhase", "SetPredictToAltitude", "ResetPredictToAltitude",
+                                    "PreselectAirspeed", "SetCostIndex"};
+const char* const kTestPageEvents[] = {"SetCostIndex", "Left", "Right"};
 
 // An A320 unit showing the page "page" first, with plain PERF TAKE OFF, CRZ and APPR pages beside
-// it, and the guidance "fg" in the phase. The unit follows the phase only when asked to: otherwise
-// the page stays on show in every phase.
+// it, and the source "fg" in the phase. The unit follows the phase only when asked to: otherwise
+// the page stays on show in every phase. A new model starts a new log of events.
 std::string Model(const std::string& page_block, const std::string& phase, bool unit_follows_phase = false)
 {
+    Fired().clear();
     return Block("mcdu_a320", "mcdu",
                  Line("list_pointer", "Pages", "page page_perf_to page_perf_crz page_perf_appr") +
                      (unit_follows_phase ? Line("zvgetinput<zvstring>", "InputFlightPhaseFMGC", "fg.Phase") : "")) +
-           Block("perf_test_guidance", "fg", Line("string8", "Phase", phase)) + page_block + PlainPage("perf_to") +
-           PlainPage("perf_crz") + PlainPage("perf_appr");
+           Source("fg", phase) + page_block + PlainPage("page_perf_to", "perf_to") +
+           PlainPage("page_perf_crz", "perf_crz") + PlainPage("page_perf_appr", "perf_appr") +
+           Recorders(kClimbEvents, kTestPageEvents);
 }
 
-// The climb page with its phase and outputs linked to the guidance, and extra settings.
+// The climb page with its phase and outputs linked, and extra settings.
 std::string Climb(const std::string& extra = "")
 {
-    return Block("mcdu_a320_page_performance_climb", "page",
-                 Line("zvgetinput<zvstring>", "InputFlightPhaseFMGC", "fg.Phase") +
-                     Line("zvsetoutput<double>", "EventActivateApproachPhase", "fg.ActivateApproachPhase") +
-                     Line("zvsetoutput<double>", "EventSetPredictToAltitude", "fg.SetPredictToAltitude") +
-                     Line("zvsetoutput<double>", "EventResetPredictToAltitude", "fg.ResetPredictToAltitude") +
-                     Line("zvsetoutput<double>", "EventPreselectAirspeed", "fg.PreselectAirspeed") +
-                     Line("zvsetoutput<double>", "EventSetCostIndex", "fg.SetCostIndex") + extra);
+    return LinkedPage("mcdu_a320_page_performance_climb", "page", "fg", kClimbEvents, extra);
 }
-
-mcdu_a320& Unit(simtest::simulation& sim) { return *sim.element<mcdu_a320>("mcdu"); }
 
 // A model with the climb page on show. Placing the model sends the unit to PERF TAKE OFF, as after
 // any reposition, so the page is selected once placed.
@@ -170,14 +104,8 @@ std::unique_ptr<simtest::simulation> ShowClimb(const std::string& phase, const s
 
 std::string TestPage()
 {
-    return Block("perf_test_page", "page",
-                 Line("zvgetinput<zvstring>", "InputFlightPhaseFMGC", "fg.Phase") +
-                     Line("zvsetoutput<double>", "EventSetCostIndex", "fg.SetCostIndex") +
-                     Line("zvsetoutput<double>", "EventLeft", "fg.Left") +
-                     Line("zvsetoutput<double>", "EventRight", "fg.Right"));
+    return LinkedPage("perf_test_page", "page", "fg", kTestPageEvents);
 }
-
-perf_test_guidance& Guidance(simtest::simulation& sim) { return *sim.element<perf_test_guidance>("fg"); }
 
 mcdu_a320_page_performance_climb& ClimbPage(simtest::simulation& sim)
 {
@@ -186,38 +114,11 @@ mcdu_a320_page_performance_climb& ClimbPage(simtest::simulation& sim)
 
 void SetPhase(simtest::simulation& sim, const std::string& phase) { sim.set_text("fg.Phase", phase); }
 
-std::string Row(simtest::simulation& sim, int row) { return sim.text("mcdu.OutputTextLine" + std::to_string(row)); }
-std::string Style(simtest::simulation& sim, int row)
-{
-    return sim.text("mcdu.OutputStyleLine" + std::to_string(row));
-}
-std::string Pad(simtest::simulation& sim) { return sim.text("mcdu.OutputTextLine13"); }
-
 // The identifier of the page on show after one more update (plain pages title themselves).
 std::string ShownAfterStep(simtest::simulation& sim)
 {
     sim.step();
-    return zvtest::Narrow(Unit(sim).ShownPage()->Identifier);
-}
-
-void Type(simtest::simulation& sim, const std::string& keys)
-{
-    for (const char key : keys)
-        sim.call("mcdu.AppendKey", float64(uint8(key)));
-}
-
-// Empties the scratchpad and any message, then types the text.
-void Enter(simtest::simulation& sim, const std::string& keys)
-{
-    sim.call("mcdu.ClearText", 0.0);
-    Unit(sim).scratchpad.Message = zvstring();
-    Type(sim, keys);
-}
-
-std::string Text(const key_result& result)
-{
-    return zvtest::Narrow(key_result::MessageText(result.Message)) + (result.ClearScratchpad ? "|cleared" : "") +
-           (result.NextPageIdentifier.IsEmpty() ? "" : "|open " + zvtest::Narrow(result.NextPageIdentifier));
+    return Shown(sim);
 }
 
 // ---- the shared rules, on a page over the shared base ----
@@ -249,23 +150,23 @@ TEST(McduPerformancePages, TwoPartEntriesFireOnlyWhenBothPartsAreAccepted)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.entry);
-        Guidance(sim).log.clear();
+        Fired().clear();
         EXPECT_EQ(Text(page.OnLineSelect2Left(zvstring(c.entry))), c.result);
-        EXPECT_EQ(Guidance(sim).log, c.fires);
+        EXPECT_EQ(Fired(), c.fires);
     }
 
     // Through the unit: an accepted entry empties the scratchpad, a refused one keeps it behind the
     // message.
-    Guidance(sim).log.clear();
+    Fired().clear();
     Enter(sim, "1500/2000");
     sim.call("mcdu.LineSelect2Left", 0.0);
     EXPECT_EQ(Pad(sim), "");
-    EXPECT_EQ(Guidance(sim).log, (std::vector<fired>{{"Left", 457.20000000000005}, {"Right", 609.6}}));
+    EXPECT_EQ(Fired(), (std::vector<fired>{{"Left", 457.20000000000005}, {"Right", 609.6}}));
     Enter(sim, "AB/1500");
     sim.call("mcdu.LineSelect2Left", 0.0);
     EXPECT_EQ(Pad(sim), "FORMAT ERROR");
     EXPECT_EQ(zvtest::Narrow(Unit(sim).scratchpad.Text), "AB/1500");
-    EXPECT_EQ(Guidance(sim).log.size(), 2u);
+    EXPECT_EQ(Fired().size(), 2u);
 }
 
 TEST(McduPerformancePages, PhasesMatchOnlyByTheWholeExactName)
@@ -295,11 +196,11 @@ TEST(McduPerformancePages, PhasesMatchOnlyByTheWholeExactName)
         EXPECT_EQ(Row(sim, 1).substr(10, 4), c.time_label);
         EXPECT_EQ(Style(sim, 0), Styles(char('0' + c.title_style), 24));
         // Before its own phase this page refuses the cost index; from it on it takes it.
-        Guidance(sim).log.clear();
+        Fired().clear();
         EXPECT_EQ(Text(page.OnLineSelect1Left(zvstring("40"))), c.earlier ? "NOT ALLOWED" : "|cleared");
         EXPECT_EQ(Text(page.OnLineSelect1Left(zvstring(kDelete.c_str()))), c.earlier ? "NOT ALLOWED" : "|cleared");
         const std::vector<fired> accepted = {{"SetCostIndex", 40}, {"SetCostIndex", -1}};
-        EXPECT_EQ(Guidance(sim).log, c.earlier ? std::vector<fired>() : accepted);
+        EXPECT_EQ(Fired(), c.earlier ? std::vector<fired>() : accepted);
     }
 }
 
@@ -307,11 +208,7 @@ TEST(McduPerformancePages, PhasesMatchOnlyByTheWholeExactName)
 
 TEST(McduPerformanceClimb, UnlinkedInputsReadTheirDefaultsAndOutputsSwallowEntries)
 {
-    const zvtyped_pointer made =
-        zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring("mcdu_a320_page_performance_climb"));
-    ASSERT_NE(made.object, nullptr);
-    std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
-    auto* page = dynamic_cast<mcdu_a320_page_performance_climb*>(element.get());
+    const auto page = Created<mcdu_a320_page_performance_climb>("mcdu_a320_page_performance_climb");
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(zvtest::Narrow(page->Identifier), "perf_clb");
     EXPECT_EQ(zvtest::Narrow(page->HeaderText), "           CLB          ");
@@ -319,27 +216,16 @@ TEST(McduPerformanceClimb, UnlinkedInputsReadTheirDefaultsAndOutputsSwallowEntri
     EXPECT_FALSE(page->approach_confirm);
     EXPECT_EQ(zvtest::Narrow(page->InputFlightPhaseFMGC.Get()), "");
 
-    int numbers = 0;
-    int outputs = 0;
-    for (zv2propertyinfo* property : page->GetTypeInfo()->properties)
+    const element_links links = Links(*page);
+    for (const auto& [name, value] : links.numbers)
     {
-        const std::string name = zvtest::Narrow(zvstring(property->name));
-        const std::string type = zvtest::Narrow(property->GetTypeName());
-        if (type == "zvgetinput<double>")
-        {
-            ++numbers;
-            const bool minus_one = name == "InputDestinationTime" || name == "InputDestinationEFOB";
-            EXPECT_EQ(static_cast<zvgetinput<float64>*>(property->GetAddress(page))->Get(), minus_one ? -1.0 : 0.0)
-                << name;
-        }
-        else if (type == "zvsetoutput<double>")
-        {
-            ++outputs;
-            EXPECT_TRUE(static_cast<zvsetoutput<float64>*>(property->GetAddress(page))->IsUnconnected()) << name;
-        }
+        const bool minus_one = name == "InputDestinationTime" || name == "InputDestinationEFOB";
+        EXPECT_EQ(value, minus_one ? -1.0 : 0.0) << name;
     }
-    EXPECT_EQ(numbers, 20);
-    EXPECT_EQ(outputs, 5);
+    for (const auto& [name, unconnected] : links.outputs)
+        EXPECT_TRUE(unconnected) << name;
+    EXPECT_EQ(links.numbers.size(), 20u);
+    EXPECT_EQ(links.outputs.size(), 5u);
 
     // Unlinked outputs take accepted entries without complaint; the phase reads as none.
     EXPECT_EQ(Text(page->OnLineSelect1Left(zvstring("35"))), "|cleared");
@@ -369,12 +255,12 @@ TEST(McduPerformanceClimb, ApproachActivationAsksForConfirmationInTheClimb)
     EXPECT_EQ(Text(first), "");
     EXPECT_EQ(first.Action, key_result::ActionNone);
     EXPECT_TRUE(page.approach_confirm);
-    EXPECT_TRUE(Guidance(sim).log.empty());
+    EXPECT_TRUE(Fired().empty());
     page.approach_confirm = false;
     Enter(sim, "12");
     sim.call("mcdu.LineSelect5Left", 0.0);
     EXPECT_EQ(Pad(sim), "12");
-    EXPECT_TRUE(Guidance(sim).log.empty());
+    EXPECT_TRUE(Fired().empty());
     EXPECT_EQ(ShownAfterStep(sim), "perf_clb");
     EXPECT_EQ(Row(sim, 11), " CONFIRM" + Blanks(11) + "NEXT ");
     EXPECT_EQ(Style(sim, 11), Styles('9', 8) + Styles('0', 11) + Styles('1', 5));
@@ -383,7 +269,7 @@ TEST(McduPerformanceClimb, ApproachActivationAsksForConfirmationInTheClimb)
 
     // The second press fires the activation and opens PERF APPR.
     sim.call("mcdu.LineSelect5Left", 0.0);
-    EXPECT_EQ(Guidance(sim).log, (std::vector<fired>{{"ActivateApproachPhase", 1.0}}));
+    EXPECT_EQ(Fired(), (std::vector<fired>{{"ActivateApproachPhase", 1.0}}));
     EXPECT_FALSE(page.approach_confirm);
     EXPECT_EQ(Pad(sim), "12");
     EXPECT_EQ(ShownAfterStep(sim), "perf_appr");
@@ -416,7 +302,7 @@ TEST(McduPerformanceClimb, LeavingThePageDisarmsTheActivationOneUpdateLate)
     EXPECT_EQ(Row(sim, 12).substr(0, 11), "\nAPPR PHASE");
     // Unarmed, the next press arms again instead of firing.
     sim.call("mcdu.LineSelect5Left", 0.0);
-    EXPECT_TRUE(Guidance(sim).log.empty());
+    EXPECT_TRUE(Fired().empty());
 }
 
 TEST(McduPerformanceClimb, RefreshesBeforeTheClimbDisarmTheActivation)
@@ -476,7 +362,7 @@ TEST(McduPerformanceClimb, BeforeTheClimbThePageOffersPreselectionAndThePrevious
     sim.call("mcdu.LineSelect5Left", 0.0);
     EXPECT_EQ(ShownAfterStep(sim), "perf_to");
     EXPECT_EQ(Pad(sim), "5");
-    EXPECT_TRUE(Guidance(sim).log.empty());
+    EXPECT_TRUE(Fired().empty());
 
     // In "PRE" line 1 reads TIME.
     SetPhase(sim, "PRE");
@@ -505,7 +391,7 @@ TEST(McduPerformanceClimb, PreviousPagePromptIsWhatL6DoesOutsideTheClimb)
         }
         sim.call("mcdu.LineSelect5Left", 0.0);
         EXPECT_EQ(ShownAfterStep(sim), "perf_to");
-        EXPECT_TRUE(Guidance(sim).log.empty());
+        EXPECT_TRUE(Fired().empty());
     }
 }
 
@@ -640,15 +526,7 @@ TEST(McduPerformanceClimb, ValuesFollowTheirInputsAtEachRefresh)
 
 TEST(McduPerformanceClimb, KeysAnswerPerPhase)
 {
-    const struct
-    {
-        const char* phase;
-        key_operation key;
-        const char* name;
-        std::string pad;
-        const char* result;
-        std::vector<fired> fires;
-    } cases[] = {
+    const std::vector<key_case> cases = {
         {"CLB", &control_display_page::OnLineSelect1Right, "R2", "12000", "|cleared",
          {{"SetPredictToAltitude", 12000 * 0.3048}}},
         {"TO", &control_display_page::OnLineSelect1Right, "R2", "+500", "|cleared",
@@ -681,15 +559,7 @@ TEST(McduPerformanceClimb, KeysAnswerPerPhase)
     const auto owned = ShowClimb("CLB");
     simtest::simulation& sim = *owned;
     ASSERT_TRUE(sim.loaded()) << sim.log();
-    auto& page = ClimbPage(sim);
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.name) + " in " + c.phase + ": " + c.pad);
-        SetPhase(sim, c.phase);
-        Guidance(sim).log.clear();
-        EXPECT_EQ(Text((page.*c.key)(zvstring(c.pad.c_str()))), c.result);
-        EXPECT_EQ(Guidance(sim).log, c.fires);
-    }
+    ExpectKeys(ClimbPage(sim), cases, [&sim](const key_case& c) { SetPhase(sim, c.phase); });
 }
 
 TEST(McduPerformanceClimb, KeysWithoutAnItemDoNothing)
@@ -715,7 +585,7 @@ TEST(McduPerformanceClimb, KeysWithoutAnItemDoNothing)
             EXPECT_EQ(result.Action, key_result::ActionNone);
         }
     }
-    EXPECT_TRUE(Guidance(sim).log.empty());
+    EXPECT_TRUE(Fired().empty());
 }
 
 TEST(McduPerformanceClimb, KeysThroughTheUnitKeepOrClearTheScratchpad)
@@ -749,7 +619,7 @@ TEST(McduPerformanceClimb, KeysThroughTheUnitKeepOrClearTheScratchpad)
     sim.call("mcdu.ClearText", 0.0);
     sim.call("mcdu.LineSelect1Left", 0.0);
     EXPECT_EQ(Pad(sim), "FORMAT ERROR");
-    EXPECT_EQ(Guidance(sim).log,
+    EXPECT_EQ(Fired(),
               (std::vector<fired>{{"SetPredictToAltitude", 3657.6000000000004}, {"ResetPredictToAltitude", 0.0}}));
     EXPECT_EQ(ShownAfterStep(sim), "perf_clb");
 }

@@ -1,12 +1,9 @@
 // The PERF CRZ and PERF DES pages of the A320 MCDU: their screens in and out of their own phases,
 // the cabin descent rate and the managed descent Mach and speed, and their keys, seen through an
 // A320 unit.
-#include "avionics/flight_management/cdu/mcdu_a320.h"
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_performance_cruise.h"
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_performance_descent.h"
-#include "foundation/zvpropertyinfo.h"
-#include "simulation/zvtest_simulation.h"
-#include "zvtest_support.h"
+#include "flight_management_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,106 +11,39 @@
 #include <string>
 #include <vector>
 
-// What the cruise and descent pages send, recorded in order, and the phase they read.
-class perf_crz_des_guidance : public zvuniverse
-{
-    ZV_DECLARE_TYPE(perf_crz_des_guidance)
-public:
-    static constexpr const char* kEvents[] = {
-        "ActivateApproachPhase", "PreselectAirspeed",      "SetDescentCabinRate", "ResetDescentCabinRate",
-        "SetCostIndex",          "SetPredictToAltitude",   "ResetPredictToAltitude", "SetManagedAirspeed",
-        "SetManagedMachNumber",
-    };
-
-    struct event
-    {
-        std::string name;
-        float64 value;
-        bool operator==(const event&) const = default;
-    };
-
-    template <int N>
-    void Receive(float64 value)
-    {
-        received.push_back({kEvents[N], value});
-    }
-
-    zvstring Phase;
-    std::vector<event> received;
-};
-
+// Named: the suite's sources are compiled together.
 namespace mcdu_perf_crz_des_test
 {
-void RegisterGuidance(zvtypeinfo& type)
-{
-    using g = perf_crz_des_guidance;
-    zvproperties<g>(type)
-        .Variable("Phase", &g::Phase)
-        .Action<&g::Receive<0>>("ActivateApproachPhase")
-        .Action<&g::Receive<1>>("PreselectAirspeed")
-        .Action<&g::Receive<2>>("SetDescentCabinRate")
-        .Action<&g::Receive<3>>("ResetDescentCabinRate")
-        .Action<&g::Receive<4>>("SetCostIndex")
-        .Action<&g::Receive<5>>("SetPredictToAltitude")
-        .Action<&g::Receive<6>>("ResetPredictToAltitude")
-        .Action<&g::Receive<7>>("SetManagedAirspeed")
-        .Action<&g::Receive<8>>("SetManagedMachNumber");
-}
-}  // namespace mcdu_perf_crz_des_test
-
-ZV_REGISTER_TYPE(perf_crz_des_guidance, zvuniverse, mcdu_perf_crz_des_test::RegisterGuidance)
-
-namespace mcdu_perf_crz_des_test
-{
-using event = perf_crz_des_guidance::event;
-using events = std::vector<event>;
-using key_result = control_display_key_result;
-using key = key_result (control_display_page::*)(zvstring);
+using namespace fm_test;
 using cruise = mcdu_a320_page_performance_cruise;
 using descent = mcdu_a320_page_performance_descent;
+using key = key_operation;
 
-const std::string kClear = "\x7f";
 constexpr float64 kKnots = 0.5144444444444445;
 
-std::string Repeat(char c, size_t n) { return std::string(n, c); }
+constexpr auto& Answer = KeyText;
 
-// One description item: a block with "[type][name][value]" lines inside.
-std::string Item(const std::string& type, const std::string& name, const std::vector<std::string>& lines)
-{
-    std::string text = "    <[" + type + "][" + name + "][0]\n";
-    for (const std::string& line : lines)
-        text += "        <[" + line + "]>\n";
-    return text + "    >\n";
-}
-
-// A page linked to the guidance: its phase and, for each event it names, the action of that name.
-std::string LinkedPage(const std::string& type, const std::string& name, const std::vector<std::string>& outputs)
-{
-    std::vector<std::string> lines = {"zvgetinput<zvstring>][InputFlightPhaseFMGC][fg.Phase"};
-    for (const std::string& output : outputs)
-        lines.push_back("zvsetoutput<double>][Event" + output + "][fg." + output);
-    return Item(type, name, lines);
-}
+const char* const kCruiseEvents[] = {"ActivateApproachPhase", "PreselectAirspeed", "SetDescentCabinRate",
+                                     "ResetDescentCabinRate", "SetCostIndex"};
+const char* const kDescentEvents[] = {"ActivateApproachPhase", "SetPredictToAltitude", "ResetPredictToAltitude",
+                                      "SetCostIndex",          "SetManagedAirspeed",   "SetManagedMachNumber"};
 
 // An A320 unit holding the cruise page "crz" and the descent page "des", plain pages standing in
-// for the other PERF pages, and the guidance "fg" in the given phase.
+// for the other PERF pages, and the source "fg" in the given phase.
 class perf_unit
 {
 public:
     explicit perf_unit(const std::string& phase, const char* shown = "perf_crz")
     {
         std::string model =
-            Item("mcdu_a320", "mcdu", {"list_pointer][Pages][crz des plain_perf_to plain_perf_clb plain_perf_appr"}) +
-            Item("perf_crz_des_guidance", "fg", {"string8][Phase][" + phase}) +
-            LinkedPage("mcdu_a320_page_performance_cruise", "crz",
-                       {"ActivateApproachPhase", "PreselectAirspeed", "SetDescentCabinRate", "ResetDescentCabinRate",
-                        "SetCostIndex"}) +
-            LinkedPage("mcdu_a320_page_performance_descent", "des",
-                       {"ActivateApproachPhase", "SetPredictToAltitude", "ResetPredictToAltitude", "SetCostIndex",
-                        "SetManagedAirspeed", "SetManagedMachNumber"});
+            Block("mcdu_a320", "mcdu",
+                  Line("list_pointer", "Pages", "crz des plain_perf_to plain_perf_clb plain_perf_appr")) +
+            Source("fg", phase) + LinkedPage("mcdu_a320_page_performance_cruise", "crz", "fg", kCruiseEvents) +
+            LinkedPage("mcdu_a320_page_performance_descent", "des", "fg", kDescentEvents);
         for (const char* plain : {"perf_to", "perf_clb", "perf_appr"})
-            model += Item("control_display_page", std::string("plain_") + plain,
-                          {std::string("string8][Identifier][") + plain, std::string("string8][HeaderText][") + plain});
+            model += PlainPage(std::string("plain_") + plain, plain);
+        model += Recorders(kCruiseEvents, kDescentEvents);
+        Fired().clear();
         sim = std::make_unique<simtest::simulation>(model);
         // Placing the model sends the unit to PERF TAKE OFF; the page under test is chosen after.
         if (sim->loaded())
@@ -122,72 +52,33 @@ public:
 
     bool loaded() const { return sim->loaded(); }
     std::string log() const { return sim->log(); }
-    mcdu_a320& unit() { return *sim->element<mcdu_a320>("mcdu"); }
+    mcdu_a320& unit() { return Unit(*sim); }
     cruise& crz() { return *sim->element<cruise>("crz"); }
     descent& des() { return *sim->element<descent>("des"); }
-    events& received() { return sim->element<perf_crz_des_guidance>("fg")->received; }
+    events& received() { return Fired(); }
     void phase(const std::string& name) { sim->set_text("fg.Phase", name); }
     void step(int count = 1) { sim->step(count); }
 
-    std::string row(int line) { return sim->text("mcdu.OutputTextLine" + std::to_string(line)); }
-    std::string style(int line) { return sim->text("mcdu.OutputStyleLine" + std::to_string(line)); }
-    std::string pad() { return row(13); }
-    std::string shown() { return zvtest::Narrow(unit().ShownPage()->Identifier); }
+    std::string row(int line) { return Row(*sim, line); }
+    std::string style(int line) { return Style(*sim, line); }
+    std::string pad() { return Pad(*sim); }
+    std::string shown() { return Shown(*sim); }
 
     // Types the text into an emptied scratchpad and presses the unit's key.
     void press(const std::string& action, const std::string& text)
     {
-        sim->call("mcdu.ClearText", 0.0);
-        unit().scratchpad.Message = zvstring();
-        for (const char c : text)
-            sim->call("mcdu.AppendKey", float64(uint8(c)));
-        sim->call("mcdu." + action, 0.0);
+        Enter(*sim, text);
+        Press(*sim, action);
     }
 
     std::unique_ptr<simtest::simulation> sim;
 };
 
-// A key result as "message|cleared|open page".
-std::string Answer(const key_result& result)
-{
-    std::string text = zvtest::Narrow(key_result::MessageText(result.Message));
-    if (result.ClearScratchpad)
-        text += "|cleared";
-    if (!result.NextPageIdentifier.IsEmpty())
-        text += "|open " + zvtest::Narrow(result.NextPageIdentifier);
-    return text;
-}
-
-struct key_case
-{
-    const char* phase;
-    key operation;
-    const char* name;
-    std::string pad;
-    const char* answer;
-    events fires;
-};
-
 // Presses each key straight on the page, in its phase, and compares answer and events.
 void PressEach(perf_unit& unit, control_display_page& page, const std::vector<key_case>& cases)
 {
-    for (const key_case& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.name) + " in [" + c.phase + "]: " + c.pad);
-        unit.phase(c.phase);
-        unit.received().clear();
-        EXPECT_EQ(Answer((page.*c.operation)(zvstring(c.pad.c_str()))), c.answer);
-        EXPECT_EQ(unit.received(), c.fires);
-    }
+    ExpectKeys(page, cases, [&unit](const key_case& c) { unit.phase(c.phase); });
 }
-
-constexpr key L2 = &control_display_page::OnLineSelect1Left;
-constexpr key L3 = &control_display_page::OnLineSelect2Left;
-constexpr key L4 = &control_display_page::OnLineSelect3Left;
-constexpr key L6 = &control_display_page::OnLineSelect5Left;
-constexpr key R2 = &control_display_page::OnLineSelect1Right;
-constexpr key R5 = &control_display_page::OnLineSelect4Right;
-constexpr key R6 = &control_display_page::OnLineSelect5Right;
 
 // ---- both pages ----
 
@@ -198,8 +89,8 @@ TEST(McduPerformanceCruiseDescent, ConstructedPagesReadTheirDefaults)
         const char* type;
         const char* identifier;
         const char* header;
-        int numbers;
-        int outputs;
+        size_t numbers;
+        size_t outputs;
     } cases[] = {
         {"mcdu_a320_page_performance_cruise", "perf_crz", "           CRZ          ", 17, 5},
         {"mcdu_a320_page_performance_descent", "perf_des", "           DES          ", 18, 6},
@@ -207,39 +98,26 @@ TEST(McduPerformanceCruiseDescent, ConstructedPagesReadTheirDefaults)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.type);
-        const zvtyped_pointer made = zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring(c.type));
-        ASSERT_NE(made.object, nullptr);
-        std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
-        auto* page = dynamic_cast<mcdu_a320_performance_enroute_page*>(element.get());
+        const auto page = Created<mcdu_a320_performance_enroute_page>(c.type);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(zvtest::Narrow(page->Identifier), c.identifier);
         EXPECT_EQ(zvtest::Narrow(page->HeaderText), c.header);
         EXPECT_FALSE(page->approach_confirm);
         EXPECT_EQ(zvtest::Narrow(page->act_mode_text.Value), "");
-        int numbers = 0;
-        int outputs = 0;
-        for (zv2propertyinfo* property : page->GetTypeInfo()->properties)
+        const element_links links = Links(*page);
+        for (const auto& [name, value] : links.numbers)
         {
-            const std::string name = zvtest::Narrow(zvstring(property->name));
-            const std::string type = zvtest::Narrow(property->GetTypeName());
-            if (type == "zvgetinput<double>")
-            {
-                ++numbers;
-                float64 expected = 0.0;
-                if (name == "InputDestinationTime" || name == "InputDestinationEFOB")
-                    expected = -1.0;
-                else if (name == "InputDescentCabinRate")
-                    expected = -1.778;
-                EXPECT_EQ(static_cast<zvgetinput<float64>*>(property->GetAddress(page))->Get(), expected) << name;
-            }
-            else if (type == "zvsetoutput<double>")
-            {
-                ++outputs;
-                EXPECT_TRUE(static_cast<zvsetoutput<float64>*>(property->GetAddress(page))->IsUnconnected()) << name;
-            }
+            float64 expected = 0.0;
+            if (name == "InputDestinationTime" || name == "InputDestinationEFOB")
+                expected = -1.0;
+            else if (name == "InputDescentCabinRate")
+                expected = -1.778;
+            EXPECT_EQ(value, expected) << name;
         }
-        EXPECT_EQ(numbers, c.numbers);
-        EXPECT_EQ(outputs, c.outputs);
+        for (const auto& [name, unconnected] : links.outputs)
+            EXPECT_TRUE(unconnected) << name;
+        EXPECT_EQ(links.numbers.size(), c.numbers);
+        EXPECT_EQ(links.outputs.size(), c.outputs);
         // Unlinked: the phase names none, and the outputs swallow what is accepted.
         EXPECT_TRUE(page->HasChanged());
         EXPECT_EQ(zvtest::Narrow(page->act_mode_text.Value), "SELECTED");

@@ -1,12 +1,8 @@
 // The PERF TAKE OFF page of the A320 MCDU on a unit in a loaded model: its screen before and after
 // take-off, its values as the inputs report them, and its keys with the events they fire, recorded
 // in order by one element per event.
-#include "avionics/cockpit/instrument_descriptions.h"
-#include "avionics/flight_management/cdu/mcdu_a320.h"
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_performance_takeoff.h"
-#include "foundation/zvpropertyinfo.h"
-#include "simulation/zvtest_simulation.h"
-#include "zvtest_support.h"
+#include "flight_management_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -16,55 +12,14 @@
 #include <utility>
 #include <vector>
 
-// The phase and runway texts the page reads.
-class perf_to_test_source : public zvuniverse
-{
-    ZV_DECLARE_TYPE(perf_to_test_source)
-public:
-    zvstring Phase;
-    zvstring Runway;
-};
-
-// Takes one event; the element's name goes into the shared log with the value.
-class perf_to_test_event : public zvuniverse
-{
-    ZV_DECLARE_TYPE(perf_to_test_event)
-public:
-    void Take(float64 value) { Taken().emplace_back(zvtest::Narrow(Name), value); }
-    static std::vector<std::pair<std::string, float64>>& Taken()
-    {
-        static std::vector<std::pair<std::string, float64>> taken;
-        return taken;
-    }
-};
-
 namespace perf_to_test
 {
-void RegisterSource(zvtypeinfo& type)
-{
-    zvproperties<perf_to_test_source>(type)
-        .Variable("Phase", &perf_to_test_source::Phase)
-        .Variable("Runway", &perf_to_test_source::Runway);
-}
-
-void RegisterEvent(zvtypeinfo& type) { zvproperties<perf_to_test_event>(type).Action<&perf_to_test_event::Take>("Take"); }
-}  // namespace perf_to_test
-
-ZV_REGISTER_TYPE(perf_to_test_source, zvuniverse, perf_to_test::RegisterSource)
-ZV_REGISTER_TYPE(perf_to_test_event, zvuniverse, perf_to_test::RegisterEvent)
-
-namespace perf_to_test
-{
-using instrument_text::Block;
-using instrument_text::Line;
+using namespace fm_test;
 using page_type = mcdu_a320_page_performance_takeoff;
-using key_result = control_display_key_result;
-using key_operation = key_result (control_display_page::*)(zvstring);
-using events = std::vector<std::pair<std::string, float64>>;
 
 constexpr float64 kKnots = 0.5144444444444445;
 constexpr float64 kFeet = 0.3048;
-const std::string kDelete = "\x7f";
+const std::string& kDelete = kClear;
 const std::string kBoxes = "\x05\x05\x05";
 
 // The events without their "Event" prefix: the names of their recorders.
@@ -90,35 +45,25 @@ const char* const kEvents[] = {
     "ResetEngineOutAccelerationAltitude",
 };
 
-std::string Blanks(size_t n) { return std::string(n, ' '); }
-std::string Styles(char style, size_t n) { return std::string(n, style); }
+constexpr auto& Styles = Repeat;
+constexpr auto& Text = KeyText;
 
 // A unit with the page and a plain PERF CLB page; the page reads its phase and runway from "fg"
 // and, when linked, fires into the recorders. Placement shows the page.
 std::string Model(const std::string& extra = "", bool linked = true)
 {
-    std::string body = Line("zvgetinput<zvstring>", "InputFlightPhaseFMGC", "fg.Phase") +
-                       Line("zvgetinput<zvstring>", "InputRunwayIdentifier", "fg.Runway") + extra;
-    std::string recorders;
-    for (const char* event : kEvents)
-    {
-        if (!linked)
-            break;
-        body += Line("zvsetoutput<double>", std::string("Event") + event, std::string(event) + ".Take");
-        recorders += Block("perf_to_test_event", event);
-    }
-    return Block("mcdu_a320", "mcdu", Line("list_pointer", "Pages", "page page_perf_clb")) +
-           Block("perf_to_test_source", "fg", Line("string8", "Phase", "PRE")) +
-           Block("mcdu_a320_page_performance_takeoff", "page", body) +
-           Block("control_display_page", "page_perf_clb",
-                 Line("string8", "Identifier", "perf_clb") + Line("string8", "HeaderText", "perf_clb")) +
-           recorders;
+    return Block("mcdu_a320", "mcdu", Line("list_pointer", "Pages", "page page_perf_clb")) + Source("fg", "PRE") +
+           Block("mcdu_a320_page_performance_takeoff", "page",
+                 Line("zvgetinput<zvstring>", "InputFlightPhaseFMGC", "fg.Phase") +
+                     Line("zvgetinput<zvstring>", "InputRunwayIdentifier", "fg.Runway") + extra +
+                     (linked ? EventLinks(kEvents) : "")) +
+           PlainPage("page_perf_clb", "perf_clb") + (linked ? Recorders(kEvents) : "");
 }
 
 std::unique_ptr<simtest::simulation> Show(const std::string& phase, const std::string& extra = "",
                                           bool linked = true)
 {
-    perf_to_test_event::Taken().clear();
+    Fired().clear();
     auto sim = std::make_unique<simtest::simulation>(Model(extra, linked));
     if (sim->loaded())
     {
@@ -128,99 +73,52 @@ std::unique_ptr<simtest::simulation> Show(const std::string& phase, const std::s
     return sim;
 }
 
-mcdu_a320& Unit(simtest::simulation& sim) { return *sim.element<mcdu_a320>("mcdu"); }
 page_type& Page(simtest::simulation& sim) { return *sim.element<page_type>("page"); }
-const events& Fired() { return perf_to_test_event::Taken(); }
-
-std::string Row(simtest::simulation& sim, int row) { return sim.text("mcdu.OutputTextLine" + std::to_string(row)); }
-std::string Style(simtest::simulation& sim, int row)
-{
-    return sim.text("mcdu.OutputStyleLine" + std::to_string(row));
-}
-std::string Pad(simtest::simulation& sim) { return sim.text("mcdu.OutputTextLine13"); }
-
-// Empties the scratchpad and any message, then types the text.
-void Enter(simtest::simulation& sim, const std::string& keys)
-{
-    sim.call("mcdu.ClearText", 0.0);
-    Unit(sim).scratchpad.Message = zvstring();
-    for (const char key : keys)
-        sim.call("mcdu.AppendKey", float64(uint8(key)));
-}
-
-std::string Text(const key_result& result)
-{
-    std::string text = zvtest::Narrow(key_result::MessageText(result.Message));
-    if (result.ClearScratchpad)
-        text += "|cleared";
-    if (result.Action == key_result::ActionFillScratchpad)
-        text += "|fill " + zvtest::Narrow(result.Text);
-    if (!result.NextPageIdentifier.IsEmpty())
-        text += "|open " + zvtest::Narrow(result.NextPageIdentifier);
-    return text;
-}
 
 struct key_case
 {
     key_operation key;
     const char* name;
     std::string pad;
-    const char* result;
+    const char* answer;
     events fires;
 };
 
 void ExpectKeys(simtest::simulation& sim, const std::vector<key_case>& cases)
 {
-    for (const key_case& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.name) + ": " + c.pad);
-        perf_to_test_event::Taken().clear();
-        EXPECT_EQ(Text((Page(sim).*c.key)(zvstring(c.pad.c_str()))), c.result);
-        EXPECT_EQ(Fired(), c.fires);
-    }
+    fm_test::ExpectKeys(Page(sim), cases, [](const key_case&) {});
 }
 
+// The rows from the top, as text and style.
 void ExpectRows(simtest::simulation& sim, const std::vector<std::pair<std::string, std::string>>& rows)
 {
-    for (size_t row = 0; row < rows.size(); ++row)
-    {
-        SCOPED_TRACE(row);
-        EXPECT_EQ(Row(sim, int(row)), rows[row].first);
-        EXPECT_EQ(Style(sim, int(row)), rows[row].second);
-    }
+    std::vector<screen_row> numbered;
+    for (const auto& [text, style] : rows)
+        numbered.push_back({int(numbered.size()), text, style});
+    fm_test::ExpectRows(sim, numbered);
 }
 
 TEST(McduPerformanceTakeoff, CreatedByNameWithItsDefaultsAndRanges)
 {
-    const zvtyped_pointer made =
-        zvuniverse::StaticTypeInfo()->CreateObjectByName(zvstring("mcdu_a320_page_performance_takeoff"));
-    ASSERT_NE(made.object, nullptr);
-    std::unique_ptr<zvuniverse> element(static_cast<zvuniverse*>(made.object));
-    auto* page = dynamic_cast<page_type*>(element.get());
+    const auto page = Created<page_type>("mcdu_a320_page_performance_takeoff");
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(zvtest::Narrow(page->Identifier), "perf_to");
     EXPECT_EQ(zvtest::Narrow(page->HeaderText), "    TAKE OFF");
     EXPECT_EQ(page->HeaderStyle, 0);
 
-    std::vector<std::pair<std::string, float64>> numbers;
+    const element_links links = Links(*page);
+    const std::vector<std::pair<std::string, float64>>& numbers = links.numbers;
     std::vector<std::string> texts;
-    std::vector<std::string> outputs;
-    for (zv2propertyinfo* property : page->GetTypeInfo()->properties)
+    for (const auto& [name, text] : links.texts)
     {
-        const std::string name = zvtest::Narrow(zvstring(property->name));
-        const std::string type = zvtest::Narrow(property->GetTypeName());
-        if (type == "zvgetinput<double>")
-            numbers.emplace_back(name, static_cast<zvgetinput<float64>*>(property->GetAddress(page))->Get());
-        else if (type == "zvgetinput<zvstring>")
-        {
-            texts.push_back(name);
-            EXPECT_EQ(zvtest::Narrow(static_cast<zvgetinput<zvstring>*>(property->GetAddress(page))->Get()), "");
-        }
-        else if (type == "zvsetoutput<double>")
-        {
-            outputs.push_back(name.substr(5));
-            EXPECT_TRUE(static_cast<zvsetoutput<float64>*>(property->GetAddress(page))->IsUnconnected()) << name;
-        }
+        texts.push_back(name);
+        EXPECT_EQ(text, "");
+    }
+    std::vector<std::string> outputs;
+    for (const auto& [name, unconnected] : links.outputs)
+    {
+        outputs.push_back(name.substr(5));
+        EXPECT_TRUE(unconnected) << name;
     }
     const std::vector<std::pair<std::string, float64>> expected_numbers = {
         {"InputV1", 0},
@@ -576,6 +474,7 @@ TEST(McduPerformanceTakeoff, KeysThroughTheUnit)
     Enter(sim, "45");
     sim.call("mcdu.LineSelect3Right", 0.0);
     EXPECT_EQ(Pad(sim), "");
+    ASSERT_FALSE(Fired().empty());
     EXPECT_EQ(Fired().back(), (std::pair<std::string, float64>{"SetFlexibleTemperature", 318.15}));
 
     // L6 under the UPLINK prompt does nothing.

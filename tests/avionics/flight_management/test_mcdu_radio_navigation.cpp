@@ -1,11 +1,9 @@
 // The A320 MCDU's RADIO NAV page with its DUPLICATE NAVAIDS and NEW NAVAID overlays, on a unit in a
 // loaded model: the receivers' state comes from a test element, the events go to recorders, and
 // identifiers are looked up in a navigation object the test fills.
-#include "avionics/cockpit/instrument_descriptions.h"
 #include "avionics/cockpit/radio_navaids.h"
-#include "avionics/flight_management/cdu/mcdu_a320.h"
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_radio_navigation.h"
-#include "zvtest_support.h"
+#include "flight_management_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +23,6 @@ public:
     float64 VOR1AutoTuned = 0, VOR2AutoTuned = 0, ILSAutoTuned = 0, ADF1AutoTuned = 0, ADF2AutoTuned = 0;
     float64 VOR1Course = -1, VOR2Course = -1, ILSCourse = -1;
     float64 VOR1CourseSet = 0, VOR2CourseSet = 0, ILSCourseSet = 0;
-};
-
-// Writes every value it is given, under its own name, into one log.
-class radnav_test_recorder : public zvuniverse
-{
-    ZV_DECLARE_TYPE(radnav_test_recorder)
-public:
-    void Fire(float64 value) { Log().emplace_back(zvtest::Narrow(Name), value); }
-    static std::vector<std::pair<std::string, float64>>& Log()
-    {
-        static std::vector<std::pair<std::string, float64>> log;
-        return log;
-    }
 };
 
 namespace
@@ -68,19 +53,15 @@ void RegisterReceivers(zvtypeinfo& type)
         .Variable("VOR2CourseSet", &rx::VOR2CourseSet)
         .Variable("ILSCourseSet", &rx::ILSCourseSet);
 }
-
-void RegisterRecorder(zvtypeinfo& type)
-{
-    zvproperties<radnav_test_recorder>(type).Action<&radnav_test_recorder::Fire>("Fire");
-}
 }  // namespace
 
 ZV_REGISTER_TYPE(radnav_test_receivers, zvuniverse, RegisterReceivers)
-ZV_REGISTER_TYPE(radnav_test_recorder, zvuniverse, RegisterRecorder)
 
 namespace radnav_test
 {
-using events = std::vector<std::pair<std::string, float64>>;
+using fm_test::events;
+using fm_test::Padded;
+using fm_test::Repeat;
 using page = mcdu_a320_page_radio_navigation;
 
 constexpr float64 R = radio_test::R;
@@ -125,20 +106,12 @@ std::string Description(bool linked)
             const bool text = std::string(input[0]).find("Identifier") != std::string::npos;
             body += Line(text ? "zvgetinput<zvstring>" : "zvgetinput<double>", input[0], std::string("rx.") + input[1]);
         }
-        for (const char* event : kEvents)
-        {
-            body += Line("zvsetoutput<double>", std::string("Event") + event, std::string(event) + ".Fire");
-            others += Block("radnav_test_recorder", event);
-        }
-        others += Block("radnav_test_receivers", "rx");
+        body += fm_test::EventLinks(kEvents);
+        others += fm_test::Recorders(kEvents) + Block("radnav_test_receivers", "rx");
     }
     return Block("mcdu_a320", "mcdu", Line("list_pointer", "Pages", "radnav")) +
            Block("mcdu_a320_page_radio_navigation", "radnav", body) + others;
 }
-
-std::string Padded(const std::string& text) { return text + std::string(24 - text.size(), ' '); }
-
-std::string Repeat(char c, size_t n) { return std::string(n, c); }
 
 // A place on the equator east of the aircraft whose straight-line distance is the given one.
 zvvector2d EastOfOrigin(float64 metres)
@@ -160,14 +133,23 @@ zvnav_ndb Ndb(uint64 uid, const char* identifier, float64 frequency, const zvvec
     return ndb;
 }
 
-class RadioNavigationPage : public radio_test::navaid_world
+// A frequency, identifier or course typed at a key: the message and the events that follow.
+struct entry_case
+{
+    const char* key;
+    const char* text;
+    const char* message;
+    events fired;
+};
+
+class RadioNavigationPage : public radio_test::navaid_world, public fm_test::mcdu_screen
 {
 protected:
     void SetUp() override
     {
         navaid_world::SetUp();
         navigation->map_position = radio_test::kOrigin;
-        radnav_test_recorder::Log().clear();
+        fm_test::Fired().clear();
     }
 
     void LoadPage(bool linked = true, bool with_navigation = true)
@@ -179,29 +161,21 @@ protected:
             sim = std::make_unique<simtest::simulation>(Description(linked));
             ASSERT_TRUE(sim->loaded()) << sim->log();
         }
+        Use(sim.get());
         sim->step();
     }
 
-    mcdu_a320& Unit() { return *sim->element<mcdu_a320>("mcdu"); }
     page& Page() { return *sim->element<page>("radnav"); }
 
-    // Types the text into an empty scratchpad and presses the key ("LineSelect0Left" ...).
-    void Enter(const std::string& text, const std::string& key)
-    {
-        Unit().scratchpad.Text = zvstring();
-        Unit().scratchpad.Message = zvstring();
-        for (const char c : text)
-            sim->call("mcdu.AppendKey", float64(uint8(c)));
-        sim->call("mcdu." + key, 0.0);
-    }
-    void Clear(const std::string& key) { Enter("\x7f", key); }
-
-    std::string Row(int row) { return sim->text("mcdu.OutputTextLine" + std::to_string(row)); }
-    std::string Style(int row) { return sim->text("mcdu.OutputStyleLine" + std::to_string(row)); }
-    std::string Message() { return zvtest::Narrow(Unit().scratchpad.Message); }
-    std::string Typed() { return zvtest::Narrow(Unit().scratchpad.Text); }
     // Takes what the recorders got so far.
-    events Fired() { return std::exchange(radnav_test_recorder::Log(), {}); }
+    events Fired() { return std::exchange(fm_test::Fired(), {}); }
+    // Enters the case's text at its key and compares the message and the events.
+    void ExpectEntry(const entry_case& c)
+    {
+        Enter(c.text, c.key);
+        EXPECT_EQ(Message(), c.message);
+        EXPECT_EQ(Fired(), c.fired);
+    }
     const control_display_page* Overlay() { return Page().OverlayPage; }
 };
 
@@ -229,12 +203,7 @@ TEST_F(RadioNavigationPage, UnlinkedInputsReadTheirDefaults)
 TEST_F(RadioNavigationPage, UnlinkedPageShowsLabelsAndEntryBrackets)
 {
     LoadPage(false);
-    const struct
-    {
-        int row;
-        std::string text;
-        std::string style;
-    } rows[] = {
+    ExpectRows({
         {0, "        RADIO NAV       ", Repeat('0', 24)},
         {1, "VOR1/FREQ      FREQ/VOR2", Repeat('1', 24)},
         {2, "[  ]/[  . ]  [  . ]/[  ]", Repeat('3', 11) + "00" + Repeat('3', 11)},
@@ -248,13 +217,7 @@ TEST_F(RadioNavigationPage, UnlinkedPageShowsLabelsAndEntryBrackets)
         {10, "[  ]/[   .]  [   .]/[  ]", Repeat('3', 11) + "00" + Repeat('3', 11)},
         {11, Repeat(' ', 24), Repeat('0', 24)},
         {12, Repeat(' ', 24), Repeat('0', 24)},
-    };
-    for (const auto& r : rows)
-    {
-        SCOPED_TRACE(r.row);
-        EXPECT_EQ(Row(r.row), r.text);
-        EXPECT_EQ(Style(r.row), r.style);
-    }
+    });
     EXPECT_EQ(Row(13), "");
 }
 
@@ -263,13 +226,7 @@ TEST_F(RadioNavigationPage, UnlinkedPageShowsLabelsAndEntryBrackets)
 TEST_F(RadioNavigationPage, FrequencyEntriesFireInHertzOrAreRefused)
 {
     LoadPage();
-    const struct
-    {
-        const char* key;
-        const char* text;
-        const char* message;
-        events fired;
-    } cases[] = {
+    const entry_case cases[] = {
         {"LineSelect0Left", "115.7", "", {{"SetVOR1Frequency", 115700000.0}}},
         {"LineSelect0Left", "115", "FORMAT ERROR", {}},
         {"LineSelect0Left", "", "FORMAT ERROR", {}},
@@ -288,9 +245,7 @@ TEST_F(RadioNavigationPage, FrequencyEntriesFireInHertzOrAreRefused)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.key) + " " + c.text);
-        Enter(c.text, c.key);
-        EXPECT_EQ(Message(), c.message);
-        EXPECT_EQ(Fired(), c.fired);
+        ExpectEntry(c);
         // Refused entries stay for correction; accepted ones are gone.
         EXPECT_EQ(Typed(), c.fired.empty() ? c.text : "");
         EXPECT_EQ(Overlay(), nullptr);
@@ -622,13 +577,7 @@ TEST_F(RadioNavigationPage, ActivationRemovesALeftOverOverlay)
 TEST_F(RadioNavigationPage, CourseEntriesFireMathAngles)
 {
     LoadPage();
-    const struct
-    {
-        const char* key;
-        const char* text;
-        const char* message;
-        events fired;
-    } cases[] = {
+    const entry_case cases[] = {
         {"LineSelect1Left", "90", "", {{"SetVOR1Course", 4.371139006309477e-08}}},
         {"LineSelect1Left", "360", "", {{"SetVOR1Course", 1.5707963705062866}}},
         {"LineSelect1Left", "450", "", {{"SetVOR1Course", 4.371139006309477e-08}}},
@@ -643,9 +592,7 @@ TEST_F(RadioNavigationPage, CourseEntriesFireMathAngles)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.key) + " " + c.text);
-        Enter(c.text, c.key);
-        EXPECT_EQ(Message(), c.message);
-        EXPECT_EQ(Fired(), c.fired);
+        ExpectEntry(c);
     }
 }
 

@@ -4,6 +4,7 @@
 // negative cursor.
 #include "avionics/flight_management/computers/radio_management_unit.h"
 #include "simulation/element_type_rows.h"
+#include "simulation/modelmanager/zvmodelmanager.h"
 #include "simulation/systems/control_message_record.h"
 #include "simulation/zvtest_simulation.h"
 #include "zvtest_support.h"
