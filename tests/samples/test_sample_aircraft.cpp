@@ -5,7 +5,9 @@
 #include "converter/convert_settings.h"
 #include "converter/convert_test_support.h"
 #include "foundation/zv2file.h"
+#include "paint/display_textblock.h"
 #include "paint/graphics.h"
+#include "paint/zvgraphics_animation.h"
 #include "samples/sample_aircraft.h"
 #include "scene_data/zvimage.h"
 #include "scene_data/zvxglscene.h"
@@ -262,6 +264,26 @@ TEST(SampleAircraft, DescriptionsAndSettingsLoadWithEveryLinkResolved)
         for (graphics* object : model.GraphicObjects)
             for (const zvxglgeometry* geometry : object->GeometryList)
                 EXPECT_NE(geometry, nullptr) << Narrow(object->Name);
+        // The airliner's MCDU screen: a text block reading the unit's 28 published rows, drawn into the
+        // texture its animation replaces.
+        int text_blocks = 0;
+        for (graphics* object : model.GraphicObjects)
+            if (auto* block = dynamic_cast<display_textblock*>(object))
+            {
+                ++text_blocks;
+                for (int32 i = 0; i < 14; ++i)
+                {
+                    EXPECT_FALSE(block->InputTextLine[i].IsUnconnected()) << i;
+                    EXPECT_FALSE(block->InputStyleLine[i].IsUnconnected()) << i;
+                }
+                EXPECT_EQ(block->Styles.count, 13);
+            }
+            else if (auto* animation = dynamic_cast<zvgraphics_animation*>(object))
+            {
+                EXPECT_EQ(Narrow(animation->TextureName), "mcdu");
+                EXPECT_EQ(animation->RenderList.count, 1);
+            }
+        EXPECT_EQ(text_blocks, name == "airliner" ? 1 : 0);
 
         zvslist<uint8> bytes;
         EXPECT_TRUE(

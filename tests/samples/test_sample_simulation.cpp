@@ -5,6 +5,7 @@
 #include "avionics/cockpit/zvcontrol.h"
 #include "avionics/cockpit/zvsound.h"
 #include "foundation/zvvector3.h"
+#include "paint/display_textblock.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/engines/rotor.h"
 #include "simulation/engines/station_turbofan.h"
@@ -318,7 +319,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"turbo_station_inlet", 1}, {"turbo_compressor", 1}, {"turbo_station", 3}, {"turbo_burner", 1},
          {"turbo_turbine", 1}, {"turbo_nozzle", 1}, {"turbo_engine", 1}, {"fuel_control_unit", 1},
          {"product", 1}, {"wheel", 3}, {"zvd_monitoring", 2}, {"fuel_leak", 1}, {"aerowing", 4}, {"airfoil", 1},
-         {"output_text", 1}, {"sound_file", 1}, {"sound_radio", 1}, {"input_detent_lever", 1},
+         {"sound_file", 1}, {"sound_radio", 1}, {"input_detent_lever", 1},
          {"adjustable_mapping", 1}, {"gated_lever", 1}, {"input_lever2", 2}, {"aerofuselage", 1}, {"airbrake", 1},
          {"input_active", 1}, {"input_orientation", 1}, {"input_position", 1}, {"input_pair", 2},
          {"nav_receiver", 2}, {"autotuning", 1}, {"radar_altimeter", 1}, {"terrain_warning", 1}, {"soundinput", 3},
@@ -326,10 +327,28 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"a320_flap_selector", 1}, {"servoclassic", 1}, {"clamp_cyclic", 1}, {"servocyclic", 1},
          {"pressure_setting", 1}, {"turbofan", 2}, {"altitude_alerter", 1}, {"auto_spoiler", 1},
          {"maximum", 2}, {"auto_brake", 1}, {"yaw_damper", 1}, {"flight_augmentation_computer", 1},
-         {"fly_by_wire_a320", 1}, {"sum", 3}, {"linear", 4}, {"delay_clamped", 1}, {"countdown", 1},
-         {"event_timeout", 1}, {"pi_controller", 1}, {"autopilot_advanced", 1}, {"control_box", 11},
+         {"fly_by_wire_a320", 1}, {"sum", 3}, {"linear", 6}, {"delay_clamped", 1}, {"countdown", 1},
+         {"event_timeout", 1}, {"pi_controller", 1}, {"autopilot_advanced", 1}, {"control_box", 80},
          {"control_cylinder", 4}, {"mode_annunciator_a320", 1}, {"pitot_tube", 1}, {"altimeter", 1},
-         {"airspeed_indicator", 1}, {"heading_indicator", 1}},
+         {"airspeed_indicator", 1}, {"heading_indicator", 1},
+         // the flight management: the unit with its 25 pages, its keys and published rows, the
+         // computer, the route guidance, the radios with their management panel, the PFD menu and
+         // the total-temperature probe the air data computer reads
+         {"mcdu_a320", 1}, {"flight_management_system", 1}, {"gps_nav", 1}, {"radio", 2},
+         {"radio_management_unit", 1}, {"radio_management_page", 1}, {"ifis_proline21_pfd", 1},
+         {"temperature_sensor", 1}, {"input_event", 29}, {"output_text", 29},
+         {"mcdu_a320_page_menu", 1}, {"mcdu_a320_page_init", 1}, {"mcdu_a320_page_secondary_init", 1},
+         {"mcdu_a320_page_init_fuel_prediction", 1}, {"mcdu_a320_page_fuel_prediction", 1},
+         {"mcdu_a320_page_progress", 1}, {"mcdu_a320_page_radio_navigation", 1},
+         {"mcdu_a320_page_data_index", 1}, {"mcdu_a320_page_secondary_index", 1},
+         {"mcdu_a320_page_performance_takeoff", 1}, {"mcdu_a320_page_performance_climb", 1},
+         {"mcdu_a320_page_performance_cruise", 1}, {"mcdu_a320_page_performance_descent", 1},
+         {"mcdu_a320_page_performance_approach", 1}, {"mcdu_a320_page_performance_goaround", 1},
+         {"mcdu_a320_page_flight_plan", 1}, {"mcdu_a320_page_secondary_flight_plan", 1},
+         {"mcdu_a320_page_direct_to", 1}, {"control_display_page_douplicate_navaids", 1},
+         {"control_display_page_new_navaid", 1}, {"mcdu_a320_page_data_status", 1},
+         {"mcdu_a320_page_atc_menu", 1}, {"mcdu_a320_page_closest_airports", 1},
+         {"mcdu_a320_page_gps_monitor", 1}, {"mcdu_a320_page_irs_init", 1}},
     };
     for (int k = 0; k < 3; ++k)
     {
@@ -354,7 +373,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     const std::set<std::string> fixture_only = {"clutch", "control_display_page", "control_display_unit", "engine",
                                                 "netto_variometer", "turbo_component", "governor2", "enginebasic",
                                                 "engineturbine", "driveshaft", "gear", "gear2", "governor",
-                                                "bladeforce", "paddleforce", "gps_nav", "turbine", "rocketengine", "jet_engine", "turbojet",
+                                                "bladeforce", "paddleforce", "turbine", "rocketengine", "jet_engine", "turbojet",
                                                 "sound_object", "mixheli", "mixvtail", "mixbutterfly", "multicopter", "turbo_core",
                                                 "turboshaft_two_spool", "sail",
                                                 // a fighter's flight control computer: no sample is a fighter
@@ -375,26 +394,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
                                                 "mode_annunciator_q400"};
     // Types the samples will carry once the elements they serve exist: a vector output for
     // output_vec3 to publish.
-    // The airliner's flight management unit comes with its pages, computers, radio receiver, radio
-    // management panel and PFD menu controller.
-    const std::set<std::string> awaiting = {"output_vec3", "mcdu_a320", "flight_management_system",
-                                            "mcdu_a320_page_performance_takeoff",
-                                            "mcdu_a320_page_performance_climb", "mcdu_a320_page_performance_approach",
-                                            "mcdu_a320_page_performance_goaround", "mcdu_a320_page_performance_cruise",
-                                            "mcdu_a320_page_performance_descent", "mcdu_a320_page_radio_navigation",
-                                            "mcdu_a320_page_flight_plan", "mcdu_a320_page_secondary_flight_plan",
-                                            "mcdu_a320_page_direct_to",
-                                            "mcdu_a320_page_init", "mcdu_a320_page_secondary_init",
-                                            "mcdu_a320_page_init_fuel_prediction", "mcdu_a320_page_fuel_prediction",
-                                            "control_display_page_douplicate_navaids",
-                                            "control_display_page_new_navaid", "radio", "radio_management_unit",
-                                            "radio_management_page", "ifis_proline21_pfd",
-                                            "mcdu_a320_page_closest_airports",
-                                            "mcdu_a320_page_progress", "mcdu_a320_page_gps_monitor",
-                                            "mcdu_a320_page_irs_init",
-                                            "mcdu_a320_page_data_index", "mcdu_a320_page_secondary_index",
-                                            "mcdu_a320_page_data_status", "mcdu_a320_page_menu",
-                                            "mcdu_a320_page_atc_menu"};
+    const std::set<std::string> awaiting = {"output_vec3"};
     std::set<std::string> registered;
     for (const zvtypeinfo* base :
          {zvuniverse::StaticTypeInfo(), zvcontrol::StaticTypeInfo(), zvsound::StaticTypeInfo()})
@@ -409,6 +409,33 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     for (const std::set<std::string>* list : {&fixture_only, &awaiting})
         for (const std::string& type : *list)
             EXPECT_EQ(registered.count(type), 1u) << type << " is not a registered element type";
+}
+
+// The airliner's MCDU rows reach its screen: each row published by an output block, taken by a
+// graphics input and read by the text block that the MCDU texture's animation draws.
+TEST(SampleSimulation, AirlinerMcduRowsReachTheTextBlockOfItsScreen)
+{
+    const std::unique_ptr<simtest::simulation> sim = Load("airliner", 1.0);
+    ASSERT_TRUE(sim->loaded()) << sim->log();
+    display_textblock* block = nullptr;
+    for (graphics* object : sim->model().GraphicObjects)
+        if (auto* found = dynamic_cast<display_textblock*>(object))
+            block = found;
+    ASSERT_NE(block, nullptr);
+    for (const char* page : {"Menu", "Data"})
+    {
+        sim->call(std::string("mcdu.") + page, 0.0);
+        sim->step(2);
+        block->RefreshLines();
+        for (int32 i = 0; i < 14; ++i)
+        {
+            EXPECT_EQ(zvtest::Narrow(block->text_lines[i]), sim->text("mcdu.OutputTextLine" + std::to_string(i)))
+                << page << " row " << i;
+            EXPECT_EQ(zvtest::Narrow(block->style_lines[i]), sim->text("mcdu.OutputStyleLine" + std::to_string(i)))
+                << page << " row " << i;
+        }
+    }
+    EXPECT_EQ(zvtest::Narrow(block->text_lines[0]), "     DATA INDEX   1/2 \x0a\x0b");
 }
 
 // The airliner's flap lever drives its flap selector, whose targets move the wings' slat and flap

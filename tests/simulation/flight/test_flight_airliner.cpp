@@ -3,8 +3,8 @@
 // captures by vertical speed and by level change and heading captures, every panel message sent as
 // the cockpit control's record. Every step is recorded; a failing window prints the track around
 // the failing moment.
-#include "avionics/flight_control/autopilot_advanced.h"
-#include "avionics/flight_control/mode_annunciators.h"
+#include "flight_airliner.h"
+#include "flight_navigation_data.h"
 #include "foundation/zvlink.h"
 #include "foundation/zvmemory.h"
 #include "foundation/zvvector3.h"
@@ -22,191 +22,9 @@
 #include <string>
 #include <vector>
 
-namespace
+// Named: the suite's sources are compiled together.
+namespace airliner_flight
 {
-using record = control_message_record;
-using ap = autopilot_advanced;
-
-constexpr float64 kDegree = 0.017453292519943295;
-constexpr float64 kKnot = 0.5144444444444445;
-constexpr float64 kCruiseAltitude = 3048.0;
-constexpr float64 kCruiseSpeed = 128.6;
-constexpr float64 kThousandFeetPerMinute = 5.08;
-constexpr float64 kStepUp = 304.8;
-// Flown before the autopilot is engaged.
-constexpr float64 kSettle = 8.0;
-// The placement is not trimmed: the autopilot flies this long before a hold is measured.
-constexpr float64 kTrim = 30.0;
-// The panel's press and value forms, as the cockpit controls send them.
-constexpr uint32 kPress = record::kFromControl;
-constexpr uint32 kSet = record::kFromControl | record::kValue;
-
-// One step of the record.
-struct frame
-{
-    float64 time = 0;
-    float64 altitude = 0;        // m, as the autopilot sees it
-    float64 selected = 0;        // selected altitude, m
-    float64 heading = 0;         // deg, from the heading indicator
-    float64 bank = 0;            // deg, positive into a turn towards a higher indicated heading
-    float64 pitch = 0;           // deg
-    float64 vertical_speed = 0;  // m/s
-    float64 speed = 0;           // indicated, m/s
-    int lateral = 0, vertical = 0, thrust = 0;  // indices into the texts seen
-};
-
-// A change of a published text, and the step it was first seen at.
-struct change
-{
-    std::size_t at = 0;
-    std::string text;
-};
-
-float64 Wrap180(float64 degrees)
-{
-    float64 d = std::fmod(degrees + 180.0, 360.0);
-    if (d < 0)
-        d += 360.0;
-    return d - 180.0;
-}
-
-class airliner
-{
-public:
-    airliner()
-    {
-        simtest::options where;
-        where.altitude = kCruiseAltitude;
-        where.speed = kCruiseSpeed;
-        where.seed = 1;
-        sim = simtest::simulation::sample("airliner", where);
-        // The airframe is absorbed into the body system; the autopilot holds it.
-        pilot = sim->element<ap>("autopilot");
-        body = pilot ? pilot->Body : nullptr;
-        annunciator = sim->element<mode_annunciator_a320>("mode_annunciator");
-    }
-
-    bool Ready() const { return sim->loaded() && body && pilot && annunciator; }
-
-    // Directors on, the levers in the climb detent and the autothrust on the cruise speed (the
-    // indicated speed, whole knots); some seconds later, once the autopilot's filtered airspeed has
-    // come up from the placement, heading and altitude modes and the autopilot: the hold.
-    void Engage()
-    {
-        const float64 climb = pilot->InputMaximumClimbThrust.Get();
-        sim->set("thrust_lever1.Value", climb);
-        sim->set("thrust_lever2.Value", climb);
-        sim->send_control("fd1_switch", "OnPush");
-        sim->send_control("fd2_switch", "OnPush");
-        Fly(step);
-        const float64 speed = std::round(sim->value("airspeed_indicator.IndicatedAirspeed") / kKnot) * kKnot;
-        sim->send_control("athr_button", "OnPush");
-        sim->send("Autopilot.SelectedAirspeed", speed, kSet);
-        sim->send_control("speed_knob", "OnPull");
-        Fly(kSettle);
-        sim->send("Autopilot.Master", 1.0, kPress);
-        sim->send("Autopilot.Heading", 1.0, kSet);
-        sim->send("Autopilot.AltitudeHold", 1.0, kPress);
-        engaged_at = track.size();
-        Fly(0.1);
-    }
-
-    void Fly(float64 seconds)
-    {
-        const int steps = int(std::lround(seconds / step));
-        for (int i = 0; i < steps; ++i)
-        {
-            sim->step();
-            Record();
-        }
-    }
-
-    void Record()
-    {
-        // The world's up, as the autopilot senses it.
-        const zvvector3d up = sim->world().GetUpVector();
-        frame f;
-        f.time = sim->time();
-        f.altitude = pilot->Altitude;
-        f.selected = pilot->SelectedAltitude;
-        f.heading = sim->value("heading_indicator.MagneticHeading") / kDegree;
-        // Right bank is the one that turns the indicated heading up: the world's north and east,
-        // which the instruments read, put it on the body's y axis going down.
-        f.bank = -std::asin(zvvec3::Dot(Row(body->rotation, 1), up)) / kDegree;
-        f.pitch = std::asin(zvvec3::Dot(Row(body->rotation, 0), up)) / kDegree;
-        f.vertical_speed = zvvec3::Dot(body->velocity, up);
-        f.speed = sim->value("airspeed_indicator.IndicatedAirspeed");
-        f.lateral = Note(lateral, sim->text("autopilot.OutputActiveLateralMode"));
-        f.vertical = Note(vertical, sim->text("autopilot.OutputActiveVerticalMode"));
-        f.thrust = Note(thrust, sim->text("autopilot.OutputActiveAutoThrottleMode"));
-        Note(shown_vertical, sim->text("mode_annunciator.OutputActiveVerticalMode"));
-        track.push_back(f);
-    }
-
-    // The body's axis i in the world.
-    static zvvector3d Row(const zvmatrix3d& m, int i) { return {m.m[3 * i], m.m[3 * i + 1], m.m[3 * i + 2]}; }
-
-    int Note(std::vector<change>& changes, const std::string& text)
-    {
-        if (changes.empty() || changes.back().text != text)
-            changes.push_back({track.size(), text});
-        return int(changes.size()) - 1;
-    }
-
-    // The step of the first change to the text at or after the step; none: the largest size_t.
-    static std::size_t First(const std::vector<change>& changes, const std::string& text, std::size_t from = 0)
-    {
-        for (const change& c : changes)
-            if (c.at >= from && c.text == text)
-                return c.at;
-        return std::size_t(-1);
-    }
-
-    static std::string Sequence(const std::vector<change>& changes, std::size_t from = 0)
-    {
-        std::string out;
-        for (const change& c : changes)
-            if (c.at >= from)
-                out += (out.empty() ? "" : " -> ") + (c.text.empty() ? std::string("-") : c.text);
-        return out;
-    }
-
-    // The track every half second from 5 s before the step to 5 s after it.
-    std::string Around(std::size_t at) const
-    {
-        std::string out = "\n   time   alt(m)  sel(m)  hdg    bank  pitch   vz     ias   lat/vert/thr\n";
-        if (track.empty())
-            return out;
-        at = std::min(at, track.size() - 1);
-        const std::size_t span = std::size_t(std::lround(5.0 / step));
-        const std::size_t every = std::size_t(std::lround(0.5 / step));
-        const std::size_t begin = at > span ? at - span : 0;
-        const std::size_t end = std::min(track.size(), at + span + 1);
-        char line[200];
-        for (std::size_t i = begin; i < end; ++i)
-        {
-            if ((i - begin) % every != 0 && i != at)
-                continue;
-            const frame& f = track[i];
-            std::snprintf(line, sizeof line, "%s%7.2f %8.2f %7.1f %6.2f %6.2f %6.2f %6.2f %7.2f  %s/%s/%s\n",
-                          i == at ? ">" : " ", f.time, f.altitude, f.selected, f.heading, f.bank, f.pitch,
-                          f.vertical_speed, f.speed, lateral[f.lateral].text.c_str(),
-                          vertical[f.vertical].text.c_str(), thrust[f.thrust].text.c_str());
-            out += line;
-        }
-        return out;
-    }
-
-    float64 step = 0.002;
-    std::unique_ptr<simtest::simulation> sim;
-    rigidbody* body = nullptr;
-    ap* pilot = nullptr;
-    mode_annunciator_a320* annunciator = nullptr;
-    std::vector<frame> track;
-    std::vector<change> lateral, vertical, thrust, shown_vertical;
-    std::size_t engaged_at = 0;
-};
-
 // The worst step of the track from the step on by the measure, and its value.
 template <typename F>
 std::pair<std::size_t, float64> Worst(const std::vector<frame>& track, std::size_t from, std::size_t to, F measure)
@@ -255,7 +73,6 @@ void ChecksTheCapture(airliner& a, std::size_t commanded, const std::string& cli
                 climb_mode.c_str(), target - at.altitude, at.vertical_speed, a.track[level].time - at.time,
                 a.track[level].altitude - target, over.second, a.track[settled].altitude - target);
 }
-}  // namespace
 
 TEST(AirlinerFlight, HoldsHeadingAltitudeAndSpeed)
 {
@@ -390,22 +207,51 @@ TEST(AirlinerFlight, TurnsRightForASelectionThreeHundredFiftyDegreesRight)
     EXPECT_GT(Wrap180(end.heading - start), 5.0) << a.Around(a.track.size() - 1);
 }
 
-// 60 s with the autopilot engaged and the autothrust on: the steps themselves, the autopilot's
-// event step, the annunciator's rewriting and the fly-by-wire computer among them, allocate nothing.
+// 60 s with the autopilot engaged and the autothrust on, along the test route: the steps themselves,
+// the autopilot's event step, the annunciator's rewriting, the fly-by-wire computer, the flight
+// management computer following the route and the MCDU redrawing its F-PLN and PROG pages among
+// them, allocate nothing. The host's following of the route runs before every step.
 TEST(AirlinerFlight, StepsWithoutAllocating)
 {
-    airliner a;
+    flight_navigation::navigation_ptr navigation = flight_navigation::Navigation();
+    ASSERT_NE(navigation, nullptr);
+    airliner a(flight_navigation::kRunwayHeading);
     ASSERT_TRUE(a.Ready()) << a.sim->log();
+    a.sim->world().navigation = navigation.get();
+    zvnavigation* route = navigation.get();
+    rigidbody* body = a.body;
+    a.before_step = [route, body] { route->FollowAircraft(body->position, body->velocity); };
     a.Fly(0.1);
     a.Engage();
+    // Every page shown once before the count.
+    for (const char* page : {"RadioNavigation", "Progress", "FlightPlan"})
+    {
+        a.sim->call(std::string("mcdu.") + page, 0.0);
+        a.Fly(0.2);
+    }
     a.Fly(1.0);
     ASSERT_TRUE(a.pilot->AutopilotEngaged);
-    const int steps = int(std::lround(60.0 / a.step));
-    // The program's operators go through the counting engine heap.
-    const uint32 before = zvmemory::AllocationCount();
-    a.sim->step(steps);
-    const uint32 during = zvmemory::AllocationCount() - before;
-    std::printf("[ airliner ] %d steps with the autopilot engaged: %u allocations\n", steps, during);
+    ASSERT_EQ(a.sim->value("fms.OutputRouteAvailable"), 1.0);
+    const int steps = int(std::lround(30.0 / a.step));
+    uint32 during = 0;
+    for (const char* page : {"FlightPlan", "Progress"})
+    {
+        a.sim->call(std::string("mcdu.") + page, 0.0);
+        a.sim->step();
+        // The program's operators go through the counting engine heap.
+        const uint32 before = zvmemory::AllocationCount();
+        for (int i = 0; i < steps; ++i)
+        {
+            route->FollowAircraft(body->position, body->velocity);
+            a.sim->step();
+        }
+        during += zvmemory::AllocationCount() - before;
+    }
+    std::printf("[ airliner ] %d steps with the autopilot engaged along the route: %u allocations\n", 2 * steps,
+                during);
     EXPECT_EQ(during, 0u);
     EXPECT_TRUE(a.pilot->AutopilotEngaged);
+    EXPECT_EQ(a.sim->value("fms.OutputRouteAvailable"), 1.0);
+    a.sim->world().navigation = nullptr;
 }
+}  // namespace airliner_flight
