@@ -1,15 +1,54 @@
-// Steps each generated sample aircraft for 60 simulated seconds in the simulation harness (RK4,
-// 0.002 s), on the runway: microseconds per step and steps per second.
+// Steps each sample aircraft for 60 simulated seconds in the simulation harness with RK4 at its
+// flight test's step, flown as that test flies it: the trainer's full-throttle take-off from the
+// runway, the helicopter's held hover 30 m up, the airliner in cruise with its autopilot engaged.
+// Then one model holding 1, 2 and 4 copies of the trainer's elements, and the processor time of
+// each element type's calls for the trainer and the helicopter. The tables follow the runs.
+#include "avionics/flight_control/autopilot_advanced.h"
+#include "foundation/zvgeo.h"
+#include "foundation/zvmemory.h"
+#include "foundation/zvvector3.h"
+#include "simulation/modelmanager/rigidbody.h"
+#include "simulation/modelmanager/zvmodelmanager.h"
+#include "simulation/systems/control_message_record.h"
 #include "simulation/zvtest_simulation.h"
+#include "zvtest_support.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <time.h>
+#include <unistd.h>
 
 namespace
 {
+constexpr float64 kSeconds = 60.0;
+constexpr float64 kFlightTestStep = 0.001;
+// The airliner's flight test flies at 0.002 s.
+constexpr float64 kAirlinerStep = 0.002;
+constexpr float64 kHoverHeight = 30.0;
+constexpr float64 kCopySpacing = 200.0;  // m, east
+constexpr float64 kEarthRadius = 6371005.0;  // the harness's runway lies on it
+
 // The harness writes its model folders into the working folder: a temporary one of its own.
 void MoveToScratch()
 {
@@ -22,35 +61,685 @@ void MoveToScratch()
     (void)moved;
 }
 
-void BM_StepSample(benchmark::State& state, const char* name)
+float64 Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<float64>(d).count(); }
+
+// The stepping thread's processor time: on a shared machine it leaves out the time others had.
+int64 ThreadNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return int64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+float64 ThreadSeconds() { return 1e-9 * float64(ThreadNanoseconds()); }
+
+// One measured stretch of 60 simulated seconds.
+struct measured
+{
+    std::string name;
+    size_t elements = 0;
+    float64 step = 0;
+    int steps = 0;
+    float64 wall = 0;          // s
+    float64 cpu = 0;           // s of the thread's processor time
+    uint32 allocations = 0;
+    int64 evaluations = 0;
+    bool finite = true;
+    std::string not_finite;  // the elements with a state that is not, by type and name
+    std::string flight;      // where the stretch ended
+};
+
+// The registered type name; an element the model manager makes for itself (the multibody that
+// absorbs bodies) has none of its own: its class then.
+std::string TypeName(zvuniverse& element)
+{
+    const std::string registered = zvtest::Narrow(zvstring(element.GetTypeInfo()->name));
+    if (registered != "zvuniverse")
+        return registered;
+    int status = 0;
+    char* plain = abi::__cxa_demangle(typeid(element).name(), nullptr, nullptr, &status);
+    const std::string name = status == 0 && plain ? std::string(plain) + " (class)" : registered;
+    std::free(plain);
+    return name;
+}
+
+// Called every tenth of a simulated second of a measured stretch.
+using pilot = std::function<void(simtest::simulation&)>;
+
+measured Measure(simtest::simulation& sim, const std::string& name, float64 step, const pilot& fly = {})
+{
+    measured m;
+    m.name = name;
+    m.elements = size_t(sim.model().DynamicObjects.Count());
+    m.step = step;
+    m.steps = int(std::lround(kSeconds / step));
+    const int64 evaluations = sim.evaluations();
+    const uint32 before = zvmemory::AllocationCount();
+    const float64 cpu = ThreadSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    const int chunk = int(std::lround(0.1 / step));
+    for (int done = 0; done < m.steps; done += chunk)
+    {
+        if (fly)
+            fly(sim);
+        sim.step(std::min(chunk, m.steps - done));
+    }
+    m.wall = Seconds(std::chrono::steady_clock::now() - start);
+    m.cpu = ThreadSeconds() - cpu;
+    m.allocations = zvmemory::AllocationCount() - before;
+    m.evaluations = sim.evaluations() - evaluations;
+    const std::vector<zvuniverse*> not_finite = sim.not_finite();
+    m.finite = not_finite.empty();
+    for (zvuniverse* element : not_finite)
+        m.not_finite += (m.not_finite.empty() ? "" : ", ") + TypeName(*element) + " '" + zvtest::Narrow(element->Name) + "'";
+    return m;
+}
+
+// Height above the runway's level and speed of the named body, and what else tells the sample's
+// flight.
+std::string Flight(const simtest::simulation& sim, const std::string& sample)
+{
+    const char* name = sample == "helicopter" ? "fuselage" : "airframe";
+    const rigidbody* body = sim.body(name);
+    if (!body)
+        return "no body";
+    char text[160];
+    const int used = std::snprintf(text, sizeof text, "height %.1f m, speed %.1f m/s",
+                                   zvvec3::Length(body->position) - kEarthRadius, zvvec3::Length(body->velocity));
+    if (sample == "helicopter")
+        std::snprintf(text + used, sizeof text - used, ", rotor %.1f rad/s", sim.value("rotor_speed.Output"));
+    else if (sample == "airliner")
+        std::snprintf(text + used, sizeof text - used, ", autopilot %s",
+                      sim.element<autopilot_advanced>("autopilot")->AutopilotEngaged ? "engaged" : "off");
+    return text;
+}
+
+float64 MicrosecondsPerStep(const measured& m) { return 1e6 * m.cpu / m.steps; }
+
+void Report(benchmark::State& state, const measured& m)
+{
+    state.SetIterationTime(m.cpu);
+    state.counters["elements"] = float64(m.elements);
+    state.counters["us_per_step"] = MicrosecondsPerStep(m);
+    state.counters["allocations"] = m.allocations;
+    if (!m.finite)
+        state.SkipWithError("a continuous state is not finite after 60 s");
+}
+
+// The trainer's take-off as its flight test flies it: the yoke pulled to 0.6 at 28 m/s and eased to
+// 0.45 once off the ground (here: the airframe half a metre above its height on the roll, which
+// reads no property and so allocates nothing). The records go by message name: every copy of the
+// trainer's elements takes off alike.
+pilot TakeOff(const rigidbody* body)
+{
+    if (!body)
+        return pilot();
+    struct state
+    {
+        float64 rolling_height = -1;
+        bool rotated = false, eased = false;
+    };
+    auto seen = std::make_shared<state>();
+    return [body, seen](simtest::simulation& sim) {
+        constexpr uint32 yoke = control_message_record::kFromControl | control_message_record::kPrepared |
+                                control_message_record::kValue | control_message_record::kNormalized;
+        const float64 height = zvvec3::Length(body->position);
+        if (seen->rolling_height < 0)
+            seen->rolling_height = height;
+        if (!seen->rotated && zvvec3::Length(body->velocity) >= 28.0)
+        {
+            sim.send("elevator", 0.6, yoke);
+            seen->rotated = true;
+        }
+        else if (seen->rotated && !seen->eased && height > seen->rolling_height + 0.5)
+        {
+            sim.send("elevator", 0.45, yoke);
+            seen->eased = true;
+        }
+    };
+}
+
+// The trainer takes off; the helicopter and the airliner hold their controls (the airliner's
+// autopilot flies it).
+pilot PilotOf(const simtest::simulation& sim, const std::string& sample)
+{
+    return sample == "trainer" ? TakeOff(sim.body("airframe")) : pilot();
+}
+
+// The airliner's directors, autothrust on its indicated speed (whole knots), then heading, altitude
+// hold and the autopilot from the glare shield, as its flight test engages them.
+bool EngageAirliner(simtest::simulation& sim)
+{
+    constexpr uint32 press = control_message_record::kFromControl;
+    constexpr uint32 set = press | control_message_record::kValue;
+    constexpr float64 knot = 0.5144444444444445;
+    autopilot_advanced* pilot = sim.element<autopilot_advanced>("autopilot");
+    if (!pilot)
+        return false;
+    sim.run(0.1);
+    const float64 climb = pilot->InputMaximumClimbThrust.Get();
+    sim.set("thrust_lever1.Value", climb);
+    sim.set("thrust_lever2.Value", climb);
+    sim.send_control("fd1_switch", "OnPush");
+    sim.send_control("fd2_switch", "OnPush");
+    sim.step();
+    sim.send_control("athr_button", "OnPush");
+    sim.send("Autopilot.SelectedAirspeed", std::round(sim.value("airspeed_indicator.IndicatedAirspeed") / knot) * knot,
+             set);
+    sim.send_control("speed_knob", "OnPull");
+    sim.run(8.0);
+    sim.send("Autopilot.Master", 1.0, press);
+    sim.send("Autopilot.Heading", 1.0, set);
+    sim.send("Autopilot.AltitudeHold", 1.0, press);
+    sim.run(1.0);
+    return pilot->AutopilotEngaged;
+}
+
+// A sample loaded and placed as its flight test flies it; null (and the reason) when that failed.
+std::unique_ptr<simtest::simulation> Prepare(const std::string& name, std::string& failure)
 {
     MoveToScratch();
-    constexpr int kSteps = 30000;  // 60 s of 0.002 s
     simtest::options settings;
-    settings.runway = true;
-    settings.altitude = 1.0;
     settings.seed = 1;
+    settings.step = kFlightTestStep;
+    if (name == "airliner")
+    {
+        settings.altitude = 3048.0;
+        settings.speed = 128.6;
+        settings.step = kAirlinerStep;
+    }
+    else
+        settings.runway = true;
+    std::unique_ptr<simtest::simulation> sim = simtest::simulation::sample(name, settings);
+    bool placed = sim->loaded();
+    if (placed && name == "trainer")
+        placed = simtest::start_trainer_roll(*sim);
+    else if (placed && name == "helicopter")
+        placed = simtest::hover_helicopter(*sim, kHoverHeight);
+    else if (placed && name == "airliner")
+        placed = EngageAirliner(*sim);
+    if (!placed)
+    {
+        failure = name + (sim->loaded() ? ": not set going as its flight test flies it" : ": not loaded\n" + sim->log());
+        return nullptr;
+    }
+    // A warm-up step takes up the records the set-up sent last.
+    sim->step();
+    return sim;
+}
+
+// Per element type: the time of its elements' calls over a profiled run.
+struct type_time
+{
+    int count = 0;
+    int64 update_ns = 0;
+    int64 derivatives_ns = 0;
+    int64 messages_ns = 0;  // SendMessages and ReceiveMessages
+    int64 Total() const { return update_ns + derivatives_ns + messages_ns; }
+};
+
+struct breakdown
+{
+    std::string name;
+    float64 plain_cpu = 0;     // the unprofiled run's processor time, s
+    float64 profiled_cpu = 0;  // the profiled run's, s
+    int steps = 0;
+    int64 rest_ns = 0;         // outside those calls
+    std::map<std::string, type_time> types;
+};
+
+// The sampler beside a profiled stretch: every 2 ms a timer interrupts the stepping thread,
+// and the processor time it had since the last interruption goes to the harness's slot in progress
+// (its own time leaves out what other processes had meanwhile). One stretch at a time.
+namespace sampler
+{
+constexpr long kPeriodNs = 2000000;
+std::atomic<int64*> sums{nullptr};
+int64 last_ns = 0;
+timer_t timer;
+struct sigaction previous;
+
+void Sample(int, siginfo_t*, void*)
+{
+    const int64 now = ThreadNanoseconds();
+    int64* to = sums.load(std::memory_order_relaxed);
+    const int32 slot = simtest::simulation::profile_slot().load(std::memory_order_relaxed);
+    if (to && slot >= 0)
+        to[slot] += now - last_ns;
+    last_ns = now;
+}
+
+bool Start(simtest::simulation& sim)
+{
+    struct sigaction action = {};
+    action.sa_sigaction = &Sample;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPROF, &action, &previous);
+    sigevent event = {};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = SIGPROF;
+    event._sigev_un._tid = gettid();
+    if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0)
+    {
+        sigaction(SIGPROF, &previous, nullptr);
+        return false;
+    }
+    sim.profile(true);
+    last_ns = ThreadNanoseconds();
+    sums.store(sim.profile_sums());
+    const itimerspec period{{0, kPeriodNs}, {0, kPeriodNs}};
+    timer_settime(timer, 0, &period, nullptr);
+    return true;
+}
+
+void Stop(simtest::simulation& sim)
+{
+    timer_delete(timer);
+    sums.store(nullptr);
+    sigaction(SIGPROF, &previous, nullptr);
+    // What ran since the last sample was the rest of a step.
+    const int32 slot = simtest::simulation::profile_slot().load();
+    if (slot >= 0)
+        sim.profile_sums()[slot] += ThreadNanoseconds() - last_ns;
+    sim.profile(false);
+}
+}  // namespace sampler
+
+breakdown Profile(simtest::simulation& sim, const measured& plain, const pilot& fly)
+{
+    const bool sampling = sampler::Start(sim);
+    const measured m = Measure(sim, plain.name, plain.step, fly);
+    if (sampling)
+        sampler::Stop(sim);
+    breakdown b;
+    b.name = plain.name;
+    b.plain_cpu = plain.cpu;
+    b.profiled_cpu = m.cpu;
+    b.steps = m.steps;
+    b.rest_ns = sim.profile_rest_ns();
+    for (const simtest::simulation::element_time& t : sim.profile_times())
+    {
+        type_time& sum = b.types[TypeName(*t.element)];
+        ++sum.count;
+        sum.update_ns += t.update_ns;
+        sum.derivatives_ns += t.derivatives_ns;
+        sum.messages_ns += t.messages_ns;
+    }
+    return b;
+}
+
+std::vector<measured> sample_runs;
+std::vector<breakdown> breakdowns;
+
+void BM_StepSample(benchmark::State& state, const char* name)
+{
     for (auto _ : state)
     {
-        state.PauseTiming();
-        const std::unique_ptr<simtest::simulation> sim = simtest::simulation::sample(name, settings);
-        if (!sim->loaded())
+        std::string failure;
+        const std::unique_ptr<simtest::simulation> sim = Prepare(name, failure);
+        if (!sim)
         {
-            state.SkipWithError("the sample did not load");
+            state.SkipWithError(failure.c_str());
             return;
         }
-        state.ResumeTiming();
-        sim->step(kSteps);
-        benchmark::DoNotOptimize(sim->time());
+        const float64 step = std::string(name) == "airliner" ? kAirlinerStep : kFlightTestStep;
+        const std::string before = Flight(*sim, name);
+        measured m = Measure(*sim, name, step, PilotOf(*sim, name));
+        m.flight = before + " -> " + Flight(*sim, name);
+        sample_runs.push_back(m);
+        Report(state, m);
     }
-    state.counters["us_per_step"] =
-        benchmark::Counter(double(kSteps) * double(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["steps_per_s"] = benchmark::Counter(double(kSteps) * double(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+}
+
+// The same flight again with the harness sampling the element calls; summed by element type.
+void BM_ProfileSample(benchmark::State& state, const char* name)
+{
+    for (auto _ : state)
+    {
+        const auto plain = std::find_if(sample_runs.begin(), sample_runs.end(),
+                                        [&](const measured& m) { return m.name == name; });
+        std::string failure;
+        const std::unique_ptr<simtest::simulation> sim = Prepare(name, failure);
+        if (!sim || plain == sample_runs.end())
+        {
+            state.SkipWithError(sim ? "the unprofiled run is missing" : failure.c_str());
+            return;
+        }
+        const breakdown b = Profile(*sim, *plain, PilotOf(*sim, name));
+        breakdowns.push_back(b);
+        state.SetIterationTime(b.profiled_cpu);
+    }
+}
+
+// The trainer's element blocks with every element name and every reference to one (pointers,
+// inputs, outputs and their lists) given the suffix. Message names stay: one record reaches every
+// copy alike.
+std::string CopyOfElements(const std::string& blocks, const std::set<std::string>& names, const std::string& suffix)
+{
+    static const char* const kLinkTypes[] = {"zvgetinput<", "zvsetoutput<", "list_zvgetinput<", "list_zvsetoutput<"};
+    const auto renamed = [&](const std::string& token) {
+        const size_t point = token.find('.');
+        const std::string element = token.substr(0, point);
+        if (names.count(element) == 0)
+            return token;
+        return element + suffix + (point == std::string::npos ? std::string() : token.substr(point));
+    };
+    std::istringstream in(blocks);
+    std::string out, line;
+    while (std::getline(in, line))
+    {
+        const size_t open = line.find("<[");
+        const bool element_header = open == 4 && !line.empty() && line.back() != '>';
+        const size_t type_end = line.find("][", open);
+        const size_t name_end = type_end == std::string::npos ? type_end : line.find("][", type_end + 2);
+        if (open != std::string::npos && name_end != std::string::npos)
+        {
+            const std::string type = line.substr(open + 2, type_end - open - 2);
+            const bool reference = type == "pointer" ||
+                                   std::any_of(std::begin(kLinkTypes), std::end(kLinkTypes),
+                                               [&](const char* kind) { return type.rfind(kind, 0) == 0; });
+            if (element_header)
+                line = line.substr(0, name_end) + suffix + line.substr(name_end);
+            else if (reference && line.size() > name_end + 4 && line.compare(line.size() - 2, 2, "]>") == 0)
+            {
+                const size_t from = name_end + 2;
+                std::istringstream tokens(line.substr(from, line.size() - 2 - from));
+                std::string value, token;
+                while (tokens >> token)
+                    value += (value.empty() ? "" : " ") + renamed(token);
+                line = line.substr(0, from) + value + "]>";
+            }
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+// Copy k's names end in _ck_; the bodies an element makes for itself (a compass card) carry the
+// element's name on.
+std::string CopySuffix(int k) { return "_c" + std::to_string(k) + "_"; }
+
+// A whole description holding the trainer's elements the given number of times.
+std::string TrainerCopies(int copies, std::string& failure)
+{
+    std::ifstream file(ZV_SAMPLE_BUILD_DIR "/trainer/trainer.zvd");
+    std::stringstream whole;
+    whole << file.rdbuf();
+    const std::string text = whole.str();
+    const std::string opening = "<[pointer_list_zvuniverse][DynamicObjects][]\n";
+    const size_t begin = text.find(opening);
+    const size_t end = begin == std::string::npos ? begin : text.find("\n>\n", begin);
+    if (end == std::string::npos)
+    {
+        failure = "no element list in the trainer's description";
+        return std::string();
+    }
+    const std::string blocks = text.substr(begin + opening.size(), end + 1 - begin - opening.size());
+    std::set<std::string> names;
+    std::istringstream in(blocks);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("    <[", 0) == 0)
+        {
+            const size_t from = line.find("][") + 2;
+            names.insert(line.substr(from, line.find(']', from) - from));
+        }
+    std::string out = "<[file][][]\n<[modelmanager][][]\n" + opening;
+    for (int k = 0; k < copies; ++k)
+        out += CopyOfElements(blocks, names, CopySuffix(k));
+    return out + ">\n<[pointer_list_graphics][GraphicObjects][]\n>\n<[pointer_list_zvcontrol][ControlObjects][]\n>\n"
+                 "<[pointer_list_zvsound][SoundObjects][]\n>\n>\n";
+}
+
+// Copy k's bodies moved k x 200 m east of where the placement put them all.
+void SpreadCopies(simtest::simulation& sim, int copies)
+{
+    zvmodelmanager& model = sim.model();
+    for (int k = 1; k < copies; ++k)
+    {
+        const std::string suffix = CopySuffix(k);
+        const zvvector3d east = zvgeo::RotateToLocal({0, kCopySpacing * k, 0});
+        for (const zvslist<zvuniverse*>* list : {&model.DynamicObjects, &model.absorbed_objects})
+            for (zvuniverse* element : *list)
+                if (dynamic_cast<rigidbody*>(element) && zvtest::Narrow(element->Name).find(suffix) != std::string::npos)
+                    element->Transform(east, zvmatrix3d::Identity());
+    }
+    for (zvuniverse* element : model.DynamicObjects)
+        element->Refresh();
+    for (zvuniverse* element : model.absorbed_objects)
+        element->Refresh();
+}
+
+// The least distance between two copies' airframes.
+float64 LeastSeparation(const simtest::simulation& sim, int copies)
+{
+    float64 least = copies > 1 ? 1e30 : 0.0;
+    for (int a = 0; a < copies; ++a)
+        for (int b = a + 1; b < copies; ++b)
+        {
+            const rigidbody* one = sim.body("airframe" + CopySuffix(a));
+            const rigidbody* two = sim.body("airframe" + CopySuffix(b));
+            if (one && two)
+                least = std::min(least, zvvec3::Length(zvvec3::Subtract(one->position, two->position)));
+        }
+    return least;
+}
+
+struct scaling
+{
+    measured plain;
+    breakdown profiled;
+    float64 separation = 0;  // m, least between two copies' airframes at the end
+};
+std::vector<scaling> scaling_runs;
+
+// The copies loaded, spread and rolling at full throttle with the brakes off; null (and the reason)
+// when that failed.
+std::unique_ptr<simtest::simulation> PrepareCopies(int copies, std::string& failure)
+{
+    MoveToScratch();
+    const std::string text = TrainerCopies(copies, failure);
+    if (text.empty())
+        return nullptr;
+    simtest::options settings;
+    settings.runway = true;
+    settings.seed = 1;
+    settings.step = kFlightTestStep;
+    auto sim = std::make_unique<simtest::simulation>(text, settings);
+    if (!sim->loaded())
+    {
+        failure = "the copies did not load\n" + sim->log();
+        return nullptr;
+    }
+    SpreadCopies(*sim, copies);
+    bool running = simtest::start_trainer_roll(*sim, CopySuffix(0));
+    for (int k = 1; k < copies; ++k)
+        running = running && sim->value("crankshaft" + CopySuffix(k) + ".OutputRotationSpeed") > 100.0;
+    if (!running)
+    {
+        failure = "a copy's engine does not run at full throttle";
+        return nullptr;
+    }
+    sim->step();
+    return sim;
+}
+
+// The copies stepped for the table, then once more from the same start with the harness timing
+// each element call, to tell the elements' own work from the message round.
+void BM_TrainerCopies(benchmark::State& state)
+{
+    const int copies = int(state.range(0));
+    for (auto _ : state)
+    {
+        std::string failure;
+        std::unique_ptr<simtest::simulation> sim = PrepareCopies(copies, failure);
+        if (!sim)
+        {
+            state.SkipWithError(failure.c_str());
+            return;
+        }
+        scaling run;
+        run.plain = Measure(*sim, std::to_string(copies) + "x trainer", kFlightTestStep,
+                            TakeOff(sim->body("airframe" + CopySuffix(0))));
+        run.separation = LeastSeparation(*sim, copies);
+        Report(state, run.plain);
+        state.counters["us_per_element_step"] = MicrosecondsPerStep(run.plain) / float64(run.plain.elements);
+        // A simulation restores the collision world it found when it goes: the first goes first.
+        sim.reset();
+        sim = PrepareCopies(copies, failure);
+        if (!sim)
+        {
+            state.SkipWithError(failure.c_str());
+            return;
+        }
+        run.profiled = Profile(*sim, run.plain, TakeOff(sim->body("airframe" + CopySuffix(0))));
+        scaling_runs.push_back(run);
+    }
+}
+
+void PrintSamples()
+{
+    if (sample_runs.empty())
+        return;
+    std::printf("\nSample aircraft, %.0f simulated s each, RK4 (4 derivative evaluations per step), %u cores\n", kSeconds,
+                std::thread::hardware_concurrency());
+    std::printf("%-11s %8s %7s %9s %9s %9s %10s %10s %11s %13s %6s\n", "sample", "elements", "step s", "us/step",
+                "us/eval", "steps/s", "wall us/st", "sim s/wall", "allocations", "Update/sim s", "finite");
+    for (const measured& m : sample_runs)
+        std::printf("%-11s %8zu %7.3f %9.2f %9.2f %9.0f %10.2f %10.2f %11u %13.0f %6s\n", m.name.c_str(), m.elements,
+                    m.step, MicrosecondsPerStep(m), 1e6 * m.cpu / float64(m.evaluations), m.steps / m.cpu,
+                    1e6 * m.wall / m.steps, kSeconds / m.wall, m.allocations, float64(m.evaluations) / kSeconds,
+                    m.finite ? "yes" : "NO");
+    for (const measured& m : sample_runs)
+    {
+        std::printf("%s: %s\n", m.name.c_str(), m.flight.c_str());
+        if (!m.finite)
+            std::printf("%s: states not finite after %.0f s in %s\n", m.name.c_str(), kSeconds, m.not_finite.c_str());
+    }
+    std::printf("us/step, us/eval, steps/s: the stepping thread's processor time; wall us/st and sim s/wall: the "
+                "clock's.\nUpdate/sim s: calls of each element's Update per simulated second (one per derivative "
+                "evaluation).\n");
+}
+
+// Microseconds per element per step of the elements' calls of one kind.
+template <typename Part>
+float64 PerElementStep(const breakdown& b, size_t elements, Part part)
+{
+    int64 ns = 0;
+    for (const auto& [type, t] : b.types)
+        ns += part(t);
+    return 1e-3 * float64(ns) / float64(b.steps) / float64(elements);
+}
+
+void PrintScaling()
+{
+    if (scaling_runs.empty())
+        return;
+    std::printf("\nCopies of the trainer's elements in one model, %.0f m apart, full-throttle take-off, %.0f simulated s\n",
+                kCopySpacing, kSeconds);
+    std::printf("%-11s %8s %9s %15s %11s %11s %11s %8s %6s\n", "model", "elements", "us/step", "us/element/step",
+                "Upd+Deriv", "messages", "allocations", "gap m", "finite");
+    const auto own = [](const type_time& t) { return t.update_ns + t.derivatives_ns; };
+    const auto messages = [](const type_time& t) { return t.messages_ns; };
+    for (const scaling& run : scaling_runs)
+    {
+        const measured& m = run.plain;
+        std::printf("%-11s %8zu %9.2f %15.4f %11.4f %11.4f %11u %8.1f %6s\n", m.name.c_str(), m.elements,
+                    MicrosecondsPerStep(m), MicrosecondsPerStep(m) / float64(m.elements),
+                    PerElementStep(run.profiled, m.elements, own), PerElementStep(run.profiled, m.elements, messages),
+                    m.allocations, run.separation, m.finite ? "yes" : "NO");
+    }
+    std::printf("Processor time of the stepping thread. Upd+Deriv, messages: us per element per step in Update and\n"
+                "GetDerivatives, and in SendMessages and ReceiveMessages, sampled in a second, profiled run of each "
+                "model.\n");
+    const scaling& one = scaling_runs.front();
+    const scaling& most = scaling_runs.back();
+    const float64 growth = (MicrosecondsPerStep(most.plain) / float64(most.plain.elements)) /
+                           (MicrosecondsPerStep(one.plain) / float64(one.plain.elements));
+    std::printf("growth of the per-element cost from %s to %s: %.3f (target at most 1.3)\n", one.plain.name.c_str(),
+                most.plain.name.c_str(), growth);
+    // The types whose message calls grow most per element.
+    std::vector<std::pair<float64, std::string>> growing;
+    for (const auto& [type, t] : most.profiled.types)
+    {
+        const auto first = one.profiled.types.find(type);
+        if (first == one.profiled.types.end())
+            continue;
+        const float64 before = float64(first->second.messages_ns) / first->second.count / one.profiled.steps;
+        const float64 after = float64(t.messages_ns) / t.count / most.profiled.steps;
+        growing.push_back({after - before, type});
+    }
+    std::sort(growing.rbegin(), growing.rend());
+    std::printf("message calls per element per step, %s -> %s, the largest growths:", one.plain.name.c_str(),
+                most.plain.name.c_str());
+    for (size_t i = 0; i < growing.size() && i < 5; ++i)
+    {
+        const std::string& type = growing[i].second;
+        const type_time& a = one.profiled.types.at(type);
+        const type_time& b = most.profiled.types.at(type);
+        std::printf("%s %s %.0f -> %.0f ns", i ? "," : "", type.c_str(),
+                    float64(a.messages_ns) / a.count / one.profiled.steps,
+                    float64(b.messages_ns) / b.count / most.profiled.steps);
+    }
+    std::printf("\n");
+}
+
+void PrintBreakdowns()
+{
+    for (const breakdown& b : breakdowns)
+    {
+        using entry = std::pair<std::string, type_time>;
+        std::vector<entry> sorted(b.types.begin(), b.types.end());
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const entry& x, const entry& y) { return x.second.Total() > y.second.Total(); });
+        int64 total_ns = b.rest_ns;
+        for (const entry& e : sorted)
+            total_ns += e.second.Total();
+        std::printf("\n%s: processor time per element type, sampled every 2 ms over a profiled run of %.3f s\n",
+                    b.name.c_str(), b.profiled_cpu);
+        std::printf("%-30s %5s %10s %15s %12s %8s\n", "type", "count", "Update ms", "GetDerivatives ms", "messages ms",
+                    "share %");
+        int64 elements_ns = 0;
+        for (const entry& e : sorted)
+        {
+            const type_time& t = e.second;
+            elements_ns += t.Total();
+            std::printf("%-30s %5d %10.2f %15.2f %12.2f %8.2f\n", e.first.c_str(), t.count, 1e-6 * t.update_ns,
+                        1e-6 * t.derivatives_ns, 1e-6 * t.messages_ns, 100.0 * float64(t.Total()) / float64(total_ns));
+        }
+        std::printf("%-30s %5s %10s %15s %12s %8.2f\n", "rest: integrator, harness, other", "", "", "", "",
+                    100.0 * float64(b.rest_ns) / float64(total_ns));
+        const float64 ratio = 1e-9 * float64(total_ns) / b.profiled_cpu;
+        std::printf("types %.1f ms + rest %.1f ms = %.1f ms: %.1f %% of the profiled run's measured %.1f ms (%s 10 %%)\n",
+                    1e-6 * elements_ns, 1e-6 * b.rest_ns, 1e-6 * total_ns, 100.0 * ratio, 1e3 * b.profiled_cpu,
+                    std::fabs(ratio - 1.0) <= 0.1 ? "within" : "NOT within");
+        std::printf("the profiled run took %.1f %% of the unprofiled run's %.1f ms (sampling's cost and the machine's "
+                    "noise)\n",
+                    100.0 * b.profiled_cpu / b.plain_cpu, 1e3 * b.plain_cpu);
+    }
 }
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_StepSample, trainer, "trainer")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_StepSample, helicopter, "helicopter")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_StepSample, airliner, "airliner")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_StepSample, trainer, "trainer")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_StepSample, helicopter, "helicopter")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_StepSample, airliner, "airliner")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_TrainerCopies)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_ProfileSample, trainer, "trainer")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_ProfileSample, helicopter, "helicopter")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+
+// Google Benchmark's own main, then the tables.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintSamples();
+    PrintScaling();
+    PrintBreakdowns();
+    return 0;
+}

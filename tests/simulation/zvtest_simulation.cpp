@@ -5,11 +5,13 @@
 #include "foundation/zvmessagepump.h"
 #include "foundation/zvmodule.h"
 #include "foundation/zvrandom.h"
+#include "foundation/zvvector3.h"
 #include "scene_data/zvxglmaterial.h"
 #include "scene_data/zvxglscene.h"
 #include "scene_data/zvxglscene_impexp.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/modelmanager/zvcollision.h"
+#include "simulation/modelmanager/rigidbody.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
 #include "simulation/systems/control_message_record.h"
 #include "zvtest_renderer.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -63,6 +66,16 @@ void ProvideWorldGrids()
         return true;
     }();
     (void)provided;
+}
+
+// The call a profiled step is in, for a sampler beside it.
+std::atomic<int32> profile_slot_now{-1};
+
+// The slot of the call about to be made.
+inline void Mark(int32 slot)
+{
+    profile_slot_now.store(slot, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
 bool IsWholeDescription(const std::string& text) { return text.find("<[modelmanager]") != std::string::npos; }
@@ -206,6 +219,7 @@ simulation::simulation() : published(std::make_unique<zvmessagepump>(200000, fal
 
 simulation::~simulation()
 {
+    profile(false);
     manager.reset();
     runway.reset();
 }
@@ -274,8 +288,36 @@ void simulation::Layout()
     for (std::vector<float64>* v : {&states, &derivatives, &start, &next, &stage, &k1, &k2, &k3, &k4})
         v->assign(size_t(state_count), 0.0);
     discrete_next.assign(size_t(discrete_count), 0.0);
+    times.assign(slices.size(), element_time{});
+    for (size_t i = 0; i < slices.size(); ++i)
+        times[i].element = slices[i].element;
+    sums.assign(3 * slices.size() + 1, 0);
     GatherStates(states);
 }
+
+void simulation::profile(bool on)
+{
+    if (on == profiling)
+        return;
+    profiling = on;
+    const size_t rest = 3 * slices.size();
+    if (on)
+    {
+        std::fill(sums.begin(), sums.end(), 0);
+        Mark(int32(rest));
+        return;
+    }
+    Mark(-1);
+    for (size_t i = 0; i < times.size(); ++i)
+    {
+        times[i].update_ns = sums[3 * i];
+        times[i].derivatives_ns = sums[3 * i + 1];
+        times[i].messages_ns = sums[3 * i + 2];
+    }
+    rest_ns = sums[rest];
+}
+
+const std::atomic<int32>& simulation::profile_slot() { return profile_slot_now; }
 
 void simulation::GatherStates(std::vector<float64>& y)
 {
@@ -287,13 +329,54 @@ void simulation::GatherStates(std::vector<float64>& y)
 
 void simulation::Evaluate(float64 at, const std::vector<float64>& y, std::vector<float64>& k)
 {
+    ++evaluation_count;
     for (const slice& s : slices)
         s.element->SetContinuousState(at, y.data() + s.y);
+    if (profiling)
+    {
+        EvaluateMarked(at, y, k);
+        return;
+    }
     for (const slice& s : slices)
         s.element->Update(at);
     std::fill(k.begin(), k.end(), 0.0);
     for (const slice& s : slices)
         s.element->GetDerivatives(at, y.data() + s.y, k.data() + s.y);
+}
+
+void simulation::EvaluateMarked(float64 at, const std::vector<float64>& y, std::vector<float64>& k)
+{
+    const int32 n = int32(slices.size());
+    for (int32 i = 0; i < n; ++i)
+    {
+        Mark(3 * i);
+        slices[size_t(i)].element->Update(at);
+    }
+    Mark(3 * n);
+    std::fill(k.begin(), k.end(), 0.0);
+    for (int32 i = 0; i < n; ++i)
+    {
+        const slice& s = slices[size_t(i)];
+        Mark(3 * i + 1);
+        s.element->GetDerivatives(at, y.data() + s.y, k.data() + s.y);
+    }
+    Mark(3 * n);
+}
+
+void simulation::MessagesMarked()
+{
+    const int32 n = int32(slices.size());
+    for (int32 i = 0; i < n; ++i)
+    {
+        Mark(3 * i + 2);
+        slices[size_t(i)].element->SendMessages(last_round);
+    }
+    for (int32 i = 0; i < n; ++i)
+    {
+        Mark(3 * i + 2);
+        slices[size_t(i)].element->ReceiveMessages(last_round);
+    }
+    Mark(3 * n);
 }
 
 void simulation::step(int count)
@@ -403,6 +486,11 @@ void simulation::MessageRound()
         last_round.Append(out.header);
     }
     pending.clear();
+    if (profiling)
+    {
+        MessagesMarked();
+        return;
+    }
     for (const slice& s : slices)
         s.element->SendMessages(last_round);
     for (const slice& s : slices)
@@ -438,6 +526,32 @@ const simulation::slice* simulation::SliceOf(const std::string& element_name) co
         if (s.element == element)
             return &s;
     return nullptr;
+}
+
+rigidbody* simulation::body(const std::string& body_name) const
+{
+    if (rigidbody* own = element<rigidbody>(body_name))
+        return own;
+    if (!manager)
+        return nullptr;
+    const zvstring name = Text(body_name);
+    for (zvuniverse* candidate : manager->absorbed_objects)
+        if (candidate->Name == name)
+            return dynamic_cast<rigidbody*>(candidate);
+    return nullptr;
+}
+
+std::vector<zvuniverse*> simulation::not_finite() const
+{
+    std::vector<zvuniverse*> found;
+    for (const slice& s : slices)
+        for (int64 i = 0; i < s.element->ny; ++i)
+            if (!std::isfinite(states[size_t(s.y + i)]))
+            {
+                found.push_back(s.element);
+                break;
+            }
+    return found;
 }
 
 aircraft& simulation::world() const { return *manager->aircraft_element; }
@@ -615,5 +729,98 @@ void simulation::send_control(const std::string& control_name, const std::string
 void simulation::send_text(const std::string& name, const std::string& value, uint32 flags)
 {
     pending.push_back({name, flags, std::nullopt, value, 0, 0, std::nullopt});
+}
+
+namespace
+{
+// A record as a cockpit control prepares it, sent by its message name.
+void Press(simulation& sim, const char* message, uint32 qualifier, float64 value, int times = 1)
+{
+    for (int i = 0; i < times; ++i)
+        sim.send(message, value, control_message_record::kFromControl | control_message_record::kPrepared | qualifier);
+}
+
+// Body axis i in the world.
+zvvector3d Axis(const rigidbody& body, int i)
+{
+    return {body.rotation.m[3 * i], body.rotation.m[3 * i + 1], body.rotation.m[3 * i + 2]};
+}
+}  // namespace
+
+bool start_trainer_roll(simulation& sim, const std::string& suffix)
+{
+    if (!sim.loaded())
+        return false;
+    constexpr uint32 toggle = control_message_record::kToggle;
+    constexpr uint32 step = control_message_record::kStep;
+    Press(sim, "parking_brake", toggle, 1.0);
+    Press(sim, "battery_master", toggle, 1.0);
+    Press(sim, "magnetos", step, 1.0, 3);
+    // Each push of the lever is 5 %; three crack it open, twenty are full throttle.
+    Press(sim, "throttle", step, 0.05, 3);
+    sim.step();
+    Press(sim, "starter", step, 1.0);
+    sim.run(5.0);
+    Press(sim, "throttle", step, 0.05, 17);
+    sim.run(3.0);
+    Press(sim, "parking_brake", toggle, 1.0);
+    return sim.value("throttle" + suffix + ".Output") > 0.99 &&
+           sim.value("crankshaft" + suffix + ".OutputRotationSpeed") > 100.0;
+}
+
+bool run_up_helicopter(simulation& sim)
+{
+    if (!sim.loaded())
+        return false;
+    sim.call("collective.Set", -0.5);
+    sim.run(0.5);
+    sim.set("starter_switch.Value", 1.0);
+    sim.step();
+    sim.call("engine_control.TriggerStart", 1.0);
+    const float64 give_up = sim.time() + 60.0;
+    while (sim.value("engine_control.OutputStart") > 0.5 && sim.time() < give_up)
+        sim.step();
+    sim.set("starter_switch.Value", 0.0);
+    if (sim.value("engine_control.OutputStart") != 0.0)
+        return false;
+    sim.call("throttle_grip.Set", 1.0);
+    sim.run(25.0);
+    return sim.value("engine.OutputBurning") > 0.5;
+}
+
+bool hover_helicopter(simulation& sim, float64 height)
+{
+    const rigidbody* body = sim.body("fuselage");
+    if (!body)
+        return false;
+    const float64 ground = body->position.x;  // the world's x is up at the place
+    if (!run_up_helicopter(sim))
+        return false;
+    // Every tenth of a second: collective on height and climb rate, the cyclic levelling the disc
+    // against the drift. The collective's last seconds, averaged, is the one held.
+    float64 collective_sum = 0.0;
+    int averaged = 0;
+    const int moves = 600;
+    for (int i = 0; i < moves; ++i)
+    {
+        const zvvector3d forward = Axis(*body, 0), left = Axis(*body, 1);
+        const float64 pitch = std::asin(forward.x), roll = std::asin(left.x);
+        const float64 ahead = zvvec3::Dot(body->velocity, forward), aside = zvvec3::Dot(body->velocity, left);
+        const float64 above = body->position.x - ground;
+        const float64 collective = std::clamp(0.3 + 0.03 * (height - above) - 0.1 * body->velocity.x, -0.5, 0.6);
+        sim.send("CyclicRoll", std::clamp(0.5 * (0.2 * aside - roll), -0.3, 0.3), control_message_record::kValue);
+        sim.send("CyclicPitch", std::clamp(0.5 * (pitch - 0.2 * ahead), -0.3, 0.3), control_message_record::kValue);
+        sim.call("collective.Set", collective);
+        if (i >= moves - 100)
+        {
+            collective_sum += collective;
+            ++averaged;
+        }
+        sim.run(0.1);
+    }
+    sim.send("CyclicRoll", 0.0, control_message_record::kValue);
+    sim.send("CyclicPitch", 0.0, control_message_record::kValue);
+    sim.call("collective.Set", collective_sum / averaged);
+    return true;
 }
 }  // namespace simtest

@@ -7,6 +7,7 @@
 #include "simulation/modelmanager/zvmessage_list.h"
 #include "simulation/systems/control_message_record.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class aircraft;
+class rigidbody;
 class zvcontrol;
 class zvmessagepump;
 class zvmodelmanager;
@@ -33,7 +35,10 @@ struct options
     integrator_kind integrator = rk4;
     std::optional<uint32_t> seed;      // zvrandom::Seed before the load
     float64 altitude = 0.0;            // metres above the sphere of 6371005 m
-    float64 heading = 0.0;             // radians from north towards east
+    // Radians from north towards east. The system's own horizontal directions (instruments,
+    // autopilots) are counter-clockwise from east (Atan2Positive of the east and north components),
+    // so a placement at heading 0 reads 90 deg less the magnetic variation on a heading indicator.
+    float64 heading = 0.0;
     float64 speed = 0.0;               // metres per second along the body's x axis
     bool runway = false;               // a level triangle of about 20 km under the aircraft
     float64 length_scale = 1.0;
@@ -113,6 +118,36 @@ public:
     // The records of the last message round.
     const zvmessage_list& sent() const { return last_round; }
 
+    // Every element's continuous states as the last step left them, and the elements that have a
+    // state that is not finite among them.
+    const std::vector<float64>& continuous_states() const { return states; }
+    std::vector<zvuniverse*> not_finite() const;
+    // Derivative evaluations since the load; each calls every element's Update once.
+    int64 evaluations() const { return evaluation_count; }
+
+    // Time spent in one element's Update, GetDerivatives, and SendMessages with ReceiveMessages
+    // while profiling was on.
+    struct element_time
+    {
+        zvuniverse* element = nullptr;
+        int64 update_ns = 0;
+        int64 derivatives_ns = 0;
+        int64 messages_ns = 0;
+    };
+    // Off by default. On, the harness notes in profile_slot() which call it is about to make:
+    // 3 i for element i's Update, 3 i + 1 for its GetDerivatives, 3 i + 2 for its SendMessages and
+    // ReceiveMessages, 3 n for the rest of the step. A sampler beside the step (the benchmark's, on
+    // a timer) adds the time it measured to profile_sums()[slot]: a clock read around every call
+    // would cost as much as the many small elements' calls themselves. The sums are sized at the
+    // load; turning profiling on clears them, turning it off makes profile_times().
+    void profile(bool on);
+    static const std::atomic<int32>& profile_slot();
+    int64* profile_sums() { return sums.data(); }
+    // Valid after profiling is turned off.
+    const std::vector<element_time>& profile_times() const { return times; }
+    // Outside those calls: the integrator, the harness and the elements' other calls.
+    int64 profile_rest_ns() const { return rest_ns; }
+
     zvuniverse* find(const std::string& element_name) const;
     zvcontrol* control(const std::string& control_name) const;
     template <typename T>
@@ -120,6 +155,8 @@ public:
     {
         return dynamic_cast<T*>(find(element_name));
     }
+    // A rigid body stepped on its own or absorbed into a multibody; null when there is none.
+    rigidbody* body(const std::string& body_name) const;
     zvmodelmanager& model() const { return *manager; }
     aircraft& world() const;
 
@@ -138,8 +175,10 @@ private:
     void Layout();
     const slice* SliceOf(const std::string& element_name) const;
     void Evaluate(float64 at, const std::vector<float64>& y, std::vector<float64>& k);
+    void EvaluateMarked(float64 at, const std::vector<float64>& y, std::vector<float64>& k);
     void GatherStates(std::vector<float64>& y);
     void MessageRound();
+    void MessagesMarked();
     void AdvanceUtcTime(float64 seconds);
 
     options config;
@@ -156,7 +195,26 @@ private:
     // Scratch of one step, sized once: a step allocates nothing.
     std::vector<float64> start, next, stage, k1, k2, k3, k4, discrete_next;
     std::vector<test_record> pending;
+    int64 evaluation_count = 0;
+    bool profiling = false;
+    std::vector<element_time> times;  // one per slice
+    std::vector<int64> sums;          // ns, three per slice (update, derivatives, messages), then the rest
+    int64 rest_ns = 0;
     std::unique_ptr<zvmessagepump> published;  // what the last output pass published
     zvmessage_list last_round;
 };
+
+// The samples set going as their flight tests fly them, for the benchmark and the allocation test.
+// The trainer: brakes set, master on, both magnetos, started with the throttle cracked open, then
+// full throttle and the brakes released. It sends the records its cockpit controls send, by message
+// name, so that copies of its elements sharing those names start alike. False when the engine (of
+// the copy whose element names end in the suffix) does not run at full throttle after the start.
+bool start_trainer_roll(simulation& sim, const std::string& suffix = "");
+// The helicopter started by its engine control and its rotor run up on the ground with the grip
+// open; false when the start does not end within a minute.
+bool run_up_helicopter(simulation& sim);
+// Then lifted to the height and held there for a minute by collective and cyclic; the sticks are
+// centred and the collective set to its mean of the last ten seconds. False without a running
+// rotor or the fuselage.
+bool hover_helicopter(simulation& sim, float64 height);
 }  // namespace simtest
