@@ -103,19 +103,7 @@ public:
     bool StartAndRunUp()
     {
         ground = body->position.x;
-        sim.call("collective.Set", -0.5);
-        sim.run(0.5);
-        sim.set("starter_switch.Value", 1.0);
-        sim.step();
-        sim.call("engine_control.TriggerStart", 1.0);
-        while (sim.value("engine_control.OutputStart") > 0.5 && sim.time() < 60.0)
-            sim.step();
-        if (sim.value("engine_control.OutputStart") != 0.0)
-            return false;
-        sim.set("starter_switch.Value", 0.0);
-        sim.call("throttle_grip.Set", 1.0);
-        sim.run(25.0);
-        return true;
+        return simtest::run_up_helicopter(sim);
     }
 
     // The collective as the pilot works it towards a height.
