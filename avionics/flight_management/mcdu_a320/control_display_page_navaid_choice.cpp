@@ -1,5 +1,6 @@
 #include "avionics/flight_management/mcdu_a320/control_display_page_navaid_choice.h"
 
+#include "avionics/flight_management/cdu/control_display_layout.h"
 #include "avionics/flight_management/cdu/mcdu_a320_page_identifiers.h"
 #include "foundation/zvgeo.h"
 #include "foundation/zvmath.h"
@@ -17,28 +18,16 @@ constexpr float64 kHighestLowFrequency = 10000000.0;
 constexpr char16_t kArrowUp = 12;
 constexpr char16_t kArrowDown = 13;
 
-void SetConstantText(display_menu_element_constant_text& item, const zvstring& value, int32 x, int32 y, int32 style)
+void SetReturnPrompt(display_menu_element_constant_text& item)
 {
-    item.Value = value;
-    item.X = x;
-    item.Y = y;
-    item.StyleID = style;
+    control_display_place_text(item, 12, 0, false, 0, zvstring("<RETURN"));
 }
-
-void SetReturnPrompt(display_menu_element_constant_text& item) { SetConstantText(item, zvstring("<RETURN"), 0, 12, 0); }
 
 control_display_key_result ReturnKey()
 {
     control_display_key_result result;
     result.Action = control_display_key_result::ActionReturn;
     return result;
-}
-
-void DrawStyled(control_display_screen& screen, const zvstring& text, int32 style, int32 column, int32 row,
-                bool align_right = false)
-{
-    const zvstring styles = control_display_repeat_char(control_display_style_char(style), int32(text.Length()));
-    control_display_draw_text(screen, text, styles, column, row, align_right);
 }
 
 // Whole degrees cut toward zero, without sign, zero-padded to the digits.
@@ -74,13 +63,13 @@ zvstring FrequencyText(float64 hertz)
 void DrawCandidate(control_display_screen& screen, const zvnav_search_result& candidate, int32 line)
 {
     const int64 miles = zvmath::TruncateInt64(std::round(candidate.Distance * kMetresToNauticalMiles));
-    DrawStyled(screen, zvstring::FromInt64(miles, -1, 10), 5, 6, line - 1, true);
-    DrawStyled(screen, zvstring("NM"), 1, 6, line - 1);
+    control_display_draw_styled(screen, zvstring::FromInt64(miles, -1, 10), 5, 6, line - 1, true);
+    control_display_draw_styled(screen, zvstring("NM"), 1, 6, line - 1);
     zvstring name("*");
     name += candidate.Identifier;
-    DrawStyled(screen, name, 2, 0, line);
-    DrawStyled(screen, PositionText(candidate.Location), 4, 9, line);
-    DrawStyled(screen, FrequencyText(candidate.Frequency), 4, 18, line);
+    control_display_draw_styled(screen, name, 2, 0, line);
+    control_display_draw_styled(screen, PositionText(candidate.Location), 4, 9, line);
+    control_display_draw_styled(screen, FrequencyText(candidate.Frequency), 4, 18, line);
 }
 }  // namespace
 
@@ -95,8 +84,8 @@ control_display_page_douplicate_navaids::control_display_page_douplicate_navaids
     HeaderText = zvstring("     DOUPLICATE NAMES");
     SetReturnPrompt(ReturnPrompt);
     // The scratchpad row: only the screen grid gets the arrows, the published row is the scratchpad.
-    SetConstantText(ArrowUp, zvstring(kArrowUp), 22, 13, 1);
-    SetConstantText(ArrowDown, zvstring(kArrowDown), 23, 13, 1);
+    control_display_place_text(ArrowUp, 13, 22, false, 1, zvstring(kArrowUp));
+    control_display_place_text(ArrowDown, 13, 23, false, 1, zvstring(kArrowDown));
 }
 
 control_display_page_douplicate_navaids::~control_display_page_douplicate_navaids() = default;

@@ -1,5 +1,6 @@
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_closest_airports.h"
 
+#include "avionics/flight_management/cdu/control_display_layout.h"
 #include "avionics/flight_management/cdu/flight_management_system_pointer.h"
 #include "avionics/flight_management/cdu/mcdu_a320_page_identifiers.h"
 #include "avionics/flight_management/fms/flight_management_system.h"
@@ -24,22 +25,18 @@ constexpr int32 kLastLinesAtEnd = 3;
 struct text_layout
 {
     display_menu_element_constant_text page::*item;
-    int32 y;
-    int32 x;
-    bool align_right;
-    int32 style;
-    const char* value;  // null: set up by hand
+    control_display_text_row row;
 };
 
 constexpr text_layout kTexts[] = {
-    {&page::BearingLabel, 1, 0, false, 1, "        BRG   DIST  TIME"},
-    {&page::EfobWindLabel, 1, 0, false, 1, "        EFOB   EFF  WIND"},
-    {&page::KnotsLabel, 2, 14, false, 1, "[KTS]"},
-    {&page::FrozenLabel, 11, 0, false, 1, "       LIST FROZEN      "},
-    {&page::FreezePrompt, 12, 0, false, 2, "FREEZE  "},
-    {&page::UnfreezePrompt, 12, 0, false, 2, "UNFREEZE"},
-    {&page::EfobWindPrompt, 12, 24, true, 0, "EFOB/WIND>"},
-    {&page::ReturnPrompt, 12, 0, false, 0, "<RETURN"},
+    {&page::BearingLabel, {1, 0, false, 1, "        BRG   DIST  TIME"}},
+    {&page::EfobWindLabel, {1, 0, false, 1, "        EFOB   EFF  WIND"}},
+    {&page::KnotsLabel, {2, 14, false, 1, "[KTS]"}},
+    {&page::FrozenLabel, {11, 0, false, 1, "       LIST FROZEN      "}},
+    {&page::FreezePrompt, {12, 0, false, 2, "FREEZE  "}},
+    {&page::UnfreezePrompt, {12, 0, false, 2, "UNFREEZE"}},
+    {&page::EfobWindPrompt, {12, 24, true, 0, "EFOB/WIND>"}},
+    {&page::ReturnPrompt, {12, 0, false, 0, "<RETURN"}},
 };
 
 key_result Cleared()
@@ -49,13 +46,10 @@ key_result Cleared()
     return result;
 }
 
-void PlaceField(display_menu_element_value& field, int32 y, int32 x, bool align_right)
+// Every field of the list is large.
+void PlaceLargeField(display_menu_element_value& field, int32 y, int32 x, bool align_right)
 {
-    field.Y = y;
-    field.X = x;
-    field.AlignRight = align_right;
-    field.SetStandardStyles();
-    field.IsLarge = true;
+    control_display_place_field(field, y, x, align_right).IsLarge = true;
 }
 
 void RegisterClosestAirports(zvtypeinfo& type)
@@ -71,14 +65,7 @@ mcdu_a320_page_closest_airports::mcdu_a320_page_closest_airports()
     Identifier = zvstring(mcdu_a320_page_id::closest_airports);
     HeaderText = zvstring("    CLOSEST AIRPORTS    ");
     for (const text_layout& t : kTexts)
-    {
-        display_menu_element_constant_text& item = this->*t.item;
-        item.Y = t.y;
-        item.X = t.x;
-        item.AlignRight = t.align_right;
-        item.StyleID = t.style;
-        item.Value = zvstring(t.value);
-    }
+        control_display_place_text(this->*t.item, t.row);
     // The arrow glyph marks the prompt of the L6 key.
     FreezePrompt.Value = zvstring(kLeftArrow) + FreezePrompt.Value;
     UnfreezePrompt.Value = zvstring(kLeftArrow) + UnfreezePrompt.Value;
@@ -87,19 +74,19 @@ mcdu_a320_page_closest_airports::mcdu_a320_page_closest_airports()
     {
         const int32 row = 2 + 2 * line;
         control_display_field_text& identifier = IdentifierFields[line];
-        PlaceField(identifier, row, 0, false);
+        PlaceLargeField(identifier, row, 0, false);
         identifier.Leading = 4;
         identifier.DashesWhenNotSet = line != kPilotLine;
         identifier.IsEditable = line == kPilotLine;
 
         control_display_field_crs& bearing = BearingFields[line];
-        PlaceField(bearing, row, 8, false);
+        PlaceLargeField(bearing, row, 8, false);
         bearing.DashesWhenNotSet = true;
         bearing.AppendedText = zvstring(kDegreeSign);
         bearing.StyleIDAppendedText = -1;
 
         control_display_field_zvfloatq& distance = DistanceFields[line];
-        PlaceField(distance, row, 18, true);
+        PlaceLargeField(distance, row, 18, true);
         distance.Leading = 4;
         distance.LeftJustified = false;
         distance.FillZeros = false;
@@ -108,11 +95,11 @@ mcdu_a320_page_closest_airports::mcdu_a320_page_closest_airports()
         distance.DashesWhenNotSet = true;
 
         control_display_field_time& time = TimeFields[line];
-        PlaceField(time, row, 24, true);
+        PlaceLargeField(time, row, 24, true);
         time.DashesWhenNotSet = true;
 
         control_display_field_zvfloatq& efob = EfobFields[line];
-        PlaceField(efob, row, 12, true);
+        PlaceLargeField(efob, row, 12, true);
         efob.Leading = 3;
         efob.FillZeros = true;
         efob.LeftJustified = true;
@@ -120,7 +107,7 @@ mcdu_a320_page_closest_airports::mcdu_a320_page_closest_airports()
         efob.DashesWhenNotSet = true;
 
         control_display_field_zvfloatq& wind = WindFields[line];
-        PlaceField(wind, row, 24, true);
+        PlaceLargeField(wind, row, 24, true);
         wind.Leading = 5;
         wind.FillZeros = true;
         wind.LeftJustified = true;

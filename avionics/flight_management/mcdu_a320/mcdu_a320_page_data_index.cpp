@@ -1,10 +1,10 @@
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_data_index.h"
 
+#include "avionics/flight_management/cdu/control_display_layout.h"
 #include "avionics/flight_management/cdu/flight_management_system_pointer.h"
 #include "avionics/flight_management/cdu/mcdu_a320_page_identifiers.h"
 #include "avionics/flight_management/fms/flight_management_system.h"
 
-#include <algorithm>
 #include <iterator>
 
 namespace
@@ -18,12 +18,12 @@ constexpr int32 kCommand = 2;  // prompts that change the secondary plan in plac
 constexpr int32 kConfirm = 8;
 
 // Literals are split after a glyph so that the letters behind it are not read as hex digits.
-constexpr mcdu_a320_text_row kCommonRows[] = {
+constexpr control_display_text_row kCommonRows[] = {
     {0, 24, true, kPrompt, "\x0a\x0b"},
     {0, 21, true, kLabel, "1/2"},
 };
 
-constexpr mcdu_a320_text_row kFirstPageRows[] = {
+constexpr control_display_text_row kFirstPageRows[] = {
     {1, 0, false, kLabel, " POSITION"},     {3, 0, false, kLabel, " IRS"},
     {5, 0, false, kLabel, " GPS"},          {9, 0, false, kLabel, " CLOSEST"},
     {11, 0, false, kLabel, " EQUITIME"},    {9, 24, true, kLabel, "PRINT "},
@@ -34,7 +34,7 @@ constexpr mcdu_a320_text_row kFirstPageRows[] = {
     {12, 24, true, kPrompt, "FUNCTION>"},
 };
 
-constexpr mcdu_a320_text_row kSecondPageRows[] = {
+constexpr control_display_text_row kSecondPageRows[] = {
     {9, 0, false, kLabel, " ACTIVE F-PLN"}, {11, 0, false, kLabel, " SEC F-PLN"},
     {1, 24, true, kLabel, "PILOTS "},       {3, 24, true, kLabel, "PILOTS "},
     {5, 24, true, kLabel, "PILOTS "},       {7, 24, true, kLabel, "PILOTS "},
@@ -54,7 +54,7 @@ constexpr int32 kPageNumberItem = 1;
 constexpr int32 kFirstPageStart = data_index::kCommonItems;
 constexpr int32 kSecondPageStart = kFirstPageStart + data_index::kFirstPageItems;
 
-constexpr mcdu_a320_text_row kSecondaryIndexRows[] = {
+constexpr control_display_text_row kSecondaryIndexRows[] = {
     {2, 0, false, kCommand, "\x0a" "COPY ACTIVE"},
     {4, 0, false, kPrompt, "<SEC F-PLN"},
     {2, 24, true, kPrompt, "INIT>"},
@@ -81,25 +81,6 @@ void RegisterSecondaryIndex(zvtypeinfo& type)
 ZV_REGISTER_TYPE(mcdu_a320_page_data_index, control_display_page, zv_no_properties)
 ZV_REGISTER_TYPE(mcdu_a320_page_secondary_index, control_display_page, RegisterSecondaryIndex)
 
-// ---- the fixed texts ----
-
-void mcdu_a320_place_text(display_menu_element_constant_text& item, const mcdu_a320_text_row& row)
-{
-    item.Y = row.y;
-    item.X = row.x;
-    item.AlignRight = row.align_right;
-    item.StyleID = row.style;
-    item.Value = zvstring(row.value);
-}
-
-void mcdu_a320_place_texts(std::span<display_menu_element_constant_text> items,
-                           std::span<const mcdu_a320_text_row> rows)
-{
-    const size_t count = std::min(items.size(), rows.size());
-    for (size_t i = 0; i < count; ++i)
-        mcdu_a320_place_text(items[i], rows[i]);
-}
-
 // ---- DATA INDEX ----
 
 mcdu_a320_page_data_index::mcdu_a320_page_data_index()
@@ -107,9 +88,9 @@ mcdu_a320_page_data_index::mcdu_a320_page_data_index()
     Identifier = zvstring(page_id::data_index);
     HeaderText = zvstring("     DATA INDEX");
     const std::span<display_menu_element_constant_text> items(Items);
-    mcdu_a320_place_texts(items.first(kCommonItems), kCommonRows);
-    mcdu_a320_place_texts(items.subspan(kFirstPageStart, kFirstPageItems), kFirstPageRows);
-    mcdu_a320_place_texts(items.subspan(kSecondPageStart, kSecondPageItems), kSecondPageRows);
+    control_display_place_texts(items.first(kCommonItems), kCommonRows);
+    control_display_place_texts(items.subspan(kFirstPageStart, kFirstPageItems), kFirstPageRows);
+    control_display_place_texts(items.subspan(kSecondPageStart, kSecondPageItems), kSecondPageRows);
 }
 
 mcdu_a320_page_data_index::~mcdu_a320_page_data_index() = default;
@@ -180,7 +161,7 @@ mcdu_a320_page_secondary_index::mcdu_a320_page_secondary_index()
 {
     Identifier = zvstring(page_id::secondary_index);
     HeaderText = zvstring("        SEC INDEX");
-    mcdu_a320_place_texts(Items, kSecondaryIndexRows);
+    control_display_place_texts(Items, kSecondaryIndexRows);
 }
 
 mcdu_a320_page_secondary_index::~mcdu_a320_page_secondary_index() = default;

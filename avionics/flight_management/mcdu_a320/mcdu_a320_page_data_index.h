@@ -3,31 +3,10 @@
 // pages turned by the slew keys, and three of its prompts lead to other pages; SEC INDEX copies the
 // active flight plan into the flight management system's secondary plan, opens, deletes or activates
 // that plan and reaches the secondary INIT page.
-//
-// Also here, for every page made of fixed texts: a text as one row of a table and the routine that
-// places it.
 #include "avionics/flight_management/cdu/control_display_page.h"
 #include "avionics/flight_management/cdu/display_menu_element.h"
 
-#include <span>
-
 class flight_management_system;
-
-// One constant text: row, column (for align_right the column just after its last character), style
-// id and text. Glyphs go into the text as their codes (10 to 13 the arrows).
-struct mcdu_a320_text_row
-{
-    int32 y;
-    int32 x;
-    bool align_right;
-    int32 style;
-    const char* value;
-};
-
-void mcdu_a320_place_text(display_menu_element_constant_text& item, const mcdu_a320_text_row& row);
-// Items and rows pair up in order; the shorter list decides.
-void mcdu_a320_place_texts(std::span<display_menu_element_constant_text> items,
-                           std::span<const mcdu_a320_text_row> rows);
 
 class mcdu_a320_page_data_index : public control_display_page
 {

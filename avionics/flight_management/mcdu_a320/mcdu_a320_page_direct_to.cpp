@@ -1,5 +1,6 @@
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_direct_to.h"
 
+#include "avionics/flight_management/cdu/control_display_layout.h"
 #include "avionics/flight_management/cdu/flight_management_system_pointer.h"
 #include "avionics/flight_management/cdu/mcdu_a320_page_identifiers.h"
 #include "avionics/flight_management/fms/flight_management_system.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <type_traits>
 
 namespace
 {
@@ -15,68 +17,30 @@ using page = mcdu_a320_page_direct_to;
 using key_result = control_display_key_result;
 
 constexpr char16_t kLeftArrow = 10;
-constexpr char16_t kUpArrow = 12;
-constexpr char16_t kDownArrow = 13;
 constexpr char16_t kDegreeSign = 0xB0;
 constexpr int32 kStylePrompt = 2;
 constexpr int32 kStyleChosenPrompt = 6;
 constexpr int32 kStyleList = 2;
 
-zvstring Glyphs(char16_t first, const char* rest)
-{
-    zvstring text(first);
-    text += zvstring(rest);
-    return text;
-}
-
-struct text_row
-{
-    int32 y;
-    int32 x;
-    bool align_right;
-    int32 style;
-    zvstring value;
-};
-
 // In the order of Labels: the six texts that are always drawn, then the four prompts of a pending
-// choice.
-const text_row* LabelRows()
-{
-    static const text_row rows[] = {
-        {0, 24, true, 1, zvstring(kDownArrow) + zvstring(kUpArrow)},
-        {1, 0, false, 1, zvstring("WAYPOINT     UTC  DIST  ")},
-        {3, 0, false, 1, zvstring("F-PLN WPTS")},
-        {5, 24, true, 1, zvstring("WITH       ")},
-        {7, 24, true, 1, zvstring("RADIAL IN  ")},
-        {9, 24, true, 1, zvstring("RADIAL OUT ")},
-        {11, 0, false, 9, zvstring(" DIR TO")},
-        {11, 24, true, 9, zvstring("DIR TO ")},
-        {12, 0, false, 8, Glyphs(kLeftArrow, "ERASE")},
-        {12, 24, true, 8, zvstring("INSERT*")},
-    };
-    return rows;
-}
-
-void SetUp(display_menu_element_constant_text& item, const text_row& row)
-{
-    item.Y = row.y;
-    item.X = row.x;
-    item.AlignRight = row.align_right;
-    item.StyleID = row.style;
-    item.Value = row.value;
-}
-
-void SetUpField(display_menu_element_value& field, int32 y, int32 x, bool align_right)
-{
-    field.Y = y;
-    field.X = x;
-    field.AlignRight = align_right;
-    field.SetStandardStyles();
-}
+// choice. Literals are split after a glyph so that the letters behind it are not read as hex digits.
+constexpr control_display_text_row kLabelRows[] = {
+    {0, 24, true, 1, "\x0d\x0c"},  // the down and up arrows
+    {1, 0, false, 1, "WAYPOINT     UTC  DIST  "},
+    {3, 0, false, 1, "F-PLN WPTS"},
+    {5, 24, true, 1, "WITH       "},
+    {7, 24, true, 1, "RADIAL IN  "},
+    {9, 24, true, 1, "RADIAL OUT "},
+    {11, 0, false, 9, " DIR TO"},
+    {11, 24, true, 9, "DIR TO "},
+    {12, 0, false, 8, "\x0a" "ERASE"},
+    {12, 24, true, 8, "INSERT*"},
+};
+static_assert(std::size(kLabelRows) == std::extent_v<decltype(page::Labels)>);
 
 void SetUpRadial(control_display_field_crs& field, int32 y)
 {
-    SetUpField(field, y, 22, true);
+    control_display_place_field(field, y, 22, true);
     field.IsEditable = true;
     field.AppendedText = zvstring(kDegreeSign);
     field.StyleIDAppendedText = 3;
@@ -94,21 +58,19 @@ mcdu_a320_page_direct_to::mcdu_a320_page_direct_to()
 {
     Identifier = zvstring(mcdu_a320_page_id::direct_to);
     HeaderText = zvstring("         DIR TO");
-    const text_row* rows = LabelRows();
-    for (int32 i = 0; i < int32(std::size(Labels)); ++i)
-        SetUp(Labels[i], rows[i]);
+    control_display_place_texts(Labels, kLabelRows);
 
-    SetUpField(Waypoint, 2, 1, false);
+    control_display_place_field(Waypoint, 2, 1, false);
     Waypoint.Leading = 7;
     Waypoint.IsLarge = true;
     Waypoint.IsEditable = true;
-    SetUpField(WaypointTime, 2, 12, false);
+    control_display_place_field(WaypointTime, 2, 12, false);
     WaypointTime.DashesWhenNotSet = true;
-    SetUpField(WaypointDistance, 2, 22, true);
+    control_display_place_field(WaypointDistance, 2, 22, true);
     WaypointDistance.DashesWhenNotSet = true;
 
-    SetUp(DirectToPrompt, {4, 24, true, kStylePrompt, zvstring("DIRECT TO  ")});
-    SetUp(AbeamPrompt, {6, 24, true, kStylePrompt, zvstring("ABEAM PTS  ")});
+    control_display_place_text(DirectToPrompt, 4, 24, true, kStylePrompt, zvstring("DIRECT TO  "));
+    control_display_place_text(AbeamPrompt, 6, 24, true, kStylePrompt, zvstring("ABEAM PTS  "));
     SetUpRadial(RadialIn, 8);
     SetUpRadial(RadialOut, 10);
 }
@@ -122,10 +84,7 @@ int64 mcdu_a320_page_direct_to::LegCount() const
     return FlightManagementSystem ? FlightManagementSystem->GetActiveRoute().Legs.count : 0;
 }
 
-bool mcdu_a320_page_direct_to::RouteAvailable() const
-{
-    return FlightManagementSystem && FlightManagementSystem->OutputRouteAvailable() > 0.5;
-}
+bool mcdu_a320_page_direct_to::RouteAvailable() const { return mcdu_a320_route_available(FlightManagementSystem); }
 
 bool mcdu_a320_page_direct_to::HasChoice() const { return SelectedLeg >= 0 && SelectedLeg < LegCount(); }
 
@@ -176,9 +135,7 @@ void mcdu_a320_page_direct_to::DrawContents(control_display_screen& screen, bool
             break;
         zvstring text(leg == SelectedLeg ? u' ' : kLeftArrow);
         text += mcdu_a320_page_flight_plan::LegName(route, leg);
-        const zvstring style =
-            control_display_repeat_char(control_display_style_char(kStyleList), int32(text.Length()));
-        control_display_draw_text(screen, text, style, 0, 2 * row + 4, false);
+        control_display_draw_styled(screen, text, kStyleList, 0, 2 * row + 4);
     }
 }
 
@@ -244,22 +201,14 @@ key_result page::OnLineSelect5Right(zvstring)
 
 key_result page::OnSlewUp(zvstring)
 {
-    if (!FlightManagementSystem)
-        return OnKey();
-    if (!RouteAvailable())
-        ScrollIndex = 0;
-    else
-        ScrollIndex = int32(std::min<int64>(int64(ScrollIndex) + 1, LegCount() - kListRows));
-    return OnKey();
+    return mcdu_a320_slew_route_list(FlightManagementSystem, ScrollIndex, [this] {
+        return int32(std::min<int64>(int64(ScrollIndex) + 1, LegCount() - kListRows));
+    });
 }
 
 key_result page::OnSlewDown(zvstring)
 {
-    if (!FlightManagementSystem)
-        return OnKey();
-    if (!RouteAvailable())
-        ScrollIndex = 0;
-    else
-        ScrollIndex = std::max(ScrollIndex - 1, FlightManagementSystem->GetActiveLegIndex() - 1);
-    return OnKey();
+    return mcdu_a320_slew_route_list(FlightManagementSystem, ScrollIndex, [this] {
+        return std::max(ScrollIndex - 1, FlightManagementSystem->GetActiveLegIndex() - 1);
+    });
 }

@@ -1,5 +1,6 @@
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_flight_plan.h"
 
+#include "avionics/flight_management/cdu/control_display_layout.h"
 #include "avionics/flight_management/cdu/flight_management_system_pointer.h"
 #include "avionics/flight_management/cdu/mcdu_a320_page_identifiers.h"
 #include "avionics/flight_management/fms/flight_management_system.h"
@@ -37,33 +38,11 @@ const char kNoAlternate[] = "------NO ALTN F-PLN-----";
 // Halves away from zero; NaN gives 0 and values past the int64 range saturate.
 int64 Rounded(float64 v) { return zvmath::TruncateInt64(std::round(v)); }
 
-void DrawText(control_display_screen& screen, const zvstring& text, int32 style, int32 column, int32 line)
-{
-    const zvstring styles = control_display_repeat_char(control_display_style_char(style), int32(text.Length()));
-    control_display_draw_text(screen, text, styles, column, line, false);
-}
-
-void Place(display_menu_element& item, int32 y, int32 x, bool align_right, int32 style)
-{
-    item.Y = y;
-    item.X = x;
-    item.AlignRight = align_right;
-    item.StyleID = style;
-}
-
-void PlaceText(display_menu_element_constant_text& item, int32 y, int32 x, bool align_right, int32 style,
-               const zvstring& value)
-{
-    Place(item, y, x, align_right, style);
-    item.Value = value;
-}
-
 // Not editable, dashes while unset, the flight plan's style ids.
 void PlaceField(display_menu_element_value& field, int32 y, int32 x, bool align_right)
 {
-    Place(field, y, x, align_right, 0);
-    field.SetFlightPlanStyles();
-    field.DashesWhenNotSet = true;
+    control_display_place_field(field, y, x, align_right, control_display_field_styles::flight_plan)
+        .DashesWhenNotSet = true;
 }
 
 zvstring CoursePrefix(const zvstring& kind)
@@ -126,6 +105,21 @@ void RegisterFlightPlan(zvtypeinfo& type)
 ZV_REGISTER_TYPE(mcdu_a320_page_flight_plan, control_display_page, RegisterFlightPlan)
 ZV_REGISTER_TYPE(mcdu_a320_page_secondary_flight_plan, mcdu_a320_page_flight_plan, zv_no_properties)
 
+// ---- the pages that list a route ----
+
+bool mcdu_a320_route_available(const flight_management_system* fms)
+{
+    return fms && fms->OutputRouteAvailable() > 0.5;
+}
+
+control_display_key_result mcdu_a320_slew_route_list(const flight_management_system* fms, int32& first_leg,
+                                                     const std::function<int32()>& next_first_leg)
+{
+    if (fms)
+        first_leg = mcdu_a320_route_available(fms) ? next_first_leg() : 0;
+    return control_display_page::OnKey();
+}
+
 // ---- mcdu_a320_page_flight_plan ----
 
 mcdu_a320_page_flight_plan::mcdu_a320_page_flight_plan()
@@ -134,15 +128,16 @@ mcdu_a320_page_flight_plan::mcdu_a320_page_flight_plan()
     HeaderText = zvstring();
     zvstring arrows(kLeftArrow);
     arrows += kRightArrow;
-    PlaceText(FromLabel, 0, 0, false, kStyleLabel, zvstring(" FROM"));
-    PlaceText(Arrows, 0, 24, true, 0, arrows);
-    PlaceText(TimeLabel, 1, 8, false, kStyleLabel, zvstring(" UTC"));
-    PlaceText(SpeedAltitudeLabel, 1, 24, true, kStyleLabel, zvstring("SPD/ALT   "));
-    PlaceText(DestinationLabel, 11, 0, false, kStyleLabel, zvstring(" DEST    UTC  DIST  EFOB"));
+    control_display_place_text(FromLabel, 0, 0, false, kStyleLabel, zvstring(" FROM"));
+    control_display_place_text(Arrows, 0, 24, true, 0, arrows);
+    control_display_place_text(TimeLabel, 1, 8, false, kStyleLabel, zvstring(" UTC"));
+    control_display_place_text(SpeedAltitudeLabel, 1, 24, true, kStyleLabel, zvstring("SPD/ALT   "));
+    control_display_place_text(DestinationLabel, 11, 0, false, kStyleLabel, zvstring(" DEST    UTC  DIST  EFOB"));
 
     PlaceField(FlightNumber, 0, 21, true);
     FlightNumber.DashesWhenNotSet = false;
-    Place(Destination, 12, 0, false, 0);
+    // Placed only: its style ids stay 0, whatever its state.
+    control_display_place(Destination, 12, 0);
     Destination.Leading = 7;
     Destination.DashesWhenNotSet = true;
     PlaceField(DestinationTime, 12, 8, false);
@@ -167,10 +162,7 @@ int32 mcdu_a320_page_flight_plan::ActiveLegIndex() const
     return FlightManagementSystem ? FlightManagementSystem->GetActiveLegIndex() : 0;
 }
 
-bool mcdu_a320_page_flight_plan::RouteAvailable() const
-{
-    return FlightManagementSystem && FlightManagementSystem->OutputRouteAvailable() > 0.5;
-}
+bool mcdu_a320_page_flight_plan::RouteAvailable() const { return mcdu_a320_route_available(FlightManagementSystem); }
 
 void mcdu_a320_page_flight_plan::ClampScroll() { ScrollIndex = std::max({ScrollIndex, ActiveLegIndex() - 1, 0}); }
 
@@ -264,10 +256,10 @@ void mcdu_a320_page_flight_plan::DrawContents(control_display_screen& screen, bo
             if (leg < legs)
                 DrawLeg(screen, *route, leg, line, active);
             else if (leg == legs)
-                DrawText(screen, zvstring(kEndOfPlan), 0, 0, line);
+                control_display_draw_styled(screen, zvstring(kEndOfPlan), 0, 0, line);
             else
             {
-                DrawText(screen, zvstring(kNoAlternate), 0, 0, line);
+                control_display_draw_styled(screen, zvstring(kNoAlternate), 0, 0, line);
                 break;
             }
         }
@@ -280,10 +272,10 @@ void mcdu_a320_page_flight_plan::DrawContents(control_display_screen& screen, bo
 
 void mcdu_a320_page_flight_plan::DrawEmptyPlan(control_display_screen& screen)
 {
-    DrawText(screen, zvstring("PPOS"), 0, 0, 2);
-    DrawText(screen, zvstring("---F-PLN DISCONTINUITY--"), 0, 0, 4);
-    DrawText(screen, zvstring(kEndOfPlan), 0, 0, 6);
-    DrawText(screen, zvstring(kNoAlternate), 0, 0, 8);
+    control_display_draw_styled(screen, zvstring("PPOS"), 0, 0, 2);
+    control_display_draw_styled(screen, zvstring("---F-PLN DISCONTINUITY--"), 0, 0, 4);
+    control_display_draw_styled(screen, zvstring(kEndOfPlan), 0, 0, 6);
+    control_display_draw_styled(screen, zvstring(kNoAlternate), 0, 0, 8);
 }
 
 void mcdu_a320_page_flight_plan::DrawLeg(control_display_screen& screen, const zvnav_route& route, int64 leg,
@@ -292,10 +284,10 @@ void mcdu_a320_page_flight_plan::DrawLeg(control_display_screen& screen, const z
     const bool from = leg == int64(active) - 1;
     const bool to = leg == int64(active);
     const zvnav_route_leg& point = route.Legs[leg];
-    DrawText(screen, LegName(route, leg), to ? kStyleToPoint : kStyleOtherLeg, 0, line);
+    control_display_draw_styled(screen, LegName(route, leg), to ? kStyleToPoint : kStyleOtherLeg, 0, line);
     // The course sits in the label line below the point.
     if (from || to)
-        DrawText(screen, CourseText(point), from ? kStyleFromCourse : kStyleToCourse, 8, line + 1);
+        control_display_draw_styled(screen, CourseText(point), from ? kStyleFromCourse : kStyleToCourse, 8, line + 1);
     if (HidePredictions)
         return;
     const int32 style = from ? kStyleFromPrediction : to ? kStyleToPrediction : kStyleOtherPrediction;
@@ -305,14 +297,14 @@ void mcdu_a320_page_flight_plan::DrawLeg(control_display_screen& screen, const z
 void mcdu_a320_page_flight_plan::DrawPredictions(control_display_screen& screen, const zvnav_route& route,
                                                  const zvnav_route_leg& leg, int32 line, int32 style)
 {
-    DrawText(screen, TimeText(leg.PredictedTime), style, 8, line);
-    DrawText(screen, SpeedText(leg.PlannedSpeed), style, 14, line);
+    control_display_draw_styled(screen, TimeText(leg.PredictedTime), style, 8, line);
+    control_display_draw_styled(screen, SpeedText(leg.PlannedSpeed), style, 14, line);
     if (leg.SpeedLimit > 0.01 && leg.SpeedLimit < kNoSpeedLimit)
-        DrawText(screen, zvstring("*"), kStyleConstraint, 13, line);
-    DrawText(screen, AltitudeText(leg.PlannedAltitude), style, 19, line);
+        control_display_draw_styled(screen, zvstring("*"), kStyleConstraint, 13, line);
+    control_display_draw_styled(screen, AltitudeText(leg.PlannedAltitude), style, 19, line);
     const float64 cruise = route.GetCruiseAltitude();
     if (IsAltitudeConstraint(leg.MinAltitude, cruise) || IsAltitudeConstraint(leg.MaxAltitude, cruise))
-        DrawText(screen, zvstring("*"), kStyleConstraint, 18, line);
+        control_display_draw_styled(screen, zvstring("*"), kStyleConstraint, 18, line);
 }
 
 // ---- keys ----
@@ -328,36 +320,20 @@ key_result page::OnSlewRight(zvstring scratchpad) { return OnSlewLeft(scratchpad
 
 key_result page::OnSlewUp(zvstring)
 {
-    if (!FlightManagementSystem)
-        return OnKey();
-    if (!RouteAvailable())
-    {
-        ScrollIndex = 0;
-        return OnKey();
-    }
-    const int64 legs = GetDisplayedRoute()->Legs.count;
-    ++ScrollIndex;
-    // Past the last leg the list wraps back to the FROM point.
-    if (ScrollIndex >= legs)
-        ScrollIndex = ActiveLegIndex() - 1;
-    return OnKey();
+    return mcdu_a320_slew_route_list(FlightManagementSystem, ScrollIndex, [this] {
+        const int64 next = int64(ScrollIndex) + 1;
+        // Past the last leg the list wraps back to the FROM point.
+        return next >= GetDisplayedRoute()->Legs.count ? ActiveLegIndex() - 1 : int32(next);
+    });
 }
 
 key_result page::OnSlewDown(zvstring)
 {
-    if (!FlightManagementSystem)
-        return OnKey();
-    if (!RouteAvailable())
-    {
-        ScrollIndex = 0;
-        return OnKey();
-    }
-    const int64 legs = GetDisplayedRoute()->Legs.count;
-    --ScrollIndex;
-    // Above the FROM point the list wraps to the last leg.
-    if (ScrollIndex < ActiveLegIndex() - 1)
-        ScrollIndex = int32(legs - 1);
-    return OnKey();
+    return mcdu_a320_slew_route_list(FlightManagementSystem, ScrollIndex, [this] {
+        const int32 next = ScrollIndex - 1;
+        // Above the FROM point the list wraps to the last leg.
+        return next < ActiveLegIndex() - 1 ? int32(GetDisplayedRoute()->Legs.count - 1) : next;
+    });
 }
 
 // ---- mcdu_a320_page_secondary_flight_plan ----

@@ -7,7 +7,17 @@
 #include "avionics/flight_management/cdu/control_display_page.h"
 #include "navigation/zvnav_route.h"
 
+#include <functional>
+
 class flight_management_system;
+
+// Whether the flight management system has a route to show; never without one.
+bool mcdu_a320_route_available(const flight_management_system* fms);
+// The slew keys of the pages that list the legs of a route: without a flight management system nothing
+// moves, while no route is available the list goes back to its top, and otherwise next_first_leg gives
+// the leg of the first row.
+control_display_key_result mcdu_a320_slew_route_list(const flight_management_system* fms, int32& first_leg,
+                                                     const std::function<int32()>& next_first_leg);
 
 class mcdu_a320_page_flight_plan : public control_display_page
 {

@@ -1,5 +1,6 @@
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_fuel_prediction.h"
 
+#include "avionics/flight_management/cdu/control_display_layout.h"
 #include "avionics/flight_management/cdu/flight_management_system_pointer.h"
 #include "avionics/flight_management/cdu/mcdu_a320_page_identifiers.h"
 #include "avionics/flight_management/fms/flight_management_system.h"
@@ -254,10 +255,7 @@ std::unique_ptr<display_menu_element_value> MakeField(const field_rule& rule)
         break;
     }
     }
-    field->Y = rule.y;
-    field->X = rule.x;
-    field->AlignRight = rule.align_right;
-    field->SetStandardStyles();
+    control_display_place_field(*field, rule.y, rule.x, rule.align_right);
     field->SlashPosition = rule.slash_position;
     // The time fields keep their own right-justified form.
     if (rule.kind != kind::time)
@@ -293,11 +291,7 @@ mcdu_a320_fuel_page::~mcdu_a320_fuel_page() = default;
 void mcdu_a320_fuel_page::AddText(int32 y, int32 x, bool align_right, int32 style, const zvstring& value, bool prompt)
 {
     auto text = std::make_unique<display_menu_element_constant_text>();
-    text->Y = y;
-    text->X = x;
-    text->AlignRight = align_right;
-    text->StyleID = style;
-    text->Value = value;
+    control_display_place_text(*text, y, x, align_right, style, value);
     items.push_back({std::move(text), nullptr, prompt});
 }
 

@@ -1,5 +1,6 @@
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_gps_irs.h"
 
+#include "avionics/flight_management/cdu/control_display_layout.h"
 #include "avionics/flight_management/cdu/mcdu_a320_page_identifiers.h"
 #include "foundation/zvpropertyinfo.h"
 
@@ -26,25 +27,13 @@ constexpr const char* kGpsLabels[] = {
 
 bool IsOn(float64 flag) { return flag > 0.5; }
 
-void SetLabel(display_menu_element_constant_text& item, const zvstring& value, int32 x, int32 y, bool align_right)
-{
-    item.Value = value;
-    item.X = x;
-    item.Y = y;
-    item.AlignRight = align_right;
-    item.StyleID = kLabelStyle;
-}
-
 // Every GPS field: large, read-only, dashes until its receiver is valid.
-void SetGpsField(display_menu_element_value& field, int32 x, int32 y, bool align_right, bool left_justified)
+void PlaceGpsField(display_menu_element_value& field, int32 y, int32 x, bool align_right, bool left_justified)
 {
-    field.X = x;
-    field.Y = y;
-    field.AlignRight = align_right;
+    control_display_place_field(field, y, x, align_right);
     field.LeftJustified = left_justified;
     field.IsLarge = true;
     field.DashesWhenNotSet = true;
-    field.SetStandardStyles();
 }
 
 void RegisterGpsMonitor(zvtypeinfo& type)
@@ -107,32 +96,32 @@ mcdu_a320_page_gps_monitor::mcdu_a320_page_gps_monitor()
     Identifier = zvstring(mcdu_a320_page_id::gps_monitor);
     HeaderText = zvstring("       GPS MONITOR");
     for (int32 i = 0; i < int32(std::size(kGpsLabels)); ++i)
-        SetLabel(Labels[i], zvstring(kGpsLabels[i]), 0, 1 + 2 * i, false);
+        control_display_place_text(Labels[i], 1 + 2 * i, 0, false, kLabelStyle, zvstring(kGpsLabels[i]));
     for (int32 r = 0; r < kReceivers; ++r)
     {
         const int32 top = r * kReceiverRows;
         receiver_fields& f = Receivers[r];
-        SetGpsField(f.Position, 0, top + 2, false, true);
-        SetGpsField(f.Track, 0, top + 4, false, false);
+        PlaceGpsField(f.Position, top + 2, 0, false, true);
+        PlaceGpsField(f.Track, top + 4, 0, false, false);
         f.Track.Leading = 3;
         f.Track.FillZeros = true;
         f.Track.Decimals = 1;
-        SetGpsField(f.Time, 7, top + 4, false, false);
+        PlaceGpsField(f.Time, top + 4, 7, false, false);
         f.Time.Leading = 8;
         f.Time.ShowColon = true;
         f.Time.ShowHours = true;
         f.Time.ShowSeconds = true;
-        SetGpsField(f.GroundSpeed, 24, top + 4, true, false);
+        PlaceGpsField(f.GroundSpeed, top + 4, 24, true, false);
         f.GroundSpeed.Leading = 4;
         f.GroundSpeed.Scaling = kMetresPerSecondToKnots;
-        SetGpsField(f.Merit, 0, top + 6, false, true);
+        PlaceGpsField(f.Merit, top + 6, 0, false, true);
         f.Merit.Leading = 5;
-        SetGpsField(f.Altitude, 13, top + 6, true, false);
+        PlaceGpsField(f.Altitude, top + 6, 13, true, false);
         f.Altitude.Leading = 6;
         f.Altitude.Scaling = kMetresToFeet;
-        SetGpsField(f.Mode, 20, top + 6, true, false);
+        PlaceGpsField(f.Mode, top + 6, 20, true, false);
         f.Mode.Leading = 6;
-        SetGpsField(f.Satellites, 20, top + 6, false, true);
+        PlaceGpsField(f.Satellites, top + 6, 20, false, true);
         f.Satellites.Leading = 3;
         f.Satellites.SlashPosition = 1;
     }
@@ -184,11 +173,11 @@ mcdu_a320_page_irs_init::mcdu_a320_page_irs_init()
 {
     Identifier = zvstring(mcdu_a320_page_id::irs_init);
     HeaderText = zvstring("      IRS INIT");
-    SetLabel(LatitudeLabel, zvstring("LAT"), 0, 7, false);
-    SetLabel(LongitudeLabel, zvstring("LONG"), 24, 7, true);
+    control_display_place_text(LatitudeLabel, 7, 0, false, kLabelStyle, zvstring("LAT"));
+    control_display_place_text(LongitudeLabel, 7, 24, true, kLabelStyle, zvstring("LONG"));
     zvstring arrows(kArrowDown);
     arrows += kArrowUp;
-    SetLabel(Arrows, arrows, kLatitudeArrowsX, 7, false);
+    control_display_place_text(Arrows, 7, kLatitudeArrowsX, false, kLabelStyle, arrows);
 }
 
 mcdu_a320_page_irs_init::~mcdu_a320_page_irs_init() = default;

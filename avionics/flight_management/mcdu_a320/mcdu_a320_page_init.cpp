@@ -1,5 +1,6 @@
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_init.h"
 
+#include "avionics/flight_management/cdu/control_display_layout.h"
 #include "avionics/flight_management/cdu/flight_management_system_pointer.h"
 #include "avionics/flight_management/cdu/mcdu_a320_page_identifiers.h"
 #include "avionics/flight_management/fms/flight_management_system.h"
@@ -23,17 +24,8 @@ constexpr int32 kTropopauseFeetFrom = 1000;
 // The page that R4 names; no page of this unit bears it.
 constexpr char kClimbWindPage[] = "clb_wind";
 
-struct fixed_text
-{
-    int32 y;
-    int32 x;
-    bool align_right;
-    int32 style;
-    const char* value;
-};
-
 // In drawing order; "INIT ", "REQUEST*" and "IRS INIT>" are the request texts.
-constexpr fixed_text kFixedTexts[page::kTexts] = {
+constexpr control_display_text_row kFixedTexts[page::kTexts] = {
     {0, 24, true, 1, "\x0a\x0b"},  // the left and right arrows
     {1, 0, false, 1, " CO RTE"},
     {3, 0, false, 1, "ALTN/ CO RTE"},
@@ -71,18 +63,15 @@ key_result OpenPage(const char* identifier)
     return result;
 }
 
-void Place(display_menu_element_value& field, int32 y, int32 x, bool align_right)
+// Every field of the page takes entries.
+void PlaceEntryField(display_menu_element_value& field, int32 y, int32 x, bool align_right)
 {
-    field.Y = y;
-    field.X = x;
-    field.AlignRight = align_right;
-    field.SetStandardStyles();
-    field.IsEditable = true;
+    control_display_place_field(field, y, x, align_right).IsEditable = true;
 }
 
-void PlaceText(control_display_field_text& field, int32 y, int32 x, bool align_right, int32 width)
+void PlaceEntryText(control_display_field_text& field, int32 y, int32 x, bool align_right, int32 width)
 {
-    Place(field, y, x, align_right);
+    PlaceEntryField(field, y, x, align_right);
     field.Leading = width;
 }
 
@@ -123,51 +112,43 @@ mcdu_a320_page_init::mcdu_a320_page_init()
 {
     Identifier = zvstring(page_id::init);
     HeaderText = zvstring("          INIT");
-    for (int32 i = 0; i < kTexts; ++i)
-    {
-        const fixed_text& row = kFixedTexts[i];
-        texts[i].Y = row.y;
-        texts[i].X = row.x;
-        texts[i].AlignRight = row.align_right;
-        texts[i].StyleID = row.style;
-        texts[i].Value = zvstring(row.value);
-    }
+    control_display_place_texts(texts, kFixedTexts);
 
-    PlaceText(company_route, 2, 0, false, 10);
+    PlaceEntryText(company_route, 2, 0, false, 10);
     company_route.IsLarge = true;
     company_route.IsImportant = true;
     company_route.Value = zvstring("NONE");
-    PlaceText(from, 2, 19, true, 4);
-    PlaceText(to, 2, 24, true, 4);
+    PlaceEntryText(from, 2, 19, true, 4);
+    PlaceEntryText(to, 2, 24, true, 4);
     to.SlashPosition = 1;
     for (control_display_field_text* field : {&from, &to})
     {
         field->IsLarge = true;
         field->IsImportant = true;
     }
-    PlaceText(alternate, 4, 0, false, 4);
+    PlaceEntryText(alternate, 4, 0, false, 4);
     alternate.DashesWhenNotSet = true;
     alternate.Value = zvstring("NONE");
-    PlaceText(alternate_company_route, 4, 4, false, 10);
+    PlaceEntryText(alternate_company_route, 4, 4, false, 10);
     alternate_company_route.SlashPosition = 1;
     alternate_company_route.DashesWhenNotSet = true;
-    PlaceText(flight_number, 6, 0, false, kLongestFlightNumber);
+    PlaceEntryText(flight_number, 6, 0, false, kLongestFlightNumber);
     flight_number.IsImportant = true;
 
-    Place(cost_index, 10, 0, false);
+    PlaceEntryField(cost_index, 10, 0, false);
     cost_index.Leading = 3;
-    Place(cruise_level, 12, 0, false);
+    PlaceEntryField(cruise_level, 12, 0, false);
     cruise_level.ShowFlightLevel = true;
-    Place(cruise_temperature, 12, 6, false);
+    PlaceEntryField(cruise_temperature, 12, 6, false);
     ShowTemperature(cruise_temperature);
     cruise_temperature.SlashPosition = 1;
-    Place(tropopause, 10, 24, true);
+    PlaceEntryField(tropopause, 10, 24, true);
     tropopause.Leading = 5;
     tropopause.LeftJustified = false;
     tropopause.Scaling = kMetresToFeet;
     tropopause.RoundDigits = 1;
     tropopause.IsImportant = true;
-    Place(ground_temperature, 12, 24, true);
+    PlaceEntryField(ground_temperature, 12, 24, true);
     ShowTemperature(ground_temperature);
 }
 

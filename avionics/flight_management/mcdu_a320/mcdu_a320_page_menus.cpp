@@ -13,7 +13,7 @@ constexpr fixed_key kReturn{key_result::MessageNone, key_result::ActionReturn};
 constexpr fixed_key kOpenFlightPlan{key_result::MessageNone, key_result::ActionNone, mcdu_a320_page_id::flight_plan};
 
 // Literals are split after a glyph so that the letters behind it are not read as hex digits.
-constexpr mcdu_a320_text_row kDataStatusRows[] = {
+constexpr control_display_text_row kDataStatusRows[] = {
     {1, 0, false, 1, " ENG"},
     {2, 0, false, 4, "CFM56-5B4"},
     {3, 0, false, 1, " ACTIVE NAV DATA BASE"},
@@ -38,7 +38,7 @@ constexpr fixed_key kDataStatusKeys[] = {
     kNothing,        kNothing,        kNothing,        kNothing, kNotImplemented, kNotImplemented,
 };
 
-constexpr mcdu_a320_text_row kMenuRows[] = {
+constexpr control_display_text_row kMenuRows[] = {
     {2, 0, false, 4, "<FMGC(REQ)"}, {4, 0, false, 0, "<ACARS"},    {6, 0, false, 0, "<AIDS"},
     {8, 0, false, 0, "<CFDS"},      {12, 24, true, 0, "RETURN>"},
 };
@@ -48,7 +48,7 @@ constexpr fixed_key kMenuKeys[] = {
     kNothing,        kNothing,        kNothing,        kNothing,        kNothing, kReturn,
 };
 
-constexpr mcdu_a320_text_row kAtcMenuRows[] = {
+constexpr control_display_text_row kAtcMenuRows[] = {
     {2, 0, false, 0, "<REQUEST"},     {8, 0, false, 0, "<MSG RECORD"}, {9, 24, true, 1, "FREQUENCY "},
     {10, 0, false, 0, "<CONNECTION"}, {10, 24, true, 0, "MONITORING>"}, {11, 0, false, 1, " ATSU DLK"},
     {12, 0, false, 0, "<RETURN"},
@@ -59,17 +59,10 @@ constexpr fixed_key kAtcMenuKeys[] = {
     kNothing,        kNothing, kNothing, kNothing,        kNothing,        kNothing,
 };
 
-void Place(display_menu_element_value& field, int32 y, int32 x)
-{
-    field.Y = y;
-    field.X = x;
-    field.SetStandardStyles();
-}
-
 // Large, one place before the point, one after, and always a sign.
 void ShowFactor(control_display_field_zvfloatq& field, int32 x)
 {
-    Place(field, 12, x);
+    control_display_place_field(field, 12, x);
     field.Leading = 1;
     field.Decimals = 1;
     field.ForceSign = true;
@@ -80,7 +73,7 @@ void ShowFactor(control_display_field_zvfloatq& field, int32 x)
 // Two digits with leading zeros, large.
 void ShowCount(control_display_field_int& field, int32 y, int32 x, float64 count)
 {
-    Place(field, y, x);
+    control_display_place_field(field, y, x);
     field.Leading = 2;
     field.FillZeros = true;
     field.LeftJustified = false;
@@ -96,10 +89,10 @@ ZV_REGISTER_TYPE(mcdu_a320_page_atc_menu, control_display_page, zv_no_properties
 
 // ---- mcdu_a320_fixed_page ----
 
-mcdu_a320_fixed_page::mcdu_a320_fixed_page(std::span<const mcdu_a320_text_row> rows, key_table keys_in)
+mcdu_a320_fixed_page::mcdu_a320_fixed_page(std::span<const control_display_text_row> rows, key_table keys_in)
     : Texts(rows.size()), keys(keys_in)
 {
-    mcdu_a320_place_texts(Texts, rows);
+    control_display_place_texts(Texts, rows);
 }
 
 mcdu_a320_fixed_page::~mcdu_a320_fixed_page() = default;
@@ -142,7 +135,7 @@ mcdu_a320_page_data_status::mcdu_a320_page_data_status() : mcdu_a320_fixed_page(
     HeaderText = zvstring("      A320-200");
 
     // An entry field in its defaults, three places with brackets.
-    Place(ChangeCode, 10, 0);
+    control_display_place_field(ChangeCode, 10, 0);
     ChangeCode.IsEditable = true;
 
     ShowFactor(IdleFactor, 0);

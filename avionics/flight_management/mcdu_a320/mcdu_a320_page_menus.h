@@ -4,7 +4,8 @@
 // depends on nothing in the flight, and nearly every prompt answers "NOT IMPLEMENTED"; MCDU MENU's
 // FMGC prompt opens the flight plan and its RETURN goes back to the page before.
 #include "avionics/flight_management/cdu/control_display_field.h"
-#include "avionics/flight_management/mcdu_a320/mcdu_a320_page_data_index.h"
+#include "avionics/flight_management/cdu/control_display_layout.h"
+#include "avionics/flight_management/cdu/control_display_page.h"
 
 #include <span>
 #include <vector>
@@ -26,7 +27,7 @@ public:
     static constexpr size_t kLineKeys = 12;
     using key_table = std::span<const mcdu_a320_fixed_key, kLineKeys>;
 
-    mcdu_a320_fixed_page(std::span<const mcdu_a320_text_row> rows, key_table keys);
+    mcdu_a320_fixed_page(std::span<const control_display_text_row> rows, key_table keys);
     ~mcdu_a320_fixed_page() override;
 
     // The texts in table order.

@@ -99,7 +99,7 @@ mcdu_a320_performance_speeds_page::mcdu_a320_performance_speeds_page(const mcdu_
     } speeds[] = {{flap_retraction, 2, "F="}, {slat_retraction, 4, "S="}, {clean, 6, "O="}};
     for (const auto& speed : speeds)
     {
-        PlaceField(speed.field, speed.y, speeds_end, true);
+        control_display_place_field(speed.field, speed.y, speeds_end, true);
         ShowKnots(speed.field);
         speed.field.LeadingText = zvstring(speed.label);
         speed.field.StyleIDLeadingText = kStyleSpeedLabel;
@@ -142,22 +142,22 @@ mcdu_a320_page_performance_approach::mcdu_a320_page_performance_approach()
     Identifier = zvstring(page_id::performance_approach);
     HeaderText = zvstring("         APPR           ");
     // Over the title's first four blanks.
-    PlaceText(destination_label, 0, 0, false, kStyleLabel, zvstring("DEST"));
-    PlaceText(qnh_label, 1, 0, false, kStyleLabel, zvstring(" QNH    FLP RETR  FINAL "));
-    PlaceText(temperature_label, 3, 0, false, kStyleLabel, zvstring(" TEMP   SLT RETR   BARO "));
-    PlaceText(wind_label, 5, 0, false, kStyleLabel, zvstring("MAG WIND   CLEAN  RADIO "));
-    PlaceText(transition_label, 7, 0, false, kStyleLabel, zvstring("TRANS FL       LDG CONF "));
-    PlaceText(approach_speed_label, 9, 0, false, kStyleLabel, zvstring(" VAPP      VLS          "));
-    PlaceText(conf3, 8, 24, true, kStyleConfigurationSelected, zvstring("CONF3 "));
-    PlaceText(full, 10, 24, true, kStyleConfigurationOther, zvstring("FULL*"));
+    control_display_place_text(destination_label, 0, 0, false, kStyleLabel, zvstring("DEST"));
+    control_display_place_text(qnh_label, 1, 0, false, kStyleLabel, zvstring(" QNH    FLP RETR  FINAL "));
+    control_display_place_text(temperature_label, 3, 0, false, kStyleLabel, zvstring(" TEMP   SLT RETR   BARO "));
+    control_display_place_text(wind_label, 5, 0, false, kStyleLabel, zvstring("MAG WIND   CLEAN  RADIO "));
+    control_display_place_text(transition_label, 7, 0, false, kStyleLabel, zvstring("TRANS FL       LDG CONF "));
+    control_display_place_text(approach_speed_label, 9, 0, false, kStyleLabel, zvstring(" VAPP      VLS          "));
+    control_display_place_text(conf3, 8, 24, true, kStyleConfigurationSelected, zvstring("CONF3 "));
+    control_display_place_text(full, 10, 24, true, kStyleConfigurationOther, zvstring("FULL*"));
 
     // Hectopascals.
-    PlaceField(qnh, 2, 0, false);
+    control_display_place_field(qnh, 2, 0, false);
     qnh.Leading = 4;
     qnh.Scaling = 0.01;
     qnh.IsEditable = true;
 
-    PlaceField(temperature, 4, 4, true);
+    control_display_place_field(temperature, 4, 4, true);
     temperature.Leading = 3;
     temperature.FillZeros = true;
     temperature.LeftJustified = false;
@@ -166,49 +166,49 @@ mcdu_a320_page_performance_approach::mcdu_a320_page_performance_approach()
     temperature.StyleIDAppendedText = kStyleDegreeSign;
     temperature.IsEditable = true;
 
-    PlaceField(wind_direction, 6, 4, true);
+    control_display_place_field(wind_direction, 6, 4, true);
     wind_direction.AppendedText = zvstring(kDegreeSign);
     wind_direction.StyleIDAppendedText = kStyleDegreeSign;
     wind_direction.IsEditable = true;
 
     // The speed as entered, no unit conversion.
-    PlaceField(wind_speed, 6, 4, false);
+    control_display_place_field(wind_speed, 6, 4, false);
     wind_speed.SlashPosition = 1;
     wind_speed.Leading = 3;
     wind_speed.LeftJustified = false;
     wind_speed.IsEditable = true;
 
-    PlaceField(transition_level, 8, 0, false);
+    control_display_place_field(transition_level, 8, 0, false);
     transition_level.ShowFlightLevel = true;
     transition_level.LeftJustified = true;
     transition_level.IsEditable = true;
 
-    PlaceField(approach_speed, 10, 3, true);
+    control_display_place_field(approach_speed, 10, 3, true);
     ShowKnots(approach_speed);
     approach_speed.LeftJustified = false;
     approach_speed.IsEditable = true;
 
-    PlaceField(vls, 10, 14, true);
+    control_display_place_field(vls, 10, 14, true);
     ShowKnots(vls);
     vls.DashesWhenNotSet = true;
 
-    PlaceField(final_approach, 2, 24, true);
+    control_display_place_field(final_approach, 2, 24, true);
     final_approach.Leading = 3;
     final_approach.DashesWhenNotSet = true;
 
-    PlaceField(baro, 4, 24, true);
+    control_display_place_field(baro, 4, 24, true);
     baro.Leading = 5;
     baro.LeftJustified = false;
     baro.Scaling = units::kMetresToFeet;
     baro.IsEditable = true;
 
-    PlaceField(radio, 6, 24, true);
+    control_display_place_field(radio, 6, 24, true);
     radio.Leading = 3;
     radio.LeftJustified = false;
     radio.Scaling = units::kMetresToFeet;
     radio.IsEditable = true;
 
-    PlaceField(radio_no, 6, 24, true);
+    control_display_place_field(radio_no, 6, 24, true);
     radio_no.Leading = 2;
     radio_no.LeftJustified = false;
     radio_no.Value = zvstring("NO");

@@ -43,9 +43,9 @@ mcdu_a320_page_performance_climb::mcdu_a320_page_performance_climb()
 {
     Identifier = zvstring(page_id::performance_climb);
     HeaderText = zvstring("           CLB          ");
-    PlaceText(expedite_label, 10, 1, false, kStyleExpediteLabel, zvstring("EXPEDITE"));
-    PlaceField(expedite_time, 10, 10, false);
-    PlaceField(expedite_distance, 10, 24, true);
+    control_display_place_text(expedite_label, 10, 1, false, kStyleExpediteLabel, zvstring("EXPEDITE"));
+    control_display_place_field(expedite_time, 10, 10, false);
+    control_display_place_field(expedite_distance, 10, 24, true);
     ShowNauticalMiles(expedite_distance);
 }
 

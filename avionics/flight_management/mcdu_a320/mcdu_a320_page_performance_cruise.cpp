@@ -43,11 +43,11 @@ mcdu_a320_page_performance_cruise::mcdu_a320_page_performance_cruise()
 {
     Identifier = zvstring(page_id::performance_cruise);
     HeaderText = zvstring("           CRZ          ");
-    PlaceText(top_of_descent_label, 4, 24, true, kStyleLabel, zvstring("(T/D)"));
-    PlaceText(cabin_rate_label, 9, 24, true, kStyleLabel, zvstring("DES CABIN RATE"));
-    PlaceText(cabin_rate_unit, 10, 24, true, kStyleLabel, zvstring("FT/MN"));
+    control_display_place_text(top_of_descent_label, 4, 24, true, kStyleLabel, zvstring("(T/D)"));
+    control_display_place_text(cabin_rate_label, 9, 24, true, kStyleLabel, zvstring("DES CABIN RATE"));
+    control_display_place_text(cabin_rate_unit, 10, 24, true, kStyleLabel, zvstring("FT/MN"));
     // Feet per minute with their sign, ending just before the unit.
-    PlaceField(cabin_rate, 10, 19, true);
+    control_display_place_field(cabin_rate, 10, 19, true);
     cabin_rate.Scaling = units::kMetresPerSecondToFeetPerMinute;
     cabin_rate.Leading = 3;
     cabin_rate.LeftJustified = false;

@@ -46,7 +46,7 @@ mcdu_a320_page_performance_descent::mcdu_a320_page_performance_descent()
     Identifier = zvstring(page_id::performance_descent);
     HeaderText = zvstring("           DES          ");
     // Mach and speed share line 6 as ".78/280": the speed keeps its place with or without a Mach.
-    PlaceField(managed_mach, 6, 1, false);
+    control_display_place_field(managed_mach, 6, 1, false);
     managed_mach.Leading = 0;
     managed_mach.Decimals = 2;
     managed_mach.FillZeros = true;

@@ -55,20 +55,20 @@ mcdu_a320_page_performance_goaround::mcdu_a320_page_performance_goaround()
 {
     Identifier = zvstring(page_id::performance_goaround);
     HeaderText = zvstring("         GO AROUND      ");
-    PlaceText(flap_retraction_label, 1, 5, false, kStyleLabel, zvstring("FLP RETR"));
-    PlaceText(slat_retraction_label, 3, 5, false, kStyleLabel, zvstring("SLT RETR"));
-    PlaceText(clean_label, 5, 5, false, kStyleLabel, zvstring("   CLEAN"));
-    PlaceText(altitudes_label, 9, 0, false, kStyleLabel, zvstring("THR RED/ACC  ENG OUT ACC"));
+    control_display_place_text(flap_retraction_label, 1, 5, false, kStyleLabel, zvstring("FLP RETR"));
+    control_display_place_text(slat_retraction_label, 3, 5, false, kStyleLabel, zvstring("SLT RETR"));
+    control_display_place_text(clean_label, 5, 5, false, kStyleLabel, zvstring("   CLEAN"));
+    control_display_place_text(altitudes_label, 9, 0, false, kStyleLabel, zvstring("THR RED/ACC  ENG OUT ACC"));
 
-    PlaceField(thrust_reduction, 10, 0, false);
+    control_display_place_field(thrust_reduction, 10, 0, false);
     ShowFeet(thrust_reduction);
     thrust_reduction.LeftJustified = false;
 
-    PlaceField(acceleration, 10, 11, true);
+    control_display_place_field(acceleration, 10, 11, true);
     ShowFeet(acceleration);
     acceleration.SlashPosition = 1;
 
-    PlaceField(engine_out_acceleration, 10, 24, true);
+    control_display_place_field(engine_out_acceleration, 10, 24, true);
     ShowFeet(engine_out_acceleration);
     engine_out_acceleration.LeftJustified = false;
 }

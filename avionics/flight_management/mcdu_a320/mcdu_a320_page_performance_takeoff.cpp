@@ -125,56 +125,56 @@ mcdu_a320_page_performance_takeoff::mcdu_a320_page_performance_takeoff()
     Identifier = zvstring(page_id::performance_takeoff);
     HeaderText = zvstring("    TAKE OFF");
 
-    PlaceText(v1_label, 1, 0, false, kStyleLabel, zvstring(" V1  FLP RETR"));
-    PlaceText(vr_label, 3, 0, false, kStyleLabel, zvstring(" VR  SLT RETR  TO SHIFT "));
-    PlaceText(v2_label, 5, 0, false, kStyleLabel, zvstring(" V2     CLEAN  FLAPS/THS"));
-    PlaceText(altitude_label, 7, 0, false, kStyleLabel, zvstring("TRANS ALT   FLEX TO TEMP"));
-    PlaceText(acceleration_label, 9, 0, false, kStyleLabel, zvstring("THR RED/ACC  ENG OUT ACC"));
-    PlaceText(uplink_label, 11, 0, false, kStyleLabel, zvstring(" UPLINK"));
-    PlaceText(uplink_prompt, 12, 0, false, kStylePrompt, zvstring("<TO DATA"));
+    control_display_place_text(v1_label, 1, 0, false, kStyleLabel, zvstring(" V1  FLP RETR"));
+    control_display_place_text(vr_label, 3, 0, false, kStyleLabel, zvstring(" VR  SLT RETR  TO SHIFT "));
+    control_display_place_text(v2_label, 5, 0, false, kStyleLabel, zvstring(" V2     CLEAN  FLAPS/THS"));
+    control_display_place_text(altitude_label, 7, 0, false, kStyleLabel, zvstring("TRANS ALT   FLEX TO TEMP"));
+    control_display_place_text(acceleration_label, 9, 0, false, kStyleLabel, zvstring("THR RED/ACC  ENG OUT ACC"));
+    control_display_place_text(uplink_label, 11, 0, false, kStyleLabel, zvstring(" UPLINK"));
+    control_display_place_text(uplink_prompt, 12, 0, false, kStylePrompt, zvstring("<TO DATA"));
 
-    PlaceField(runway, 0, 17, false);
+    control_display_place_field(runway, 0, 17, false);
     runway.IsLarge = true;
 
     int32 row = 2;
     for (control_display_field_int* speed : {&v1, &vr, &v2})
     {
-        PlaceField(*speed, row, 3, true);
+        control_display_place_field(*speed, row, 3, true);
         ShowKnots(*speed);
         speed->LeftJustified = false;
         speed->IsImportant = true;
         speed->IsEditable = true;
         row += 2;
     }
-    PlaceField(flap_retraction, 2, 13, true);
+    control_display_place_field(flap_retraction, 2, 13, true);
     ShowKnots(flap_retraction);
     ShowRetractionSpeed(flap_retraction, "F=");
-    PlaceField(slat_retraction, 4, 13, true);
+    control_display_place_field(slat_retraction, 4, 13, true);
     ShowKnots(slat_retraction);
     ShowRetractionSpeed(slat_retraction, "S=");
-    PlaceField(clean, 6, 13, true);
+    control_display_place_field(clean, 6, 13, true);
     ShowKnots(clean);
     ShowRetractionSpeed(clean, "O=");
 
-    PlaceField(takeoff_shift, 4, 24, true);
+    control_display_place_field(takeoff_shift, 4, 24, true);
     takeoff_shift.LeadingText = zvstring("[M]");
     takeoff_shift.StyleIDLeadingText = kStyleLabel;
     takeoff_shift.StyleIDAppendedText = kStyleShiftMark;
     takeoff_shift.LeftJustified = false;
     takeoff_shift.IsEditable = true;
 
-    PlaceField(flaps, 6, 18, true);
+    control_display_place_field(flaps, 6, 18, true);
     flaps.Leading = 1;
     flaps.LeftJustified = false;
     flaps.IsEditable = true;
 
     // Three places before the point and one after: five in all.
-    PlaceField(trim, 6, 24, true);
+    control_display_place_field(trim, 6, 24, true);
     trim.SlashPosition = 1;
     trim.Leading = 3;
     trim.IsEditable = true;
 
-    PlaceField(flexible_temperature, 8, 24, true);
+    control_display_place_field(flexible_temperature, 8, 24, true);
     flexible_temperature.Offset = units::kKelvinToCelsiusOffset;
     flexible_temperature.Leading = 2;
     flexible_temperature.LeftJustified = false;
@@ -182,16 +182,16 @@ mcdu_a320_page_performance_takeoff::mcdu_a320_page_performance_takeoff()
     flexible_temperature.StyleIDAppendedText = -1;  // the degree sign in the value's style
     flexible_temperature.IsEditable = true;
 
-    PlaceField(transition_altitude, 8, 0, false);
+    control_display_place_field(transition_altitude, 8, 0, false);
     ShowFeet(transition_altitude, true);
     transition_altitude.IsEditable = true;
 
-    PlaceField(thrust_reduction, 10, 0, false);
+    control_display_place_field(thrust_reduction, 10, 0, false);
     ShowFeet(thrust_reduction, false);
-    PlaceField(acceleration, 10, 11, true);
+    control_display_place_field(acceleration, 10, 11, true);
     ShowFeet(acceleration, true);
     acceleration.SlashPosition = 1;
-    PlaceField(engine_out_acceleration, 10, 24, true);
+    control_display_place_field(engine_out_acceleration, 10, 24, true);
     ShowFeet(engine_out_acceleration, false);
     for (control_display_field_int* altitude : {&thrust_reduction, &acceleration, &engine_out_acceleration})
     {

@@ -1,5 +1,6 @@
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_progress.h"
 
+#include "avionics/flight_management/cdu/control_display_layout.h"
 #include "avionics/flight_management/cdu/mcdu_a320_page_identifiers.h"
 #include "foundation/zvpropertyinfo.h"
 
@@ -20,27 +21,10 @@ constexpr const char* kPhaseTitles[][2] = {
     {"CRZ", "   CRUISE"},  {"DES", "   DESCENT"},  {"APPR", "   APPROACH"}, {"DONE", "   DONE"},
 };
 
-void Label(display_menu_element_constant_text& item, int32 y, int32 x, const char* value)
-{
-    item.Y = y;
-    item.X = x;
-    item.StyleID = kLabelStyle;
-    item.Value = zvstring(value);
-}
-
-display_menu_element_value& Field(display_menu_element_value& field, int32 y, int32 x, bool align_right)
-{
-    field.Y = y;
-    field.X = x;
-    field.AlignRight = align_right;
-    field.SetStandardStyles();
-    return field;
-}
-
 // A prompt or fixed text shown through a text field: always set and large.
 void Prompt(control_display_field_text& field, int32 y, int32 x, bool align_right, const char* value)
 {
-    Field(field, y, x, align_right);
+    control_display_place_field(field, y, x, align_right);
     field.Value = zvstring(value);
     field.IsSet = true;
     field.IsLarge = true;
@@ -77,12 +61,12 @@ mcdu_a320_page_progress::mcdu_a320_page_progress()
     HeaderText = zvstring("   CRUISE");
     HeaderStyle = kTitleStyle;
 
-    Label(LevelsLabel, 1, 0, " CRZ      OPT    REC MAX");
-    Label(DeviationLabel, 4, 10, " VDEV=      FT");
-    Label(BearingDistanceLabel, 7, 0, "  BRG /DIST");
-    Label(ToLabel, 8, 14, "TO");
-    Label(PredictiveLabel, 9, 0, "PREDICTIVE");
-    Label(AccuracyLabel, 11, 0, "REQUIRED ACCUR ESTIMATED");
+    control_display_place_text(LevelsLabel, 1, 0, false, kLabelStyle, zvstring(" CRZ      OPT    REC MAX"));
+    control_display_place_text(DeviationLabel, 4, 10, false, kLabelStyle, zvstring(" VDEV=      FT"));
+    control_display_place_text(BearingDistanceLabel, 7, 0, false, kLabelStyle, zvstring("  BRG /DIST"));
+    control_display_place_text(ToLabel, 8, 14, false, kLabelStyle, zvstring("TO"));
+    control_display_place_text(PredictiveLabel, 9, 0, false, kLabelStyle, zvstring("PREDICTIVE"));
+    control_display_place_text(AccuracyLabel, 11, 0, false, kLabelStyle, zvstring("REQUIRED ACCUR ESTIMATED"));
 
     for (control_display_field_flight_level* level : {&Cruise, &Optimum, &RecommendedMaximum})
     {
@@ -90,11 +74,11 @@ mcdu_a320_page_progress::mcdu_a320_page_progress()
         level->IsLarge = true;
         level->DashesWhenNotSet = true;
     }
-    Field(Cruise, 2, 0, false).IsEditable = true;
-    Field(Optimum, 2, 9, false);
-    Field(RecommendedMaximum, 2, 23, true);
+    control_display_place_field(Cruise, 2, 0, false).IsEditable = true;
+    control_display_place_field(Optimum, 2, 9, false);
+    control_display_place_field(RecommendedMaximum, 2, 23, true);
 
-    Field(VerticalDeviation, 4, 22, true);
+    control_display_place_field(VerticalDeviation, 4, 22, true);
     VerticalDeviation.Leading = 5;
     VerticalDeviation.LeftJustified = false;
     VerticalDeviation.ForceSign = true;
@@ -106,14 +90,14 @@ mcdu_a320_page_progress::mcdu_a320_page_progress()
     Prompt(ReportPrompt, 4, 0, false, "<REPORT");
 
     // Never filled: the placeholders show.
-    Field(Bearing, 8, 1, false).DashesWhenNotSet = true;
+    control_display_place_field(Bearing, 8, 1, false).DashesWhenNotSet = true;
     Bearing.Leading = 3;
     Bearing.AppendedText = zvstring(u'\u00b0');
-    Field(Distance, 8, 6, false).DashesWhenNotSet = true;
+    control_display_place_field(Distance, 8, 6, false).DashesWhenNotSet = true;
     Distance.Leading = 4;
     Distance.Decimals = 1;
     Distance.SlashPosition = 1;
-    Field(To, 8, 24, true).IsEditable = true;
+    control_display_place_field(To, 8, 24, true).IsEditable = true;
     To.Leading = 7;
 
     Prompt(GpsPrompt, 10, 0, false, "<GPS");
@@ -126,10 +110,10 @@ mcdu_a320_page_progress::mcdu_a320_page_progress()
         accuracy->AppendedText = zvstring("NM");
         accuracy->DashesWhenNotSet = true;
     }
-    Field(RequiredAccuracy, 12, 6, true).IsEditable = true;
+    control_display_place_field(RequiredAccuracy, 12, 6, true).IsEditable = true;
     RequiredAccuracy.Decimals = 1;
     RequiredAccuracy.StyleIDAppendedText = 1;
-    Field(EstimatedAccuracy, 12, 24, true);
+    control_display_place_field(EstimatedAccuracy, 12, 24, true);
     EstimatedAccuracy.Decimals = 2;
     EstimatedAccuracy.StyleIDAppendedText = 5;
     Prompt(AccuracyState, 12, 14, true, "HIGH");

@@ -1,5 +1,6 @@
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_page_radio_navigation.h"
 
+#include "avionics/flight_management/cdu/control_display_layout.h"
 #include "avionics/flight_management/cdu/mcdu_a320_page_identifiers.h"
 #include "simulation/aerodynamics/aircraft.h"
 
@@ -190,44 +191,26 @@ mcdu_a320_page_radio_navigation::mcdu_a320_page_radio_navigation()
     Identifier = zvstring(mcdu_a320_page_id::radio_navigation);
     HeaderText = zvstring("        RADIO NAV       ");
     for (int32 i = 0; i < int32(std::size(kLabels)); ++i)
-    {
-        Labels[i].Value = zvstring(kLabels[i]);
-        Labels[i].Y = 1 + 2 * i;
-        Labels[i].StyleID = 1;
-    }
+        control_display_place_text(Labels[i], 1 + 2 * i, 0, false, 1, zvstring(kLabels[i]));
     for (int32 i = 0; i < kReceivers; ++i)
     {
         const receiver_layout& layout = kReceiverLayouts[i];
         control_display_field_text& identifier = IdentifierFields[i];
-        identifier.X = layout.identifier_x;
-        identifier.Y = layout.row;
-        identifier.AlignRight = layout.right;
+        control_display_place_field(identifier, layout.row, layout.identifier_x, layout.right).IsEditable = true;
         identifier.Leading = 4;
         // Both identifiers lean towards their frequencies.
         identifier.LeftJustified = layout.right;
         control_display_field_zvfloatq& frequency = FrequencyFields[i];
-        frequency.X = layout.frequency_x;
-        frequency.Y = layout.row;
-        frequency.AlignRight = layout.right;
+        control_display_place_field(frequency, layout.row, layout.frequency_x, layout.right).IsEditable = true;
         frequency.SlashPosition = layout.right ? 2 : 1;
         frequency.Leading = layout.leading;
         frequency.Decimals = layout.decimals;
         frequency.Scaling = layout.scaling;
-        for (display_menu_element_value* field : {static_cast<display_menu_element_value*>(&identifier),
-                                                  static_cast<display_menu_element_value*>(&frequency)})
-        {
-            field->SetStandardStyles();
-            field->IsEditable = true;
-        }
     }
     for (int32 i = 0; i < kCourses; ++i)
     {
-        control_display_field_crs& course = CourseFields[i];
-        course.X = kCourseLayouts[i].x;
-        course.Y = kCourseLayouts[i].row;
-        course.AlignRight = kCourseLayouts[i].right;
-        course.SetStandardStyles();
-        course.IsEditable = true;
+        const course_layout& layout = kCourseLayouts[i];
+        control_display_place_field(CourseFields[i], layout.row, layout.x, layout.right).IsEditable = true;
     }
 }
 

@@ -18,12 +18,12 @@ zvstring ApproachPhasePrompt(char16_t mark)
 mcdu_a320_performance_page::mcdu_a320_performance_page(const mcdu_a320_performance_phases& phases_in)
     : phases(phases_in)
 {
-    PlaceText(activate_label, 11, 0, false, kStyleActivateLabel, zvstring(" ACTIVATE"));
-    PlaceText(activate_prompt, 12, 0, false, kStyleActivatePrompt, ApproachPhasePrompt(kLeftArrow));
-    PlaceText(previous_label, 11, 0, false, kStyleLabel, zvstring(" PREV"));
-    PlaceText(previous_prompt, 12, 0, false, kStylePrompt, zvstring("<PHASE"));
-    PlaceText(next_label, 11, 24, true, kStyleLabel, zvstring("NEXT "));
-    PlaceText(next_prompt, 12, 24, true, kStylePrompt, zvstring("PHASE>"));
+    control_display_place_text(activate_label, 11, 0, false, kStyleActivateLabel, zvstring(" ACTIVATE"));
+    control_display_place_text(activate_prompt, 12, 0, false, kStyleActivatePrompt, ApproachPhasePrompt(kLeftArrow));
+    control_display_place_text(previous_label, 11, 0, false, kStyleLabel, zvstring(" PREV"));
+    control_display_place_text(previous_prompt, 12, 0, false, kStylePrompt, zvstring("<PHASE"));
+    control_display_place_text(next_label, 11, 24, true, kStyleLabel, zvstring("NEXT "));
+    control_display_place_text(next_prompt, 12, 24, true, kStylePrompt, zvstring("PHASE>"));
 }
 
 mcdu_a320_performance_page::~mcdu_a320_performance_page() = default;
@@ -188,27 +188,6 @@ void mcdu_a320_performance_page::DrawNextPhasePrompt(control_display_screen& scr
 
 // ---- item set-up ----
 
-void mcdu_a320_performance_page::Place(display_menu_element& item, int32 y, int32 x, bool align_right)
-{
-    item.Y = y;
-    item.X = x;
-    item.AlignRight = align_right;
-}
-
-void mcdu_a320_performance_page::PlaceText(display_menu_element_constant_text& item, int32 y, int32 x,
-                                           bool align_right, int32 style, const zvstring& value)
-{
-    Place(item, y, x, align_right);
-    item.StyleID = style;
-    item.Value = value;
-}
-
-void mcdu_a320_performance_page::PlaceField(display_menu_element_value& field, int32 y, int32 x, bool align_right)
-{
-    Place(field, y, x, align_right);
-    field.SetStandardStyles();
-}
-
 void mcdu_a320_performance_page::ShowKnots(control_display_field_int& field)
 {
     field.Scaling = units::kMetresPerSecondToKnots;
@@ -233,50 +212,50 @@ mcdu_a320_performance_enroute_page::mcdu_a320_performance_enroute_page(
     const mcdu_a320_performance_phases& phases_in, const mcdu_a320_performance_enroute_rules& rules_in)
     : mcdu_a320_performance_page(phases_in), rules(rules_in)
 {
-    PlaceText(act_mode_label, 1, 0, false, kStyleLabel, zvstring("ACT MODE"));
-    PlaceText(time_label, 1, 10, false, kStyleLabel, zvstring());
-    PlaceText(efob_label, 1, 15, false, kStyleLabel, zvstring("DEST EFOB"));
-    PlaceText(act_mode_text, 2, 0, false, kStyleOwnPhase, zvstring());
-    PlaceText(cost_index_label, 3, 0, false, kStyleLabel, zvstring(" CI                     "));
-    PlaceText(predict_to_label, 4, 11, false, kStyleLabel, zvstring("PRED TO"));
-    PlaceText(managed_label, 5, 0, false, kStyleLabel, zvstring(" MANAGED"));
-    PlaceText(time_distance_label, 5, 24, true, kStyleLabel, zvstring("   UTC      DIST"));
-    PlaceText(selected_label, 7, 0, false, kStyleLabel, zvstring(" SELECTED               "));
-    PlaceText(preselect_label, 7, 0, false, kStyleLabel, zvstring(" PRESEL                 "));
+    control_display_place_text(act_mode_label, 1, 0, false, kStyleLabel, zvstring("ACT MODE"));
+    control_display_place_text(time_label, 1, 10, false, kStyleLabel, zvstring());
+    control_display_place_text(efob_label, 1, 15, false, kStyleLabel, zvstring("DEST EFOB"));
+    control_display_place_text(act_mode_text, 2, 0, false, kStyleOwnPhase, zvstring());
+    control_display_place_text(cost_index_label, 3, 0, false, kStyleLabel, zvstring(" CI                     "));
+    control_display_place_text(predict_to_label, 4, 11, false, kStyleLabel, zvstring("PRED TO"));
+    control_display_place_text(managed_label, 5, 0, false, kStyleLabel, zvstring(" MANAGED"));
+    control_display_place_text(time_distance_label, 5, 24, true, kStyleLabel, zvstring("   UTC      DIST"));
+    control_display_place_text(selected_label, 7, 0, false, kStyleLabel, zvstring(" SELECTED               "));
+    control_display_place_text(preselect_label, 7, 0, false, kStyleLabel, zvstring(" PRESEL                 "));
 
-    PlaceField(destination_time, 2, 10, false);
+    control_display_place_field(destination_time, 2, 10, false);
     destination_time.IsLarge = true;
     destination_time.DashesWhenNotSet = true;
 
     // Fuel as reported, three whole places and one decimal.
-    PlaceField(destination_efob, 2, 24, true);
+    control_display_place_field(destination_efob, 2, 24, true);
     destination_efob.Leading = 3;
     destination_efob.Decimals = 1;
     destination_efob.IsLarge = true;
     destination_efob.DashesWhenNotSet = true;
 
-    PlaceField(cost_index, 4, 0, false);
+    control_display_place_field(cost_index, 4, 0, false);
     cost_index.IsEditable = true;
 
-    PlaceField(predict_to, 4, 24, true);
+    control_display_place_field(predict_to, 4, 24, true);
     predict_to.IsLarge = true;
     predict_to.IsEditable = true;
     predict_to.DashesWhenNotSet = true;
 
-    PlaceField(managed_speed, 6, 1, false);
+    control_display_place_field(managed_speed, 6, 1, false);
     ShowKnots(managed_speed);
     managed_speed.DashesWhenNotSet = true;
-    PlaceField(managed_time, 6, 10, false);
-    PlaceField(managed_distance, 6, 24, true);
+    control_display_place_field(managed_time, 6, 10, false);
+    control_display_place_field(managed_distance, 6, 24, true);
     ShowNauticalMiles(managed_distance);
 
-    PlaceField(selected_speed, 8, 1, false);
+    control_display_place_field(selected_speed, 8, 1, false);
     ShowKnots(selected_speed);
-    PlaceField(selected_time, 8, 10, false);
-    PlaceField(selected_distance, 8, 24, true);
+    control_display_place_field(selected_time, 8, 10, false);
+    control_display_place_field(selected_distance, 8, 24, true);
     ShowNauticalMiles(selected_distance);
 
-    PlaceField(preselect, 8, 0, false);
+    control_display_place_field(preselect, 8, 0, false);
     ShowKnots(preselect);
     preselect.IsEditable = true;
     preselect.LeadingText = zvstring("*");

@@ -9,6 +9,7 @@
 // in common: their items, the act mode, the common refresh and the cost index, PRESEL and PRED TO
 // entries. Neither is a reflected type; each page registers its own type and properties.
 #include "avionics/flight_management/cdu/control_display_field.h"
+#include "avionics/flight_management/cdu/control_display_layout.h"
 #include "avionics/flight_management/cdu/control_display_page.h"
 #include "avionics/flight_management/cdu/mcdu_a320_page_identifiers.h"
 #include "foundation/zvpropertyinfo.h"
@@ -125,11 +126,6 @@ public:
     display_menu_element_constant_text next_prompt;
 
 protected:
-    static void Place(display_menu_element& item, int32 y, int32 x, bool align_right);
-    static void PlaceText(display_menu_element_constant_text& item, int32 y, int32 x, bool align_right, int32 style,
-                          const zvstring& value);
-    // Value fields of the PERF pages take the standard style ids.
-    static void PlaceField(display_menu_element_value& field, int32 y, int32 x, bool align_right);
     // Speeds in knots, left-justified, and distances in nautical miles, right-justified; three
     // places each.
     static void ShowKnots(control_display_field_int& field);
