@@ -95,7 +95,9 @@ void turbo_station::SetContinuousState(float64, const float64* y)
 void turbo_station::GetDerivatives(float64, const float64*, float64* derivatives)
 {
     pressure_rate = net_mass_flow * Rho;
-    enthalpy_sum = inflow > kInflowFloor ? enthalpy_sum / inflow : total_temperature;
+    // Reverse flow counts as inflow without enthalpy and takes enthalpy out of the exit side, so the
+    // sum can end at or below zero: that is no temperature, and the station keeps its own.
+    enthalpy_sum = inflow > kInflowFloor && enthalpy_sum > 0.0 ? enthalpy_sum / inflow : total_temperature;
     // The heat the metal takes from the gas flowing through, at a rate that falls with the flow.
     if (!InputCaseTemperature.IsUnconnected())
     {

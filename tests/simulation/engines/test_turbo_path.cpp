@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -372,6 +373,56 @@ TEST(TurboPathLinks, LinksTakeStationsAndComponentsOnly)
     }
 }
 
+// Reverse flow books inflow without enthalpy and takes enthalpy out of its exit side: when nothing
+// positive is left to mix, the station keeps its temperature instead of heading for 0 K or below.
+TEST_F(TurboPath, StationWithoutPositiveEnthalpyKeepsItsTemperature)
+{
+    const std::string text = Element("turbo_station", "a") + Element("turbo_station", "b") +
+                             Element("turbo_station", "c") +
+                             Element("turbo_burner", "in", Between("a", "b") + Input("InputFuelFlow", "0")) +
+                             Element("turbo_burner", "out", Between("b", "c") + Input("InputFuelFlow", "0")) +
+                             Engine("in out");
+    const struct
+    {
+        const char* name;
+        float64 a, c;  // b stays at 110000 Pa
+        bool mixes;
+    } cases[] = {
+        {"reverse through both", 100000.0, 120000.0, false},
+        {"reverse inflow only", 110000.0, 120000.0, false},
+        {"forward and reverse inflow", 120000.0, 120000.0, true},
+        {"forward only", 120000.0, 100000.0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        simtest::simulation sim(text, drivetrain_test::FirstStage());
+        ASSERT_TRUE(sim.loaded()) << sim.log();
+        sim.set_state("a", 0, c.a);
+        sim.set_state("a", 2, 300.0);
+        sim.set_state("b", 0, 110000.0);
+        sim.set_state("b", 2, 400.0);
+        sim.set_state("c", 0, c.c);
+        sim.step();
+        // No fuel, no rise: the gas leaves each burner at its entry temperature.
+        const float64 m_in = (1.0 - 110000.0 / c.a) * 15.0 * 20.0;
+        const float64 m_out = (1.0 - c.c / 110000.0) * 15.0 * 20.0;
+        EXPECT_EQ(sim.element<turbo_burner>("in")->mass_flow, m_in);
+        EXPECT_EQ(sim.element<turbo_burner>("out")->mass_flow, m_out);
+        EXPECT_EQ(sim.derivative("b", 0), (m_in - m_out) * 100000.0) << "the pressure follows every flow";
+        if (c.mixes)
+        {
+            const float64 inflow = std::max(m_in, 0.0) + std::max(-m_out, 0.0);
+            EXPECT_EQ(sim.derivative("b", 2), (300.0 * m_in / inflow - 400.0) * 100.0);
+        }
+        else
+        {
+            EXPECT_EQ(sim.derivative("b", 2), 0.0);
+        }
+        EXPECT_EQ(sim.state("b", 2), 400.0 + 0.002 * sim.derivative("b", 2));
+    }
+}
+
 // In a description: a compressor named as a station fails the load's links; the rest still link.
 TEST_F(TurboPath, WrongStationTypeFailsTheLink)
 {
@@ -456,5 +507,32 @@ TEST_F(TurboPath, GasPathRunsOnItsSpool)
             EXPECT_LT(sim.state("spool", 1), 800.0);
         }
     }
+}
+
+// The gas path stopped at 3048 m in cruise: its stations start at sea-level pressure, so gas first
+// flows back out of the intake before the ram turns the spool; every state stays a real gas state.
+TEST_F(TurboPath, StoppedGasPathAtAltitudeSettlesOnTheRam)
+{
+    simtest::options cruise;
+    cruise.altitude = 3048.0;
+    cruise.speed = 128.6;
+    simtest::simulation sim(GasPathOnSpool("0", "0"), cruise);
+    ASSERT_TRUE(sim.loaded()) << sim.log();
+    const rigidbody* body = sim.element<rigidbody>("airframe");
+    const float64 ambient = sim.world().GetPressureAt(body->position);
+    ASSERT_LT(ambient, 75000.0);
+    sim.step();
+    EXPECT_LT(sim.element<turbo_compressor>("c")->mass_flow, 0.0) << "the start pushes gas back out";
+    sim.run(3.0);
+    EXPECT_TRUE(sim.not_finite().empty());
+    for (const char* station : {"s3", "s4", "s5"})
+    {
+        SCOPED_TRACE(station);
+        EXPECT_GT(sim.state(station, 2), 250.0);
+        EXPECT_LT(sim.state(station, 2), 300.0);
+        EXPECT_GT(sim.state(station, 0), ambient - 5000.0);
+        EXPECT_LT(sim.state(station, 0), ambient + 15000.0);
+    }
+    EXPECT_GT(sim.state("spool", 1), 0.0) << "the ram drives the stopped spool";
 }
 }  // namespace turbo_path_test

@@ -12,6 +12,7 @@
 #include "simulation/modelmanager/rigidbody.h"
 #include "simulation/systems/control_message_record.h"
 #include "simulation/zvtest_simulation.h"
+#include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,15 @@
 // Named: the suite's sources are compiled together.
 namespace airliner_flight
 {
+// The names of the elements with a continuous state that is not a finite number, or "".
+std::string NotFinite(const simtest::simulation& sim)
+{
+    std::string names;
+    for (const zvuniverse* element : sim.not_finite())
+        names += zvtest::Narrow(element->Name) + " ";
+    return names;
+}
+
 // The worst step of the track from the step on by the measure, and its value.
 template <typename F>
 std::pair<std::size_t, float64> Worst(const std::vector<frame>& track, std::size_t from, std::size_t to, F measure)
@@ -252,6 +262,21 @@ TEST(AirlinerFlight, StepsWithoutAllocating)
     EXPECT_EQ(during, 0u);
     EXPECT_TRUE(a.pilot->AutopilotEngaged);
     EXPECT_EQ(a.sim->value("fms.OutputRouteAvailable"), 1.0);
+    // A minute in cruise and every continuous state still a number, the idle auxiliary unit's too.
+    EXPECT_EQ(NotFinite(*a.sim), "");
     a.sim->world().navigation = nullptr;
+}
+
+// Standing on the runway with everything off, the states stay numbers as well.
+TEST(AirlinerFlight, StandsOnTheRunwayWithFiniteStates)
+{
+    simtest::options where;
+    where.runway = true;
+    where.altitude = 1.0;
+    where.seed = 1;
+    const std::unique_ptr<simtest::simulation> sim = simtest::simulation::sample("airliner", where);
+    ASSERT_TRUE(sim->loaded()) << sim->log();
+    sim->run(10.0);
+    EXPECT_EQ(NotFinite(*sim), "");
 }
 }  // namespace airliner_flight
