@@ -210,27 +210,11 @@ pilot PilotOf(const simtest::simulation& sim, const std::string& sample)
 // hold and the autopilot from the glare shield, as its flight test engages them.
 bool EngageAirliner(simtest::simulation& sim)
 {
-    constexpr uint32 press = control_message_record::kFromControl;
-    constexpr uint32 set = press | control_message_record::kValue;
-    constexpr float64 knot = 0.5144444444444445;
     autopilot_advanced* pilot = sim.element<autopilot_advanced>("autopilot");
     if (!pilot)
         return false;
     sim.run(0.1);
-    const float64 climb = pilot->InputMaximumClimbThrust.Get();
-    sim.set("thrust_lever1.Value", climb);
-    sim.set("thrust_lever2.Value", climb);
-    sim.send_control("fd1_switch", "OnPush");
-    sim.send_control("fd2_switch", "OnPush");
-    sim.step();
-    sim.send_control("athr_button", "OnPush");
-    sim.send("Autopilot.SelectedAirspeed", std::round(sim.value("airspeed_indicator.IndicatedAirspeed") / knot) * knot,
-             set);
-    sim.send_control("speed_knob", "OnPull");
-    sim.run(8.0);
-    sim.send("Autopilot.Master", 1.0, press);
-    sim.send("Autopilot.Heading", 1.0, set);
-    sim.send("Autopilot.AltitudeHold", 1.0, press);
+    simtest::engage_airliner_autopilot(sim, [&sim](float64 seconds) { sim.run(seconds); }, kAirlinerStep, 8.0);
     sim.run(1.0);
     return pilot->AutopilotEngaged;
 }

@@ -332,51 +332,25 @@ void simulation::Evaluate(float64 at, const std::vector<float64>& y, std::vector
     ++evaluation_count;
     for (const slice& s : slices)
         s.element->SetContinuousState(at, y.data() + s.y);
-    if (profiling)
-    {
-        EvaluateMarked(at, y, k);
-        return;
-    }
-    for (const slice& s : slices)
-        s.element->Update(at);
-    std::fill(k.begin(), k.end(), 0.0);
-    for (const slice& s : slices)
-        s.element->GetDerivatives(at, y.data() + s.y, k.data() + s.y);
-}
-
-void simulation::EvaluateMarked(float64 at, const std::vector<float64>& y, std::vector<float64>& k)
-{
     const int32 n = int32(slices.size());
     for (int32 i = 0; i < n; ++i)
     {
-        Mark(3 * i);
+        if (profiling)
+            Mark(3 * i);
         slices[size_t(i)].element->Update(at);
     }
-    Mark(3 * n);
+    if (profiling)
+        Mark(3 * n);
     std::fill(k.begin(), k.end(), 0.0);
     for (int32 i = 0; i < n; ++i)
     {
         const slice& s = slices[size_t(i)];
-        Mark(3 * i + 1);
+        if (profiling)
+            Mark(3 * i + 1);
         s.element->GetDerivatives(at, y.data() + s.y, k.data() + s.y);
     }
-    Mark(3 * n);
-}
-
-void simulation::MessagesMarked()
-{
-    const int32 n = int32(slices.size());
-    for (int32 i = 0; i < n; ++i)
-    {
-        Mark(3 * i + 2);
-        slices[size_t(i)].element->SendMessages(last_round);
-    }
-    for (int32 i = 0; i < n; ++i)
-    {
-        Mark(3 * i + 2);
-        slices[size_t(i)].element->ReceiveMessages(last_round);
-    }
-    Mark(3 * n);
+    if (profiling)
+        Mark(3 * n);
 }
 
 void simulation::step(int count)
@@ -486,15 +460,21 @@ void simulation::MessageRound()
         last_round.Append(out.header);
     }
     pending.clear();
-    if (profiling)
+    const int32 n = int32(slices.size());
+    for (int32 i = 0; i < n; ++i)
     {
-        MessagesMarked();
-        return;
+        if (profiling)
+            Mark(3 * i + 2);
+        slices[size_t(i)].element->SendMessages(last_round);
     }
-    for (const slice& s : slices)
-        s.element->SendMessages(last_round);
-    for (const slice& s : slices)
-        s.element->ReceiveMessages(last_round);
+    for (int32 i = 0; i < n; ++i)
+    {
+        if (profiling)
+            Mark(3 * i + 2);
+        slices[size_t(i)].element->ReceiveMessages(last_round);
+    }
+    if (profiling)
+        Mark(3 * n);
 }
 
 zvuniverse* simulation::find(const std::string& element_name) const
@@ -788,29 +768,46 @@ bool run_up_helicopter(simulation& sim)
     return sim.value("engine.OutputBurning") > 0.5;
 }
 
+float64 helicopter_collective(simulation& sim, const rigidbody& body, float64 ground, float64 height)
+{
+    const float64 above = body.position.x - ground;  // the world's x is up at the place
+    const float64 collective = std::clamp(0.3 + 0.03 * (height - above) - 0.1 * body.velocity.x, -0.5, 0.6);
+    sim.call("collective.Set", collective);
+    return collective;
+}
+
+void helicopter_level_disc(simulation& sim, const rigidbody& body)
+{
+    const zvvector3d forward = Axis(body, 0), left = Axis(body, 1);
+    const float64 pitch = std::asin(forward.x), roll = std::asin(left.x);
+    const float64 ahead = zvvec3::Dot(body.velocity, forward), aside = zvvec3::Dot(body.velocity, left);
+    sim.send("CyclicRoll", std::clamp(0.5 * (0.2 * aside - roll), -0.3, 0.3), control_message_record::kValue);
+    sim.send("CyclicPitch", std::clamp(0.5 * (pitch - 0.2 * ahead), -0.3, 0.3), control_message_record::kValue);
+}
+
+void helicopter_centre_cyclic(simulation& sim)
+{
+    sim.send("CyclicRoll", 0.0, control_message_record::kValue);
+    sim.send("CyclicPitch", 0.0, control_message_record::kValue);
+}
+
 bool hover_helicopter(simulation& sim, float64 height)
 {
     const rigidbody* body = sim.body("fuselage");
     if (!body)
         return false;
-    const float64 ground = body->position.x;  // the world's x is up at the place
+    const float64 ground = body->position.x;
     if (!run_up_helicopter(sim))
         return false;
-    // Every tenth of a second: collective on height and climb rate, the cyclic levelling the disc
-    // against the drift. The collective's last seconds, averaged, is the one held.
+    // A move of the pilot every tenth of a second; the collective's last seconds, averaged, is the
+    // one held.
     float64 collective_sum = 0.0;
     int averaged = 0;
     const int moves = 600;
     for (int i = 0; i < moves; ++i)
     {
-        const zvvector3d forward = Axis(*body, 0), left = Axis(*body, 1);
-        const float64 pitch = std::asin(forward.x), roll = std::asin(left.x);
-        const float64 ahead = zvvec3::Dot(body->velocity, forward), aside = zvvec3::Dot(body->velocity, left);
-        const float64 above = body->position.x - ground;
-        const float64 collective = std::clamp(0.3 + 0.03 * (height - above) - 0.1 * body->velocity.x, -0.5, 0.6);
-        sim.send("CyclicRoll", std::clamp(0.5 * (0.2 * aside - roll), -0.3, 0.3), control_message_record::kValue);
-        sim.send("CyclicPitch", std::clamp(0.5 * (pitch - 0.2 * ahead), -0.3, 0.3), control_message_record::kValue);
-        sim.call("collective.Set", collective);
+        helicopter_level_disc(sim, *body);
+        const float64 collective = helicopter_collective(sim, *body, ground, height);
         if (i >= moves - 100)
         {
             collective_sum += collective;
@@ -818,9 +815,30 @@ bool hover_helicopter(simulation& sim, float64 height)
         }
         sim.run(0.1);
     }
-    sim.send("CyclicRoll", 0.0, control_message_record::kValue);
-    sim.send("CyclicPitch", 0.0, control_message_record::kValue);
+    helicopter_centre_cyclic(sim);
     sim.call("collective.Set", collective_sum / averaged);
     return true;
+}
+
+void engage_airliner_autopilot(simulation& sim, const std::function<void(float64)>& fly, float64 step,
+                               float64 settle)
+{
+    constexpr uint32 press = control_message_record::kFromControl;
+    constexpr uint32 set = press | control_message_record::kValue;
+    constexpr float64 knot = 0.5144444444444445;
+    const float64 climb = sim.value("autopilot.InputMaximumClimbThrust");
+    sim.set("thrust_lever1.Value", climb);
+    sim.set("thrust_lever2.Value", climb);
+    sim.send_control("fd1_switch", "OnPush");
+    sim.send_control("fd2_switch", "OnPush");
+    fly(step);
+    const float64 speed = std::round(sim.value("airspeed_indicator.IndicatedAirspeed") / knot) * knot;
+    sim.send_control("athr_button", "OnPush");
+    sim.send("Autopilot.SelectedAirspeed", speed, set);
+    sim.send_control("speed_knob", "OnPull");
+    fly(settle);
+    sim.send("Autopilot.Master", 1.0, press);
+    sim.send("Autopilot.Heading", 1.0, set);
+    sim.send("Autopilot.AltitudeHold", 1.0, press);
 }
 }  // namespace simtest

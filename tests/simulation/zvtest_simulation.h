@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -175,10 +176,8 @@ private:
     void Layout();
     const slice* SliceOf(const std::string& element_name) const;
     void Evaluate(float64 at, const std::vector<float64>& y, std::vector<float64>& k);
-    void EvaluateMarked(float64 at, const std::vector<float64>& y, std::vector<float64>& k);
     void GatherStates(std::vector<float64>& y);
     void MessageRound();
-    void MessagesMarked();
     void AdvanceUtcTime(float64 seconds);
 
     options config;
@@ -217,4 +216,16 @@ bool run_up_helicopter(simulation& sim);
 // centred and the collective set to its mean of the last ten seconds. False without a running
 // rotor or the fuselage.
 bool hover_helicopter(simulation& sim, float64 height);
+// One move of the helicopter's pilot towards a height above the ground (the world's x at the
+// place): the collective on height and climb rate, set and returned; the cyclic levelling the disc
+// against the drift, or centred.
+float64 helicopter_collective(simulation& sim, const rigidbody& body, float64 ground, float64 height);
+void helicopter_level_disc(simulation& sim, const rigidbody& body);
+void helicopter_centre_cyclic(simulation& sim);
+// The airliner's autopilot engaged from its glare shield as its crew does it: directors on, the
+// levers in the climb detent and the autothrust on the indicated speed (whole knots), flown for
+// `step`; then, flown for `settle` (the autopilot's filtered airspeed comes up from the placement),
+// heading and altitude modes and the autopilot. fly(seconds) moves the simulation on.
+void engage_airliner_autopilot(simulation& sim, const std::function<void(float64)>& fly, float64 step,
+                               float64 settle);
 }  // namespace simtest

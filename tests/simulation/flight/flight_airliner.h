@@ -91,20 +91,7 @@ public:
     // come up from the placement, heading and altitude modes and the autopilot: the hold.
     void Engage()
     {
-        const float64 climb = pilot->InputMaximumClimbThrust.Get();
-        sim->set("thrust_lever1.Value", climb);
-        sim->set("thrust_lever2.Value", climb);
-        sim->send_control("fd1_switch", "OnPush");
-        sim->send_control("fd2_switch", "OnPush");
-        Fly(step);
-        const float64 speed = std::round(sim->value("airspeed_indicator.IndicatedAirspeed") / kKnot) * kKnot;
-        sim->send_control("athr_button", "OnPush");
-        sim->send("Autopilot.SelectedAirspeed", speed, kSet);
-        sim->send_control("speed_knob", "OnPull");
-        Fly(kSettle);
-        sim->send("Autopilot.Master", 1.0, kPress);
-        sim->send("Autopilot.Heading", 1.0, kSet);
-        sim->send("Autopilot.AltitudeHold", 1.0, kPress);
+        simtest::engage_airliner_autopilot(*sim, [this](float64 seconds) { Fly(seconds); }, step, kSettle);
         engaged_at = track.size();
         Fly(0.1);
     }

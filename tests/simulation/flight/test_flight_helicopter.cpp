@@ -107,26 +107,18 @@ public:
     }
 
     // The collective as the pilot works it towards a height.
-    void HoldHeight(float64 height)
-    {
-        sim.call("collective.Set", std::clamp(0.3 + 0.03 * (height - Height()) - 0.1 * VerticalSpeed(), -0.5, 0.6));
-    }
+    void HoldHeight(float64 height) { simtest::helicopter_collective(sim, *body, ground, height); }
 
     // Up to the hover height, the cyclic tilting the disc against the drift.
     void ClimbTo(float64 height, float64 seconds)
     {
         for (int i = 0; i < int(seconds * 10); ++i)
         {
-            const zvvector3d v = body->velocity;
-            const float64 forward = zvvec3::Dot(v, Axis(0));
-            const float64 left = zvvec3::Dot(v, Axis(1));
-            Stick("CyclicRoll", std::clamp(0.5 * (0.2 * left - Roll()), -0.3, 0.3));
-            Stick("CyclicPitch", std::clamp(0.5 * (Pitch() - 0.2 * forward), -0.3, 0.3));
+            simtest::helicopter_level_disc(sim, *body);
             HoldHeight(height);
             sim.run(0.1);
         }
-        Stick("CyclicRoll", 0.0);
-        Stick("CyclicPitch", 0.0);
+        simtest::helicopter_centre_cyclic(sim);
     }
 
     // The hover trimmed as a pilot trims it: the flybarless unit holds whatever attitude it is given,
