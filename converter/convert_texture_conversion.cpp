@@ -17,12 +17,6 @@ const char* const kImageExtensions[] = {".bmp", ".tif", ".png"};
 
 using convert_samples::Readable;
 
-// Pixel (x, y) of an s x s result read from an image of its own size: (x w / s, y h / s).
-uint8 SampleScaled(const zvimage& image, uint64 x, uint64 y, uint64 s, uint32 channel)
-{
-    return convert_samples::Byte(image, x * image.width / s, y * image.height / s, channel);
-}
-
 // An unsigned value of n bytes in the file's byte order.
 uint32 ReadUnsigned(const uint8* b, int32 n, bool big_endian)
 {
@@ -183,26 +177,40 @@ void convert_aircraft::LoadSourceImage(zvimage& image, const convert_texture_pat
     image.Create(uint32(side), uint32(side), channels, 8, zvstring("base_image"));
     if (!image.IsValid())
         return;
+    // Each part's column for every result column, worked out once: (x w / s).
+    std::vector<uint64> columns[5];
+    for (int k = 0; k < 5; ++k)
+        if (parts[k].IsValid())
+        {
+            columns[k].resize(side);
+            for (uint64 x = 0; x < side; ++x)
+                columns[k][x] = x * parts[k].width / side;
+        }
     // Row by row on whichever thread is free: each row writes only its own pixels.
     zvsysthread::ParallelForDynamic(side, 0, [&](uint64 y) {
+        uint64 rows[5] = {};
+        for (int k = 0; k < 5; ++k)
+            rows[k] = y * parts[k].height / side;
+        const auto sample = [&](int k, uint64 x, uint32 channel) {
+            return convert_samples::Byte(parts[k], columns[k][x], rows[k], channel);
+        };
         uint8* out = image.pixels.items + y * side * channels;
         for (uint64 x = 0; x < side; ++x, out += channels)
         {
             if (has_base)
             {
                 const uint32 c = base.channels;
-                out[0] = SampleScaled(base, x, y, side, 0);
-                out[1] = c >= 3 ? SampleScaled(base, x, y, side, 1) : out[0];
-                out[2] = c >= 3 ? SampleScaled(base, x, y, side, 2) : out[0];
+                out[0] = sample(0, x, 0);
+                out[1] = c >= 3 ? sample(0, x, 1) : out[0];
+                out[2] = c >= 3 ? sample(0, x, 2) : out[0];
                 if (four)
-                    out[3] = c == 4 ? SampleScaled(base, x, y, side, 3)
-                                    : (c == 2 ? SampleScaled(base, x, y, side, 1) : uint8(255));
+                    out[3] = c == 4 ? sample(0, x, 3) : (c == 2 ? sample(0, x, 1) : uint8(255));
             }
             if (alpha.IsValid())
-                out[3] = SampleScaled(alpha, x, y, side, 0);
+                out[3] = sample(1, x, 0);
             for (uint32 k = 0; k < 3; ++k)
                 if (parts[2 + k].IsValid())
-                    out[k] = SampleScaled(parts[2 + k], x, y, side, 0);
+                    out[k] = sample(int(2 + k), x, 0);
         }
     });
 }

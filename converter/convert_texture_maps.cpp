@@ -13,7 +13,9 @@
 #include "shared/system/windows/zvsysthread.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -260,6 +262,73 @@ void MixColourMapPass(zvimage& basemap, const convert_texture& texture, const co
             ForEachStretched(basemap, image, mix);
     }
 }
+
+bool PowerOfTwo(uint32 n) { return n != 0 && (n & (n - 1)) == 0; }
+
+// The side ReduceImage leaves of a square side-by-side map: halved while above the limit.
+uint32 ReducedSide(uint32 side, int32 limit)
+{
+    const uint32 bound = limit > 0 ? uint32(limit) : 1u;
+    while (side > bound && side % 2 == 0)
+        side /= 2;
+    return side;
+}
+
+// Every pixel of the image repeated over a square block, the image's side grown to side.
+zvimage Replicated(const zvimage& image, uint32 side)
+{
+    zvimage grown(side, side, image.channels, 8, image.name);
+    if (!grown.IsValid() || image.width == 0)
+        return image;
+    const uint32 block = side / image.width;
+    ForEachRow(side, [&](uint32 y) {
+        for (uint32 x = 0; x < side; ++x)
+            std::memcpy(PixelAt(grown, x, y), PixelAt(image, x / block, y / block), image.channels);
+    });
+    return grown;
+}
+
+// The side the colour map is drawn at. Where every image drawn into it has sides that are powers
+// of two no larger than the map's and tiles once, each image texel covers whole square blocks of
+// the full map, so the map is the same picture at the largest image's side, repeated blockwise;
+// halving averages equal pixels, so the reduced map has the same bytes. Anything else draws at
+// the full side.
+uint32 ExactGrid(uint32 side, const convert_texture& texture, const convert_texture_paths& paths,
+                 const source_images& loaded)
+{
+    if (!PowerOfTwo(side))
+        return side;
+    uint32 grid = 0;
+    const auto fits = [&](const zvimage& image) {
+        if (!PowerOfTwo(image.width) || !PowerOfTwo(image.height) || image.width > side || image.height > side)
+            return false;
+        grid = std::max({grid, image.width, image.height});
+        return true;
+    };
+    for (const convert_texture_source& source : texture.Sources)
+    {
+        const bool diffuse = source.Channel == kDiffuse;
+        if ((!diffuse && source.Channel != zvstring("specular") && source.Channel != zvstring("ambient")) ||
+            convert_aircraft::FindSourceImage(paths, source.Name) <= 0)
+            continue;
+        const zvimage& image = loaded.Get(source.Name);
+        if (!Mixable(image))
+            continue;
+        if (!fits(image))
+            return side;
+        const zvstring mask_name = source.Name + zvstring("_mask");
+        if (diffuse && convert_aircraft::FindSourceImage(paths, mask_name) > 0)
+        {
+            // The weight tiles the source inside its mask.
+            if (source.Weight != 1.0)
+                return side;
+            const zvimage& mask = loaded.Get(mask_name);
+            if (mask.IsValid() && !fits(mask))
+                return side;
+        }
+    }
+    return grid == 0 ? side : grid;
+}
 }  // namespace
 
 void convert_aircraft::ConvertColourMap(convert_texture& texture, const convert_texture_paths& paths)
@@ -292,7 +361,8 @@ void convert_aircraft::ConvertColourMap(convert_texture& texture, const convert_
     }
 
     const uint32 side = ColourMapSize > 0 ? ColourMapSize : 1;
-    zvimage basemap(side, side, channels, 8, zvstring("basemap"));
+    const uint32 grid = ExactGrid(side, texture, paths, loaded);
+    zvimage basemap(grid, grid, channels, 8, zvstring("basemap"));
     if (!basemap.IsValid())
         return;
     uint32 hint = 32;
@@ -334,7 +404,11 @@ void convert_aircraft::ConvertColourMap(convert_texture& texture, const convert_
                              out[c] = uint8(in[c] / 255.0 * out[c] + 0.5);
                      });
 
-    ReduceImage(basemap, int32(std::min<int64>(hint, texture.MaxTextureSize)));
+    const int32 limit = int32(std::min<int64>(hint, texture.MaxTextureSize));
+    const uint32 reduced = ReducedSide(side, limit);
+    if (grid < reduced)
+        basemap = Replicated(basemap, reduced);
+    ReduceImage(basemap, limit);
     LogImageSizeChannels("saving colormap '%s'= %ux%u %u\n", texture.Name, basemap.width, basemap.height,
                          basemap.channels);
     if (paths.RepaintFolder.IsEmpty())
@@ -443,6 +517,9 @@ void convert_aircraft::RenderOneUvMask(zvxglscene& scene, zvxglmaterial& materia
             return 0;
         return p >= float32(kSide - 1) ? int32(kSide - 1) : int32(p);
     };
+    // The corners first, in drawing order; then bands of rows filled side by side, each band
+    // drawing every triangle in that order (a later triangle over an earlier one, as drawn whole).
+    std::vector<std::array<int32, 6>> corners;
     zvslist<zvxgltriangle> triangles;
     for (zvxglgeometry* geometry : scene.geometry_list)
     {
@@ -458,12 +535,17 @@ void convert_aircraft::RenderOneUvMask(zvxglscene& scene, zvxglmaterial& materia
                 const zvvector4f a = patch->GetTexCoord0(t.a);
                 const zvvector4f b = patch->GetTexCoord0(t.b);
                 const zvvector4f c = patch->GetTexCoord0(t.c);
-                mask.FillTriangle(pixel(a.x), pixel(a.y), pixel(b.x), pixel(b.y), pixel(c.x), pixel(c.y), 255, 255,
-                                  255);
+                corners.push_back({pixel(a.x), pixel(a.y), pixel(b.x), pixel(b.y), pixel(c.x), pixel(c.y)});
             }
         }
     }
-    mask.SavePng(paths.SourceFolder + slot_name + zvstring("_mask.png"), false, true, false);
+    constexpr uint32 kBandRows = 64;
+    zvsysthread::ParallelForDynamic(kSide / kBandRows, 0, [&](uint64 band) {
+        const uint32 first = uint32(band) * kBandRows;
+        for (const std::array<int32, 6>& t : corners)
+            mask.FillTriangleRows(t[0], t[1], t[2], t[3], t[4], t[5], 255, 255, 255, first, first + kBandRows);
+    });
+    mask.SavePng(paths.SourceFolder + slot_name + zvstring("_mask.png"), false, true, false, true);
 }
 
 zvslist<zvstring> convert_aircraft::CollectRepaintFolders(const convert_texture_paths& paths)

@@ -59,7 +59,9 @@ public:
     int32 LoadJpg(const zvstring& path, bool top_down, bool verbose);
     int32 LoadPng(const zvstring& path, bool top_down, bool verbose);
     int32 LoadTif(const zvstring& path, bool top_down, bool verbose);
-    int32 SavePng(const zvstring& path, bool interlaced, bool top_down, bool verbose) const;
+    // quick: every row filtered against the row above and deflated at level 1, a third of the time
+    // to write and read for flat pictures such as masks, at a few times the bytes.
+    int32 SavePng(const zvstring& path, bool interlaced, bool top_down, bool verbose, bool quick = false) const;
     // compression: 0 none, 1 LZW, 2 Deflate.
     int32 SaveTif(const zvstring& path, int32 compression, bool top_down) const;
     // 24-bit colour, the first three channels (fewer repeat the last, as grey); 8 bits per channel
@@ -120,6 +122,10 @@ public:
     zvimage ResizedWhole(uint32 new_width, uint32 new_height, bool lanczos) const;
     // Fills the triangle (half-open rows and columns) with an RGB colour, inside the picture only.
     void FillTriangle(int32 x0, int32 y0, int32 x1, int32 y1, int32 x2, int32 y2, uint8 r, uint8 g, uint8 b);
+    // The same, only rows first_row up to end_row (excluded): bands of one picture can be filled
+    // side by side with the bytes of one whole fill.
+    void FillTriangleRows(int32 x0, int32 y0, int32 x1, int32 y1, int32 x2, int32 y2, uint8 r, uint8 g, uint8 b,
+                          uint32 first_row, uint32 end_row);
     // The first of base_path + ".bmp", ".tif", ".png" larger than 32 bytes, loaded; else empty.
     static zvimage LoadAnyFormat(const zvstring& base_path, bool top_down);
 

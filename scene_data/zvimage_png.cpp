@@ -45,6 +45,7 @@ struct png_write_job
     bool interlaced = false;
     bool top_down = false;
     bool verbose = false;
+    bool quick = false;
     png_structp png = nullptr;
     png_infop info = nullptr;
     const uint8* pixels = nullptr;
@@ -190,6 +191,11 @@ int32 EncodePng(png_write_job* job)
     if (job->bits != 8 && job->bits != 16)
         png_error(png, "unsupported bit depth");
     png_init_io(png, job->file);
+    if (job->quick)
+    {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+        png_set_compression_level(png, 1);
+    }
     png_set_IHDR(png, info, job->width, job->height, int(job->bits), job->color_type,
                  job->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -293,7 +299,7 @@ int32 zvimage::LoadPng(const zvstring& path, bool top_down, bool verbose)
     return 1;
 }
 
-int32 zvimage::SavePng(const zvstring& path, bool interlaced, bool top_down, bool verbose) const
+int32 zvimage::SavePng(const zvstring& path, bool interlaced, bool top_down, bool verbose, bool quick) const
 {
     if (verbose)
         zvlog::Print(false, "zvimage", "saving png '%s'=", path);
@@ -316,6 +322,7 @@ int32 zvimage::SavePng(const zvstring& path, bool interlaced, bool top_down, boo
     job.interlaced = interlaced;
     job.top_down = top_down;
     job.verbose = verbose;
+    job.quick = quick;
     job.pixels = pixels.items;
     job.width = width;
     job.height = height;

@@ -284,6 +284,15 @@ struct corner
 
 void zvimage::FillTriangle(int32 x0, int32 y0, int32 x1, int32 y1, int32 x2, int32 y2, uint8 r, uint8 g, uint8 b)
 {
+    FillTriangleRows(x0, y0, x1, y1, x2, y2, r, g, b, 0, height);
+}
+
+void zvimage::FillTriangleRows(int32 x0, int32 y0, int32 x1, int32 y1, int32 x2, int32 y2, uint8 r, uint8 g, uint8 b,
+                               uint32 first_row, uint32 end_row)
+{
+    // Only 8-bit pictures with a colour take an RGB fill.
+    if (channels <= 2 || pixels.count == 0 || bits_per_channel != 8)
+        return;
     corner c[3] = {{x0, y0}, {x1, y1}, {x2, y2}};
     std::stable_sort(c, c + 3, [](const corner& a, const corner& b2) { return a.y < b2.y; });
     const corner& top = c[0];
@@ -292,32 +301,27 @@ void zvimage::FillTriangle(int32 x0, int32 y0, int32 x1, int32 y1, int32 x2, int
     if (bottom.y == top.y)
         return;
 
-    // Products of the x differences grow by one difference per row, from 0 at each edge's first row.
-    int64 long_product = 0;
-    int64 short_product = 0;
-    for (int64 y = top.y; y < bottom.y; ++y)
+    // Each edge's x is its first x plus the product of the rows walked and its x difference,
+    // divided by its rows (truncated).
+    const int64 first = std::max<int64>(top.y, std::min<int64>(first_row, height));
+    const int64 end = std::min<int64>(bottom.y, std::min<int64>(end_row, height));
+    const uint64 count = uint64(pixels.count);
+    for (int64 y = std::max<int64>(first, 0); y < end; ++y)
     {
-        const int64 xl = top.x + long_product / (bottom.y - top.y);
-        int64 xs = 0;
-        if (y < middle.y)
+        const int64 xl = top.x + (y - top.y) * (bottom.x - top.x) / (bottom.y - top.y);
+        const int64 xs = y < middle.y ? top.x + (y - top.y) * (middle.x - top.x) / (middle.y - top.y)
+                                      : middle.x + (y - middle.y) * (bottom.x - middle.x) / (bottom.y - middle.y);
+        const int64 from = std::max<int64>(std::min(xl, xs), 0);
+        const int64 to = std::min<int64>(std::max(xl, xs), int64(width));
+        for (int64 x = from; x < to; ++x)
         {
-            xs = top.x + short_product / (middle.y - top.y);
-            short_product += middle.x - top.x;
+            const uint64 offset = uint64(channels) * (uint64(y) * width + uint64(x));
+            if (offset + 3 > count)
+                break;  // outside the pixels, as SetPixelRgb refuses it
+            pixels.items[offset] = r;
+            pixels.items[offset + 1] = g;
+            pixels.items[offset + 2] = b;
         }
-        else
-        {
-            if (y == middle.y)
-                short_product = 0;
-            xs = middle.x + short_product / (bottom.y - middle.y);
-            short_product += bottom.x - middle.x;
-        }
-        long_product += bottom.x - top.x;
-        if (y < 0 || y >= int64(height))
-            continue;
-        const int64 first = std::max<int64>(std::min(xl, xs), 0);
-        const int64 end = std::min<int64>(std::max(xl, xs), int64(width));
-        for (int64 x = first; x < end; ++x)
-            SetPixelRgb(uint32(x), uint32(y), r, g, b);
     }
 }
 

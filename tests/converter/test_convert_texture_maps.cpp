@@ -206,6 +206,54 @@ TEST(ConvertColourMap, FullSizeReducesToTheWidestSource)
     EXPECT_EQ(RgbaPixel(black, 17, 9), (rgb{0, 0, 0}));
 }
 
+// Sources whose sides are powers of two are drawn at their own side; the map must have the bytes
+// it has when every source is given at the map's full side, each texel repeated over a block.
+TEST(ConvertColourMap, SmallPowerOfTwoSourcesGiveTheFullSizeBytes)
+{
+    struct size_case
+    {
+        uint32 side;      // of the colour sources; masks are twice as wide
+        int32 maximum;    // MaxTextureSize
+        uint32 expected;  // side of the written map
+    };
+    const size_case cases[] = {{8, 16, 16}, {8, 4, 4}, {8, 64, 32}, {16, 64, 32}};
+    const auto colour = [](uint32 x, uint32 y, uint32 c) { return uint8((x * 37 + y * 101 + c * 59) % 256); };
+    const auto stripes = [](uint32 x, uint32 y, uint32) { return uint8((x + 2 * y) % 5 < 2 ? 255 : 0); };
+    const auto gloss = [](uint32 x, uint32 y, uint32 c) { return uint8(c == 3 ? (x * y * 13) % 256 : 40 + x + c); };
+    const auto shade = [](uint32 x, uint32 y, uint32) { return uint8(120 + 9 * ((x ^ y) % 15)); };
+    int n = 0;
+    for (const size_case& c : cases)
+    {
+        std::vector<written_texture> maps;
+        for (const uint32 scale : {1u, 32u / c.side})
+        {
+            colour_map_fixture m("colour_grid" + std::to_string(n++));
+            m.f.worker.ColourMapSize = 64;
+            const auto write = [&](const char* name, uint32 side, uint32 channels, const auto& value) {
+                const uint32 s = side * scale;
+                WritePng(m.folders.source + name, s, s, channels,
+                         [&](uint32 x, uint32 y, uint32 ch) { return value(x / scale, y / scale, ch); });
+            };
+            write("a", c.side, 3, colour);
+            write("b", c.side, 3, [&](uint32 x, uint32 y, uint32 ch) { return colour(y, x, ch + 1); });
+            write("b_mask", 2 * c.side, 3, stripes);
+            write("spec", c.side, 4, gloss);
+            write("amb", c.side / 2, 3, shade);
+            zvslist<convert_texture> jobs;
+            convert_texture& texture = AppendTexture(jobs, "map", "diffuse", true);
+            texture.MaxTextureSize = c.maximum;
+            texture.AppendSource("a", "diffuse");
+            texture.AppendSource("b", "diffuse");
+            texture.AppendSource("spec", "specular");
+            texture.AppendSource("amb", "ambient");
+            maps.push_back(m.Compose(texture));
+        }
+        ASSERT_EQ(maps[0].width, c.expected) << c.side << " " << c.maximum;
+        EXPECT_EQ(maps[1].width, c.expected) << c.side << " " << c.maximum;
+        EXPECT_TRUE(maps[0].data == maps[1].data) << c.side << " " << c.maximum;
+    }
+}
+
 // ---- Normal maps ----
 
 zvimage Filled(uint32 w, uint32 h, uint32 channels, uint32 bits, const std::function<uint32(uint32, uint32, uint32)>& v)

@@ -602,6 +602,7 @@ TEST(ZvImagePng, SaveRoundTripsEveryLayout)
         for (uint32 bits : {8u, 16u})
             for (bool interlaced : {false, true})
                 for (bool top_down : {false, true})
+                    for (bool quick : {false, true})
                 {
                     const uint32 w = 5;
                     const uint32 h = 4;
@@ -609,8 +610,9 @@ TEST(ZvImagePng, SaveRoundTripsEveryLayout)
                     const bytes pattern = Pattern(size_t(image.pixels.count), channels * 3 + bits);
                     std::memcpy(image.pixels.items, pattern.data(), pattern.size());
                     const std::string trace = std::to_string(channels) + "x" + std::to_string(bits) +
-                                              (interlaced ? " interlaced" : "") + (top_down ? " top-down" : "");
-                    ASSERT_EQ(image.SavePng(Path("saved.png"), interlaced, top_down, false), 1) << trace;
+                                              (interlaced ? " interlaced" : "") + (top_down ? " top-down" : "") +
+                                              (quick ? " quick" : "");
+                    ASSERT_EQ(image.SavePng(Path("saved.png"), interlaced, top_down, false, quick), 1) << trace;
 
                     zvimage back;
                     ASSERT_EQ(back.LoadPng(Path("saved.png"), top_down, false), 1) << trace;

@@ -194,6 +194,42 @@ TEST(FillTriangle, FillsHalfOpenRowsAndColumns)
     }
 }
 
+// Bands of rows filled one after the other, in any order, give the picture of whole fills; the
+// triangles overlap, reach outside the picture and include flat and one-row ones.
+TEST(FillTriangle, BandsOfRowsGiveTheWholeFill)
+{
+    const int32 triangles[][6] = {{-5, -3, 40, 7, 3, 38},  {30, 2, 31, 29, 1, 17}, {12, 12, 12, 12, 12, 12},
+                                  {0, 20, 35, 20, 9, 20},  {33, -8, -4, 9, 20, 44}, {5, 9, 6, 10, 7, 11},
+                                  {28, 31, 2, 30, 16, 0}};
+    const uint8 shades[] = {40, 80, 120, 160, 200, 240, 255};
+    zvimage whole(32, 32, 3, 8, zvstring("whole"));
+    for (size_t i = 0; i < std::size(triangles); ++i)
+    {
+        const int32* t = triangles[i];
+        whole.FillTriangle(t[0], t[1], t[2], t[3], t[4], t[5], shades[i], 1, 2);
+    }
+    for (const uint32 band : {1u, 5u, 8u, 32u})
+    {
+        zvimage banded(32, 32, 3, 8, zvstring("banded"));
+        // Last band first: the order of the bands does not matter.
+        for (uint32 first = (31 / band) * band;; first -= band)
+        {
+            for (size_t i = 0; i < std::size(triangles); ++i)
+            {
+                const int32* t = triangles[i];
+                banded.FillTriangleRows(t[0], t[1], t[2], t[3], t[4], t[5], shades[i], 1, 2, first, first + band);
+            }
+            if (first == 0)
+                break;
+        }
+        EXPECT_TRUE(std::equal(banded.pixels.begin(), banded.pixels.end(), whole.pixels.begin())) << band;
+    }
+    zvimage none(8, 8, 3, 8, zvstring("none"));
+    none.FillTriangleRows(0, 0, 8, 0, 0, 8, 9, 9, 9, 8, 100);  // rows below the picture
+    none.FillTriangleRows(0, 0, 8, 0, 0, 8, 9, 9, 9, 5, 3);    // an empty range
+    EXPECT_TRUE(std::all_of(none.pixels.begin(), none.pixels.end(), [](uint8 v) { return v == 0; }));
+}
+
 TEST(FillTriangle, WritesRgbOfWideImagesOnly)
 {
     zvimage rgba(4, 4, 4, 8, zvstring("rgba"));
