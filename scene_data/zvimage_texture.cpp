@@ -270,18 +270,17 @@ bool SaveTextureLevels(const zvimage& image, const zvstring& path, int32 target,
             return false;
         }
 
-        // Every level is resized from the input. Block levels are encoded one after the other (the
-        // encoders run their own threads).
+        // Every level is resized from the input. Block levels go one after the other (the encoders
+        // run their own threads), each resize with its rows split over the threads.
         std::vector<std::pair<uint32, uint32>> sizes{{image.width, image.height}};
         while (mipmaps && (sizes.back().first > 1 || sizes.back().second > 1))
             sizes.push_back({std::max(1u, sizes.back().first / 2), std::max(1u, sizes.back().second / 2)});
         // Without room for the whole chain the levels go as they always did (and fail where they did).
         const bool reserved = !block_target && ReservePixelLevels(payload.bytes, sizes, image);
-        // With that room (block levels need none) the smaller levels, each made from the input alone,
-        // are resized side by side (the same bytes as split by rows); they are stored or encoded and
-        // checked in order below.
+        // With that room the smaller levels, each made from the input alone, are resized side by side
+        // (the same bytes as split by rows); they are stored and checked in order below.
         std::vector<zvimage> smaller;
-        if ((reserved || block_target) && sizes.size() > 2)
+        if (reserved && sizes.size() > 2)
             smaller = ResizeSmallerLevels(*source, sizes, lanczos, threads);
         for (size_t index = 0; index < sizes.size(); ++index)
         {
