@@ -251,8 +251,11 @@ ZSTD_threadPool* SharedCompressionThreads()
 // compressor clears its tables again. A kept context is reset to its defaults, so the bytes it
 // writes are those of a new one. A forked child leaves the kept ones behind (their helpers may use
 // the parent's threads).
+// At most 8 contexts and 192 MB are kept.
 constexpr size_t kKeptContexts = 8;
+constexpr size_t kKeptBytes = size_t(192) << 20;
 std::vector<ZSTD_CCtx*>* g_kept_contexts = new std::vector<ZSTD_CCtx*>();
+size_t g_kept_bytes = 0;
 std::mutex g_kept_contexts_mutex;
 
 ZSTD_CCtx* TakeContext()
@@ -263,6 +266,7 @@ ZSTD_CCtx* TakeContext()
             pthread_atfork([] { g_kept_contexts_mutex.lock(); }, [] { g_kept_contexts_mutex.unlock(); },
                            [] {
                                g_kept_contexts = new std::vector<ZSTD_CCtx*>();
+                               g_kept_bytes = 0;
                                g_kept_contexts_mutex.unlock();
                            });
             return true;
@@ -272,6 +276,7 @@ ZSTD_CCtx* TakeContext()
         {
             ZSTD_CCtx* kept = g_kept_contexts->back();
             g_kept_contexts->pop_back();
+            g_kept_bytes -= std::min(g_kept_bytes, ZSTD_sizeof_CCtx(kept));
             return kept;
         }
     }
@@ -282,10 +287,12 @@ void GiveContext(ZSTD_CCtx* context)
 {
     if (!ZSTD_isError(ZSTD_CCtx_reset(context, ZSTD_reset_session_and_parameters)))
     {
+        const size_t bytes = ZSTD_sizeof_CCtx(context);
         std::lock_guard<std::mutex> lock(g_kept_contexts_mutex);
-        if (g_kept_contexts->size() < kKeptContexts)
+        if (g_kept_contexts->size() < kKeptContexts && g_kept_bytes + bytes <= kKeptBytes)
         {
             g_kept_contexts->push_back(context);
+            g_kept_bytes += bytes;
             return;
         }
     }

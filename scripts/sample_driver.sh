@@ -110,8 +110,11 @@ convert_one() {
   fi
   # The screen takes clicks once its first frames are drawn.
   sleep 1
+  # The press's time is read after the point is worked out, right before the press is sent.
+  local px py
+  read -r px py < <(screen_point "$window" "$button_x" 0.075)
   click_log_time=$(log_clock_now)
-  click_screen "$window" "$button_x" 0.075
+  xdotool mousemove --window "$window" "$px" "$py" click 1
   clicked=$SECONDS
   # Convert turns black while a conversion runs (a conversion of a few seconds may end first).
   sleep 0.3
