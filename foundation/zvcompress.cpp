@@ -20,7 +20,6 @@
 #include <mutex>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include <pthread.h>
 
@@ -246,59 +245,6 @@ ZSTD_threadPool* SharedCompressionThreads()
     return threads;
 }
 
-// Compression contexts are kept for later calls: their match tables, job buffers and helper
-// contexts are megabytes each, and fresh memory is cleared by the kernel page by page before the
-// compressor clears its tables again. A kept context is reset to its defaults, so the bytes it
-// writes are those of a new one. A forked child leaves the kept ones behind (their helpers may use
-// the parent's threads).
-// At most 8 contexts and 192 MB are kept.
-constexpr size_t kKeptContexts = 8;
-constexpr size_t kKeptBytes = size_t(192) << 20;
-std::vector<ZSTD_CCtx*>* g_kept_contexts = new std::vector<ZSTD_CCtx*>();
-size_t g_kept_bytes = 0;
-std::mutex g_kept_contexts_mutex;
-
-ZSTD_CCtx* TakeContext()
-{
-    {
-        std::lock_guard<std::mutex> lock(g_kept_contexts_mutex);
-        static const bool registered = [] {
-            pthread_atfork([] { g_kept_contexts_mutex.lock(); }, [] { g_kept_contexts_mutex.unlock(); },
-                           [] {
-                               g_kept_contexts = new std::vector<ZSTD_CCtx*>();
-                               g_kept_bytes = 0;
-                               g_kept_contexts_mutex.unlock();
-                           });
-            return true;
-        }();
-        (void)registered;
-        if (!g_kept_contexts->empty())
-        {
-            ZSTD_CCtx* kept = g_kept_contexts->back();
-            g_kept_contexts->pop_back();
-            g_kept_bytes -= std::min(g_kept_bytes, ZSTD_sizeof_CCtx(kept));
-            return kept;
-        }
-    }
-    return ZSTD_createCCtx_advanced(ZSTD_customMem{CodecAllocate, CodecFree, nullptr});
-}
-
-void GiveContext(ZSTD_CCtx* context)
-{
-    if (!ZSTD_isError(ZSTD_CCtx_reset(context, ZSTD_reset_session_and_parameters)))
-    {
-        const size_t bytes = ZSTD_sizeof_CCtx(context);
-        std::lock_guard<std::mutex> lock(g_kept_contexts_mutex);
-        if (g_kept_contexts->size() < kKeptContexts && g_kept_bytes + bytes <= kKeptBytes)
-        {
-            g_kept_contexts->push_back(context);
-            g_kept_bytes += bytes;
-            return;
-        }
-    }
-    ZSTD_freeCCtx(context);
-}
-
 size_t ApplySettings(ZSTD_CCtx* compressor, const zstd_settings& settings)
 {
     size_t result = ZSTD_CCtx_setParameter(compressor, ZSTD_c_compressionLevel, settings.level);
@@ -477,7 +423,7 @@ bool zvcompress::CompressLzham(const zvslist<uint8>& input, zvslist<uint8>& outp
     ZSTD_CCtx* compressor = nullptr;
     if (dictionary_log2 > kMaxDictionaryLog2)
         status = ZstdStatus(ZSTD_error_parameter_outOfBound);
-    else if (!(compressor = TakeContext()))
+    else if (!(compressor = ZSTD_createCCtx_advanced(ZSTD_customMem{CodecAllocate, CodecFree, nullptr})))
         status = ZstdStatus(ZSTD_error_memory_allocation);
 
     if (compressor)
@@ -533,7 +479,7 @@ bool zvcompress::CompressLzham(const zvslist<uint8>& input, zvslist<uint8>& outp
                 }
             }
         }
-        GiveContext(compressor);
+        ZSTD_freeCCtx(compressor);
     }
 
     if (status != kStatusSuccess)

@@ -660,21 +660,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ratio_case{"blocks", [] { return BlockData(1024); }, zvcompress::kLevelTextureBlocks, 0.03}),
     [](const testing::TestParamInfo<ratio_case>& info) { return std::string(info.param.name); });
 
-// Compression contexts are kept between calls: one kept after a parallel texture compression
-// writes the bytes it wrote before, its own job split and not the kept one's.
-TEST_F(CompressTest, KeptContextsForgetTheirSettings)
-{
-    const bytes text = PropertyText(5 << 20);
-    const bytes before = Bytes(Block(text, 3));
-    const bytes pixels = PixelData(1024);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 4; ++i)
-        threads.emplace_back([&] { Block(pixels, zvcompress::kLevelTextures); });
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(Bytes(Block(text, 3)), before);
-}
-
 TEST_F(CompressTest, ParallelBlocksAreTheSameEveryTime)
 {
     const bytes data = PropertyText(5 << 20);
