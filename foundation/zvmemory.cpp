@@ -1,7 +1,5 @@
 #include "foundation/zvmemory.h"
 
-#include "foundation/zvlarge_pages.h"
-
 #include <cstdlib>
 #include <cstring>
 
@@ -26,14 +24,6 @@ void* WriteHeader(void* start, uint64 total, char* user)
     return user;
 }
 
-// Big blocks (pictures, chains) are new pages: each 4 KB fault on first write costs more than
-// filling the page, and parallel writers queue on the faults. 2 MB pages fault 512 times less.
-void AdviseLarge(void* start, uint64 total)
-{
-    if (total >= 2 * zvlarge_pages::kPageSize)
-        zvlarge_pages::Advise(start, total);
-}
-
 block_header ReadHeader(void* pointer)
 {
     block_header header;
@@ -51,7 +41,6 @@ void* zvmemory::Allocate(uint64 size, const char* /*tag*/, bool zero_fill)
     live_bytes.fetch_add(static_cast<int64>(total), std::memory_order_relaxed);
     if (!start)
         return nullptr;
-    AdviseLarge(start, total);
     return WriteHeader(start, total, static_cast<char*>(start) + kHeaderSize);
 }
 
@@ -66,7 +55,6 @@ void* zvmemory::AllocateAligned(uint64 size, uint64 alignment, const char* /*tag
     live_bytes.fetch_add(static_cast<int64>(total), std::memory_order_relaxed);
     if (!start)
         return nullptr;
-    AdviseLarge(start, total);
     const auto first = reinterpret_cast<uintptr_t>(start) + kHeaderSize;
     const auto user = (first + alignment - 1) & ~static_cast<uintptr_t>(alignment - 1);
     return WriteHeader(start, total, reinterpret_cast<char*>(user));
