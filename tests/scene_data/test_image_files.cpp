@@ -603,25 +603,25 @@ TEST(ZvImagePng, SaveRoundTripsEveryLayout)
             for (bool interlaced : {false, true})
                 for (bool top_down : {false, true})
                     for (bool quick : {false, true})
-                {
-                    const uint32 w = 5;
-                    const uint32 h = 4;
-                    zvimage image(w, h, channels, bits, zvstring("saved"));
-                    const bytes pattern = Pattern(size_t(image.pixels.count), channels * 3 + bits);
-                    std::memcpy(image.pixels.items, pattern.data(), pattern.size());
-                    const std::string trace = std::to_string(channels) + "x" + std::to_string(bits) +
-                                              (interlaced ? " interlaced" : "") + (top_down ? " top-down" : "") +
-                                              (quick ? " quick" : "");
-                    ASSERT_EQ(image.SavePng(Path("saved.png"), interlaced, top_down, false, quick), 1) << trace;
+                    {
+                        const uint32 w = 5;
+                        const uint32 h = 4;
+                        zvimage image(w, h, channels, bits, zvstring("saved"));
+                        const bytes pattern = Pattern(size_t(image.pixels.count), channels * 3 + bits);
+                        std::memcpy(image.pixels.items, pattern.data(), pattern.size());
+                        const std::string trace = std::to_string(channels) + "x" + std::to_string(bits) +
+                                                  (interlaced ? " interlaced" : "") + (top_down ? " top-down" : "") +
+                                                  (quick ? " quick" : "");
+                        ASSERT_EQ(image.SavePng(Path("saved.png"), interlaced, top_down, false, quick), 1) << trace;
 
-                    zvimage back;
-                    ASSERT_EQ(back.LoadPng(Path("saved.png"), top_down, false), 1) << trace;
-                    EXPECT_EQ(back.width, w);
-                    EXPECT_EQ(back.height, h);
-                    EXPECT_EQ(back.channels, channels) << trace;
-                    EXPECT_EQ(back.bits_per_channel, bits) << trace;
-                    EXPECT_EQ(Pixels(back), pattern) << trace;
-                }
+                        zvimage back;
+                        ASSERT_EQ(back.LoadPng(Path("saved.png"), top_down, false), 1) << trace;
+                        EXPECT_EQ(back.width, w);
+                        EXPECT_EQ(back.height, h);
+                        EXPECT_EQ(back.channels, channels) << trace;
+                        EXPECT_EQ(back.bits_per_channel, bits) << trace;
+                        EXPECT_EQ(Pixels(back), pattern) << trace;
+                    }
 }
 
 TEST(ZvImagePng, SavedFileStartsWithThePictureTopRow)
