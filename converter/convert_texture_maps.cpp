@@ -229,6 +229,15 @@ public:
         });
     }
 
+    // Whether an image of that name was found, and so read (it may have failed to decode).
+    bool Wanted(const zvstring& name) const
+    {
+        for (const zvstring& known : names)
+            if (known == name)
+                return true;
+        return false;
+    }
+
     // An invalid image for a name that was not wanted.
     const zvimage& Get(const zvstring& name) const
     {
@@ -274,12 +283,13 @@ uint32 ReducedSide(uint32 side, int32 limit)
     return side;
 }
 
-// Every pixel of the image repeated over a square block, the image's side grown to side.
+// Every pixel of the image repeated over a square block, the image's side grown to side; an
+// invalid image without the memory for it.
 zvimage Replicated(const zvimage& image, uint32 side)
 {
     zvimage grown(side, side, image.channels, 8, image.name);
     if (!grown.IsValid() || image.width == 0)
-        return image;
+        return zvimage();
     const uint32 block = side / image.width;
     ForEachRow(side, [&](uint32 y) {
         for (uint32 x = 0; x < side; ++x)
@@ -293,8 +303,7 @@ zvimage Replicated(const zvimage& image, uint32 side)
 // the full map, so the map is the same picture at the largest image's side, repeated blockwise;
 // halving averages equal pixels, so the reduced map has the same bytes. Anything else draws at
 // the full side.
-uint32 ExactGrid(uint32 side, const convert_texture& texture, const convert_texture_paths& paths,
-                 const source_images& loaded)
+uint32 ExactGrid(uint32 side, const convert_texture& texture, const source_images& loaded)
 {
     if (!PowerOfTwo(side))
         return side;
@@ -305,11 +314,11 @@ uint32 ExactGrid(uint32 side, const convert_texture& texture, const convert_text
         grid = std::max({grid, image.width, image.height});
         return true;
     };
+    // The images found were read for the map: only those can be drawn.
     for (const convert_texture_source& source : texture.Sources)
     {
         const bool diffuse = source.Channel == kDiffuse;
-        if ((!diffuse && source.Channel != zvstring("specular") && source.Channel != zvstring("ambient")) ||
-            convert_aircraft::FindSourceImage(paths, source.Name) <= 0)
+        if (!diffuse && source.Channel != zvstring("specular") && source.Channel != zvstring("ambient"))
             continue;
         const zvimage& image = loaded.Get(source.Name);
         if (!Mixable(image))
@@ -317,7 +326,7 @@ uint32 ExactGrid(uint32 side, const convert_texture& texture, const convert_text
         if (!fits(image))
             return side;
         const zvstring mask_name = source.Name + zvstring("_mask");
-        if (diffuse && convert_aircraft::FindSourceImage(paths, mask_name) > 0)
+        if (diffuse && loaded.Wanted(mask_name))
         {
             // The weight tiles the source inside its mask.
             if (source.Weight != 1.0)
@@ -361,7 +370,7 @@ void convert_aircraft::ConvertColourMap(convert_texture& texture, const convert_
     }
 
     const uint32 side = ColourMapSize > 0 ? ColourMapSize : 1;
-    const uint32 grid = ExactGrid(side, texture, paths, loaded);
+    const uint32 grid = ExactGrid(side, texture, loaded);
     zvimage basemap(grid, grid, channels, 8, zvstring("basemap"));
     if (!basemap.IsValid())
         return;
@@ -407,7 +416,12 @@ void convert_aircraft::ConvertColourMap(convert_texture& texture, const convert_
     const int32 limit = int32(std::min<int64>(hint, texture.MaxTextureSize));
     const uint32 reduced = ReducedSide(side, limit);
     if (grid < reduced)
+    {
+        // Without the memory for the grown map nothing is saved, as without the map itself.
         basemap = Replicated(basemap, reduced);
+        if (!basemap.IsValid())
+            return;
+    }
     ReduceImage(basemap, limit);
     LogImageSizeChannels("saving colormap '%s'= %ux%u %u\n", texture.Name, basemap.width, basemap.height,
                          basemap.channels);
