@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Where a build's time goes: the CPU seconds of its build and test runs (as scripts/build.sh and
-# scripts/test.sh recorded them in <build>/cpu-seconds.txt), the seconds of its build jobs from
+# scripts/test.sh recorded them in <build>/cpu-seconds.txt), the CPU seconds of the test groups
+# (as each test program recorded them in <build>/test-cpu-seconds.txt) with every group or test
+# above a minute and every limit below five times its CPU time, the seconds of its build jobs from
 # Ninja's log by kind, and the 15 slowest translation units.
 # Usage: ci-cost.sh [build folder] (default: build/)
 set -euo pipefail
@@ -16,6 +18,22 @@ if [ -s "$build/cpu-seconds.txt" ]; then
     "$build/cpu-seconds.txt"
 else
   echo "No CPU record in $build/cpu-seconds.txt (scripts/build.sh and scripts/test.sh write it)."
+fi
+
+# A test's limit is a hang guard: on a machine loaded to five times its cores a test gets a fifth of
+# a core, so its limit (and its group's) should be at least five times its CPU time.
+tests="$build/test-cpu-seconds.txt"
+if [ -s "$tests" ]; then
+  echo
+  echo "Test groups (CPU seconds each test program used, with its children; from $tests):"
+  awk '$1 == "group" { sum += $3; n++ } END { printf "  %d groups, %.1f CPU s in all\n", n, sum }' "$tests"
+  echo "  the 10 most costly:"
+  awk '$1 == "group" { printf "%.1f\t%s\t%s\n", $3, $2, $4 }' "$tests" | sort -t$'\t' -k1,1 -rn |
+    awk -F'\t' 'NR <= 10 { printf "    %7.1f CPU s  limit %4d s  %s\n", $1, $3, $2 }'
+  awk '$3 > 60 { printf "  above 60 CPU s: %s %s, %.1f CPU s\n", $1, $2, $3; found = 1 }
+       END { if (!found) print "  no group or test above 60 CPU s" }' "$tests"
+  awk '$4 > 0 && $4 < 5 * $3 { printf "  limit below five times the CPU time: %s %s, %.1f CPU s, limit %d s\n", $1, $2, $3, $4; found = 1 }
+       END { if (!found) print "  every limit is at least five times its CPU time" }' "$tests"
 fi
 
 log="$build/.ninja_log"

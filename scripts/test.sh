@@ -9,6 +9,8 @@ build=${ZV_BUILD_DIR:-$top/build}
 export ALSOFT_DRIVERS=null
 jobs=$(nproc)
 resource_file="$(cd "$build" && pwd)/test-displays.json"
+# Each test group appends its CPU seconds here (scripts/ci-cost.sh reads them): one run's worth.
+: > "$build/test-cpu-seconds.txt"
 "$here/cpu-time.sh" "$(cd "$build" && pwd)/cpu-seconds.txt" tests \
   xvfb-run -a "$here/test-displays.sh" "$jobs" "$resource_file" \
   ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --resource-spec-file "$resource_file" "$@"

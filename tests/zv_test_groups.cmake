@@ -4,14 +4,16 @@
 # most tests cost themselves.
 #
 #   zv_write_test_groups(<executable> <working folder> <prefix> <label> <tests file>
-#                        <seconds per test> <uses a display> <splits> <slow>)
+#                        <seconds per test> <uses a display> <splits> <slow> <cpu record>)
 #
 # splits: "<file stem>=<parts>" entries (separated by ","); such a file's tests are dealt into that
 # many groups, so that one long file does not hold up a run on two cores.
 # slow: file stems (separated by ",") whose groups start first.
+# cpu record: the file each group appends its tests' CPU seconds and limits to (tests/zvtest_main.cpp),
+# which scripts/ci-cost.sh reads.
 cmake_policy(PUSH)
 cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
-function(zv_write_test_groups executable folder prefix label tests_file per_test display splits slow)
+function(zv_write_test_groups executable folder prefix label tests_file per_test display splits slow cpu_record)
   set(listing "${tests_file}.json")
   file(REMOVE "${listing}")
   execute_process(
@@ -97,8 +99,7 @@ function(zv_write_test_groups executable folder prefix label tests_file per_test
       # Each test's own limit is kept inside the program (zvtest_main.cpp), which names the test
       # that runs over; ctest's limit for the whole group backs it up.
       math(EXPR timeout "${per_test} + 10 * ${count_${stem}} / ${parts_${stem}}")
-      set(properties LABELS ${label} TIMEOUT ${timeout} WORKING_DIRECTORY "${folder}"
-        ENVIRONMENT "ZVTEST_TEST_TIMEOUT=${per_test}")
+      set(properties LABELS ${label} TIMEOUT ${timeout} WORKING_DIRECTORY "${folder}")
       if(display)
         list(APPEND properties RESOURCE_GROUPS displays:1)
       endif()
@@ -111,7 +112,9 @@ function(zv_write_test_groups executable folder prefix label tests_file per_test
       foreach(p IN LISTS properties)
         string(APPEND script " [==[${p}]==]")
       endforeach()
-      string(APPEND script ")\n")
+      # One argument, a list: the limits the program applies and reports, and where it reports.
+      string(APPEND script " ENVIRONMENT [==[ZVTEST_TEST_TIMEOUT=${per_test};ZVTEST_GROUP_TIMEOUT=${timeout}"
+        ";ZVTEST_GROUP=${name};ZVTEST_CPU_RECORD=${cpu_record}]==])\n")
     endforeach()
   endforeach()
   file(WRITE "${tests_file}" "${script}")

@@ -8,7 +8,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 // Under AddressSanitizer, an exhausted heap must come back as null so the engine's failure paths run.
@@ -51,6 +54,64 @@ public:
 private:
     unsigned seconds;
 };
+
+// The CPU seconds this process and the children it waited for have used so far.
+double CpuSeconds()
+{
+    double seconds = 0.0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN})
+    {
+        rusage usage{};
+        if (getrusage(who, &usage) == 0)
+            seconds += double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec) +
+                       1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    }
+    return seconds;
+}
+
+// The cost record that scripts/ci-cost.sh reads (ZVTEST_CPU_RECORD, set by ctest): for every test
+// and for the whole group, its CPU seconds beside the time limit it runs under, so that the report
+// can name a test whose limit a machine loaded to five times its cores would reach. One line per
+// write, appended, so that groups running side by side do not mix their lines.
+class cpu_record : public testing::EmptyTestEventListener
+{
+public:
+    cpu_record(std::string path_, std::string group_, unsigned test_limit_, unsigned group_limit_)
+        : path(std::move(path_)), group(std::move(group_)), test_limit(test_limit_), group_limit(group_limit_)
+    {
+    }
+
+    void OnTestStart(const testing::TestInfo&) override { test_start = CpuSeconds(); }
+    void OnTestEnd(const testing::TestInfo& test) override
+    {
+        Write("test", group + ":" + test.test_suite_name() + "." + test.name(), CpuSeconds() - test_start, test_limit);
+    }
+    void OnTestProgramEnd(const testing::UnitTest&) override { Write("group", group, CpuSeconds(), group_limit); }
+
+private:
+    void Write(const char* kind, const std::string& name, double seconds, unsigned limit) const
+    {
+        const std::string line = std::string(kind) + " " + name + " " + std::to_string(seconds) + " " +
+                                 std::to_string(limit) + "\n";
+        const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (file < 0)
+            return;
+        if (write(file, line.data(), line.size()) < 0)
+        {
+        }
+        close(file);
+    }
+
+    std::string path, group;
+    unsigned test_limit = 0, group_limit = 0;
+    double test_start = 0.0;
+};
+
+unsigned EnvironmentNumber(const char* name)
+{
+    const char* text = std::getenv(name);
+    return text && std::atoi(text) > 0 ? unsigned(std::atoi(text)) : 0u;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -83,9 +144,18 @@ int main(int argc, char** argv)
     if (chdir((root / "work").c_str()) != 0)
         return 2;
 
+    // Read before the tests run: a test may set its own environment.
+    const char* record = std::getenv("ZVTEST_CPU_RECORD");
+    const char* group = std::getenv("ZVTEST_GROUP");
+    const std::string record_path = record ? record : "", group_name = group ? group : "";
+
     testing::InitGoogleTest(&argc, argv);
-    if (const char* limit = std::getenv("ZVTEST_TEST_TIMEOUT"); limit && std::atoi(limit) > 0)
-        testing::UnitTest::GetInstance()->listeners().Append(new test_time_limit(unsigned(std::atoi(limit))));
+    const unsigned test_limit = EnvironmentNumber("ZVTEST_TEST_TIMEOUT");
+    if (test_limit > 0)
+        testing::UnitTest::GetInstance()->listeners().Append(new test_time_limit(test_limit));
+    if (!record_path.empty() && !group_name.empty())
+        testing::UnitTest::GetInstance()->listeners().Append(
+            new cpu_record(record_path, group_name, test_limit, EnvironmentNumber("ZVTEST_GROUP_TIMEOUT")));
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;
     fs::remove_all(root, ignored);
