@@ -98,7 +98,9 @@ function(zv_write_test_groups executable folder prefix label tests_file per_test
       list(JOIN filter_${stem}_${part} ":" filter)
       # Each test's own limit is kept inside the program (zvtest_main.cpp), which names the test
       # that runs over; ctest's limit for the whole group backs it up.
-      math(EXPR timeout "${per_test} + 10 * ${count_${stem}} / ${parts_${stem}}")
+      # The group's limit backs up the tests' own: room for every test at a few seconds each on a
+      # loaded machine, beyond the longest test's limit.
+      math(EXPR timeout "${per_test} + 30 * ${count_${stem}} / ${parts_${stem}}")
       set(properties LABELS ${label} TIMEOUT ${timeout} WORKING_DIRECTORY "${folder}")
       if(display)
         list(APPEND properties RESOURCE_GROUPS displays:1)
