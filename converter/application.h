@@ -80,7 +80,9 @@ public:
     // converter's screen registered and opened.
     void Init() override;
 
-    // Backslashes become '/'; a missing closing quote takes the rest of the line.
+    // The "model=" value, quoted with ' or " (the closing quote ends a word, so the other quote and
+    // apostrophes inside words belong to the folder name); backslashes become '/'; a missing
+    // closing quote takes the rest of the line.
     static zvstring ModelFolderOf(const zvstring& command_line);
 
     zvstring model_folder;

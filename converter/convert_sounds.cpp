@@ -240,7 +240,7 @@ void convert_aircraft::ConvertSounds(const zvstring& aircraft_name, const conver
         const zvstring& name = names[int64(index)];
         const uint64 wave_time = zvsysfile::GetFileTime(paths.SourceFolder + name + zvstring(".wav"));
         const uint64 sound_time = zvsysfile::GetFileTime(paths.TargetFolder + name + zvstring(".qsb"));
-        if (int64(sound_time) < int64(wave_time))
+        if (int64(sound_time) < int64(wave_time) && !Controller->IsStopped())
         {
             Controller->SetItem(name);
             ConvertWav(name, paths);
@@ -276,5 +276,13 @@ bool convert_aircraft::ConvertWav(const zvstring& name, const convert_texture_pa
     data.frequency = sound.frequency;
     if (sound.size > 0)
         data.data.AssignBytes(static_cast<const uint8*>(sound.samples), 0, uint64(sound.size));
-    return zvsyssound::SaveSoundData(paths.TargetFolder + name + zvstring(".qsb"), data, true);
+    const zvstring target = paths.TargetFolder + name + zvstring(".qsb");
+    zvsysfile::ClearFailure();
+    if (zvsyssound::SaveSoundData(target, data, true))
+        return true;
+    // Only the platform's write leaves a reason; other refusals were logged where they happened.
+    const zvstring reason = zvsysfile::LastFailure();
+    if (!reason.IsEmpty())
+        ReportFileFailure("cannot write", target, reason);
+    return false;
 }

@@ -322,6 +322,13 @@ TEST(ApplicationModelFolder, TakesTheQuotedValueWithForwardSlashes)
         {"model=''", ""},
         {"dir='C:\\a'", ""},
         {"", ""},
+        // Quotes of either kind; the closing one ends a word, so the folder keeps the other kind
+        // and apostrophes inside its words, as the shells pass them.
+        {"model='/home/p/Pilot's Hangar/eagle' dir='x'", "/home/p/Pilot's Hangar/eagle"},
+        {"dir='x' model=\"/home/p/Pilot's Hangar/eagle\"", "/home/p/Pilot's Hangar/eagle"},
+        {"model='/home/p/the \"best\" one/eagle'", "/home/p/the \"best\" one/eagle"},
+        {"model=/home/p/plain dir='x'", "/home/p/plain"},
+        {"othermodel='a' model='b'", "b"},  // an option starts a word
     };
     for (const auto& c : cases)
         EXPECT_EQ(zvtest::Narrow(application::ModelFolderOf(zvstring(c.command_line))), c.folder) << c.command_line;

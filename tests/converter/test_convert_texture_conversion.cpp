@@ -231,7 +231,7 @@ TEST(ConvertTextureImage, LargeImageIsHalvedLoggedAndCounted)
     zvtest::log_capture capture("large");
     f.worker.ConvertTexture(texture, folders.paths);
     EXPECT_EQ(capture.Count("image 'x'= 4096x4096 4\n"), 1) << capture.Text();
-    EXPECT_EQ(capture.Count("saving colormap 'x'= 1024x1024 3 "), 1) << capture.Text();
+    EXPECT_EQ(capture.Count("saving colormap 'x'= 1024x1024 3\n"), 1) << capture.Text();
     const written_texture written = ReadQtx(folders.target + "x.qtx");
     EXPECT_EQ(written.type, tt::type_rgba_s3tc_dxt5);
     EXPECT_EQ(written.width, 1024);
