@@ -62,7 +62,8 @@ public:
     // reason, a report line, and the run ends failed. Any thread.
     void ReportFileFailure(const char* what, const zvstring& path, const zvstring& reason);
     // A source image that exists but cannot be read: one error line and one report line per file
-    // however many jobs meet it, and the run ends failed. Any thread.
+    // however many jobs meet it, and the run ends failed. A preview or template of the converter's
+    // own is only logged: the preview step makes it again. Any thread.
     void ReportUnreadableImage(const zvstring& path);
     // Writes a picture through save (handed the temporary path; 1 is success) under a temporary
     // name beside the path and puts it in place only when complete; false after ReportFileFailure.

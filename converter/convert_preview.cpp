@@ -71,12 +71,14 @@ bool convert_aircraft::RenderTiles(zvimage& image, const zvcamera& camera, const
     const uint32 cols = image.width / side;
     const uint32 rows = image.height / side;
     bool delivered = true;
-    for (uint32 i = 0; i < rows && delivered; ++i)
+    bool stopped = false;
+    for (uint32 i = 0; i < rows && !stopped; ++i)
         for (uint32 j = 0; j < cols; ++j)
         {
             // A closing window is honoured between tiles: the picture is not finished then.
             if (Controller->IsStopped())
             {
+                stopped = true;
                 delivered = false;
                 break;
             }

@@ -47,6 +47,15 @@ void convert_aircraft::ReportFileFailure(const char* what, const zvstring& path,
 
 void convert_aircraft::ReportUnreadableImage(const zvstring& path)
 {
+    // A preview or template of the converter's own, cut short by an earlier run: nothing is made
+    // of it now, and the preview step of this run makes it again.
+    zvstring name = path.MidFrom(path.FindLastChar(u'/') + 1);
+    name.ToLower();
+    if (IsConverterOutput(name))
+    {
+        zvimage::LogInfo("picture %s cannot be read: it is made again\n", path);
+        return;
+    }
     {
         const std::lock_guard<std::mutex> lock(reported_mutex);
         for (const zvstring& known : reported_images)
@@ -178,7 +187,8 @@ bool convert_aircraft::IsCurrent(const zvstring& file_name)
     // A copy that fails ends the run through the controller; the file itself counts as current.
     for (int i = 0; i < 4; ++i)
     {
-        if (!selected[i])
+        // After a failed copy the run has ended: the other files are not tried, so it is said once.
+        if (!selected[i] || Controller->IsStopped())
             continue;
         if (MakeFolder(AircraftTargetFolder(roots[i], AircraftName)))
             CopyInto(source, roots[i] + zvstring("aircraft/") + relative, false);

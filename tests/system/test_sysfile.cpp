@@ -346,14 +346,15 @@ TEST_F(SysFile, WritesReplaceTheOldFileOnlyWhenComplete)
         std::function<bool()> write;
         std::string path;
         bool succeeds;
-        std::string content_after;  // of path; "-" for no file
+        std::string content_after;  // of path
+        bool reason;                // the system's reason is left for the caller
     };
     const write_case cases[] = {
-        {"whole-file write", [&] { return zvsysfile::WriteFile(ZP("data"), bytes); }, "data", true, "new content"},
+        {"whole-file write", [&] { return zvsysfile::WriteFile(ZP("data"), bytes); }, "data", true, "new content", false},
         {"write under a file", [&] { return zvsysfile::WriteFile(ZP("blocker/data"), bytes); }, "blocker", false,
-         "a file where a folder is expected"},
+         "a file where a folder is expected", true},
         {"write over a folder", [&] { return zvsysfile::WriteFile(ZP("folder"), bytes); }, "data", false,
-         "new content"},
+         "new content", true},
         {"writer abandoned", [&] {
              zvfilewriter writer;
              EXPECT_TRUE(writer.Begin(ZP("data")));
@@ -361,21 +362,21 @@ TEST_F(SysFile, WritesReplaceTheOldFileOnlyWhenComplete)
              EXPECT_EQ(zvtest::ReadFile(P("data")), "new content");  // untouched while it writes
              writer.Abandon();
              return false;
-         }, "data", false, "new content"},
+         }, "data", false, "new content", false},
         {"writer dropped", [&] {
              zvfilewriter writer;
              EXPECT_TRUE(writer.Begin(ZP("data")));
              EXPECT_TRUE(writer.Write("half", 4));
              return false;
-         }, "data", false, "new content"},
+         }, "data", false, "new content", false},
         {"writer committed", [&] {
              zvfilewriter writer;
              return writer.Begin(ZP("data")) && writer.Write("one ", 4) && writer.Write("two", 3) && writer.Commit();
-         }, "data", true, "one two"},
+         }, "data", true, "one two", false},
         {"copy over a folder", [&] { return zvsysfile::CopyFile(ZP("data"), ZP("folder")); }, "data", false,
-         "one two"},
+         "one two", true},
         {"copy under a file", [&] { return zvsysfile::CopyFile(ZP("data"), ZP("blocker/copy")); }, "blocker", false,
-         "a file where a folder is expected"},
+         "a file where a folder is expected", true},
     };
     for (const write_case& c : cases)
     {
@@ -384,7 +385,7 @@ TEST_F(SysFile, WritesReplaceTheOldFileOnlyWhenComplete)
         EXPECT_EQ(c.write(), c.succeeds);
         EXPECT_EQ(zvtest::ReadFile(P(c.path)), c.content_after);
         // A failure names the system's reason; no temporary file stays behind either way.
-        EXPECT_EQ(zvsysfile::LastFailure().IsEmpty(), c.succeeds) << zvtest::Narrow(zvsysfile::LastFailure());
+        EXPECT_EQ(!zvsysfile::LastFailure().IsEmpty(), c.reason) << zvtest::Narrow(zvsysfile::LastFailure());
         EXPECT_EQ(Leftovers(dir, {"data", "blocker", "folder"}), std::vector<std::string>());
     }
     zvsysfile::ClearFailure();

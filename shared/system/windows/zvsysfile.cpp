@@ -103,6 +103,9 @@ bool zvfilehandle::Open(const zvstring& path, int32 mode)
         return false;
     const wide_path wide(path);
     stream = _wfopen(wide.units, kModes[mode]);
+    // Writers name the reason of a file they could not create.
+    if (!stream && mode != 0)
+        RememberFailure(errno);
     return stream != nullptr;
 }
 

@@ -16,7 +16,8 @@ public:
     FILE* stream = nullptr;
 
     explicit zvfilehandle(FILE* s = nullptr);
-    // Modes: 0 "rb", 1 "wb", 2 "wt", 3 "a+t", 4 "r+b", 5 "w+b". Closes the held stream first.
+    // Modes: 0 "rb", 1 "wb", 2 "wt", 3 "a+t", 4 "r+b", 5 "w+b". Closes the held stream first. A
+    // writing mode that cannot open leaves the reason (zvsysfile::LastFailure).
     bool Open(const zvstring& path, int32 mode);
     uint64 Write(const void* bytes, uint64 count);
     bool IsOpen() const;
