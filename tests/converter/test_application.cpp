@@ -283,6 +283,18 @@ TEST_F(Application, TheConverterScreensBackActionQuits)
     EXPECT_EQ(program->run_state.load(), 2);
 }
 
+// Closing the window (the run state the window's close sets) stops a run at its next step, even
+// while the render thread is busy and takes no event.
+TEST_F(Application, ClosingTheWindowStopsTheRun)
+{
+    ASSERT_NE(app->controller, nullptr);
+    app->controller->BeginRun();
+    EXPECT_FALSE(app->controller->IsStopped());
+    program->RequestQuit();
+    EXPECT_TRUE(app->controller->IsStopped());
+    EXPECT_EQ(zvtest::Narrow(app->controller->GetErrorText()), "terminating");
+}
+
 TEST_F(Application, ResizeRecreatesTheScreenTargetAndReentersOnlyOnAChange)
 {
     InstallScreen();
