@@ -155,8 +155,9 @@ public:
     static zvstring ChosenImageFile(const zvstring& path_without_extension);
     // Whether the picture decodes: a preview or template that does not is made again.
     static bool PictureDecodes(const zvstring& path);
-    // Whether the texture file's header and size agree: one that was cut short is not current.
-    static bool TextureFileIntact(const zvstring& path);
+    // Whether a written property file (.qtx, .qsb) has its header and the size the header gives:
+    // one cut short is not current.
+    static bool PropertyFileIntact(const zvstring& path);
     void ConvertImage(convert_texture& texture, const convert_texture_paths& paths);
     // Halves until neither side exceeds the maximum; odd sides through the cubic resize.
     static void ReduceImage(zvimage& image, int32 maximum);

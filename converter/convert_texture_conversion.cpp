@@ -152,7 +152,7 @@ bool convert_aircraft::NeedsUpdate(const convert_texture& texture, const convert
         return true;
     // A file left short by an interrupted write is newer than its sources but no texture.
     const zvstring path = paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension;
-    if (newest > 0 && !TextureFileIntact(path))
+    if (newest > 0 && !PropertyFileIntact(path))
     {
         zvimage::LogInfo("%s cannot be read: made again\n", path);
         return true;
@@ -160,7 +160,7 @@ bool convert_aircraft::NeedsUpdate(const convert_texture& texture, const convert
     return false;
 }
 
-bool convert_aircraft::TextureFileIntact(const zvstring& path)
+bool convert_aircraft::PropertyFileIntact(const zvstring& path)
 {
     // A property file's header: type, file mark, the file's own length, where its root starts.
     constexpr uint64 kHeaderBytes = 32;

@@ -594,8 +594,9 @@ zvslist<zvstring> convert_aircraft::CollectRepaintFolders(const convert_texture_
         {
             zvstring lower = file;
             lower.ToLower();
-            if (IsConverterOutput(lower))
-                continue;  // the repaint's own preview and template
+            // The repaint's own preview and template, and what an interrupted write left behind.
+            if (IsConverterOutput(lower) || (lower.Left(1) == zvstring(".") && lower.Find(zvstring(".part-")) > 0))
+                continue;
             if (zvsysfile::GetFileSize(paths.SourceFolder + file) < 8)
                 Controller->AddReportLine(zvstring("repaint ") + sub +
                                           zvstring(": no matching file in base folder for ") + file);

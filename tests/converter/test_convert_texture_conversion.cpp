@@ -154,7 +154,7 @@ TEST(ConvertTextureCurrency, TargetAgainstSourceTimes)
         EXPECT_EQ(again.Count(target + " cannot be read: made again\n"), 1) << again.Text();
     }
     f.worker.ConvertTexture(texture, folders.paths);
-    EXPECT_TRUE(convert_aircraft::TextureFileIntact(zvtest::FromUtf8(target)));
+    EXPECT_TRUE(convert_aircraft::PropertyFileIntact(zvtest::FromUtf8(target)));
     EXPECT_EQ(ReadQtx(target).width, 4);
     EXPECT_FALSE(f.worker.NeedsUpdate(texture, folders.paths));
 }
