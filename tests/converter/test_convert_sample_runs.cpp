@@ -192,9 +192,9 @@ TEST(ConvertSampleRuns, UnwritableTargetFailsTheRun)
 TEST(ConvertSampleRuns, EmptyTextureFailsEveryTargetAndKeepsTheirTextures)
 {
     const trainer_sample sample("sample_empty_texture");
-    // The desktop's plain images and android's colour maps.
-    const char targets[] = {'d', 'a'};
-    const char* const folders[] = {"user", "android"};
+    // The desktop's plain images, the mobile BC and android's ETC2 colour maps.
+    const char targets[] = {'d', 'm', 'a'};
+    const char* const folders[] = {"user", "mobile", "android"};
     for (const char target : targets)
     {
         const run_result first = Convert(sample, target);
@@ -210,7 +210,7 @@ TEST(ConvertSampleRuns, EmptyTextureFailsEveryTargetAndKeepsTheirTextures)
 
     const std::string empty = sample.source + "body.png";
     zvtest::WriteFile(empty, "");
-    for (size_t i = 0; i < 2; ++i)
+    for (size_t i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(folders[i]);
         zvtest::log_capture log(std::string("sample_empty_texture_") + folders[i]);
