@@ -251,6 +251,26 @@ zvstring application::ModelFolderOf(const zvstring& command_line)
     return folder;
 }
 
+std::string application::CommandLineOf(int count, const char* const* arguments)
+{
+    std::string line;
+    for (int i = 0; i < count; ++i)
+    {
+        std::string argument(arguments[i]);
+        const size_t equals = argument.find('=');
+        const char first = equals != std::string::npos && equals + 1 < argument.size() ? argument[equals + 1] : '\0';
+        if (equals != std::string::npos && argument.find(' ') != std::string::npos && first != '\'' && first != '"')
+        {
+            const char quote = argument.find('\'', equals) == std::string::npos ? '\'' : '"';
+            argument = argument.substr(0, equals + 1) + quote + argument.substr(equals + 1) + quote;
+        }
+        if (i > 0)
+            line += ' ';
+        line += argument;
+    }
+    return line;
+}
+
 void application::Init()
 {
     zvapplication_default_paint::Init();

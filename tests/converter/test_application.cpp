@@ -346,6 +346,31 @@ TEST(ApplicationModelFolder, TakesTheQuotedValueWithForwardSlashes)
         EXPECT_EQ(zvtest::Narrow(application::ModelFolderOf(zvstring(c.command_line))), c.folder) << c.command_line;
 }
 
+// The arguments as the shell passes them become one line from which the folders come back whole.
+TEST(ApplicationModelFolder, ArgumentsWithoutTheirQuotesAreQuotedAgain)
+{
+    const struct
+    {
+        std::vector<const char*> arguments;
+        const char* line;
+        const char* folder;
+    } cases[] = {
+        {{"dir='x'", "model='/a/b'"}, "dir='x' model='/a/b'", "/a/b"},
+        {{"model=/home/p/Pilot's Hangar/eagle"}, "model=\"/home/p/Pilot's Hangar/eagle\"",
+         "/home/p/Pilot's Hangar/eagle"},
+        {{"model=/home/p/my planes/eagle", "dir=/d"}, "model='/home/p/my planes/eagle' dir=/d",
+         "/home/p/my planes/eagle"},
+        {{"model=/home/p/plain"}, "model=/home/p/plain", "/home/p/plain"},
+        {{}, "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string line = application::CommandLineOf(int(c.arguments.size()), c.arguments.data());
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(zvtest::Narrow(application::ModelFolderOf(zvtest::FromUtf8(line))), c.folder) << line;
+    }
+}
+
 TEST(ApplicationDestruction, DeletesTheModulesAndTheScreenTarget)
 {
     // Without a program object: no folders, no sizes, no renderer; the modules still go.
