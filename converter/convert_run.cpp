@@ -81,7 +81,7 @@ bool convert_aircraft::SavePicture(const zvstring& path, const std::function<int
         return true;
     if (result == 1)
         reason = zvsysfile::LastFailure();
-    // The picture writers open their file with the C library: its reason is in errno.
+    // A writer that stopped after its file was open leaves no reason of the system's own.
     if (reason.IsEmpty() && zvsysfile::GetFileSize(temporary) < 0)
         reason = zvstring("the file could not be created");
     else if (reason.IsEmpty())
