@@ -429,14 +429,16 @@ TEST_F(SysFile, KilledWriterLeavesTheOldFile)
         zvfilewriter writer;
         if (!writer.Begin(ZP("large")))
             _exit(2);
-        // About 256 MB over some 8 s unless it is killed first; then committed.
-        for (int i = 0; i < 4096; ++i)
+        // Writes on slowly until it is killed: a chunk every 20 ms after the first megabyte, for
+        // far longer than any parent takes to kill it, then commits (which the test would see).
+        for (int i = 0; i < 10000; ++i)
         {
             if (!writer.Write(chunk.data(), chunk.size()))
                 _exit(3);
             if (i == 16 && write(ready[1], "w", 1) != 1)
                 _exit(4);
-            usleep(2000);
+            if (i >= 16)
+                usleep(20000);
         }
         _exit(writer.Commit() ? 0 : 5);
     }
