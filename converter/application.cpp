@@ -19,16 +19,56 @@
 
 namespace
 {
-// The text after the option up to the next quote, or the rest of the line without one; false when
-// the line (longer than one character) does not hold the option.
-bool OptionValue(const zvstring& command_line, const zvstring& option, zvstring& value)
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+// The value of the option "name=" (at the line's start or after a blank). Quoted with ' or ", it
+// runs to the quote of the same kind that ends the word (a blank or the line's end after it), so a
+// folder name may hold the other quote, and the same one inside a word, as shells pass them; a
+// missing closing quote takes the rest of the line. Unquoted, it runs to the next blank. False
+// when the line (longer than one character) does not hold the option.
+bool OptionValue(const zvstring& command_line, const zvstring& name, zvstring& value)
 {
-    const int64 found = command_line.Find(option);
-    if (command_line.Length() <= 1 || found < 0)
+    const int64 length = command_line.Length();
+    if (length <= 1)
         return false;
-    const int64 start = found + option.Length();
-    const int64 end = command_line.FindChar(u'\'', start);
-    value = command_line.Mid(start, (end < 0 ? command_line.Length() : end) - start);
+    int64 found = -1;
+    for (int64 from = 0; from < length;)
+    {
+        const int64 at = command_line.FindFrom(name, from);
+        if (at < 0)
+            break;
+        if (at == 0 || IsBlank(command_line[at - 1]))
+        {
+            found = at;
+            break;
+        }
+        from = at + 1;
+    }
+    if (found < 0)
+        return false;
+    int64 start = found + name.Length();
+    const char16_t quote = start < length ? command_line[start] : u'\0';
+    int64 end = length;
+    if (quote == u'\'' || quote == u'"')
+    {
+        ++start;
+        for (int64 i = start; i < length; ++i)
+            if (command_line[i] == quote && (i + 1 == length || IsBlank(command_line[i + 1])))
+            {
+                end = i;
+                break;
+            }
+    }
+    else
+    {
+        for (int64 i = start; i < length; ++i)
+            if (IsBlank(command_line[i]))
+            {
+                end = i;
+                break;
+            }
+    }
+    value = command_line.Mid(start, end - start);
     return true;
 }
 }  // namespace
@@ -47,7 +87,7 @@ zvapplication::zvapplication(const zvstring& command_line_) : command_line(comma
     }
     zvlog::Print(false, "zvmodelmanager", "application create: (%s) (%s)\n", command_line, user_folder);
     zvstring folder;
-    if (OptionValue(command_line, zvstring("dir='"), folder))
+    if (OptionValue(command_line, zvstring("dir="), folder))
         zvsysfile::SetCurrentFolder(folder);
     if (program)
     {
@@ -204,11 +244,31 @@ application::~application()
 zvstring application::ModelFolderOf(const zvstring& command_line)
 {
     zvstring folder;
-    OptionValue(command_line, zvstring("model='"), folder);
+    OptionValue(command_line, zvstring("model="), folder);
     for (int64 i = 0; i < folder.Length(); ++i)
         if (folder[i] == u'\\')
             folder[i] = u'/';
     return folder;
+}
+
+std::string application::CommandLineOf(int count, const char* const* arguments)
+{
+    std::string line;
+    for (int i = 0; i < count; ++i)
+    {
+        std::string argument(arguments[i]);
+        const size_t equals = argument.find('=');
+        const char first = equals != std::string::npos && equals + 1 < argument.size() ? argument[equals + 1] : '\0';
+        if (equals != std::string::npos && argument.find(' ') != std::string::npos && first != '\'' && first != '"')
+        {
+            const char quote = argument.find('\'', equals) == std::string::npos ? '\'' : '"';
+            argument = argument.substr(0, equals + 1) + quote + argument.substr(equals + 1) + quote;
+        }
+        if (i > 0)
+            line += ' ';
+        line += argument;
+    }
+    return line;
 }
 
 void application::Init()
@@ -222,6 +282,13 @@ void application::Init()
     if (void* memory = zvmemory::Allocate(sizeof(convert_aircraft_controller), "convert_aircraft_controller", true))
         controller = new (memory) convert_aircraft_controller(model_folder, user_folder,
                                                               [](convert_aircraft& worker) { worker.Run(); });
+    // Closing the window ends a run at its next step, also while the render thread is busy with
+    // previews and cannot take the window's events.
+    if (controller)
+        controller->SetQuitProbe([] {
+            const zvsysprogram* program = zvsysplatform::program;
+            return program && program->run_state.load() != 0;
+        });
     zvlog::Print(false, "zvmodelmanager", "application init (%s) (%s)\n", command_line, user_folder);
     zvlog::Print(false, "application", "register program modules\n");
     const zvstring screen_name("menu_convert_aircraft");

@@ -8,6 +8,8 @@
 #include "renderer/zvrenderer_parts.h"
 #include "shared/system/windows/zvsysprogram.h"
 
+#include <string>
+
 class zvrenderer_utility_framebuffer_resources;
 class zvrenderer_framebuffer;
 class zvpaint;
@@ -80,8 +82,14 @@ public:
     // converter's screen registered and opened.
     void Init() override;
 
-    // Backslashes become '/'; a missing closing quote takes the rest of the line.
+    // The "model=" value, quoted with ' or " (the closing quote ends a word, so the other quote and
+    // apostrophes inside words belong to the folder name); backslashes become '/'; a missing
+    // closing quote takes the rest of the line.
     static zvstring ModelFolderOf(const zvstring& command_line);
+    // The command line as the Windows entry receives it: the arguments joined by blanks. An
+    // option whose value the shell passed without its quotes ("model=/a/Pilot's Hangar/x") is
+    // quoted again, with a quote it does not hold, so that its blanks do not end it.
+    static std::string CommandLineOf(int count, const char* const* arguments);
 
     zvstring model_folder;
     convert_aircraft_controller* controller = nullptr;  // owned

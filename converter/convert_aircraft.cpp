@@ -63,8 +63,10 @@ void convert_aircraft::LoadOrWriteConfiguration(const zvstring& program_user_fol
     if (Settings.DesktopFolder.IsEmpty())
         Settings.DesktopFolder = Settings.UserFolder;
     EndWithSlash(Settings.DesktopFolder);
-    // When it cannot be written the defaults in memory still serve this session.
-    zv2file::SaveTextFile(path, convert_aircraft_settings::StaticTypeInfo(), &Settings);
+    // When it cannot be written the defaults in memory still serve this session; the log says so.
+    zvsysfile::ClearFailure();
+    if (!zv2file::SaveTextFile(path, convert_aircraft_settings::StaticTypeInfo(), &Settings))
+        zvlog::Print(true, "convert_aircraft", "(cannot write %s: %s)\n", path, zvsysfile::LastFailure());
 }
 
 void convert_aircraft::ResolveAircraftPath(const zvstring& aircraft_path)

@@ -57,6 +57,26 @@ public:
     static void LogImageSizeChannels(const zvstring_literal& format, const zvstring& text, uint32 a, uint32 b,
                                      uint32 c);
 
+    // ---- Failures of the run's own file work ----
+    // A write, copy or folder creation that failed: an error line naming the file and the system's
+    // reason, a report line, and the run ends failed. Any thread.
+    void ReportFileFailure(const char* what, const zvstring& path, const zvstring& reason);
+    // A source image that exists but cannot be read: one error line and one report line per file
+    // however many jobs meet it, and the run ends failed. A preview or template of the converter's
+    // own is only logged: the preview step makes it again. Any thread.
+    void ReportUnreadableImage(const zvstring& path);
+    // Writes a picture through save (handed the temporary path; 1 is success) under a temporary
+    // name beside the path and puts it in place only when complete; false after ReportFileFailure.
+    bool SavePicture(const zvstring& path, const std::function<int32(const zvstring& temporary)>& save);
+    // Encodes the image into the texture file. A file that could not be written is reported
+    // (false); input the encoder refuses is logged by the encoder and the run goes on (true).
+    bool SaveTextureFile(const zvimage& image, const zvstring& path, int32 code);
+    // Creates the folder (one level) unless it exists; false after ReportFileFailure.
+    bool MakeFolder(const zvstring& path);
+    // Copies over the target; false after ReportFileFailure. A missing source is no failure when
+    // optional is set (nothing is copied then).
+    bool CopyInto(const zvstring& source, const zvstring& target, bool optional);
+
     // ---- The run ----
     // Converts the named aircraft, or every aircraft of convert.zvc for the selected target; the
     // outcome (stop flag, error text, report, status) is in the controller.
@@ -123,8 +143,21 @@ public:
     // Size of the first image of that name above 32 bytes (repaint folder first), else -1.
     static int64 FindSourceImage(const convert_texture_paths& paths, const zvstring& name);
     // The image of a source with its "_alpha", "_0", "_1" and "_2" components, 8 bits, 3 or 4
-    // channels; invalid when nothing loads.
-    static void LoadSourceImage(zvimage& image, const convert_texture_paths& paths, const zvstring& name);
+    // channels; invalid when nothing loads. A component file that exists but does not decode is
+    // named in unreadable (when given) and the image is left invalid.
+    static void LoadSourceImage(zvimage& image, const convert_texture_paths& paths, const zvstring& name,
+                                zvstring* unreadable = nullptr);
+    // The first image file the texture's sources would be read from that exists but is too short
+    // to be a picture (and no other format of that name stands in); empty when there is none.
+    static zvstring FindEmptySourceImage(const convert_texture& texture, const convert_texture_paths& paths);
+    // The file LoadAnyFormat reads for the path without extension: the first of .bmp, .tif and .png
+    // above 32 bytes; empty when there is none.
+    static zvstring ChosenImageFile(const zvstring& path_without_extension);
+    // Whether the picture decodes: a preview or template that does not is made again.
+    static bool PictureDecodes(const zvstring& path);
+    // Whether a written property file (.qtx, .qsb) has its header and the size the header gives:
+    // one cut short is not current.
+    static bool PropertyFileIntact(const zvstring& path);
     void ConvertImage(convert_texture& texture, const convert_texture_paths& paths);
     // Halves until neither side exceeds the maximum; odd sides through the cubic resize.
     static void ReduceImage(zvimage& image, int32 maximum);
@@ -239,9 +272,14 @@ private:
     // One parallel job per texture name: the base folder (when asked) and then every repaint folder.
     void RunTextureJobs(const convert_texture_paths& paths, const zvslist<zvstring>& repaints, bool with_base);
     bool SelectTarget(bool desktop, bool mobile, bool ios, bool android);
+    // report.txt of the aircraft; a write that fails ends the run with an error line.
+    void WriteReportFile(const zvstring& source_folder);
     void LoadOrWriteConfiguration(const zvstring& program_user_folder);
     void ResolveAircraftPath(const zvstring& aircraft_path);
 
     // Makes AddTextureBytes one step; taken before the controller's own mutex, never after it.
     std::mutex texture_bytes_mutex;
+    // Unreadable images reported in this run, so parallel jobs name each once.
+    std::mutex reported_mutex;
+    std::vector<zvstring> reported_images;
 };

@@ -114,9 +114,15 @@ void convert_aircraft_controller::AddProgress(float64 done)
 void convert_aircraft_controller::Fail(const zvstring& message)
 {
     const std::lock_guard<std::mutex> lock(mutex);
+    // The first failure says what went wrong; later ones follow from it.
+    if (stop == 0 || error_text.IsEmpty())
+        error_text = message;
     stop = 1;
-    error_text = message;
 }
+
+void convert_aircraft_controller::RequestStop() { Fail(zvstring("terminating")); }
+
+void convert_aircraft_controller::SetQuitProbe(std::function<bool()> probe) { quit_probe = std::move(probe); }
 
 void convert_aircraft_controller::BeginRun()
 {
@@ -145,7 +151,18 @@ float64 convert_aircraft_controller::GetProgress() const
     return p < 1.0 ? p : 1.0;
 }
 
-bool convert_aircraft_controller::IsStopped() const { return Load(stop) != 0; }
+bool convert_aircraft_controller::IsStopped() const
+{
+    // Outside the lock: the probe reads the program's state, which has locks of its own.
+    const bool quitting = quit_probe && quit_probe();
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (quitting && stop == 0)
+    {
+        stop = 1;
+        error_text = zvstring("terminating");
+    }
+    return stop != 0;
+}
 bool convert_aircraft_controller::ArePreviewsPending() const { return Load(preview_busy) != 0; }
 zvstring convert_aircraft_controller::GetTask() const { return Load(task_text); }
 zvstring convert_aircraft_controller::GetItem() const { return Load(item_text); }
@@ -183,12 +200,26 @@ bool convert_aircraft_controller::TakePreviewRequest()
 
 void convert_aircraft_controller::EndPreviews() { Store(preview_busy, uint8(0)); }
 
-void convert_aircraft_controller::ClearReport() { report_text = zvstring(); }
+void convert_aircraft_controller::ClearReport()
+{
+    const std::lock_guard<std::mutex> lock(report_mutex);
+    report_text = zvstring();
+}
 
 void convert_aircraft_controller::AddReportLine(const zvstring& line)
 {
+    const std::lock_guard<std::mutex> lock(report_mutex);
     report_text += line;
     report_text += zvstring("\r\n");
 }
 
-bool convert_aircraft_controller::WriteReport(const zvstring& path) { return zvsysfile::WriteTextFile(path, report_text); }
+bool convert_aircraft_controller::WriteReport(const zvstring& path)
+{
+    return zvsysfile::WriteTextFile(path, GetReport());
+}
+
+zvstring convert_aircraft_controller::GetReport() const
+{
+    const std::lock_guard<std::mutex> lock(report_mutex);
+    return report_text;
+}

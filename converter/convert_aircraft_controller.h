@@ -47,8 +47,14 @@ public:
     void SetDimensions(float32 x, float32 y, float32 z);
     void SetProgressTotal(float64 total);  // and progress done := 0
     void AddProgress(float64 done);
-    // Stop flag and error text in one step.
+    // Stop flag and error text in one step; a run that has failed keeps its first reason.
     void Fail(const zvstring& message);
+    // Any thread: the user asked the run to end (the window is closing). The stop flag and the
+    // error text "terminating", unless the run has failed already.
+    void RequestStop();
+    // Asked by IsStopped: true once the program is going away (the window was closed). The
+    // application hands in the look at its run state; tests hand in their own.
+    void SetQuitProbe(std::function<bool()> probe);
     // Clears the stop flag and the error text in one step; first thing of a run.
     void BeginRun();
     // Sets the request and busy flags in one step.
@@ -75,11 +81,11 @@ public:
     // Render thread: the previews are done; the waiting worker goes on.
     void EndPreviews();
 
-    // Report text: the worker thread only, no lock.
+    // Report text, under a lock of its own: texture jobs report from their threads.
     void ClearReport();
     void AddReportLine(const zvstring& line);  // the line and "\r\n"
-    bool WriteReport(const zvstring& path);    // as UTF-8
-    const zvstring& GetReport() const { return report_text; }
+    bool WriteReport(const zvstring& path);    // as UTF-8, through the platform's whole-file write
+    zvstring GetReport() const;
 
 private:
     template <typename T>
@@ -91,13 +97,15 @@ private:
     zvfuture_resources* task = nullptr;
     run_function run;
     mutable std::mutex mutex;
+    mutable std::mutex report_mutex;
+    std::function<bool()> quit_probe;  // set before any run starts
     zvstring aircraft_name;
     zvstring task_text;
     zvstring item_text;
     zvstring action_text;
     uint8 preview_request = 0;
     uint8 preview_busy = 0;
-    uint8 stop = 0;
+    mutable uint8 stop = 0;
     uint32 geometry_count = 0;
     uint32 texture_count = 0;
     uint32 texture_bytes = 0;
@@ -106,5 +114,6 @@ private:
     float64 action_timer = 0.0;
     float32 dimensions[3] = {0.0f, 0.0f, 0.0f};
     zvstring report_text;
-    zvstring error_text;
+    // A quit seen by IsStopped (const) turns into a stop there.
+    mutable zvstring error_text;
 };

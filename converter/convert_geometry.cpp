@@ -11,6 +11,7 @@
 #include "scene_data/zvxglmaterial.h"
 #include "scene_data/zvxglscene.h"
 #include "scene_data/zvxglscene_impexp.h"
+#include "shared/system/windows/zvsysfile.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
 
 #include <cmath>
@@ -171,11 +172,20 @@ void convert_aircraft::ConvertGeometries(const zvstring& aircraft_name, const co
 
     Controller->SetItem(aircraft_name + zvstring(".zvb"));
     Controller->SetAction(zvstring("saving binary"));
-    zvxglscene::Save(paths.TargetFolder + aircraft_name + zvstring(".zvb"), scene, true, false);
+    // A file that could not be written ends the run: a target without its model is no conversion.
+    const auto save = [&](const zvstring& path, bool compressed, bool text) {
+        zvsysfile::ClearFailure();
+        if (zvxglscene::Save(path, scene, compressed, text))
+            return true;
+        ReportFileFailure("cannot write", path, zvsysfile::LastFailure());
+        return false;
+    };
+    if (!save(paths.TargetFolder + aircraft_name + zvstring(".zvb"), true, false))
+        return;
     if (Settings.ExportGeometryTextFile)
     {
         Controller->SetAction(zvstring("saving text"));
-        zvxglscene::Save(paths.TargetFolder + aircraft_name + zvstring(".txt"), scene, false, true);
+        save(paths.TargetFolder + aircraft_name + zvstring(".txt"), false, true);
     }
 }
 

@@ -71,9 +71,17 @@ bool convert_aircraft::RenderTiles(zvimage& image, const zvcamera& camera, const
     const uint32 cols = image.width / side;
     const uint32 rows = image.height / side;
     bool delivered = true;
-    for (uint32 i = 0; i < rows; ++i)
+    bool stopped = false;
+    for (uint32 i = 0; i < rows && !stopped; ++i)
         for (uint32 j = 0; j < cols; ++j)
         {
+            // A closing window is honoured between tiles: the picture is not finished then.
+            if (Controller->IsStopped())
+            {
+                stopped = true;
+                delivered = false;
+                break;
+            }
             std::fill_n(tile.pixels.items, tile.pixels.count, uint8(0));
             zvcamera tile_camera = convert_preview::TileCamera(camera, cols, rows, i, j);
             PreviewScene->PreRender(tile_camera, 0.0, kPreviewFlags, true);
@@ -129,6 +137,9 @@ void convert_aircraft::RenderPreview(const zvstring& item, const zvstring& mode)
         Controller->SetAction(zvstring(action));
     };
     const auto fail = [&]() {
+        // A stop leaves the rest undone; a read-back that failed still counts the steps.
+        if (Controller->IsStopped())
+            return;
         zvlog::Print(true, kTag, "(preview read-back failed for '%s')\n", output);
         for (; done < steps; ++done)
             Controller->AddProgress(kProgressStep);
@@ -144,6 +155,8 @@ void convert_aircraft::RenderPreview(const zvstring& item, const zvstring& mode)
             return false;
         step(black_action);
         if (!RenderTiles(black, camera, kBlack))
+            return false;
+        if (Controller->IsStopped())
             return false;
         step(matte_action);
         return convert_preview::MattePass(white, black, layer, box, reflection);
@@ -186,9 +199,12 @@ void convert_aircraft::RenderPreview(const zvstring& item, const zvstring& mode)
     zvlog::Print(false, kTag, "render preview 3\n");
     picture.ResizeToHalf();
 
+    // Stopped while composing: no half-made picture is written.
+    if (Controller->IsStopped())
+        return;
     step("saving");
-    // Stored bottom row first, as the render target reads back.
-    picture.SaveTif(output, 1, false);
+    // Stored bottom row first, as the render target reads back; put in place only when complete.
+    SavePicture(output, [&picture](const zvstring& temporary) { return picture.SaveTif(temporary, 1, false); });
     zvcollision::Log("render preview 4\n");
     Controller->AddProgress(kProgressStep);
 }

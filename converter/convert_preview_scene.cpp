@@ -147,11 +147,23 @@ void convert_aircraft::CreatePreviews()
 
     for (const zvstring& item : items)
     {
+        // A closing window is honoured between the pictures too.
+        if (Controller->IsStopped())
+            return;
         if (FindPreviewImage(aircraft_folder + item, AircraftName) >= 32)
         {
-            Controller->AddProgress(1.0);
-            LogLine("create previews a\n");
-            continue;
+            // The picture that would be converted: one cut short by an interrupted run is made again.
+            const zvstring folder = aircraft_folder + item;
+            zvstring found = ChosenImageFile(folder + zvstring("preview"));
+            if (found.IsEmpty())
+                found = ChosenImageFile(folder + zvstring("preview_") + AircraftName);
+            if (PictureDecodes(found))
+            {
+                Controller->AddProgress(1.0);
+                LogLine("create previews a\n");
+                continue;
+            }
+            zvlog::Print(false, kTag, "preview '%s' cannot be read: made again\n", found);
         }
         LogLine("create previews 0\n");
         Controller->SetTask(zvstring("Rendering previews"));
@@ -167,7 +179,7 @@ void convert_aircraft::CreatePreviews()
         LogLine("create previews 3\n");
         RenderPreviewItem(item, zvstring());
         LogLine("create previews 5\n");
-        if (background)
+        if (background && !Controller->IsStopped())
         {
             LoadPreviewAircraft(item, zvstring("clean"), own_geometry);
             if (Controller->IsStopped())
@@ -185,6 +197,8 @@ void convert_aircraft::RenderPreviewItem(const zvstring& item, const zvstring& m
 {
     if (!PreviewRenderHook && PreviewScene && PreviewModel)
         PreviewScene->RenderCubemap(PreviewModel->state_record.position, PreviewModel->environment_target);
+    if (Controller->IsStopped())
+        return;
     if (mode.IsEmpty())
         LogLine("create previews 4\n");
     if (PreviewRenderHook)

@@ -31,7 +31,101 @@ zvstring AircraftTargetFolder(const zvstring& root, const zvstring& aircraft_nam
 {
     return root + zvstring("aircraft/") + aircraft_name + '/';
 }
+
+// "missing file" with the path as the system would find it, so the user sees where it looked.
+zvstring MissingFile(const zvstring& path) { return zvstring("missing file ") + zvsysfile::FullPath(path); }
 }  // namespace
+
+void convert_aircraft::ReportFileFailure(const char* what, const zvstring& path, const zvstring& reason)
+{
+    const zvstring text = zvstring(what) + zvstring(" ") + path + zvstring(": ") +
+                          (reason.IsEmpty() ? zvstring("unknown reason") : reason);
+    zvlog::Print(true, kTag, "(%s)\n", text);
+    Controller->AddReportLine(text);
+    Controller->Fail(text);
+}
+
+void convert_aircraft::ReportUnreadableImage(const zvstring& path)
+{
+    // A preview or template of the converter's own, cut short by an earlier run: nothing is made
+    // of it now, and the preview step of this run makes it again.
+    zvstring name = path.MidFrom(path.FindLastChar(u'/') + 1);
+    name.ToLower();
+    if (IsConverterOutput(name))
+    {
+        zvimage::LogInfo("picture %s cannot be read: it is made again\n", path);
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(reported_mutex);
+        for (const zvstring& known : reported_images)
+            if (known == path)
+            {
+                Controller->Fail(zvstring("unreadable image ") + path);
+                return;
+            }
+        reported_images.push_back(path);
+    }
+    zvlog::Print(true, kTag, "(image '%s' is unreadable: nothing made of it is written)\n", path);
+    Controller->AddReportLine(zvstring("unreadable image: ") + path);
+    Controller->Fail(zvstring("unreadable image ") + path);
+}
+
+bool convert_aircraft::SavePicture(const zvstring& path, const std::function<int32(const zvstring& temporary)>& save)
+{
+    const zvstring temporary = zvsysfile::TemporaryPathFor(path);
+    zvsysfile::ClearFailure();
+    const int32 result = save(temporary);
+    zvstring reason = zvsysfile::LastFailure();
+    if (result == 1 && zvsysfile::ReplaceFile(temporary, path))
+        return true;
+    if (result == 1)
+        reason = zvsysfile::LastFailure();
+    // A writer that stopped after its file was open leaves no reason of the system's own.
+    if (reason.IsEmpty() && zvsysfile::GetFileSize(temporary) < 0)
+        reason = zvstring("the file could not be created");
+    else if (reason.IsEmpty())
+        reason = zvstring("the picture could not be written completely");
+    zvsysfile::DeleteFile(temporary);
+    ReportFileFailure("cannot write", path, reason);
+    return false;
+}
+
+bool convert_aircraft::SaveTextureFile(const zvimage& image, const zvstring& path, int32 code)
+{
+    int32 errors = 0;
+    zvsysfile::ClearFailure();
+    if (image.SaveTexture(path, code, 0, true, true, true, errors, true))
+        return true;
+    // Only the platform's write leaves a reason: without one the encoder refused the input.
+    const zvstring reason = zvsysfile::LastFailure();
+    if (reason.IsEmpty())
+        return true;
+    ReportFileFailure("cannot write", path, reason);
+    return false;
+}
+
+bool convert_aircraft::MakeFolder(const zvstring& path)
+{
+    if (zvsysfile::FolderExists(path))
+        return true;
+    zvsysfile::ClearFailure();
+    if (zvsysfile::CreateFolder(path))
+        return true;
+    ReportFileFailure("cannot create folder", path, zvsysfile::LastFailure());
+    return false;
+}
+
+bool convert_aircraft::CopyInto(const zvstring& source, const zvstring& target, bool optional)
+{
+    if (optional && zvsysfile::GetFileSize(source) < 0)
+        return true;
+    zvsysfile::ClearFailure();
+    if (zvsysfile::CopyFile(source, target))
+        return true;
+    ReportFileFailure("cannot write", target, zvsysfile::LastFailure());
+    return false;
+}
 
 void convert_aircraft::Run()
 {
@@ -47,7 +141,7 @@ void convert_aircraft::Run()
                            {convert_convert_settings::StaticTypeInfo(), &list}, zvstring()))
     {
         // Otherwise the screen would stay at "starting" with nothing converted and nothing said.
-        Controller->Fail(zvstring("missing file convert.zvc"));
+        Controller->Fail(MissingFile(SourceFolder + zvstring("convert.zvc")));
         return;
     }
     const zvslist<zvstring>& names = IsMobileTarget() ? list.AircraftMobile : list.AircraftDesktop;
@@ -90,12 +184,14 @@ bool convert_aircraft::IsCurrent(const zvstring& file_name)
                 zvimage::LogInfo("%s is newer\n", roots[i] + zvstring("aircraft/") + relative);
         return false;
     }
+    // A copy that fails ends the run through the controller; the file itself counts as current.
     for (int i = 0; i < 4; ++i)
     {
-        if (!selected[i])
+        // After a failed copy the run has ended: the other files are not tried, so it is said once.
+        if (!selected[i] || Controller->IsStopped())
             continue;
-        zvsysfile::CreateFolder(AircraftTargetFolder(roots[i], AircraftName));
-        zvsysfile::CopyFile(source, roots[i] + zvstring("aircraft/") + relative);
+        if (MakeFolder(AircraftTargetFolder(roots[i], AircraftName)))
+            CopyInto(source, roots[i] + zvstring("aircraft/") + relative, false);
     }
     return true;
 }
@@ -103,6 +199,22 @@ bool convert_aircraft::IsCurrent(const zvstring& file_name)
 void convert_aircraft::ConvertAircraft()
 {
     Controller->SetAircraftName(AircraftName);
+    {
+        const std::lock_guard<std::mutex> lock(reported_mutex);
+        reported_images.clear();
+    }
+    // The report starts before the copies, so that a copy that fails is in it.
+    Controller->ClearReport();
+    Controller->AddReportLine(AircraftName);
+    Controller->AddReportLine(zvstring("\n"));
+    const zvstring source_folder = SourceFolder + AircraftName + '/';
+    // A failed step says why in the report too, with the window's text, unless its own line did.
+    const auto report_failure = [&] {
+        const zvstring reason = Controller->GetErrorText();
+        if (!reason.IsEmpty() && Controller->GetReport().Find(reason) < 0)
+            Controller->AddReportLine(reason);
+        WriteReportFile(source_folder);
+    };
 
     const zvstring files[6] = {AircraftName + zvstring(".zvc"),         AircraftName + zvstring(".zvd"),
                                AircraftName + zvstring("_clean.zvd"),   AircraftName + zvstring("_landing.zvd"),
@@ -115,10 +227,12 @@ void convert_aircraft::ConvertAircraft()
         Controller->Fail(zvstring("target zvc/zvd is newer than source"));
         return;
     }
+    if (Controller->IsStopped())
+    {
+        report_failure();
+        return;
+    }
 
-    Controller->ClearReport();
-    Controller->AddReportLine(AircraftName);
-    Controller->AddReportLine(zvstring("\n"));
     Controller->SetTextureBytes(0);
     TextureBytes = 0;
     TextureJobs.Clear();
@@ -128,27 +242,23 @@ void convert_aircraft::ConvertAircraft()
     ModelSettings = convert_model_settings();
     ModelSettings.MaxTextureSize = TargetDesktop ? 2048 : 1024;
     zvslist<uint8> bytes;
-    if (!zv2file::LoadFile(bytes, SourceFolder + AircraftName + zvstring("/model.zvc"),
-                           {convert_model_settings::StaticTypeInfo(), &ModelSettings}, zvstring()))
+    const zvstring model_file = SourceFolder + AircraftName + zvstring("/model.zvc");
+    if (!zv2file::LoadFile(bytes, model_file, {convert_model_settings::StaticTypeInfo(), &ModelSettings}, zvstring()))
     {
-        Controller->Fail(zvstring("missing file model.zvc"));
+        Controller->Fail(MissingFile(model_file));
         return;
     }
 
-    const zvstring source_folder = SourceFolder + AircraftName + '/';
     const zvstring desktop_folder = AircraftTargetFolder(Settings.UserFolder, AircraftName);
     if (TargetDesktop)
     {
         TargetSettings = FindTargetSettings(ModelSettings, "Desktop");
-        if (!zvsysfile::FolderExists(desktop_folder))
-            zvsysfile::CreateFolder(desktop_folder);
         const convert_texture_paths paths{source_folder, desktop_folder, zvstring()};
-        if (zvsysfile::GetFileSize(source_folder + AircraftName + zvstring(".zvd")) < 2 ||
-            zvsysfile::GetFileSize(source_folder + AircraftName + zvstring(".qgi")) < 2)
-        {
+        const bool repaints_only = zvsysfile::GetFileSize(source_folder + AircraftName + zvstring(".zvd")) < 2 ||
+                                   zvsysfile::GetFileSize(source_folder + AircraftName + zvstring(".qgi")) < 2;
+        if (MakeFolder(desktop_folder) && repaints_only)
             ConvertRepaintTextures(AircraftName, paths);
-        }
-        else
+        else if (!Controller->IsStopped() && !repaints_only)
         {
             ConvertSounds(AircraftName, paths);
             ConvertGeometries(AircraftName, paths);
@@ -163,26 +273,19 @@ void convert_aircraft::ConvertAircraft()
                                             : Settings.AndroidFolder;
         TargetSettings = FindTargetSettings(ModelSettings, "Mobile");
         const zvstring target_folder = AircraftTargetFolder(root, AircraftName);
-        if (!zvsysfile::FolderExists(target_folder))
-            zvsysfile::CreateFolder(target_folder);
         const convert_texture_paths paths{source_folder, target_folder, zvstring()};
-        ConvertSounds(AircraftName, paths);
-        ConvertGeometries(AircraftName, paths);
-        ConvertTextures(AircraftName, paths);
+        if (MakeFolder(target_folder))
+        {
+            ConvertSounds(AircraftName, paths);
+            ConvertGeometries(AircraftName, paths);
+            ConvertTextures(AircraftName, paths);
+        }
     }
 
-    // A failed step says why in the report too, with the window's text.
-    const auto report_failure = [&] {
-        const zvstring reason = Controller->GetErrorText();
-        if (reason.IsEmpty())
-            return;
-        Controller->AddReportLine(reason);
-        Controller->WriteReport(source_folder + zvstring("report.txt"));
-    };
     if (Controller->IsStopped())
         report_failure();
     else
-        Controller->WriteReport(source_folder + zvstring("report.txt"));
+        WriteReportFile(source_folder);
     LogLine("converting done\n");
     if (Controller->IsStopped())
         return;
@@ -192,7 +295,7 @@ void convert_aircraft::ConvertAircraft()
     Controller->SetItem(zvstring());
     Controller->SetAction(zvstring());
     Controller->RequestPreviews();
-    // The busy flag is read after each sleep; a stop (the controller going away) also ends the wait.
+    // The busy flag is read after each sleep; a stop (the window closing) also ends the wait.
     do
     {
         LogLine("waiting previews\n");
@@ -221,4 +324,17 @@ void convert_aircraft::ConvertAircraft()
     Controller->SetTask(zvstring("done"));
     Controller->SetItem(zvstring());
     Controller->SetAction(zvstring());
+}
+
+void convert_aircraft::WriteReportFile(const zvstring& source_folder)
+{
+    const zvstring path = source_folder + zvstring("report.txt");
+    zvsysfile::ClearFailure();
+    if (Controller->WriteReport(path))
+        return;
+    const zvstring reason = zvsysfile::LastFailure();
+    const zvstring text = zvstring("cannot write ") + path + zvstring(": ") +
+                          (reason.IsEmpty() ? zvstring("unknown reason") : reason);
+    zvlog::Print(true, kTag, "(%s)\n", text);
+    Controller->Fail(text);
 }

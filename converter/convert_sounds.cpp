@@ -239,8 +239,16 @@ void convert_aircraft::ConvertSounds(const zvstring& aircraft_name, const conver
     zvsysthread::ParallelForDynamic(uint64(names.count), 0, [&](uint64 index) {
         const zvstring& name = names[int64(index)];
         const uint64 wave_time = zvsysfile::GetFileTime(paths.SourceFolder + name + zvstring(".wav"));
-        const uint64 sound_time = zvsysfile::GetFileTime(paths.TargetFolder + name + zvstring(".qsb"));
-        if (int64(sound_time) < int64(wave_time))
+        const zvstring sound = paths.TargetFolder + name + zvstring(".qsb");
+        const uint64 sound_time = zvsysfile::GetFileTime(sound);
+        bool update = int64(sound_time) < int64(wave_time);
+        // A sound file cut short by an interrupted run is newer than its wave but no sound.
+        if (!update && sound_time != 0 && !PropertyFileIntact(sound))
+        {
+            zvimage::LogInfo("%s cannot be read: made again\n", sound);
+            update = true;
+        }
+        if (update && !Controller->IsStopped())
         {
             Controller->SetItem(name);
             ConvertWav(name, paths);
@@ -276,5 +284,13 @@ bool convert_aircraft::ConvertWav(const zvstring& name, const convert_texture_pa
     data.frequency = sound.frequency;
     if (sound.size > 0)
         data.data.AssignBytes(static_cast<const uint8*>(sound.samples), 0, uint64(sound.size));
-    return zvsyssound::SaveSoundData(paths.TargetFolder + name + zvstring(".qsb"), data, true);
+    const zvstring target = paths.TargetFolder + name + zvstring(".qsb");
+    zvsysfile::ClearFailure();
+    if (zvsyssound::SaveSoundData(target, data, true))
+        return true;
+    // Only the platform's write leaves a reason; other refusals were logged where they happened.
+    const zvstring reason = zvsysfile::LastFailure();
+    if (!reason.IsEmpty())
+        ReportFileFailure("cannot write", target, reason);
+    return false;
 }

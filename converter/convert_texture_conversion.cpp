@@ -3,12 +3,14 @@
 #include "converter/convert_aircraft.h"
 #include "converter/convert_aircraft_controller.h"
 #include "converter/convert_image_samples.h"
+#include "foundation/zv2file.h"
 #include "foundation/zvlog.h"
 #include "scene_data/zvimage.h"
 #include "shared/system/windows/zvsysfile.h"
 #include "shared/system/windows/zvsysthread.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -146,26 +148,113 @@ bool convert_aircraft::NeedsUpdate(const convert_texture& texture, const convert
         if (time > newest)
             newest = time;
     }
-    return target < newest;
+    if (target < newest)
+        return true;
+    // A file left short by an interrupted write is newer than its sources but no texture.
+    const zvstring path = paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension;
+    if (newest > 0 && !PropertyFileIntact(path))
+    {
+        zvimage::LogInfo("%s cannot be read: made again\n", path);
+        return true;
+    }
+    return false;
 }
 
-void convert_aircraft::LoadSourceImage(zvimage& image, const convert_texture_paths& paths, const zvstring& name)
+bool convert_aircraft::PropertyFileIntact(const zvstring& path)
+{
+    // A property file's header: type, file mark, the file's own length, where its root starts.
+    constexpr uint64 kHeaderBytes = 32;
+    zvslist<uint8> head;
+    if (zvsysfile::ReadFileRange(path, head, 0, kHeaderBytes) != int64(kHeaderBytes))
+        return false;
+    uint64 fields[4];
+    std::memcpy(fields, head.items, sizeof(fields));  // little-endian, as the file format
+    const int64 size = zvsysfile::GetFileSize(path);
+    return fields[1] == zv2file::kFileMark && size > 0 && fields[2] == uint64(size) && fields[3] >= kHeaderBytes &&
+           fields[3] < uint64(size);
+}
+
+zvstring convert_aircraft::ChosenImageFile(const zvstring& path_without_extension)
+{
+    const char* extension = nullptr;
+    if (SourceImageSize(path_without_extension, &extension) <= 0)
+        return zvstring();
+    return path_without_extension + zvstring(extension);
+}
+
+bool convert_aircraft::PictureDecodes(const zvstring& path)
+{
+    zvstring lower = path;
+    lower.ToLower();
+    const zvstring extension = lower.Right(4);
+    zvimage picture;
+    int32 result = 0;
+    if (extension == zvstring(".tif"))
+        result = picture.LoadTif(path, false, false);
+    else if (extension == zvstring(".png"))
+        result = picture.LoadPng(path, false, false);
+    else if (extension == zvstring(".bmp"))
+        result = picture.LoadBmp(path, false, false);
+    return result == 1 && Readable(picture);
+}
+
+zvstring convert_aircraft::FindEmptySourceImage(const convert_texture& texture, const convert_texture_paths& paths)
+{
+    static const char* const kParts[] = {"", "_alpha", "_0", "_1", "_2"};
+    zvslist<zvstring> folders;
+    if (!paths.RepaintFolder.IsEmpty())
+        folders.Append(paths.SourceFolder + paths.RepaintFolder);
+    folders.Append(paths.SourceFolder);
+    for (const convert_texture_source& source : texture.Sources)
+        for (const zvstring& folder : folders)
+            for (const char* part : kParts)
+            {
+                const zvstring base = folder + source.Name + zvstring(part);
+                // Another format of the name above the picture minimum is what the loader takes.
+                if (SourceImageSize(base) > 0)
+                    continue;
+                for (const char* extension : kImageExtensions)
+                    if (zvsysfile::GetFileSize(base + zvstring(extension)) >= 0)
+                        return base + zvstring(extension);
+            }
+    return zvstring();
+}
+
+void convert_aircraft::LoadSourceImage(zvimage& image, const convert_texture_paths& paths, const zvstring& name,
+                                       zvstring* unreadable)
 {
     static const char* const kParts[] = {"", "_alpha", "_0", "_1", "_2"};
     zvimage parts[5];
     uint64 side = 0;
+    image.Clear();
+    // A file that is there but does not decode: named, and nothing is made of the source.
+    const auto broken = [&](const zvstring& base) {
+        const zvstring file = ChosenImageFile(base);
+        if (file.IsEmpty())
+            return false;
+        if (unreadable)
+            *unreadable = file;
+        return true;
+    };
     for (int k = 0; k < 5; ++k)
     {
         const zvstring suffix(kParts[k]);
-        parts[k] = zvimage::LoadAnyFormat(paths.SourceFolder + paths.RepaintFolder + name + suffix, true);
+        const zvstring own = paths.SourceFolder + paths.RepaintFolder + name + suffix;
+        parts[k] = zvimage::LoadAnyFormat(own, true);
+        if (!Readable(parts[k]) && broken(own))
+            return;
         if (!paths.RepaintFolder.IsEmpty() && !Readable(parts[k]))
-            parts[k] = zvimage::LoadAnyFormat(paths.SourceFolder + name + suffix, true);
+        {
+            const zvstring base = paths.SourceFolder + name + suffix;
+            parts[k] = zvimage::LoadAnyFormat(base, true);
+            if (!Readable(parts[k]) && broken(base))
+                return;
+        }
         if (!Readable(parts[k]))
             parts[k].Clear();
         else if (parts[k].width > side)
             side = parts[k].width;
     }
-    image.Clear();
     if (side == 0 || side * side > zvimage::kMaxPixelCount)
         return;
     const zvimage& base = parts[0];
@@ -283,22 +372,26 @@ void convert_aircraft::ConvertImage(convert_texture& texture, const convert_text
 {
     Controller->SetAction(zvstring("loading"));
     zvimage image;
+    zvstring unreadable;
     if (texture.Sources.HasItems())
-        LoadSourceImage(image, paths, texture.Sources[0].Name);
+        LoadSourceImage(image, paths, texture.Sources[0].Name, &unreadable);
     Controller->AddProgress(0.2);
-    if (image.IsValid())
+    if (!unreadable.IsEmpty())
+        ReportUnreadableImage(unreadable);
+    // A stop while the image was read: the half-made texture is not written.
+    else if (image.IsValid() && !Controller->IsStopped())
     {
         LogImageSizeChannels("image '%s'= %ux%u %u\n", texture.Sources[0].Name, image.width, image.height,
                              image.channels);
         Controller->SetAction(zvstring("resizing"));
         ReduceImage(image, texture.MaxTextureSize);
-        LogImageSize("saving colormap '%s'= %ux%u 3 ", texture.Name, image.width, image.height);
+        LogImageSize("saving colormap '%s'= %ux%u 3\n", texture.Name, image.width, image.height);
         Controller->SetAction(zvstring("processing"));
         if (paths.RepaintFolder.IsEmpty())
             AddTextureBytes(PlainTextureBytes(image.width, image.height, image.channels, texture.Compress));
-        int32 errors = 0;
-        image.SaveTexture(paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension,
-                          TextureFormatCode(texture.Compress), 0, true, true, true, errors, true);
+        if (!Controller->IsStopped())
+            SaveTextureFile(image, paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension,
+                            TextureFormatCode(texture.Compress));
     }
     Controller->AddProgress(0.8);
 }
@@ -323,6 +416,14 @@ void convert_aircraft::ConvertTexture(convert_texture& texture, const convert_te
     zvimage::LogInfo("%s needs update\n", texture.Name);
     if (texture.Channel.IsEmpty())
         return;
+    // An empty picture is no reason to replace a good texture with a stand-in: every target stops.
+    const zvstring empty = FindEmptySourceImage(texture, paths);
+    if (!empty.IsEmpty())
+    {
+        ReportUnreadableImage(empty);
+        Controller->AddProgress(1.0);
+        return;
+    }
     if (texture.Channel == zvstring("diffuse") && IsMobileTarget())
         ConvertColourMap(texture, paths);
     else if (texture.Channel == zvstring("normal"))
@@ -379,8 +480,13 @@ void convert_aircraft::ConvertTextures(const zvstring& aircraft_name, const conv
 
     CheckMissingTextures(paths);
     CheckTextureFiles(paths.SourceFolder);
+    // An unreadable image stops the run before anything of the target is touched.
+    if (Controller->IsStopped())
+        return;
     const zvslist<zvstring> repaints = CollectRepaintFolders(paths);
-    zvsysfile::CopyFile(paths.SourceFolder + zvstring("repaint.zvr"), paths.TargetFolder + zvstring("repaint.zvr"));
+    CopyInto(paths.SourceFolder + zvstring("repaint.zvr"), paths.TargetFolder + zvstring("repaint.zvr"), true);
+    if (Controller->IsStopped())
+        return;
     Controller->SetProgressTotal(float64(TextureJobs.count) * float64(repaints.count + 1));
 
     // The report is the worker thread's alone: refused names are reported before the jobs start.

@@ -261,8 +261,19 @@ void convert_aircraft::CheckMissingTextures(const convert_texture_paths& paths)
     for (const convert_texture& texture : TextureJobs)
         for (const convert_texture_source& source : texture.Sources)
         {
-            if (exists(source.Name))
+            // A material without a texture names none: nothing is missing.
+            if (source.Name.IsEmpty() || exists(source.Name))
                 continue;
+            // There, but empty: not missing but unreadable, and the run stops before it is used.
+            zvstring empty;
+            for (const char* extension : {".bmp", ".tif", ".png"})
+                if (empty.IsEmpty() && zvsysfile::GetFileSize(paths.SourceFolder + source.Name + zvstring(extension)) >= 0)
+                    empty = paths.SourceFolder + source.Name + zvstring(extension);
+            if (!empty.IsEmpty())
+            {
+                ReportUnreadableImage(empty);
+                continue;
+            }
             bool alternative_missing = true;
             if (texture.Channel == kNormal)
             {
@@ -291,26 +302,38 @@ void convert_aircraft::CheckTextureFiles(const zvstring& source_folder)
         {
             if (IsConverterOutput(lower))
                 continue;
-            zvstring base = WithoutLast(file, 4);
+            // The picture the repaint templates are drawn over.
+            if (lower == zvstring("background.bmp"))
+                continue;
+            const zvstring own = WithoutLast(file, 4);
             const zvstring lower_base = WithoutLast(lower, 4);
+            zvstring base;
             bool companion = false;
             if (EndsWith(lower_base, "_alpha") || EndsWith(lower_base, "_mask"))
             {
                 // The alpha image read with a texture, or the mask drawn for it.
-                base = WithoutLast(base, EndsWith(lower_base, "_alpha") ? 6 : 5);
+                base = WithoutLast(own, EndsWith(lower_base, "_alpha") ? 6 : 5);
                 companion = true;
             }
             else if (EndsWith(lower_base, "_0") || EndsWith(lower_base, "_1") || EndsWith(lower_base, "_2"))
             {
-                base = WithoutLast(base, 2);
+                base = WithoutLast(own, 2);
             }
-            bool used = false;
-            for (const convert_texture& texture : TextureJobs)
-                for (const convert_texture_source& source : texture.Sources)
-                    used = used || source.Name.CompareNoCase(base) == 0;
+            const auto named = [this](const zvstring& name) {
+                for (const convert_texture& texture : TextureJobs)
+                    for (const convert_texture_source& source : texture.Sources)
+                        if (source.Name.CompareNoCase(name) == 0)
+                            return true;
+                return false;
+            };
+            // A texture of its own name (even one that looks like a companion), or a companion of
+            // a used texture.
+            const bool own_used = named(own);
+            const bool used_as_part = !own_used && !base.IsEmpty() && named(base);
+            bool used = own_used || used_as_part;
             // Of images that differ only in their extension the lookup reads the first it tries.
             const char* read = nullptr;
-            if (used && !companion && SourceImageSize(source_folder + WithoutLast(file, 4), &read) > 0)
+            if (used && !(used_as_part && companion) && SourceImageSize(source_folder + own, &read) > 0)
                 used = lower.Right(4) == zvstring(read);
             if (!used)
                 Controller->AddReportLine(zvstring("texture ") + file + zvstring(" not used"));

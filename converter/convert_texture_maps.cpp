@@ -132,13 +132,12 @@ bool IsSelected(const zvslist<zvstring>& repaints, const zvstring& sub)
     return false;
 }
 
-// "<target><folder>" made when missing, with a copy of the folder's marker.
-void CopyRepaintMarker(const convert_texture_paths& paths, const zvstring& folder)
+// "<target><folder>" made when missing, with a copy of the folder's marker (a missing marker is
+// not copied and not reported); false when the run failed at it.
+bool CopyRepaintMarker(convert_aircraft& worker, const convert_texture_paths& paths, const zvstring& folder)
 {
     const zvstring target = paths.TargetFolder + folder;
-    if (!zvsysfile::FolderExists(target))
-        zvsysfile::CreateFolder(target);
-    zvsysfile::CopyFile(paths.SourceFolder + folder + kMarker, target + kMarker);
+    return worker.MakeFolder(target) && worker.CopyInto(paths.SourceFolder + folder + kMarker, target + kMarker, true);
 }
 }  // namespace
 
@@ -221,12 +220,18 @@ public:
         names.push_back(name);
     }
 
-    void Load(const convert_texture_paths& paths)
+    // The first file that is there but does not decode, empty when every one read.
+    zvstring Load(const convert_texture_paths& paths)
     {
         images.resize(names.size());
+        std::vector<zvstring> unreadable(names.size());
         zvsysthread::ParallelForDynamic(names.size(), 0, [&](uint64 i) {
-            convert_aircraft::LoadSourceImage(images[i], paths, names[i]);
+            convert_aircraft::LoadSourceImage(images[i], paths, names[i], &unreadable[i]);
         });
+        for (const zvstring& file : unreadable)
+            if (!file.IsEmpty())
+                return file;
+        return zvstring();
     }
 
     // Whether an image of that name was found, and so read (it may have failed to decode).
@@ -354,7 +359,12 @@ void convert_aircraft::ConvertColourMap(convert_texture& texture, const convert_
         if (diffuse && FindSourceImage(paths, mask_name) > 0)
             loaded.Want(mask_name);
     }
-    loaded.Load(paths);
+    const zvstring unreadable = loaded.Load(paths);
+    if (!unreadable.IsEmpty())
+    {
+        ReportUnreadableImage(unreadable);
+        return;
+    }
 
     uint32 channels = 3;
     for (const convert_texture_source& source : texture.Sources)
@@ -434,9 +444,11 @@ void convert_aircraft::ConvertColourMap(convert_texture& texture, const convert_
                                       : PlainTextureBytes(basemap.width, basemap.height, basemap.channels,
                                                           texture.Compress));
     }
-    int32 errors = 0;
-    basemap.SaveTexture(paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension,
-                        TextureFormatCode(texture.Compress), 0, true, true, true, errors, true);
+    // A stop while the map was drawn: the half-made map is not written.
+    if (Controller->IsStopped())
+        return;
+    SaveTextureFile(basemap, paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension,
+                    TextureFormatCode(texture.Compress));
 }
 
 void convert_aircraft::CreateNormalMap(convert_texture& texture, const convert_texture_paths& paths)
@@ -450,11 +462,19 @@ void convert_aircraft::CreateNormalMap(convert_texture& texture, const convert_t
             continue;
         // Only the folder being converted: a repaint does not take the base folder's height field.
         const zvstring path = paths.SourceFolder + paths.RepaintFolder + source.Name;
+        const zvimage picture = zvimage::LoadAnyFormat(path, true);
+        const zvstring file = ChosenImageFile(path);
+        if (!convert_samples::Readable(picture) && !file.IsEmpty())
+        {
+            ReportUnreadableImage(file);
+            Controller->AddProgress(1.0);
+            return;
+        }
         if (EndsWith(source.Name, "_normal"))
-            result = NormalFromImage(zvimage::LoadAnyFormat(path, true));
+            result = NormalFromImage(picture);
         else if (EndsWith(source.Name, "_bump"))
         {
-            const zvimage bump = zvimage::LoadAnyFormat(path, true);
+            const zvimage& bump = picture;
             zvlog::Print(false, kTag, "bump map    %u %u %u %u\n", bump.width, bump.height, bump.channels,
                          bump.bits_per_channel);
             result = NormalFromBump(bump, texture.BumpMapScaling);
@@ -467,11 +487,12 @@ void convert_aircraft::CreateNormalMap(convert_texture& texture, const convert_t
         ReduceImage(result, texture.MaxTextureSize);
         Controller->SetAction(zvstring("processing"));
         const zvstring path = paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension;
-        LogImageSize("saving normalmap '%s'= %ux%u ", path, result.width, result.height);
-        int32 errors = 0;
-        result.SaveTexture(path, 2, 0, true, true, true, errors, true);
+        LogImageSize("saving normalmap '%s'= %ux%u\n", path, result.width, result.height);
         if (paths.RepaintFolder.IsEmpty())
             AddTextureBytes(uint32(result.width * result.height * 4) / 3);
+        // A stop while the map was made: the half-made map is not written.
+        if (!Controller->IsStopped())
+            SaveTextureFile(result, path, 2);
     }
     Controller->AddProgress(0.7);
 }
@@ -559,7 +580,8 @@ void convert_aircraft::RenderOneUvMask(zvxglscene& scene, zvxglmaterial& materia
         for (const std::array<int32, 6>& t : corners)
             mask.FillTriangleRows(t[0], t[1], t[2], t[3], t[4], t[5], 255, 255, 255, first, first + kBandRows);
     });
-    mask.SavePng(paths.SourceFolder + slot_name + zvstring("_mask.png"), false, true, false, true);
+    SavePicture(paths.SourceFolder + slot_name + zvstring("_mask.png"),
+                [&mask](const zvstring& temporary) { return mask.SavePng(temporary, false, true, false, true); });
 }
 
 zvslist<zvstring> convert_aircraft::CollectRepaintFolders(const convert_texture_paths& paths)
@@ -572,8 +594,9 @@ zvslist<zvstring> convert_aircraft::CollectRepaintFolders(const convert_texture_
         {
             zvstring lower = file;
             lower.ToLower();
-            if (IsConverterOutput(lower))
-                continue;  // the repaint's own preview and template
+            // The repaint's own preview and template, and what an interrupted write left behind.
+            if (IsConverterOutput(lower) || (lower.Left(1) == zvstring(".") && lower.Find(zvstring(".part-")) > 0))
+                continue;
             if (zvsysfile::GetFileSize(paths.SourceFolder + file) < 8)
                 Controller->AddReportLine(zvstring("repaint ") + sub +
                                           zvstring(": no matching file in base folder for ") + file);
@@ -581,7 +604,8 @@ zvslist<zvstring> convert_aircraft::CollectRepaintFolders(const convert_texture_
         if (!IsSelected(TargetSettings.Repaints, sub))
             continue;
         zvlog::Print(false, kTag, "repaint folder: %s\n", folder);
-        CopyRepaintMarker(paths, folder);
+        if (!CopyRepaintMarker(*this, paths, folder))
+            break;
         selected.Append(folder);
     }
     return selected;
@@ -616,7 +640,8 @@ void convert_aircraft::ConvertRepaintTextures(const zvstring&, const convert_tex
         }
 
     for (const zvstring& folder : repaints)
-        CopyRepaintMarker(paths, folder);
+        if (!CopyRepaintMarker(*this, paths, folder))
+            return;
     Controller->SetProgressTotal(float64(TextureJobs.count) * float64(repaints.count));
     RunTextureJobs({paths.SourceFolder, paths.TargetFolder, zvstring()}, repaints, false);
 }

@@ -8,13 +8,7 @@
 
 int main(int argc, char** argv)
 {
-    std::string command_line;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (i > 1)
-            command_line += ' ';
-        command_line += argv[i];
-    }
+    std::string command_line = application::CommandLineOf(argc - 1, argv + 1);
     static converter_parts parts;
     zvsysprogram::SetParts(&parts);
     return zvsyswin::WinMain(nullptr, nullptr, command_line.data(), 1);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -22,9 +23,13 @@ struct log_state
     zvstring text;
     zvstring file_name{"zv.log"};
     zvlog_linebuffer lines[zvlog::kLineBufferCount];
-    std::mutex mutex;  // text buffer, echo flag, tickets
+    std::mutex mutex;  // text buffer, echo flag, tickets, open line
     bool echo = false;
     uint64 next_ticket = 0;
+    // The thread whose entry left the last line open; only that thread's next entry continues it,
+    // any other ends the line first, so that no line holds the text of two threads.
+    bool line_open = false;
+    std::thread::id line_owner;
 
     // File and standard-output writes run one at a time, in the order the entries reached the text buffer.
     std::mutex file_mutex;  // also guards the file name
@@ -241,15 +246,22 @@ void zvlog::Write(bool error, const zvstring_literal& tag, const zvstring_litera
         line += zvstring_literal("ERROR:  ");
     FormatEntry(line, format, arguments);
 
-    char bytes[kMaxOutputUnits];
+    // One more byte for the line end that closes another thread's open line.
+    char bytes[kMaxOutputUnits + 1];
     int64 count = 0;
     bool echo = false;
     uint64 ticket = 0;
     {
         const std::lock_guard lock(s.mutex);
         zvstring& text = s.text;
+        const std::thread::id self = std::this_thread::get_id();
+        // Another thread's open line is ended first: its next piece starts a line of its own, and
+        // no line holds text of two threads.
+        const bool close_other = s.line_open && s.line_owner != self;
         if (text.Length() > kTextLimit)
             text.SetLength(0);
+        if (close_other && !text.IsEmpty() && text[text.Length() - 1] != u'\n')
+            text.AppendChar(u'\n');
         const int64 start = text.Length();
         for (int64 i = 0; i < line.Length(); ++i)
         {
@@ -259,14 +271,21 @@ void zvlog::Write(bool error, const zvstring_literal& tag, const zvstring_litera
         }
         buffer->in_use.exchange(0, std::memory_order_release);
         release.buffer = nullptr;
+        if (line.Length() > 0)
+        {
+            s.line_open = text[text.Length() - 1] != u'\n';
+            s.line_owner = self;
+        }
 
-        count = text.Length() - start;
-        if (count > kMaxOutputUnits)
-            count = kMaxOutputUnits;
-        for (int64 i = 0; i < count; ++i)
+        if (close_other)
+            bytes[count++] = '\n';
+        int64 units = text.Length() - start;
+        if (units > kMaxOutputUnits)
+            units = kMaxOutputUnits;
+        for (int64 i = 0; i < units; ++i)
         {
             const char16_t unit = text[start + i];
-            bytes[i] = unit < 128 ? char(unit) : '?';
+            bytes[count++] = unit < 128 ? char(unit) : '?';
         }
         echo = s.echo;
         ticket = s.next_ticket++;

@@ -45,7 +45,7 @@ struct tif_call_scope
 
 void LogTifError(tif_call* call, const char* text)
 {
-    zvlog::Print(false, "zvimage", "(ERROR:  %s)", text);
+    zvlog::Print(false, "zvimage", "(ERROR:  %s)\n", text);
     if (call)
         ++call->errors;
 }

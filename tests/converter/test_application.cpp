@@ -283,6 +283,18 @@ TEST_F(Application, TheConverterScreensBackActionQuits)
     EXPECT_EQ(program->run_state.load(), 2);
 }
 
+// Closing the window (the run state the window's close sets) stops a run at its next step, even
+// while the render thread is busy and takes no event.
+TEST_F(Application, ClosingTheWindowStopsTheRun)
+{
+    ASSERT_NE(app->controller, nullptr);
+    app->controller->BeginRun();
+    EXPECT_FALSE(app->controller->IsStopped());
+    program->RequestQuit();
+    EXPECT_TRUE(app->controller->IsStopped());
+    EXPECT_EQ(zvtest::Narrow(app->controller->GetErrorText()), "terminating");
+}
+
 TEST_F(Application, ResizeRecreatesTheScreenTargetAndReentersOnlyOnAChange)
 {
     InstallScreen();
@@ -322,9 +334,41 @@ TEST(ApplicationModelFolder, TakesTheQuotedValueWithForwardSlashes)
         {"model=''", ""},
         {"dir='C:\\a'", ""},
         {"", ""},
+        // Quotes of either kind; the closing one ends a word, so the folder keeps the other kind
+        // and apostrophes inside its words, as the shells pass them.
+        {"model='/home/p/Pilot's Hangar/eagle' dir='x'", "/home/p/Pilot's Hangar/eagle"},
+        {"dir='x' model=\"/home/p/Pilot's Hangar/eagle\"", "/home/p/Pilot's Hangar/eagle"},
+        {"model='/home/p/the \"best\" one/eagle'", "/home/p/the \"best\" one/eagle"},
+        {"model=/home/p/plain dir='x'", "/home/p/plain"},
+        {"othermodel='a' model='b'", "b"},  // an option starts a word
     };
     for (const auto& c : cases)
         EXPECT_EQ(zvtest::Narrow(application::ModelFolderOf(zvstring(c.command_line))), c.folder) << c.command_line;
+}
+
+// The arguments as the shell passes them become one line from which the folders come back whole.
+TEST(ApplicationModelFolder, ArgumentsWithoutTheirQuotesAreQuotedAgain)
+{
+    const struct
+    {
+        std::vector<const char*> arguments;
+        const char* line;
+        const char* folder;
+    } cases[] = {
+        {{"dir='x'", "model='/a/b'"}, "dir='x' model='/a/b'", "/a/b"},
+        {{"model=/home/p/Pilot's Hangar/eagle"}, "model=\"/home/p/Pilot's Hangar/eagle\"",
+         "/home/p/Pilot's Hangar/eagle"},
+        {{"model=/home/p/my planes/eagle", "dir=/d"}, "model='/home/p/my planes/eagle' dir=/d",
+         "/home/p/my planes/eagle"},
+        {{"model=/home/p/plain"}, "model=/home/p/plain", "/home/p/plain"},
+        {{}, "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string line = application::CommandLineOf(int(c.arguments.size()), c.arguments.data());
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(zvtest::Narrow(application::ModelFolderOf(zvtest::FromUtf8(line))), c.folder) << line;
+    }
 }
 
 TEST(ApplicationDestruction, DeletesTheModulesAndTheScreenTarget)

@@ -188,7 +188,7 @@ TEST(ConvertRun, MissingModelFileFailsAfterTheCopies)
     zvtest::WriteFile(folders.source + "plane/plane_clean.zvd", "x");  // under 2 bytes: skipped
 
     f.worker.ConvertAircraft();
-    EXPECT_EQ(Error(f.controller), "missing file model.zvc");
+    EXPECT_EQ(Error(f.controller), "missing file " + folders.source + "plane/model.zvc");
     EXPECT_EQ(zvtest::ReadFile(folders.mobile + "aircraft/plane/plane.zvd"), "description");
     EXPECT_EQ(zvtest::ReadFile(folders.mobile + "aircraft/plane/controls.zvd"), "controls");
     EXPECT_FALSE(fs::exists(folders.mobile + "aircraft/plane/plane_clean.zvd"));
@@ -318,7 +318,7 @@ TEST(ConvertRun, EachAircraftStartsFromDefaultModelSettings)
     EXPECT_EQ(Narrow(f.worker.AircraftName), "");
 }
 
-// A run started from the controller without convert.zvc says so and ends.
+// A run started from the controller without convert.zvc says so, with the path it looked for, and ends.
 TEST(ConvertRun, MissingListFailsTheRun)
 {
     const run_folders folders("run_no_list_folders");
@@ -331,7 +331,7 @@ TEST(ConvertRun, MissingListFailsTheRun)
     while (controller.IsRunning())
         std::this_thread::yield();
     EXPECT_TRUE(controller.IsStopped());
-    EXPECT_EQ(Error(controller), "missing file convert.zvc");
+    EXPECT_EQ(Error(controller), "missing file " + folders.source + "convert.zvc");
 }
 
 // Destroying the controller while the worker waits for its previews ends the wait with the error

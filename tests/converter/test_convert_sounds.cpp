@@ -148,33 +148,41 @@ TEST(ConvertSounds, WavesBecomeSoundDataWithLowerCaseNames)
     EXPECT_EQ(written.size(), std::size(cases));
 }
 
-// A .qsb as new as its wave or newer stays, and the item text is not touched; an older one is
-// written again. Progress counts every file either way.
-TEST(ConvertSounds, OnlyOlderSoundDataIsRewritten)
+// A .qsb as new as its wave or newer stays, and the item text is not touched; an older one, and a
+// newer one cut short by an interrupted write, is written again. Progress counts every file either way.
+TEST(ConvertSounds, OnlyOlderOrBrokenSoundDataIsRewritten)
 {
     worker_fixture f("sounds_current");
     aircraft_folders folders("sounds_current");
     const std::string wave = folders.source + "horn.wav";
     const std::string sound = folders.target + "horn.qsb";
+    zvtest::WriteFile(wave, WaveBytes(1, 8, 8000, Samples(40, 1)));
+    f.worker.ConvertSounds(zvstring("plane"), folders.paths);
+    const std::string whole = zvtest::ReadFile(sound);
+    ASSERT_FALSE(whole.empty());
     struct age_case
     {
         int wave_age, sound_age;
+        bool cut;
         bool rewritten;
     };
-    const age_case cases[] = {{100, 50, false}, {100, 100, false}, {50, 100, true}};
+    const age_case cases[] = {{100, 50, false, false}, {100, 100, false, false}, {50, 100, false, true},
+                              {100, 50, true, true}};
     for (const age_case& c : cases)
     {
-        SCOPED_TRACE(c.sound_age);
-        zvtest::WriteFile(wave, WaveBytes(1, 8, 8000, Samples(40, 1)));
-        zvtest::WriteFile(sound, "placeholder");
+        SCOPED_TRACE(std::to_string(c.sound_age) + (c.cut ? " cut" : ""));
+        f.controller.SetItem(zvstring());
+        zvtest::WriteFile(sound, c.cut ? whole.substr(0, whole.size() / 2) : whole);
         SetFileAge(wave, c.wave_age);
         SetFileAge(sound, c.sound_age);
         if (c.sound_age == c.wave_age)
             fs::last_write_time(sound, fs::last_write_time(wave));  // to the last tick
+        const fs::file_time_type before = fs::last_write_time(sound);
 
         f.worker.ConvertSounds(zvstring("plane"), folders.paths);
 
-        EXPECT_EQ(zvtest::ReadFile(sound) != "placeholder", c.rewritten);
+        EXPECT_EQ(fs::last_write_time(sound) != before, c.rewritten);
+        EXPECT_EQ(zvtest::ReadFile(sound), whole);
         EXPECT_EQ(Narrow(f.controller.GetItem()), c.rewritten ? "horn" : "");
         EXPECT_DOUBLE_EQ(f.controller.GetProgress(), 1.0);
     }

@@ -117,7 +117,9 @@ TEST(ConvertTextureCurrency, TargetAgainstSourceTimes)
     texture.Channel = zvstring("diffuse");
     texture.AppendSource("wing", "diffuse");
     const std::string target = folders.target + "wing.qtx";
-    zvtest::WriteFile(target, "written before");
+    f.worker.ConvertTexture(texture, folders.paths);
+    const std::string written = zvtest::ReadFile(target);
+    ASSERT_FALSE(written.empty());
     const convert_texture_paths red{folders.paths.SourceFolder, folders.paths.TargetFolder, zvstring("red/")};
 
     SetFileAge(folders.source + "wing.png", 100);
@@ -138,7 +140,23 @@ TEST(ConvertTextureCurrency, TargetAgainstSourceTimes)
     f.worker.ConvertTexture(texture, folders.paths);
     EXPECT_EQ(f.controller.GetProgress(), 1.0);
     EXPECT_EQ(capture.Count("wing is current\n"), 1) << capture.Text();
-    EXPECT_EQ(zvtest::ReadFile(target), "written before");
+    EXPECT_EQ(zvtest::ReadFile(target), written);
+
+    // A texture file newer than its images that is not whole (cut short, or not a texture file at
+    // all) is made again, and the log says why.
+    for (const std::string& broken : {written.substr(0, written.size() - 1), written.substr(0, 20),
+                                      std::string("not a texture file at all, but long enough")})
+    {
+        zvtest::WriteFile(target, broken);
+        SetFileAge(target, 1);
+        zvtest::log_capture again("currency_broken");
+        EXPECT_TRUE(f.worker.NeedsUpdate(texture, folders.paths)) << broken.size();
+        EXPECT_EQ(again.Count(target + " cannot be read: made again\n"), 1) << again.Text();
+    }
+    f.worker.ConvertTexture(texture, folders.paths);
+    EXPECT_TRUE(convert_aircraft::PropertyFileIntact(zvtest::FromUtf8(target)));
+    EXPECT_EQ(ReadQtx(target).width, 4);
+    EXPECT_FALSE(f.worker.NeedsUpdate(texture, folders.paths));
 }
 
 // An RGB base with "_alpha" and "_1": alpha and green come from them; a smaller "_0" is read at its
@@ -231,7 +249,7 @@ TEST(ConvertTextureImage, LargeImageIsHalvedLoggedAndCounted)
     zvtest::log_capture capture("large");
     f.worker.ConvertTexture(texture, folders.paths);
     EXPECT_EQ(capture.Count("image 'x'= 4096x4096 4\n"), 1) << capture.Text();
-    EXPECT_EQ(capture.Count("saving colormap 'x'= 1024x1024 3 "), 1) << capture.Text();
+    EXPECT_EQ(capture.Count("saving colormap 'x'= 1024x1024 3\n"), 1) << capture.Text();
     const written_texture written = ReadQtx(folders.target + "x.qtx");
     EXPECT_EQ(written.type, tt::type_rgba_s3tc_dxt5);
     EXPECT_EQ(written.width, 1024);

@@ -199,4 +199,31 @@ TEST(ConvertTextureList, UnusedImagesAreJudgedAsTheLookupFindsThem)
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"texture stray_mask.png not used", "texture tail.png not used"}));
 }
+
+// A picture named as a texture is used under its own name even when the name looks like another
+// texture's companion; the templates' background is used; a material without a texture (an empty
+// source name) misses nothing; an empty picture is no missing texture but an unreadable one.
+TEST(ConvertTextureList, ChecksTellUsedEmptyAndUnreadablePictures)
+{
+    worker_fixture f("checks_names");
+    const std::string source = FreshFolder("checks_names_source");
+    const auto grey = [](uint32, uint32, uint32) { return uint8(90); };
+    for (const char* image : {"rgba_alpha", "background", "tail_alpha"})
+        WritePng(source + image, 8, 8, 3, grey);
+    std::filesystem::rename(source + "background.png", source + "background.bmp");
+    zvtest::WriteFile(source + "empty.png", "");
+
+    f.worker.AddTexture(zvstring("rgba_alpha"), zvstring("diffuse"));
+    f.worker.AddTexture(zvstring("empty"), zvstring("diffuse"));
+    AppendTexture(f.worker.TextureJobs, "", "diffuse", true).AppendSource("", "diffuse");
+    const convert_texture_paths paths{zvstring(source.c_str()), zvstring(), zvstring()};
+    f.worker.CheckMissingTextures(paths);
+    EXPECT_EQ(ReportLines(f.controller), (std::vector<std::string>{"unreadable image: " + source + "empty.png"}));
+    EXPECT_EQ(Narrow(f.controller.GetErrorText()), "unreadable image " + source + "empty.png");
+
+    f.controller.ClearReport();
+    f.worker.CheckTextureFiles(paths.SourceFolder);
+    // The companion of a texture nobody uses is still reported.
+    EXPECT_EQ(ReportLines(f.controller), (std::vector<std::string>{"texture tail_alpha.png not used"}));
+}
 }  // namespace

@@ -214,8 +214,8 @@ TEST_F(PreviewScene, FailedLoadStopsAfterTheLoad)
     EXPECT_EQ(log.Count("create previews 7"), 0);
 }
 
-// A stop during the first item ends the previews after the next load.
-TEST_F(PreviewScene, StopEndsThePreviewsAfterTheCurrentLoad)
+// A stop during the first item ends the previews before the next one is loaded.
+TEST_F(PreviewScene, StopEndsThePreviewsAfterTheCurrentItem)
 {
     zvtest::WriteFile(source + "plane/plane.qgi", "qgi");
     WriteAircraft(user);
@@ -223,7 +223,7 @@ TEST_F(PreviewScene, StopEndsThePreviewsAfterTheCurrentLoad)
     const zvtest::log_capture log("preview_scene_stop");
     Worker().CreatePreviews();
     EXPECT_EQ(Join(calls), "[Red/|]");
-    EXPECT_EQ(log.Count("create previews 1"), 2);
+    EXPECT_EQ(log.Count("create previews 1"), 1);
     EXPECT_EQ(log.Count("create previews 3"), 1);
     EXPECT_EQ(log.Count("create previews 7"), 0);
     EXPECT_NE(Worker().PreviewScene, nullptr);  // kept for the worker's end

@@ -402,6 +402,54 @@ TEST_F(LogTest, EchoCopiesTheBytesToStandardOutput)
     EXPECT_EQ(Content(), Pre("echo") + "on 1\n" + Pre("echo") + "off\n");
 }
 
+// A piece without its line end is continued only by its own thread: another thread's entry ends
+// that line first, and the rest of the piece's line starts a line of its own.
+TEST_F(LogTest, OpenLineIsNeverContinuedByAnotherThread)
+{
+    zvlog::Print(false, "a", "saving colormap ");
+    std::thread([] { zvlog::Print(false, "b", "other job\n"); }).join();
+    zvlog::Print(false, "a", "done\n");
+    std::thread([] { zvlog::Print(false, "b", "(ERROR:  open)"); }).join();
+    zvlog::Print(false, "a", "next\n");
+    EXPECT_EQ(Content(), Pre("a") + "saving colormap \n" + Pre("b") + "other job\n" + Pre("a") + "done\n" + Pre("b") +
+                             "(ERROR:  open)\n" + Pre("a") + "next\n");
+
+    // Many threads building lines from pieces at once: every line holds one thread's pieces.
+    constexpr int kThreads = 8;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < 100; ++i)
+            {
+                zvlog::Print(false, "mt", "%d: ", t);
+                zvlog::Print(false, "mt", "%d: ", t);
+                zvlog::Print(false, "mt", "%d:\n", t);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    std::istringstream lines(zvtest::ReadFile(path));
+    std::string line;
+    int pieces = 0;
+    while (std::getline(lines, line))
+    {
+        const size_t column = line.find("-mt:");
+        if (column == std::string::npos)
+            continue;
+        std::istringstream tokens(line.substr(column + 4));
+        std::string token;
+        std::string owner;
+        while (tokens >> token)
+        {
+            if (owner.empty())
+                owner = token;
+            EXPECT_EQ(token, owner) << line;
+            ++pieces;
+        }
+    }
+    EXPECT_EQ(pieces, kThreads * 100 * 3);
+}
+
 TEST_F(LogTest, ConcurrentEntriesStayWholeAndInOrder)
 {
     constexpr int kThreads = 8;

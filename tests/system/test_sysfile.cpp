@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -313,6 +319,147 @@ TEST_F(SysFile, CopyFileFailures)
     // Onto itself: refused rather than truncating the source.
     EXPECT_FALSE(zvsysfile::CopyFile(ZP("source"), ZP("source")));
     EXPECT_EQ(zvtest::ReadFile(P("source")), "x");
+}
+
+// Names in the folder other than the ones a test made: temporary files left behind.
+std::vector<std::string> Leftovers(const std::string& folder, const std::vector<std::string>& known)
+{
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (std::find(known.begin(), known.end(), name) == known.end())
+            left.push_back(name);
+    }
+    return left;
+}
+
+TEST_F(SysFile, WritesReplaceTheOldFileOnlyWhenComplete)
+{
+    zvtest::WriteFile(P("data"), "old content");
+    zvtest::WriteFile(P("blocker"), "a file where a folder is expected");
+    fs::create_directory(P("folder"));
+    const zvslist<uint8> bytes = List("new content");
+    struct write_case
+    {
+        const char* what;
+        std::function<bool()> write;
+        std::string path;
+        bool succeeds;
+        std::string content_after;  // of path
+        bool reason;                // the system's reason is left for the caller
+    };
+    const write_case cases[] = {
+        {"whole-file write", [&] { return zvsysfile::WriteFile(ZP("data"), bytes); }, "data", true, "new content", false},
+        {"write under a file", [&] { return zvsysfile::WriteFile(ZP("blocker/data"), bytes); }, "blocker", false,
+         "a file where a folder is expected", true},
+        {"write over a folder", [&] { return zvsysfile::WriteFile(ZP("folder"), bytes); }, "data", false,
+         "new content", true},
+        {"writer abandoned", [&] {
+             zvfilewriter writer;
+             EXPECT_TRUE(writer.Begin(ZP("data")));
+             EXPECT_TRUE(writer.Write("half", 4));
+             EXPECT_EQ(zvtest::ReadFile(P("data")), "new content");  // untouched while it writes
+             writer.Abandon();
+             return false;
+         }, "data", false, "new content", false},
+        {"writer dropped", [&] {
+             zvfilewriter writer;
+             EXPECT_TRUE(writer.Begin(ZP("data")));
+             EXPECT_TRUE(writer.Write("half", 4));
+             return false;
+         }, "data", false, "new content", false},
+        {"writer committed", [&] {
+             zvfilewriter writer;
+             return writer.Begin(ZP("data")) && writer.Write("one ", 4) && writer.Write("two", 3) && writer.Commit();
+         }, "data", true, "one two", false},
+        {"copy over a folder", [&] { return zvsysfile::CopyFile(ZP("data"), ZP("folder")); }, "data", false,
+         "one two", true},
+        {"copy under a file", [&] { return zvsysfile::CopyFile(ZP("data"), ZP("blocker/copy")); }, "blocker", false,
+         "a file where a folder is expected", true},
+    };
+    for (const write_case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        zvsysfile::ClearFailure();
+        EXPECT_EQ(c.write(), c.succeeds);
+        EXPECT_EQ(zvtest::ReadFile(P(c.path)), c.content_after);
+        // A failure names the system's reason; no temporary file stays behind either way.
+        EXPECT_EQ(!zvsysfile::LastFailure().IsEmpty(), c.reason) << zvtest::Narrow(zvsysfile::LastFailure());
+        EXPECT_EQ(Leftovers(dir, {"data", "blocker", "folder"}), std::vector<std::string>());
+    }
+    zvsysfile::ClearFailure();
+    EXPECT_FALSE(zvsysfile::WriteFile(ZP("blocker/data"), bytes));
+    EXPECT_EQ(zvtest::Narrow(zvsysfile::LastFailure()), std::string(std::strerror(ENOTDIR)));
+    EXPECT_FALSE(zvsysfile::CreateFolder(ZP("blocker/sub")));
+    EXPECT_EQ(zvtest::Narrow(zvsysfile::LastFailure()), std::string(std::strerror(ENOTDIR)));
+}
+
+TEST_F(SysFile, TemporaryPathsLieBesideTheirFileAndDiffer)
+{
+    const zvstring first = zvsysfile::TemporaryPathFor(ZP("picture.tif"));
+    const zvstring second = zvsysfile::TemporaryPathFor(ZP("picture.tif"));
+    EXPECT_FALSE(first == second);
+    EXPECT_TRUE(zvsysfile::GetFolderOfPath(first) == zvsysfile::GetFolderOfPath(ZP("picture.tif")));
+    // No reader takes it for a picture.
+    EXPECT_NE(zvtest::Narrow(first).substr(zvtest::Narrow(first).size() - 4), ".tif");
+    zvtest::WriteFile(zvtest::Narrow(first), "complete");
+    EXPECT_TRUE(zvsysfile::ReplaceFile(first, ZP("picture.tif")));
+    EXPECT_EQ(zvtest::ReadFile(P("picture.tif")), "complete");
+    EXPECT_FALSE(fs::exists(zvtest::Narrow(first)));
+
+    EXPECT_EQ(zvtest::Narrow(zvsysfile::FullPath(zvstring("relative/name"))), fs::current_path().string() + "/relative/name");
+    EXPECT_EQ(zvtest::Narrow(zvsysfile::FullPath(ZP("a"))), P("a"));
+}
+
+// A child process writes a large file slowly through the platform's write and is killed in the
+// middle: the file keeps its old content, whole.
+TEST_F(SysFile, KilledWriterLeavesTheOldFile)
+{
+    const std::string old_content = "the old file, complete";
+    zvtest::WriteFile(P("large"), old_content);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        close(ready[0]);
+        std::vector<char> chunk(1 << 16, 'n');
+        zvfilewriter writer;
+        if (!writer.Begin(ZP("large")))
+            _exit(2);
+        // Writes on slowly until it is killed: a chunk every 20 ms after the first megabyte, for
+        // far longer than any parent takes to kill it, then commits (which the test would see).
+        for (int i = 0; i < 10000; ++i)
+        {
+            if (!writer.Write(chunk.data(), chunk.size()))
+                _exit(3);
+            if (i == 16 && write(ready[1], "w", 1) != 1)
+                _exit(4);
+            if (i >= 16)
+                usleep(20000);
+        }
+        _exit(writer.Commit() ? 0 : 5);
+    }
+    close(ready[1]);
+    // The child has written a good part of the new file when it says so.
+    pollfd wait_for{ready[0], POLLIN, 0};
+    ASSERT_EQ(poll(&wait_for, 1, 60000), 1) << "the writing child never started";
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own with " << WEXITSTATUS(status);
+    EXPECT_EQ(zvtest::ReadFile(P("large")), old_content);
+    // What it had written is in its temporary file, which the next write does not take for the file.
+    const std::vector<std::string> left = Leftovers(dir, {"large"});
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_GT(fs::file_size(dir + "/" + left[0]), uint64(16) << 16);
+    EXPECT_TRUE(zvsysfile::WriteFile(ZP("large"), List("next")));
+    EXPECT_EQ(zvtest::ReadFile(P("large")), "next");
 }
 
 TEST_F(SysFile, CreateFolderOneLevel)

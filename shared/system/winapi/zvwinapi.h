@@ -121,8 +121,19 @@ int _fseeki64(FILE* stream, std::int64_t offset, int origin);
 std::int64_t _ftelli64(FILE* stream);
 
 // Files and folders. Paths take '/' and '\' as separators; a path that does not exist as
-// written is looked up component by component without regard to case.
+// written is looked up component by component without regard to case. A failed call leaves the
+// system's reason in errno.
+// The copy is made under a temporary name beside the target and put in its place only when it is
+// complete, so a failed or interrupted copy leaves the old target as it was.
 BOOL CopyFileW(LPCWSTR existing_name, LPCWSTR new_name, BOOL fail_if_exists);
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
+// Renames in one step (the target replaced with MOVEFILE_REPLACE_EXISTING); both in one file system.
+BOOL MoveFileExW(LPCWSTR existing_name, LPCWSTR new_name, DWORD flags);
+BOOL DeleteFileW(LPCWSTR path);
+DWORD GetCurrentProcessId();
+// The absolute form of the path (the current folder before a relative one); the length written
+// without the terminating zero, or the units needed when the buffer is too small; 0 on failure.
+DWORD GetFullPathNameW(LPCWSTR path, DWORD buffer_units, LPWSTR buffer, LPWSTR* file_part);
 BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES attributes);
 DWORD GetFileAttributesW(LPCWSTR path);
 BOOL SetCurrentDirectoryW(LPCWSTR path);

@@ -4,6 +4,9 @@
 #include "shared/system/winapi/zvwinapi.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -398,34 +401,64 @@ int _fseeki64(FILE* stream, std::int64_t offset, int origin) { return fseeko(str
 
 std::int64_t _ftelli64(FILE* stream) { return std::int64_t(ftello(stream)); }
 
+namespace
+{
+// A name beside the target that no other writer of this process or another one picks.
+std::string TemporaryBeside(const std::string& target)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    return folder + "." + name + ".part-" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1));
+}
+}  // namespace
+
 BOOL CopyFileW(LPCWSTR existing_name, LPCWSTR new_name, BOOL fail_if_exists)
 {
     const std::string source = Resolve(OsPath(existing_name));
     const std::string target = Resolve(OsPath(new_name));
     if (source.empty() || target.empty())
+    {
+        errno = ENOENT;
         return FALSE;
+    }
     struct stat source_stat;
-    if (stat(source.c_str(), &source_stat) != 0 || !S_ISREG(source_stat.st_mode))
+    if (stat(source.c_str(), &source_stat) != 0)
         return FALSE;
+    if (!S_ISREG(source_stat.st_mode))
+    {
+        errno = EISDIR;
+        return FALSE;
+    }
     struct stat target_stat;
     if (stat(target.c_str(), &target_stat) == 0)
     {
         if (fail_if_exists)
+        {
+            errno = EEXIST;
             return FALSE;
-        // Copying a file onto itself would truncate it before reading.
+        }
+        // Copying a file onto itself needs nothing done.
         if (target_stat.st_dev == source_stat.st_dev && target_stat.st_ino == source_stat.st_ino)
+        {
+            errno = EINVAL;
             return FALSE;
+        }
     }
     const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return FALSE;
-    const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, source_stat.st_mode & 0777);
+    const std::string temporary = TemporaryBeside(target);
+    const int out = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, source_stat.st_mode & 0777);
     if (out < 0)
     {
+        const int reason = errno;
         close(in);
+        errno = reason;
         return FALSE;
     }
-    bool ok = true;
+    int reason = 0;
     std::vector<char> buffer(1 << 16);
     for (;;)
     {
@@ -433,25 +466,90 @@ BOOL CopyFileW(LPCWSTR existing_name, LPCWSTR new_name, BOOL fail_if_exists)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            ok = false;
+            reason = errno;
         if (got <= 0)
             break;
         if (!WriteAll(out, buffer.data(), std::size_t(got)))
         {
-            ok = false;
+            reason = errno != 0 ? errno : EIO;
             break;
         }
     }
     // Windows keeps the source's last-write time on the copy; the converter compares them.
     const timespec times[2] = {source_stat.st_atim, source_stat.st_mtim};
-    if (ok && futimens(out, times) != 0)
-        ok = false;
+    if (reason == 0 && futimens(out, times) != 0)
+        reason = errno;
     close(in);
-    if (close(out) != 0)
-        ok = false;
-    if (!ok)
-        unlink(target.c_str());
-    return ok ? TRUE : FALSE;
+    if (close(out) != 0 && reason == 0)
+        reason = errno;
+    if (reason == 0 && rename(temporary.c_str(), target.c_str()) != 0)
+        reason = errno;
+    if (reason != 0)
+    {
+        unlink(temporary.c_str());
+        errno = reason;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL MoveFileExW(LPCWSTR existing_name, LPCWSTR new_name, DWORD flags)
+{
+    const std::string source = Resolve(OsPath(existing_name));
+    const std::string target = Resolve(OsPath(new_name));
+    if (source.empty() || target.empty())
+    {
+        errno = ENOENT;
+        return FALSE;
+    }
+    struct stat target_stat;
+    if (!(flags & MOVEFILE_REPLACE_EXISTING) && lstat(target.c_str(), &target_stat) == 0)
+    {
+        errno = EEXIST;
+        return FALSE;
+    }
+    return rename(source.c_str(), target.c_str()) == 0 ? TRUE : FALSE;
+}
+
+BOOL DeleteFileW(LPCWSTR path)
+{
+    const std::string os_path = Resolve(OsPath(path));
+    if (os_path.empty())
+    {
+        errno = ENOENT;
+        return FALSE;
+    }
+    return unlink(os_path.c_str()) == 0 ? TRUE : FALSE;
+}
+
+DWORD GetCurrentProcessId() { return DWORD(getpid()); }
+
+DWORD GetFullPathNameW(LPCWSTR path, DWORD buffer_units, LPWSTR buffer, LPWSTR* file_part)
+{
+    if (file_part)
+        *file_part = nullptr;
+    std::string full = OsPath(path);
+    if (full.empty())
+    {
+        errno = ENOENT;
+        return 0;
+    }
+    if (full.front() != '/')
+    {
+        std::vector<char> current(4096);
+        if (!getcwd(current.data(), current.size()))
+            return 0;
+        std::string folder(current.data());
+        if (folder.empty() || folder.back() != '/')
+            folder += '/';
+        full = folder + (full.compare(0, 2, "./") == 0 ? full.substr(2) : full);
+    }
+    const std::u16string wide = zvwinapi::Utf8ToUtf16(full.data(), full.size());
+    if (!buffer || buffer_units <= wide.size())
+        return DWORD(wide.size() + 1);
+    std::copy(wide.begin(), wide.end(), buffer);
+    buffer[wide.size()] = 0;
+    return DWORD(wide.size());
 }
 
 BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES)

@@ -3,7 +3,10 @@
 
 #include "shared/system/winapi/zvwinapi.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -60,6 +63,14 @@ bool ResizeZeroed(zvslist<uint8>& data, uint64 n)
     return true;
 }
 
+// The reason of the calling thread's last failure, as the system words it.
+thread_local std::string t_last_failure;
+
+void RememberFailure(int error)
+{
+    t_last_failure = std::strerror(error != 0 ? error : EIO);
+}
+
 void SortNames(zvslist<zvstring>& names)
 {
     if (names.count > 1)
@@ -92,6 +103,9 @@ bool zvfilehandle::Open(const zvstring& path, int32 mode)
         return false;
     const wide_path wide(path);
     stream = _wfopen(wide.units, kModes[mode]);
+    // Writers name the reason of a file they could not create.
+    if (!stream && mode != 0)
+        RememberFailure(errno);
     return stream != nullptr;
 }
 
@@ -109,6 +123,85 @@ void zvfilehandle::Close()
     if (stream)
         std::fclose(stream);
     stream = nullptr;
+}
+
+zvfilewriter::~zvfilewriter() { Abandon(); }
+
+bool zvfilewriter::Begin(const zvstring& path)
+{
+    Abandon();
+    failed = false;
+    target = path;
+    if (path.Length() == 0)
+    {
+        RememberFailure(ENOENT);
+        failed = true;
+        return false;
+    }
+    temporary = zvsysfile::TemporaryPathFor(path);
+    const wide_path wide(temporary);
+    stream = _wfopen(wide.units, u"wb");
+    if (!stream)
+    {
+        RememberFailure(errno);
+        failed = true;
+        temporary = zvstring();
+        return false;
+    }
+    return true;
+}
+
+bool zvfilewriter::Write(const void* bytes, uint64 count)
+{
+    if (!stream || failed)
+        return false;
+    if (count > 0 && std::fwrite(bytes, 1, count, stream) != count)
+    {
+        RememberFailure(errno);
+        failed = true;
+    }
+    return !failed;
+}
+
+bool zvfilewriter::Commit()
+{
+    if (!stream || failed)
+    {
+        Abandon();
+        return false;
+    }
+    // Bytes still buffered count as written only when the flush and the close take them.
+    const bool flushed = std::fflush(stream) == 0;
+    const int flush_error = errno;
+    const bool closed = std::fclose(stream) == 0;
+    const int close_error = errno;
+    stream = nullptr;
+    if (!flushed || !closed)
+    {
+        RememberFailure(!flushed ? flush_error : close_error);
+        Abandon();
+        return false;
+    }
+    if (!zvsysfile::ReplaceFile(temporary, target))
+    {
+        Abandon();
+        return false;
+    }
+    temporary = zvstring();
+    return true;
+}
+
+void zvfilewriter::Abandon()
+{
+    if (stream)
+        std::fclose(stream);
+    stream = nullptr;
+    if (!temporary.IsEmpty())
+    {
+        const wide_path wide(temporary);
+        DeleteFileW(wide.units);
+    }
+    temporary = zvstring();
 }
 
 namespace
@@ -190,15 +283,8 @@ bool zvsysfile::WriteFile(const zvstring& path, const zvslist<uint8>& data)
 {
     if (path.Length() == 0)
         return false;
-    const wide_path wide(path);
-    FILE* file = _wfopen(wide.units, u"wb");
-    if (!file)
-        return false;
-    const uint64 count = uint64(data.count);
-    const uint64 written = count > 0 ? std::fwrite(data.items, 1, count, file) : 0;
-    // Bytes still buffered at the close count as written only when the close flushes them.
-    const bool closed = std::fclose(file) == 0;
-    return written == count && closed;
+    zvfilewriter writer;
+    return writer.Begin(path) && writer.Write(data.items, uint64(data.count)) && writer.Commit();
 }
 
 bool zvsysfile::WriteTextFile(const zvstring& path, const zvstring& text)
@@ -264,7 +350,10 @@ bool zvsysfile::CopyFile(const zvstring& source, const zvstring& target)
 {
     const wide_path from(source);
     const wide_path to(target);
-    return CopyFileW(from.units, to.units, FALSE) != FALSE;
+    if (CopyFileW(from.units, to.units, FALSE) != FALSE)
+        return true;
+    RememberFailure(errno);
+    return false;
 }
 
 bool zvsysfile::CreateFolder(const zvstring& path)
@@ -275,7 +364,54 @@ bool zvsysfile::CreateFolder(const zvstring& path)
     if (GetFileAttributesW(trimmed.units) != INVALID_FILE_ATTRIBUTES)
         return true;
     const wide_path unchanged(path);
-    return CreateDirectoryW(unchanged.units, nullptr) != FALSE;
+    if (CreateDirectoryW(unchanged.units, nullptr) != FALSE)
+        return true;
+    RememberFailure(errno);
+    return false;
+}
+
+zvstring zvsysfile::TemporaryPathFor(const zvstring& path)
+{
+    static std::atomic<uint32> counter{0};
+    const int64 separator = LastSeparatorAfterFirst(path);
+    const zvstring folder = separator >= 0 ? path.Left(separator + 1) : zvstring();
+    const zvstring name = separator >= 0 ? path.MidFrom(separator + 1) : path;
+    // Hidden, and with an ending no reader takes for a picture or texture.
+    const std::string tail = ".part-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
+    return folder + zvstring(".") + name + zvstring(tail.c_str());
+}
+
+bool zvsysfile::ReplaceFile(const zvstring& complete, const zvstring& target)
+{
+    const wide_path from(complete);
+    const wide_path to(target);
+    if (MoveFileExW(from.units, to.units, MOVEFILE_REPLACE_EXISTING) != FALSE)
+        return true;
+    RememberFailure(errno);
+    return false;
+}
+
+bool zvsysfile::DeleteFile(const zvstring& path)
+{
+    const wide_path wide(path);
+    if (DeleteFileW(wide.units) != FALSE)
+        return true;
+    RememberFailure(errno);
+    return false;
+}
+
+zvstring zvsysfile::LastFailure() { return zvstring(t_last_failure.c_str()); }
+
+void zvsysfile::ClearFailure() { t_last_failure.clear(); }
+
+zvstring zvsysfile::FullPath(const zvstring& path)
+{
+    const wide_path wide(path);
+    WCHAR full[kWidePathUnits];
+    const DWORD length = GetFullPathNameW(wide.units, DWORD(kWidePathUnits), full, nullptr);
+    if (length == 0 || length >= DWORD(kWidePathUnits))
+        return path;
+    return zvstring(full);
 }
 
 bool zvsysfile::FolderExists(const zvstring& path)

@@ -1,0 +1,264 @@
+// Runs over the generated trainer as users meet them: a target that cannot be written, a texture
+// replaced by an empty file, a folder whose name holds an apostrophe, and the report's checks.
+// The previews are made beforehand, so the runs render none.
+#include "converter/application.h"
+#include "converter/convert_aircraft.h"
+#include "converter/convert_aircraft_controller.h"
+#include "converter/convert_settings.h"
+#include "samples/sample_aircraft.h"
+#include "samples/sample_support.h"
+
+#include "convert_test_support.h"
+#include "zvtest_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+// Named, not anonymous: the suite's files share a translation unit.
+namespace sample_run_tests
+{
+namespace fs = std::filesystem;
+using zvtest::Narrow;
+
+// The trainer written by the sample generator below a folder of the test's own, with its
+// configuration, a model.zvc at a small texture size and preview pictures of its own.
+struct trainer_sample
+{
+    // sub: a folder below the test's own that holds everything (ending in '/'), or nothing.
+    explicit trainer_sample(const std::string& name, const std::string& sub = "")
+    {
+        root = convert_test::FreshFolder(name) + sub;
+        fs::create_directories(root);
+        EXPECT_EQ(sample_aircraft::Write(sample_aircraft::Trainer(), ZV_SAMPLE_TEXT_DIR, root), 0);
+        source = root + "trainer/";
+        program = root + "program/";
+        fs::create_directories(program);
+        fs::copy_file(root + "config.zvc", program + "config.zvc");
+        convert_model_settings model;
+        model.MaxTextureSize = 64;
+        for (const char* target : {"Desktop", "Mobile"})
+        {
+            convert_target_settings& entry = model.Targets.AppendNew();
+            entry.Target = zvstring(target);
+            entry.Repaints.Append(zvstring("Red"));
+        }
+        EXPECT_TRUE(sample_support::SaveSettings(source + "model.zvc", model));
+        for (const char* item : {"", "Red/"})
+            convert_test::WritePng(source + item + "preview_trainer", 64, 64, 3, [item](uint32 x, uint32 y, uint32 c) {
+                return uint8(item[0] != 0 && c == 0 ? 220 : (x * 3 + y + c * 40) & 255);
+            });
+    }
+    std::string Target(const std::string& which) const { return root + which + "/aircraft/trainer/"; }
+
+    std::string root, source, program;
+};
+
+struct run_result
+{
+    std::string error;
+    std::string task;
+    std::string report;
+};
+
+// One run for the target ('d'esktop, 'm'obile or 'a'ndroid) as the window starts it, the test
+// thread serving the preview requests as the converter's screen does.
+run_result Convert(const trainer_sample& sample, char target, const std::string& model_folder = "")
+{
+    convert_aircraft_controller controller(zvtest::FromUtf8(model_folder.empty() ? sample.root + "trainer" : model_folder),
+                                           zvtest::FromUtf8(sample.program),
+                                           [](convert_aircraft& worker) { worker.Run(); });
+    convert_aircraft& worker = *controller.GetWorker();
+    worker.ColourMapSize = 256;
+    EXPECT_TRUE(target == 'd' ? worker.SelectDesktop() : target == 'm' ? worker.SelectMobile() : worker.SelectAndroid());
+    controller.Start();
+    // Guards against a hang only.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (controller.IsRunning())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            ADD_FAILURE() << "no end: task " << Narrow(controller.GetTask()) << ", item " << Narrow(controller.GetItem());
+            controller.RequestStop();
+        }
+        if (controller.TakePreviewRequest())
+        {
+            worker.CreatePreviews();
+            controller.EndPreviews();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return {Narrow(controller.GetErrorText()), Narrow(controller.GetTask()),
+            zvtest::ReadFile(sample.source + "report.txt")};
+}
+
+// Every .qtx below the folder by relative path, with its bytes.
+std::map<std::string, std::string> Textures(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    if (!fs::exists(folder))
+        return files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() == ".qtx")
+            files[fs::relative(entry.path(), folder).generic_string()] = zvtest::ReadFile(entry.path().string());
+    return files;
+}
+
+int Count(const std::string& text, const std::string& needle)
+{
+    int n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+// Leftover temporary files of interrupted or failed writes below the folder.
+std::vector<std::string> PartFiles(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().filename().string().find(".part-") != std::string::npos)
+            found.push_back(entry.path().string());
+    return found;
+}
+
+// A target that cannot be written fails the run with an error line and a report line naming the
+// file and the system's reason; the window never says "done".
+TEST(ConvertSampleRuns, UnwritableTargetFailsTheRun)
+{
+    struct unwritable_case
+    {
+        const char* name;
+        char target;
+        // Makes the target unwritable; returns the path the failure must name.
+        std::function<std::string(const trainer_sample&)> block;
+        const char* reason;
+        bool needs_permissions;  // root writes anywhere: such a case says nothing there
+    };
+    const unwritable_case cases[] = {
+        {"desktop root is a file", 'd',
+         [](const trainer_sample& s) {
+             fs::remove_all(s.root + "user/aircraft");
+             zvtest::WriteFile(s.root + "user/aircraft", "a file where the aircraft folders belong");
+             return s.root + "user/aircraft/trainer/";
+         },
+         "Not a directory", false},
+        {"android texture path is a folder", 'a',
+         [](const trainer_sample& s) {
+             fs::create_directories(s.Target("android") + "glass.qtx/inside");
+             return s.Target("android") + "glass.qtx";
+         },
+         "Is a directory", false},
+        {"mobile folder read-only", 'm',
+         [](const trainer_sample& s) {
+             fs::create_directories(s.Target("mobile"));
+             fs::permissions(s.Target("mobile"), fs::perms::owner_read | fs::perms::owner_exec);
+             return s.Target("mobile");
+         },
+         "Permission denied", true},
+    };
+    for (const unwritable_case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.needs_permissions && geteuid() == 0)
+            continue;
+        const trainer_sample sample(std::string("sample_unwritable_") + char('a' + (&c - cases)));
+        const std::string blocked = c.block(sample);
+        zvtest::log_capture log(std::string("sample_unwritable_") + char('a' + (&c - cases)));
+        const run_result run = Convert(sample, c.target);
+        EXPECT_NE(run.task, "done");
+        EXPECT_EQ(run.error.rfind("cannot ", 0), 0u) << run.error;
+        EXPECT_NE(run.error.find(blocked), std::string::npos) << run.error;
+        EXPECT_NE(run.error.find(c.reason), std::string::npos) << run.error;
+        EXPECT_EQ(Count(run.report, run.error + "\r\n"), 1) << run.report;
+        EXPECT_EQ(log.Count("ERROR:  (" + run.error + ")\n"), 1) << log.Text();
+        EXPECT_EQ(log.Count("all done"), 0);
+        fs::permissions(sample.root, fs::perms::all, fs::perm_options::add);
+        if (fs::exists(sample.Target("mobile")))
+            fs::permissions(sample.Target("mobile"), fs::perms::all, fs::perm_options::add);
+        EXPECT_EQ(PartFiles(sample.root), std::vector<std::string>());
+    }
+}
+
+// A texture replaced by an empty file: every target fails alike with one line naming the file
+// unreadable, and every target keeps its textures byte for byte.
+TEST(ConvertSampleRuns, EmptyTextureFailsEveryTargetAndKeepsTheirTextures)
+{
+    const trainer_sample sample("sample_empty_texture");
+    // The desktop's plain images, the mobile BC and android's ETC2 colour maps.
+    const char targets[] = {'d', 'm', 'a'};
+    const char* const folders[] = {"user", "mobile", "android"};
+    for (const char target : targets)
+    {
+        const run_result first = Convert(sample, target);
+        ASSERT_EQ(first.error, "") << target;
+        ASSERT_EQ(first.task, "done") << target;
+    }
+    std::map<std::string, std::map<std::string, std::string>> before;
+    for (const char* folder : folders)
+    {
+        before[folder] = Textures(sample.Target(folder));
+        ASSERT_GT(before[folder].count("body.qtx"), 0u) << folder;
+    }
+
+    const std::string empty = sample.source + "body.png";
+    zvtest::WriteFile(empty, "");
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(folders[i]);
+        zvtest::log_capture log(std::string("sample_empty_texture_") + folders[i]);
+        const run_result run = Convert(sample, targets[i]);
+        EXPECT_EQ(run.error, "unreadable image " + empty);
+        EXPECT_NE(run.task, "done");
+        EXPECT_EQ(log.Count("is unreadable"), 1) << log.Text();
+        EXPECT_EQ(log.Count("ERROR:  (image '" + empty + "' is unreadable"), 1) << log.Text();
+        EXPECT_EQ(Count(run.report, "unreadable image: " + empty + "\r\n"), 1) << run.report;
+        EXPECT_EQ(Count(run.report, "missing texture: body\r\n"), 0) << run.report;
+        for (const char* folder : folders)
+            EXPECT_TRUE(Textures(sample.Target(folder)) == before[folder]) << folder << " changed";
+    }
+}
+
+// The aircraft's folder may hold an apostrophe and a blank: the command line names it whole and
+// the conversion goes through; a folder without model.zvc is named in full.
+TEST(ConvertSampleRuns, FolderWithApostropheAndBlankConverts)
+{
+    const trainer_sample sample("sample_quotes", "Pilot's Hangar/");
+    const std::string parent = sample.root.substr(0, sample.root.size() - 1);
+    const std::string line = "dir='" + sample.program + "' model='" + sample.root + "trainer'";
+    const std::string folder = Narrow(application::ModelFolderOf(zvtest::FromUtf8(line)));
+    ASSERT_EQ(folder, sample.root + "trainer");
+    const run_result run = Convert(sample, 'a', folder);
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(run.task, "done");
+    EXPECT_GT(Textures(sample.Target("android")).count("body.qtx"), 0u);
+
+    // The folder itself holds no model.zvc: the list it would read is named with its whole path.
+    const run_result missing = Convert(sample, 'a', parent);
+    EXPECT_EQ(missing.error, "missing file " + sample.root + "convert.zvc");
+}
+
+// The report of a mobile run: images used only as another image's companion or as the templates'
+// background are used, and a material without a texture misses none.
+TEST(ConvertSampleRuns, ReportHasNoFalseRemarks)
+{
+    const trainer_sample sample("sample_report");
+    for (const char target : {'m', 'd'})
+    {
+        SCOPED_TRACE(target);
+        const run_result run = Convert(sample, target);
+        ASSERT_EQ(run.error, "");
+        EXPECT_EQ(run.report.find("background.bmp not used"), std::string::npos) << run.report;
+        EXPECT_EQ(run.report.find("glass_alpha.bmp not used"), std::string::npos) << run.report;
+        EXPECT_EQ(run.report.find("missing texture: \r\n"), std::string::npos) << run.report;
+        EXPECT_EQ(PartFiles(sample.root), std::vector<std::string>());
+    }
+}
+}  // namespace sample_run_tests
