@@ -328,7 +328,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"pressure_setting", 1}, {"turbofan", 2}, {"altitude_alerter", 1}, {"auto_spoiler", 1},
          {"maximum", 2}, {"auto_brake", 1}, {"yaw_damper", 1}, {"flight_augmentation_computer", 1},
          {"fly_by_wire_a320", 1}, {"sum", 3}, {"linear", 6}, {"delay_clamped", 1}, {"countdown", 1},
-         {"event_timeout", 1}, {"pi_controller", 1}, {"autopilot_advanced", 1}, {"control_box", 80},
+         {"event_timeout", 1}, {"pi_controller", 1}, {"autopilot_advanced", 1}, {"control_box", 81},
          {"control_cylinder", 4}, {"mode_annunciator_a320", 1}, {"pitot_tube", 1}, {"altimeter", 1},
          {"airspeed_indicator", 1}, {"heading_indicator", 1},
          // the flight management: the unit with its 25 pages, its keys and published rows, the
