@@ -1,6 +1,6 @@
 // The airliner's flight envelope in the harness, each figure printed beside the one its own numbers
-// give (60000 kg, 131.3 m² of wing over a span of 34 m, the section's lift slope, its zero-lift
-// drag): the clean polar and the landing configuration's maximum lift with the airframe held at one
+// give (60000 kg, 131.3 m² of wing over a span of 34 m, the section's lift slope, a smallest drag
+// coefficient of 0.021): the clean polar and the landing configuration's maximum lift with the airframe held at one
 // state while everything else steps, and the approach flown free at 1.23 times the stall speed under
 // the autopilot and autothrust, the flaps and slats set by the flap lever.
 #include "flight_envelope.h"
@@ -25,7 +25,8 @@ constexpr float64 kMass = 60000.0;
 constexpr float64 kWingArea = 131.3;
 constexpr float64 kSpan = 34.0;
 constexpr float64 kAspectRatio = kSpan * kSpan / kWingArea;
-constexpr float64 kZeroLiftDrag = 0.02;
+// The smallest drag coefficient of its clean polar.
+constexpr float64 kZeroLiftDrag = 0.021;
 constexpr float64 kKnot = 0.5144444444444445;
 constexpr float64 kSeaLevelDensity = 1.225;
 constexpr float64 kHeldStep = 0.002;
@@ -67,7 +68,9 @@ void LandingConfiguration(simtest::simulation& sim)
         sim.send_control("flap_lever", "OnPush");
         sim.step(2);
     }
+    // The flaps follow once the slats are out.
     sim.set_state("slat_drive", 0, sim.value("flap_selector.OutputSlatTarget"));
+    sim.step(2);
     sim.set_state("flap_drive", 0, sim.value("flap_selector.OutputFlapTarget"));
     sim.step(2);
 }
@@ -189,7 +192,8 @@ TEST(AirlinerEnvelope, LandingConfigurationStallAndApproach)
     LandingConfiguration(*sim);
     simtest::engage_airliner_autopilot(*sim, [&](float64 seconds) { sim->run(seconds); }, 0.5, 8.0);
     rigidbody& body = *Airframe(*sim);
-    sim->run(30.0);
+    // The autopilot takes a minute to settle the pitch of the new configuration.
+    sim->run(60.0);
     const float64 height = Height(body);
     float64 slowest = 1e9, fastest = 0, lowest = 1e9, highest = -1e9;
     const float64 begin = sim->time();
@@ -203,9 +207,8 @@ TEST(AirlinerEnvelope, LandingConfigurationStallAndApproach)
         highest = std::max(highest, Height(body) - height);
     }
     std::printf("[ envelope ] airliner approach at %.1f kt indicated (1.23 x %.1f kt): %.1f to %.1f kt, height %+.1f "
-                "to %+.1f m, pitch %.1f deg, thrust levers %.2f\n",
-                1.23 * stall / kKnot, stall / kKnot, slowest / kKnot, fastest / kKnot, lowest, highest, Pitch(body),
-                sim->value("autopilot.OutputThrottle"));
+                "to %+.1f m, pitch %.1f deg\n",
+                1.23 * stall / kKnot, stall / kKnot, slowest / kKnot, fastest / kKnot, lowest, highest, Pitch(body));
     EXPECT_GT(slowest, 1.15 * stall) << "well clear of the stall";
     EXPECT_LT(fastest, 1.32 * stall);
     EXPECT_LT(highest - lowest, 30.0);

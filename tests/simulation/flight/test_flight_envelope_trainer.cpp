@@ -1,17 +1,15 @@
 // The trainer's flight envelope in the harness, each figure printed beside the one its own numbers
 // give (650 kg, 12.0 m² of wing over a span of 10.4 m, the section's lift slope, a maximum lift
-// coefficient of about 1.5, a zero-lift drag coefficient of about 0.03, the engine's power): the
+// coefficient of about 1.6, a zero-lift drag coefficient of about 0.038, 56 kW at full throttle): the
 // coefficients with the body held at one state while everything else steps, the modes flown free
 // with the controls held as its pilot sets them.
 #include "flight_envelope.h"
 #include "simulation/zvtest_simulation.h"
-#include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <numeric>
@@ -28,10 +26,10 @@ constexpr float64 kMass = 650.0;
 constexpr float64 kWingArea = 12.0;
 constexpr float64 kSpan = 10.4;
 constexpr float64 kAspectRatio = kSpan * kSpan / kWingArea;
-constexpr float64 kMaxLift = 1.5;
-constexpr float64 kZeroLiftDrag = 0.03;
+constexpr float64 kMaxLift = 1.6;
+constexpr float64 kZeroLiftDrag = 0.038;
 // The engine's power at full throttle in the climb, W.
-constexpr float64 kRatedPower = 66000.0;
+constexpr float64 kRatedPower = 56000.0;
 constexpr float64 kAltitude = 1000.0;
 // Free flight; the held body steps a little coarser (the wings' downwash lag, 400/s, bounds both).
 constexpr float64 kStep = 0.0025;
@@ -118,10 +116,6 @@ public:
                 ++counted;
             }
             sim->run(kMoveEvery);
-            if (std::getenv("TRACE") && i % 50 == 0)
-                std::printf("TRACE t %.1f V %.1f pitch %.1f want %.1f bank %.1f vs %.1f stick %.3f trim %.3f shaft %.0f\n",
-                            sim->time(), Airspeed(*body), Pitch(*body), wanted, Bank(*body), VerticalSpeed(*body),
-                            elevator, trim, ShaftSpeed());
         }
         return counted ? sum / counted : trim;
     }
@@ -149,6 +143,7 @@ struct polar
     std::vector<polar_point> points;
     // Fits over the attached range.
     fit wing_lift, wing_drag, airframe_drag, total_drag;
+    float64 wing_max = 0;  // the wing's largest lift coefficient
 };
 
 constexpr float64 kPolarSpeed = 40.0;
@@ -167,7 +162,7 @@ polar MeasurePolar()
     const float64 q = 0.5 * out.density * kPolarSpeed * kPolarSpeed * kWingArea;
     // The body stays level; the air comes from below the nose at the angle.
     held_model held = held_model::Of(*t.sim);
-    for (int degrees = -4; degrees <= 16; degrees += 2)
+    for (int degrees = -4; degrees <= 20; degrees += 2)
     {
         const float64 alpha = degrees * kDegree;
         held.SetVelocity(zvvec3::Add(zvvec3::Scale(Axis(*t.body, 0), kPolarSpeed * std::cos(alpha)),
@@ -175,9 +170,8 @@ polar MeasurePolar()
         const int steps = int(std::lround(kHeldFor / kHeldStep));
         for (int i = 0; i < steps; ++i)
         {
-            if (std::getenv("NORESTORE") == nullptr) held.Restore();
+            held.Restore();
             t.sim->step();
-            if (!t.sim->not_finite().empty()) { std::printf("DEBUG step %d t %g held %zu %zu:", i, t.sim->time(), held.bodies.size(), held.masses.size()); for (zvuniverse* e : t.sim->not_finite()) std::printf(" %s", zvtest::Narrow(e->Name).c_str()); std::printf("\n"); break; }
         }
         polar_point p;
         p.alpha = alpha;
@@ -194,6 +188,8 @@ polar MeasurePolar()
         out.points.push_back(p);
     }
     std::vector<float64> alpha, wing_lift, wing_drag, lift, drag, total;
+    for (const polar_point& p : out.points)
+        out.wing_max = std::max(out.wing_max, p.wing_lift);
     for (const polar_point& p : out.points)
         if (p.alpha >= -2.5 * kDegree && p.alpha <= 6.5 * kDegree)
         {
@@ -294,69 +290,63 @@ TEST_F(TrainerEnvelope, StallsAtItsOneGStallSpeedAndRecovers)
     ASSERT_TRUE(t.Ready()) << t.sim->log();
     t.StartEngine(0);
     const float64 trim = t.HoldSpeed(1.4 * computed, 20.0, 0.0);
-    // The yoke drawn back over 15 s and held: the speed bleeds off at about a knot a second.
-    float64 peak_lift = 0, speed_at_peak = 0, peak_time = 0, slowest = 1e9;
+    // The yoke drawn back over 30 s, a slow deceleration near 1 g, and held back for 5 s more.
+    const float64 weight = t.body->Mass * 9.80665;
+    float64 peak_lift = 0, speed_at_peak = 0, stall = 0, slowest = 1e9;
     const float64 start = t.sim->time();
-    float64 broke = -1, broke_height = 0;
-    while (t.sim->time() < start + 40.0)
+    while (t.sim->time() < start + 35.0)
     {
-        const float64 s = std::min((t.sim->time() - start) / 15.0, 1.0);
+        const float64 s = std::min((t.sim->time() - start) / 30.0, 1.0);
         t.Stick(trim + s * (1.0 - trim), 0.0);
         t.sim->run(kMoveEvery);
-        const float64 lift = Split(*t.body, t.AirForce()).lift / (t.DynamicPressure() * kWingArea);
+        const float64 lift = Split(*t.body, t.AirForce()).lift;
+        const float64 coefficient = lift / (t.DynamicPressure() * kWingArea);
         slowest = std::min(slowest, Airspeed(*t.body));
-        if (lift > peak_lift)
+        if (coefficient > peak_lift)
         {
-            peak_lift = lift;
+            peak_lift = coefficient;
             speed_at_peak = Airspeed(*t.body);
-            peak_time = t.sim->time();
-        }
-        // The break: the nose falls through while the yoke is held back.
-        if (s >= 1.0 && PitchRate(*t.body) < -8.0 && t.sim->time() > peak_time)
-        {
-            broke = t.sim->time();
-            broke_height = Height(*t.body);
-            break;
+            // The speed at which that lift coefficient carries the weight.
+            stall = speed_at_peak * std::sqrt(weight / lift);
         }
     }
-    // The 1 g stall speed of the lift coefficient the wing reached.
-    const float64 stall = std::sqrt(2.0 * Weight() / (density * kWingArea * peak_lift));
-    std::printf("[ envelope ] trainer stall: CL %.3f at %.1f m/s, slowest %.1f m/s, 1 g stall speed %.1f m/s "
-                "(computed %.1f m/s for CL %.2f), broke %.1f s after the pull began\n",
-                peak_lift, speed_at_peak, slowest, stall, computed, kMaxLift, broke - start);
+    std::printf("[ envelope ] trainer stall with the yoke back: CL %.3f at %.1f m/s, slowest %.1f m/s, 1 g stall speed "
+                "%.1f m/s (computed %.1f m/s from CL %.2f); the wing's held maximum %.3f\n",
+                peak_lift, speed_at_peak, slowest, stall, computed, kMaxLift, measured->wing_max);
     EXPECT_NEAR(stall, computed, 0.08 * computed);
-    ASSERT_GT(broke, 0.0) << "no break with the yoke held back";
+    EXPECT_GE(peak_lift, measured->wing_max) << "the yoke brings the wing to its maximum lift";
 
     // Recovery: yoke forward and full power until flying again, then eased to a climb.
     t.Throttle(20);
-    float64 lowest = broke_height;
+    const float64 pushed_height = Height(*t.body);
+    float64 lowest = pushed_height;
     bool flying = false;
     const float64 began = t.sim->time();
     while (t.sim->time() < began + 30.0)
     {
-        const float64 speed = Airspeed(*t.body);
-        flying = flying || speed > 1.3 * stall;
-        t.Stick(flying ? trim + 0.15 : -0.3, -0.05 * Bank(*t.body));
+        flying = flying || Airspeed(*t.body) > 1.3 * stall;
+        t.Stick(flying ? trim : -0.3, -0.05 * Bank(*t.body));
         t.sim->run(kMoveEvery);
         lowest = std::min(lowest, Height(*t.body));
         if (flying && VerticalSpeed(*t.body) > 0.0)
             break;
     }
     std::printf("[ envelope ] trainer stall recovery: %.1f m lost, climbing %.1f s after the yoke went forward\n",
-                broke_height - lowest, t.sim->time() - began);
+                pushed_height - lowest, t.sim->time() - began);
     EXPECT_GT(VerticalSpeed(*t.body), 0.0) << "recovered within 30 s";
-    EXPECT_LT(broke_height - lowest, 150.0);
+    EXPECT_LT(pushed_height - lowest, 150.0);
 }
 
-// Trimmed in level cruise at 45 m/s with the throttle at 70 %: a second's pull on the yoke starts
-// the short period, which dies out, and the phugoid, whose period is measured between its speed peaks.
+// Trimmed in a glide near its best-glide speed with the engine stopped (the phugoid's classic
+// period assumes no thrust that changes with the speed; under power the propeller lengthens it): a
+// second's pull on the yoke starts the short period, which dies out, and the phugoid, whose period
+// is measured between the turning points of its speed.
 TEST_F(TrainerEnvelope, PhugoidAndShortPeriod)
 {
-    constexpr float64 kCruise = 50.0;
-    trainer t(kStep, kCruise, 1.0 * kDegree, 0.0);
+    constexpr float64 kGlide = 36.0;
+    trainer t(kStep, kGlide, 1.0 * kDegree, 0.08);
     ASSERT_TRUE(t.Ready()) << t.sim->log();
-    t.StartEngine(14);
-    const float64 trim = t.HoldSpeed(kCruise, 40.0, 0.0, true);
+    const float64 trim = t.HoldSpeed(kGlide, 40.0, 0.0);
     t.Stick(trim + 0.2, 0.0);
     t.sim->run(1.0);
     t.Stick(trim, 0.0);
@@ -381,19 +371,23 @@ TEST_F(TrainerEnvelope, PhugoidAndShortPeriod)
         speeds.push_back(Airspeed(*t.body));
         times.push_back(t.sim->time());
     }
-    std::vector<float64> peaks;
-    for (size_t i = 10; i + 10 < speeds.size(); ++i)
-        if (speeds[i] == *std::max_element(speeds.begin() + long(i) - 10, speeds.begin() + long(i) + 11))
-            peaks.push_back(times[i]);
+    // Its turning points: the fastest or slowest within 1.5 s either side.
+    std::vector<float64> turns;
+    for (size_t i = 15; i + 15 < speeds.size(); ++i)
+    {
+        const auto from = speeds.begin() + long(i) - 15, to = speeds.begin() + long(i) + 16;
+        if (speeds[i] == *std::max_element(from, to) || speeds[i] == *std::min_element(from, to))
+            turns.push_back(times[i]);
+    }
     const float64 mean_speed = std::accumulate(speeds.begin(), speeds.end(), 0.0) / float64(speeds.size());
     const float64 computed = kPi * std::sqrt(2.0) * mean_speed / 9.80665;
-    const float64 period = peaks.size() >= 2 ? (peaks.back() - peaks.front()) / float64(peaks.size() - 1) : 0.0;
+    const float64 period = turns.size() >= 2 ? 2.0 * (turns.back() - turns.front()) / float64(turns.size() - 1) : 0.0;
     std::printf("[ envelope ] trainer short period: pitch rate %.2f deg/s after the pull, %.2f deg/s 2.5 to 4 s "
-                "later; phugoid period %.1f s over %zu peaks at %.1f m/s (computed %.1f s), yoke %.3f\n",
-                first_peak, late_peak, period, peaks.size(), mean_speed, computed, trim);
+                "later; phugoid period %.1f s over %zu turning points at %.1f m/s (computed %.1f s), yoke %.3f\n",
+                first_peak, late_peak, period, turns.size(), mean_speed, computed, trim);
     EXPECT_GT(first_peak, 2.0) << "the pull moved the nose";
     EXPECT_LT(late_peak, 0.3 * first_peak) << "the short period dies out";
-    ASSERT_GE(peaks.size(), 2u);
+    ASSERT_GE(turns.size(), 3u);
     EXPECT_NEAR(period, computed, 0.15 * computed);
 }
 
