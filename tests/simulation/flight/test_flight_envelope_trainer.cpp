@@ -405,21 +405,24 @@ TEST_F(TrainerEnvelope, FullThrottlePowerAndClimb)
     float64 power = 0, thrust = 0, drag = 0, speed = 0;
     int samples = 0;
     const float64 height = Height(*t.body);
-    const float64 begin = t.sim->time();
-    while (t.sim->time() < begin + 10.0)
+    // Every step: the engine's torque ripples with the crank angle.
+    const int steps = int(std::lround(10.0 / kStep));
+    for (int i = 0; i < steps; ++i)
     {
-        t.sim->run(0.1);
+        t.sim->step();
+        power += t.ShaftPower();
+        if (i % 8 != 0)
+            continue;
         const zvvector3d along = Unit(t.body->velocity);
         const float64 q = t.DynamicPressure() * kWingArea;
         const float64 lift = Weight() * std::cos(std::asin(VerticalSpeed(*t.body) / Airspeed(*t.body))) / q;
         const fit& f = measured->airframe_drag;
-        power += t.ShaftPower();
         thrust += zvvec3::Dot(ForceNow(*t.sim, *t.body, {"propeller"}), along);
         drag += q * (f.c0 + f.c1 * lift + f.c2 * lift * lift);
         speed += Airspeed(*t.body);
         ++samples;
     }
-    power /= samples;
+    power /= steps;
     thrust /= samples;
     drag /= samples;
     speed /= samples;
