@@ -302,7 +302,8 @@ TEST(AirlinerFlightManagement, CruiseAlongTheFirstLegs)
     a.before_step = [&mcdu] { mcdu.Follow(); };
     a.Fly(0.1);
     a.Engage();
-    a.Fly(airliner_flight::kSettle);
+    // The engagement's climb-detent thrust leaves a zoom for the hold to take back first.
+    a.Fly(airliner_flight::kTrim);
 
     sim.call("fms.SetFlightPhase", 2);
     a.Fly(kStep);
