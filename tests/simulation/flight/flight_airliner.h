@@ -33,11 +33,12 @@ inline constexpr float64 kCruiseSpeed = 128.6;
 inline constexpr float64 kCruisePitch = 2.3;
 inline constexpr float64 kThousandFeetPerMinute = 5.08;
 inline constexpr float64 kStepUp = 304.8;
-// Flown before the autopilot is engaged.
-inline constexpr float64 kSettle = 8.0;
-// The placement is not trimmed, and the engagement's climb-detent thrust zooms the clean airliner
-// some 300 m above its engagement altitude: the autopilot flies this long before a hold is measured.
-inline constexpr float64 kTrim = 90.0;
+// Flown before the autopilot is engaged: long enough for its filtered airspeed to come up from the
+// placement, short enough that the climb-detent thrust does not zoom the clean airliner far above the
+// altitude it is to hold.
+inline constexpr float64 kSettle = 5.0;
+// The placement is not trimmed: the autopilot flies this long before a hold is measured.
+inline constexpr float64 kTrim = 30.0;
 // The panel's press and value forms, as the cockpit controls send them.
 inline constexpr uint32 kPress = record::kFromControl;
 inline constexpr uint32 kSet = record::kFromControl | record::kValue;

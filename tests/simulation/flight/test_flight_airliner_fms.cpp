@@ -302,8 +302,7 @@ TEST(AirlinerFlightManagement, CruiseAlongTheFirstLegs)
     a.before_step = [&mcdu] { mcdu.Follow(); };
     a.Fly(0.1);
     a.Engage();
-    // The engagement's climb-detent thrust leaves a zoom for the hold to take back first.
-    a.Fly(airliner_flight::kTrim);
+    a.Fly(airliner_flight::kSettle);
 
     sim.call("fms.SetFlightPhase", 2);
     a.Fly(kStep);
