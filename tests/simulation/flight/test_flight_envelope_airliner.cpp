@@ -4,7 +4,6 @@
 // state while everything else steps, and the approach flown free at 1.23 times the stall speed under
 // the autopilot and autothrust, the flaps and slats set by the flap lever.
 #include "flight_envelope.h"
-#include "simulation/systems/control_message_record.h"
 #include "simulation/zvtest_simulation.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -31,9 +32,9 @@ constexpr float64 kZeroLiftDrag = 0.038;
 // The engine's power at full throttle in the climb, W.
 constexpr float64 kRatedPower = 56000.0;
 constexpr float64 kAltitude = 1000.0;
-// Free flight; the held body steps a little coarser (the wings' downwash lag, 400/s, bounds both).
+// The coarsest step that the instruments' own small bodies (compass card, wing tuft) and the
+// surfaces' downwash lag (400/s) stay stable at, held or free.
 constexpr float64 kStep = 0.0025;
-constexpr float64 kHeldStep = 0.0025;
 // The pilot moves the controls this often.
 constexpr float64 kMoveEvery = 0.02;
 const std::vector<std::string> kWings = {"wing_left", "wing_right"};
@@ -86,7 +87,6 @@ public:
     {
         sim->send_control("yoke", "OnPull", std::clamp(elevator, -1.0, 1.0));
         sim->send_control("yoke", "OnRotate", std::clamp(aileron, -1.0, 1.0));
-        stick = elevator;
     }
 
     // The pilot holds the speed with the yoke, as a pilot does: the nose on a pitch that the speed
@@ -122,7 +122,6 @@ public:
 
     std::unique_ptr<simtest::simulation> sim;
     rigidbody* body = nullptr;
-    float64 stick = 0;
     float64 bank = 0;  // deg, the pilot's wings-level target
 };
 
@@ -152,7 +151,7 @@ constexpr float64 kHeldFor = 2.5;  // s at each angle: the attachment lag (2.27/
 polar MeasurePolar()
 {
     polar out;
-    trainer t(kHeldStep, kPolarSpeed);
+    trainer t(kStep, kPolarSpeed);
     out.loaded = t.Ready();
     out.log = t.sim->log();
     if (!out.loaded)
@@ -167,7 +166,7 @@ polar MeasurePolar()
         const float64 alpha = degrees * kDegree;
         held.SetVelocity(zvvec3::Add(zvvec3::Scale(Axis(*t.body, 0), kPolarSpeed * std::cos(alpha)),
                                      zvvec3::Scale(Axis(*t.body, 2), -kPolarSpeed * std::sin(alpha))));
-        const int steps = int(std::lround(kHeldFor / kHeldStep));
+        const int steps = int(std::lround(kHeldFor / kStep));
         for (int i = 0; i < steps; ++i)
         {
             held.Restore();
