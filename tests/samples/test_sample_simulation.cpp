@@ -274,7 +274,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"input_discrete", 1}, {"input_discrete_cyclic", 1}, {"input_discrete_momentary", 1}, {"input_event", 4},
          {"input_switch", 1}, {"input_value", 1}, {"output_text", 1}, {"rigidbody", 3}, {"wheel", 3},
          {"telemetry", 1}, {"camera", 1}, {"camera_head", 1}, {"freeconnect", 1}, {"variable", 7}, {"engine2", 1},
-         {"aeropropeller", 1}, {"airfoil", 2}, {"aerowing", 4},
+         {"aeropropeller", 1}, {"airfoil", 3}, {"aerowing", 4},
          {"accelerometer", 1}, {"airspeed_indicator", 1}, {"altimeter", 1}, {"attitude_indicator", 1},
          {"balance_indicator", 1}, {"clock", 1}, {"heading_indicator", 1}, {"magnetic_compass", 1},
          {"pitot_tube", 1}, {"temperature_sensor", 1}, {"turn_coordinator", 1}, {"vertical_speed_indicator", 1},
@@ -328,7 +328,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"pressure_setting", 1}, {"turbofan", 2}, {"altitude_alerter", 1}, {"auto_spoiler", 1},
          {"maximum", 2}, {"auto_brake", 1}, {"yaw_damper", 1}, {"flight_augmentation_computer", 1},
          {"fly_by_wire_a320", 1}, {"sum", 3}, {"linear", 6}, {"delay_clamped", 1}, {"countdown", 1},
-         {"event_timeout", 1}, {"pi_controller", 1}, {"autopilot_advanced", 1}, {"control_box", 80},
+         {"event_timeout", 1}, {"pi_controller", 1}, {"autopilot_advanced", 1}, {"control_box", 81},
          {"control_cylinder", 4}, {"mode_annunciator_a320", 1}, {"pitot_tube", 1}, {"altimeter", 1},
          {"airspeed_indicator", 1}, {"heading_indicator", 1},
          // the flight management: the unit with its 25 pages, its keys and published rows, the

@@ -268,7 +268,7 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
     // the cockpit's twenty input, event and value elements, the engine and three drivetrain blocks, the
     // cylinder head with its cooler and cooling air, the electrical network's seventeen elements and
     // two outputs, the propeller with its section, sixteen instruments and the attitude
-    // sender, the wings, tail and fin with the wings' section, the fuel system's thirteen elements with
+    // sender, the wings, tail and fin with the wings' and the tail's sections, the fuel system's thirteen elements with
     // its nine function blocks and two outputs, the engine speed and angle of attack that the sounds
     // follow, the flap handle, the elevator channel's stick, trim, their two message inputs, the force
     // trim and the deflection, the fuselage, three gear drags, the yaw string and the wing tuft, and the
@@ -279,7 +279,7 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
     // count-down edge, the flap indication and its output, the warning horn with its three outputs and
     // the elevator-derivative test element, the three wheels with the parking brake, and the two
     // magneto switches of the magneto selector; the propeller turns with the crankshaft.
-    EXPECT_EQ(model.DynamicObjects.count, 160);
+    EXPECT_EQ(model.DynamicObjects.count, 161);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(

@@ -7,6 +7,7 @@
 #include "foundation/zvvector3.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/modelmanager/rigidbody.h"
+#include "simulation/modelmanager/zvmodelmanager.h"
 #include "simulation/systems/control_message_record.h"
 #include "simulation/zvtest_simulation.h"
 
@@ -27,10 +28,15 @@ inline constexpr float64 kDegree = 0.017453292519943295;
 inline constexpr float64 kKnot = 0.5144444444444445;
 inline constexpr float64 kCruiseAltitude = 3048.0;
 inline constexpr float64 kCruiseSpeed = 128.6;
+// The nose above the horizon in level flight there, deg: the airframe's angle of attack for its
+// weight at that speed.
+inline constexpr float64 kCruisePitch = 2.3;
 inline constexpr float64 kThousandFeetPerMinute = 5.08;
 inline constexpr float64 kStepUp = 304.8;
-// Flown before the autopilot is engaged.
-inline constexpr float64 kSettle = 8.0;
+// Flown before the autopilot is engaged: long enough for its filtered airspeed to come up from the
+// placement, short enough that the climb-detent thrust does not zoom the clean airliner far above the
+// altitude it is to hold.
+inline constexpr float64 kSettle = 5.0;
 // The placement is not trimmed: the autopilot flies this long before a hold is measured.
 inline constexpr float64 kTrim = 30.0;
 // The panel's press and value forms, as the cockpit controls send them.
@@ -78,6 +84,8 @@ public:
         where.heading = heading;
         where.seed = 1;
         sim = simtest::simulation::sample("airliner", where);
+        if (sim->loaded())
+            RaiseNose(heading);
         // The airframe is absorbed into the body system; the autopilot holds it.
         pilot = sim->element<ap>("autopilot");
         body = pilot ? pilot->Body : nullptr;
@@ -85,6 +93,28 @@ public:
     }
 
     bool Ready() const { return sim->loaded() && body && pilot && annunciator; }
+
+    // The harness places the nose along the flight path; the placement is repeated with the nose at
+    // the angle of attack of level cruise and the speed given again along the horizon.
+    void RaiseNose(float64 heading)
+    {
+        const auto Add = zvvec3::Add;
+        const auto Scale = zvvec3::Scale;
+        const zvvector3d up{1, 0, 0}, east{0, 1, 0}, north{0, 0, 1};
+        const zvvector3d ahead = Add(Scale(north, std::cos(heading)), Scale(east, std::sin(heading)));
+        const zvvector3d left = zvvec3::Cross(up, ahead);
+        const float64 cp = std::cos(kCruisePitch * kDegree), sp = std::sin(kCruisePitch * kDegree);
+        const zvvector3d nose = Add(Scale(ahead, cp), Scale(up, sp));
+        const zvvector3d top = Add(Scale(ahead, -sp), Scale(up, cp));
+        const zvmatrix3d orientation{{nose.x, nose.y, nose.z, left.x, left.y, left.z, top.x, top.y, top.z}};
+        zvmodelmanager& model = sim->model();
+        model.PlaceAt({6371005.0 + kCruiseAltitude, 0, 0}, orientation);
+        const zvvector3d velocity = Scale(ahead, kCruiseSpeed);
+        for (zvuniverse* element : model.DynamicObjects)
+            element->SetVelocity(velocity, {0, 0, 0});
+        for (zvuniverse* element : model.absorbed_objects)
+            element->SetVelocity(velocity, {0, 0, 0});
+    }
 
     // Directors on, the levers in the climb detent and the autothrust on the cruise speed (the
     // indicated speed, whole knots); some seconds later, once the autopilot's filtered airspeed has

@@ -31,8 +31,8 @@ constexpr float64 kNoLoad = 0.01;
 // The pilot rotates at this airspeed with the yoke pulled back this far, eases it to the climb
 // setting once every wheel is off the ground, and holds it there.
 constexpr float64 kRotationSpeed = 28.0;
-constexpr float64 kYokeRotation = 0.6;
-constexpr float64 kYokeClimb = 0.45;
+constexpr float64 kYokeRotation = 0.3;
+constexpr float64 kYokeClimb = 0.1;
 // Pushes of the throttle lever (5 % each) that crack it open for the start and the idle.
 constexpr int kIdlePushes = 3;
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -31,14 +32,14 @@ constexpr float64 kCruiseAltitude = 1000.0;
 // The sample's cruise speed (its model information), true airspeed.
 constexpr float64 kCruiseSpeed = 50.0;
 constexpr float64 kPlacedBank = 15.0;  // deg
-// Level flight at the cruise speed: the throttle lever pushed 14 times (70 %) and the trim wheel
-// turned 20 clicks nose up, as the trimmed trainer flies it with its wings held level. The engine
+// Level flight at the cruise speed: the throttle lever pushed 9 times (45 %) and the trim wheel
+// turned 6 clicks nose down, as the trimmed trainer flies it with its wings held level. The engine
 // turns at its governed speed there, so it is placed turning as the airframe is placed moving.
-constexpr int kThrottlePushes = 14;
-constexpr int kTrimClicks = 20;
+constexpr int kThrottlePushes = 9;
+constexpr int kTrimClicks = -6;  // nose up positive
 // The nose above the horizon in that flight, deg: the wing's angle of attack.
-constexpr float64 kLevelPitch = 1.8;
-constexpr float64 kRunningShaftSpeed = 272.0;  // rad/s
+constexpr float64 kLevelPitch = 1.1;
+constexpr float64 kRunningShaftSpeed = 269.0;  // rad/s
 constexpr int kShaftSpeedState = 1;
 // At least this shaft power, W, drives the propeller at the cruise setting: a stopped or
 // windmilling engine gives none.
@@ -106,8 +107,8 @@ public:
             sim->send_control("magneto_knob", "OnRotate");
         for (int i = 0; i < kThrottlePushes; ++i)
             sim->send_control("throttle_lever", "OnPush");
-        for (int i = 0; i < kTrimClicks; ++i)
-            sim->send_control("trim_wheel", "OnRotate");
+        for (int i = 0; i < std::abs(kTrimClicks); ++i)
+            sim->send_control("trim_wheel", "OnRotate", kTrimClicks > 0 ? 0.01 : -0.01);
     }
 
     bool Ready() const { return sim->loaded() && body && pilot; }
@@ -328,10 +329,12 @@ TEST_P(TrainerAutopilotFlight, LevelsTheWingsHoldsThenHandsBack)
     EXPECT_LE(altitude_worst.second, tap::kHoldBand) << t.Around(altitude_worst.first);
     EXPECT_LE(hold_bank.second, tap::kLevelBank) << t.Around(hold_bank.first);
 
-    // The button pressed again, the pilot's yoke at neutral where the trimmed trainer has it. The
+    // The button pressed again, the pilot's yoke 0.003 back from neutral: the trimmed trainer
+    // leaves the autopilot almost nothing to hold, so the pilot's hand makes the difference. The
     // output must start from where it stood and travel to the yoke no faster than it moved while
     // the autopilot flew (its normal rate: the largest step-to-step change once the engagement's
     // own blend was over); a jump would cover the whole difference in one step.
+    t.sim->send_control("yoke", "OnPull", 0.003);
     const std::size_t released = t.PressMaster();
     EXPECT_FALSE(track[released].engaged);
     EXPECT_EQ(t.Modes(track[released]), "-/-") << t.Around(released);
