@@ -19,6 +19,8 @@
 #include "paint/display_input.h"
 #include "paint/zvgraphics_render.h"
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace display_frame

@@ -49,6 +49,8 @@ public:
     // attitude indicator: 7.7341504 per degree from -12.5 to 25, 4.795173 beyond, joined without
     // a step.
     static float32 PitchToOffset(float32 degrees);
+    // The receiver (1 or 2) that an ILSSelected or NAVSelected value chooses: only 2 is the second.
+    static int32 SelectedReceiver(int32 selected) { return selected == 2 ? 2 : 1; }
 
     static void RegisterProperties(zvtypeinfo& type);
 

@@ -189,6 +189,13 @@ TEST(display_a320_pitch, PitchToOffsetJoinsItsThreePieces)
     EXPECT_NEAR(display_a320::PitchToOffset(25.0001f), display_a320::PitchToOffset(25), 1e-3f);
 }
 
+TEST(display_a320_receivers, OnlyTwoSelectsTheSecondReceiver)
+{
+    const std::pair<int32, int32> cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 1}, {-2, 1}};
+    for (const auto& [selected, receiver] : cases)
+        EXPECT_EQ(display_a320::SelectedReceiver(selected), receiver) << selected;
+}
+
 class display_a320_resources : public painter_fixture
 {
 protected:
