@@ -87,6 +87,85 @@
 //   engine_vib_n2 = LeftEngineN2Vib, RightEngineN2Vib
 //   fuel_used = LeftEngineFuelUsed, RightEngineFuelUsed
 //   cabin_temperature = CockpitZoneTemperature, ForwardZoneTemperature, AftZoneTemperature
+//   altitude_failed = AltitudeRedFlag            thrust_locked = ThrustLockedWarning
+//   thrust_lever_n1 = LeftEngineN1Lever, RightEngineN1Lever
+//   thrust_limit_n1 = EngineDerate               engine_n1 = LeftEngineN1, RightEngineN1
+//   engine_n1_floor = LeftEngineN1IdleFraction, RightEngineN1IdleFraction
+//   engine_n1_limit = LeftEngineN1Max, RightEngineN1Max
+//   engine_n2 = LeftEngineN2, RightEngineN2      engine_egt = LeftEngineEGT, RightEngineEGT
+//   engine_egt_limit = LeftEngineEGTLimit, RightEngineEGTLimit
+//   engine_fuel_flow = LeftEngineFuelFlow, RightEngineFuelFlow
+//   engine_reverser = ReverserLeftActive, ReverserRightActive
+//   engine_avail_flag = LeftEngineAvailTrigger, RightEngineAvailTrigger
+//   engine_oil_pressure = LeftEngineOilPressure, RightEngineOilPressure
+//   engine_oil_temperature = LeftEngineOilTemperature, RightEngineOilTemperature
+//   warn_ap_off = AutopilotDisconnectedInvoluntary
+//   warn_athr_off = AutoThrustDisconnectedInvoluntary
+//   warn_athr_limited = AutoThrustLimited        warn_overspeed = OverspeedWarning
+//   warn_slats_not_to = ConfigurationSlatsNotTakeoff
+//   warn_flaps_not_to = ConfigurationFlapsNotTakeoff
+//   warn_pitch_trim = ConfigurationPitchTrim     warn_rudder_trim = ConfigurationRudderTrim
+//   warn_park_brk_on = ConfigurationParkingBrakeOn
+//   warn_gear_not_downlocked = LandingGearNotDownlocked
+//   warn_gear_not_uplocked = LandingGearNotUplocked
+//   warn_spd_brk_disagree = SpeedBrakeDisagree   warn_ldg_elev_fault = LandingElevationFault
+//   elevator_left = LeftElevatorPosition         elevator_right = RightElevatorPosition
+//   aileron_left = LeftAileronPosition           aileron_right = RightAileronPosition
+//   rudder = RudderPosition                      alternate_brake = AlternateBrakingWarning
+//   brake_temperature = MainWheelTemperature1 to MainWheelTemperature4
+//   gear_left_downlocked = LeftGearDown          gear_left_uplocked = LeftGearUp
+//   gear_right_downlocked = RightGearDown        gear_right_uplocked = RightGearUp
+//   gear_nose_downlocked = NoseGearDown          gear_nose_uplocked = NoseGearUp
+//   gear_door_left_open = LeftGearDoorOpen       gear_door_left_closed = LeftGearDoorClosed
+//   gear_door_right_open = RightGearDoorOpen     gear_door_right_closed = RightGearDoorClosed
+//   gear_door_nose_open = NoseGearDoorOpen       gear_door_nose_closed = NoseGearDoorClosed
+//   elec_bat1_voltage = Battery1Voltage          elec_bat1_current = Battery1Current
+//   elec_bat2_voltage = Battery2Voltage          elec_bat2_current = Battery2Current
+//   elec_tr1_voltage = Transformer1Voltage       elec_tr1_current = Transformer1Current
+//   elec_tr2_voltage = Transformer2Voltage       elec_tr2_current = Transformer2Current
+//   elec_gen1_online = Generator1                elec_gen1_available = Generator1Available
+//   elec_gen1_load = Generator1LoadFraction      elec_gen1_voltage = Generator1Voltage
+//   elec_gen1_frequency = Generator1Frequency    (elec_gen2_* the same with Generator2)
+//   elec_ext_voltage = ExternalPowerVoltage      elec_ext_frequency = ExternalPowerFrequency
+//   elec_idg1_temperature = IDG1OutletTemperature
+//   elec_idg1_inlet_temperature = IDG1InletTemperature
+//   elec_idg1_low_pressure = IDG1OilPressureLow  elec_idg1_disconnected = IDG1Disconnected
+//   (elec_idg2_* the same with IDG2)
+//   hyd_green_available = GreenHydraulicsAvailable, and so on for blue and yellow:
+//     hyd_<system>_pressure = <System>HydraulicsPressure,
+//     hyd_<system>_quantity = <System>HydraulicsReservoirQuantity,
+//     hyd_<system>_pump_on = <System>HydraulicsPumpAvailable,
+//     hyd_<system>_pump_low = <System>HydraulicsPumpPressureLow,
+//     hyd_<system>_fire_valve = <System>HydraulicsFireValve
+//   hyd_blue_pump_overheat = BlueHydraulicsPumpOverheat
+//   hyd_yellow_elec_pump_on = YellowHydraulicsElectricPump
+//   hyd_yellow_elec_pump_overheat = YellowHydraulicsElectricPumpOverheat
+//   hyd_ptu_available = PTUAvailable             hyd_rat_on = RamAirTurbine
+//   fuel_<tank>_quantity = FuelQuantity<Tank>Tank and fuel_<tank>_temperature =
+//     FuelTemperature<Tank>Tank for left_inner, left_outer, right_inner, right_outer, centre (Center)
+//   fuel_eng1_lp_valve = Engine1LPValvePosition  fuel_eng1_lp_valve_command = Engine1LPValveTarget
+//   (fuel_eng2_* the same with Engine2)          fuel_apu_valve = APULPValvePosition
+//   fuel_apu_valve_command = APULPValveTarget    fuel_crossfeed_valve_command = CrossFeedValveTarget
+//   fuel_left_transfer_demand = LeftTransferValveTarget
+//   fuel_right_transfer_demand = RightTransferValveTarget
+//   apu_bleed_valve_command = APUBleedValveTarget
+//   apu_bleed_pressure = APUBleedPressure        apu_egt_start_limit = APUStarting
+//   apu_flap_open = APUFlap                      apu_fuel_low_pressure = APUFuelPressureLow
+//   apu_gen_connected = APUGeneratorContactor    apu_gen_frequency = APUGeneratorFrequency
+//   bleed_eng1_valve = Engine1BleedValvePosition bleed_eng1_hp_valve = Engine1HighPressureBleedValveTarget
+//   bleed_eng1_pressure = Precooler1InletPressure
+//   bleed_eng1_pressure_caution = Precooler1OverPressure
+//   bleed_eng1_temperature = Precooler1OutletTemperature
+//   bleed_eng1_temperature_caution = Precooler1OutletOverheat   (bleed_eng2_* with 2)
+//   pack_flow = Pack1Flow, Pack2Flow             pack_valve = Pack1FlowValvePosition, Pack2FlowValvePosition
+//   pack_valve_command = Pack1FlowValveTarget, Pack2FlowValveTarget
+//   pack_bypass_valve = Pack1BypassValvePosition, Pack2BypassValvePosition
+//   pack_outlet_temperature = Pack1OutletTemperature, Pack2OutletTemperature
+//   pack_compressor_temperature = Pack1CompressorOutletTemperature, Pack2CompressorOutletTemperature
+//   wing_anti_ice_valve_command = WingAntiIceValveTarget
+//   cabin_delta_p = DeltaPressure                cabin_vertical_speed = CabinVerticalSpeed
+//   cab_inlet_valve = CabinVentInlet             cab_extract_valve = CabinVentExtract
+//   styles, needle_style = the eight paint style members of display_a320, the eighth FlagTextStyle
 //   radio_altitude_ceiling = RadioAltitudeCeiling (no input fills it)
 //   the three landing-gear down-locked flags = LeftGearDown, RightGearDown, NoseGearDown
 // Routines keep the name of the description of their drawing (DrawPfdAttitude, DrawIsisAltitude,
