@@ -1,10 +1,12 @@
 #pragma once
 // A painter stand-in for the display drawing code: it records every call with its points moved by
-// the pushed translations (so a test reads canvas positions), the colour in effect and the font
-// of the style used.
+// the pushed translations, turns and scales (so a test reads canvas positions), the colour in
+// effect and the font of the style used. Radii, widths and sizes are recorded as given.
 #include "foundation/zvstring.h"
 #include "paint/zvpaint.h"
 
+#include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,14 @@ public:
     float32 colour[4] = {1, 1, 1, 1};
     float32 ox = 0;
     float32 oy = 0;
-    std::vector<std::pair<float32, float32>> offsets;
+    // Linear part of the pushed transform: canvas = (a x + b y + ox, c x + d y + oy).
+    float32 a = 1, b = 0, c = 0, d = 1;
+    // A push of a translation only ({ox, oy}) keeps the linear part as the identity.
+    struct pushed
+    {
+        float32 ox = 0, oy = 0, a = 1, b = 0, c = 0, d = 1;
+    };
+    std::vector<pushed> offsets;
     // Every character measures 0.5 x size wide and size high.
     static constexpr float32 kWidthPerSize = 0.5f;
 
@@ -37,45 +46,97 @@ public:
         colour[3] = a;
     }
     void SetCanvasSize(float32 w, float32 h) { Add("SetCanvasSize", {w, h}); }
-    void FillRect(float32 x, float32 y, float32 w, float32 h) { Add("FillRect", {x + ox, y + oy, w, h}); }
-    void Rect(float32 x, float32 y, float32 w, float32 h, float32 width) { Add("Rect", {x + ox, y + oy, w, h, width}); }
+    // The viewport is a fraction of the render target: (x, y, width, height).
+    void SetViewport(float64 x, float64 y, float64 w, float64 h)
+    {
+        Add("SetViewport", {float32(x), float32(y), float32(w), float32(h)});
+    }
+    void FillRect(float32 x, float32 y, float32 w, float32 h) { Add("FillRect", Corner(x, y, {w, h})); }
+    void Rect(float32 x, float32 y, float32 w, float32 h, float32 width) { Add("Rect", Corner(x, y, {w, h, width})); }
     void FillTriangle(float32 x0, float32 y0, float32 x1, float32 y1, float32 x2, float32 y2)
     {
-        Add("FillTriangle", {x0 + ox, y0 + oy, x1 + ox, y1 + oy, x2 + ox, y2 + oy});
+        const float32 points[6] = {x0, y0, x1, y1, x2, y2};
+        Add("FillTriangle", Points(points, 3));
     }
     void ArcBand(float32 cx, float32 cy, float32 r, float32 w, float32 a0, float32 a1)
     {
-        Add("ArcBand", {cx + ox, cy + oy, r, w, a0, a1});
+        Add("ArcBand", Corner(cx, cy, {r, w, a0, a1}));
     }
+    void Circle(float32 cx, float32 cy, float32 r, float32 width) { Add("Circle", Corner(cx, cy, {r, width})); }
+    void FillCircle(float32 cx, float32 cy, float32 r, zvpaint_style& style)
+    {
+        AddStyled("FillCircle", Corner(cx, cy, {r}), style);
+    }
+    void Arc(float32 cx, float32 cy, float32 r, float32 width, float32 step, float32 a0, float32 a1)
+    {
+        Add("Arc", Corner(cx, cy, {r, width, step, a0, a1}));
+    }
+    // The two ends in canvas coordinates; the style's colour is recorded.
+    void SetGradientLine(float32 x0, float32 y0, float32 x1, float32 y1, zvpaint_style& style)
+    {
+        const float32 points[4] = {x0, y0, x1, y1};
+        AddStyled("SetGradientLine", Points(points, 2), style);
+    }
+    void ResetTextureMapping() { Add("ResetTextureMapping", {}); }
+    void Flush() { Add("Flush", {}); }
     void PushTranslate(float32 x, float32 y)
     {
-        offsets.push_back({ox, oy});
-        ox += x;
-        oy += y;
+        Push();
+        ox += a * x + b * y;
+        oy += c * x + d * y;
         Add("PushTranslate", {x, y});
+    }
+    // Counter-clockwise by the angle in radians.
+    void PushRotate(float32 angle)
+    {
+        Push();
+        const float32 co = std::cos(angle);
+        const float32 si = std::sin(angle);
+        const float32 a0 = a, b0 = b, c0 = c, d0 = d;
+        a = a0 * co + b0 * si;
+        b = -a0 * si + b0 * co;
+        c = c0 * co + d0 * si;
+        d = -c0 * si + d0 * co;
+        Add("PushRotate", {angle});
+    }
+    void PushScale(float32 s)
+    {
+        Push();
+        a *= s;
+        b *= s;
+        c *= s;
+        d *= s;
+        Add("PushScale", {s});
     }
     void PushClipRect(float32 x, float32 y, float32 w, float32 h)
     {
-        offsets.push_back({ox, oy});
-        Add("PushClipRect", {x + ox, y + oy, w, h});
+        Push();
+        Add("PushClipRect", Corner(x, y, {w, h}));
     }
     void Pop()
     {
         if (!offsets.empty())
         {
-            ox = offsets.back().first;
-            oy = offsets.back().second;
+            const pushed& last = offsets.back();
+            ox = last.ox;
+            oy = last.oy;
+            a = last.a;
+            b = last.b;
+            c = last.c;
+            d = last.d;
             offsets.pop_back();
         }
         Add("Pop", {});
     }
     void Line(float32 x0, float32 y0, float32 x1, float32 y1, float32 width)
     {
-        Add("Line", {x0 + ox, y0 + oy, x1 + ox, y1 + oy, width});
+        const float32 points[4] = {x0, y0, x1, y1};
+        Add("Line", Points(points, 2, width));
     }
     void LineStyled(float32 x0, float32 y0, float32 x1, float32 y1, float32 width, zvpaint_style& style)
     {
-        AddStyled("LineStyled", {x0 + ox, y0 + oy, x1 + ox, y1 + oy, width}, style);
+        const float32 points[4] = {x0, y0, x1, y1};
+        AddStyled("LineStyled", Points(points, 2, width), style);
     }
     void Polyline(const float32* points, uint32 count, float32 width) { Add("Polyline", Points(points, count, width)); }
     void PolylineStyled(const float32* points, uint32 count, float32 width, zvpaint_style& style)
@@ -89,12 +150,12 @@ public:
     }
     void Text(float32 x, float32 y, const zvstring& text, float32 size, int32 alignment)
     {
-        Add("Text", {x + ox, y + oy, size});
+        Add("Text", Corner(x, y, {size}));
         Finish(text, alignment);
     }
     void TextStyled(float32 x, float32 y, const zvstring& text, float32 size, int32 alignment, zvpaint_style& style)
     {
-        AddStyled("TextStyled", {x + ox, y + oy, size}, style);
+        AddStyled("TextStyled", Corner(x, y, {size}), style);
         Finish(text, alignment);
     }
     void TextSize(const zvstring& text, float32 size, float32& w, float32& h) const
@@ -142,14 +203,29 @@ private:
             ops.back().text.push_back(text[i]);
         ops.back().alignment = alignment;
     }
-    std::vector<float32> Points(const float32* points, uint32 count, float32 width) const
+    void Push() { offsets.push_back({ox, oy, a, b, c, d}); }
+    // The point in canvas coordinates, then the other values.
+    std::vector<float32> Corner(float32 x, float32 y, std::initializer_list<float32> rest) const
+    {
+        std::vector<float32> values{a * x + b * y + ox, c * x + d * y + oy};
+        values.insert(values.end(), rest);
+        return values;
+    }
+    std::vector<float32> Points(const float32* points, uint32 count) const
     {
         std::vector<float32> values;
         for (uint32 i = 0; i < count; ++i)
         {
-            values.push_back(points[2 * i] + ox);
-            values.push_back(points[2 * i + 1] + oy);
+            const float32 x = points[2 * i];
+            const float32 y = points[2 * i + 1];
+            values.push_back(a * x + b * y + ox);
+            values.push_back(c * x + d * y + oy);
         }
+        return values;
+    }
+    std::vector<float32> Points(const float32* points, uint32 count, float32 width) const
+    {
+        std::vector<float32> values = Points(points, count);
         values.push_back(width);
         return values;
     }

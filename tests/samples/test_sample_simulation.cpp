@@ -350,6 +350,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"mcdu_a320_page_atc_menu", 1}, {"mcdu_a320_page_closest_airports", 1},
          {"mcdu_a320_page_gps_monitor", 1}, {"mcdu_a320_page_irs_init", 1}},
     };
+    std::set<std::string> graphics_created;
     for (int k = 0; k < 3; ++k)
     {
         SCOPED_TRACE(kSamples[k]);
@@ -361,6 +362,9 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
         EXPECT_EQ(types, expected[k]);
         for (const auto& entry : types)
             created.insert(entry.first);
+        for (graphics* object : sim->model().GraphicObjects)
+            if (object)
+                graphics_created.insert(TypeName(object->GetTypeInfo()));
     }
 
     // The model manager's own element types: bodies, joints, contacts.
@@ -409,6 +413,35 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     for (const std::set<std::string>* list : {&fixture_only, &awaiting})
         for (const std::string& type : *list)
             EXPECT_EQ(registered.count(type), 1u) << type << " is not a registered element type";
+
+    // Graphics types the samples do not create; each later display class adds its types here until
+    // a sample carries them.
+    const std::set<std::string> graphics_fixture_only = {
+        // the bases of the aircraft part graphics
+        "graphics_body", "graphics_lighted", "graphics_input",
+        // graphics nodes and part graphics no sample aircraft needs yet
+        "bendingbody2graphics", "bendingbodygraphics", "graphics_annunciator_color", "graphics_chain",
+        "graphics_color", "graphics_degrees_from_north", "graphics_digits", "graphics_drum_gauge", "graphics_equal",
+        "graphics_hud", "graphics_human", "graphics_input_color", "graphics_input_orientation", "graphics_input_vec3",
+        "graphics_linkage", "graphics_lip", "graphics_mapping", "graphics_mapping_linear", "graphics_mix",
+        "graphics_multiplexer", "graphics_product", "graphics_propeller_blade", "graphics_ramp", "graphics_ring",
+        "graphics_rotation", "graphics_rotor_blade", "graphics_rotor_disk", "graphics_sec_to_hms", "graphics_skin",
+        "graphics_string", "graphics_text_index", "graphics_translation", "linkagegraphics", "movinggraphics",
+        "rotatingbodygraphics", "torsionlinkgraphics",
+        // the animation display, the render switch and the texture animation kinds
+        "graphics_animation_display", "graphics_animation_render_switch", "texture_animation_camera",
+        "texture_animation_camera_display", "texture_animation_map_display", "texture_animation_numeric_display",
+        "texture_animation_rectangle", "texture_animation_scope", "texture_animation_test_display",
+        // the cockpit display classes
+        "display_a320"};
+    std::set<std::string> graphics_registered;
+    CollectDerived(graphics::StaticTypeInfo(), graphics_registered);
+    for (const std::string& type : graphics_registered)
+        EXPECT_EQ(graphics_created.count(type) + graphics_fixture_only.count(type), 1u)
+            << type << " is a registered graphics type: put it into a sample or on the graphics fixture-only list "
+                       "(on one only)";
+    for (const std::string& type : graphics_fixture_only)
+        EXPECT_EQ(graphics_registered.count(type), 1u) << type << " is not a registered graphics type";
 }
 
 // The airliner's MCDU rows reach its screen: each row published by an output block, taken by a

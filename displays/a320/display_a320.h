@@ -1,0 +1,137 @@
+#pragma once
+// The A320 cockpit's display class: one object per physical screen, its screen chosen by
+// RenderFunctionNumber and painted each time a texture animation calls its Render action. The
+// values the screens show come from the Inputs list, read by name into the display state.
+//
+// Description block:
+//   <[display_a320][pfd_left][0]
+//       <[int32][RenderFunctionNumber][0]>      screen 0 to 20 (other numbers paint nothing)
+//       <[int32][ILSSelected][1]>                2 shows the second landing-system receiver
+//       <[int32][NAVSelected][1]>                2 shows the second VOR receiver
+//       <[list_graphics_animation_display_input][Inputs][] ...>
+//   >
+#include "displays/a320/display_a320_palette.h"
+#include "displays/a320/display_a320_state.h"
+#include "displays/display_frame.h"
+#include "paint/display_draw.h"
+#include "paint/graphics.h"
+#include "paint/map/display_moving_map.h"
+#include "paint/zvgraphics_render.h"
+#include "paint/zvpaint.h"
+
+class display_a320 : public graphics
+{
+    ZV_DECLARE_TYPE(display_a320)
+public:
+    static constexpr uint64 kInputCapacity = 160;
+    static constexpr float32 kCanvas = 674;
+    static constexpr int32 kScreenCount = 21;
+    // Screens painted by Render itself.
+    static constexpr int32 kEcamOnNd = 17;
+    static constexpr int32 kSelfTest = 18;
+    static constexpr int32 kDiagonal = 19;
+    static constexpr int32 kBlank = 20;
+
+    display_a320();
+    ~display_a320() override;
+
+    bool IsVisible(zvxglgeometry* geometry, zvcamera* camera, bool flag) override;
+    // Paint styles, moving-map symbols and colours; the model folder plays no part.
+    void LoadResources(const zvstring& model_folder) override;
+    void AddRenderItems(zvslist<graphics_render_item>& items) override { AddPaintItem(items); }
+
+    void Render(zvgraphics_render context);
+    // The screen of RenderFunctionNumber; nothing at all for a number outside 0 to 20.
+    template <typename P>
+    void PaintScreen(P& paint);
+
+    // Vertical offset in canvas units of a pitch in degrees on the primary flight display's
+    // attitude indicator: 7.7341504 per degree from -12.5 to 25, 4.795173 beyond, joined without
+    // a step.
+    static float32 PitchToOffset(float32 degrees);
+    // The receiver (1 or 2) that an ILSSelected or NAVSelected value chooses: only 2 is the second.
+    static int32 SelectedReceiver(int32 selected) { return selected == 2 ? 2 : 1; }
+
+    static void RegisterProperties(zvtypeinfo& type);
+
+    // Declared so that destruction releases the styles (last first), the map's styles, the
+    // inputs with their sources, then the state's strings.
+    display_a320_state state;
+    zvslist<graphics_animation_display_input> Inputs;
+    int32 ILSSelected = 0;
+    int32 NAVSelected = 0;
+    int32 RenderFunctionNumber = 0;
+    display_moving_map moving_map;
+    // The seven fade styles fade a line out at both ends of a gradient line that the attitude
+    // drawers set before use.
+    zvpaint_style FadeStyleWhite;
+    zvpaint_style FadeStyleGreen;
+    zvpaint_style FadeStyleRed;
+    zvpaint_style FadeStyleAmber;
+    zvpaint_style FadeStyleGreenOnWhite;
+    zvpaint_style FadeStyleBlack;
+    zvpaint_style FadeStyleWhite2;
+    // Set by each user before use: texts drawn one character per line, the landing-system course
+    // symbol, and the needle colour of the engine display's current gauge.
+    zvpaint_style FlagTextStyle;
+
+private:
+    // Canvas, background and veil: the screens whose drawers are still to come.
+    template <typename P>
+    void PaintFrameOnly(P& paint);
+    template <typename P>
+    void PaintFixedScreen(P& paint, int32 number);
+};
+
+template <typename P>
+void display_a320::PaintScreen(P& paint)
+{
+    const int32 number = RenderFunctionNumber;
+    if (number < 0 || number >= kScreenCount)
+        return;
+    if (number >= kEcamOnNd)
+        PaintFixedScreen(paint, number);
+    else
+        PaintFrameOnly(paint);
+}
+
+template <typename P>
+void display_a320::PaintFrameOnly(P& paint)
+{
+    display_frame::BeginScreen(paint, kCanvas, kCanvas, a320_background);
+    display_frame::EndScreen(paint, kCanvas, kCanvas, a320_veil);
+}
+
+template <typename P>
+void display_a320::PaintFixedScreen(P& paint, int32 number)
+{
+    constexpr float32 kCentre = kCanvas / 2;
+    display_frame::BeginScreen(paint, kCanvas, kCanvas, a320_background);
+    switch (number)
+    {
+    case kEcamOnNd:
+    {
+        static const zvstring text("ECAM ON ND");
+        display_draw::SetColour(paint, a320_green);
+        paint.Text(kCentre, kCentre, text, 31.9f, 0x11);
+        break;
+    }
+    case kSelfTest:
+    {
+        // Two lines meeting at the centre: the first standing on it, the second hanging below.
+        static const zvstring first("SELF TEST IN PROGRESS");
+        static const zvstring second("(MAX 40 SECONDS)");
+        display_draw::SetColour(paint, a320_green);
+        paint.Text(kCentre, kCentre, first, 34.8f, 1);
+        paint.Text(kCentre, kCentre, second, 34.8f, 0x21);
+        break;
+    }
+    case kDiagonal:
+        display_draw::SetColour(paint, a320_box_grey);
+        paint.Line(134.8f, 134.8f, 539.2f, 539.2f, 6);
+        break;
+    default:
+        break;
+    }
+    display_frame::EndScreen(paint, kCanvas, kCanvas, a320_veil);
+}

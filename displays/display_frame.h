@@ -1,0 +1,275 @@
+#pragma once
+// The frame every cockpit display class is built on: the reserve rule of its Inputs list, its
+// registration, the reader that fills its display state from the inputs by name hash, and the
+// start and end of each painted screen.
+//
+// A screen's reader is data: a static table of entries {name hash, member, kind, threshold or
+// rounding, clamp, group} that display_input_reader indexes by hash once. Each frame it walks the
+// Inputs list, narrows every value it needs to float32 and stores it into the member of that name:
+//   float  the value;
+//   flag   value > threshold (0.5 unless the screen says otherwise);
+//   int    truncate(value + add) - subtract toward zero, then clamped when the entry has a range;
+//          NaN gives 0 and huge values saturate (a plain (int) of them is undefined in C++);
+//   text   the element's text source, moved into the string member.
+// Unknown names are skipped; of two elements with one name the later wins. Entries of the
+// flasher groups are stored only in a frame in which the Flasher input changed or rose.
+#include "foundation/zvmath.h"
+#include "foundation/zvpropertyinfo.h"
+#include "foundation/zvstring.h"
+#include "paint/display_input.h"
+#include "paint/zvgraphics_render.h"
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace display_frame
+{
+// Property flags of a Render action (as every painted graphics object registers it).
+inline constexpr uint32 kRenderFunction = 0x8000000;
+// Room of the Inputs list unless the class says otherwise.
+inline constexpr uint64 kDefaultInputCapacity = 128;
+
+// The one conversion of a float to an integer for inputs and drawers: toward zero, NaN 0,
+// saturating at the int32 range.
+inline int32 ToInt(float64 value) { return zvmath::TruncateInt32(value); }
+
+// The reserve rule: when the capacity is below count, storage for exactly count elements; the
+// present elements keep their sources (moved by cloning).
+void ReserveInputs(zvslist<graphics_animation_display_input>& inputs, uint64 count);
+
+// Render (the class's Render function), Inputs, then the extra int properties in order, then
+// RenderFunctionNumber.
+template <auto RenderFunction, typename C>
+void RegisterProperties(zvtypeinfo& type, zvslist<graphics_animation_display_input> C::*inputs,
+                        std::initializer_list<std::pair<zvstring_literal, int32 C::*>> extra,
+                        int32 C::*render_function_number)
+{
+    zvproperties<C>(type).template Action<RenderFunction>("Render", kRenderFunction);
+    zv2propertyinfo_display_inputs::Register(type, "Inputs", inputs);
+    for (const auto& [name, member] : extra)
+        type.AddVariableInt32(name, zvoffset_of(member), 0);
+    type.AddVariableInt32("RenderFunctionNumber", zvoffset_of(render_function_number), 0);
+}
+
+// Canvas, background fill of the whole canvas.
+template <typename P>
+void BeginScreen(P& paint, float32 width, float32 height, const float32 (&background)[4])
+{
+    paint.SetCanvasSize(width, height);
+    paint.SetColor(background[0], background[1], background[2], background[3]);
+    paint.FillRect(0, 0, width, height);
+}
+
+// The final wash over the whole canvas.
+template <typename P>
+void EndScreen(P& paint, float32 width, float32 height, const float32 (&veil)[4])
+{
+    paint.SetColor(veil[0], veil[1], veil[2], veil[3]);
+    paint.FillRect(0, 0, width, height);
+}
+
+enum class input_kind : uint8
+{
+    number,
+    flag,
+    integer,
+    text
+};
+
+enum class input_group : uint8
+{
+    every_frame,
+    flasher_changed,
+    flasher_rose
+};
+
+inline constexpr zvstring_literal kFlasherName("Flasher");
+
+// One entry of a screen's reader table; S is the class's display state.
+template <typename S>
+struct input_entry
+{
+    uint64 hash = 0;
+    input_kind kind = input_kind::number;
+    float32 S::*number = nullptr;
+    bool S::*flag = nullptr;
+    int32 S::*integer = nullptr;
+    zvstring S::*text = nullptr;
+    float32 threshold = 0.5f;  // flag: value > threshold
+    float32 add = 0.5f;        // integer: truncate(value + add) - subtract
+    int32 subtract = 0;
+    int32 low = 1;             // integer clamp when low <= high
+    int32 high = 0;
+    input_group group = input_group::every_frame;
+    bool zero_clears = false;  // integer of a flasher group: a 0 is stored in every frame
+
+    static constexpr input_entry Float(zvstring_literal name, float32 S::*member, input_group g = input_group::every_frame)
+    {
+        input_entry e;
+        e.hash = name.hash;
+        e.kind = input_kind::number;
+        e.number = member;
+        e.group = g;
+        return e;
+    }
+    static constexpr input_entry Flag(zvstring_literal name, bool S::*member, float32 threshold = 0.5f,
+                                      input_group g = input_group::every_frame)
+    {
+        input_entry e;
+        e.hash = name.hash;
+        e.kind = input_kind::flag;
+        e.flag = member;
+        e.threshold = threshold;
+        e.group = g;
+        return e;
+    }
+    static constexpr input_entry Int(zvstring_literal name, int32 S::*member, input_group g = input_group::every_frame)
+    {
+        input_entry e;
+        e.hash = name.hash;
+        e.kind = input_kind::integer;
+        e.integer = member;
+        e.group = g;
+        return e;
+    }
+    // Rounded and then kept in low..high.
+    static constexpr input_entry IntClamped(zvstring_literal name, int32 S::*member, int32 low, int32 high)
+    {
+        input_entry e = Int(name, member);
+        e.low = low;
+        e.high = high;
+        return e;
+    }
+    // truncate(value + add) - subtract, for rounding other than half up.
+    static constexpr input_entry IntShifted(zvstring_literal name, int32 S::*member, float32 add, int32 subtract)
+    {
+        input_entry e = Int(name, member);
+        e.add = add;
+        e.subtract = subtract;
+        return e;
+    }
+    static constexpr input_entry Text(zvstring_literal name, zvstring S::*member)
+    {
+        input_entry e;
+        e.hash = name.hash;
+        e.kind = input_kind::text;
+        e.text = member;
+        return e;
+    }
+
+    int32 Integer(float32 value) const
+    {
+        // The shift saturates too: no int32 overflow for huge inputs.
+        int64 n = int64(ToInt(float64(value) + float64(add))) - subtract;
+        if (low <= high)
+            return int32(n < low ? low : (n > high ? high : n));
+        constexpr int64 kMin = -2147483647 - 1;
+        constexpr int64 kMax = 2147483647;
+        return int32(n < kMin ? kMin : (n > kMax ? kMax : n));
+    }
+};
+
+// A screen's reader: its table indexed by name hash, built once.
+template <typename S>
+class input_reader
+{
+public:
+    // flasher: the state's flash member when the table has flasher groups, else null.
+    template <uint64 N>
+    explicit input_reader(const input_entry<S> (&table)[N], bool S::*flasher_in = nullptr)
+        : entries(table), count(N), flasher(flasher_in)
+    {
+        uint64 size = 16;
+        while (size < 2 * N)
+            size *= 2;
+        slots.assign(size, -1);
+        for (uint64 i = 0; i < N; ++i)
+        {
+            uint64 slot = table[i].hash & (size - 1);
+            while (slots[slot] >= 0 && entries[slots[slot]].hash != table[i].hash)
+                slot = (slot + 1) & (size - 1);
+            slots[slot] = int32(i);  // a repeated name keeps its last entry
+        }
+    }
+
+    const input_entry<S>* Find(uint64 hash) const
+    {
+        const uint64 mask = slots.size() - 1;
+        for (uint64 slot = hash & mask; slots[slot] >= 0; slot = (slot + 1) & mask)
+            if (entries[slots[slot]].hash == hash)
+                return &entries[slots[slot]];
+        return nullptr;
+    }
+
+    void Read(zvslist<graphics_animation_display_input>& inputs, S& state) const
+    {
+        bool changed = false;
+        bool rose = false;
+        if (flasher)
+        {
+            const bool before = state.*flasher;
+            for (graphics_animation_display_input& input : inputs)
+                if (input.Name.hash == kFlasherName.hash)
+                    state.*flasher = float32(input.Input.Get()) > 0.5f;
+            changed = state.*flasher != before;
+            rose = changed && state.*flasher;
+        }
+        for (graphics_animation_display_input& input : inputs)
+        {
+            const input_entry<S>* entry = Find(input.Name.hash);
+            if (!entry)
+                continue;
+            if (entry->kind == input_kind::text)
+            {
+                if (Takes(*entry, changed, rose))
+                    state.*(entry->text) = input.InputText.Get();
+                continue;
+            }
+            const float32 value = float32(input.Input.Get());
+            switch (entry->kind)
+            {
+            case input_kind::number:
+                if (Takes(*entry, changed, rose))
+                    state.*(entry->number) = value;
+                break;
+            case input_kind::flag:
+                if (Takes(*entry, changed, rose))
+                    state.*(entry->flag) = value > entry->threshold;
+                break;
+            case input_kind::integer:
+            {
+                const int32 n = entry->Integer(value);
+                if (Takes(*entry, changed, rose) || (entry->zero_clears && n == 0))
+                    state.*(entry->integer) = n;
+                break;
+            }
+            case input_kind::text:
+                break;
+            }
+        }
+    }
+
+    uint64 Count() const { return count; }
+
+private:
+    static bool Takes(const input_entry<S>& entry, bool changed, bool rose)
+    {
+        switch (entry.group)
+        {
+        case input_group::flasher_changed:
+            return changed;
+        case input_group::flasher_rose:
+            return rose;
+        case input_group::every_frame:
+            break;
+        }
+        return true;
+    }
+
+    const input_entry<S>* entries;
+    uint64 count;
+    bool S::*flasher;
+    std::vector<int32> slots;
+};
+}  // namespace display_frame

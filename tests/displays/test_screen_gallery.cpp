@@ -1,0 +1,84 @@
+// The screen gallery run as a program on the test's display: one PNG per screen of each state,
+// and the diagonal line's pixels the same as the display paints them here.
+#include "display_gl.h"
+#include "displays/a320/display_a320.h"
+#include "scene_data/zvimage.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+using display_gl::Near;
+
+class screen_gallery : public display_gl_test
+{
+protected:
+    // Runs the gallery from the program's folder into out; its exit code.
+    static int RunGallery(const fs::path& out)
+    {
+        const std::string command = "cd '" ZV_PROGRAM_DIR "' && '" ZV_SCREENGALLERY "' '" ZV_GALLERY_DIR "' '" +
+                                    out.string() + "' > '" + (out.string() + ".log") + "' 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static std::array<int, 3> Pixel(const zvimage& image, uint32 x, uint32 y)
+    {
+        const size_t i = (size_t(y) * image.width + x) * image.channels;
+        return {image.pixels[int64(i)], image.pixels[int64(i + 1)], image.pixels[int64(i + 2)]};
+    }
+};
+
+TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
+{
+    const fs::path out = fs::absolute("gallery");
+    ASSERT_EQ(RunGallery(out), 0) << "see " << out.string() << ".log";
+
+    std::set<std::string> written;
+    for (const fs::directory_entry& file : fs::directory_iterator(out / "a320"))
+        written.insert(file.path().filename().string());
+    EXPECT_EQ(written, (std::set<std::string>{"ecam_on_nd-empty.png", "self_test-empty.png",
+                                              "diagonal_line-empty.png", "blank-empty.png"}));
+    zvimage line;
+    for (const std::string& name : written)
+    {
+        zvimage image;
+        ASSERT_EQ(image.LoadPng(zvstring((out / "a320" / name).string().c_str()), false, false), 1) << name;
+        EXPECT_EQ(image.width, 674u) << name;
+        EXPECT_EQ(image.height, 674u) << name;
+        if (name == "diagonal_line-empty.png")
+            line = image;
+    }
+    ASSERT_EQ(line.width, 674u);
+    ASSERT_GE(line.channels, 3u);
+    const std::array<int, 3> centre = Pixel(line, 337, 337);
+    const std::array<int, 3> corner = Pixel(line, 2, 671);
+    EXPECT_TRUE(Near(centre, {57, 64, 89}, 2)) << centre[0] << " " << centre[1] << " " << centre[2];
+    EXPECT_TRUE(Near(corner, {5, 7, 20}, 2)) << corner[0] << " " << corner[1] << " " << corner[2];
+
+    // The same screen painted here.
+    display_a320 display;
+    const display_gl::screen_pixels screen = Paint(display, 19);
+    ASSERT_FALSE(screen.Empty());
+    EXPECT_TRUE(Near(screen.At(337, 337), centre, 2));
+    EXPECT_TRUE(Near(screen.At(2, 671), corner, 2));
+}
+
+TEST_F(screen_gallery, MissingGalleryFolderFails)
+{
+    const fs::path out = fs::absolute("nothing");
+    const std::string command = "cd '" ZV_PROGRAM_DIR "' && '" ZV_SCREENGALLERY "' '" + fs::absolute("absent").string() +
+                                "' '" + out.string() + "' > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_FALSE(fs::exists(out / "a320"));
+}
+}  // namespace

@@ -1,0 +1,232 @@
+// zv_screengallery <gallery folder> <output folder>
+//
+// For each aircraft folder of the gallery folder and each state description <state>.zvd in it,
+// loads the state through the model manager (display objects with their Inputs bound to
+// constants, and the texture animations whose RenderList names their Render), gives the model a
+// navigation object over a generated tile and route, paints every texture animation once and
+// writes <output>/<aircraft>/<TextureName>-<state>.png. Run it from the program's folder (it
+// reads texture/ and shader/ there) on an X display, e.g. under xvfb-run. Exit code 0 when every
+// screen was written, 1 otherwise.
+#include "zv_screengallery.h"
+
+#include "foundation/zvlog.h"
+#include "foundation/zvmemory.h"
+#include "paint/zvgraphics_animation.h"
+#include "renderer/zvcamera.h"
+#include "renderer/zvrenderer_opengl.h"
+#include "scene_data/zvimage.h"
+#include "shared/system/windows/zvsysplatform.h"
+#include "shared/system/windows/zvsysprogram.h"
+#include "shared/system/windows/zvsyswin.h"
+#include "simulation/modelmanager/zvmodelmanager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const char kInformation[] = "<[file][][]\n<[modelinformation][][]\n>\n";
+
+struct state_file
+{
+    std::string aircraft;
+    std::string state;
+    fs::path path;
+};
+
+// Aircraft folders and their state descriptions, in name order.
+std::vector<state_file> FindStates(const fs::path& gallery)
+{
+    std::vector<state_file> states;
+    std::error_code error;
+    for (const fs::directory_entry& aircraft : fs::directory_iterator(gallery, error))
+    {
+        if (!aircraft.is_directory())
+            continue;
+        for (const fs::directory_entry& file : fs::directory_iterator(aircraft.path(), error))
+            if (file.is_regular_file() && file.path().extension() == ".zvd")
+                states.push_back({aircraft.path().filename().string(), file.path().stem().string(), file.path()});
+    }
+    std::sort(states.begin(), states.end(), [](const state_file& a, const state_file& b) {
+        return a.aircraft != b.aircraft ? a.aircraft < b.aircraft : a.state < b.state;
+    });
+    return states;
+}
+
+zvstring Text(const std::string& text) { return zvstring(text.c_str()); }
+
+std::string Narrow(const zvstring& text)
+{
+    std::string narrow;
+    for (int64 i = 0; i < text.Length(); ++i)
+        narrow.push_back(char(text[i]));
+    return narrow;
+}
+
+// The target's pixels (rows bottom-up). Targets are read in whole groups of four columns, so the
+// target is first copied into one of a width rounded up to that.
+bool ReadTarget(zvrenderer_framebuffer& target, zvimage& image)
+{
+    zvrenderer* renderer = zvrenderer::Current();
+    const uint32 width = target.width;
+    const uint32 height = target.height;
+    const uint32 stride = (width + 3) & ~3u;
+    zvrenderer_framebuffer copy;
+    if (!renderer || width == 0 || height == 0 ||
+        !copy.Create(stride, height, 1, zvrenderer_framebuffer::kAttachmentColour, zvtexture_types::type_rgba,
+                     zvtexture_types::target_2d, false, false, 0, false))
+        return false;
+    renderer->BlitFramebuffer(target, -1, copy, 0, 0, 0, int32(width), int32(height), 0, 0, int32(width),
+                              int32(height), false);
+    uint32 read_width = stride;
+    uint32 read_height = height;
+    zvslist<uint8> rgb;
+    const bool read = copy.ReadPixels(read_width, read_height, rgb) && read_width == stride &&
+                      read_height == height && uint64(rgb.count) == uint64(stride) * height * 3;
+    copy.Release();
+    if (!read)
+        return false;
+    image.Create(width, height, 3, 8, image.name);
+    for (uint32 y = 0; y < height; ++y)
+        std::memcpy(image.pixels.items + uint64(y) * width * 3, rgb.items + uint64(y) * stride * 3, uint64(width) * 3);
+    return true;
+}
+
+// The screens of one state; on the render thread. Returns how many failed.
+int PaintState(const state_file& state, const fs::path& work, const fs::path& out, zvnavigation* navigation)
+{
+    const fs::path folder = work / (state.aircraft + "_" + state.state);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    fs::copy_file(state.path, folder / "model.zvd", fs::copy_options::overwrite_existing, error);
+    std::ofstream(folder / "model.zvc") << kInformation;
+    const std::string base = folder.string() + "/";
+
+    zvmodelmanager model;
+    if (!model.Load(0, Text(base + "model.zvb"), Text(base + "model.zvd"), zvslist<zvstring>(), 1, 1, false, false,
+                    Text(base), zvstring(), false))
+    {
+        std::fprintf(stderr, "%s/%s: the description does not load\n", state.aircraft.c_str(), state.state.c_str());
+        return 1;
+    }
+    model.graphics_aircraft->navigation = navigation;
+    model.PrepareGraphics();
+
+    zvcamera camera;
+    camera.inside_view = true;
+    int failed = 0;
+    int painted = 0;
+    for (graphics* object : model.GraphicObjects)
+    {
+        if (!object || object->GetTypeInfo() != zvgraphics_animation::StaticTypeInfo())
+            continue;
+        auto* animation = static_cast<zvgraphics_animation*>(object);
+        const std::string screen = Narrow(animation->TextureName);
+        animation->PreRender(&camera, 0);
+        zvimage image;
+        const fs::path png = out / state.aircraft / (screen + "-" + state.state + ".png");
+        if (screen.empty() || !ReadTarget(animation->target, image))
+        {
+            std::fprintf(stderr, "%s: the screen could not be painted\n", png.string().c_str());
+            ++failed;
+            continue;
+        }
+        // Read back bottom-up.
+        if (image.SavePng(Text(png.string()), false, false, false) != 1)
+        {
+            std::fprintf(stderr, "%s: cannot be written\n", png.string().c_str());
+            ++failed;
+            continue;
+        }
+        std::printf("%s\n", png.string().c_str());
+        ++painted;
+    }
+    if (painted == 0 && failed == 0)
+        std::printf("%s/%s: no screens yet\n", state.aircraft.c_str(), state.state.c_str());
+    return failed;
+}
+
+bool RegisterWindowClass()
+{
+    WNDCLASSEXA window_class{};
+    window_class.cbSize = sizeof(window_class);
+    window_class.style = CS_OWNDC | CS_DBLCLKS;
+    window_class.lpfnWndProc = zvsyswin::WindowProc;
+    window_class.lpszClassName = "wndclass";
+    return RegisterClassExA(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: zv_screengallery <gallery folder> <output folder>\n");
+        return 2;
+    }
+    const fs::path gallery = fs::absolute(argv[1]);
+    const fs::path out = fs::absolute(argv[2]);
+    const std::vector<state_file> states = FindStates(gallery);
+    if (states.empty())
+    {
+        std::fprintf(stderr, "%s: no state descriptions\n", gallery.string().c_str());
+        return 1;
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display || !RegisterWindowClass())
+    {
+        std::fprintf(stderr, "zv_screengallery needs an X display (run it under xvfb-run)\n");
+        return 1;
+    }
+    std::error_code error;
+    for (const state_file& state : states)
+        fs::create_directories(out / state.aircraft, error);
+    const fs::path work = out / ".work";
+    fs::create_directories(work, error);
+
+    zvsysprogram program(zvstring(""), zvstring("Zephane XR 5 Aircraft Converter"), 0, 0);
+    zvsysplatform::program = &program;
+    program.SetWindowedGeometry(0, 0, 0, 0, 64, 64);
+    zvsyswin::CreateMainWindow(&program);
+
+    int failed = 0;
+    // The renderer lives on a thread of its own; this thread answers its window requests.
+    std::thread render_thread([&] {
+        void* memory = zvmemory::Allocate(sizeof(zvrenderer_opengl), "zvrenderer_opengl", true);
+        zvrenderer_opengl* renderer = new (memory) zvrenderer_opengl();
+        zvrenderer::SetCurrent(renderer);
+        if (!zvrenderer_opengl::InitContext(renderer, 0, false))
+        {
+            zvrenderer::SetInitFailed();
+            failed = 1;
+            return;
+        }
+        const screen_gallery::navigation_ptr navigation = screen_gallery::WriteAndLoadNavigation(work.string());
+        if (!navigation)
+        {
+            std::fprintf(stderr, "the navigation tile and route cannot be written\n");
+            ++failed;
+        }
+        for (const state_file& state : states)
+            failed += PaintState(state, work, out, navigation.get());
+        zvrenderer::ReleaseCurrent();
+    });
+    zvstring error_text;
+    if (!zvrenderer::WaitForRenderThread(error_text))
+        std::fprintf(stderr, "no OpenGL context: %s\n", Narrow(error_text).c_str());
+    render_thread.join();
+    zvsyswin::DestroyMainWindow(&program);
+    zvsysplatform::program = nullptr;
+    fs::remove_all(work, error);
+    return failed == 0 ? 0 : 1;
+}
