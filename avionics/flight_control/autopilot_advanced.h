@@ -791,8 +791,6 @@ private:
         float64 magnetic_track = 0.0;   // ground track less the magnetic variation
     };
     motion Sense() const;
-    // NaN gives lo, so a broken value never leaves the range.
-    static float64 Clamp(float64 x, float64 lo, float64 hi);
     // Half away from zero, through the guarded conversion: NaN gives 0.
     static float64 RoundHalfAway(float64 x);
     static float64 WholeDegrees(float64 angle);

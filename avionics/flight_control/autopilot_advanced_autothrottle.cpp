@@ -91,12 +91,13 @@ void autopilot_advanced::ThrustLaw(const law_motion& m)
             if (ActiveVerticalMode == kVerticalAltitudeSoft)
             {
                 // A soft, slower speed hold while the altitude is held softly.
-                const float64 k = Clamp(0.5 * (std::fabs(5.0 * ax) + std::fabs(error) + std::fabs(5.0 * SpeedTrend)), 0.2, 1.0);
-                target = Clamp(k * demand + ThrustCommand + turn, 0.0, climb);
+                const float64 k = zvmath::ClampNaNToLow(
+                    0.5 * (std::fabs(5.0 * ax) + std::fabs(error) + std::fabs(5.0 * SpeedTrend)), 0.2, 1.0);
+                target = zvmath::ClampNaNToLow(k * demand + ThrustCommand + turn, 0.0, climb);
                 gain *= k;
             }
             else
-                target = Clamp(demand + ThrustCommand + turn, 0.0, climb);
+                target = zvmath::ClampNaNToLow(demand + ThrustCommand + turn, 0.0, climb);
             break;
         }
         case kThrottleClimb:
@@ -136,11 +137,12 @@ void autopilot_advanced::ThrustLaw(const law_motion& m)
         }
     }
     if (AutoThrottleEngaged && AutoThrottleMode != kThrottleArm)
-        ThrustRate = Clamp(5.0 * gain * (target - ThrustCommand), -gain, gain);
+        ThrustRate = zvmath::ClampNaNToLow(5.0 * gain * (target - ThrustCommand), -gain, gain);
     else if (ThrottleLocked)
         ThrustRate = 0.0;
     else
-        ThrustRate = Clamp(50.0 * (target - ThrustCommand), -50.0, 50.0);  // follows the lever almost at once
+        ThrustRate =
+            zvmath::ClampNaNToLow(50.0 * (target - ThrustCommand), -50.0, 50.0);  // follows the lever almost at once
 }
 
 // ---- lever logic ----

@@ -292,8 +292,8 @@ void autopilot_advanced::MonitorModes()
     else
     {
         const motion m = Sense();
-        const float64 pitch = std::asin(Clamp(m.sin_pitch, -1.0, 1.0));
-        const float64 bank = std::asin(Clamp(m.sin_bank, -1.0, 1.0));
+        const float64 pitch = std::asin(zvmath::ClampNaNToLow(m.sin_pitch, -1.0, 1.0));
+        const float64 bank = std::asin(zvmath::ClampNaNToLow(m.sin_bank, -1.0, 1.0));
         if (std::fabs(bank) > MaximumBank || pitch > MaximumPitch || pitch < MinimumPitch)
             InvoluntaryDisconnect();
         else if (!protecting &&
@@ -388,7 +388,7 @@ void autopilot_advanced::MoveTrimAndThrottles()
     if (AutopilotEngaged && !ControlWheelSteering && ActiveVerticalMode != kVerticalFlare &&
         ActiveVerticalMode != kVerticalRollout)
     {
-        const float64 f = Clamp((ElevatorTrim + ElevatorDemand) / 2.0, -kTrimLimit, kTrimLimit);
+        const float64 f = zvmath::ClampNaNToLow((ElevatorTrim + ElevatorDemand) / 2.0, -kTrimLimit, kTrimLimit);
         if (std::fabs(f) > kTrimDeadband)
             EventTrim.Set(0.01 * f);
     }
@@ -401,12 +401,12 @@ void autopilot_advanced::MoveTrimAndThrottles()
     for (int32 i = 0; i < 4; ++i)
     {
         const float64 lever = levers[i]->Get();
-        const float64 move = Clamp(2.5 * (ThrustCommand - lever), -kLeverMoveLimit, kLeverMoveLimit);
+        const float64 move = zvmath::ClampNaNToLow(2.5 * (ThrustCommand - lever), -kLeverMoveLimit, kLeverMoveLimit);
         float64 expected = lever;
         if (std::fabs(move) > kLeverDeadband)
         {
             moves[i]->Set(0.01 * move);
-            expected = Clamp(lever + 0.01 * move, 0.0, 1.0);
+            expected = zvmath::ClampNaNToLow(lever + 0.01 * move, 0.0, 1.0);
         }
         if (i == 0 || expected > highest)
             highest = expected;
@@ -491,7 +491,7 @@ void autopilot_advanced::RefreshSelectedAltitude()
         const float64 detent = InputAltitudeStep.Get() > 0.5 ? kThousandFeet : kHundredFeet;
         const float64 vs = Sense().vertical_speed;
         const float64 here = Body && aircraft_link ? aircraft_link->GetAltitudeAt(Body->position) : Altitude;
-        SelectedAltitude = Clamp(here + 10.0 * vs, low, high);
+        SelectedAltitude = zvmath::ClampNaNToLow(here + 10.0 * vs, low, high);
         UpdateAltitudeConstraint();
         const float64 detents = SelectedAltitude / detent;
         if (vs > kLevelClimb)
@@ -500,12 +500,13 @@ void autopilot_advanced::RefreshSelectedAltitude()
             SelectedAltitude = std::floor(detents) * detent;
         else
             SelectedAltitude = RoundHalfAway(detents) * detent;
-        SelectedAltitude = Clamp(SelectedAltitude, low, high);
+        SelectedAltitude = zvmath::ClampNaNToLow(SelectedAltitude, low, high);
     }
     else
     {
         const float64 ground = Altitude - RadarHeight;
-        SelectedAltitude = Clamp(std::ceil((ground + kTwentyFiveHundredFeet) / kThousandFeet) * kThousandFeet, low, high);
+        SelectedAltitude = zvmath::ClampNaNToLow(
+            std::ceil((ground + kTwentyFiveHundredFeet) / kThousandFeet) * kThousandFeet, low, high);
     }
     UpdateAltitudeConstraint();
     AltitudeTarget = SelectedAltitude;
@@ -521,7 +522,7 @@ void autopilot_advanced::RefreshFlightDirectors()
     const float64 cruise = InputCruiseAltitude.Get();
     if (InitCruiseAltitude && RouteAvailable && BelowFortyFeet && cruise > 0.01)
     {
-        SelectedAltitude = Clamp(cruise, MinimumSelectableAltitude, MaximumSelectableAltitude);
+        SelectedAltitude = zvmath::ClampNaNToLow(cruise, MinimumSelectableAltitude, MaximumSelectableAltitude);
         UpdateAltitudeConstraint();
     }
 

@@ -15,8 +15,6 @@ namespace
 {
 using ap = autopilot_advanced;
 
-constexpr float64 kPi = zvmath::kPi;
-constexpr float64 kTwoPi = zvmath::kTwoPi;
 constexpr float64 kWideHeadingWindow = 6.265732014659643;  // 359 deg
 constexpr float64 kGroundHeight = 3.048;                   // 10 ft
 constexpr float64 kLevelBank = 0.05;
@@ -74,7 +72,7 @@ using namespace autopilot_advanced_numbers;
 
 float64 Abs(float64 x) { return std::fabs(x); }
 
-float64 WrapHalfTurn(float64 angle) { return zvmath::Wrap(angle, -kPi, kPi); }
+float64 WrapHalfTurn(float64 angle) { return zvmath::Wrap(angle, -zvmath::kPi, zvmath::kPi); }
 
 // A timer restarts from zero whenever its selection has a finite shown time.
 void StartTimer(float64& timer, float64 active_time)
@@ -353,12 +351,13 @@ void autopilot_advanced::UpdateLateralGuidance()
     // A selection made up to 359 deg away keeps its turn direction while the autopilot turns.
     const float64 reference = UseTrack ? m.magnetic_track : InputHeading.Get();
     const bool selecting = ActiveLateralMode == kLateralHeading || ActiveLateralMode == kLateralTrack;
-    const float64 window =
-        AutopilotEngaged && selecting && Abs(reference - PreviousHeading) < kPi ? kWideHeadingWindow : kPi;
+    const float64 window = AutopilotEngaged && selecting && Abs(reference - PreviousHeading) < zvmath::kPi
+                               ? kWideHeadingWindow
+                               : zvmath::kPi;
     if (SelectedHeading >= reference + window)
-        SelectedHeading -= kTwoPi;
+        SelectedHeading -= zvmath::kTwoPi;
     else if (SelectedHeading <= reference - window)
-        SelectedHeading += kTwoPi;
+        SelectedHeading += zvmath::kTwoPi;
     PreviousHeading = reference;
 
     if (!BelowFortyFeet && RadarHeight > kGroundHeight)
@@ -432,7 +431,7 @@ void autopilot_advanced::UpdateLateralGuidance()
 
     const float64 d = InputCourseDeviation.Get();
     const float64 c = InputCourseSelected.Get();
-    const float64 back_course = zvmath::Wrap(c + kPi, 0.0, kTwoPi);
+    const float64 back_course = zvmath::Wrap(c + zvmath::kPi, 0.0, zvmath::kTwoPi);
     const float64 rate = 2.0 * (d - CourseDeviationFiltered);
 
     // Capture complete: centred, steady, on the beam's track and wings level.
@@ -441,7 +440,7 @@ void autopilot_advanced::UpdateLateralGuidance()
         const bool back = ActiveLateralMode == kLateralBackCourseCapture;
         const float64 sigma = back ? -1.0 : 1.0;
         const float64 course = back ? back_course : c;
-        const float64 e = WrapHalfTurn(m.magnetic_track - (sigma * Clamp(0.5 * d, -0.4, 0.4) + course));
+        const float64 e = WrapHalfTurn(m.magnetic_track - (sigma * zvmath::ClampNaNToLow(0.5 * d, -0.4, 0.4) + course));
         if (Abs(d) < kCaptureDeviation && Abs(rate) < kCaptureDeviationRate && Abs(e) < kCaptureTrackError &&
             Abs(m.sin_bank) < kCaptureBank)
         {
@@ -650,7 +649,8 @@ void autopilot_advanced::UpdateVerticalGuidance()
             if (phase == kPhaseGoAround)
             {
                 const float64 managed = std::fmax(InputManagedAirspeed.Get(), InputMinimumManagedSpeed.Get());
-                const float64 flown = Clamp(InputAirspeed.Get(), InputMinimumSpeed.Get(), InputMaximumSpeed.Get());
+                const float64 flown =
+                    zvmath::ClampNaNToLow(InputAirspeed.Get(), InputMinimumSpeed.Get(), InputMaximumSpeed.Get());
                 GoAroundSpeed = Altitude < InputAccelerationAltitude.Get() ? std::fmax(flown, managed) : managed;
             }
             ThrottleIfEngaged(*this, kThrottleSpeed);

@@ -342,7 +342,7 @@ bool autopilot_advanced::ReceiveSelectedValue(int32 name, uint32 flags, float64 
     case kReceiveSelectedAltitude:
         if (set)
         {
-            SelectedAltitude = Clamp(value, MinimumSelectableAltitude, MaximumSelectableAltitude);
+            SelectedAltitude = zvmath::ClampNaNToLow(value, MinimumSelectableAltitude, MaximumSelectableAltitude);
             UpdateAltitudeConstraint();
         }
         else if (step)
@@ -351,7 +351,7 @@ bool autopilot_advanced::ReceiveSelectedValue(int32 name, uint32 flags, float64 
     case kReceiveSelectedVerticalSpeed:
         if (set)
         {
-            SelectedVerticalSpeed = Clamp(value, kLowestVerticalSpeed, kHighestVerticalSpeed);
+            SelectedVerticalSpeed = zvmath::ClampNaNToLow(value, kLowestVerticalSpeed, kHighestVerticalSpeed);
             const uint32 v = ActiveVerticalMode;
             const bool holding = In(v, kVerticalAltitude, kVerticalAltitudeSoft) || v == kVerticalAltitudeConstraint ||
                                  v == kVerticalAltitudeConstraintCapture;
@@ -402,7 +402,9 @@ bool autopilot_advanced::ReceiveSelectedValue(int32 name, uint32 flags, float64 
 void autopilot_advanced::ReceiveVerticalWheel(float64 value)
 {
     const float64 s = HasVerticalStepWheel ? -1.0 : 1.0;
-    const auto pitch_step = [&] { HoldPitch = Clamp(HoldPitch + s * kPitchStep * value, kHoldPitchLow, kHoldPitchHigh); };
+    const auto pitch_step = [&] {
+        HoldPitch = zvmath::ClampNaNToLow(HoldPitch + s * kPitchStep * value, kHoldPitchLow, kHoldPitchHigh);
+    };
     const auto speed_step = [&] {
         if (UseMachNumber)
             StepSelectedMachNumber(value);

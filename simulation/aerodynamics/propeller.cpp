@@ -11,8 +11,6 @@
 
 namespace
 {
-constexpr float64 kPi = 3.141592653589793;
-constexpr float64 kTwoPi = 6.283185307179586;
 constexpr float64 kInverseTwoPi = 0.15915494309189535;
 // 1 / (2 pi 0.7): the helix angle at 70 % radius is atan(this Pitch / R).
 constexpr float64 kInverseHelix70 = 0.22736420441699334;
@@ -152,7 +150,7 @@ void propeller::Initialise()
     NumberBlades = std::clamp(NumberBlades, kMinBlades, kMaxBlades);
     for (int32 i = 0; i < NumberBlades; ++i)
     {
-        const float64 azimuth = kTwoPi * i / NumberBlades;
+        const float64 azimuth = zvmath::kTwoPi * i / NumberBlades;
         blade_cos[i] = std::cos(azimuth);
         blade_sin[i] = std::sin(azimuth);
     }
@@ -264,7 +262,7 @@ void propeller::Update(float64 time)
     const zvvector3d air = Subtract(body.velocity, W);
     Efficiency = Dot(Xw, air) * Thrust / (std::fabs(Q) * Dot(Xw, body.angular_velocity) + kStillSpin);
 
-    const float64 disc = kPi * R * R;
+    const float64 disc = zvmath::kPi * R * R;
     if (TailRotor)
     {
         const float64 w = Dot(vh, Xw);

@@ -24,7 +24,6 @@ constexpr float64 kExhaustShare = 0.6;                // of the lost heat, to th
 constexpr float64 kCoolingShare = 0.4;                // of the lost heat, to the cooling
 constexpr float64 kInverseCp = 0.0009950248756218905;
 constexpr float64 kInverseTwoPi = 0.15915494309189535;
-constexpr float64 kTwoPi = 6.283185307179586;
 constexpr float64 kRippleGain = 3.750000000000001;
 constexpr float64 kRippleDamping = 0.01;
 constexpr float64 kGammaMinusOne = 0.3999999999999999;
@@ -35,11 +34,6 @@ constexpr float64 kTorqueLimit = 10000.0;
 constexpr float64 kSeizedLimit = 4.0;
 constexpr float64 kExhaustLag = 100.0;                // 10 ms to ambient
 constexpr float64 kManifoldVolumes = 5.0;             // one fifth of the displacement
-
-float64 Limit(float64 value, float64 low, float64 high)
-{
-    return value < low ? low : (high < value ? high : value);
-}
 
 void RegisterEngine2(zvtypeinfo& type)
 {
@@ -112,7 +106,7 @@ void engine2::Update(float64)
     if (damaged)
     {
         const float64 limit = kSeizedLimit * seized_drag;
-        PushToShaft(Limit(-seized_drag * w, -limit, limit));
+        PushToShaft(zvmath::ClampPassingNaN(-seized_drag * w, -limit, limit));
         // A seized engine moves no gas: the pressures hold where they were.
         rates[0] = rates[1] = rates[2] = 0.0;
         return;
@@ -123,10 +117,11 @@ void engine2::Update(float64)
     // Inlet: no ram rise.
     inlet_temperature = ambient_temperature;
     inlet_pressure = ambient_pressure;
-    const float64 ratio = Limit(manifold_pressure / inlet_pressure, 0.0, 1.0);
+    const float64 ratio = zvmath::ClampPassingNaN(manifold_pressure / inlet_pressure, 0.0, 1.0);
 
     // Throttle and fuel.
-    const float64 opening = Limit((1.0 - ThrottleIdle) * InputThrottle.Get() + ThrottleIdle, 0.0, 1.0);
+    const float64 opening =
+        zvmath::ClampPassingNaN((1.0 - ThrottleIdle) * InputThrottle.Get() + ThrottleIdle, 0.0, 1.0);
     const float64 area = kThrottleArea * Displacement * (opening * opening);
     const float64 mach = zvgas::MachFromPressureRatio(ratio, kGamma);
     throttle_flow = area * inlet_pressure * zvgas::MassFlowFunction(mach, kGamma) / std::sqrt(kCp * inlet_temperature);
@@ -161,14 +156,16 @@ void engine2::Update(float64)
     const float64 indicated = combustion_heat == 0.0 ? 0.0 : efficiency * combustion_heat / w;
     const float64 pumping =
         -(exhaust_pressure - manifold_pressure) * Displacement * volumetric_efficiency * kInverseTwoPi;
-    const float64 angle = zvmath::Wrap(float64(cylinders) * InputAngle.Get() / 2.0, 0.0, kTwoPi);
+    const float64 angle = zvmath::Wrap(float64(cylinders) * InputAngle.Get() / 2.0, 0.0, zvmath::kTwoPi);
     const float64 compression_work = (std::pow(compression_ratio, kGammaMinusOne) - 1.0) * Displacement *
                                      manifold_pressure / (float64(cylinders) * (1.0 - 1.0 / compression_ratio));
     const float64 ripple = std::sin(angle) * kRippleGain * compression_work / (1.0 + kRippleDamping * (w * w));
     const float64 speed_term = 0.2 * w * kIntakePerRadian;
     const float64 friction_limit = (kFrictionQuadratic * (speed_term * speed_term) + kFrictionConstant) * Displacement;
-    const float64 friction = Limit(-kFrictionGain * RotationInertia * w, -friction_limit, friction_limit);
-    const float64 torque = Limit(indicated + pumping + ripple + friction, -kTorqueLimit, kTorqueLimit);
+    const float64 friction =
+        zvmath::ClampPassingNaN(-kFrictionGain * RotationInertia * w, -friction_limit, friction_limit);
+    const float64 torque =
+        zvmath::ClampPassingNaN(indicated + pumping + ripple + friction, -kTorqueLimit, kTorqueLimit);
 
     PushToShaft(torque);
     AddHeat.Set(kCoolingShare * loss * combustion_heat);

@@ -26,7 +26,6 @@ namespace autopilot_advanced_test
 {
 using ap = autopilot_advanced;
 
-constexpr float64 kPi = 3.14159265358979323846;
 constexpr float64 kDegree = 0.017453292519943295;
 constexpr float64 kFeetPerMinute = 0.00508;
 
@@ -136,7 +135,7 @@ TEST(AutopilotAdvanced, ADescriptionThatSetsNothingStartsWithEverythingOff)
         const char* name;
         float64 value;
     } values[] = {
-        {"OutputSelectedHeading", kPi / 2},     {"OutputSelectedAltitude", 3048.0},
+        {"OutputSelectedHeading", zvmath::kPi / 2},     {"OutputSelectedAltitude", 3048.0},
         {"OutputSelectedAirspeed", 102.88889},  {"OutputSelectedMachNumber", 0.5},
         {"OutputSelectedAltitudeConstrained", 3048.0}, {"OutputSelectedAltitudeIsConstrained", 0.0},
         {"OutputAutopilotActive", 0.0},         {"OutputFlightDirectorActive", 0.0},
@@ -159,8 +158,8 @@ TEST(AutopilotAdvanced, ADescriptionThatSetsNothingStartsWithEverythingOff)
         {"InputAltitudeStep", 0.0},             {"InputFlightPhase", 0.0},
         // Settings.
         {"MachNumberStepSize", 0.01},           {"MaximumSelectableSpeed", 205.26333},
-        {"MaximumBankLimit", 0.43633},          {"GoAroundPitch", kPi / 20},
-        {"MinimumPitch", -kPi / 9},             {"MaximumBackCourseAngle", kPi / 4},
+        {"MaximumBankLimit", 0.43633},          {"GoAroundPitch", zvmath::kPi / 20},
+        {"MinimumPitch", -zvmath::kPi / 9},             {"MaximumBackCourseAngle", zvmath::kPi / 4},
         {"MinimumHeightApproachEngagement", -15.24}, {"InitialClimbSpeed", 77.16667},
         {"PowerOnSelectedSpeed", -10000.0},     {"PowerOnSetFlightDirectors", -10000.0},
         {"ActiveTimeSelectedSpeed", 100000.0},  {"SelectedAirspeed", 102.88889},
@@ -349,11 +348,11 @@ TEST(AutopilotAdvanced, SelectedHeadingIsReportedWithinOneTurn)
         float64 selected, reported;
     } cases[] = {
         {0.0, 0.0},
-        {2 * kPi, 2 * kPi},  // exactly one turn stays
-        {2 * kPi + 0.5, 0.5},
-        {4 * kPi + 1.0, 1.0},
-        {-0.5, 2 * kPi - 0.5},
-        {-2 * kPi - 1.0, 2 * kPi - 1.0},
+        {2 * zvmath::kPi, 2 * zvmath::kPi},  // exactly one turn stays
+        {2 * zvmath::kPi + 0.5, 0.5},
+        {4 * zvmath::kPi + 1.0, 1.0},
+        {-0.5, 2 * zvmath::kPi - 0.5},
+        {-2 * zvmath::kPi - 1.0, 2 * zvmath::kPi - 1.0},
     };
     for (const auto& c : cases)
     {
@@ -1151,7 +1150,7 @@ TEST(AutopilotAdvanced, GoAroundOnTheGroundDisconnectsAndSetsTakeoffThrust)
     EXPECT_FALSE(a.AutopilotEngaged);
     EXPECT_TRUE(a.Pending[ap::kEventDisconnectInvoluntary]);
     EXPECT_EQ(a.ActiveVerticalMode, ap::kVerticalAttitudeGoAround);
-    EXPECT_EQ(a.HoldPitch, kPi / 20);
+    EXPECT_EQ(a.HoldPitch, zvmath::kPi / 20);
     EXPECT_FALSE(a.UseSpeedManaged || a.VerticalNavigationActive);
     EXPECT_EQ(a.AutoThrottleMode, ap::kThrottleTakeoff);
     EXPECT_EQ(a.PendingFlightPhase, 0) << "below 40 ft";

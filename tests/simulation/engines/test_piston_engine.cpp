@@ -1,6 +1,7 @@
 // The mean-value piston engine on a shaft: magnetos, ignition speed, mixture and throttle flows,
 // the compression ripple, the seized engine, and the manifold over whole runs.
 #include "engine_test_text.h"
+#include "foundation/zvmath.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/engines/piston_engine.h"
 #include "simulation/zvtest_simulation.h"
@@ -21,7 +22,6 @@ class PistonEngine : public standard_atmosphere
 };
 
 constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
-constexpr float64 kPi = 3.141592653589793;
 constexpr float64 kDefaultSeizedDrag = 610.0585369193377;
 
 TEST_F(PistonEngine, ConstructionAndInitialise)
@@ -248,12 +248,12 @@ TEST_F(PistonEngine, CompressionRippleFollowsTheCrankAngle)
         float64 angle;
         float64 sine;
     } cases[] = {
-        {kPi / 6.0, 1.0},
-        {-kPi / 6.0, -1.0},
-        {kPi / 6.0 + 20.0 * kPi, 1.0},   // thirty turns of the ripple on
-        {-kPi / 6.0 - 20.0 * kPi, -1.0},
-        {kPi / 3.0, 0.0},
-        {kPi / 18.0, 0.5},
+        {zvmath::kPi / 6.0, 1.0},
+        {-zvmath::kPi / 6.0, -1.0},
+        {zvmath::kPi / 6.0 + 20.0 * zvmath::kPi, 1.0},  // thirty turns of the ripple on
+        {-zvmath::kPi / 6.0 - 20.0 * zvmath::kPi, -1.0},
+        {zvmath::kPi / 3.0, 0.0},
+        {zvmath::kPi / 18.0, 0.5},
     };
     for (const auto& c : cases)
     {
