@@ -25,9 +25,11 @@ constexpr float64 kFootStep = 30.48;                      // 100 ft
 constexpr float64 kHoldStep = 6.096;                      // 20 ft
 constexpr float64 kVerticalSpeedStep = 0.508;             // 100 ft/min
 constexpr float64 kPitchStep = 0.008726646259971648;      // 0.5 deg
-constexpr float64 kHundredsOfFeetPerMinute = 1.9685039370078738;
+constexpr float64 kHundredsOfFeetPerMinute = 1.9685039370078738;  // 60 / 0.3048 / 100: m/s to 100 ft/min
 constexpr float64 kMinimumLawSpeed = 20.0;
 constexpr float64 kGravity = 9.81;
+// 0.052 rad/s (3 deg/s, the standard turn rate) / 9.81 m/s^2: tan(bank) = rate x speed / g.
+constexpr float64 kStandardTurnRatePerGravity = 0.005300713557594291;
 constexpr float64 kModeTimerShort = 2.5;
 constexpr float64 kModeTimerDone = 0.5;
 constexpr float64 kSelectedVerticalSpeedShown = 5.0;
@@ -575,7 +577,7 @@ void autopilot::LateralLaw(const motion& m)
         ActiveLateralMode == kLateralLocalizer)
     {
         const float64 v = m.air_speed > kMinimumLawSpeed ? m.air_speed : kMinimumLawSpeed;
-        const float64 turn_limit = std::atan(0.005300713557594291 * v);
+        const float64 turn_limit = std::atan(kStandardTurnRatePerGravity * v);
         const float64 limit = turn_limit < kMaximumBank ? turn_limit : kMaximumBank;
         const float64 error = zvmath::Wrap(InputHeading.Get() - target_heading, -zvmath::kPi, zvmath::kPi);
         target_bank = zvmath::ClampNaNToLow(zvmath::ClampNaNToLow(0.015 * v, 0.5, 4.0) * error, -limit, limit);

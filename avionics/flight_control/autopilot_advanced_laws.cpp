@@ -22,6 +22,25 @@ constexpr float64 kManualBankLimit = 0.07853981633974483;     // 4.5 deg: below,
 constexpr float64 kAutomaticBankLimit = 0.4363323129985824;   // 25 deg
 constexpr float64 kMinimumRateOneBank = 0.08726646259971647;  // 5 deg
 constexpr float64 kRunwayYawLimit = 0.2;
+// Literals whose bits are fixed, with where they come from.
+constexpr float64 kTwoKnots = 1.028888888888889;                     // 2 kt
+constexpr float64 kKnotPerThousandFeet = 0.16878098571011957;        // (1852 / 3600) / 3.048: 1 kt per 1000 ft
+constexpr float64 kSpeedErrorLimit = 10.28888888888889;              // 20 kt
+constexpr float64 kSpeedErrorGain = 0.09719222462203023;             // 1 / 20 kt: a full command at 20 kt
+constexpr float64 kGlideSlopeTangent = 0.05240777928304121;          // tan(3 deg): sink rate per ground speed
+constexpr float64 kGlideSlopeDeviationGain = 0.019081136687728206;   // 1 / 52.408 per m of height and dot
+constexpr float64 kHeightToDistance = 19.09859317102744;             // 1 / (3 deg): distance per height
+constexpr float64 kFarCaptureDistance = 31106.255992645816;          // 1524 m (5000 ft) x 1 / (3 deg) + 2000 m
+constexpr float64 kLocalizerFullScaleAngle = 0.3141592653589793;     // pi / 10, 18 deg
+constexpr float64 kInterceptAngleLimit = 1.9198621771937625;         // 110 deg
+constexpr float64 kYawCommandLimit = 0.3490658503988659;             // 20 deg
+constexpr float64 kRunwayYawPerSpeed = 0.008333333333333333;         // 1 / 120 m/s
+constexpr float64 kHalfPerNauticalMile = 0.0002699784017278618;      // 1 / (2 x 1852 m)
+// 0.052 rad/s (3 deg/s, the standard turn rate) / 9.81 m/s^2: tan(bank) = rate x speed / g.
+constexpr float64 kStandardTurnRatePerGravity = 0.005300713557594291;
+constexpr float64 kBankGainPerRadian = 13.750987083139755;           // 1 / (1 deg / 0.24): 0.24 per degree
+constexpr float64 kInverseGravity = 0.1019367991845056;              // 1 / 9.81 m/s^2
+constexpr float64 kRollErrorLimit = 0.17453292519943295;             // 10 deg
 
 // The states in state-vector order.
 constexpr float64 ap::*kStates[ap::kStateCount] = {
@@ -209,7 +228,7 @@ void autopilot_advanced::VerticalLaw(const law_motion& m)
     {
         const float64 selected = mode == kVerticalSpeed ? SelectedVerticalSpeed : SelectedFlightPathAngle;
         const float64 airspeed = InputAirspeed.Get();
-        protect_low = selected > -0.0001 && airspeed < InputVelocityLowSpeed.Get() - 1.028888888888889;
+        protect_low = selected > -0.0001 && airspeed < InputVelocityLowSpeed.Get() - kTwoKnots;
         protect = protect_low || (selected < 0.0 && airspeed > InputMaximumSpeed.Get());
     }
 
@@ -224,7 +243,7 @@ void autopilot_advanced::VerticalLaw(const law_motion& m)
             // 0.1 kt per foot above the path, within the managed band.
             const float64 above = Altitude - InputManagedAltitude.Get();
             target_speed =
-                zvmath::ClampNaNToLow(managed + 0.16878098571011957 * above, managed + InputManagedAirspeedLower.Get(),
+                zvmath::ClampNaNToLow(managed + kKnotPerThousandFeet * above, managed + InputManagedAirspeedLower.Get(),
                                       managed + InputManagedAirspeedUpper.Get());
             target_speed = std::fmax(target_speed, InputMinimumManagedSpeed.Get());
         }
@@ -236,8 +255,8 @@ void autopilot_advanced::VerticalLaw(const law_motion& m)
     if (protect || SpeedOnPitchMode(mode))
     {
         const float64 s =
-            zvmath::ClampNaNToLow(AirspeedFiltered - target_speed + 6.5 * trend, -10.28888888888889, 10.28888888888889);
-        const float64 u = zvmath::ClampNaNToLow(0.09719222462203023 * s, -1.0, 1.0);
+            zvmath::ClampNaNToLow(AirspeedFiltered - target_speed + 6.5 * trend, -kSpeedErrorLimit, kSpeedErrorLimit);
+        const float64 u = zvmath::ClampNaNToLow(kSpeedErrorGain * s, -1.0, 1.0);
         speed_term = s + vz + 10.0 * (trend - 0.2 * u) - SpeedTrend +
                      100.0 * zvmath::ClampNaNToLow(ThrustRate, -0.06, 0.06) + flap + bank;
     }
@@ -275,7 +294,7 @@ void autopilot_advanced::VerticalLaw(const law_motion& m)
     case kVerticalFlare:
     {
         // A 3 deg descent and a deviation term that shrinks with the height.
-        const float64 glide = -0.05240777928304121 * vp - 0.019081136687728206 * radar * InputGlideSlopeDeviation.Get() + e;
+        const float64 glide = -kGlideSlopeTangent * vp - kGlideSlopeDeviationGain * radar * InputGlideSlopeDeviation.Get() + e;
         gain = 0.8;
         if (mode == kVerticalGlideSlopeCapture)
         {
@@ -375,7 +394,7 @@ float64 autopilot_advanced::CourseInterceptTrack(uint32 mode) const
     // Without a usable distance, one that grows with the height (a 3 deg path) up to 5000 ft.
     float64 distance = InputNavigationSourceDistance.Get();
     if (!(std::fabs(distance) >= 0.1 && std::fabs(distance) <= 37040.0))
-        distance = RadarHeight >= 1524.0 ? 31106.255992645816 : RadarHeight * 19.09859317102744 + 2000.0;
+        distance = RadarHeight >= 1524.0 ? kFarCaptureDistance : RadarHeight * kHeightToDistance + 2000.0;
 
     const float64 d = InputCourseDeviation.Get();
     const float64 f = CourseDeviationFiltered;
@@ -394,7 +413,7 @@ float64 autopilot_advanced::CourseInterceptTrack(uint32 mode) const
         cross = std::sin(x) * vp;
     }
     else
-        x = sign * 0.3141592653589793 * d;  // 18 deg at full scale
+        x = sign * kLocalizerFullScaleAngle * d;  // 18 deg at full scale
 
     const float64 n = ((along_filtered + along) * gain + cross) / vp + x;
     const bool wide = std::fabs(d) > 0.99 || std::fabs(cross / vp) > 0.5 || std::fabs(d - f) > 0.015;
@@ -405,7 +424,7 @@ float64 autopilot_advanced::CourseInterceptTrack(uint32 mode) const
         float64 upper = course + limit;
         float64 lower = course - limit;
         // At full scale, turning back towards the beam is held to 30 deg.
-        if (std::fabs(d) > 0.99 && std::fabs(d) < 1.99 && std::fabs(x) < 1.9198621771937625)
+        if (std::fabs(d) > 0.99 && std::fabs(d) < 1.99 && std::fabs(x) < kInterceptAngleLimit)
         {
             if (along > 0.0 && x < 0.0)
                 upper = course + zvmath::kPi / 6.0;
@@ -432,7 +451,7 @@ void autopilot_advanced::RunwaySteering(const law_motion& m)
     float64 yaw =
         zvmath::Wrap(0.3 * CourseDeviationFiltered + (InputCourseSelected.Get() - InputHeading.Get()) + 0.5 * d + lead,
                      -zvmath::kPi, zvmath::kPi);
-    yaw = zvmath::ClampNaNToLow(4.0 * zvmath::ClampNaNToLow(yaw, -0.35, 0.35), -0.3490658503988659, 0.3490658503988659);
+    yaw = zvmath::ClampNaNToLow(4.0 * zvmath::ClampNaNToLow(yaw, -0.35, 0.35), -kYawCommandLimit, kYawCommandLimit);
     if (vp < 5.0)
     {
         RudderDemand = 0.0;
@@ -443,7 +462,7 @@ void autopilot_advanced::RunwaySteering(const law_motion& m)
     RunwayYawRate = zvmath::ClampNaNToLow(4.0 * (yaw - RunwayYawCommand), -0.5, 0.5);
     FlightDirectorYawRate = zvmath::ClampNaNToLow(4.0 * (yaw - FlightDirectorYawCommand), -1.0, 1.0);
     RudderDemand = -zvmath::ClampNaNToLow(
-        std::fmin(vp * 0.008333333333333333, 0.4) * RunwayYawCommand * 8.0 - 7.0 * m.yaw_rate, -2.0, 2.0);
+        std::fmin(vp * kRunwayYawPerSpeed, 0.4) * RunwayYawCommand * 8.0 - 7.0 * m.yaw_rate, -2.0, 2.0);
 }
 
 void autopilot_advanced::LateralLaw(const law_motion& m)
@@ -499,7 +518,7 @@ void autopilot_advanced::LateralLaw(const law_motion& m)
         const float64 height = RadarHeight > 0.0 ? RadarHeight : Altitude;
         // The correction fades in over two nautical miles beyond the height.
         const float64 fade =
-            distance > 0.0 ? zvmath::ClampNaNToLow((distance - height) * 0.0002699784017278618, 0.0, 1.0) : 1.0;
+            distance > 0.0 ? zvmath::ClampNaNToLow((distance - height) * kHalfPerNauticalMile, 0.0, 1.0) : 1.0;
         target = InputCourseSelected.Get() + zvmath::ClampNaNToLow(0.8 * d + 8.0 * (d - CourseDeviationFiltered),
                                                                    -zvmath::kPi / 4.0, zvmath::kPi / 4.0) *
                                                  fade;
@@ -510,7 +529,7 @@ void autopilot_advanced::LateralLaw(const law_motion& m)
     case kLateralNavigationApproach:
     {
         if (!manual_limit)
-            limit = zvmath::ClampNaNToLow(std::atan(vp * 0.005300713557594291), kMinimumRateOneBank, MaximumBankLimit);
+            limit = zvmath::ClampNaNToLow(std::atan(vp * kStandardTurnRatePerGravity), kMinimumRateOneBank, MaximumBankLimit);
         guided = mode == kLateralNavigationApproach;
         const int32 submode = zvmath::TruncateInt32(InputManagedSubmode.Get() + 0.5);
         if (submode == 1)
@@ -520,8 +539,8 @@ void autopilot_advanced::LateralLaw(const law_motion& m)
             const float64 deviation = InputManagedLateralDeviation.Get();
             const float64 side = deviation > 0.0 ? 1.0 : -1.0;
             const float64 x =
-                zvmath::ClampNaNToLow((std::fabs(sb - side * limit) * 13.750987083139755 * speed + deviation) *
-                                          std::tan(limit) / (vp * vp * 0.1019367991845056),
+                zvmath::ClampNaNToLow((std::fabs(sb - side * limit) * kBankGainPerRadian * speed + deviation) *
+                                          std::tan(limit) / (vp * vp * kInverseGravity),
                                       -1.0, 1.0);
             target = InputManagedTrack.Get() - x * zvmath::kPi / 2.0;
             on_track = true;
@@ -567,7 +586,7 @@ void autopilot_advanced::LateralLaw(const law_motion& m)
 
     // A roll-rate demand of at most 10 deg/s, damped by the roll rate.
     const float64 bank_error = 2.0 * (BankCommand - sb);
-    float64 roll = zvmath::ClampNaNToLow(bank_error, -0.17453292519943295, 0.17453292519943295);
+    float64 roll = zvmath::ClampNaNToLow(bank_error, -kRollErrorLimit, kRollErrorLimit);
     if (ControlWheelSteering)
         roll += (1.0 - std::fabs(roll)) * zvmath::ClampNaNToLow(bank_error, -0.46, 0.46);
     AileronDemand = zvmath::ClampNaNToLow(roll + 2.0 * (roll - m.roll_rate), -1.0, 1.0);

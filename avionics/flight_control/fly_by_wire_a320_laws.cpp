@@ -55,6 +55,12 @@ constexpr float64 kTrimStepScale = 0.01;
 constexpr float64 kDirectSpeed = 21.336;
 constexpr float64 kFlareGain = 2.291831180523293;
 constexpr float64 kRollModelGain = 72.02222222222223;
+constexpr float64 kTenKnots = 5.144444444444445;                  // 10 kt
+constexpr float64 kPerFifteenKnots = 0.12958963282937364;         // 1 / 15 kt
+constexpr float64 kPerFifteenDegrees = 3.8197186637966967;        // 1 / 0.261799385771, 15 deg as 12 digits
+constexpr float64 kSlatsScale = 6.366197723675814;                // 20 / pi, 1 / 9 deg
+constexpr float64 kDirectPerTenFeet = 0.32808398950131235;        // 0.1 / 0.3048: gone after 10 ft/s
+constexpr float64 kGainPerFoot = 0.016404199475065617;            // 0.005 / 0.3048: 0.005 per ft/s
 
 float64 Symmetric(float64 x, float64 limit) { return zvmath::ClampNaNToLow(x, -limit, limit); }
 }  // namespace
@@ -450,8 +456,8 @@ float64 fly_by_wire_a320::PitchLimitedStick()
     const float64 d = TrueAirspeed + 1.0;
     // The attitude limit shrinks towards low speed and with the flaps out.
     const float64 sv = zvmath::ClampNaNToLow(
-        (IndicatedAirspeed - LowestSelectableSpeed - 5.144444444444445) * 0.12958963282937364, 0.0, 1.0);
-    const float64 sf = zvmath::ClampNaNToLow((Flaps - 0.349065847695) * 3.8197186637966967, 0.0, 1.0);
+        (IndicatedAirspeed - LowestSelectableSpeed - kTenKnots) * kPerFifteenKnots, 0.0, 1.0);
+    const float64 sf = zvmath::ClampNaNToLow((Flaps - 0.349065847695) * kPerFifteenDegrees, 0.0, 1.0);
     MaximumPitchNow = (sv * MaximumPitchHighSpeed + (1.0 - sv) * MaximumPitchLowSpeed) * (1.0 - sf) +
                       ((1.0 - sv) * MaximumPitchFullFlaps + sv * MaximumPitchLowSpeed) * sf;
 
@@ -503,7 +509,7 @@ fly_by_wire_a320::pitch_part fly_by_wire_a320::CStarLaw(float64 w)
     float64 cmd = s > 0.0 ? (MinimumLoadClean - q120) * kInverseG * s : -(MaximumLoadClean - q120) * kInverseG * s;
     if (flight)
     {
-        const float64 sl = zvmath::ClampNaNToLow(Slats * 6.366197723675814, 0.0, 1.0);
+        const float64 sl = zvmath::ClampNaNToLow(Slats * kSlatsScale, 0.0, 1.0);
         cmd += tc;
         const float64 lo =
             std::max((sl * MinimumLoadSlats + (1.0 - sl) * MinimumLoadClean - q120) * kInverseG, c);
@@ -553,7 +559,7 @@ void fly_by_wire_a320::UpdatePitch()
         return;
     }
     // Slow on the ground the stick moves the elevator directly.
-    const float64 v = zvmath::ClampNaNToLow(1.0 - (Speed - kDirectSpeed) * 0.32808398950131235, 0.0, 1.0);
+    const float64 v = zvmath::ClampNaNToLow(1.0 - (Speed - kDirectSpeed) * kDirectPerTenFeet, 0.0, 1.0);
     const float64 stick = zvmath::ClampNaNToLow(StickPitch, -1.0, 1.0);
     const float64 a = PitchLaw == kPitchAlternate ? 0.0 : AlphaProtectionWeight;
     const float64 wd = (1.0 - a) * v * GroundModeWeight;
@@ -576,7 +582,7 @@ float64 fly_by_wire_a320::DirectRollLaw(float64 w) const
     const bool ir_any = InertialReferenceAny();
     // Without an inertial reference in the air the gain cannot follow the speed.
     const float64 gain =
-        ir_any || OnGround ? zvmath::ClampNaNToLow(1.0 - (Speed - kDirectSpeed) * 0.016404199475065617, 0.3, 1.0) : 0.5;
+        ir_any || OnGround ? zvmath::ClampNaNToLow(1.0 - (Speed - kDirectSpeed) * kGainPerFoot, 0.3, 1.0) : 0.5;
     return gain * w * StickRoll;
 }
 

@@ -82,6 +82,11 @@ propeller::propeller() : zvuniverse(0, 3, 1)
     Airfoil = &DefaultAirfoil();
 }
 
+// Actuator-disc momentum theory with mu the axial flow over the hover induced velocity v_h:
+// climb and hover branch v / v_h = -mu / 2 + sqrt(mu^2 / 4 + 1), windmill-brake branch
+// v / v_h = -mu / 2 - sqrt(mu^2 / 4 - 1). Between them (the vortex ring, where the theory has no
+// solution) an empirical quadratic that meets the climb branch at mu = -1 (the golden ratio, 1.618)
+// and comes to 0.94 at mu = -2, just under the windmill branch's 1.
 float64 propeller::InflowRatio(float64 mu)
 {
     if (mu > -1.0)

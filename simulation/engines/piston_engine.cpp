@@ -17,21 +17,24 @@ constexpr float64 kRichness = 1.2;                    // fuel at mixture 1 over 
 constexpr float64 kStoichiometric = 0.06756756756756756;  // 1/14.8 kg of fuel per kg of air
 constexpr float64 kEvaporationCooling = 427.8606965174129;  // 430 kJ/kg over cp
 constexpr float64 kFlowFloor = 0.001;                 // kg/s, where a flow divides
-constexpr float64 kFuelFloor = 0.000001;
+constexpr float64 kFuelFloor = 0.000001;             // kg/s, where the fuel flow divides
 constexpr float64 kIntakePerRadian = 0.07957747154594767;  // one intake per two revolutions
 constexpr float64 kHeatingValue = 43000000.0;         // J/kg
 constexpr float64 kExhaustShare = 0.6;                // of the lost heat, to the exhaust gas
 constexpr float64 kCoolingShare = 0.4;                // of the lost heat, to the cooling
-constexpr float64 kInverseCp = 0.0009950248756218905;
-constexpr float64 kInverseTwoPi = 0.15915494309189535;
+constexpr float64 kInverseCp = 0.0009950248756218905;    // 1 / 1005, 1 / cp
+constexpr float64 kInverseTwoPi = 0.15915494309189535;  // 1 / (2 pi): pumping work per radian
+// 1.5 / (1.4 - 1.0), 1.5 / (gamma - 1) in doubles: the peak torque swing per unit of compression work.
 constexpr float64 kRippleGain = 3.750000000000001;
-constexpr float64 kRippleDamping = 0.01;
-constexpr float64 kGammaMinusOne = 0.3999999999999999;
+constexpr float64 kRippleDamping = 0.01;  // s^2: the ripple fades as 1 / (1 + 0.01 w^2)
+constexpr float64 kGammaMinusOne = 0.3999999999999999;  // 1.4 - 1.0 in doubles
+// 1600 / pi = 6400 Pa / (4 pi): the speed-dependent friction mean effective pressure, 6400 Pa x (0.2 x intakes
+// per second)^2, as torque per m^3 of displacement (mean effective pressure x displacement / (4 pi)).
 constexpr float64 kFrictionQuadratic = 509.2958178940651;
 constexpr float64 kFrictionConstant = 15915.494309189535;  // 200 kPa friction mean effective pressure / (4 pi)
-constexpr float64 kFrictionGain = 1000.0;
-constexpr float64 kTorqueLimit = 10000.0;
-constexpr float64 kSeizedLimit = 4.0;
+constexpr float64 kFrictionGain = 1000.0;  // 1/s: friction torque per unit of inertia and speed
+constexpr float64 kTorqueLimit = 10000.0;  // N m, either way
+constexpr float64 kSeizedLimit = 4.0;      // a seized engine brakes with at most 4 k
 constexpr float64 kExhaustLag = 100.0;                // 10 ms to ambient
 constexpr float64 kManifoldVolumes = 5.0;             // one fifth of the displacement
 

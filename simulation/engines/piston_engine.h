@@ -12,6 +12,7 @@ public:
     static constexpr float64 kAmbientPressure = 101325.0;
     // Below this speed nothing burns.
     static constexpr float64 kIgnitionSpeed = 11.0;
+    // Thermal efficiency; one magneto alone burns a tenth worse: 0.56 x 0.9 in doubles.
     static constexpr float64 kBothMagnetosEfficiency = 0.56;
     static constexpr float64 kOneMagnetoEfficiency = 0.5040000000000001;
 
