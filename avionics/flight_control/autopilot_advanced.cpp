@@ -1021,7 +1021,10 @@ void autopilot_advanced::Initialise()
     if (ActiveTimeSelectedVerticalSpeed < kAlwaysShown)
         SelectedVerticalSpeedTimer = 0.0;
     if (!(MachNumberStepSize >= kMinimumMachStep))
+    {
         MachNumberStepSize = kMinimumMachStep;
+        LogCorrectedSetting("MachNumberStepSize", MachNumberStepSize);
+    }
     // Powered from the start: the power-on settings are not applied.
     PowerOnApplied = InputPowered.Get() > 0.5;
 }

@@ -38,6 +38,38 @@ constexpr bool Any(uint32 mode, std::initializer_list<uint32> modes)
 }
 }  // namespace autopilot_advanced_numbers
 
+// The numeric settings of the description (the Has* and FlightDirector* flags, all false or true as
+// initialised below, say which behaviours a type has; inputs and outputs are listed in the
+// registration). Nothing here is checked unless the last column says so:
+// | name                                  | unit | default              | range      | a bad value            |
+// |---------------------------------------|------|----------------------|------------|------------------------|
+// | Minimum/MaximumSelectableSpeed        | m/s  | 51.44444, 205.26333  | min <= max | the selection's limits |
+// | Minimum/MaximumSelectableMachNumber   | -    | 0.45, 0.99           | min <= max | the selection's limits |
+// | MachNumberStepSize                    | -    | 0.01                 | >= 1e-5    | raised to 1e-5, logged |
+// | Minimum/MaximumSelectableAltitude     | m    | 0, 15240             | min <= max | the selection's limits |
+// | VerticalSpeedStepSize                 | m/s  | 0.508 (100 ft/min)   | > 0        | one step of the knob   |
+// | Minimum/MaximumSelectableVerticalSpeed| m/s  | -30.48, 30.48        | min <= max | the selection's limits |
+// | MaximumPitch, MinimumPitch            | rad  | pi / 6, -pi / 9      | min < max  | past them the autopilot lets go |
+// | MaximumBank                           | rad  | pi / 4               | > 0        | past it the autopilot lets go |
+// | MaximumBankLimit                      | rad  | 0.43633 (25 deg)     | > 0        | the automatic bank limit |
+// | MaximumBankLimitLocalizer             | rad  | pi / 6               | > 0        | the bank limit on the localizer |
+// | MaximumBackCourseAngle                | rad  | pi / 4               | 0 to pi    | where a course counts as back course |
+// | GoAroundPitch, MaximumTakeoffPitch    | rad  | pi / 20, pi / 10     | > 0        | the go-around and take-off pitch |
+// | FlareStrength                         | -    | 0.6                  | 0 to 1     | the flare's sink-rate and elevator gain |
+// | ActiveTimeSelected{Speed,Heading,VerticalSpeed} | s | 100000 (always) | >= 0 | how long a selection shows |
+// | InitialClimbSpeed                     | m/s  | 77.16667 (150 kt)    | > 0        | the take-off speed target |
+// | Climb/DescentMach(HighSpeed)          | -    | 0.75, 0.78           | > 0        | the crossover Mach numbers |
+// | SelectedAirspeed                      | m/s  | 102.88889 (200 kt)   | in the selectable range | the first selection |
+// A sample, the smallest that flies (more inputs make more modes available):
+//     <[autopilot_advanced][autopilot][0]
+//         <[pointer][Body][airframe]>
+//         <[zvgetinput<double>][InputPowered][dc_essential_bus.Output]>
+//         <[zvgetinput<double>][InputAltitude0][altimeter.PressureAltitude]>
+//         <[zvgetinput<double>][InputAirspeed][airspeed_indicator.IndicatedAirspeed]>
+//         <[zvgetinput<double>][InputHeading][heading_indicator.MagneticHeading]>
+//         <[bool][HasAutoThrottle][true]>
+//         <[float64][MaximumSelectableAltitude][12500]>
+//     >
 class autopilot_advanced : public zvuniverse
 {
     ZV_DECLARE_TYPE(autopilot_advanced)

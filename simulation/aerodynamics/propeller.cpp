@@ -152,7 +152,10 @@ void propeller::Initialise()
         Zh = aero_frame::DirectionInBody(*Body, Z0);
         hub = aero_frame::PointInBody(*Body, R0);
     }
-    NumberBlades = std::clamp(NumberBlades, kMinBlades, kMaxBlades);
+    const int32 blades = std::clamp(NumberBlades, kMinBlades, kMaxBlades);
+    if (blades != NumberBlades)
+        LogCorrectedSetting("NumberBlades", float64(blades));
+    NumberBlades = blades;
     for (int32 i = 0; i < NumberBlades; ++i)
     {
         const float64 azimuth = zvmath::kTwoPi * i / NumberBlades;

@@ -7,6 +7,32 @@
 #include "simulation/aerodynamics/airfoil.h"
 #include "simulation/modelmanager/rigidbody.h"
 
+// Settings of the description (links, inputs and outputs are listed in the registration):
+// | name                   | unit  | default   | range   | a bad value                                 |
+// |------------------------|-------|-----------|---------|---------------------------------------------|
+// | R0                     | m     | (0, 0, 0) | any     | the hub, model frame                        |
+// | X0, Y0, Z0             | -     | unit axes | unit    | normalised; a zero vector gives NaN forces  |
+// | Radius                 | m     | 1         | > 0     | not checked: 0 leaves the blades no length  |
+// | Pitch                  | m/rev | 1         | any     | geometric pitch while PitchControl is free  |
+// | CutOut                 | -     | 0.2       | 0 to 1  | root cut-out as a fraction of Radius        |
+// | LateralDragCoefficient | -     | 0.05      | >= 0    | lateral drag per unit thrust                |
+// | NumberBlades           | -     | 2         | 2 to 8  | limited to 2 to 8, with a log line          |
+// | AspectRatio            | -     | 9         | > 0     | chord = Radius / AspectRatio                |
+// | InducedVelocity        | m/s   | 0         | any     | the inflow state's starting value           |
+// | TailRotor              | -     | false     |         | true: the inflow fit through the vortex ring |
+// LateralForceCoefficient, TorqueReduction, RotationSpeedStall, ThrustCoefficient and
+// TorqueCoefficient are read and kept but not used. PitchControl, when linked, sets the blade
+// angle at 70 % radius (rad) instead of Pitch. A sample (the body spins with the shaft):
+//     <[propeller][tail_rotor][0]
+//         <[vector3_float64][R0][-6 0 1]>
+//         <[vector3_float64][X0][0 1 0]>
+//         <[float64][Radius][0.8]>
+//         <[float64][Pitch][0.3]>
+//         <[int32][NumberBlades][2]>
+//         <[bool][TailRotor][true]>
+//         <[pointer][Body][tail_rotor_hub]>
+//         <[zvgetinput<double>][EngineRotationSpeed][tail_shaft.OutputRotationSpeed]>
+//     >
 class propeller : public zvuniverse
 {
     ZV_DECLARE_TYPE(propeller)

@@ -99,7 +99,10 @@ void engine2::Initialise()
 {
     // Written so that a value that is not a number is raised too.
     if (!(RatedRotationSpeed >= kMinimumRatedSpeed))
+    {
         RatedRotationSpeed = kMinimumRatedSpeed;
+        LogCorrectedSetting("RatedRotationSpeed", RatedRotationSpeed);
+    }
     seized_drag = RatedPower / RatedRotationSpeed * kTorqueMargin + 2.0 * Friction;
 }
 

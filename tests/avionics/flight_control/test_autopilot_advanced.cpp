@@ -999,6 +999,30 @@ TEST(AutopilotAdvanced, InitialisationSetsTimersStepAndPowerState)
     }
 }
 
+// A Mach step the autopilot raises to its floor says so in one load-log line; a valid one says nothing.
+TEST(AutopilotAdvanced, ARaisedMachStepIsLogged)
+{
+    const struct
+    {
+        const char* step;
+        bool logged;
+    } cases[] = {{"0.01", false}, {"0.00001", false}, {"0", true}, {"-1", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.step);
+        flight f(Model(Line("float64", "MachNumberStepSize", c.step)));
+        ASSERT_TRUE(f->loaded()) << f->log();
+        const std::string& log = f->log();
+        const size_t at = log.find("MachNumberStepSize corrected to 0.000010");
+        EXPECT_EQ(at != std::string::npos, c.logged) << log;
+        if (at != std::string::npos)
+        {
+            EXPECT_NE(log.rfind("autopilot_advanced '", at), std::string::npos) << log;
+            EXPECT_EQ(log.find("MachNumberStepSize corrected", at + 1), std::string::npos) << log;
+        }
+    }
+}
+
 // ---- disconnect, alpha floor and go-around ----
 
 // Engaged on channel 1 with the director running, as the panel leaves it.

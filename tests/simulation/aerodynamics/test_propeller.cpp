@@ -778,4 +778,29 @@ TEST(Propeller, TheHelicoptersTailRotorPushesWhenItsBodySpins)
     EXPECT_LT(thrust, 1500.0);
     EXPECT_GT(sim->value(name + ".OutputInducedVelocity"), 0.0);
 }
+
+// A blade count brought into 2 to 8 is named once in the load log with the count it became.
+TEST(Propeller, ALimitedBladeCountIsLogged)
+{
+    const struct
+    {
+        const char* blades;
+        const char* line;  // nullptr: nothing logged
+    } cases[] = {{"3", nullptr},
+                 {"8", nullptr},
+                 {"11", "propeller 'p': NumberBlades corrected to 8.000000"},
+                 {"1", "propeller 'p': NumberBlades corrected to 2.000000"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.blades);
+        simtest::simulation sim(Parts() + Propeller(Value("int32", "NumberBlades", c.blades)));
+        ASSERT_TRUE(sim.loaded()) << sim.log();
+        EXPECT_EQ(sim.log().find("NumberBlades corrected") != std::string::npos, c.line != nullptr) << sim.log();
+        if (c.line)
+        {
+            EXPECT_NE(sim.log().find(c.line), std::string::npos) << sim.log();
+        }
+    }
+}
+
 }  // namespace propeller_test

@@ -362,4 +362,30 @@ TEST_F(PistonEngine, AtFullThrottleAndRatedSpeedTheManifoldSettlesNearAmbient)
     EXPECT_GT(sim.value("m.OutputTorque"), 0.0);
     EXPECT_GT(sim.value("e.OutputExhaustGasTemperature"), sim.world().GetTemperature());
 }
+
+// A rated speed the engine raises says so once in the load log; a valid one says nothing.
+TEST_F(PistonEngine, ARaisedRatedSpeedIsLogged)
+{
+    const struct
+    {
+        const char* rated;
+        bool logged;
+    } cases[] = {{"282.7", false}, {"10", false}, {"3", true}, {"-1", true}};
+    const std::string line = "engine2 'e': RatedRotationSpeed corrected to 10.000000";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.rated);
+        simtest::simulation sim(MeterOnShaft("1e9", "100") +
+                                Element("engine2", "e", Setting("RatedRotationSpeed", c.rated)));
+        ASSERT_TRUE(sim.loaded()) << sim.log();
+        const size_t at = sim.log().find(line);
+        EXPECT_EQ(at != std::string::npos, c.logged) << sim.log();
+        if (at != std::string::npos)
+        {
+            EXPECT_EQ(sim.log().find(line, at + 1), std::string::npos) << sim.log();
+        }
+        EXPECT_EQ(sim.element<engine2>("e")->RatedRotationSpeed, c.logged ? 10.0 : std::stod(c.rated));
+    }
+}
+
 }  // namespace piston_engine_test
