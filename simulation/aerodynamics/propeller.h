@@ -125,5 +125,25 @@ public:
     uint32 damaged_message = 0;
 
 private:
+    // The steps of Update.
+    struct blade_loads
+    {
+        zvvector3d force;   // world frame
+        zvvector3d torque;  // about the body's centre, world frame
+    };
+    struct blade_axes
+    {
+        zvvector3d chord;   // world frame
+        zvvector3d normal;  // world frame
+    };
+    // The strip forces of every station of every blade (nothing for a blade without area).
+    blade_loads SumBladeForces(const zvvector3d& Xw, const zvvector3d& W, float64 rho, float64 vi);
+    // The chord and normal at radius r along the blade tangent, turned by the pitch control.
+    blade_axes StationAxes(const zvvector3d& tangent, float64 r, float64 turn_cos, float64 turn_sin) const;
+    // The rate of the induced velocity: the tail rotor's fit through the vortex ring, or plain
+    // momentum theory with the mass flow kept off zero.
+    float64 TailRotorInflowRate(float64 w, float64 lateral_square, float64 rho, float64 vi) const;
+    float64 MomentumInflowRate(float64 axial_air, float64 thrust, float64 rho, float64 vi) const;
+
     airfoil working;  // owned, never registered with the model
 };
