@@ -892,6 +892,20 @@ private:
     law_motion SenseLaws() const;
     void ThrustLaw(const law_motion& m);
     void VerticalLaw(const law_motion& m);
+    // The steps of VerticalLaw.
+    struct speed_protection
+    {
+        bool protect = false;      // the selected vertical mode flies speed on pitch
+        bool protect_low = false;  // towards the low speed (else the maximum speed)
+    };
+    speed_protection ExcessiveVerticalSpeedProtection(uint32 mode) const;
+    float64 VerticalLawTargetSpeed(uint32 mode, const speed_protection& protection) const;
+    float64 SpeedOnPitchTerm(float64 target_speed, float64 trend, float64 vz, float64 flap, float64 bank) const;
+    // The vertical speed the active mode asks for; the glide-slope modes raise the gain.
+    float64 TargetVerticalSpeedOfMode(const law_motion& m, float64 e, float64 speed_term, bool protect,
+                                      float64& gain) const;
+    float64 GlideSlopeTarget(uint32 mode, float64 vp, float64 vz, float64 e) const;
+    void PitchAndElevatorCommands(const law_motion& m, float64 target, float64 gain, float64 w);
     void LateralLaw(const law_motion& m);
     // The runway modes steer along the course with the rudder.
     void RunwaySteering(const law_motion& m);

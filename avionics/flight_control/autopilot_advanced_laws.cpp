@@ -220,18 +220,33 @@ void autopilot_advanced::VerticalLaw(const law_motion& m)
     const float64 bank = std::fabs(sb) * AltitudeCorrectionFactorBank;
     const float64 e = bank - trend * AltitudeCorrectionFactorSpeed + flap;
 
+    const speed_protection protection = ExcessiveVerticalSpeedProtection(mode);
+    const float64 target_speed = VerticalLawTargetSpeed(mode, protection);
+    float64 speed_term = 0.0;
+    if (protection.protect || SpeedOnPitchMode(mode))
+        speed_term = SpeedOnPitchTerm(target_speed, trend, vz, flap, bank);
+    float64 gain = 0.4;
+    const float64 target = TargetVerticalSpeedOfMode(m, e, speed_term, protection.protect, gain);
+    PitchAndElevatorCommands(m, target, gain, w);
+}
+
+autopilot_advanced::speed_protection autopilot_advanced::ExcessiveVerticalSpeedProtection(uint32 mode) const
+{
     // A selected climb the speed cannot sustain (or a descent it cannot afford) flies speed on pitch.
-    bool protect = false;
-    bool protect_low = false;
+    speed_protection p;
     if (HasExcessiveVerticalSpeedProtection && RadarHeight > 30.48 &&
         (mode == kVerticalSpeed || mode == kVerticalFlightPathAngle))
     {
         const float64 selected = mode == kVerticalSpeed ? SelectedVerticalSpeed : SelectedFlightPathAngle;
         const float64 airspeed = InputAirspeed.Get();
-        protect_low = selected > -0.0001 && airspeed < InputVelocityLowSpeed.Get() - kTwoKnots;
-        protect = protect_low || (selected < 0.0 && airspeed > InputMaximumSpeed.Get());
+        p.protect_low = selected > -0.0001 && airspeed < InputVelocityLowSpeed.Get() - kTwoKnots;
+        p.protect = p.protect_low || (selected < 0.0 && airspeed > InputMaximumSpeed.Get());
     }
+    return p;
+}
 
+float64 autopilot_advanced::VerticalLawTargetSpeed(uint32 mode, const speed_protection& protection) const
+{
     float64 target_speed = TargetAirspeedFiltered;
     if (UseSpeedManaged && HasManagedSpeedRange)
     {
@@ -248,23 +263,30 @@ void autopilot_advanced::VerticalLaw(const law_motion& m)
             target_speed = std::fmax(target_speed, InputMinimumManagedSpeed.Get());
         }
     }
-    if (protect)
-        target_speed = protect_low ? InputVelocityLowSpeed.Get() : InputMaximumSpeed.Get();
+    if (protection.protect)
+        target_speed = protection.protect_low ? InputVelocityLowSpeed.Get() : InputMaximumSpeed.Get();
+    return target_speed;
+}
 
-    float64 speed_term = 0.0;
-    if (protect || SpeedOnPitchMode(mode))
-    {
-        const float64 s =
-            zvmath::ClampNaNToLow(AirspeedFiltered - target_speed + 6.5 * trend, -kSpeedErrorLimit, kSpeedErrorLimit);
-        const float64 u = zvmath::ClampNaNToLow(kSpeedErrorGain * s, -1.0, 1.0);
-        speed_term = s + vz + 10.0 * (trend - 0.2 * u) - SpeedTrend +
-                     100.0 * zvmath::ClampNaNToLow(ThrustRate, -0.06, 0.06) + flap + bank;
-    }
+float64 autopilot_advanced::SpeedOnPitchTerm(float64 target_speed, float64 trend, float64 vz, float64 flap,
+                                             float64 bank) const
+{
+    const float64 s =
+        zvmath::ClampNaNToLow(AirspeedFiltered - target_speed + 6.5 * trend, -kSpeedErrorLimit, kSpeedErrorLimit);
+    const float64 u = zvmath::ClampNaNToLow(kSpeedErrorGain * s, -1.0, 1.0);
+    return s + vz + 10.0 * (trend - 0.2 * u) - SpeedTrend + 100.0 * zvmath::ClampNaNToLow(ThrustRate, -0.06, 0.06) +
+           flap + bank;
+}
 
+float64 autopilot_advanced::TargetVerticalSpeedOfMode(const law_motion& m, float64 e, float64 speed_term,
+                                                      bool protect, float64& gain) const
+{
+    const float64 sp = m.sin_pitch;
+    const float64 vz = m.vertical_speed;
+    const float64 vp = m.speed_plus_one;
+    const uint32 mode = ActiveVerticalMode;
     const float64 geometric = Body ? zvgeo::Altitude(Body->position) : 0.0;
-    const float64 radar = RadarHeight;
     float64 target = speed_term;
-    float64 gain = 0.4;
     switch (mode)
     {
     case kVerticalAltitudeCapture:
@@ -292,24 +314,9 @@ void autopilot_advanced::VerticalLaw(const law_motion& m)
     case kVerticalGlideSlope:
     case kVerticalGlideSlopeCapture:
     case kVerticalFlare:
-    {
-        // A 3 deg descent and a deviation term that shrinks with the height.
-        const float64 glide = -kGlideSlopeTangent * vp - kGlideSlopeDeviationGain * radar * InputGlideSlopeDeviation.Get() + e;
         gain = 0.8;
-        if (mode == kVerticalGlideSlopeCapture)
-        {
-            target = zvmath::ClampNaNToLow(glide, -7.62, 0.0);
-            break;
-        }
-        const float64 steepest = radar >= 36.576 ? -0.0787 * vp : -0.0524 * vp;
-        target = zvmath::ClampNaNToLow(glide, steepest, -0.02619 * vp);
-        if (mode == kVerticalFlare)
-        {
-            const float64 flare = radar * glide / 15.24 - vz * FlareStrength;
-            target = target < flare ? flare : std::fmin(target, -0.254);
-        }
+        target = GlideSlopeTarget(mode, vp, vz, e);
         break;
-    }
     case kVerticalRollout:
         target = vz - vp * sp;
         break;
@@ -350,7 +357,34 @@ void autopilot_advanced::VerticalLaw(const law_motion& m)
     default:
         break;
     }
+    return target;
+}
 
+float64 autopilot_advanced::GlideSlopeTarget(uint32 mode, float64 vp, float64 vz, float64 e) const
+{
+    const float64 radar = RadarHeight;
+    // A 3 deg descent and a deviation term that shrinks with the height.
+    const float64 glide =
+        -kGlideSlopeTangent * vp - kGlideSlopeDeviationGain * radar * InputGlideSlopeDeviation.Get() + e;
+    if (mode == kVerticalGlideSlopeCapture)
+        return zvmath::ClampNaNToLow(glide, -7.62, 0.0);
+    const float64 steepest = radar >= 36.576 ? -0.0787 * vp : -0.0524 * vp;
+    float64 target = zvmath::ClampNaNToLow(glide, steepest, -0.02619 * vp);
+    if (mode == kVerticalFlare)
+    {
+        const float64 flare = radar * glide / 15.24 - vz * FlareStrength;
+        target = target < flare ? flare : std::fmin(target, -0.254);
+    }
+    return target;
+}
+
+void autopilot_advanced::PitchAndElevatorCommands(const law_motion& m, float64 target, float64 gain, float64 w)
+{
+    const float64 sp = m.sin_pitch;
+    const float64 sb = m.sin_bank;
+    const float64 vz = m.vertical_speed;
+    const float64 vp = m.speed_plus_one;
+    const uint32 mode = ActiveVerticalMode;
     // The turn term takes the sine of the bank as the angle itself: small banks make no difference.
     const float64 turn = std::tan(sb) * kGravity / vp * std::sin(sb);
     float64 pitch = (target - vz) * gain / vp + sp + turn;
