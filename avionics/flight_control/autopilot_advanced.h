@@ -503,6 +503,18 @@ public:
     // Lock release, arming and engagement by the levers, lever warnings and the automatic mode
     // changes of take-off and path descent.
     void UpdateThrottleLevers();
+    // The steps of UpdateThrottleLevers; the lever-engagement ones only where HasAutoThrottleEngagesWithLever.
+    struct lever_set;
+    void ReleaseThrottleLock(float64 highest);
+    void ReduceFromTakeoffThrust(float64 climb, uint32 vertical);
+    void ArmOrDisconnectByLevers(float64 takeoff);
+    void EngageByLevers(const lever_set& levers, float64 highest, float64 continuous, float64 hi, uint32 vertical);
+    void WarnOfLevers(const lever_set& levers, float64 highest, float64 continuous, float64 hi, float64 lo,
+                      bool retarded);
+    // Speed mode when a path descent gets slow, idle descent again when it is fast.
+    void KeepPathSpeed(uint32 vertical);
+    // The autothrottle lets go of levers the pilot has taken.
+    void FollowTakenLevers(float64 takeoff);
     // Thrust to idle at the flare.
     void RetardThrottle();
     void PressAutoThrottleButton();
