@@ -445,6 +445,17 @@ public:
     void UpdateApproachState();
     void HandleRouteLost();
     void MonitorModes();
+    // The steps of MonitorModes.
+    void MonitorApproachSignals();
+    void MonitorRollout();
+    void KeepOneChannel();
+    // Inhibit, speed limits and a pilot's override disconnect an engaged autopilot.
+    void DisconnectOnLimits();
+    // True while the directors are held off by the speed-mode protection.
+    bool ProtectSpeedModes();
+    // The enable input gone: everything off.
+    void DisableAll();
+    void MonitorAttitudeAndDirectors(bool protecting);
     // Pending events fired with 1.0 in their fixed order, then cleared; the pending flight phase.
     void FirePendingEvents();
     // Trim and thrust-lever moves sent as events.

@@ -171,41 +171,8 @@ void autopilot_advanced::MonitorModes()
     // A non-precision approach ends at the minimum.
     if (ActiveVerticalMode == kVerticalFinal && Altitude < InputMinimumDescentAltitude.Get() - kFiftyFeet)
         ResetModes();
-
-    // Approach signals.
-    {
-        const uint32 lateral = ActiveLateralMode;
-        const uint32 vertical = ActiveVerticalMode;
-        const bool lateral_loss = std::fabs(InputCourseDeviation.Get()) > kSignalLost &&
-                                  (lateral == kLateralLocalizer || lateral == kLateralRollout);
-        const bool glide_loss = std::fabs(InputGlideSlopeDeviation.Get()) > kSignalLost &&
-                                Any(vertical, {kVerticalGlideSlope, kVerticalFlare, kVerticalRollout}) &&
-                                !(HasAutoLandCapabilities && RadarHeight <= kOneHundredFiftyFeet);
-        const bool flare_high = vertical == kVerticalFlare && RadarHeight > kOneHundredTwentyFeet;
-        if (lateral_loss || glide_loss)
-        {
-            if (flare_high || !HasApproachKeepModes)
-                ResetModes();
-            else
-            {
-                if (lateral_loss)
-                    RevertLateralMode();
-                RevertVerticalMode();
-            }
-        }
-        else if (flare_high)
-            ResetModes();
-    }
-
-    if (ActiveLateralMode == kLateralRollout)
-    {
-        const float64 off = zvmath::Wrap(InputCourseSelected.Get() - InputHeading.Get(), -zvmath::kPi, zvmath::kPi);
-        if (std::fabs(off) > kRolloutMisalignment)
-            ResetModes();
-        if (!BelowFortyFeet && ActiveLateralMode == kLateralRollout)
-            ActiveLateralMode = kLateralLocalizerCapture;
-    }
-
+    MonitorApproachSignals();
+    MonitorRollout();
     if (FlightDirectorOn && !BelowFortyFeet)
     {
         if (ActiveVerticalMode == kVerticalOff)
@@ -213,103 +180,150 @@ void autopilot_advanced::MonitorModes()
         if (ActiveLateralMode == kLateralOff)
             RevertLateralMode();
     }
-
-    // One channel at a time, except on a precision approach and a go-around.
-    {
-        const int32 channels = int32(AutopilotEngaged0) + int32(AutopilotEngaged1) + int32(AutopilotEngaged2);
-        const bool several_allowed = ArmedApproachMode == kVerticalGlideSlopeCapture ||
-                                     In(ActiveVerticalMode, kVerticalGlideSlope, kVerticalRollout) ||
-                                     (ActiveVerticalMode == kVerticalTakeoff && ActiveLateralMode == kLateralGoAroundTrack);
-        if (!several_allowed && channels > 1 && AutopilotEngaged)
-        {
-            AutopilotEngaged2 = AutopilotEngaged2 && !AutopilotEngaged0 && !AutopilotEngaged1;
-            AutopilotEngaged1 = AutopilotEngaged1 && !AutopilotEngaged0;
-            SetPending(kEventStateChanged);
-        }
-    }
-
+    KeepOneChannel();
     if (AutopilotEngaged)
-    {
-        const float64 airspeed = AirspeedFiltered;
-        const bool inhibited = InputInhibit.Get() > 0.5;
-        const bool overspeed = airspeed > InputMaximumSpeed.Get() + kSixKnots && ThrustCommand > 0.1 &&
-                               OutputSelectedVerticalSpeedExcessive() != 1.0;
-        const bool underspeed = InputMinimumSpeed.Get() > airspeed && RadarHeight > kFiftyFeet && ThrustCommand < 0.7;
-        const bool overridden = AutopilotFade > 0.99 && !ControlWheelSteering &&
-                                (std::fabs(InputAileron.Get()) > 0.2 || std::fabs(InputElevator.Get()) > 0.2 ||
-                                 std::fabs(InputRudder.Get()) > 0.3);
-        if (inhibited || overspeed || underspeed || overridden)
-            InvoluntaryDisconnect();
-    }
-
-    // Speed-mode protection of the flight directors alone.
-    bool protecting = false;
-    if (HasAutomaticSpeedModeProtection && !BelowFortyFeet && !AutopilotEngaged)
-    {
-        const uint32 vertical = ActiveVerticalMode;
-        const float64 airspeed = InputAirspeed.Get();
-        const bool fast = airspeed > InputMaximumSpeed.Get() + kFourKnots &&
-                          Any(vertical, {kVerticalClimb, kVerticalClimbExpedite, kVerticalClimbManaged});
-        const bool slow = airspeed < InputVelocityLowSpeed.Get() - kTwoKnots &&
-                          Any(vertical, {kVerticalDescent, kVerticalDescentExpedite, kVerticalDescentManaged});
-        if (fast || slow)
-        {
-            if (FlightDirectorOn)
-            {
-                if (AutoThrottleEngaged)
-                    SetAutoThrottleMode(kThrottleSpeed);
-                SetPending(kEventRaiseAttention);
-                FlightDirectorActive0 = FlightDirectorActive1 = FlightDirectorOn = false;
-            }
-            protecting = true;
-        }
-        else if (!FlightDirectorOn && (FlightDirectorSwitch0 || FlightDirectorSwitch1) &&
-                 (In(vertical, kVerticalClimb, kVerticalDescentExpedite) || vertical == kVerticalClimbManaged ||
-                  vertical == kVerticalDescentManaged) &&
-                 AutoThrottleMode == kThrottleSpeed)
-        {
-            if (UseSpeedManaged)
-                EngageManagedSpeed();
-            else
-                EngageSelectedSpeed();
-        }
-    }
-
+        DisconnectOnLimits();
+    const bool protecting = ProtectSpeedModes();
     if (InputEnable.Get() < 0.5)
-    {
-        // Taken first: the disconnect's engagement update already drops the bars.
-        const bool directors = FlightDirectorOn;
-        InvoluntaryDisconnect();
-        UseSpeedManaged = AutoThrottleEngaged = ThrottleLocked = false;
-        if (AutoThrottleMode != kThrottleOff)
-            AutoThrottleMode = kThrottleOff;
-        if (directors)
-        {
-            FlightDirectorOn = FlightDirectorActive0 = FlightDirectorActive1 = false;
-            ResetModes();
-        }
-    }
+        DisableAll();
     else
+        MonitorAttitudeAndDirectors(protecting);
+    UpdatePower();
+}
+
+void autopilot_advanced::MonitorApproachSignals()
+{
+    const uint32 lateral = ActiveLateralMode;
+    const uint32 vertical = ActiveVerticalMode;
+    const bool lateral_loss = std::fabs(InputCourseDeviation.Get()) > kSignalLost &&
+                              (lateral == kLateralLocalizer || lateral == kLateralRollout);
+    const bool glide_loss = std::fabs(InputGlideSlopeDeviation.Get()) > kSignalLost &&
+                            Any(vertical, {kVerticalGlideSlope, kVerticalFlare, kVerticalRollout}) &&
+                            !(HasAutoLandCapabilities && RadarHeight <= kOneHundredFiftyFeet);
+    const bool flare_high = vertical == kVerticalFlare && RadarHeight > kOneHundredTwentyFeet;
+    if (lateral_loss || glide_loss)
     {
-        const motion m = Sense();
-        const float64 pitch = std::asin(zvmath::ClampNaNToLow(m.sin_pitch, -1.0, 1.0));
-        const float64 bank = std::asin(zvmath::ClampNaNToLow(m.sin_bank, -1.0, 1.0));
-        if (std::fabs(bank) > MaximumBank || pitch > MaximumPitch || pitch < MinimumPitch)
-            InvoluntaryDisconnect();
-        else if (!protecting &&
-                 (FlightDirectorActive0 != FlightDirectorSwitch0 || FlightDirectorActive1 != FlightDirectorSwitch1))
+        if (flare_high || !HasApproachKeepModes)
+            ResetModes();
+        else
         {
-            // Directors coming on from nothing start from a clean slate.
-            if (!FlightDirectorActive0 && !FlightDirectorActive1 && !FlightDirectorOn &&
-                (BelowFortyFeet || ActiveVerticalMode == kVerticalOff))
-                ResetModes();
-            FlightDirectorActive0 = FlightDirectorSwitch0;
-            FlightDirectorActive1 = FlightDirectorSwitch1;
-            UpdateEngagement();
+            if (lateral_loss)
+                RevertLateralMode();
+            RevertVerticalMode();
         }
     }
+    else if (flare_high)
+        ResetModes();
+}
 
-    UpdatePower();
+void autopilot_advanced::MonitorRollout()
+{
+    if (ActiveLateralMode != kLateralRollout)
+        return;
+    const float64 off = zvmath::Wrap(InputCourseSelected.Get() - InputHeading.Get(), -zvmath::kPi, zvmath::kPi);
+    if (std::fabs(off) > kRolloutMisalignment)
+        ResetModes();
+    if (!BelowFortyFeet && ActiveLateralMode == kLateralRollout)
+        ActiveLateralMode = kLateralLocalizerCapture;
+}
+
+void autopilot_advanced::KeepOneChannel()
+{
+    // One channel at a time, except on a precision approach and a go-around.
+    const int32 channels = int32(AutopilotEngaged0) + int32(AutopilotEngaged1) + int32(AutopilotEngaged2);
+    const bool several_allowed = ArmedApproachMode == kVerticalGlideSlopeCapture ||
+                                 In(ActiveVerticalMode, kVerticalGlideSlope, kVerticalRollout) ||
+                                 (ActiveVerticalMode == kVerticalTakeoff && ActiveLateralMode == kLateralGoAroundTrack);
+    if (!several_allowed && channels > 1 && AutopilotEngaged)
+    {
+        AutopilotEngaged2 = AutopilotEngaged2 && !AutopilotEngaged0 && !AutopilotEngaged1;
+        AutopilotEngaged1 = AutopilotEngaged1 && !AutopilotEngaged0;
+        SetPending(kEventStateChanged);
+    }
+}
+
+void autopilot_advanced::DisconnectOnLimits()
+{
+    const float64 airspeed = AirspeedFiltered;
+    const bool inhibited = InputInhibit.Get() > 0.5;
+    const bool overspeed = airspeed > InputMaximumSpeed.Get() + kSixKnots && ThrustCommand > 0.1 &&
+                           OutputSelectedVerticalSpeedExcessive() != 1.0;
+    const bool underspeed = InputMinimumSpeed.Get() > airspeed && RadarHeight > kFiftyFeet && ThrustCommand < 0.7;
+    const bool overridden = AutopilotFade > 0.99 && !ControlWheelSteering &&
+                            (std::fabs(InputAileron.Get()) > 0.2 || std::fabs(InputElevator.Get()) > 0.2 ||
+                             std::fabs(InputRudder.Get()) > 0.3);
+    if (inhibited || overspeed || underspeed || overridden)
+        InvoluntaryDisconnect();
+}
+
+bool autopilot_advanced::ProtectSpeedModes()
+{
+    // Speed-mode protection of the flight directors alone.
+    if (!(HasAutomaticSpeedModeProtection && !BelowFortyFeet && !AutopilotEngaged))
+        return false;
+    const uint32 vertical = ActiveVerticalMode;
+    const float64 airspeed = InputAirspeed.Get();
+    const bool fast = airspeed > InputMaximumSpeed.Get() + kFourKnots &&
+                      Any(vertical, {kVerticalClimb, kVerticalClimbExpedite, kVerticalClimbManaged});
+    const bool slow = airspeed < InputVelocityLowSpeed.Get() - kTwoKnots &&
+                      Any(vertical, {kVerticalDescent, kVerticalDescentExpedite, kVerticalDescentManaged});
+    if (fast || slow)
+    {
+        if (FlightDirectorOn)
+        {
+            if (AutoThrottleEngaged)
+                SetAutoThrottleMode(kThrottleSpeed);
+            SetPending(kEventRaiseAttention);
+            FlightDirectorActive0 = FlightDirectorActive1 = FlightDirectorOn = false;
+        }
+        return true;
+    }
+    if (!FlightDirectorOn && (FlightDirectorSwitch0 || FlightDirectorSwitch1) &&
+        (In(vertical, kVerticalClimb, kVerticalDescentExpedite) || vertical == kVerticalClimbManaged ||
+         vertical == kVerticalDescentManaged) &&
+        AutoThrottleMode == kThrottleSpeed)
+    {
+        if (UseSpeedManaged)
+            EngageManagedSpeed();
+        else
+            EngageSelectedSpeed();
+    }
+    return false;
+}
+
+void autopilot_advanced::DisableAll()
+{
+    // Taken first: the disconnect's engagement update already drops the bars.
+    const bool directors = FlightDirectorOn;
+    InvoluntaryDisconnect();
+    UseSpeedManaged = AutoThrottleEngaged = ThrottleLocked = false;
+    if (AutoThrottleMode != kThrottleOff)
+        AutoThrottleMode = kThrottleOff;
+    if (directors)
+    {
+        FlightDirectorOn = FlightDirectorActive0 = FlightDirectorActive1 = false;
+        ResetModes();
+    }
+}
+
+void autopilot_advanced::MonitorAttitudeAndDirectors(bool protecting)
+{
+    const motion m = Sense();
+    const float64 pitch = std::asin(zvmath::ClampNaNToLow(m.sin_pitch, -1.0, 1.0));
+    const float64 bank = std::asin(zvmath::ClampNaNToLow(m.sin_bank, -1.0, 1.0));
+    if (std::fabs(bank) > MaximumBank || pitch > MaximumPitch || pitch < MinimumPitch)
+        InvoluntaryDisconnect();
+    else if (!protecting &&
+             (FlightDirectorActive0 != FlightDirectorSwitch0 || FlightDirectorActive1 != FlightDirectorSwitch1))
+    {
+        // Directors coming on from nothing start from a clean slate.
+        if (!FlightDirectorActive0 && !FlightDirectorActive1 && !FlightDirectorOn &&
+            (BelowFortyFeet || ActiveVerticalMode == kVerticalOff))
+            ResetModes();
+        FlightDirectorActive0 = FlightDirectorSwitch0;
+        FlightDirectorActive1 = FlightDirectorSwitch1;
+        UpdateEngagement();
+    }
 }
 
 void autopilot_advanced::UpdatePower()
