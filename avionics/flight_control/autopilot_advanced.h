@@ -890,6 +890,15 @@ private:
     bool ReceiveUnlockedMode(int32 name, uint32 flags, float64 value);
     bool ReceiveAnyTimeMode(int32 name, uint32 flags, float64 value);
     void ReceiveDirectorMode(int32 name, uint32 flags, float64 value);
+    // The buttons ReceiveDirectorMode hands on, by what they do.
+    void ReceiveHeadingButton(uint32 flags);
+    // Wings level on the current heading, approach arming dropped.
+    void HoldHeadingLevel();
+    void ReceiveFlightLevelChangeButton(uint32 flags);
+    void ReceiveVerticalSpeedButton(uint32 flags);
+    void ReceiveAltitudeHoldButton(uint32 flags);
+    // Path navigation resumed, or a descent armed below the selected altitude.
+    void InterveneOnAltitude();
     void ReceiveApproach();
     void ReceiveBackCourse();
     void ReceiveNavigation();
