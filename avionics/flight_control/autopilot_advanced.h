@@ -846,6 +846,19 @@ private:
         float64 magnetic_track = 0.0;   // ground track less the magnetic variation
     };
     motion Sense() const;
+    // The steps of UpdateLateralGuidance.
+    // A selection made up to 359 deg away keeps its turn direction while the autopilot turns.
+    void KeepSelectedHeadingNear(const motion& m);
+    // The navigation source decides which of the radio and managed modes may stay.
+    void FollowNavigationSource();
+    // Capture complete: centred, steady, on the beam's track and wings level.
+    void CompleteBeamCapture(const motion& m, float64 d, float64 c, float64 back_course, float64 rate);
+    void CaptureArmedRadioMode(const motion& m, float64 d, float64 c, float64 back_course, float64 rate);
+    void DropLostRadioMode();
+    // Managed navigation: the leg intercepted, or the aircraft drifting ever further off it.
+    void MonitorManagedNavigation();
+    // Above 40 ft the runway track is held, or the armed mode takes over.
+    void UpdateRunwayModes();
     // Half away from zero, through the guarded conversion: NaN gives 0.
     static float64 RoundHalfAway(float64 x);
     static float64 WholeDegrees(float64 angle);

@@ -347,18 +347,7 @@ void autopilot_advanced::UpdateGuidance()
 void autopilot_advanced::UpdateLateralGuidance()
 {
     const motion m = Sense();
-
-    // A selection made up to 359 deg away keeps its turn direction while the autopilot turns.
-    const float64 reference = UseTrack ? m.magnetic_track : InputHeading.Get();
-    const bool selecting = ActiveLateralMode == kLateralHeading || ActiveLateralMode == kLateralTrack;
-    const float64 window = AutopilotEngaged && selecting && Abs(reference - PreviousHeading) < zvmath::kPi
-                               ? kWideHeadingWindow
-                               : zvmath::kPi;
-    if (SelectedHeading >= reference + window)
-        SelectedHeading -= zvmath::kTwoPi;
-    else if (SelectedHeading <= reference - window)
-        SelectedHeading += zvmath::kTwoPi;
-    PreviousHeading = reference;
+    KeepSelectedHeadingNear(m);
 
     if (!BelowFortyFeet && RadarHeight > kGroundHeight)
         GroundTime = 0.0;
@@ -373,6 +362,36 @@ void autopilot_advanced::UpdateLateralGuidance()
         ActiveLateralMode = kLateralHold;
     }
 
+    FollowNavigationSource();
+
+    const float64 d = InputCourseDeviation.Get();
+    const float64 c = InputCourseSelected.Get();
+    const float64 back_course = zvmath::Wrap(c + zvmath::kPi, 0.0, zvmath::kTwoPi);
+    const float64 rate = 2.0 * (d - CourseDeviationFiltered);
+    CompleteBeamCapture(m, d, c, back_course, rate);
+    CaptureArmedRadioMode(m, d, c, back_course, rate);
+    DropLostRadioMode();
+    MonitorManagedNavigation();
+    UpdateRunwayModes();
+}
+
+void autopilot_advanced::KeepSelectedHeadingNear(const motion& m)
+{
+    // A selection made up to 359 deg away keeps its turn direction while the autopilot turns.
+    const float64 reference = UseTrack ? m.magnetic_track : InputHeading.Get();
+    const bool selecting = ActiveLateralMode == kLateralHeading || ActiveLateralMode == kLateralTrack;
+    const float64 window = AutopilotEngaged && selecting && Abs(reference - PreviousHeading) < zvmath::kPi
+                               ? kWideHeadingWindow
+                               : zvmath::kPi;
+    if (SelectedHeading >= reference + window)
+        SelectedHeading -= zvmath::kTwoPi;
+    else if (SelectedHeading <= reference - window)
+        SelectedHeading += zvmath::kTwoPi;
+    PreviousHeading = reference;
+}
+
+void autopilot_advanced::FollowNavigationSource()
+{
     // The navigation source decides which of the radio and managed modes may stay.
     if (!HasNavigationSourceSelection)
     {
@@ -428,19 +447,19 @@ void autopilot_advanced::UpdateLateralGuidance()
         ArmedLateralMode = kLateralOff;
         ArmedApproachMode = kVerticalOff;
     }
+}
 
-    const float64 d = InputCourseDeviation.Get();
-    const float64 c = InputCourseSelected.Get();
-    const float64 back_course = zvmath::Wrap(c + zvmath::kPi, 0.0, zvmath::kTwoPi);
-    const float64 rate = 2.0 * (d - CourseDeviationFiltered);
-
+void autopilot_advanced::CompleteBeamCapture(const motion& m, float64 d, float64 c, float64 back_course,
+                                              float64 rate)
+{
     // Capture complete: centred, steady, on the beam's track and wings level.
     if (ActiveLateralMode == kLateralLocalizerCapture || ActiveLateralMode == kLateralBackCourseCapture)
     {
         const bool back = ActiveLateralMode == kLateralBackCourseCapture;
         const float64 sigma = back ? -1.0 : 1.0;
         const float64 course = back ? back_course : c;
-        const float64 e = WrapHalfTurn(m.magnetic_track - (sigma * zvmath::ClampNaNToLow(0.5 * d, -0.4, 0.4) + course));
+        const float64 e =
+            WrapHalfTurn(m.magnetic_track - (sigma * zvmath::ClampNaNToLow(0.5 * d, -0.4, 0.4) + course));
         if (Abs(d) < kCaptureDeviation && Abs(rate) < kCaptureDeviationRate && Abs(e) < kCaptureTrackError &&
             Abs(m.sin_bank) < kCaptureBank)
         {
@@ -448,7 +467,11 @@ void autopilot_advanced::UpdateLateralGuidance()
             ActiveLateralMode = back ? kLateralBackCourse : kLateralLocalizer;
         }
     }
+}
 
+void autopilot_advanced::CaptureArmedRadioMode(const motion& m, float64 d, float64 c, float64 back_course,
+                                                float64 rate)
+{
     // Capture of an armed radio mode.
     const uint32 armed = ArmedLateralMode;
     if ((armed == kLateralLocalizerCapture || armed == kLateralBackCourseCapture || armed == kLateralNavigationVor) &&
@@ -505,7 +528,10 @@ void autopilot_advanced::UpdateLateralGuidance()
             }
         }
     }
+}
 
+void autopilot_advanced::DropLostRadioMode()
+{
     // The radio signal lost.
     if (RadioLateralMode(ActiveLateralMode) && InputCourseDeviationStrength.Get() < kReceived)
     {
@@ -513,7 +539,10 @@ void autopilot_advanced::UpdateLateralGuidance()
         SetPending(kEventModeReversionLateral);
         ActiveLateralMode = ArmedLateralMode = kLateralOff;
     }
+}
 
+void autopilot_advanced::MonitorManagedNavigation()
+{
     // Managed navigation: the leg intercepted, or the aircraft drifting ever further off it.
     const float64 cross_track = InputManagedLateralDeviation.Get();
     const float64 cross_speed = InputManagedLateralSpeed.Get();
@@ -546,7 +575,10 @@ void autopilot_advanced::UpdateLateralGuidance()
             VerticalNavigationActive = false;
         }
     }
+}
 
+void autopilot_advanced::UpdateRunwayModes()
+{
     // Runway modes: above 40 ft the runway track is held, or the armed mode takes over.
     if (ActiveLateralMode == kLateralRunway && !BelowFortyFeet)
     {
