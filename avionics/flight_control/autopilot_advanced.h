@@ -846,6 +846,27 @@ private:
         float64 magnetic_track = 0.0;   // ground track less the magnetic variation
     };
     motion Sense() const;
+    // What the steps of UpdateVerticalGuidance share, taken once at its start.
+    struct vertical_guidance
+    {
+        float64 vz = 0.0;     // vertical speed
+        float64 speed = 0.0;  // |velocity|
+        int32 phase = 0;      // the flight phase
+        float64 cruise = 0.0;  // the cruise altitude
+        bool cruise_phase_allowed = false;
+    };
+    // The cruise level: altitude hold becomes cruise, a long cruise the soft hold.
+    void LevelOffAtCruise(const vertical_guidance& g);
+    // Capture complete; otherwise the managed level-off at the cruise altitude.
+    void CompleteAltitudeCapture(const vertical_guidance& g);
+    // Capture of the selected altitude or of the constraint.
+    void CaptureSelectedAltitude(const vertical_guidance& g);
+    void CaptureGlideSlopeOrFinal(const vertical_guidance& g, float64 glide_strength, float64 glide_deviation);
+    // A glide slope no longer received is not flown.
+    void DropLostGlideSlope(float64 glide_strength);
+    void TakeOffAndGoAroundByLevers(const vertical_guidance& g);
+    // TAKEOFF gives way to the climb past the acceleration altitude.
+    void LeaveTakeoffMode(const vertical_guidance& g);
     // The steps of UpdateLateralGuidance.
     // A selection made up to 359 deg away keeps its turn direction while the autopilot turns.
     void KeepSelectedHeadingNear(const motion& m);

@@ -599,12 +599,39 @@ void autopilot_advanced::UpdateRunwayModes()
 void autopilot_advanced::UpdateVerticalGuidance()
 {
     const motion m = Sense();
-    const float64 vz = m.vertical_speed;
-    const float64 speed = std::sqrt(m.speed_squared);
-    const int32 phase = FlightPhase(*this);
-    const float64 cruise = InputCruiseAltitude.Get();
-    const bool cruise_phase_allowed = RouteAvailable && phase != kPhaseGoAround && phase != kPhaseApproach;
+    vertical_guidance g;
+    g.vz = m.vertical_speed;
+    g.speed = std::sqrt(m.speed_squared);
+    g.phase = FlightPhase(*this);
+    g.cruise = InputCruiseAltitude.Get();
+    g.cruise_phase_allowed = RouteAvailable && g.phase != kPhaseGoAround && g.phase != kPhaseApproach;
+    const float64 vz = g.vz;
 
+    LevelOffAtCruise(g);
+    CompleteAltitudeCapture(g);
+    CaptureSelectedAltitude(g);
+    const float64 glide_strength = InputGlideSlopeStrength.Get();
+    const float64 glide_deviation = InputGlideSlopeDeviation.Get();
+    CaptureGlideSlopeOrFinal(g, glide_strength, glide_deviation);
+    DropLostGlideSlope(glide_strength);
+    TakeOffAndGoAroundByLevers(g);
+    LeaveTakeoffMode(g);
+
+    if (RouteAvailable && !BelowFortyFeet)
+        ManagedVertical(*this, vz);
+
+    // The managed speed lost.
+    if (UseSpeedManaged && !HasFlightLevelChangeProfiles && InputManagedAirspeed.Get() < kReceived)
+    {
+        SynchronizeSpeed(0.0);
+        EngageSelectedSpeed();
+    }
+}
+
+void autopilot_advanced::LevelOffAtCruise(const vertical_guidance& g)
+{
+    const float64 cruise = g.cruise;
+    const bool cruise_phase_allowed = g.cruise_phase_allowed;
     // The cruise level.
     if (ActiveVerticalMode == kVerticalAltitude || ActiveVerticalMode == kVerticalAltitudeConstraint)
     {
@@ -617,7 +644,14 @@ void autopilot_advanced::UpdateVerticalGuidance()
     }
     else if (ActiveVerticalMode == kVerticalAltitudeCruise && AltitudeCruiseTime > 120.0 && HasSoftAltitudeHold)
         ActiveVerticalMode = kVerticalAltitudeSoft;
+}
 
+void autopilot_advanced::CompleteAltitudeCapture(const vertical_guidance& g)
+{
+    const float64 vz = g.vz;
+    const int32 phase = g.phase;
+    const float64 cruise = g.cruise;
+    const bool cruise_phase_allowed = g.cruise_phase_allowed;
     // Capture complete; otherwise the managed level-off at the cruise altitude.
     if ((ActiveVerticalMode == kVerticalAltitudeCapture || ActiveVerticalMode == kVerticalAltitudeConstraintCapture) &&
         Abs(Altitude - AltitudeTarget) < kCaptureDone)
@@ -654,7 +688,12 @@ void autopilot_advanced::UpdateVerticalGuidance()
             ArmedVerticalMode = kVerticalOff;
         }
     }
+}
 
+void autopilot_advanced::CaptureSelectedAltitude(const vertical_guidance& g)
+{
+    const float64 vz = g.vz;
+    const int32 phase = g.phase;
     // Capture of the selected altitude or of the constraint.
     const bool capture_armed =
         ArmedVerticalMode == kVerticalAltitudeCapture || ArmedVerticalMode == kVerticalAltitudeConstraintCapture;
@@ -719,10 +758,14 @@ void autopilot_advanced::UpdateVerticalGuidance()
             }
         }
     }
+}
 
+void autopilot_advanced::CaptureGlideSlopeOrFinal(const vertical_guidance& g, float64 glide_strength, float64 glide_deviation)
+{
+    const float64 vz = g.vz;
+    const float64 speed = g.speed;
+    const int32 phase = g.phase;
     // Glide slope and final approach.
-    const float64 glide_strength = InputGlideSlopeStrength.Get();
-    const float64 glide_deviation = InputGlideSlopeDeviation.Get();
     if (ActiveVerticalMode == kVerticalGlideSlopeCapture)
     {
         if (glide_strength > kReceived && Abs(glide_deviation) < kGlideSlopeNear &&
@@ -769,7 +812,10 @@ void autopilot_advanced::UpdateVerticalGuidance()
             ThrottleIfEngaged(*this, kThrottleSpeed);
         }
     }
+}
 
+void autopilot_advanced::DropLostGlideSlope(float64 glide_strength)
+{
     // A glide slope no longer received is not flown.
     if ((ActiveVerticalMode == kVerticalGlideSlope || ActiveVerticalMode == kVerticalGlideSlopeCapture) &&
         glide_strength < kReceived)
@@ -777,7 +823,11 @@ void autopilot_advanced::UpdateVerticalGuidance()
         ActiveVerticalMode = kVerticalOff;
         SetPending(kEventModeReversionVerticalNavigationLost);
     }
+}
 
+void autopilot_advanced::TakeOffAndGoAroundByLevers(const vertical_guidance& g)
+{
+    const int32 phase = g.phase;
     // Take-off and go-around by the thrust levers.
     if (HasGoAroundTriggerdWithLever)
     {
@@ -818,7 +868,11 @@ void autopilot_advanced::UpdateVerticalGuidance()
             }
         }
     }
+}
 
+void autopilot_advanced::LeaveTakeoffMode(const vertical_guidance& g)
+{
+    const int32 phase = g.phase;
     // TAKEOFF gives way to the climb past the acceleration altitude.
     if (ActiveVerticalMode == kVerticalTakeoff)
     {
@@ -851,16 +905,6 @@ void autopilot_advanced::UpdateVerticalGuidance()
             UseSpeedManaged = true;
             StartSpeedTimer(*this);
         }
-    }
-
-    if (RouteAvailable && !BelowFortyFeet)
-        ManagedVertical(*this, vz);
-
-    // The managed speed lost.
-    if (UseSpeedManaged && !HasFlightLevelChangeProfiles && InputManagedAirspeed.Get() < kReceived)
-    {
-        SynchronizeSpeed(0.0);
-        EngageSelectedSpeed();
     }
 }
 
