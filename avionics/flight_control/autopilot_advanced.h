@@ -49,18 +49,18 @@ constexpr bool Any(uint32 mode, std::initializer_list<uint32> modes)
 // | Minimum/MaximumSelectableAltitude     | m    | 0, 15240             | min <= max | the selection's limits |
 // | VerticalSpeedStepSize                 | m/s  | 0.508 (100 ft/min)   | > 0        | one step of the knob   |
 // | Minimum/MaximumSelectableVerticalSpeed| m/s  | -30.48, 30.48        | min <= max | the selection's limits |
-// | MaximumPitch, MinimumPitch            | rad  | pi / 6, -pi / 9      | min < max  | past them the autopilot lets go |
-// | MaximumBank                           | rad  | pi / 4               | > 0        | past it the autopilot lets go |
+// | MaximumPitch, MinimumPitch            | rad  | pi / 6, -pi / 9      | min < max  | past them: disconnect  |
+// | MaximumBank                           | rad  | pi / 4               | > 0        | past it: disconnect    |
 // | MaximumBankLimit                      | rad  | 0.43633 (25 deg)     | > 0        | the automatic bank limit |
-// | MaximumBankLimitLocalizer             | rad  | pi / 6               | > 0        | the bank limit on the localizer |
-// | MaximumBackCourseAngle                | rad  | pi / 4               | 0 to pi    | where a course counts as back course |
-// | GoAroundPitch, MaximumTakeoffPitch    | rad  | pi / 20, pi / 10     | > 0        | the go-around and take-off pitch |
-// | FlareStrength                         | -    | 0.6                  | 0 to 1     | the flare's sink-rate and elevator gain |
+// | MaximumBankLimitLocalizer             | rad  | pi / 6               | > 0        | on the localizer       |
+// | MaximumBackCourseAngle                | rad  | pi / 4               | 0 to pi    | back course within it  |
+// | GoAroundPitch, MaximumTakeoffPitch    | rad  | pi / 20, pi / 10     | > 0        | the pitch targets      |
+// | FlareStrength                         | -    | 0.6                  | 0 to 1     | the flare's gain       |
 // | ActiveTimeSelected{Speed,Heading,VerticalSpeed} | s | 100000 (always) | >= 0 | how long a selection shows |
 // | InitialClimbSpeed                     | m/s  | 77.16667 (150 kt)    | > 0        | the take-off speed target |
 // | Climb/DescentMach(HighSpeed)          | -    | 0.75, 0.78           | > 0        | the crossover Mach numbers |
-// | SelectedAirspeed                      | m/s  | 102.88889 (200 kt)   | in the selectable range | the first selection |
-// A sample, the smallest that flies (more inputs make more modes available):
+// | SelectedAirspeed                      | m/s  | 102.88889 (200 kt)   | selectable | the first selection    |
+// A sample (each further input linked makes more modes available):
 //     <[autopilot_advanced][autopilot][0]
 //         <[pointer][Body][airframe]>
 //         <[zvgetinput<double>][InputPowered][dc_essential_bus.Output]>

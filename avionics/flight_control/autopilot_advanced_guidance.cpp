@@ -760,7 +760,8 @@ void autopilot_advanced::CaptureSelectedAltitude(const vertical_guidance& g)
     }
 }
 
-void autopilot_advanced::CaptureGlideSlopeOrFinal(const vertical_guidance& g, float64 glide_strength, float64 glide_deviation)
+void autopilot_advanced::CaptureGlideSlopeOrFinal(const vertical_guidance& g, float64 glide_strength,
+                                                  float64 glide_deviation)
 {
     const float64 vz = g.vz;
     const float64 speed = g.speed;

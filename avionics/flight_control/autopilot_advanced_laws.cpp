@@ -563,7 +563,8 @@ void autopilot_advanced::LateralLaw(const law_motion& m)
     case kLateralNavigationApproach:
     {
         if (!manual_limit)
-            limit = zvmath::ClampNaNToLow(std::atan(vp * kStandardTurnRatePerGravity), kMinimumRateOneBank, MaximumBankLimit);
+            limit = zvmath::ClampNaNToLow(std::atan(vp * kStandardTurnRatePerGravity), kMinimumRateOneBank,
+                                          MaximumBankLimit);
         guided = mode == kLateralNavigationApproach;
         const int32 submode = zvmath::TruncateInt32(InputManagedSubmode.Get() + 0.5);
         if (submode == 1)
