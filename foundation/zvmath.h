@@ -1,5 +1,6 @@
 #pragma once
-// Matrix inverse by LU decomposition, quaternion/matrix conversions and angle helpers.
+// Matrix inverse by LU decomposition, quaternion/matrix conversions, angle helpers, pi and the
+// two clamps (named by what NaN gives).
 #include "foundation/zvmath_types.h"
 #include "foundation/zvslist.h"
 
@@ -8,6 +9,20 @@ class zvmath
 public:
     static constexpr float64 kPi = 3.14159265358979323846;
     static constexpr float64 kTwoPi = 2.0 * kPi;
+
+    // Below low gives low, else above high gives high (a reversed range is not put in order).
+    // NaN gives low: for values that must stay usable (a command, a weight, an integrator).
+    static constexpr float64 ClampNaNToLow(float64 v, float64 low, float64 high)
+    {
+        if (!(v >= low))
+            return low;
+        return v > high ? high : v;
+    }
+    // The same for numbers; NaN comes back as it is, so that it shows downstream.
+    static constexpr float64 ClampPassingNaN(float64 v, float64 low, float64 high)
+    {
+        return v < low ? low : (high < v ? high : v);
+    }
     // Largest n the inverse accepts: its work area is 8 x 8.
     static constexpr int32 kMaxInvertSize = 8;
     // Stands in for a zero pivot so that a singular matrix still yields a (huge) result.

@@ -2,6 +2,7 @@
 
 #include "avionics/cockpit/input_element.h"
 #include "avionics/cockpit/instrument_mount.h"
+#include "foundation/zvmath.h"
 #include "foundation/zvmessagepump.h"
 
 #include <cmath>
@@ -14,7 +15,6 @@ float64 Dot(const zvvector3d& a, const zvvector3d& b) { return zvvec3::Dot(a, b)
 
 constexpr uint32 kReading = 0x8000000;
 constexpr uint32 kInitialStateSetting = 0x200000;
-constexpr float64 kPi = 3.14159265358979323846;
 
 void RegisterAttitudeIndicator(zvtypeinfo& type)
 {
@@ -120,7 +120,7 @@ float64 attitude_indicator::BankAngle() const
     if (!zvvec3::NormalizeIfLong(across))
         return 0.0;
     const float64 b = instrument_mount::ClampedAsin(Dot(across, Row(Body->rotation, 1)));
-    return Dot(across, Row(Body->rotation, 2)) < 0.0 ? kPi - b : b;
+    return Dot(across, Row(Body->rotation, 2)) < 0.0 ? zvmath::kPi - b : b;
 }
 
 // ---- heading_indicator ----

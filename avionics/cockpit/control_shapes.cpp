@@ -12,7 +12,6 @@ using V = zvvec3;
 constexpr float64 kParallel = 1e-6;    // faces and caps this close to the segment's direction are skipped
 constexpr float64 kDegenerate = 1e-11;  // squared length below which a segment counts as a point
 constexpr float64 kNoHit = 10000.0;
-constexpr float64 kPi = 3.14159265358979323846;
 constexpr int kSectors = 12;
 constexpr int kClippedIterations = 16;
 constexpr float64 kClippedGap = 0.001;
@@ -40,8 +39,6 @@ zvvector3d At(const frame& f, float64 a, float64 b, float64 c)
 {
     return V::Add(V::Add(V::Add(f.p, V::Scale(f.x, a)), V::Scale(f.y, b)), V::Scale(f.z, c));
 }
-
-float64 Clamp(float64 v, float64 low, float64 high) { return v < low ? low : (v > high ? high : v); }
 
 zvvector2d Miss() { return {zvcontrol::kMiss, zvcontrol::kMiss}; }
 
@@ -75,24 +72,26 @@ closest_points ClosestPointsOfSegments(const zvvector3d& p0, const zvvector3d& p
     if (a < kDegenerate && c2 < kDegenerate)
         return {V::Length(w0), 0.0};
     if (a < kDegenerate)
-        t = Clamp(f1 / c2, 0.0, 1.0);
+        t = zvmath::ClampPassingNaN(f1 / c2, 0.0, 1.0);
     else if (c2 < kDegenerate)
-        u = Clamp(-c1 / a, 0.0, 1.0);
+        u = zvmath::ClampPassingNaN(-c1 / a, 0.0, 1.0);
     else
     {
         const float64 b = V::Dot(d1, d2);
         const float64 denominator = a * c2 - b * b;
-        const float64 u0 = std::fabs(denominator) > kDegenerate ? Clamp((b * f1 - c1 * c2) / denominator, 0.0, 1.0) : 0.0;
+        const float64 u0 = std::fabs(denominator) > kDegenerate
+                               ? zvmath::ClampPassingNaN((b * f1 - c1 * c2) / denominator, 0.0, 1.0)
+                               : 0.0;
         t = (b * u0 + f1) / c2;
         if (t < 0.0)
         {
             t = 0.0;
-            u = Clamp(-c1 / a, 0.0, 1.0);
+            u = zvmath::ClampPassingNaN(-c1 / a, 0.0, 1.0);
         }
         else if (t > 1.0)
         {
             t = 1.0;
-            u = Clamp((b - c1) / a, 0.0, 1.0);
+            u = zvmath::ClampPassingNaN((b - c1) / a, 0.0, 1.0);
         }
         else
             u = u0;
@@ -258,8 +257,8 @@ void control_cylinder::AddOutline(zvslist<zvvector3d>& vertices)
     };
     for (int i = 0; i < kSectors; ++i)
     {
-        const float64 t0 = i * (kPi / 6);
-        const float64 t1 = t0 + kPi / 6;
+        const float64 t0 = i * (zvmath::kPi / 6);
+        const float64 t1 = t0 + zvmath::kPi / 6;
         AppendTriangle(vertices, rim(t0, 1), rim(t1, -1), rim(t1, 1));
         AppendTriangle(vertices, rim(t0, 1), rim(t0, -1), rim(t1, -1));
         AppendTriangle(vertices, rim(t0, 1), rim(t1, 1), top);
@@ -274,23 +273,23 @@ zvvector3d control_cylinder_clipped::ClosestPoint(const zvvector3d& q) const
     const frame f = CurrentFrame(*this);
     const zvvector3d local = Local(f, q);
     const float64 h = 0.5 * Length;
-    const float64 a = Clamp(local.x, -h, h);
+    const float64 a = zvmath::ClampPassingNaN(local.x, -h, h);
     const float64 y = local.y, z = local.z;
     const float64 cs = std::cos(Start), ss = std::sin(Start);
     const float64 ce = std::cos(End), se = std::sin(End);
     // Beyond a cut face the nearest point lies on that face.
     if (ss * y - cs * z > 0)
     {
-        const float64 rho = Clamp(cs * y + ss * z, InnerRadius, Radius);
+        const float64 rho = zvmath::ClampPassingNaN(cs * y + ss * z, InnerRadius, Radius);
         return At(f, a, cs * rho, ss * rho);
     }
     if (ce * z - se * y > 0)
     {
-        const float64 rho = Clamp(ce * y + se * z, InnerRadius, Radius);
+        const float64 rho = zvmath::ClampPassingNaN(ce * y + se * z, InnerRadius, Radius);
         return At(f, a, ce * rho, se * rho);
     }
     const float64 phi = zvmath::Atan2Positive(y, z);
-    const float64 rho = Clamp(std::sqrt(y * y + z * z), InnerRadius, Radius);
+    const float64 rho = zvmath::ClampPassingNaN(std::sqrt(y * y + z * z), InnerRadius, Radius);
     return At(f, a, std::cos(phi) * rho, std::sin(phi) * rho);
 }
 

@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr float64 kPi = zvmath::kPi;
-constexpr float64 kTwoPi = zvmath::kTwoPi;
 constexpr float64 kHalfPi = 0.5 * zvmath::kPi;
 // A query flag counts as a received station above this.
 constexpr float64 kReceived = 0.1;
@@ -151,17 +149,17 @@ void nav_receiver::Update(float64)
     if (station.y > kReceived)
     {
         float64 g = Radial - InputBearing.Get();
-        if (g > kPi)
-            g -= kTwoPi;
-        if (g > kPi)
-            g -= kTwoPi;
-        if (g < -kPi)
-            g += kTwoPi;
-        if (g < -kPi)
-            g += kTwoPi;
+        if (g > zvmath::kPi)
+            g -= zvmath::kTwoPi;
+        if (g > zvmath::kPi)
+            g -= zvmath::kTwoPi;
+        if (g < -zvmath::kPi)
+            g += zvmath::kTwoPi;
+        if (g < -zvmath::kPi)
+            g += zvmath::kTwoPi;
         if (g > kHalfPi)
         {
-            Deviation = ClampDeviation((g - kPi) * kVorScale);
+            Deviation = ClampDeviation((g - zvmath::kPi) * kVorScale);
             ToFrom = 1.0;
         }
         else if (g >= -kHalfPi)

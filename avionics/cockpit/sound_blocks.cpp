@@ -96,15 +96,6 @@ void SmoothVelocity(const zvmessagepump_iterator& message, zvvector3d& velocity)
     velocity.z = keep * velocity.z + share * w.z;
 }
 
-float64 Clamp(float64 v, float64 low, float64 high)
-{
-    if (v < low)
-        return low;
-    if (v > high)
-        return high;
-    return v;
-}
-
 // A looping positional sample: updated while it plays, else started.
 void KeepLooping(zvsoundeffect** slot, const zvvector3d& position, const zvvector3d& velocity, float64 pitch,
                  float64 gain)
@@ -180,8 +171,8 @@ void soundengine::LoadSounds(const zvstring& first_folder, const zvstring& secon
     for (zvslist<zvvector2d>* table : {&Volume0, &Volume1, &Volume2})
         for (zvvector2d& point : *table)
         {
-            point.x = Clamp(point.x, 0.0, kMaximumSpeed);
-            point.y = Clamp(point.y, 0.0, 1.0);
+            point.x = zvmath::ClampPassingNaN(point.x, 0.0, kMaximumSpeed);
+            point.y = zvmath::ClampPassingNaN(point.y, 0.0, 1.0);
         }
 }
 
@@ -194,8 +185,8 @@ float64 soundengine::TableGain(int32 i) const { return zvmath::InterpolatePiecew
 
 void soundengine::Update(const uint8*, float64)
 {
-    rpm = Clamp(rpm, 0.0, kMaximumSpeed);
-    loudness = Clamp(loudness, 0.0, 1.0);
+    rpm = zvmath::ClampPassingNaN(rpm, 0.0, kMaximumSpeed);
+    loudness = zvmath::ClampPassingNaN(loudness, 0.0, 1.0);
     const float64 gains[kSamples] = {TableGain(0), TableGain(1), TableGain(2)};
     // One missing sample silences the engine: the others alone would sound wrong.
     for (const zvsoundeffect* sound : sounds)
@@ -256,7 +247,7 @@ float64 soundlinear::Fraction() const
     const float64 s = (value - InputMin) / (InputMax - InputMin);
     if (std::isnan(s))
         return 0.0;
-    return Clamp(s, 0.0, 1.0);
+    return zvmath::ClampPassingNaN(s, 0.0, 1.0);
 }
 
 float64 soundlinear::Pitch() const { return FrequencyMin + (FrequencyMax - FrequencyMin) * Fraction(); }

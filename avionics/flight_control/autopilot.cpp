@@ -15,7 +15,6 @@ namespace
 {
 using record = control_message_record;
 
-constexpr float64 kPi = 3.14159265358979323846;
 constexpr float64 kMaximumBank = 0.3490658503988659;      // 20 deg
 constexpr float64 kMinimumPitch = -0.17453292519943295;   // -10 deg
 constexpr float64 kMaximumPitch = 0.3490658503988659;     // +20 deg
@@ -26,21 +25,16 @@ constexpr float64 kFootStep = 30.48;                      // 100 ft
 constexpr float64 kHoldStep = 6.096;                      // 20 ft
 constexpr float64 kVerticalSpeedStep = 0.508;             // 100 ft/min
 constexpr float64 kPitchStep = 0.008726646259971648;      // 0.5 deg
-constexpr float64 kHundredsOfFeetPerMinute = 1.9685039370078738;
+constexpr float64 kHundredsOfFeetPerMinute = 1.9685039370078738;  // 60 / 0.3048 / 100: m/s to 100 ft/min
 constexpr float64 kMinimumLawSpeed = 20.0;
 constexpr float64 kGravity = 9.81;
+// 0.052 rad/s (3 deg/s, the standard turn rate) / 9.81 m/s^2: tan(bank) = rate x speed / g.
+constexpr float64 kStandardTurnRatePerGravity = 0.005300713557594291;
 constexpr float64 kModeTimerShort = 2.5;
 constexpr float64 kModeTimerDone = 0.5;
 constexpr float64 kSelectedVerticalSpeedShown = 5.0;
 
 // NaN gives lo, so a broken value can never leave the range.
-float64 Clamp(float64 x, float64 lo, float64 hi)
-{
-    if (!(x >= lo))
-        return lo;
-    return x > hi ? hi : x;
-}
-
 float64 Dot(const zvvector3d& a, const zvvector3d& b) { return zvvec3::Dot(a, b); }
 zvvector3d Row(const zvmatrix3d& m, int32 i) { return {m.m[3 * i], m.m[3 * i + 1], m.m[3 * i + 2]}; }
 
@@ -230,14 +224,15 @@ float64 autopilot::OutputFlightDirectorBank() const
 float64 autopilot::OutputElevator() const
 {
     const float64 f = AutopilotFade;
-    const float64 e = AutopilotEngaged ? Clamp(ElevatorTrim + ElevatorCommand, -1.0, 1.0) : InputElevator.Get();
+    const float64 e =
+        AutopilotEngaged ? zvmath::ClampNaNToLow(ElevatorTrim + ElevatorCommand, -1.0, 1.0) : InputElevator.Get();
     return f * EngageElevator + (1.0 - f) * e;
 }
 
 float64 autopilot::OutputAileron() const
 {
     const float64 f = AutopilotFade;
-    const float64 a = AutopilotEngaged ? Clamp(AileronCommand, -1.0, 1.0) : InputAileron.Get();
+    const float64 a = AutopilotEngaged ? zvmath::ClampNaNToLow(AileronCommand, -1.0, 1.0) : InputAileron.Get();
     return f * EngageAileron + (1.0 - f) * a;
 }
 
@@ -268,15 +263,15 @@ void autopilot::StepAltitude(float64 x)
 void autopilot::SetVerticalSpeed(float64 x)
 {
     if (Finite(x))
-        SelectedVerticalSpeed = Clamp(x, kMinimumVerticalSpeed, kMaximumVerticalSpeed);
+        SelectedVerticalSpeed = zvmath::ClampNaNToLow(x, kMinimumVerticalSpeed, kMaximumVerticalSpeed);
 }
 
 void autopilot::StepVerticalSpeed(float64 x)
 {
     if (!Finite(x))
         return;
-    SelectedVerticalSpeed =
-        Clamp(SelectedVerticalSpeed + kVerticalSpeedStep * x, kMinimumVerticalSpeed, kMaximumVerticalSpeed);
+    SelectedVerticalSpeed = zvmath::ClampNaNToLow(SelectedVerticalSpeed + kVerticalSpeedStep * x, kMinimumVerticalSpeed,
+                                                  kMaximumVerticalSpeed);
     SelectedVerticalSpeedTimer = kSelectedVerticalSpeedShown;
 }
 
@@ -518,9 +513,9 @@ void autopilot::SendMessages(zvmessage_list& messages)
     }
     if (AutopilotEngaged)
     {
-        records[kSendAileron].SetDouble(Clamp(AileronCommand, -1.0, 1.0));
+        records[kSendAileron].SetDouble(zvmath::ClampNaNToLow(AileronCommand, -1.0, 1.0));
         messages.Append(records[kSendAileron].header);
-        records[kSendElevator].SetDouble(Clamp(ElevatorTrim + ElevatorCommand, -1.0, 1.0));
+        records[kSendElevator].SetDouble(zvmath::ClampNaNToLow(ElevatorTrim + ElevatorCommand, -1.0, 1.0));
         messages.Append(records[kSendElevator].header);
     }
     static const zvstring kType("BASIC");
@@ -568,28 +563,29 @@ void autopilot::LateralLaw(const motion& m)
     if (ActiveLateralMode == kLateralOff)
     {
         bank_command_rate = 8.0 * (m.sin_bank - BankCommand);
-        flight_director_bank_rate = Clamp(4.0 * (m.sin_bank - FlightDirectorBankCommand), -1.0, 1.0);
+        flight_director_bank_rate = zvmath::ClampNaNToLow(4.0 * (m.sin_bank - FlightDirectorBankCommand), -1.0, 1.0);
         return;
     }
     float64 target_heading = InputSelectedHeading.Get();
     if (ActiveLateralMode == kLateralNavigation)
-        target_heading = InputCourseSelected.Get() + Clamp(4.0 * InputCourseDeviation.Get(), -0.4, 0.4);
+        target_heading = InputCourseSelected.Get() + zvmath::ClampNaNToLow(4.0 * InputCourseDeviation.Get(), -0.4, 0.4);
     else if (ActiveLateralMode == kLateralLocalizer)
-        target_heading = InputCourseSelected.Get() + Clamp(0.5 * InputCourseDeviation.Get(), -0.4, 0.4);
+        target_heading = InputCourseSelected.Get() + zvmath::ClampNaNToLow(0.5 * InputCourseDeviation.Get(), -0.4, 0.4);
 
     float64 target_bank = 0.0;
     if (ActiveLateralMode == kLateralHeading || ActiveLateralMode == kLateralNavigation ||
         ActiveLateralMode == kLateralLocalizer)
     {
         const float64 v = m.air_speed > kMinimumLawSpeed ? m.air_speed : kMinimumLawSpeed;
-        const float64 turn_limit = std::atan(0.005300713557594291 * v);
+        const float64 turn_limit = std::atan(kStandardTurnRatePerGravity * v);
         const float64 limit = turn_limit < kMaximumBank ? turn_limit : kMaximumBank;
-        const float64 error = zvmath::Wrap(InputHeading.Get() - target_heading, -kPi, kPi);
-        target_bank = Clamp(Clamp(0.015 * v, 0.5, 4.0) * error, -limit, limit);
+        const float64 error = zvmath::Wrap(InputHeading.Get() - target_heading, -zvmath::kPi, zvmath::kPi);
+        target_bank = zvmath::ClampNaNToLow(zvmath::ClampNaNToLow(0.015 * v, 0.5, 4.0) * error, -limit, limit);
     }
-    bank_command_rate = Clamp(target_bank - BankCommand, -0.1, 0.1);
-    flight_director_bank_rate = Clamp(4.0 * (target_bank - FlightDirectorBankCommand), -1.0, 1.0);
-    AileronDemand = Clamp(Clamp(2.0 * (BankCommand - m.sin_bank), -0.2, 0.2) - m.roll_rate, -1.0, 1.0);
+    bank_command_rate = zvmath::ClampNaNToLow(target_bank - BankCommand, -0.1, 0.1);
+    flight_director_bank_rate = zvmath::ClampNaNToLow(4.0 * (target_bank - FlightDirectorBankCommand), -1.0, 1.0);
+    AileronDemand = zvmath::ClampNaNToLow(
+        zvmath::ClampNaNToLow(2.0 * (BankCommand - m.sin_bank), -0.2, 0.2) - m.roll_rate, -1.0, 1.0);
 }
 
 void autopilot::VerticalLaw(const motion& m)
@@ -599,7 +595,7 @@ void autopilot::VerticalLaw(const motion& m)
     {
         PitchReference = m.sin_pitch;
         pitch_command_rate = 8.0 * (m.sin_pitch - PitchCommand);
-        flight_director_pitch_rate = Clamp(4.0 * (m.sin_pitch - FlightDirectorPitchCommand), -1.0, 1.0);
+        flight_director_pitch_rate = zvmath::ClampNaNToLow(4.0 * (m.sin_pitch - FlightDirectorPitchCommand), -1.0, 1.0);
         return;
     }
     float64 target_speed = 0.0;
@@ -612,26 +608,26 @@ void autopilot::VerticalLaw(const motion& m)
         target_speed = SelectedVerticalSpeed;
         break;
     case kVerticalHold:
-        target_speed = Clamp(0.1 * (AltitudeTarget - Altitude), -kCaptureSpeed, kCaptureSpeed);
+        target_speed = zvmath::ClampNaNToLow(0.1 * (AltitudeTarget - Altitude), -kCaptureSpeed, kCaptureSpeed);
         break;
     case kVerticalCapture:
         target_speed = 0.1 * (AltitudeTarget - Altitude);
         break;
     case kVerticalGlideSlope:
-        target_speed = Clamp(-2.54 - 4.0 * InputGlideSlopeDeviation.Get(), -5.08, 0.0);
+        target_speed = zvmath::ClampNaNToLow(-2.54 - 4.0 * InputGlideSlopeDeviation.Get(), -5.08, 0.0);
         break;
     default:
         break;
     }
     const float64 target_pitch =
-        Clamp(m.sin_pitch + (target_speed - m.vertical_speed) / v, kMinimumPitch, kMaximumPitch);
-    pitch_command_rate = Clamp(target_pitch - PitchCommand, -0.02, 0.02);
-    flight_director_pitch_rate = Clamp(4.0 * (target_pitch - FlightDirectorPitchCommand), -1.0, 1.0);
+        zvmath::ClampNaNToLow(m.sin_pitch + (target_speed - m.vertical_speed) / v, kMinimumPitch, kMaximumPitch);
+    pitch_command_rate = zvmath::ClampNaNToLow(target_pitch - PitchCommand, -0.02, 0.02);
+    flight_director_pitch_rate = zvmath::ClampNaNToLow(4.0 * (target_pitch - FlightDirectorPitchCommand), -1.0, 1.0);
     // The middle term is the pitch rate of a level turn at this bank.
     const float64 turn_rate = kGravity * std::tan(m.sin_bank) * std::sin(m.sin_bank) / v;
     ElevatorDemand =
-        4.0 * (Clamp(2.0 * (m.sin_pitch - PitchCommand) / (1.0 + 0.02 * m.speed), -0.04, 0.04) - turn_rate -
-               m.pitch_rate);
+        4.0 * (zvmath::ClampNaNToLow(2.0 * (m.sin_pitch - PitchCommand) / (1.0 + 0.02 * m.speed), -0.04, 0.04) -
+               turn_rate - m.pitch_rate);
     if (ActiveVerticalMode != kVerticalAttitude)
         PitchReference = target_pitch;
 }
@@ -647,16 +643,16 @@ void autopilot::Update(float64)
 
 void autopilot::GetDerivatives(float64, const float64* y, float64* derivatives)
 {
-    derivatives[kElevatorCommand] = Clamp(4.0 * (ElevatorDemand - y[kElevatorCommand]), -1.0, 1.0);
-    derivatives[kAileronCommand] = Clamp(4.0 * (AileronDemand - y[kAileronCommand]), -1.0, 1.0);
+    derivatives[kElevatorCommand] = zvmath::ClampNaNToLow(4.0 * (ElevatorDemand - y[kElevatorCommand]), -1.0, 1.0);
+    derivatives[kAileronCommand] = zvmath::ClampNaNToLow(4.0 * (AileronDemand - y[kAileronCommand]), -1.0, 1.0);
     derivatives[kFlightDirectorPitchCommand] = flight_director_pitch_rate;
     derivatives[kFlightDirectorBankCommand] = flight_director_bank_rate;
-    derivatives[kElevatorTrim] = ActiveVerticalMode != kVerticalOff ? Clamp(y[kElevatorCommand], -0.1, 0.1)
-                                                                    : -y[kElevatorTrim];
+    derivatives[kElevatorTrim] =
+        ActiveVerticalMode != kVerticalOff ? zvmath::ClampNaNToLow(y[kElevatorCommand], -0.1, 0.1) : -y[kElevatorTrim];
     derivatives[kPitchCommand] = pitch_command_rate;
     derivatives[kBankCommand] = bank_command_rate;
-    derivatives[kAutopilotFade] = Clamp(-8.0 * y[kAutopilotFade], -0.5, 0.5);
-    derivatives[kModeTimer] = Clamp(-8.0 * y[kModeTimer], -1.0, 1.0);
+    derivatives[kAutopilotFade] = zvmath::ClampNaNToLow(-8.0 * y[kAutopilotFade], -0.5, 0.5);
+    derivatives[kModeTimer] = zvmath::ClampNaNToLow(-8.0 * y[kModeTimer], -1.0, 1.0);
     derivatives[kSelectedVerticalSpeedTimer] = -1.0;
 }
 
@@ -704,5 +700,5 @@ void autopilot::DetectEvents()
         }
     }
     if (AutopilotEngaged)
-        EventTrim.Set(0.01 * Clamp((ElevatorDemand + ElevatorTrim) / 2.0, -0.1, 0.1));
+        EventTrim.Set(0.01 * zvmath::ClampNaNToLow((ElevatorDemand + ElevatorTrim) / 2.0, -0.1, 0.1));
 }

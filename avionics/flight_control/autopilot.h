@@ -10,6 +10,21 @@
 
 class rigidbody;
 
+// Settings of the description (the inputs are listed in the registration; unlinked ones read 0; the
+// selected altitude starts at 1524 m, 5000 ft, and the knobs step it):
+// | name                         | unit | default        | range | a bad value                             |
+// |------------------------------|------|----------------|-------|-----------------------------------------|
+// | Body                         | link | none           |       | none: every sensed value is 0           |
+// | HasIndependantFlightDirector | -    | false          |       | false: the director follows the master  |
+// A sample:
+//     <[autopilot][Autopilot][0]
+//         <[pointer][Body][airframe]>
+//         <[zvgetinput<double>][InputElevator][autopilot_pitch_input.Output]>
+//         <[zvgetinput<double>][InputAileron][aileron_stick.Output]>
+//         <[zvgetinput<double>][InputHeading][heading.MagneticHeading]>
+//         <[zvgetinput<double>][InputSelectedHeading][HeadingBug.Output]>
+//         <[zvsetoutput<double>][EventTrim][autopilot_trim.Trigger]>
+//     >
 class autopilot : public zvuniverse
 {
     ZV_DECLARE_TYPE(autopilot)

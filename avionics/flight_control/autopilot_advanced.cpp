@@ -20,8 +20,6 @@ using zvsystem_element::FromBool;
 using zvsystem_element::ToBool;
 
 constexpr uint32 kRunning = zvsystem_element::kRunningValue;
-constexpr float64 kPi = zvmath::kPi;
-constexpr float64 kTwoPi = zvmath::kTwoPi;
 constexpr float64 kDegree = 0.017453292519943295;
 constexpr float64 kDegreesPerRadian = 57.29577951308232;
 constexpr float64 kKnotsPerMetrePerSecond = 1.9438444924406046;
@@ -350,13 +348,6 @@ void RegisterAutopilotAdvanced(zvtypeinfo& type)
 
 ZV_REGISTER_TYPE(autopilot_advanced, zvuniverse, RegisterAutopilotAdvanced)
 
-float64 autopilot_advanced::Clamp(float64 x, float64 lo, float64 hi)
-{
-    if (!(x >= lo))
-        return lo;
-    return x > hi ? hi : x;
-}
-
 float64 autopilot_advanced::RoundHalfAway(float64 x)
 {
     const float64 whole = float64(zvmath::TruncateInt64(x));
@@ -369,16 +360,16 @@ float64 autopilot_advanced::WholeDegrees(float64 angle) { return RoundHalfAway(a
 
 autopilot_advanced::autopilot_advanced()
     : zvuniverse(1, kStateCount, kDiscreteCount),
-      MaximumBackCourseAngle(kPi / 4.0),
-      GoAroundPitch(kPi / 20.0),
-      MaximumTakeoffPitch(kPi / 10.0),
-      MaximumPitch(kPi / 6.0),
-      MinimumPitch(-kPi / 9.0),
-      MaximumBank(kPi / 4.0),
-      MaximumBankLimitLocalizer(kPi / 6.0),
-      SelectedHeading(kPi / 2.0),
-      HoldHeading(kPi / 2.0),
-      GoAroundTrack(kPi / 2.0)
+      MaximumBackCourseAngle(zvmath::kPi / 4.0),
+      GoAroundPitch(zvmath::kPi / 20.0),
+      MaximumTakeoffPitch(zvmath::kPi / 10.0),
+      MaximumPitch(zvmath::kPi / 6.0),
+      MinimumPitch(-zvmath::kPi / 9.0),
+      MaximumBank(zvmath::kPi / 4.0),
+      MaximumBankLimitLocalizer(zvmath::kPi / 6.0),
+      SelectedHeading(zvmath::kPi / 2.0),
+      HoldHeading(zvmath::kPi / 2.0),
+      GoAroundTrack(zvmath::kPi / 2.0)
 {
     const struct
     {
@@ -581,7 +572,7 @@ float64 autopilot_advanced::Blend(float64 engaged_from, float64 command, float64
 {
     const float64 f = AutopilotFade;
     if (AutopilotEngaged)
-        return (1.0 - f) * engaged_from + f * Clamp(command, -1.0, 1.0);
+        return (1.0 - f) * engaged_from + f * zvmath::ClampNaNToLow(command, -1.0, 1.0);
     return f * engaged_from + (1.0 - f) * pilot;
 }
 
@@ -618,9 +609,9 @@ float64 autopilot_advanced::OutputSelectedHeading() const
 {
     const float64 x = SelectedHeading;
     if (x < 0.0)
-        return x + float64(zvmath::TruncateInt64((kTwoPi - x) / kTwoPi)) * kTwoPi;
-    if (x > kTwoPi)
-        return x - float64(zvmath::TruncateInt64(x / kTwoPi)) * kTwoPi;
+        return x + float64(zvmath::TruncateInt64((zvmath::kTwoPi - x) / zvmath::kTwoPi)) * zvmath::kTwoPi;
+    if (x > zvmath::kTwoPi)
+        return x - float64(zvmath::TruncateInt64(x / zvmath::kTwoPi)) * zvmath::kTwoPi;
     return x;  // exactly 2 pi stays
 }
 
@@ -847,10 +838,10 @@ void autopilot_advanced::StepHeading(float64 x)
     }
     const float64 reference = UseTrack ? Sense().magnetic_track : InputHeading.Get();
     float64 heading = WholeDegrees(SelectedHeading + x * kDegree);
-    if (heading > reference + kTwoPi)
-        heading -= kTwoPi;
-    else if (heading < reference - kTwoPi)
-        heading += kTwoPi;
+    if (heading > reference + zvmath::kTwoPi)
+        heading -= zvmath::kTwoPi;
+    else if (heading < reference - zvmath::kTwoPi)
+        heading += zvmath::kTwoPi;
     SelectedHeading = heading;
     SelectedHeadingTimer = ActiveTimeSelectedHeading;
     if (ActiveLateralMode == kLateralHeading)
@@ -875,12 +866,12 @@ void autopilot_advanced::SynchronizeSpeed(float64)
     {
         const float64 step = MachNumberStepSize;
         const float64 mach = RoundHalfAway(AirspeedToMach(InputAirspeed.Get()) / step) * step;
-        SelectedMachNumber = Clamp(mach, MinimumSelectableMachNumber, MaximumSelectableMachNumber);
+        SelectedMachNumber = zvmath::ClampNaNToLow(mach, MinimumSelectableMachNumber, MaximumSelectableMachNumber);
         SelectedAirspeed = MachToAirspeed(SelectedMachNumber);
         return;
     }
     const float64 airspeed = RoundHalfAway(InputAirspeed.Get() * kKnotsPerMetrePerSecond) * kKnot;
-    SelectedAirspeed = Clamp(airspeed, MinimumSelectableSpeed, MaximumSelectableSpeed);
+    SelectedAirspeed = zvmath::ClampNaNToLow(airspeed, MinimumSelectableSpeed, MaximumSelectableSpeed);
     SelectedMachNumber = AirspeedToMach(SelectedAirspeed);
 }
 
@@ -888,7 +879,8 @@ void autopilot_advanced::SynchronizeVerticalSpeed(float64)
 {
     // The nearest whole 100 ft/min; the offset makes the cut a floor for climbs down to -10000 ft/min.
     const float64 hundreds = float64(zvmath::TruncateInt64(Sense().vertical_speed * 1.968503937007874 + 100.5)) - 100.0;
-    SelectedVerticalSpeed = Clamp(hundreds * kHundredFeetPerMinute, -kFixedVerticalSpeedLimit, kFixedVerticalSpeedLimit);
+    SelectedVerticalSpeed =
+        zvmath::ClampNaNToLow(hundreds * kHundredFeetPerMinute, -kFixedVerticalSpeedLimit, kFixedVerticalSpeedLimit);
 }
 
 void autopilot_advanced::SynchronizeFlightPathAngle(float64)
@@ -898,22 +890,23 @@ void autopilot_advanced::SynchronizeFlightPathAngle(float64)
     {
         const float64 speed = std::sqrt(zvvec3::Dot(Body->velocity, Body->velocity));
         const float64 climb = speed > 0.0 ? Sense().vertical_speed / speed : 0.0;
-        angle = RoundHalfAway(std::asin(Clamp(climb, -1.0, 1.0)) * kTenthsOfDegreesPerRadian) * 0.1 * kDegree;
-        angle = Clamp(angle, -kMaximumFlightPathAngle, kMaximumFlightPathAngle);
+        angle = RoundHalfAway(std::asin(zvmath::ClampNaNToLow(climb, -1.0, 1.0)) * kTenthsOfDegreesPerRadian) * 0.1 *
+                kDegree;
+        angle = zvmath::ClampNaNToLow(angle, -kMaximumFlightPathAngle, kMaximumFlightPathAngle);
     }
     SelectedFlightPathAngle = angle;
 }
 
 void autopilot_advanced::SynchronizePitch(float64)
 {
-    HoldPitch = Clamp(Sense().sin_pitch, kHoldPitchLow, kHoldPitchHigh);
+    HoldPitch = zvmath::ClampNaNToLow(Sense().sin_pitch, kHoldPitchLow, kHoldPitchHigh);
     if (ActiveVerticalMode == kVerticalAttitude || ActiveVerticalMode == kVerticalAttitudeGoAround)
         FlightDirectorPitchCommand = HoldPitch;
 }
 
 void autopilot_advanced::SynchronizeBank(float64)
 {
-    HoldBank = Clamp(Sense().sin_bank, -kHoldBankLimit, kHoldBankLimit);
+    HoldBank = zvmath::ClampNaNToLow(Sense().sin_bank, -kHoldBankLimit, kHoldBankLimit);
     if (ActiveLateralMode == kLateralAttitude || ActiveLateralMode == kLateralLevel || ActiveLateralMode == kLateralHold)
         FlightDirectorBankCommand = HoldBank;
 }
@@ -1028,7 +1021,10 @@ void autopilot_advanced::Initialise()
     if (ActiveTimeSelectedVerticalSpeed < kAlwaysShown)
         SelectedVerticalSpeedTimer = 0.0;
     if (!(MachNumberStepSize >= kMinimumMachStep))
+    {
         MachNumberStepSize = kMinimumMachStep;
+        LogCorrectedSetting("MachNumberStepSize", MachNumberStepSize);
+    }
     // Powered from the start: the power-on settings are not applied.
     PowerOnApplied = InputPowered.Get() > 0.5;
 }
@@ -1052,7 +1048,7 @@ void autopilot_advanced::SendMessages(zvmessage_list& messages)
     }
     number(kSendEngaged, FromBool(AutopilotEngaged));
     number(kSendThrottleEngaged, FromBool(AutoThrottleEngaged));
-    number(kSendThrottleCommand, Clamp(ThrustCommand, 0.0, 1.0));
+    number(kSendThrottleCommand, zvmath::ClampNaNToLow(ThrustCommand, 0.0, 1.0));
     number(kSendSpeedManaged, FromBool(UseSpeedManaged));
     static const zvstring kType("ADV");
     text(kSendType, kType);

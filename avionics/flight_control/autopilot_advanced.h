@@ -38,6 +38,38 @@ constexpr bool Any(uint32 mode, std::initializer_list<uint32> modes)
 }
 }  // namespace autopilot_advanced_numbers
 
+// The numeric settings of the description (the Has* and FlightDirector* flags, all false or true as
+// initialised below, say which behaviours a type has; inputs and outputs are listed in the
+// registration). Nothing here is checked unless the last column says so:
+// | name                                  | unit | default              | range      | a bad value            |
+// |---------------------------------------|------|----------------------|------------|------------------------|
+// | Minimum/MaximumSelectableSpeed        | m/s  | 51.44444, 205.26333  | min <= max | the selection's limits |
+// | Minimum/MaximumSelectableMachNumber   | -    | 0.45, 0.99           | min <= max | the selection's limits |
+// | MachNumberStepSize                    | -    | 0.01                 | >= 1e-5    | raised to 1e-5, logged |
+// | Minimum/MaximumSelectableAltitude     | m    | 0, 15240             | min <= max | the selection's limits |
+// | VerticalSpeedStepSize                 | m/s  | 0.508 (100 ft/min)   | > 0        | one step of the knob   |
+// | Minimum/MaximumSelectableVerticalSpeed| m/s  | -30.48, 30.48        | min <= max | the selection's limits |
+// | MaximumPitch, MinimumPitch            | rad  | pi / 6, -pi / 9      | min < max  | past them: disconnect  |
+// | MaximumBank                           | rad  | pi / 4               | > 0        | past it: disconnect    |
+// | MaximumBankLimit                      | rad  | 0.43633 (25 deg)     | > 0        | the automatic bank limit |
+// | MaximumBankLimitLocalizer             | rad  | pi / 6               | > 0        | on the localizer       |
+// | MaximumBackCourseAngle                | rad  | pi / 4               | 0 to pi    | back course within it  |
+// | GoAroundPitch, MaximumTakeoffPitch    | rad  | pi / 20, pi / 10     | > 0        | the pitch targets      |
+// | FlareStrength                         | -    | 0.6                  | 0 to 1     | the flare's gain       |
+// | ActiveTimeSelected{Speed,Heading,VerticalSpeed} | s | 100000 (always) | >= 0 | how long a selection shows |
+// | InitialClimbSpeed                     | m/s  | 77.16667 (150 kt)    | > 0        | the take-off speed target |
+// | Climb/DescentMach(HighSpeed)          | -    | 0.75, 0.78           | > 0        | the crossover Mach numbers |
+// | SelectedAirspeed                      | m/s  | 102.88889 (200 kt)   | selectable | the first selection    |
+// A sample (each further input linked makes more modes available):
+//     <[autopilot_advanced][autopilot][0]
+//         <[pointer][Body][airframe]>
+//         <[zvgetinput<double>][InputPowered][dc_essential_bus.Output]>
+//         <[zvgetinput<double>][InputAltitude0][altimeter.PressureAltitude]>
+//         <[zvgetinput<double>][InputAirspeed][airspeed_indicator.IndicatedAirspeed]>
+//         <[zvgetinput<double>][InputHeading][heading_indicator.MagneticHeading]>
+//         <[bool][HasAutoThrottle][true]>
+//         <[float64][MaximumSelectableAltitude][12500]>
+//     >
 class autopilot_advanced : public zvuniverse
 {
     ZV_DECLARE_TYPE(autopilot_advanced)
@@ -413,6 +445,17 @@ public:
     void UpdateApproachState();
     void HandleRouteLost();
     void MonitorModes();
+    // The steps of MonitorModes.
+    void MonitorApproachSignals();
+    void MonitorRollout();
+    void KeepOneChannel();
+    // Inhibit, speed limits and a pilot's override disconnect an engaged autopilot.
+    void DisconnectOnLimits();
+    // True while the directors are held off by the speed-mode protection.
+    bool ProtectSpeedModes();
+    // The enable input gone: everything off.
+    void DisableAll();
+    void MonitorAttitudeAndDirectors(bool protecting);
     // Pending events fired with 1.0 in their fixed order, then cleared; the pending flight phase.
     void FirePendingEvents();
     // Trim and thrust-lever moves sent as events.
@@ -471,6 +514,18 @@ public:
     // Lock release, arming and engagement by the levers, lever warnings and the automatic mode
     // changes of take-off and path descent.
     void UpdateThrottleLevers();
+    // The steps of UpdateThrottleLevers; the lever-engagement ones only where HasAutoThrottleEngagesWithLever.
+    struct lever_set;
+    void ReleaseThrottleLock(float64 highest);
+    void ReduceFromTakeoffThrust(float64 climb, uint32 vertical);
+    void ArmOrDisconnectByLevers(float64 takeoff);
+    void EngageByLevers(const lever_set& levers, float64 highest, float64 continuous, float64 hi, uint32 vertical);
+    void WarnOfLevers(const lever_set& levers, float64 highest, float64 continuous, float64 hi, float64 lo,
+                      bool retarded);
+    // Speed mode when a path descent gets slow, idle descent again when it is fast.
+    void KeepPathSpeed(uint32 vertical);
+    // The autothrottle lets go of levers the pilot has taken.
+    void FollowTakenLevers(float64 takeoff);
     // Thrust to idle at the flare.
     void RetardThrottle();
     void PressAutoThrottleButton();
@@ -791,8 +846,40 @@ private:
         float64 magnetic_track = 0.0;   // ground track less the magnetic variation
     };
     motion Sense() const;
-    // NaN gives lo, so a broken value never leaves the range.
-    static float64 Clamp(float64 x, float64 lo, float64 hi);
+    // What the steps of UpdateVerticalGuidance share, taken once at its start.
+    struct vertical_guidance
+    {
+        float64 vz = 0.0;     // vertical speed
+        float64 speed = 0.0;  // |velocity|
+        int32 phase = 0;      // the flight phase
+        float64 cruise = 0.0;  // the cruise altitude
+        bool cruise_phase_allowed = false;
+    };
+    // The cruise level: altitude hold becomes cruise, a long cruise the soft hold.
+    void LevelOffAtCruise(const vertical_guidance& g);
+    // Capture complete; otherwise the managed level-off at the cruise altitude.
+    void CompleteAltitudeCapture(const vertical_guidance& g);
+    // Capture of the selected altitude or of the constraint.
+    void CaptureSelectedAltitude(const vertical_guidance& g);
+    void CaptureGlideSlopeOrFinal(const vertical_guidance& g, float64 glide_strength, float64 glide_deviation);
+    // A glide slope no longer received is not flown.
+    void DropLostGlideSlope(float64 glide_strength);
+    void TakeOffAndGoAroundByLevers(const vertical_guidance& g);
+    // TAKEOFF gives way to the climb past the acceleration altitude.
+    void LeaveTakeoffMode(const vertical_guidance& g);
+    // The steps of UpdateLateralGuidance.
+    // A selection made up to 359 deg away keeps its turn direction while the autopilot turns.
+    void KeepSelectedHeadingNear(const motion& m);
+    // The navigation source decides which of the radio and managed modes may stay.
+    void FollowNavigationSource();
+    // Capture complete: centred, steady, on the beam's track and wings level.
+    void CompleteBeamCapture(const motion& m, float64 d, float64 c, float64 back_course, float64 rate);
+    void CaptureArmedRadioMode(const motion& m, float64 d, float64 c, float64 back_course, float64 rate);
+    void DropLostRadioMode();
+    // Managed navigation: the leg intercepted, or the aircraft drifting ever further off it.
+    void MonitorManagedNavigation();
+    // Above 40 ft the runway track is held, or the armed mode takes over.
+    void UpdateRunwayModes();
     // Half away from zero, through the guarded conversion: NaN gives 0.
     static float64 RoundHalfAway(float64 x);
     static float64 WholeDegrees(float64 angle);
@@ -837,6 +924,15 @@ private:
     bool ReceiveUnlockedMode(int32 name, uint32 flags, float64 value);
     bool ReceiveAnyTimeMode(int32 name, uint32 flags, float64 value);
     void ReceiveDirectorMode(int32 name, uint32 flags, float64 value);
+    // The buttons ReceiveDirectorMode hands on, by what they do.
+    void ReceiveHeadingButton(uint32 flags);
+    // Wings level on the current heading, approach arming dropped.
+    void HoldHeadingLevel();
+    void ReceiveFlightLevelChangeButton(uint32 flags);
+    void ReceiveVerticalSpeedButton(uint32 flags);
+    void ReceiveAltitudeHoldButton(uint32 flags);
+    // Path navigation resumed, or a descent armed below the selected altitude.
+    void InterveneOnAltitude();
     void ReceiveApproach();
     void ReceiveBackCourse();
     void ReceiveNavigation();
@@ -862,6 +958,20 @@ private:
     law_motion SenseLaws() const;
     void ThrustLaw(const law_motion& m);
     void VerticalLaw(const law_motion& m);
+    // The steps of VerticalLaw.
+    struct speed_protection
+    {
+        bool protect = false;      // the selected vertical mode flies speed on pitch
+        bool protect_low = false;  // towards the low speed (else the maximum speed)
+    };
+    speed_protection ExcessiveVerticalSpeedProtection(uint32 mode) const;
+    float64 VerticalLawTargetSpeed(uint32 mode, const speed_protection& protection) const;
+    float64 SpeedOnPitchTerm(float64 target_speed, float64 trend, float64 vz, float64 flap, float64 bank) const;
+    // The vertical speed the active mode asks for; the glide-slope modes raise the gain.
+    float64 TargetVerticalSpeedOfMode(const law_motion& m, float64 e, float64 speed_term, bool protect,
+                                      float64& gain) const;
+    float64 GlideSlopeTarget(uint32 mode, float64 vp, float64 vz, float64 e) const;
+    void PitchAndElevatorCommands(const law_motion& m, float64 target, float64 gain, float64 w);
     void LateralLaw(const law_motion& m);
     // The runway modes steer along the course with the rudder.
     void RunwaySteering(const law_motion& m);

@@ -19,6 +19,7 @@ constexpr float64 kHundredFeet = 30.48;
 constexpr float64 kRetardHeight = 7.62;   // 25 ft
 constexpr float64 kRotationSpeed = 33.43888888888889;  // 65 kt
 constexpr float64 kFifteenKnots = 7.716666666666667;
+constexpr float64 kFourKnots = 2.057777777777778;
 
 bool ClimbMode(uint32 vertical)
 {
@@ -38,8 +39,10 @@ bool PathMode(uint32 vertical)
            vertical == ap::kVerticalPathIdle;
 }
 
+}  // namespace
+
 // The four levers; one at or below -0.5 does not exist and takes part in no test.
-struct lever_set
+struct autopilot_advanced::lever_set
 {
     float64 at[4];
     static bool Exists(float64 lever) { return lever > -0.5; }
@@ -67,7 +70,6 @@ struct lever_set
         return (Exists(at[a]) && at[a] < limit) || (Exists(at[b]) && at[b] < limit);
     }
 };
-}  // namespace
 
 // ---- thrust law ----
 
@@ -91,12 +93,13 @@ void autopilot_advanced::ThrustLaw(const law_motion& m)
             if (ActiveVerticalMode == kVerticalAltitudeSoft)
             {
                 // A soft, slower speed hold while the altitude is held softly.
-                const float64 k = Clamp(0.5 * (std::fabs(5.0 * ax) + std::fabs(error) + std::fabs(5.0 * SpeedTrend)), 0.2, 1.0);
-                target = Clamp(k * demand + ThrustCommand + turn, 0.0, climb);
+                const float64 k = zvmath::ClampNaNToLow(
+                    0.5 * (std::fabs(5.0 * ax) + std::fabs(error) + std::fabs(5.0 * SpeedTrend)), 0.2, 1.0);
+                target = zvmath::ClampNaNToLow(k * demand + ThrustCommand + turn, 0.0, climb);
                 gain *= k;
             }
             else
-                target = Clamp(demand + ThrustCommand + turn, 0.0, climb);
+                target = zvmath::ClampNaNToLow(demand + ThrustCommand + turn, 0.0, climb);
             break;
         }
         case kThrottleClimb:
@@ -136,11 +139,12 @@ void autopilot_advanced::ThrustLaw(const law_motion& m)
         }
     }
     if (AutoThrottleEngaged && AutoThrottleMode != kThrottleArm)
-        ThrustRate = Clamp(5.0 * gain * (target - ThrustCommand), -gain, gain);
+        ThrustRate = zvmath::ClampNaNToLow(5.0 * gain * (target - ThrustCommand), -gain, gain);
     else if (ThrottleLocked)
         ThrustRate = 0.0;
     else
-        ThrustRate = Clamp(50.0 * (target - ThrustCommand), -50.0, 50.0);  // follows the lever almost at once
+        ThrustRate =
+            zvmath::ClampNaNToLow(50.0 * (target - ThrustCommand), -50.0, 50.0);  // follows the lever almost at once
 }
 
 // ---- lever logic ----
@@ -161,6 +165,31 @@ void autopilot_advanced::UpdateThrottleLevers()
     const float64 takeoff = InputMaximumTakeoffThrust.Get();
     const uint32 vertical = ActiveVerticalMode;
 
+    ReleaseThrottleLock(highest);
+    if (!HasAutoThrottleEngagesWithLever)
+        ReduceFromTakeoffThrust(climb, vertical);
+    else
+    {
+        const float64 hi = climb + kLeverMargin;
+        const float64 lo = climb - kLeverMargin;
+        ArmOrDisconnectByLevers(takeoff);
+        const bool retarded = levers.AnyBelow(std::fmin(0.5 * climb, 0.5 * highest - 0.04));
+        EngageByLevers(levers, highest, continuous, hi, vertical);
+        if (!BelowFortyFeet)
+            WarnOfLevers(levers, highest, continuous, hi, lo, retarded);
+    }
+    KeepPathSpeed(vertical);
+    if (!HasAutoThrottleEngagesWithLever)
+        FollowTakenLevers(takeoff);
+
+    // The lock position follows the levers while nothing holds it; taken last, so that the arming
+    // above sees where the levers were at the previous step.
+    if (!ThrottleLocked)
+        ThrottleLockPosition = highest;
+}
+
+void autopilot_advanced::ReleaseThrottleLock(float64 highest)
+{
     if (ThrottleLocked && std::fabs(highest - ThrottleLockPosition) > kLockRelease)
     {
         ThrottleLeverPosition = ThrottleLockPosition = highest;
@@ -171,123 +200,132 @@ void autopilot_advanced::UpdateThrottleLevers()
             SetAutoThrottleArm(true);
         }
     }
+}
 
-    if (!HasAutoThrottleEngagesWithLever)
+void autopilot_advanced::ReduceFromTakeoffThrust(float64 climb, uint32 vertical)
+{
+    if (AutoThrottleMode == kThrottleHoldTakeoff && !ThrottleLocked)
+        SetAutoThrottleMode(kThrottleArm);
+    if ((AutoThrottleMode == kThrottleHoldIdle && ThrottleLeverPosition > kIdleLever) ||
+        (AutoThrottleEngaged && ThrottleLeverPosition < -0.0001))
     {
-        if (AutoThrottleMode == kThrottleHoldTakeoff && !ThrottleLocked)
-            SetAutoThrottleMode(kThrottleArm);
-        if ((AutoThrottleMode == kThrottleHoldIdle && ThrottleLeverPosition > kIdleLever) ||
-            (AutoThrottleEngaged && ThrottleLeverPosition < -0.0001))
+        // The pilot has pulled or pushed the levers out of the held thrust.
+        SetAutoThrottleMode(kThrottleArm);
+        ThrottleLocked = false;
+        InvoluntaryDisconnect();
+    }
+    const bool navigation = VerticalNavigationActive;
+    if (ThrottleLeverPosition > climb - 0.01)
+    {
+        const bool reduce_from = AutoThrottleMode == kThrottleTakeoff || AutoThrottleMode == kThrottleHoldTakeoff;
+        const auto reduce = [&] { SetAutoThrottleMode(ClimbMode(vertical) ? kThrottleClimb : kThrottleArm); };
+        if (Altitude > InputThrustReductionAltitude.Get() && reduce_from && (ThrottleLocked || navigation))
+            reduce();
+        else if (RadarHeight > kFourHundredFeet &&
+                 (AutoThrottleMode == kThrottleArm || AutoThrottleMode == kThrottleHoldTakeoff) &&
+                 (ThrottleLocked || navigation))
         {
-            // The pilot has pulled or pushed the levers out of the held thrust.
-            SetAutoThrottleMode(kThrottleArm);
-            ThrottleLocked = false;
-            InvoluntaryDisconnect();
-        }
-        const bool navigation = VerticalNavigationActive;
-        if (ThrottleLeverPosition > climb - 0.01)
-        {
-            const bool reduce_from = AutoThrottleMode == kThrottleTakeoff || AutoThrottleMode == kThrottleHoldTakeoff;
-            const auto reduce = [&] { SetAutoThrottleMode(ClimbMode(vertical) ? kThrottleClimb : kThrottleArm); };
-            if (Altitude > InputThrustReductionAltitude.Get() && reduce_from && (ThrottleLocked || navigation))
+            if (!navigation)
                 reduce();
-            else if (RadarHeight > kFourHundredFeet &&
-                     (AutoThrottleMode == kThrottleArm || AutoThrottleMode == kThrottleHoldTakeoff) &&
-                     (ThrottleLocked || navigation))
-            {
-                if (!navigation)
-                    reduce();
-                else if (ClimbMode(vertical))
-                    SetAutoThrottleMode(kThrottleTakeoff);
-                else if (ThrottleLocked)
-                    SetAutoThrottleMode(kThrottleSpeed);
-            }
+            else if (ClimbMode(vertical))
+                SetAutoThrottleMode(kThrottleTakeoff);
+            else if (ThrottleLocked)
+                SetAutoThrottleMode(kThrottleSpeed);
         }
     }
-    else
+}
+
+void autopilot_advanced::ArmOrDisconnectByLevers(float64 takeoff)
+{
+    if (!AutoThrottleEngaged && AutoThrottleMode != kThrottleArm)
     {
-        const float64 hi = climb + kLeverMargin;
-        const float64 lo = climb - kLeverMargin;
-        if (!AutoThrottleEngaged && AutoThrottleMode != kThrottleArm)
+        bool arm = false;
+        if (!FlightDirectorOn && InputGround.Get() >= 0.5)
+            arm = false;
+        else if (FlightDirectorOn && BelowFortyFeet)
+            arm = ThrottleLeverPosition >= InputReducedTakeoffThrust.Get() - kLeverMargin ||
+                  ThrottleLeverPosition >= takeoff - kLeverMargin;
+        else
+            arm = RadarHeight < kHundredFeet && ThrottleLeverPosition >= takeoff - kLeverMargin &&
+                  ThrottleLockPosition < takeoff - kLeverMargin;
+        if (arm)
+            SetAutoThrottleMode(kThrottleArm);
+    }
+    if (ThrottleLeverPosition < kIdleLever && !ThrottleLocked && AutoThrottleMode != kThrottleOff)
+    {
+        SetAutoThrottleMode(kThrottleOff);
+        SetPending(kEventAutoThrottleDisconnectVoluntary);
+    }
+}
+
+void autopilot_advanced::EngageByLevers(const lever_set& levers, float64 highest, float64 continuous, float64 hi,
+                                        uint32 vertical)
+{
+    const bool outer_high = levers.PairAbove(0, 3, hi);
+    const bool inner_high = levers.PairAbove(1, 2, hi);
+    const uint32 mode = AutoThrottleMode;
+    if (((outer_high && inner_high) || levers.AnyAbove(continuous + kLeverMargin)) && !BelowFortyFeet)
+    {
+        // Manual thrust beyond the climb detent.
+        const bool kept = mode == kThrottleOff || mode == kThrottleArm || mode == kThrottleAlphaFloor ||
+                          (mode == kThrottleHoldTakeoff && ThrottleLocked);
+        if (!kept)
+            SetAutoThrottleMode(kThrottleArm);
+    }
+    else if (mode == kThrottleArm)
+    {
+        if (highest >= hi || RadarHeight >= kHundredFeet)
         {
-            bool arm = false;
-            if (!FlightDirectorOn && InputGround.Get() >= 0.5)
-                arm = false;
-            else if (FlightDirectorOn && BelowFortyFeet)
-                arm = ThrottleLeverPosition >= InputReducedTakeoffThrust.Get() - kLeverMargin ||
-                      ThrottleLeverPosition >= takeoff - kLeverMargin;
-            else
-                arm = RadarHeight < kHundredFeet && ThrottleLeverPosition >= takeoff - kLeverMargin &&
-                      ThrottleLockPosition < takeoff - kLeverMargin;
-            if (arm)
-                SetAutoThrottleMode(kThrottleArm);
+            uint32 engage = kThrottleSpeed;
+            if (FlightDirectorOn && ClimbMode(vertical))
+                engage = kThrottleClimb;
+            else if (FlightDirectorOn && IdleDescentMode(vertical))
+                engage = kThrottleIdle;
+            else if (FlightDirectorOn && PathMode(vertical))
+                engage = kThrottleDescent;
+            SetAutoThrottleMode(engage);
         }
-        if (ThrottleLeverPosition < kIdleLever && !ThrottleLocked && AutoThrottleMode != kThrottleOff)
+        else
         {
             SetAutoThrottleMode(kThrottleOff);
+            ThrottleLocked = false;
             SetPending(kEventAutoThrottleDisconnectVoluntary);
         }
-
-        const bool retarded = levers.AnyBelow(std::fmin(0.5 * climb, 0.5 * highest - 0.04));
-        const bool outer_high = levers.PairAbove(0, 3, hi);
-        const bool inner_high = levers.PairAbove(1, 2, hi);
-        const bool outer_low = levers.PairBelow(0, 3, lo);
-        const bool inner_low = levers.PairBelow(1, 2, lo);
-        const uint32 mode = AutoThrottleMode;
-        if (((outer_high && inner_high) || levers.AnyAbove(continuous + kLeverMargin)) && !BelowFortyFeet)
-        {
-            // Manual thrust beyond the climb detent.
-            const bool kept = mode == kThrottleOff || mode == kThrottleArm || mode == kThrottleAlphaFloor ||
-                              (mode == kThrottleHoldTakeoff && ThrottleLocked);
-            if (!kept)
-                SetAutoThrottleMode(kThrottleArm);
-        }
-        else if (mode == kThrottleArm)
-        {
-            if (highest >= hi || RadarHeight >= kHundredFeet)
-            {
-                uint32 engage = kThrottleSpeed;
-                if (FlightDirectorOn && ClimbMode(vertical))
-                    engage = kThrottleClimb;
-                else if (FlightDirectorOn && IdleDescentMode(vertical))
-                    engage = kThrottleIdle;
-                else if (FlightDirectorOn && PathMode(vertical))
-                    engage = kThrottleDescent;
-                SetAutoThrottleMode(engage);
-            }
-            else
-            {
-                SetAutoThrottleMode(kThrottleOff);
-                ThrottleLocked = false;
-                SetPending(kEventAutoThrottleDisconnectVoluntary);
-            }
-        }
-
-        if (!BelowFortyFeet)
-        {
-            const int32 phase = zvmath::TruncateInt32(InputFlightPhase.Get());
-            const bool quiet = phase == 0 || (phase == 1 && Altitude <= InputThrustReductionAltitude.Get()) ||
-                               (phase == 6 && Altitude <= InputGoAroundThrustReductionAltitude.Get());
-            bool inside = false;
-            bool outside = false;
-            for (const float64 lever : levers.at)
-                if (lever_set::Exists(lever))
-                    (lever >= lo && lever <= hi ? inside : outside) = true;
-            const bool armed = AutoThrottleMode == kThrottleArm;
-            if (quiet)
-                LeverWarning = 0;
-            else if (retarded && ((highest > continuous + kLeverMargin && armed && Altitude > InputThrustReductionAltitude.Get()) ||
-                                  (highest < continuous - kLeverMargin && AutoThrottleEngaged)))
-                LeverWarning = 2;
-            else if ((outer_high && inner_high && armed) || (outer_low && inner_low && AutoThrottleEngaged))
-                LeverWarning = 1;
-            else if (inside && outside)
-                LeverWarning = 3;
-            else
-                LeverWarning = 0;
-        }
     }
+}
 
+void autopilot_advanced::WarnOfLevers(const lever_set& levers, float64 highest, float64 continuous, float64 hi,
+                                      float64 lo, bool retarded)
+{
+    const bool outer_high = levers.PairAbove(0, 3, hi);
+    const bool inner_high = levers.PairAbove(1, 2, hi);
+    const bool outer_low = levers.PairBelow(0, 3, lo);
+    const bool inner_low = levers.PairBelow(1, 2, lo);
+    const int32 phase = zvmath::TruncateInt32(InputFlightPhase.Get());
+    const bool quiet = phase == 0 || (phase == 1 && Altitude <= InputThrustReductionAltitude.Get()) ||
+                       (phase == 6 && Altitude <= InputGoAroundThrustReductionAltitude.Get());
+    bool inside = false;
+    bool outside = false;
+    for (const float64 lever : levers.at)
+        if (lever_set::Exists(lever))
+            (lever >= lo && lever <= hi ? inside : outside) = true;
+    const bool armed = AutoThrottleMode == kThrottleArm;
+    if (quiet)
+        LeverWarning = 0;
+    else if (retarded &&
+             ((highest > continuous + kLeverMargin && armed && Altitude > InputThrustReductionAltitude.Get()) ||
+              (highest < continuous - kLeverMargin && AutoThrottleEngaged)))
+        LeverWarning = 2;
+    else if ((outer_high && inner_high && armed) || (outer_low && inner_low && AutoThrottleEngaged))
+        LeverWarning = 1;
+    else if (inside && outside)
+        LeverWarning = 3;
+    else
+        LeverWarning = 0;
+}
+
+void autopilot_advanced::KeepPathSpeed(uint32 vertical)
+{
     if ((vertical == kVerticalPathManaged || vertical == kVerticalPathIdle) && AutoThrottleEngaged)
     {
         const float64 airspeed = InputAirspeed.Get();
@@ -296,39 +334,34 @@ void autopilot_advanced::UpdateThrottleLevers()
                           airspeed < InputMinimumSpeed.Get() + kFifteenKnots;
         if (slow)
             SetAutoThrottleMode(kThrottleSpeed);
-        else if (vertical == kVerticalPathIdle && UseSpeedManaged && airspeed > band_low + 2.057777777777778)
+        else if (vertical == kVerticalPathIdle && UseSpeedManaged && airspeed > band_low + kFourKnots)
             SetAutoThrottleMode(kThrottleDescent);
     }
+}
 
-    if (!HasAutoThrottleEngagesWithLever)
+void autopilot_advanced::FollowTakenLevers(float64 takeoff)
+{
+    const uint32 mode = AutoThrottleMode;
+    const float64 lever = ThrottleLeverPosition;
+    if (mode == kThrottleTakeoff && BelowFortyFeet && InputAirspeed.Get() > kRotationSpeed)
     {
-        const uint32 mode = AutoThrottleMode;
-        const float64 lever = ThrottleLeverPosition;
-        if (mode == kThrottleTakeoff && BelowFortyFeet && InputAirspeed.Get() > kRotationSpeed)
-        {
-            if (ThrustCommand > takeoff - 0.005)
-                SetAutoThrottleMode(kThrottleHoldTakeoff);
-        }
-        else if (!ThrottleLocked)
-        {
-            const bool full = mode == kThrottleTakeoff || mode == kThrottleClimb;
-            const bool idle = mode == kThrottleDescent || mode == kThrottleIdle;
-            const bool speed = mode == kThrottleSpeed || mode == kThrottleMach;
-            if ((full && lever < 0.2) || (idle && lever > 0.6) || (speed && (lever > 0.99 || lever < 0.01)))
-            {
-                // The pilot has taken the levers.
-                SetAutoThrottleMode(kThrottleArm);
-                ThrottleLocked = false;
-            }
-            else if (idle && ThrustCommand < 0.005)
-                SetAutoThrottleMode(kThrottleHoldIdle);
-        }
+        if (ThrustCommand > takeoff - 0.005)
+            SetAutoThrottleMode(kThrottleHoldTakeoff);
     }
-
-    // The lock position follows the levers while nothing holds it; taken last, so that the arming
-    // above sees where the levers were at the previous step.
-    if (!ThrottleLocked)
-        ThrottleLockPosition = highest;
+    else if (!ThrottleLocked)
+    {
+        const bool full = mode == kThrottleTakeoff || mode == kThrottleClimb;
+        const bool idle = mode == kThrottleDescent || mode == kThrottleIdle;
+        const bool speed = mode == kThrottleSpeed || mode == kThrottleMach;
+        if ((full && lever < 0.2) || (idle && lever > 0.6) || (speed && (lever > 0.99 || lever < 0.01)))
+        {
+            // The pilot has taken the levers.
+            SetAutoThrottleMode(kThrottleArm);
+            ThrottleLocked = false;
+        }
+        else if (idle && ThrustCommand < 0.005)
+            SetAutoThrottleMode(kThrottleHoldIdle);
+    }
 }
 
 void autopilot_advanced::RetardThrottle()

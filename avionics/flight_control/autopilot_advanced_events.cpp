@@ -171,41 +171,8 @@ void autopilot_advanced::MonitorModes()
     // A non-precision approach ends at the minimum.
     if (ActiveVerticalMode == kVerticalFinal && Altitude < InputMinimumDescentAltitude.Get() - kFiftyFeet)
         ResetModes();
-
-    // Approach signals.
-    {
-        const uint32 lateral = ActiveLateralMode;
-        const uint32 vertical = ActiveVerticalMode;
-        const bool lateral_loss = std::fabs(InputCourseDeviation.Get()) > kSignalLost &&
-                                  (lateral == kLateralLocalizer || lateral == kLateralRollout);
-        const bool glide_loss = std::fabs(InputGlideSlopeDeviation.Get()) > kSignalLost &&
-                                Any(vertical, {kVerticalGlideSlope, kVerticalFlare, kVerticalRollout}) &&
-                                !(HasAutoLandCapabilities && RadarHeight <= kOneHundredFiftyFeet);
-        const bool flare_high = vertical == kVerticalFlare && RadarHeight > kOneHundredTwentyFeet;
-        if (lateral_loss || glide_loss)
-        {
-            if (flare_high || !HasApproachKeepModes)
-                ResetModes();
-            else
-            {
-                if (lateral_loss)
-                    RevertLateralMode();
-                RevertVerticalMode();
-            }
-        }
-        else if (flare_high)
-            ResetModes();
-    }
-
-    if (ActiveLateralMode == kLateralRollout)
-    {
-        const float64 off = zvmath::Wrap(InputCourseSelected.Get() - InputHeading.Get(), -zvmath::kPi, zvmath::kPi);
-        if (std::fabs(off) > kRolloutMisalignment)
-            ResetModes();
-        if (!BelowFortyFeet && ActiveLateralMode == kLateralRollout)
-            ActiveLateralMode = kLateralLocalizerCapture;
-    }
-
+    MonitorApproachSignals();
+    MonitorRollout();
     if (FlightDirectorOn && !BelowFortyFeet)
     {
         if (ActiveVerticalMode == kVerticalOff)
@@ -213,103 +180,150 @@ void autopilot_advanced::MonitorModes()
         if (ActiveLateralMode == kLateralOff)
             RevertLateralMode();
     }
-
-    // One channel at a time, except on a precision approach and a go-around.
-    {
-        const int32 channels = int32(AutopilotEngaged0) + int32(AutopilotEngaged1) + int32(AutopilotEngaged2);
-        const bool several_allowed = ArmedApproachMode == kVerticalGlideSlopeCapture ||
-                                     In(ActiveVerticalMode, kVerticalGlideSlope, kVerticalRollout) ||
-                                     (ActiveVerticalMode == kVerticalTakeoff && ActiveLateralMode == kLateralGoAroundTrack);
-        if (!several_allowed && channels > 1 && AutopilotEngaged)
-        {
-            AutopilotEngaged2 = AutopilotEngaged2 && !AutopilotEngaged0 && !AutopilotEngaged1;
-            AutopilotEngaged1 = AutopilotEngaged1 && !AutopilotEngaged0;
-            SetPending(kEventStateChanged);
-        }
-    }
-
+    KeepOneChannel();
     if (AutopilotEngaged)
-    {
-        const float64 airspeed = AirspeedFiltered;
-        const bool inhibited = InputInhibit.Get() > 0.5;
-        const bool overspeed = airspeed > InputMaximumSpeed.Get() + kSixKnots && ThrustCommand > 0.1 &&
-                               OutputSelectedVerticalSpeedExcessive() != 1.0;
-        const bool underspeed = InputMinimumSpeed.Get() > airspeed && RadarHeight > kFiftyFeet && ThrustCommand < 0.7;
-        const bool overridden = AutopilotFade > 0.99 && !ControlWheelSteering &&
-                                (std::fabs(InputAileron.Get()) > 0.2 || std::fabs(InputElevator.Get()) > 0.2 ||
-                                 std::fabs(InputRudder.Get()) > 0.3);
-        if (inhibited || overspeed || underspeed || overridden)
-            InvoluntaryDisconnect();
-    }
-
-    // Speed-mode protection of the flight directors alone.
-    bool protecting = false;
-    if (HasAutomaticSpeedModeProtection && !BelowFortyFeet && !AutopilotEngaged)
-    {
-        const uint32 vertical = ActiveVerticalMode;
-        const float64 airspeed = InputAirspeed.Get();
-        const bool fast = airspeed > InputMaximumSpeed.Get() + kFourKnots &&
-                          Any(vertical, {kVerticalClimb, kVerticalClimbExpedite, kVerticalClimbManaged});
-        const bool slow = airspeed < InputVelocityLowSpeed.Get() - kTwoKnots &&
-                          Any(vertical, {kVerticalDescent, kVerticalDescentExpedite, kVerticalDescentManaged});
-        if (fast || slow)
-        {
-            if (FlightDirectorOn)
-            {
-                if (AutoThrottleEngaged)
-                    SetAutoThrottleMode(kThrottleSpeed);
-                SetPending(kEventRaiseAttention);
-                FlightDirectorActive0 = FlightDirectorActive1 = FlightDirectorOn = false;
-            }
-            protecting = true;
-        }
-        else if (!FlightDirectorOn && (FlightDirectorSwitch0 || FlightDirectorSwitch1) &&
-                 (In(vertical, kVerticalClimb, kVerticalDescentExpedite) || vertical == kVerticalClimbManaged ||
-                  vertical == kVerticalDescentManaged) &&
-                 AutoThrottleMode == kThrottleSpeed)
-        {
-            if (UseSpeedManaged)
-                EngageManagedSpeed();
-            else
-                EngageSelectedSpeed();
-        }
-    }
-
+        DisconnectOnLimits();
+    const bool protecting = ProtectSpeedModes();
     if (InputEnable.Get() < 0.5)
-    {
-        // Taken first: the disconnect's engagement update already drops the bars.
-        const bool directors = FlightDirectorOn;
-        InvoluntaryDisconnect();
-        UseSpeedManaged = AutoThrottleEngaged = ThrottleLocked = false;
-        if (AutoThrottleMode != kThrottleOff)
-            AutoThrottleMode = kThrottleOff;
-        if (directors)
-        {
-            FlightDirectorOn = FlightDirectorActive0 = FlightDirectorActive1 = false;
-            ResetModes();
-        }
-    }
+        DisableAll();
     else
+        MonitorAttitudeAndDirectors(protecting);
+    UpdatePower();
+}
+
+void autopilot_advanced::MonitorApproachSignals()
+{
+    const uint32 lateral = ActiveLateralMode;
+    const uint32 vertical = ActiveVerticalMode;
+    const bool lateral_loss = std::fabs(InputCourseDeviation.Get()) > kSignalLost &&
+                              (lateral == kLateralLocalizer || lateral == kLateralRollout);
+    const bool glide_loss = std::fabs(InputGlideSlopeDeviation.Get()) > kSignalLost &&
+                            Any(vertical, {kVerticalGlideSlope, kVerticalFlare, kVerticalRollout}) &&
+                            !(HasAutoLandCapabilities && RadarHeight <= kOneHundredFiftyFeet);
+    const bool flare_high = vertical == kVerticalFlare && RadarHeight > kOneHundredTwentyFeet;
+    if (lateral_loss || glide_loss)
     {
-        const motion m = Sense();
-        const float64 pitch = std::asin(Clamp(m.sin_pitch, -1.0, 1.0));
-        const float64 bank = std::asin(Clamp(m.sin_bank, -1.0, 1.0));
-        if (std::fabs(bank) > MaximumBank || pitch > MaximumPitch || pitch < MinimumPitch)
-            InvoluntaryDisconnect();
-        else if (!protecting &&
-                 (FlightDirectorActive0 != FlightDirectorSwitch0 || FlightDirectorActive1 != FlightDirectorSwitch1))
+        if (flare_high || !HasApproachKeepModes)
+            ResetModes();
+        else
         {
-            // Directors coming on from nothing start from a clean slate.
-            if (!FlightDirectorActive0 && !FlightDirectorActive1 && !FlightDirectorOn &&
-                (BelowFortyFeet || ActiveVerticalMode == kVerticalOff))
-                ResetModes();
-            FlightDirectorActive0 = FlightDirectorSwitch0;
-            FlightDirectorActive1 = FlightDirectorSwitch1;
-            UpdateEngagement();
+            if (lateral_loss)
+                RevertLateralMode();
+            RevertVerticalMode();
         }
     }
+    else if (flare_high)
+        ResetModes();
+}
 
-    UpdatePower();
+void autopilot_advanced::MonitorRollout()
+{
+    if (ActiveLateralMode != kLateralRollout)
+        return;
+    const float64 off = zvmath::Wrap(InputCourseSelected.Get() - InputHeading.Get(), -zvmath::kPi, zvmath::kPi);
+    if (std::fabs(off) > kRolloutMisalignment)
+        ResetModes();
+    if (!BelowFortyFeet && ActiveLateralMode == kLateralRollout)
+        ActiveLateralMode = kLateralLocalizerCapture;
+}
+
+void autopilot_advanced::KeepOneChannel()
+{
+    // One channel at a time, except on a precision approach and a go-around.
+    const int32 channels = int32(AutopilotEngaged0) + int32(AutopilotEngaged1) + int32(AutopilotEngaged2);
+    const bool several_allowed = ArmedApproachMode == kVerticalGlideSlopeCapture ||
+                                 In(ActiveVerticalMode, kVerticalGlideSlope, kVerticalRollout) ||
+                                 (ActiveVerticalMode == kVerticalTakeoff && ActiveLateralMode == kLateralGoAroundTrack);
+    if (!several_allowed && channels > 1 && AutopilotEngaged)
+    {
+        AutopilotEngaged2 = AutopilotEngaged2 && !AutopilotEngaged0 && !AutopilotEngaged1;
+        AutopilotEngaged1 = AutopilotEngaged1 && !AutopilotEngaged0;
+        SetPending(kEventStateChanged);
+    }
+}
+
+void autopilot_advanced::DisconnectOnLimits()
+{
+    const float64 airspeed = AirspeedFiltered;
+    const bool inhibited = InputInhibit.Get() > 0.5;
+    const bool overspeed = airspeed > InputMaximumSpeed.Get() + kSixKnots && ThrustCommand > 0.1 &&
+                           OutputSelectedVerticalSpeedExcessive() != 1.0;
+    const bool underspeed = InputMinimumSpeed.Get() > airspeed && RadarHeight > kFiftyFeet && ThrustCommand < 0.7;
+    const bool overridden = AutopilotFade > 0.99 && !ControlWheelSteering &&
+                            (std::fabs(InputAileron.Get()) > 0.2 || std::fabs(InputElevator.Get()) > 0.2 ||
+                             std::fabs(InputRudder.Get()) > 0.3);
+    if (inhibited || overspeed || underspeed || overridden)
+        InvoluntaryDisconnect();
+}
+
+bool autopilot_advanced::ProtectSpeedModes()
+{
+    // Speed-mode protection of the flight directors alone.
+    if (!(HasAutomaticSpeedModeProtection && !BelowFortyFeet && !AutopilotEngaged))
+        return false;
+    const uint32 vertical = ActiveVerticalMode;
+    const float64 airspeed = InputAirspeed.Get();
+    const bool fast = airspeed > InputMaximumSpeed.Get() + kFourKnots &&
+                      Any(vertical, {kVerticalClimb, kVerticalClimbExpedite, kVerticalClimbManaged});
+    const bool slow = airspeed < InputVelocityLowSpeed.Get() - kTwoKnots &&
+                      Any(vertical, {kVerticalDescent, kVerticalDescentExpedite, kVerticalDescentManaged});
+    if (fast || slow)
+    {
+        if (FlightDirectorOn)
+        {
+            if (AutoThrottleEngaged)
+                SetAutoThrottleMode(kThrottleSpeed);
+            SetPending(kEventRaiseAttention);
+            FlightDirectorActive0 = FlightDirectorActive1 = FlightDirectorOn = false;
+        }
+        return true;
+    }
+    if (!FlightDirectorOn && (FlightDirectorSwitch0 || FlightDirectorSwitch1) &&
+        (In(vertical, kVerticalClimb, kVerticalDescentExpedite) || vertical == kVerticalClimbManaged ||
+         vertical == kVerticalDescentManaged) &&
+        AutoThrottleMode == kThrottleSpeed)
+    {
+        if (UseSpeedManaged)
+            EngageManagedSpeed();
+        else
+            EngageSelectedSpeed();
+    }
+    return false;
+}
+
+void autopilot_advanced::DisableAll()
+{
+    // Taken first: the disconnect's engagement update already drops the bars.
+    const bool directors = FlightDirectorOn;
+    InvoluntaryDisconnect();
+    UseSpeedManaged = AutoThrottleEngaged = ThrottleLocked = false;
+    if (AutoThrottleMode != kThrottleOff)
+        AutoThrottleMode = kThrottleOff;
+    if (directors)
+    {
+        FlightDirectorOn = FlightDirectorActive0 = FlightDirectorActive1 = false;
+        ResetModes();
+    }
+}
+
+void autopilot_advanced::MonitorAttitudeAndDirectors(bool protecting)
+{
+    const motion m = Sense();
+    const float64 pitch = std::asin(zvmath::ClampNaNToLow(m.sin_pitch, -1.0, 1.0));
+    const float64 bank = std::asin(zvmath::ClampNaNToLow(m.sin_bank, -1.0, 1.0));
+    if (std::fabs(bank) > MaximumBank || pitch > MaximumPitch || pitch < MinimumPitch)
+        InvoluntaryDisconnect();
+    else if (!protecting &&
+             (FlightDirectorActive0 != FlightDirectorSwitch0 || FlightDirectorActive1 != FlightDirectorSwitch1))
+    {
+        // Directors coming on from nothing start from a clean slate.
+        if (!FlightDirectorActive0 && !FlightDirectorActive1 && !FlightDirectorOn &&
+            (BelowFortyFeet || ActiveVerticalMode == kVerticalOff))
+            ResetModes();
+        FlightDirectorActive0 = FlightDirectorSwitch0;
+        FlightDirectorActive1 = FlightDirectorSwitch1;
+        UpdateEngagement();
+    }
 }
 
 void autopilot_advanced::UpdatePower()
@@ -388,7 +402,7 @@ void autopilot_advanced::MoveTrimAndThrottles()
     if (AutopilotEngaged && !ControlWheelSteering && ActiveVerticalMode != kVerticalFlare &&
         ActiveVerticalMode != kVerticalRollout)
     {
-        const float64 f = Clamp((ElevatorTrim + ElevatorDemand) / 2.0, -kTrimLimit, kTrimLimit);
+        const float64 f = zvmath::ClampNaNToLow((ElevatorTrim + ElevatorDemand) / 2.0, -kTrimLimit, kTrimLimit);
         if (std::fabs(f) > kTrimDeadband)
             EventTrim.Set(0.01 * f);
     }
@@ -401,12 +415,12 @@ void autopilot_advanced::MoveTrimAndThrottles()
     for (int32 i = 0; i < 4; ++i)
     {
         const float64 lever = levers[i]->Get();
-        const float64 move = Clamp(2.5 * (ThrustCommand - lever), -kLeverMoveLimit, kLeverMoveLimit);
+        const float64 move = zvmath::ClampNaNToLow(2.5 * (ThrustCommand - lever), -kLeverMoveLimit, kLeverMoveLimit);
         float64 expected = lever;
         if (std::fabs(move) > kLeverDeadband)
         {
             moves[i]->Set(0.01 * move);
-            expected = Clamp(lever + 0.01 * move, 0.0, 1.0);
+            expected = zvmath::ClampNaNToLow(lever + 0.01 * move, 0.0, 1.0);
         }
         if (i == 0 || expected > highest)
             highest = expected;
@@ -491,7 +505,7 @@ void autopilot_advanced::RefreshSelectedAltitude()
         const float64 detent = InputAltitudeStep.Get() > 0.5 ? kThousandFeet : kHundredFeet;
         const float64 vs = Sense().vertical_speed;
         const float64 here = Body && aircraft_link ? aircraft_link->GetAltitudeAt(Body->position) : Altitude;
-        SelectedAltitude = Clamp(here + 10.0 * vs, low, high);
+        SelectedAltitude = zvmath::ClampNaNToLow(here + 10.0 * vs, low, high);
         UpdateAltitudeConstraint();
         const float64 detents = SelectedAltitude / detent;
         if (vs > kLevelClimb)
@@ -500,12 +514,13 @@ void autopilot_advanced::RefreshSelectedAltitude()
             SelectedAltitude = std::floor(detents) * detent;
         else
             SelectedAltitude = RoundHalfAway(detents) * detent;
-        SelectedAltitude = Clamp(SelectedAltitude, low, high);
+        SelectedAltitude = zvmath::ClampNaNToLow(SelectedAltitude, low, high);
     }
     else
     {
         const float64 ground = Altitude - RadarHeight;
-        SelectedAltitude = Clamp(std::ceil((ground + kTwentyFiveHundredFeet) / kThousandFeet) * kThousandFeet, low, high);
+        SelectedAltitude = zvmath::ClampNaNToLow(
+            std::ceil((ground + kTwentyFiveHundredFeet) / kThousandFeet) * kThousandFeet, low, high);
     }
     UpdateAltitudeConstraint();
     AltitudeTarget = SelectedAltitude;
@@ -521,7 +536,7 @@ void autopilot_advanced::RefreshFlightDirectors()
     const float64 cruise = InputCruiseAltitude.Get();
     if (InitCruiseAltitude && RouteAvailable && BelowFortyFeet && cruise > 0.01)
     {
-        SelectedAltitude = Clamp(cruise, MinimumSelectableAltitude, MaximumSelectableAltitude);
+        SelectedAltitude = zvmath::ClampNaNToLow(cruise, MinimumSelectableAltitude, MaximumSelectableAltitude);
         UpdateAltitudeConstraint();
     }
 

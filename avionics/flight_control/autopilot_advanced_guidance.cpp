@@ -15,8 +15,6 @@ namespace
 {
 using ap = autopilot_advanced;
 
-constexpr float64 kPi = zvmath::kPi;
-constexpr float64 kTwoPi = zvmath::kTwoPi;
 constexpr float64 kWideHeadingWindow = 6.265732014659643;  // 359 deg
 constexpr float64 kGroundHeight = 3.048;                   // 10 ft
 constexpr float64 kLevelBank = 0.05;
@@ -74,7 +72,7 @@ using namespace autopilot_advanced_numbers;
 
 float64 Abs(float64 x) { return std::fabs(x); }
 
-float64 WrapHalfTurn(float64 angle) { return zvmath::Wrap(angle, -kPi, kPi); }
+float64 WrapHalfTurn(float64 angle) { return zvmath::Wrap(angle, -zvmath::kPi, zvmath::kPi); }
 
 // A timer restarts from zero whenever its selection has a finite shown time.
 void StartTimer(float64& timer, float64 active_time)
@@ -349,17 +347,7 @@ void autopilot_advanced::UpdateGuidance()
 void autopilot_advanced::UpdateLateralGuidance()
 {
     const motion m = Sense();
-
-    // A selection made up to 359 deg away keeps its turn direction while the autopilot turns.
-    const float64 reference = UseTrack ? m.magnetic_track : InputHeading.Get();
-    const bool selecting = ActiveLateralMode == kLateralHeading || ActiveLateralMode == kLateralTrack;
-    const float64 window =
-        AutopilotEngaged && selecting && Abs(reference - PreviousHeading) < kPi ? kWideHeadingWindow : kPi;
-    if (SelectedHeading >= reference + window)
-        SelectedHeading -= kTwoPi;
-    else if (SelectedHeading <= reference - window)
-        SelectedHeading += kTwoPi;
-    PreviousHeading = reference;
+    KeepSelectedHeadingNear(m);
 
     if (!BelowFortyFeet && RadarHeight > kGroundHeight)
         GroundTime = 0.0;
@@ -374,6 +362,36 @@ void autopilot_advanced::UpdateLateralGuidance()
         ActiveLateralMode = kLateralHold;
     }
 
+    FollowNavigationSource();
+
+    const float64 d = InputCourseDeviation.Get();
+    const float64 c = InputCourseSelected.Get();
+    const float64 back_course = zvmath::Wrap(c + zvmath::kPi, 0.0, zvmath::kTwoPi);
+    const float64 rate = 2.0 * (d - CourseDeviationFiltered);
+    CompleteBeamCapture(m, d, c, back_course, rate);
+    CaptureArmedRadioMode(m, d, c, back_course, rate);
+    DropLostRadioMode();
+    MonitorManagedNavigation();
+    UpdateRunwayModes();
+}
+
+void autopilot_advanced::KeepSelectedHeadingNear(const motion& m)
+{
+    // A selection made up to 359 deg away keeps its turn direction while the autopilot turns.
+    const float64 reference = UseTrack ? m.magnetic_track : InputHeading.Get();
+    const bool selecting = ActiveLateralMode == kLateralHeading || ActiveLateralMode == kLateralTrack;
+    const float64 window = AutopilotEngaged && selecting && Abs(reference - PreviousHeading) < zvmath::kPi
+                               ? kWideHeadingWindow
+                               : zvmath::kPi;
+    if (SelectedHeading >= reference + window)
+        SelectedHeading -= zvmath::kTwoPi;
+    else if (SelectedHeading <= reference - window)
+        SelectedHeading += zvmath::kTwoPi;
+    PreviousHeading = reference;
+}
+
+void autopilot_advanced::FollowNavigationSource()
+{
     // The navigation source decides which of the radio and managed modes may stay.
     if (!HasNavigationSourceSelection)
     {
@@ -429,19 +447,19 @@ void autopilot_advanced::UpdateLateralGuidance()
         ArmedLateralMode = kLateralOff;
         ArmedApproachMode = kVerticalOff;
     }
+}
 
-    const float64 d = InputCourseDeviation.Get();
-    const float64 c = InputCourseSelected.Get();
-    const float64 back_course = zvmath::Wrap(c + kPi, 0.0, kTwoPi);
-    const float64 rate = 2.0 * (d - CourseDeviationFiltered);
-
+void autopilot_advanced::CompleteBeamCapture(const motion& m, float64 d, float64 c, float64 back_course,
+                                              float64 rate)
+{
     // Capture complete: centred, steady, on the beam's track and wings level.
     if (ActiveLateralMode == kLateralLocalizerCapture || ActiveLateralMode == kLateralBackCourseCapture)
     {
         const bool back = ActiveLateralMode == kLateralBackCourseCapture;
         const float64 sigma = back ? -1.0 : 1.0;
         const float64 course = back ? back_course : c;
-        const float64 e = WrapHalfTurn(m.magnetic_track - (sigma * Clamp(0.5 * d, -0.4, 0.4) + course));
+        const float64 e =
+            WrapHalfTurn(m.magnetic_track - (sigma * zvmath::ClampNaNToLow(0.5 * d, -0.4, 0.4) + course));
         if (Abs(d) < kCaptureDeviation && Abs(rate) < kCaptureDeviationRate && Abs(e) < kCaptureTrackError &&
             Abs(m.sin_bank) < kCaptureBank)
         {
@@ -449,7 +467,11 @@ void autopilot_advanced::UpdateLateralGuidance()
             ActiveLateralMode = back ? kLateralBackCourse : kLateralLocalizer;
         }
     }
+}
 
+void autopilot_advanced::CaptureArmedRadioMode(const motion& m, float64 d, float64 c, float64 back_course,
+                                                float64 rate)
+{
     // Capture of an armed radio mode.
     const uint32 armed = ArmedLateralMode;
     if ((armed == kLateralLocalizerCapture || armed == kLateralBackCourseCapture || armed == kLateralNavigationVor) &&
@@ -506,7 +528,10 @@ void autopilot_advanced::UpdateLateralGuidance()
             }
         }
     }
+}
 
+void autopilot_advanced::DropLostRadioMode()
+{
     // The radio signal lost.
     if (RadioLateralMode(ActiveLateralMode) && InputCourseDeviationStrength.Get() < kReceived)
     {
@@ -514,7 +539,10 @@ void autopilot_advanced::UpdateLateralGuidance()
         SetPending(kEventModeReversionLateral);
         ActiveLateralMode = ArmedLateralMode = kLateralOff;
     }
+}
 
+void autopilot_advanced::MonitorManagedNavigation()
+{
     // Managed navigation: the leg intercepted, or the aircraft drifting ever further off it.
     const float64 cross_track = InputManagedLateralDeviation.Get();
     const float64 cross_speed = InputManagedLateralSpeed.Get();
@@ -547,7 +575,10 @@ void autopilot_advanced::UpdateLateralGuidance()
             VerticalNavigationActive = false;
         }
     }
+}
 
+void autopilot_advanced::UpdateRunwayModes()
+{
     // Runway modes: above 40 ft the runway track is held, or the armed mode takes over.
     if (ActiveLateralMode == kLateralRunway && !BelowFortyFeet)
     {
@@ -568,12 +599,39 @@ void autopilot_advanced::UpdateLateralGuidance()
 void autopilot_advanced::UpdateVerticalGuidance()
 {
     const motion m = Sense();
-    const float64 vz = m.vertical_speed;
-    const float64 speed = std::sqrt(m.speed_squared);
-    const int32 phase = FlightPhase(*this);
-    const float64 cruise = InputCruiseAltitude.Get();
-    const bool cruise_phase_allowed = RouteAvailable && phase != kPhaseGoAround && phase != kPhaseApproach;
+    vertical_guidance g;
+    g.vz = m.vertical_speed;
+    g.speed = std::sqrt(m.speed_squared);
+    g.phase = FlightPhase(*this);
+    g.cruise = InputCruiseAltitude.Get();
+    g.cruise_phase_allowed = RouteAvailable && g.phase != kPhaseGoAround && g.phase != kPhaseApproach;
+    const float64 vz = g.vz;
 
+    LevelOffAtCruise(g);
+    CompleteAltitudeCapture(g);
+    CaptureSelectedAltitude(g);
+    const float64 glide_strength = InputGlideSlopeStrength.Get();
+    const float64 glide_deviation = InputGlideSlopeDeviation.Get();
+    CaptureGlideSlopeOrFinal(g, glide_strength, glide_deviation);
+    DropLostGlideSlope(glide_strength);
+    TakeOffAndGoAroundByLevers(g);
+    LeaveTakeoffMode(g);
+
+    if (RouteAvailable && !BelowFortyFeet)
+        ManagedVertical(*this, vz);
+
+    // The managed speed lost.
+    if (UseSpeedManaged && !HasFlightLevelChangeProfiles && InputManagedAirspeed.Get() < kReceived)
+    {
+        SynchronizeSpeed(0.0);
+        EngageSelectedSpeed();
+    }
+}
+
+void autopilot_advanced::LevelOffAtCruise(const vertical_guidance& g)
+{
+    const float64 cruise = g.cruise;
+    const bool cruise_phase_allowed = g.cruise_phase_allowed;
     // The cruise level.
     if (ActiveVerticalMode == kVerticalAltitude || ActiveVerticalMode == kVerticalAltitudeConstraint)
     {
@@ -586,7 +644,14 @@ void autopilot_advanced::UpdateVerticalGuidance()
     }
     else if (ActiveVerticalMode == kVerticalAltitudeCruise && AltitudeCruiseTime > 120.0 && HasSoftAltitudeHold)
         ActiveVerticalMode = kVerticalAltitudeSoft;
+}
 
+void autopilot_advanced::CompleteAltitudeCapture(const vertical_guidance& g)
+{
+    const float64 vz = g.vz;
+    const int32 phase = g.phase;
+    const float64 cruise = g.cruise;
+    const bool cruise_phase_allowed = g.cruise_phase_allowed;
     // Capture complete; otherwise the managed level-off at the cruise altitude.
     if ((ActiveVerticalMode == kVerticalAltitudeCapture || ActiveVerticalMode == kVerticalAltitudeConstraintCapture) &&
         Abs(Altitude - AltitudeTarget) < kCaptureDone)
@@ -623,7 +688,12 @@ void autopilot_advanced::UpdateVerticalGuidance()
             ArmedVerticalMode = kVerticalOff;
         }
     }
+}
 
+void autopilot_advanced::CaptureSelectedAltitude(const vertical_guidance& g)
+{
+    const float64 vz = g.vz;
+    const int32 phase = g.phase;
     // Capture of the selected altitude or of the constraint.
     const bool capture_armed =
         ArmedVerticalMode == kVerticalAltitudeCapture || ArmedVerticalMode == kVerticalAltitudeConstraintCapture;
@@ -650,7 +720,8 @@ void autopilot_advanced::UpdateVerticalGuidance()
             if (phase == kPhaseGoAround)
             {
                 const float64 managed = std::fmax(InputManagedAirspeed.Get(), InputMinimumManagedSpeed.Get());
-                const float64 flown = Clamp(InputAirspeed.Get(), InputMinimumSpeed.Get(), InputMaximumSpeed.Get());
+                const float64 flown =
+                    zvmath::ClampNaNToLow(InputAirspeed.Get(), InputMinimumSpeed.Get(), InputMaximumSpeed.Get());
                 GoAroundSpeed = Altitude < InputAccelerationAltitude.Get() ? std::fmax(flown, managed) : managed;
             }
             ThrottleIfEngaged(*this, kThrottleSpeed);
@@ -687,10 +758,15 @@ void autopilot_advanced::UpdateVerticalGuidance()
             }
         }
     }
+}
 
+void autopilot_advanced::CaptureGlideSlopeOrFinal(const vertical_guidance& g, float64 glide_strength,
+                                                  float64 glide_deviation)
+{
+    const float64 vz = g.vz;
+    const float64 speed = g.speed;
+    const int32 phase = g.phase;
     // Glide slope and final approach.
-    const float64 glide_strength = InputGlideSlopeStrength.Get();
-    const float64 glide_deviation = InputGlideSlopeDeviation.Get();
     if (ActiveVerticalMode == kVerticalGlideSlopeCapture)
     {
         if (glide_strength > kReceived && Abs(glide_deviation) < kGlideSlopeNear &&
@@ -737,7 +813,10 @@ void autopilot_advanced::UpdateVerticalGuidance()
             ThrottleIfEngaged(*this, kThrottleSpeed);
         }
     }
+}
 
+void autopilot_advanced::DropLostGlideSlope(float64 glide_strength)
+{
     // A glide slope no longer received is not flown.
     if ((ActiveVerticalMode == kVerticalGlideSlope || ActiveVerticalMode == kVerticalGlideSlopeCapture) &&
         glide_strength < kReceived)
@@ -745,7 +824,11 @@ void autopilot_advanced::UpdateVerticalGuidance()
         ActiveVerticalMode = kVerticalOff;
         SetPending(kEventModeReversionVerticalNavigationLost);
     }
+}
 
+void autopilot_advanced::TakeOffAndGoAroundByLevers(const vertical_guidance& g)
+{
+    const int32 phase = g.phase;
     // Take-off and go-around by the thrust levers.
     if (HasGoAroundTriggerdWithLever)
     {
@@ -786,7 +869,11 @@ void autopilot_advanced::UpdateVerticalGuidance()
             }
         }
     }
+}
 
+void autopilot_advanced::LeaveTakeoffMode(const vertical_guidance& g)
+{
+    const int32 phase = g.phase;
     // TAKEOFF gives way to the climb past the acceleration altitude.
     if (ActiveVerticalMode == kVerticalTakeoff)
     {
@@ -819,16 +906,6 @@ void autopilot_advanced::UpdateVerticalGuidance()
             UseSpeedManaged = true;
             StartSpeedTimer(*this);
         }
-    }
-
-    if (RouteAvailable && !BelowFortyFeet)
-        ManagedVertical(*this, vz);
-
-    // The managed speed lost.
-    if (UseSpeedManaged && !HasFlightLevelChangeProfiles && InputManagedAirspeed.Get() < kReceived)
-    {
-        SynchronizeSpeed(0.0);
-        EngageSelectedSpeed();
     }
 }
 

@@ -59,7 +59,7 @@ void autopilot_advanced::RevertLateralMode()
     if (std::fabs(sin_bank) > kBankForAttitude)
     {
         ActiveLateralMode = kLateralAttitude;
-        HoldBank = FlightDirectorBankCommand = Clamp(sin_bank, -kHoldBankLimit, kHoldBankLimit);
+        HoldBank = FlightDirectorBankCommand = zvmath::ClampNaNToLow(sin_bank, -kHoldBankLimit, kHoldBankLimit);
     }
     else
         ActiveLateralMode = kLateralLevel;

@@ -342,7 +342,7 @@ bool autopilot_advanced::ReceiveSelectedValue(int32 name, uint32 flags, float64 
     case kReceiveSelectedAltitude:
         if (set)
         {
-            SelectedAltitude = Clamp(value, MinimumSelectableAltitude, MaximumSelectableAltitude);
+            SelectedAltitude = zvmath::ClampNaNToLow(value, MinimumSelectableAltitude, MaximumSelectableAltitude);
             UpdateAltitudeConstraint();
         }
         else if (step)
@@ -351,7 +351,7 @@ bool autopilot_advanced::ReceiveSelectedValue(int32 name, uint32 flags, float64 
     case kReceiveSelectedVerticalSpeed:
         if (set)
         {
-            SelectedVerticalSpeed = Clamp(value, kLowestVerticalSpeed, kHighestVerticalSpeed);
+            SelectedVerticalSpeed = zvmath::ClampNaNToLow(value, kLowestVerticalSpeed, kHighestVerticalSpeed);
             const uint32 v = ActiveVerticalMode;
             const bool holding = In(v, kVerticalAltitude, kVerticalAltitudeSoft) || v == kVerticalAltitudeConstraint ||
                                  v == kVerticalAltitudeConstraintCapture;
@@ -402,7 +402,9 @@ bool autopilot_advanced::ReceiveSelectedValue(int32 name, uint32 flags, float64 
 void autopilot_advanced::ReceiveVerticalWheel(float64 value)
 {
     const float64 s = HasVerticalStepWheel ? -1.0 : 1.0;
-    const auto pitch_step = [&] { HoldPitch = Clamp(HoldPitch + s * kPitchStep * value, kHoldPitchLow, kHoldPitchHigh); };
+    const auto pitch_step = [&] {
+        HoldPitch = zvmath::ClampNaNToLow(HoldPitch + s * kPitchStep * value, kHoldPitchLow, kHoldPitchHigh);
+    };
     const auto speed_step = [&] {
         if (UseMachNumber)
             StepSelectedMachNumber(value);
@@ -745,34 +747,14 @@ void autopilot_advanced::ReceiveApproach()
 
 void autopilot_advanced::ReceiveDirectorMode(int32 name, uint32 flags, float64 value)
 {
-    const uint32 v = ActiveVerticalMode;
     switch (name)
     {
     case kReceiveHeading:
-        if (flags & kToggle)
-        {
-            if (ActiveLateralMode == kLateralHeading)
-                RevertLateralMode();
-            else
-                EngageHeadingMode();
-        }
-        else if (flags & kValue)
-        {
-            SelectHeadingReference();
-            EngageHeadingMode();
-        }
-        else if (flags & kPress)
-            EngageHeadingMode();
+        ReceiveHeadingButton(flags);
         return;
     case kReceiveHeadingHold:
-        if (!(flags & kPress))
-            return;
-        if (ArmedLateralMode != kLateralLocalizerCapture && ArmedLateralMode != kLateralNavigationApproach)
-            DisarmApproach();
-        ArmedLateralMode = kLateralOff;
-        ArmedApproachMode = kVerticalOff;
-        ActiveLateralMode = kLateralLevel;
-        SelectedHeadingTimer = ActiveTimeSelectedHeading;
+        if (flags & kPress)
+            HoldHeadingLevel();
         return;
     case kReceiveManagedHeading:
         if (flags & kValue)
@@ -791,23 +773,7 @@ void autopilot_advanced::ReceiveDirectorMode(int32 name, uint32 flags, float64 v
             EngageManagedAltitude();
         return;
     case kReceiveFlightLevelChange:
-        if (flags & kStep)
-        {
-            if (v == kVerticalClimb || v == kVerticalDescent)
-                EngageExpedite();
-            else if (v == kVerticalClimbExpedite || v == kVerticalDescentExpedite)
-            {
-                if (HasFlightLevelChangeProfiles)
-                    UseSpeedManaged = false;
-                RevertVerticalMode();
-            }
-            else
-                EngageFlightLevelChange(true);
-        }
-        else if (flags & kToggle)
-            EngageFlightLevelChange(v != kVerticalClimb && v != kVerticalDescent);
-        else if (flags & kPress)
-            EngageFlightLevelChange(true);
+        ReceiveFlightLevelChangeButton(flags);
         return;
     case kReceiveVerticalNavigation:
         if (flags & kToggle)
@@ -830,59 +796,19 @@ void autopilot_advanced::ReceiveDirectorMode(int32 name, uint32 flags, float64 v
             ReceiveApproach();
         return;
     case kReceiveVerticalSpeed:
-    {
-        const bool path_angle = HasBasicModeFlightPathAngle && UseFlightPathAngle;
-        if ((flags & kToggle) && HasBasicModePitch)
-        {
-            if (v == kVerticalSpeed || v == kVerticalFlightPathAngle)
-                EngagePitchMode();
-            else if (path_angle)
-                EngageFlightPathAngleMode();
-            else
-                EngageVerticalSpeedMode();
-        }
-        else if (flags & kValue)
-        {
-            SelectHeadingReference();
-            EngageVerticalSpeedMode();
-        }
-        else if (flags & kPress)
-        {
-            if (path_angle)
-                EngageFlightPathAngleMode();
-            else
-                EngageVerticalSpeedMode();
-        }
+        ReceiveVerticalSpeedButton(flags);
         return;
-    }
     case kReceiveAltitudeHold:
-        if (flags & kToggle)
-        {
-            if (In(v, kVerticalHold, kVerticalAltitudeSoft) || v == kVerticalAltitudeConstraint)
-                RevertVerticalMode();
-            else
-                EngageAltitudeHold();
-        }
-        else if (flags & kPress)
-            EngageAltitudeHold();
+        ReceiveAltitudeHoldButton(flags);
         return;
     case kReceiveAltitude:
         if (flags & kPress)
             EngageLevelChange();
         return;
     case kReceiveAltitudeIntervention:
-    {
-        if (!(flags & kPress))
-            return;
-        const float64 cruise = InputCruiseAltitude.Get();
-        const bool at_cruise = std::fabs(cruise - Altitude) < kNearCruise && std::fabs(SelectedAltitude - cruise) < kOnCruise;
-        if (VerticalNavigationActive && (std::fabs(SelectedAltitude - Altitude) > kOnCruise || at_cruise))
-            SetVerticalNavigation(true);
-        const bool path = ArmedVerticalMode == kVerticalPathManaged || ActiveVerticalMode == kVerticalPathManaged;
-        if (SelectedAltitude + kHundredFeet < Altitude && path && ActiveVerticalMode != kVerticalSpeedManaged)
-            ArmedVerticalMode = kVerticalSpeedManaged;
+        if (flags & kPress)
+            InterveneOnAltitude();
         return;
-    }
     case kReceiveExpedite:
         if (flags & kPress)
             EngageExpedite();
@@ -890,4 +816,107 @@ void autopilot_advanced::ReceiveDirectorMode(int32 name, uint32 flags, float64 v
     default:
         return;
     }
+}
+
+void autopilot_advanced::ReceiveHeadingButton(uint32 flags)
+{
+    if (flags & kToggle)
+    {
+        if (ActiveLateralMode == kLateralHeading)
+            RevertLateralMode();
+        else
+            EngageHeadingMode();
+    }
+    else if (flags & kValue)
+    {
+        SelectHeadingReference();
+        EngageHeadingMode();
+    }
+    else if (flags & kPress)
+        EngageHeadingMode();
+}
+
+void autopilot_advanced::HoldHeadingLevel()
+{
+    if (ArmedLateralMode != kLateralLocalizerCapture && ArmedLateralMode != kLateralNavigationApproach)
+        DisarmApproach();
+    ArmedLateralMode = kLateralOff;
+    ArmedApproachMode = kVerticalOff;
+    ActiveLateralMode = kLateralLevel;
+    SelectedHeadingTimer = ActiveTimeSelectedHeading;
+}
+
+void autopilot_advanced::ReceiveFlightLevelChangeButton(uint32 flags)
+{
+    const uint32 v = ActiveVerticalMode;
+    if (flags & kStep)
+    {
+        if (v == kVerticalClimb || v == kVerticalDescent)
+            EngageExpedite();
+        else if (v == kVerticalClimbExpedite || v == kVerticalDescentExpedite)
+        {
+            if (HasFlightLevelChangeProfiles)
+                UseSpeedManaged = false;
+            RevertVerticalMode();
+        }
+        else
+            EngageFlightLevelChange(true);
+    }
+    else if (flags & kToggle)
+        EngageFlightLevelChange(v != kVerticalClimb && v != kVerticalDescent);
+    else if (flags & kPress)
+        EngageFlightLevelChange(true);
+}
+
+void autopilot_advanced::ReceiveVerticalSpeedButton(uint32 flags)
+{
+    const uint32 v = ActiveVerticalMode;
+    const bool path_angle = HasBasicModeFlightPathAngle && UseFlightPathAngle;
+    if ((flags & kToggle) && HasBasicModePitch)
+    {
+        if (v == kVerticalSpeed || v == kVerticalFlightPathAngle)
+            EngagePitchMode();
+        else if (path_angle)
+            EngageFlightPathAngleMode();
+        else
+            EngageVerticalSpeedMode();
+    }
+    else if (flags & kValue)
+    {
+        SelectHeadingReference();
+        EngageVerticalSpeedMode();
+    }
+    else if (flags & kPress)
+    {
+        if (path_angle)
+            EngageFlightPathAngleMode();
+        else
+            EngageVerticalSpeedMode();
+    }
+}
+
+void autopilot_advanced::ReceiveAltitudeHoldButton(uint32 flags)
+{
+    const uint32 v = ActiveVerticalMode;
+    if (flags & kToggle)
+    {
+        if (In(v, kVerticalHold, kVerticalAltitudeSoft) || v == kVerticalAltitudeConstraint)
+            RevertVerticalMode();
+        else
+            EngageAltitudeHold();
+    }
+    else if (flags & kPress)
+        EngageAltitudeHold();
+}
+
+void autopilot_advanced::InterveneOnAltitude()
+{
+    const float64 cruise = InputCruiseAltitude.Get();
+    const bool at_cruise =
+        std::fabs(cruise - Altitude) < kNearCruise && std::fabs(SelectedAltitude - cruise) < kOnCruise;
+    if (VerticalNavigationActive && (std::fabs(SelectedAltitude - Altitude) > kOnCruise || at_cruise))
+        SetVerticalNavigation(true);
+    const bool path = ArmedVerticalMode == kVerticalPathManaged || ActiveVerticalMode == kVerticalPathManaged;
+    if (SelectedAltitude + kHundredFeet < Altitude && path && ActiveVerticalMode != kVerticalSpeedManaged)
+        ArmedVerticalMode = kVerticalSpeedManaged;
 }

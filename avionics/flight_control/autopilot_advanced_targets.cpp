@@ -56,13 +56,13 @@ float64 autopilot_advanced::InterpolateProfile(const zvslist<zvvector2d>& profil
 
 void autopilot_advanced::SetSelectedAirspeed(float64 x)
 {
-    SelectedAirspeed = Clamp(x, MinimumSelectableSpeed, MaximumSelectableSpeed);
+    SelectedAirspeed = zvmath::ClampNaNToLow(x, MinimumSelectableSpeed, MaximumSelectableSpeed);
     SelectedMachNumber = AirspeedToMach(SelectedAirspeed);
 }
 
 void autopilot_advanced::SetSelectedMachNumber(float64 x)
 {
-    SelectedMachNumber = Clamp(x, MinimumSelectableMachNumber, MaximumSelectableMachNumber);
+    SelectedMachNumber = zvmath::ClampNaNToLow(x, MinimumSelectableMachNumber, MaximumSelectableMachNumber);
     SelectedAirspeed = MachToAirspeed(SelectedMachNumber);
 }
 
@@ -106,8 +106,8 @@ void autopilot_advanced::StepSelectedVerticalSpeed(float64 steps)
     const bool selecting = ActiveVerticalMode == kVerticalSpeed || ActiveVerticalMode == kVerticalFlightPathAngle;
     if (FlightDirectorOn && !selecting && SelectedVerticalSpeedTimer <= 0.0)
         SynchronizeVerticalSpeed(0.0);
-    const float64 v = Clamp(SelectedVerticalSpeed + steps * VerticalSpeedStepSize, MinimumSelectableVerticalSpeed,
-                            MaximumSelectableVerticalSpeed);
+    const float64 v = zvmath::ClampNaNToLow(SelectedVerticalSpeed + steps * VerticalSpeedStepSize,
+                                            MinimumSelectableVerticalSpeed, MaximumSelectableVerticalSpeed);
     SelectedVerticalSpeed = TargetVerticalSpeed = RoundHalfAway(v * kFiftiesPerMetrePerSecond) * 50.0 * kFeetPerMinute;
     SelectedVerticalSpeedTimer = ActiveTimeSelectedVerticalSpeed;
     ArmCaptureAfterStep(SelectedVerticalSpeed, kSelectedThreshold, kVerticalSpeed);
@@ -120,7 +120,8 @@ void autopilot_advanced::StepSelectedFlightPathAngle(float64 steps)
     const bool selecting = ActiveVerticalMode == kVerticalSpeed || ActiveVerticalMode == kVerticalFlightPathAngle;
     if (FlightDirectorOn && !selecting && SelectedVerticalSpeedTimer <= 0.0)
         SynchronizeFlightPathAngle(0.0);
-    const float64 a = Clamp(SelectedFlightPathAngle + kTenthDegree * steps, -kMaximumPathAngle, kMaximumPathAngle);
+    const float64 a =
+        zvmath::ClampNaNToLow(SelectedFlightPathAngle + kTenthDegree * steps, -kMaximumPathAngle, kMaximumPathAngle);
     SelectedFlightPathAngle = RoundHalfAway(a * kTenthsPerRadian) * 0.1 * kDegree;
     SelectedVerticalSpeedTimer = ActiveTimeSelectedVerticalSpeed;
     ArmCaptureAfterStep(SelectedFlightPathAngle, kPathAngleThreshold, kVerticalFlightPathAngle);
@@ -144,7 +145,7 @@ void autopilot_advanced::StepSelectedAltitude(float64 direction)
     // The offset keeps a value on a detent from stepping onto itself.
     float64 s = direction > 0.0 ? std::ceil((s0 + kDetentOffset * k) / k) * k
                                 : std::floor((s0 - kDetentOffset * k) / k) * k;
-    s = Clamp(s, MinimumSelectableAltitude, MaximumSelectableAltitude);
+    s = zvmath::ClampNaNToLow(s, MinimumSelectableAltitude, MaximumSelectableAltitude);
     SelectedAltitude = s;
     UpdateAltitudeConstraint();
 

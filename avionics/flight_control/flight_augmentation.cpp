@@ -1,6 +1,7 @@
 #include "avionics/flight_control/flight_augmentation.h"
 
 #include "avionics/cockpit/instrument_mount.h"
+#include "foundation/zvmath.h"
 #include "foundation/zvvector3.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/modelmanager/rigidbody.h"
@@ -19,13 +20,6 @@ constexpr uint32 kBodyLink = 0x10000;
 constexpr float64 kPerTenKnots = 0.19438444924406045;  // 1 / (10 kt in m/s)
 
 // NaN gives lo, so a broken input never leaves the range.
-float64 Clamp(float64 x, float64 lo, float64 hi)
-{
-    if (!(x >= lo))
-        return lo;
-    return x > hi ? hi : x;
-}
-
 void RegisterYawDamper(zvtypeinfo& type)
 {
     type.AddLinkRigidbody("Body", zvoffset_of(&yaw_damper::Body), kBodyLink);
@@ -93,10 +87,10 @@ void yaw_damper::Update(float64)
     const zvvector3d up = aircraft_link->GetUpVector();
     const float64 pitch = ClampedAsin(zvvec3::Dot(Row(Body->rotation, 0), up));
     const float64 bank = ClampedAsin(zvvec3::Dot(Row(Body->rotation, 1), up)) /
-                         std::cos(Clamp(pitch, -3.1405926535897932, 3.1405926535897932));
+                         std::cos(zvmath::ClampNaNToLow(pitch, -3.1405926535897932, 3.1405926535897932));
     const float64 yaw_rate = zvvec3::Dot(Body->angular_velocity, Row(Body->rotation, 2));
     const float64 alpha = InputAngleOfAttack.Get();
-    const float64 tan_alpha = std::tan(Clamp(alpha, -0.3, 0.3));
+    const float64 tan_alpha = std::tan(zvmath::ClampNaNToLow(alpha, -0.3, 0.3));
 
     // Turn coordination and damping of the yaw rate.
     float64 n = (9.81 * std::sin(bank) / v + yaw_rate + tan_alpha * yaw_rate) * Gain * Washout;
@@ -106,15 +100,15 @@ void yaw_damper::Update(float64)
         const float64 aileron = InputAileron.Get();
         const float64 s = 6.28 * alpha + 0.2;
         const float64 m = 0.3360000000000001 * aileron;
-        const float64 c1 = Clamp(s + m, -0.7, 1.5);
-        const float64 c2 = Clamp(s - m, -0.7, 1.5);
+        const float64 c1 = zvmath::ClampNaNToLow(s + m, -0.7, 1.5);
+        const float64 c2 = zvmath::ClampNaNToLow(s - m, -0.7, 1.5);
         const float64 k = std::fmin(72.02222222222223 / (v + 1.0), 1.0);
         n += (aileron / 3.0 * k * 0.5 + (c1 * c1 - c2 * c2) * 0.36) * KAileron + yaw_rate * KRollRate;
     }
-    n = Clamp(n, -Limit, Limit);
+    n = zvmath::ClampNaNToLow(n, -Limit, Limit);
     // Fades in over the 10 kt above the cut-in speed.
-    const float64 fade = Clamp((v - CutInSpeed) * kPerTenKnots, 0.0, 1.0);
-    Output = Clamp(pedals + fade * n, -1.0, 1.0);
+    const float64 fade = zvmath::ClampNaNToLow((v - CutInSpeed) * kPerTenKnots, 0.0, 1.0);
+    Output = zvmath::ClampNaNToLow(pedals + fade * n, -1.0, 1.0);
 }
 
 // ---- flight augmentation computer ----

@@ -1,6 +1,7 @@
 #include "avionics/flight_control/flight_controller_f18.h"
 
 #include "avionics/cockpit/instrument_mount.h"
+#include "foundation/zvmath.h"
 #include "foundation/zvvector3.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/modelmanager/rigidbody.h"
@@ -18,7 +19,6 @@ using zvsystem_element::kRunningValue;
 
 constexpr uint32 kBodyLink = 0x10000;
 constexpr float64 kGravity = 9.81;
-constexpr float64 kPi = 3.14159265358979323846;
 constexpr float64 kDegree = 0.017453292519943295;
 constexpr float64 kAttitudeBankLimit = 0.087266461924;  // 5 deg: above it the bank is held
 constexpr float64 kPitchReferenceLimit = 0.707107;      // 45 deg
@@ -47,13 +47,6 @@ constexpr uint64 kSelectedAltitude = zvstring_literal("Autopilot.SelectedAltitud
 constexpr uint64 kHeading = zvstring_literal("Autopilot.Heading").hash;
 
 // NaN gives lo, so a broken value never leaves the range.
-float64 Clamp(float64 x, float64 lo, float64 hi)
-{
-    if (!(x >= lo))
-        return lo;
-    return x > hi ? hi : x;
-}
-
 float64 Dot(const zvvector3d& a, const zvvector3d& b) { return zvvec3::Dot(a, b); }
 float64 FlapFactor(float64 flaps) { return flaps > 0.1 ? 1.0 : 0.5; }
 
@@ -159,31 +152,31 @@ void flight_controller_f18::GetContinuousState(float64* y)
 
 void flight_controller_f18::SetContinuousState(float64, const float64* y)
 {
-    PitchStickFiltered = Clamp(y[kPitchStickFiltered], -1.0, 1.0);
-    RollStickFiltered = Clamp(y[kRollStickFiltered], -1.0, 1.0);
+    PitchStickFiltered = zvmath::ClampNaNToLow(y[kPitchStickFiltered], -1.0, 1.0);
+    RollStickFiltered = zvmath::ClampNaNToLow(y[kRollStickFiltered], -1.0, 1.0);
     FlapSequence = y[kFlapSequence];
     SlatSequence = y[kSlatSequence];
-    PitchIntegral = Clamp(y[kPitchIntegral], 0.4 * TaileronMinimum, 0.4 * TaileronMaximum);
+    PitchIntegral = zvmath::ClampNaNToLow(y[kPitchIntegral], 0.4 * TaileronMinimum, 0.4 * TaileronMaximum);
     AutopilotAuthority = y[kAutopilotAuthority];
 }
 
 void flight_controller_f18::GetDerivatives(float64, const float64* y, float64* derivatives)
 {
     const float64 a = y[kAutopilotAuthority];
-    const float64 pitch_stick =
-        Clamp((InputElevator.Get() + 0.2 * PitchTrimInput) * (1.0 - a) + a * AutopilotPitchCommand, -1.0, 1.0);
-    const float64 roll_stick =
-        Clamp((InputAileron.Get() + 0.5 * RollTrimInput) * (1.0 - a) + a * AutopilotRollCommand, -1.0, 1.0);
+    const float64 pitch_stick = zvmath::ClampNaNToLow(
+        (InputElevator.Get() + 0.2 * PitchTrimInput) * (1.0 - a) + a * AutopilotPitchCommand, -1.0, 1.0);
+    const float64 roll_stick = zvmath::ClampNaNToLow(
+        (InputAileron.Get() + 0.5 * RollTrimInput) * (1.0 - a) + a * AutopilotRollCommand, -1.0, 1.0);
     derivatives[kPitchStickFiltered] = (pitch_stick - y[kPitchStickFiltered]) * 5.0;
     derivatives[kRollStickFiltered] = (roll_stick - y[kRollStickFiltered]) * 5.0;
-    derivatives[kFlapSequence] = Clamp(TrailingEdgeSchedule - y[kFlapSequence], -0.3, 0.3);
-    derivatives[kSlatSequence] = Clamp(LeadingEdgeSchedule - y[kSlatSequence], -0.5, 0.5);
+    derivatives[kFlapSequence] = zvmath::ClampNaNToLow(TrailingEdgeSchedule - y[kFlapSequence], -0.3, 0.3);
+    derivatives[kSlatSequence] = zvmath::ClampNaNToLow(LeadingEdgeSchedule - y[kSlatSequence], -0.5, 0.5);
     // On the ground the integrator bleeds off instead of winding up against the wheels.
     derivatives[kPitchIntegral] = InputOnGround.Get() >= 0.5
                                       ? (-0.1 - InputAngleOfAttack.Get()) * y[kPitchIntegral]
                                       : PitchRateError;
-    derivatives[kAutopilotAuthority] = AutopilotEngaged ? Clamp((1.0 - a) * 50.0, -0.8, 0.8)
-                                                        : Clamp(-50.0 * a, -1.4, 1.4);
+    derivatives[kAutopilotAuthority] = AutopilotEngaged ? zvmath::ClampNaNToLow((1.0 - a) * 50.0, -0.8, 0.8)
+                                                        : zvmath::ClampNaNToLow(-50.0 * a, -1.4, 1.4);
 }
 
 void flight_controller_f18::Refresh()
@@ -229,27 +222,29 @@ flight_controller_f18::motion flight_controller_f18::Sense() const
 
 float64 flight_controller_f18::OutputLeftAileron() const
 {
-    return Clamp(FlapFactor(InputFlaps.Get()) * FlapSequence + RollCommand, AileronMinimum, AileronMaximum);
+    return zvmath::ClampNaNToLow(FlapFactor(InputFlaps.Get()) * FlapSequence + RollCommand, AileronMinimum,
+                                 AileronMaximum);
 }
 
 float64 flight_controller_f18::OutputRightAileron() const
 {
-    return Clamp(FlapFactor(InputFlaps.Get()) * FlapSequence - RollCommand, AileronMinimum, AileronMaximum);
+    return zvmath::ClampNaNToLow(FlapFactor(InputFlaps.Get()) * FlapSequence - RollCommand, AileronMinimum,
+                                 AileronMaximum);
 }
 
 float64 flight_controller_f18::OutputLeftTaileron() const
 {
-    return Clamp(PitchCommand + TaileronRollGain * RollCommand, TaileronMinimum, TaileronMaximum);
+    return zvmath::ClampNaNToLow(PitchCommand + TaileronRollGain * RollCommand, TaileronMinimum, TaileronMaximum);
 }
 
 float64 flight_controller_f18::OutputRightTaileron() const
 {
-    return Clamp(PitchCommand - TaileronRollGain * RollCommand, TaileronMinimum, TaileronMaximum);
+    return zvmath::ClampNaNToLow(PitchCommand - TaileronRollGain * RollCommand, TaileronMinimum, TaileronMaximum);
 }
 
 float64 flight_controller_f18::OutputLeftRudder() const
 {
-    return Clamp(InputRudderTrim.Get() + RudderCommand, -RudderLimit, RudderLimit);
+    return zvmath::ClampNaNToLow(InputRudderTrim.Get() + RudderCommand, -RudderLimit, RudderLimit);
 }
 
 namespace
@@ -257,7 +252,8 @@ namespace
 float64 SlatRoll(float64 roll_command)
 {
     using c = flight_controller_f18;
-    return Clamp(c::LeadingEdgeRollLimit * roll_command, -c::LeadingEdgeRollLimit, c::LeadingEdgeRollLimit);
+    return zvmath::ClampNaNToLow(c::LeadingEdgeRollLimit * roll_command, -c::LeadingEdgeRollLimit,
+                                 c::LeadingEdgeRollLimit);
 }
 
 // A trailing-edge flap with its share of the roll command: it may rise towards the roll but never
@@ -267,18 +263,18 @@ float64 RollingFlap(float64 flap, float64 roll_share)
     using c = flight_controller_f18;
     const float64 h = flap + roll_share;
     const float64 r = h >= 0.3 * flap ? (flap < h ? flap : h) : 0.3 * flap;
-    return Clamp(r, c::TrailingEdgeMinimum, c::TrailingEdgeMaximum);
+    return zvmath::ClampNaNToLow(r, c::TrailingEdgeMinimum, c::TrailingEdgeMaximum);
 }
 }  // namespace
 
 float64 flight_controller_f18::OutputLeftSlat() const
 {
-    return Clamp(SlatSequence + SlatRoll(RollCommand), LeadingEdgeMinimum, LeadingEdgeMaximum);
+    return zvmath::ClampNaNToLow(SlatSequence + SlatRoll(RollCommand), LeadingEdgeMinimum, LeadingEdgeMaximum);
 }
 
 float64 flight_controller_f18::OutputRightSlat() const
 {
-    return Clamp(SlatSequence - SlatRoll(RollCommand), LeadingEdgeMinimum, LeadingEdgeMaximum);
+    return zvmath::ClampNaNToLow(SlatSequence - SlatRoll(RollCommand), LeadingEdgeMinimum, LeadingEdgeMaximum);
 }
 
 float64 flight_controller_f18::OutputLeftFlap() const
@@ -304,8 +300,8 @@ void flight_controller_f18::PitchLaw(const motion& m)
     const float64 v = m.speed;
     const float64 kq = std::fmax(1.0 - 1.0 / (0.04 * v + 0.6), 0.2);
     // The load demand keeps the remaining load gz - a within the two limits.
-    const float64 a = Clamp(1.33 * MaximumAcceleration * PitchStickFiltered, m.gravity_z - MaximumAcceleration,
-                            m.gravity_z - MinimumAcceleration);
+    const float64 a = zvmath::ClampNaNToLow(1.33 * MaximumAcceleration * PitchStickFiltered,
+                                            m.gravity_z - MaximumAcceleration, m.gravity_z - MinimumAcceleration);
     float64 demand = a / (v + 1.0);
     if (std::fabs(demand) > std::fabs(0.5 * PitchStickFiltered))
         demand = 0.5 * PitchStickFiltered;
@@ -335,7 +331,7 @@ void flight_controller_f18::YawLaw(const motion& m)
     if (EnableYawDamper.Get() > 0.5)
     {
         const float64 ped = AutopilotEngaged ? 0.0 : pedals;
-        const float64 alpha = Clamp(InputAngleOfAttack.Get(), -0.43, 0.43);
+        const float64 alpha = zvmath::ClampNaNToLow(InputAngleOfAttack.Get(), -0.43, 0.43);
         float64 y = (0.25 * k2 * ped - InputSideSlipAngle.Get()) * 10.0 * k2;
         // The turn term divides by the airspeed itself: standing still it has no turn to follow.
         const float64 turn = v != 0.0 ? std::fabs(m.gravity_z) * std::sin(m.sin_bank) / v : 0.0;
@@ -344,7 +340,7 @@ void flight_controller_f18::YawLaw(const motion& m)
         y += 2.0 * alpha * roll_rate_error * (1.0 + 2.0 * TrailingEdgeSchedule);
         RudderCommand = y;
     }
-    RudderCommand = Clamp(RudderCommand, -1.0, 1.0);
+    RudderCommand = zvmath::ClampNaNToLow(RudderCommand, -1.0, 1.0);
     if (OnGround())
         RudderCommand = pedals;
 }
@@ -361,8 +357,8 @@ float64 TrailingEdgeOfAlpha(float64 alpha, float64 mach)
         b = alpha * 1.5454545454545436;
     else
     {
-        const float64 d =
-            Clamp(0.436332309618592 - (mach - 0.6) * 0.46542113025983334, 0.349065847694874, 0.436332309618592);
+        const float64 d = zvmath::ClampNaNToLow(0.436332309618592 - (mach - 0.6) * 0.46542113025983334,
+                                                0.349065847694874, 0.436332309618592);
         b = std::fmax(0.0, (alpha - d) * -1.8888888888888933);
     }
     float64 cap = 0.0;
@@ -372,14 +368,14 @@ float64 TrailingEdgeOfAlpha(float64 alpha, float64 mach)
         cap = (0.9 - mach) * 0.40724348897735335 + 0.157079631462693;
     else if (mach < 1.05)
         cap = (1.05 - mach) * 1.04719754308462;
-    return Clamp(b, 0.0, cap);
+    return zvmath::ClampNaNToLow(b, 0.0, cap);
 }
 
 float64 LeadingEdgeOfAlpha(float64 alpha, float64 mach)
 {
     if (!(alpha > 0.0))
         return 0.0;
-    const float64 shift = Clamp((mach - 0.76) * 0.4363323096185925, 0.0, 0.0523598771542311);
+    const float64 shift = zvmath::ClampNaNToLow((mach - 0.76) * 0.4363323096185925, 0.0, 0.0523598771542311);
     const float64 l = (alpha - shift) * 1.3600000000000112;
     float64 cap = 0.0;
     if (mach <= 0.93)
@@ -390,7 +386,7 @@ float64 LeadingEdgeOfAlpha(float64 alpha, float64 mach)
         cap = 0.436332309618592 - (mach - 1.0) * 3.4906584769487394;
     else if (mach < 1.15)
         cap = (1.15 - mach) * 2.61799385771155;
-    return Clamp(l, 0.0, cap);
+    return zvmath::ClampNaNToLow(l, 0.0, cap);
 }
 }  // namespace
 
@@ -618,7 +614,8 @@ void flight_controller_f18::StepHeading(float64 x)
 void flight_controller_f18::StepUpDown(float64 x)
 {
     if (std::isfinite(x))
-        PitchReference = Clamp(PitchReference - x * 0.0006981317007977319, -kPitchReferenceLimit, kPitchReferenceLimit);
+        PitchReference = zvmath::ClampNaNToLow(PitchReference - x * 0.0006981317007977319, -kPitchReferenceLimit,
+                                               kPitchReferenceLimit);
 }
 
 void flight_controller_f18::StepLeftRight(float64 x)
@@ -627,12 +624,12 @@ void flight_controller_f18::StepLeftRight(float64 x)
         return;
     const float64 c = x * 0.003490658503988659;
     if (RollAttitudeHold)
-        BankReference = Clamp(BankReference + c, -kBankStepLimit, kBankStepLimit);
+        BankReference = zvmath::ClampNaNToLow(BankReference + c, -kBankStepLimit, kBankStepLimit);
     else if (HeadingHold)
     {
         RollAttitudeHold = true;
         HeadingHold = false;
-        BankReference = Clamp(BankReference + c, -kBankLimit, kBankLimit);
+        BankReference = zvmath::ClampNaNToLow(BankReference + c, -kBankLimit, kBankLimit);
     }
     else if (HeadingSelect)
         EventStepSelectedHeading.Set(-x);
@@ -661,14 +658,14 @@ void flight_controller_f18::AutopilotStep(const motion& m)
         AutopilotPitchCommand = c * ((m.sin_pitch - PitchReference) * 1000.0 - 20.0 * m.pitch_rate) - 7.0 * turn;
     else if (BaroAltitudeHold)
     {
-        const float64 e =
-            Clamp(InputBaroAltitude.Get() - SelectedBaroAltitude + 3.0 * m.vertical_speed, -2.0 * v, 2.0 * v);
+        const float64 e = zvmath::ClampNaNToLow(InputBaroAltitude.Get() - SelectedBaroAltitude + 3.0 * m.vertical_speed,
+                                                -2.0 * v, 2.0 * v);
         AutopilotPitchCommand = c * (1.5 * v * m.climb_sine - 750.0 * m.pitch_rate + 0.25 * e) - 10.0 * turn;
     }
     else if (RadarAltitudeHold)
     {
-        const float64 e =
-            Clamp(InputRadarAltitude.Get() - SelectedRadarAltitude + 5.0 * m.vertical_speed, -2.0 * v, 2.0 * v);
+        const float64 e = zvmath::ClampNaNToLow(
+            InputRadarAltitude.Get() - SelectedRadarAltitude + 5.0 * m.vertical_speed, -2.0 * v, 2.0 * v);
         // Pull up harder the closer the terrain warning's time to impact.
         const float64 time = InputTerrainTime.Get();
         float64 pull_up = 0.0;
@@ -686,11 +683,11 @@ void flight_controller_f18::AutopilotStep(const motion& m)
     {
         const float64 reference = HeadingHold ? HeadingReference : InputSelectedHeading.Get();
         float64 e = reference - InputMagneticHeading.Get();
-        if (e > kPi)
-            e -= 2.0 * kPi;
-        else if (e < -kPi)
-            e += 2.0 * kPi;
-        const float64 bank = Clamp(-2.0 * e, -kHeadingBankLimit, kHeadingBankLimit);
+        if (e > zvmath::kPi)
+            e -= 2.0 * zvmath::kPi;
+        else if (e < -zvmath::kPi)
+            e += 2.0 * zvmath::kPi;
+        const float64 bank = zvmath::ClampNaNToLow(-2.0 * e, -kHeadingBankLimit, kHeadingBankLimit);
         AutopilotRollCommand = 0.2 * (bank - m.sin_bank) - 0.2 * m.roll_rate;
     }
     else
@@ -708,7 +705,8 @@ void flight_controller_f18::ReceiveTrim(const control_message_record& message, b
         if (has_value)
             return;
         if (pitch)
-            PitchReference = Clamp(PitchReference - v * 0.04 * kDegree, -kPitchReferenceLimit, kPitchReferenceLimit);
+            PitchReference =
+                zvmath::ClampNaNToLow(PitchReference - v * 0.04 * kDegree, -kPitchReferenceLimit, kPitchReferenceLimit);
         else
             StepLeftRight(v);
         return;
@@ -717,7 +715,7 @@ void flight_controller_f18::ReceiveTrim(const control_message_record& message, b
     if (has_value)
         trim = std::fabs(v) < 0.001 ? 0.0 : v;
     else if (std::fabs(v) > 0.001)
-        trim = Clamp(trim + v * (pitch ? 0.004999999888241291 : 0.005), -1.0, 1.0);
+        trim = zvmath::ClampNaNToLow(trim + v * (pitch ? 0.004999999888241291 : 0.005), -1.0, 1.0);
 }
 
 void flight_controller_f18::ReceiveSelectedAltitude(const control_message_record& message)
@@ -727,12 +725,12 @@ void flight_controller_f18::ReceiveSelectedAltitude(const control_message_record
     float64& selected = RadarAltitudeHold ? SelectedRadarAltitude : SelectedBaroAltitude;
     const float64 limit = RadarAltitudeHold ? kMaximumRadarAltitude : kMaximumBaroAltitude;
     if (flags & record::kValue)
-        selected = Clamp(v, 0.0, limit);
+        selected = zvmath::ClampNaNToLow(v, 0.0, limit);
     else if (flags & record::kFromControl)
     {
         // Steps in whole hundreds of feet; std::round takes halves away from zero.
         const float64 hundreds = std::round(selected * kHundredsOfFeetPerMetre + v);
-        selected = Clamp(hundreds * kHundredFeet, 0.0, limit);
+        selected = zvmath::ClampNaNToLow(hundreds * kHundredFeet, 0.0, limit);
     }
 }
 

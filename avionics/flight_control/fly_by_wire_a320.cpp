@@ -158,8 +158,6 @@ ZV_REGISTER_TYPE(fly_by_wire_a320, zvuniverse, RegisterFlyByWireA320)
 fly_by_wire_a320::fly_by_wire_a320() : zvuniverse(1, kStateCount, kDiscreteCount) {}
 
 // A NaN state comes back as lo: fmax drops it.
-float64 fly_by_wire_a320::Clamp(float64 x, float64 lo, float64 hi) { return std::fmin(std::fmax(x, lo), hi); }
-
 bool fly_by_wire_a320::IsAvailable(const zvgetinput<float64>& input) { return input.Get() > 0.5; }
 
 // ---- sensing ----
@@ -183,12 +181,12 @@ void fly_by_wire_a320::Sense()
             const zvvector3d up = aircraft_link->GetUpVector();
             const float64 sin_pitch = zvvec3::Dot(forward, up);
             // A rounding past 1 must not make a NaN of a vertical attitude.
-            Pitch = std::asin(Clamp(sin_pitch, -1.0, 1.0));
+            Pitch = std::asin(zvmath::ClampNaNToLow(sin_pitch, -1.0, 1.0));
             // The vertical seen across the nose; none when the nose points straight up or down.
             zvvector3d n = zvvec3::Subtract(up, zvvec3::Scale(forward, sin_pitch));
             if (zvvec3::NormalizeIfLong(n))
             {
-                Bank = std::asin(Clamp(zvvec3::Dot(n, left), -1.0, 1.0));
+                Bank = std::asin(zvmath::ClampNaNToLow(zvvec3::Dot(n, left), -1.0, 1.0));
                 if (zvvec3::Dot(n, body_up) < 0.0)
                     Bank = zvmath::kPi - Bank;
             }
@@ -201,7 +199,7 @@ void fly_by_wire_a320::Sense()
     const float64 sin_bank = std::sin(Bank);
     const float64 cos_bank = std::cos(Bank);
     PitchAttitudeRate = PitchRate * cos_bank - YawRate * sin_bank;
-    BankRate = RollRate + std::tan(Clamp(Pitch, -kPitchForTangent, kPitchForTangent)) *
+    BankRate = RollRate + std::tan(zvmath::ClampNaNToLow(Pitch, -kPitchForTangent, kPitchForTangent)) *
                               (YawRate * cos_bank + PitchRate * sin_bank);
 
     PilotAcceleration = InputAccelerationPilot.Get();
@@ -272,35 +270,36 @@ void fly_by_wire_a320::SetContinuousState(float64, const float64* y)
     AileronPosition = y[kAileronPosition];
     RudderPosition = y[kRudderPosition];
     // Elevator and trim together never pass full deflection.
-    PitchTrim = Clamp(Clamp(y[kElevatorPosition] + y[kPitchTrim], -1.0, 1.0) - y[kElevatorPosition], -1.0, 1.0);
-    RollIntegral = Clamp(y[kRollIntegral], -1.0, 1.0);
-    ReservedState = Clamp(y[kReserved], -1.0, 1.0);
+    PitchTrim = zvmath::ClampNaNToLow(
+        zvmath::ClampNaNToLow(y[kElevatorPosition] + y[kPitchTrim], -1.0, 1.0) - y[kElevatorPosition], -1.0, 1.0);
+    RollIntegral = zvmath::ClampNaNToLow(y[kRollIntegral], -1.0, 1.0);
+    ReservedState = zvmath::ClampNaNToLow(y[kReserved], -1.0, 1.0);
     PitchRateDemand = y[kPitchRateDemand];
     CStarFiltered = y[kCStarFiltered];
     TimeOnGround = y[kTimeOnGround];
-    PushTime = Clamp(y[kPushTime], 0.0, 2.0);
+    PushTime = zvmath::ClampNaNToLow(y[kPushTime], 0.0, 2.0);
     if (StickPitch < StickPushThreshold)
         PushTime = 0.0;
 
-    GroundModeWeight = Clamp(y[kGroundModeWeight], 0.0, 1.0);
-    FlightModeWeight = Clamp(y[kFlightModeWeight], 0.0, 1.0);
-    FlareModeWeight = Clamp(1.0 - y[kFlightModeWeight] - y[kGroundModeWeight], 0.0, 1.0);
-    RollFlightWeight = Clamp(y[kRollFlightWeight], 0.0, 1.0);
-    RollGroundWeight = Clamp(1.0 - y[kRollFlightWeight], 0.0, 1.0);
-    YawFlightWeight = Clamp(y[kYawFlightWeight], 0.0, 1.0);
-    YawGroundWeight = Clamp(1.0 - y[kYawFlightWeight], 0.0, 1.0);
+    GroundModeWeight = zvmath::ClampNaNToLow(y[kGroundModeWeight], 0.0, 1.0);
+    FlightModeWeight = zvmath::ClampNaNToLow(y[kFlightModeWeight], 0.0, 1.0);
+    FlareModeWeight = zvmath::ClampNaNToLow(1.0 - y[kFlightModeWeight] - y[kGroundModeWeight], 0.0, 1.0);
+    RollFlightWeight = zvmath::ClampNaNToLow(y[kRollFlightWeight], 0.0, 1.0);
+    RollGroundWeight = zvmath::ClampNaNToLow(1.0 - y[kRollFlightWeight], 0.0, 1.0);
+    YawFlightWeight = zvmath::ClampNaNToLow(y[kYawFlightWeight], 0.0, 1.0);
+    YawGroundWeight = zvmath::ClampNaNToLow(1.0 - y[kYawFlightWeight], 0.0, 1.0);
 
     IndicatedAirspeedLag = y[kIndicatedAirspeedLag];
     if (std::fabs(IndicatedAirspeedLag - IndicatedAirspeed) > kAirspeedLagJump)
         IndicatedAirspeedLag = IndicatedAirspeed;
     AngleOfAttackLag = y[kAngleOfAttackLag];
-    HighSpeedWeight = Clamp(y[kHighSpeedWeight], 0.0, 1.0);
-    AlphaProtectionWeight = Clamp(y[kAlphaProtectionWeight], 0.0, 1.0);
-    LowPitchWeight = Clamp(y[kLowPitchWeight], 0.0, 1.0);
+    HighSpeedWeight = zvmath::ClampNaNToLow(y[kHighSpeedWeight], 0.0, 1.0);
+    AlphaProtectionWeight = zvmath::ClampNaNToLow(y[kAlphaProtectionWeight], 0.0, 1.0);
+    LowPitchWeight = zvmath::ClampNaNToLow(y[kLowPitchWeight], 0.0, 1.0);
     CStarCommandFiltered = y[kCStarCommandFiltered];
-    RollCommandMean = Clamp(y[kRollCommandMean], -MaximumRollRate, MaximumRollRate);
-    ModelRollRate = Clamp(y[kModelRollRate], -MaximumRollRate, MaximumRollRate);
-    ModelBankAngle = Clamp(y[kModelBankAngle], -MaximumBankNow, MaximumBankNow);
+    RollCommandMean = zvmath::ClampNaNToLow(y[kRollCommandMean], -MaximumRollRate, MaximumRollRate);
+    ModelRollRate = zvmath::ClampNaNToLow(y[kModelRollRate], -MaximumRollRate, MaximumRollRate);
+    ModelBankAngle = zvmath::ClampNaNToLow(y[kModelBankAngle], -MaximumBankNow, MaximumBankNow);
     FlarePitchMemory = y[kFlarePitchMemory] > kFlareMemoryFloor ? y[kFlarePitchMemory] : kFlareMemoryFloor;
     FlapsLag = y[kFlapsLag];
 }
@@ -340,8 +339,8 @@ void fly_by_wire_a320::GetDerivatives(float64, const float64* y, float64* deriva
 {
     const float64 commands[3] = {ElevatorCommand, AileronCommand, RudderCommand};
     for (int32 i = 0; i < 3; ++i)
-        derivatives[kElevatorPosition + i] =
-            Clamp((commands[i] - y[kElevatorPosition + i]) * kSurfaceGain, -SurfaceRateLimit[i], SurfaceRateLimit[i]);
+        derivatives[kElevatorPosition + i] = zvmath::ClampNaNToLow(
+            (commands[i] - y[kElevatorPosition + i]) * kSurfaceGain, -SurfaceRateLimit[i], SurfaceRateLimit[i]);
     // An autopilot's trim takes over: the computer's own trim fades out.
     derivatives[kPitchTrim] = AutopilotActive < 0.5 ? PitchTrimRate : -PitchTrim;
     derivatives[kRollIntegral] = RollIntegralDerivative;
@@ -455,18 +454,20 @@ void fly_by_wire_a320::Refresh()
 
 float64 fly_by_wire_a320::OutputElevator() const
 {
-    return Clamp((ElevatorPosition + PitchTrim) * (1.0 - AutopilotBlend) + AutopilotBlend * InputElevator.Get(), -1.0,
-                 1.0);
+    return zvmath::ClampNaNToLow(
+        (ElevatorPosition + PitchTrim) * (1.0 - AutopilotBlend) + AutopilotBlend * InputElevator.Get(), -1.0, 1.0);
 }
 
 float64 fly_by_wire_a320::OutputAileron() const
 {
-    return Clamp(AileronPosition * (1.0 - AutopilotBlend) + AutopilotBlend * InputAileron.Get(), -1.0, 1.0);
+    return zvmath::ClampNaNToLow(AileronPosition * (1.0 - AutopilotBlend) + AutopilotBlend * InputAileron.Get(), -1.0,
+                                 1.0);
 }
 
 float64 fly_by_wire_a320::OutputRudder() const
 {
-    return Clamp(RudderPosition * (1.0 - AutopilotBlend) + AutopilotBlend * InputRudder.Get(), -1.0, 1.0);
+    return zvmath::ClampNaNToLow(RudderPosition * (1.0 - AutopilotBlend) + AutopilotBlend * InputRudder.Get(), -1.0,
+                                 1.0);
 }
 
 float64 fly_by_wire_a320::OutputGroundMode() const

@@ -361,8 +361,6 @@ public:
     float64 RadarHeight = 0.0;
     bool OnGround = false;
 
-    // A NaN comes back as lo.
-    static float64 Clamp(float64 x, float64 lo, float64 hi);
     static bool IsAvailable(const zvgetinput<float64>& input);
 
 private:

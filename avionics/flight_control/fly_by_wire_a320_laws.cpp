@@ -3,6 +3,7 @@
 // pitch, roll and yaw sub-laws, each adding its weighted part, so that a change of law blends in
 // through the weight states.
 #include "avionics/flight_control/fly_by_wire_a320.h"
+#include "foundation/zvmath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,8 +55,14 @@ constexpr float64 kTrimStepScale = 0.01;
 constexpr float64 kDirectSpeed = 21.336;
 constexpr float64 kFlareGain = 2.291831180523293;
 constexpr float64 kRollModelGain = 72.02222222222223;
+constexpr float64 kTenKnots = 5.144444444444445;                  // 10 kt
+constexpr float64 kPerFifteenKnots = 0.12958963282937364;         // 1 / 15 kt
+constexpr float64 kPerFifteenDegrees = 3.8197186637966967;        // 1 / 0.261799385771, 15 deg as 12 digits
+constexpr float64 kSlatsScale = 6.366197723675814;                // 20 / pi, 1 / 9 deg
+constexpr float64 kDirectPerTenFeet = 0.32808398950131235;        // 0.1 / 0.3048: gone after 10 ft/s
+constexpr float64 kGainPerFoot = 0.016404199475065617;            // 0.005 / 0.3048: 0.005 per ft/s
 
-float64 Symmetric(float64 x, float64 limit) { return fbw::Clamp(x, -limit, limit); }
+float64 Symmetric(float64 x, float64 limit) { return zvmath::ClampNaNToLow(x, -limit, limit); }
 }  // namespace
 
 // ---- discrete update ----
@@ -429,7 +436,8 @@ void fly_by_wire_a320::DetectEvents()
 fly_by_wire_a320::pitch_part fly_by_wire_a320::GroundLaw(float64 w)
 {
     PitchRateDemandDerivative += (StickPitch * MaximumPitchRate - PitchRateDemand) * w + (w - 1.0) * PitchRateDemand;
-    return {Clamp(25.0 / (Speed * 0.01 + 1.0) * (PitchRateDemand - PitchRate), -1.0, 1.0) * w, -w * PitchTrim};
+    return {zvmath::ClampNaNToLow(25.0 / (Speed * 0.01 + 1.0) * (PitchRateDemand - PitchRate), -1.0, 1.0) * w,
+            -w * PitchTrim};
 }
 
 fly_by_wire_a320::pitch_part fly_by_wire_a320::FlareLaw(float64 w)
@@ -437,8 +445,9 @@ fly_by_wire_a320::pitch_part fly_by_wire_a320::FlareLaw(float64 w)
     const float64 bias = std::min(0.0, (FlarePitchMemory - Pitch) * w * FlareModeWeight * kFlareGain / FlareTime);
     PitchRateDemandDerivative +=
         (StickPitch * MaximumPitchRate - PitchRateDemand) * 2.0 * w + (w - 1.0) * PitchRateDemand;
-    return {Clamp((PitchRateDemand - PitchRate - bias) * 16.0 / (TrueAirspeed * 0.01 + 1.0), -1.0, 1.0) * w,
-            -w * PitchTrim};
+    return {
+        zvmath::ClampNaNToLow((PitchRateDemand - PitchRate - bias) * 16.0 / (TrueAirspeed * 0.01 + 1.0), -1.0, 1.0) * w,
+        -w * PitchTrim};
 }
 
 float64 fly_by_wire_a320::PitchLimitedStick()
@@ -446,9 +455,9 @@ float64 fly_by_wire_a320::PitchLimitedStick()
     float64 s = StickPitch;
     const float64 d = TrueAirspeed + 1.0;
     // The attitude limit shrinks towards low speed and with the flaps out.
-    const float64 sv = Clamp((IndicatedAirspeed - LowestSelectableSpeed - 5.144444444444445) * 0.12958963282937364,
-                             0.0, 1.0);
-    const float64 sf = Clamp((Flaps - 0.349065847695) * 3.8197186637966967, 0.0, 1.0);
+    const float64 sv = zvmath::ClampNaNToLow(
+        (IndicatedAirspeed - LowestSelectableSpeed - kTenKnots) * kPerFifteenKnots, 0.0, 1.0);
+    const float64 sf = zvmath::ClampNaNToLow((Flaps - 0.349065847695) * kPerFifteenDegrees, 0.0, 1.0);
     MaximumPitchNow = (sv * MaximumPitchHighSpeed + (1.0 - sv) * MaximumPitchLowSpeed) * (1.0 - sf) +
                       ((1.0 - sv) * MaximumPitchFullFlaps + sv * MaximumPitchLowSpeed) * sf;
 
@@ -460,16 +469,16 @@ float64 fly_by_wire_a320::PitchLimitedStick()
     if (e > 0.0)
     {
         const float64 x = e / PitchLimitMargin;
-        s *= Clamp(1.0 - x * x, 0.0, 1.0);
+        s *= zvmath::ClampNaNToLow(1.0 - x * x, 0.0, 1.0);
     }
     const float64 k = Pitch - PitchAttitudeRate * 0.4;
     const float64 f = s >= 0.0 ? (k - MinimumPitchNow) * 50.0 + 1.0 : 1.0 - (k - MaximumPitchNow) * 50.0;
-    s *= Clamp(f, 0.0, 1.0);
+    s *= zvmath::ClampNaNToLow(f, 0.0, 1.0);
     if (Pitch > MaximumPitchNow)
         s += (Pitch - MaximumPitchNow) * 1000.0 / d;
     else if (Pitch < MinimumPitchNow && !AlphaProtectionActive)
         s += (Pitch - MinimumPitchNow) * 400.0 / d;
-    return Clamp(s, -1.0, 1.0);
+    return zvmath::ClampNaNToLow(s, -1.0, 1.0);
 }
 
 fly_by_wire_a320::pitch_part fly_by_wire_a320::CStarLaw(float64 w)
@@ -482,7 +491,7 @@ fly_by_wire_a320::pitch_part fly_by_wire_a320::CStarLaw(float64 w)
     {
         if (HighSpeedWeight > 1e-5)
         {
-            const float64 sp = Clamp(s, 0.0, 1.0);
+            const float64 sp = zvmath::ClampNaNToLow(s, 0.0, 1.0);
             float64 e = IndicatedAirspeed - ((MaximumOperatingSpeed + HighSpeedMarginLow) * (1.0 - sp) +
                                              (MaximumOperatingSpeed + HighSpeedMarginHigh) * sp);
             e = std::min(e, HighSpeedMarginHigh);
@@ -500,7 +509,7 @@ fly_by_wire_a320::pitch_part fly_by_wire_a320::CStarLaw(float64 w)
     float64 cmd = s > 0.0 ? (MinimumLoadClean - q120) * kInverseG * s : -(MaximumLoadClean - q120) * kInverseG * s;
     if (flight)
     {
-        const float64 sl = Clamp(Slats * 6.366197723675814, 0.0, 1.0);
+        const float64 sl = zvmath::ClampNaNToLow(Slats * kSlatsScale, 0.0, 1.0);
         cmd += tc;
         const float64 lo =
             std::max((sl * MinimumLoadSlats + (1.0 - sl) * MinimumLoadClean - q120) * kInverseG, c);
@@ -517,10 +526,10 @@ fly_by_wire_a320::pitch_part fly_by_wire_a320::CStarLaw(float64 w)
 
     const float64 e1 = (CStar - CStarFiltered) * 1.5;
     const float64 e2 = CStarCommandFiltered - CStarFiltered;
-    const float64 g = Clamp(120.0 / d, 0.001, 1.0);
-    const float64 u = Clamp((e1 - e2) * g * 120.0 / d, -1.0, 1.0);
-    const float64 trim = (Symmetric(4.0 * u, 0.2) * Clamp(2.0 * w, 0.0, 1.0) + Symmetric(e1 - 3.0 * e2, 0.2) * w +
-                          (w - 1.0) * PitchTrim) *
+    const float64 g = zvmath::ClampNaNToLow(120.0 / d, 0.001, 1.0);
+    const float64 u = zvmath::ClampNaNToLow((e1 - e2) * g * 120.0 / d, -1.0, 1.0);
+    const float64 trim = (Symmetric(4.0 * u, 0.2) * zvmath::ClampNaNToLow(2.0 * w, 0.0, 1.0) +
+                          Symmetric(e1 - 3.0 * e2, 0.2) * w + (w - 1.0) * PitchTrim) *
                          w;
     return {u * w, trim};
 }
@@ -533,25 +542,25 @@ fly_by_wire_a320::pitch_part fly_by_wire_a320::AlphaProtectionLaw() const
     const float64 trend = std::min(SpeedTrend, back * SpeedTrend);
     const float64 target = back * command + (1.0 - back) * std::min(AngleOfAttackLag, command);
     const float64 rate = std::min(AngleOfAttack - AngleOfAttackLag, 0.0) - (target - AngleOfAttackLag);
-    const float64 demand = Clamp(rate, -back * MaximumPitchRate, MaximumPitchRate);
+    const float64 demand = zvmath::ClampNaNToLow(rate, -back * MaximumPitchRate, MaximumPitchRate);
     const float64 u = (demand - (std::cos(Bank) * PitchRate - std::sin(Bank) * YawRate)) * 20.0 /
                       (TrueAirspeed * 0.01 + 1.0);
     const float64 error = target - AngleOfAttack;
-    return {Clamp(u - error * 0.3 / range - trend * 0.2, -1.0, 1.0),
-            Clamp(u * 0.3 - error * 6.0 - trend * 0.5, -0.5, 0.5)};
+    return {zvmath::ClampNaNToLow(u - error * 0.3 / range - trend * 0.2, -1.0, 1.0),
+            zvmath::ClampNaNToLow(u * 0.3 - error * 6.0 - trend * 0.5, -0.5, 0.5)};
 }
 
 void fly_by_wire_a320::UpdatePitch()
 {
     if (PitchLaw == kPitchDirect)
     {
-        ElevatorCommand = Clamp(StickPitch, -1.0, 1.0);
+        ElevatorCommand = zvmath::ClampNaNToLow(StickPitch, -1.0, 1.0);
         PitchTrimRate = -PitchTrim;
         return;
     }
     // Slow on the ground the stick moves the elevator directly.
-    const float64 v = Clamp(1.0 - (Speed - kDirectSpeed) * 0.32808398950131235, 0.0, 1.0);
-    const float64 stick = Clamp(StickPitch, -1.0, 1.0);
+    const float64 v = zvmath::ClampNaNToLow(1.0 - (Speed - kDirectSpeed) * kDirectPerTenFeet, 0.0, 1.0);
+    const float64 stick = zvmath::ClampNaNToLow(StickPitch, -1.0, 1.0);
     const float64 a = PitchLaw == kPitchAlternate ? 0.0 : AlphaProtectionWeight;
     const float64 wd = (1.0 - a) * v * GroundModeWeight;
     const pitch_part ground = GroundLaw((1.0 - a) * GroundModeWeight * (1.0 - v));
@@ -572,7 +581,8 @@ float64 fly_by_wire_a320::DirectRollLaw(float64 w) const
 {
     const bool ir_any = InertialReferenceAny();
     // Without an inertial reference in the air the gain cannot follow the speed.
-    const float64 gain = ir_any || OnGround ? Clamp(1.0 - (Speed - kDirectSpeed) * 0.016404199475065617, 0.3, 1.0) : 0.5;
+    const float64 gain =
+        ir_any || OnGround ? zvmath::ClampNaNToLow(1.0 - (Speed - kDirectSpeed) * kGainPerFoot, 0.3, 1.0) : 0.5;
     return gain * w * StickRoll;
 }
 
@@ -606,7 +616,7 @@ float64 fly_by_wire_a320::NormalRollRateCommand()
         u += (zone - phi) * MaximumRollRate;
     else if (phi < -zone)
         u += (-zone - phi) * MaximumRollRate;
-    u = Clamp(u, (-MaximumBankNow - phi) * gain, (MaximumBankNow - phi) * gain);
+    u = zvmath::ClampNaNToLow(u, (-MaximumBankNow - phi) * gain, (MaximumBankNow - phi) * gain);
 
     // Hard limit.
     if (phi > MaximumBank)
@@ -636,7 +646,7 @@ float64 fly_by_wire_a320::NormalRollLaw(float64 w)
     const float64 sum = (RollCommandMean - p) * 2.0 * m + 0.8 * m * u +
                         (0.1 * ModelRollRateDerivative + (ModelRollRate - p)) * 3.0 * m +
                         Symmetric((ModelBankAngle - phi) * 10.0 + ModelRollRate, MaximumRollRate) * m + RollIntegral;
-    return Clamp(Clamp(sum, -1.0, 1.0) * w, -1.0, 1.0);
+    return zvmath::ClampNaNToLow(zvmath::ClampNaNToLow(sum, -1.0, 1.0) * w, -1.0, 1.0);
 }
 
 float64 fly_by_wire_a320::RudderLaw() const
@@ -646,15 +656,15 @@ float64 fly_by_wire_a320::RudderLaw() const
     const float64 k = YawFlightWeight;
     const float64 a = AileronCommand * 0.3360000000000001;
     const float64 b = AngleOfAttack * 6.28 + 0.2;
-    const float64 c1 = Clamp(b + a, -0.7, 1.5);
-    const float64 c2 = Clamp(b - a, -0.7, 1.5);
+    const float64 c1 = zvmath::ClampNaNToLow(b + a, -0.7, 1.5);
+    const float64 c2 = zvmath::ClampNaNToLow(b - a, -0.7, 1.5);
     const float64 m = std::min(kRollModelGain / std::fabs(IndicatedAirspeed + 1.0), 1.0);
     // Turn coordination and yaw damping in flight; the pedals alone as the weight goes.
     const float64 y = (m * AileronCommand / 6.0 + (c1 * c1 - c2 * c2) * 0.36 +
                        (std::tan(AngleOfAttack) * BankRate + YawRate) * 5.0 +
                        6.5 * 9.81 * std::sin(Bank) / std::max(TrueAirspeed, 1.0) + Pedals) *
                       k;
-    return Clamp(y, -1.0, 1.0) + Pedals * (1.0 - k);
+    return zvmath::ClampNaNToLow(y, -1.0, 1.0) + Pedals * (1.0 - k);
 }
 
 void fly_by_wire_a320::Update(float64)

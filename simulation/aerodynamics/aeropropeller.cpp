@@ -11,8 +11,6 @@
 
 namespace
 {
-constexpr float64 kPi = 3.141592653589793;
-constexpr float64 kTwoPi = 6.283185307179586;
 constexpr float64 kInverseTwoPi = 0.15915494309189535;
 constexpr float64 kInverseSeven = 0.14285714285714285;
 constexpr float64 kSlowFlow = 0.001;
@@ -135,7 +133,7 @@ void aeropropeller::Initialise()
     NumberBlades = std::clamp(NumberBlades, kMinBlades, kMaxBlades);
     for (int32 i = 0; i < NumberBlades; ++i)
     {
-        const float64 azimuth = kTwoPi * i / NumberBlades;
+        const float64 azimuth = zvmath::kTwoPi * i / NumberBlades;
         blade_cos[i] = std::cos(azimuth);
         blade_sin[i] = std::sin(azimuth);
     }
@@ -147,7 +145,8 @@ void aeropropeller::Initialise()
 void aeropropeller::PostInitialise()
 {
     // A vertical axis has no side-thrust angle to rebuild it from.
-    if (std::fabs(DownThrust - 0.5 * kPi) <= kVerticalAxis || std::fabs(DownThrust + 0.5 * kPi) <= kVerticalAxis)
+    if (std::fabs(DownThrust - 0.5 * zvmath::kPi) <= kVerticalAxis ||
+        std::fabs(DownThrust + 0.5 * zvmath::kPi) <= kVerticalAxis)
         return;
     const float64 cs = std::cos(SideThrust);
     const float64 ss = std::sin(SideThrust);
@@ -261,7 +260,7 @@ void aeropropeller::Update(float64 time)
     AddInertia.Set(Inertia);
 
     // Momentum theory, the mass flow kept away from zero by the flow of half a radius per second.
-    const float64 disc = rho * kPi * R * R;
+    const float64 disc = rho * zvmath::kPi * R * R;
     float64 mass_flow = disc * (Dot(Xw, vh) + vi);
     const float64 thrust = Dot(passed, Xw);
     const float64 floor = disc * 0.5 * R;

@@ -1,5 +1,6 @@
 #include "simulation/aerodynamics/body_aerodynamics.h"
 
+#include "foundation/zvmath.h"
 #include "simulation/aerodynamics/aero_frame.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 
 namespace
 {
-constexpr float64 kPi = 3.141592653589793;
 // Below this the flow has no direction.
 constexpr float64 kSlowFlow = 1e-6;
 // Keeps the cross-flow share finite in pure axial flow.
@@ -166,9 +166,9 @@ void bodyaerodynamics::Initialise()
 {
     k = kForceFactor;
     const float64 a = HalfAxis[0], b = HalfAxis[1], c = HalfAxis[2];
-    area_x = kPi * b * c;
-    area_y = kPi * c * a;
-    area_z = kPi * a * b;
+    area_x = zvmath::kPi * b * c;
+    area_y = zvmath::kPi * c * a;
+    area_z = zvmath::kPi * a * b;
     if (Unset(area_y))
         area_y = area_x;
     if (Unset(area_z))

@@ -5,6 +5,23 @@
 // drag follow from the planform alone. Its geometry is given in the body frame and not scaled.
 #include "simulation/modelmanager/rigidbody.h"
 
+// Settings of the description (body frame, not scaled):
+// | name         | unit | default   | range | a bad value                                         |
+// |--------------|------|-----------|-------|-----------------------------------------------------|
+// | R            | m    | (0, 0, 0) | any   | the centre of the span                              |
+// | Z            | -    | (0, 0, 1) | any   | the wing's normal; normalised at each point         |
+// | Y            | -    | (0, 1, 0) | unit  | the span axis, taken as given                       |
+// | Body         | link | none      |       | none: a log line, and the wing does nothing         |
+// | Span         | m    | 0         | > 0   | 0, less or NaN: a log line; the wing does nothing   |
+// | Area         | m2   | 0         | >= 0  | 0 gives no force                                    |
+// | ServoAileron | -    | unlinked  |       | an input kept for the description; not used         |
+// A sample:
+//     <[wing][main_wing][0]
+//         <[pointer][Body][airframe]>
+//         <[vector3_float64][R][0 0 0.4]>
+//         <[float64][Span][10]>
+//         <[float64][Area][16]>
+//     >
 class wing : public zvuniverse
 {
     ZV_DECLARE_TYPE(wing)

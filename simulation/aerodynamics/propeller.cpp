@@ -11,8 +11,6 @@
 
 namespace
 {
-constexpr float64 kPi = 3.141592653589793;
-constexpr float64 kTwoPi = 6.283185307179586;
 constexpr float64 kInverseTwoPi = 0.15915494309189535;
 // 1 / (2 pi 0.7): the helix angle at 70 % radius is atan(this Pitch / R).
 constexpr float64 kInverseHelix70 = 0.22736420441699334;
@@ -84,6 +82,11 @@ propeller::propeller() : zvuniverse(0, 3, 1)
     Airfoil = &DefaultAirfoil();
 }
 
+// Actuator-disc momentum theory with mu the axial flow over the hover induced velocity v_h:
+// climb and hover branch v / v_h = -mu / 2 + sqrt(mu^2 / 4 + 1), windmill-brake branch
+// v / v_h = -mu / 2 - sqrt(mu^2 / 4 - 1). Between them (the vortex ring, where the theory has no
+// solution) an empirical quadratic that meets the climb branch at mu = -1 (the golden ratio, 1.618)
+// and comes to 0.94 at mu = -2, just under the windmill branch's 1.
 float64 propeller::InflowRatio(float64 mu)
 {
     if (mu > -1.0)
@@ -149,10 +152,13 @@ void propeller::Initialise()
         Zh = aero_frame::DirectionInBody(*Body, Z0);
         hub = aero_frame::PointInBody(*Body, R0);
     }
-    NumberBlades = std::clamp(NumberBlades, kMinBlades, kMaxBlades);
+    const int32 blades = std::clamp(NumberBlades, kMinBlades, kMaxBlades);
+    if (blades != NumberBlades)
+        LogCorrectedSetting("NumberBlades", float64(blades));
+    NumberBlades = blades;
     for (int32 i = 0; i < NumberBlades; ++i)
     {
-        const float64 azimuth = kTwoPi * i / NumberBlades;
+        const float64 azimuth = zvmath::kTwoPi * i / NumberBlades;
         blade_cos[i] = std::cos(azimuth);
         blade_sin[i] = std::sin(azimuth);
     }
@@ -174,123 +180,144 @@ void propeller::Update(float64 time)
     }
 
     rigidbody& body = *Body;
-    const auto world = [&body](const zvvector3d& v) { return aero_frame::ToWorld(body, v); };
-    const zvvector3d Xw = world(Xh);
-    const zvvector3d Hd = world(hub);
+    const zvvector3d Xw = aero_frame::ToWorld(body, Xh);
+    const zvvector3d Hd = aero_frame::ToWorld(body, hub);
     const zvvector3d W = aircraft_link->GetWindAt(Add(body.position, Hd), time);
     const float64 rho = aircraft_link->GetDensityAt(body.position);
-    const float64 R = Radius;
     const float64 vi = InducedVelocity;
-    // Half the density times an eighth of the blade area.
-    const float64 q = (1.0 - CutOut) * R * 0.125 * R / AspectRatio * rho * 0.5;
 
-    zvvector3d force_sum;
-    zvvector3d torque_sum;
-    // A blade without area carries nothing; its stations would divide by a zero radius.
-    if (q != 0.0)
-    {
-        float64 turn_cos = 1.0;
-        float64 turn_sin = 0.0;
-        if (!PitchControl.IsUnconnected())
-        {
-            // The control sets the blade angle at 70 % radius; the helix has its own there.
-            const float64 turn = PitchControl.Get() - std::atan(kInverseHelix70 * Pitch / R);
-            turn_cos = std::cos(turn);
-            turn_sin = std::sin(turn);
-        }
-        const airfoil& section = Airfoil ? *Airfoil : DefaultAirfoil();
-        for (int32 i = 0; i < NumberBlades; ++i)
-        {
-            const zvvector3d tangent = Combine(blade_cos[i], Zh, -blade_sin[i], Yh);
-            for (int32 k = 0; k < kStations; ++k)
-            {
-                const float64 station = k / 7.0;
-                const float64 r = ((1.0 - CutOut) * station + CutOut) * R;
-                const zvvector3d point = Add(hub, Combine(r * blade_cos[i], Yh, r * blade_sin[i], Zh));
-                const zvvector3d p = world(point);
-                const zvvector3d u =
-                    Add(Subtract(Add(body.velocity, Cross(body.angular_velocity, p)), W), Times(Xw, vi));
+    blade_loads loads = SumBladeForces(Xw, W, rho, vi);
 
-                zvvector3d along;
-                zvvector3d across;
-                if (r == 0.0 && Pitch != 0.0)
-                {
-                    // The hub station of a blade without cut-out: the helix stands along the axis.
-                    const float64 sense = Pitch > 0.0 ? 1.0 : -1.0;
-                    along = Times(Xh, sense);
-                    across = Times(tangent, -sense);
-                }
-                else
-                {
-                    // Without pitch the hub station's blade lies flat, as next to it.
-                    const float64 theta = r == 0.0 ? 0.0 : Pitch * kInverseTwoPi / r;
-                    along = zvmath::Normalize3(Add(tangent, Times(Xh, theta)));
-                    across = zvmath::Normalize3(Subtract(Xh, Times(tangent, theta)));
-                }
-                const zvvector3d chord = world(Combine(turn_cos, along, turn_sin, across));
-                const zvvector3d span = zvmath::Normalize3(Cross(chord, world(across)));
-                const zvvector3d normal = Cross(span, chord);
-
-                const float64 speed = zvvec3::Length(u);
-                const zvvector3d direction =
-                    speed >= kSlowFlow ? zvmath::Normalize3(u) : Times(Add(normal, chord), kHalfSqrtTwo);
-                if (AirfoilRoot)
-                    working.Interpolate(*AirfoilRoot, section, station);
-                const float64 a = Dot(direction, normal);
-                const airfoil::coefficients c = working.GetCoefficients(Dot(direction, chord), a, kFlowQuality, 0.0);
-
-                const zvvector3d F = Subtract(Times(Subtract(normal, Times(direction, a)), q * c.Cl * (speed * speed)),
-                                              Times(u, q * c.Cd * speed));
-                force_sum = Add(force_sum, F);
-                torque_sum = Add(torque_sum, Cross(p, F));
-            }
-        }
-    }
-
-    Thrust = Dot(force_sum, Xw);
+    Thrust = Dot(loads.force, Xw);
     const zvvector3d vh = Subtract(Add(body.velocity, Cross(body.angular_velocity, Hd)), W);
     zvvector3d lateral = Subtract(vh, Times(Xw, Dot(vh, Xw)));
     const float64 lateral_square = Dot(lateral, lateral);
     if (zvvec3::Length(lateral) > kSlowFlow)
         lateral = zvmath::Normalize3(lateral);
     if (Thrust > 0.0)
-        force_sum = Subtract(force_sum, Times(lateral, Dot(vh, lateral) * Thrust * LateralDragCoefficient));
+        loads.force = Subtract(loads.force, Times(lateral, Dot(vh, lateral) * Thrust * LateralDragCoefficient));
 
-    const float64 Q = Dot(torque_sum, Xw);
+    const float64 Q = Dot(loads.torque, Xw);
     swirl_rate = kSwirlRate * (Q - swirl);
-    body.force_sum = Add(body.force_sum, force_sum);
-    aero_frame::AddMoment(body, torque_sum);
+    body.force_sum = Add(body.force_sum, loads.force);
+    aero_frame::AddMoment(body, loads.torque);
 
     const zvvector3d air = Subtract(body.velocity, W);
     Efficiency = Dot(Xw, air) * Thrust / (std::fabs(Q) * Dot(Xw, body.angular_velocity) + kStillSpin);
 
-    const float64 disc = kPi * R * R;
     if (TailRotor)
-    {
-        const float64 w = Dot(vh, Xw);
-        float64 v = 0.0;
-        float64 hover = 0.0;
-        if (Thrust > kNoThrust)
-        {
-            hover = std::sqrt(0.5 * Thrust / (disc * rho));
-            v = hover * InflowRatio(w / hover);
-        }
-        else if (Thrust < -kNoThrust)
-        {
-            // Pulling the other way mirrors the curve.
-            hover = std::sqrt(-0.5 * Thrust / (disc * rho));
-            v = -(hover * InflowRatio(-w / hover));
-        }
-        // Flow across the disc carries the induced velocity away.
-        v = std::fabs(hover) > kSlowHover ? v / (1.0 + 0.25 * lateral_square / (hover * hover)) : 0.0;
-        vi_rate = kInflowRate * (v - vi);
-        return;
-    }
+        vi_rate = TailRotorInflowRate(Dot(vh, Xw), lateral_square, rho, vi);
+    else
+        vi_rate = MomentumInflowRate(Dot(Xw, air), Dot(loads.force, Xw), rho, vi);
+}
 
+propeller::blade_loads propeller::SumBladeForces(const zvvector3d& Xw, const zvvector3d& W, float64 rho,
+                                                 float64 vi)
+{
+    const rigidbody& body = *Body;
+    const float64 R = Radius;
+    // Half the density times an eighth of the blade area.
+    const float64 q = (1.0 - CutOut) * R * 0.125 * R / AspectRatio * rho * 0.5;
+
+    blade_loads loads;
+    // A blade without area carries nothing; its stations would divide by a zero radius.
+    if (q == 0.0)
+        return loads;
+    float64 turn_cos = 1.0;
+    float64 turn_sin = 0.0;
+    if (!PitchControl.IsUnconnected())
+    {
+        // The control sets the blade angle at 70 % radius; the helix has its own there.
+        const float64 turn = PitchControl.Get() - std::atan(kInverseHelix70 * Pitch / R);
+        turn_cos = std::cos(turn);
+        turn_sin = std::sin(turn);
+    }
+    const airfoil& section = Airfoil ? *Airfoil : DefaultAirfoil();
+    for (int32 i = 0; i < NumberBlades; ++i)
+    {
+        const zvvector3d tangent = Combine(blade_cos[i], Zh, -blade_sin[i], Yh);
+        for (int32 k = 0; k < kStations; ++k)
+        {
+            const float64 station = k / 7.0;
+            const float64 r = ((1.0 - CutOut) * station + CutOut) * R;
+            const zvvector3d point = Add(hub, Combine(r * blade_cos[i], Yh, r * blade_sin[i], Zh));
+            const zvvector3d p = aero_frame::ToWorld(body, point);
+            const zvvector3d u = Add(Subtract(Add(body.velocity, Cross(body.angular_velocity, p)), W), Times(Xw, vi));
+            const blade_axes axes = StationAxes(tangent, r, turn_cos, turn_sin);
+
+            const float64 speed = zvvec3::Length(u);
+            const zvvector3d direction =
+                speed >= kSlowFlow ? zvmath::Normalize3(u) : Times(Add(axes.normal, axes.chord), kHalfSqrtTwo);
+            if (AirfoilRoot)
+                working.Interpolate(*AirfoilRoot, section, station);
+            const float64 a = Dot(direction, axes.normal);
+            const airfoil::coefficients c = working.GetCoefficients(Dot(direction, axes.chord), a, kFlowQuality, 0.0);
+
+            const zvvector3d F = Subtract(Times(Subtract(axes.normal, Times(direction, a)), q * c.Cl * (speed * speed)),
+                                          Times(u, q * c.Cd * speed));
+            loads.force = Add(loads.force, F);
+            loads.torque = Add(loads.torque, Cross(p, F));
+        }
+    }
+    return loads;
+}
+
+propeller::blade_axes propeller::StationAxes(const zvvector3d& tangent, float64 r, float64 turn_cos,
+                                             float64 turn_sin) const
+{
+    const rigidbody& body = *Body;
+    zvvector3d along;
+    zvvector3d across;
+    if (r == 0.0 && Pitch != 0.0)
+    {
+        // The hub station of a blade without cut-out: the helix stands along the axis.
+        const float64 sense = Pitch > 0.0 ? 1.0 : -1.0;
+        along = Times(Xh, sense);
+        across = Times(tangent, -sense);
+    }
+    else
+    {
+        // Without pitch the hub station's blade lies flat, as next to it.
+        const float64 theta = r == 0.0 ? 0.0 : Pitch * kInverseTwoPi / r;
+        along = zvmath::Normalize3(Add(tangent, Times(Xh, theta)));
+        across = zvmath::Normalize3(Subtract(Xh, Times(tangent, theta)));
+    }
+    blade_axes axes;
+    axes.chord = aero_frame::ToWorld(body, Combine(turn_cos, along, turn_sin, across));
+    const zvvector3d span = zvmath::Normalize3(Cross(axes.chord, aero_frame::ToWorld(body, across)));
+    axes.normal = Cross(span, axes.chord);
+    return axes;
+}
+
+float64 propeller::TailRotorInflowRate(float64 w, float64 lateral_square, float64 rho, float64 vi) const
+{
+    const float64 R = Radius;
+    const float64 disc = zvmath::kPi * R * R;
+    float64 v = 0.0;
+    float64 hover = 0.0;
+    if (Thrust > kNoThrust)
+    {
+        hover = std::sqrt(0.5 * Thrust / (disc * rho));
+        v = hover * InflowRatio(w / hover);
+    }
+    else if (Thrust < -kNoThrust)
+    {
+        // Pulling the other way mirrors the curve.
+        hover = std::sqrt(-0.5 * Thrust / (disc * rho));
+        v = -(hover * InflowRatio(-w / hover));
+    }
+    // Flow across the disc carries the induced velocity away.
+    v = std::fabs(hover) > kSlowHover ? v / (1.0 + 0.25 * lateral_square / (hover * hover)) : 0.0;
+    return kInflowRate * (v - vi);
+}
+
+float64 propeller::MomentumInflowRate(float64 axial_air, float64 thrust, float64 rho, float64 vi) const
+{
+    const float64 R = Radius;
+    const float64 disc = zvmath::kPi * R * R;
     // Momentum theory, the mass flow kept away from zero by the flow of half a radius per second.
-    float64 mass_flow = rho * disc * (Dot(Xw, air) + vi);
+    float64 mass_flow = rho * disc * (axial_air + vi);
     const float64 floor = 0.5 * rho * disc * R;
-    const float64 thrust = Dot(force_sum, Xw);
     float64 target;
     if (mass_flow >= 0.0)
     {
@@ -305,7 +332,7 @@ void propeller::Update(float64 time)
     // No disc, no flow: nothing to divide by.
     if (mass_flow == 0.0)
         target = 0.0;
-    vi_rate = kInflowRate * (target - vi);
+    return kInflowRate * (target - vi);
 }
 
 void propeller::Damage(float64)

@@ -7,6 +7,32 @@
 #include "simulation/aerodynamics/airfoil.h"
 #include "simulation/modelmanager/rigidbody.h"
 
+// Settings of the description (links, inputs and outputs are listed in the registration):
+// | name                   | unit  | default   | range   | a bad value                                 |
+// |------------------------|-------|-----------|---------|---------------------------------------------|
+// | R0                     | m     | (0, 0, 0) | any     | the hub, model frame                        |
+// | X0, Y0, Z0             | -     | unit axes | unit    | normalised; a zero vector gives NaN forces  |
+// | Radius                 | m     | 1         | > 0     | not checked: 0 leaves the blades no length  |
+// | Pitch                  | m/rev | 1         | any     | geometric pitch while PitchControl is free  |
+// | CutOut                 | -     | 0.2       | 0 to 1  | root cut-out as a fraction of Radius        |
+// | LateralDragCoefficient | -     | 0.05      | >= 0    | lateral drag per unit thrust                |
+// | NumberBlades           | -     | 2         | 2 to 8  | limited to 2 to 8, with a log line          |
+// | AspectRatio            | -     | 9         | > 0     | chord = Radius / AspectRatio                |
+// | InducedVelocity        | m/s   | 0         | any     | the inflow state's starting value           |
+// | TailRotor              | -     | false     |         | true: the inflow fit through the vortex ring |
+// LateralForceCoefficient, TorqueReduction, RotationSpeedStall, ThrustCoefficient and
+// TorqueCoefficient are read and kept but not used. PitchControl, when linked, sets the blade
+// angle at 70 % radius (rad) instead of Pitch. A sample (the body spins with the shaft):
+//     <[propeller][tail_rotor][0]
+//         <[vector3_float64][R0][-6 0 1]>
+//         <[vector3_float64][X0][0 1 0]>
+//         <[float64][Radius][0.8]>
+//         <[float64][Pitch][0.3]>
+//         <[int32][NumberBlades][2]>
+//         <[bool][TailRotor][true]>
+//         <[pointer][Body][tail_rotor_hub]>
+//         <[zvgetinput<double>][EngineRotationSpeed][tail_shaft.OutputRotationSpeed]>
+//     >
 class propeller : public zvuniverse
 {
     ZV_DECLARE_TYPE(propeller)
@@ -99,5 +125,25 @@ public:
     uint32 damaged_message = 0;
 
 private:
+    // The steps of Update.
+    struct blade_loads
+    {
+        zvvector3d force;   // world frame
+        zvvector3d torque;  // about the body's centre, world frame
+    };
+    struct blade_axes
+    {
+        zvvector3d chord;   // world frame
+        zvvector3d normal;  // world frame
+    };
+    // The strip forces of every station of every blade (nothing for a blade without area).
+    blade_loads SumBladeForces(const zvvector3d& Xw, const zvvector3d& W, float64 rho, float64 vi);
+    // The chord and normal at radius r along the blade tangent, turned by the pitch control.
+    blade_axes StationAxes(const zvvector3d& tangent, float64 r, float64 turn_cos, float64 turn_sin) const;
+    // The rate of the induced velocity: the tail rotor's fit through the vortex ring, or plain
+    // momentum theory with the mass flow kept off zero.
+    float64 TailRotorInflowRate(float64 w, float64 lateral_square, float64 rho, float64 vi) const;
+    float64 MomentumInflowRate(float64 axial_air, float64 thrust, float64 rho, float64 vi) const;
+
     airfoil working;  // owned, never registered with the model
 };

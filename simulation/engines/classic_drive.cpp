@@ -1,5 +1,6 @@
 #include "simulation/engines/classic_drive.h"
 
+#include "foundation/zvmath.h"
 #include "foundation/zvmessagepump.h"
 #include "simulation/engines/drivetrain_port.h"
 
@@ -16,11 +17,6 @@ constexpr uint32 kEfficiency = 244;
 
 // The clutch torque per rad/s of slip and unit gain.
 constexpr float64 kSlipGain = 0.1;
-
-float64 Limit(float64 value, float64 low, float64 high)
-{
-    return value < low ? low : (high < value ? high : value);
-}
 
 void RegisterDriveshaft(zvtypeinfo& type)
 {
@@ -107,7 +103,7 @@ void driveshaft::SetContinuousState(float64, const float64* y)
 }
 
 // A drag of 1 N m per rad/s that saturates at Friction.
-void driveshaft::Update(float64) { torque_sum -= Limit(speed, -Friction, Friction); }
+void driveshaft::Update(float64) { torque_sum -= zvmath::ClampPassingNaN(speed, -Friction, Friction); }
 
 void driveshaft::GetDerivatives(float64, const float64*, float64* derivatives)
 {
@@ -170,7 +166,8 @@ void gear::Update(float64)
     if (engaged || !Centrifugal || !(speed > 0.5 * CentrifugalSpeed))
         return;
     const float64 capacity = (2.0 * speed / CentrifugalSpeed - 1.0) * CentrifugalTorque;
-    float64 slip = Limit((speed - RotationSpeed0.Get()) * clutch_gain * kSlipGain, -capacity, capacity);
+    float64 slip =
+        zvmath::ClampPassingNaN((speed - RotationSpeed0.Get()) * clutch_gain * kSlipGain, -capacity, capacity);
     // A freewheel passes no torque back from side 0.
     if (FreeWheel && slip < 0.0)
         slip = 0.0;

@@ -1,5 +1,7 @@
 #include "simulation/engines/governors.h"
 
+#include "foundation/zvmath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,11 +21,6 @@ constexpr float64 kFilterRate = 100.0;
 // A full torque fraction pulls the low-pitch stop this fast in beta.
 constexpr float64 kBetaTorqueRate = 100.0;
 constexpr float64 kLeverMargin = 0.001;
-
-float64 Limit(float64 value, float64 low, float64 high)
-{
-    return value < low ? low : (high < value ? high : value);
-}
 
 void RegisterGovernor2(zvtypeinfo& type)
 {
@@ -111,8 +108,8 @@ void governor2::Update(float64)
 
     // An underspeed lowers and an overspeed raises the pitch, led by the speed's rise.
     const float64 governed = std::max(p - kSpeedErrorGain * (ws - w) + kSpeedLead * (w - wf), PitchDisc);
-    const float64 kt = Limit(4.0 * (torque_fraction - 0.1), 0.0, 1.0);
-    const float64 ks = Limit((w - kLowSpeed) / (kHighSpeed - kLowSpeed), 0.0, 1.0);
+    const float64 kt = zvmath::ClampPassingNaN(4.0 * (torque_fraction - 0.1), 0.0, 1.0);
+    const float64 ks = zvmath::ClampPassingNaN((w - kLowSpeed) / (kHighSpeed - kLowSpeed), 0.0, 1.0);
 
     float64 target;
     if (feather)
@@ -130,13 +127,13 @@ void governor2::Update(float64)
     else
     {
         // The lever sets the pitch; above the reference speed the governor still raises it.
-        const float64 reverse =
-            Limit(p + kSpeedErrorGain * (kBetaReferenceSpeed - w) - kBetaSpeedLead * (w - wf), PitchReverse, PitchDisc);
-        low_stop_rate =
-            ((1.0 - kt) * BetaSpeed + kBetaTorqueRate * kt) * (Limit(ip, PitchReverse, PitchDisc) - yb);
-        target = Limit(std::min(yb, reverse), PitchReverse, PitchDisc);
+        const float64 reverse = zvmath::ClampPassingNaN(
+            p + kSpeedErrorGain * (kBetaReferenceSpeed - w) - kBetaSpeedLead * (w - wf), PitchReverse, PitchDisc);
+        low_stop_rate = ((1.0 - kt) * BetaSpeed + kBetaTorqueRate * kt) *
+                        (zvmath::ClampPassingNaN(ip, PitchReverse, PitchDisc) - yb);
+        target = zvmath::ClampPassingNaN(std::min(yb, reverse), PitchReverse, PitchDisc);
     }
-    target = Limit(target, PitchReverse, PitchMaximum);
+    target = zvmath::ClampPassingNaN(target, PitchReverse, PitchMaximum);
     const float64 error = target - p;
 
     const float64 rate_limit = feather ? ((1.0 - kt) * 0.2 + 0.01 * kt) * SlowSpeed
@@ -218,9 +215,9 @@ void governor3::GetContinuousState(float64* y)
 
 void governor3::SetContinuousState(float64, const float64* y)
 {
-    correction = Limit(y[0], -1.0, 1.0);
-    lagged_speed = Limit(y[1], -1.0, 1.0);
-    auxiliary = Limit(y[2], -1.0, 1.0);
+    correction = zvmath::ClampPassingNaN(y[0], -1.0, 1.0);
+    lagged_speed = zvmath::ClampPassingNaN(y[1], -1.0, 1.0);
+    auxiliary = zvmath::ClampPassingNaN(y[2], -1.0, 1.0);
 }
 
 void governor3::GetDerivatives(float64, const float64*, float64* derivatives)
@@ -228,7 +225,7 @@ void governor3::GetDerivatives(float64, const float64*, float64* derivatives)
     const float64 w = InputRotationSpeed.Get();
     if (InputEnable.Get() > 0.5 && w > kReferenceSpeed * kActiveShare)
     {
-        const float64 target = Limit(-0.04 * (w - kReferenceSpeed), -1.0, InputThrottle.Get());
+        const float64 target = zvmath::ClampPassingNaN(-0.04 * (w - kReferenceSpeed), -1.0, InputThrottle.Get());
         derivatives[0] = 2.0 * (target - correction);
         derivatives[2] = 0.0;
     }
@@ -240,7 +237,7 @@ void governor3::GetDerivatives(float64, const float64*, float64* derivatives)
     derivatives[1] = w - lagged_speed;
 }
 
-float64 governor3::Output() const { return Limit(InputThrottle.Get() + correction, 0.0, 1.0); }
+float64 governor3::Output() const { return zvmath::ClampPassingNaN(InputThrottle.Get() + correction, 0.0, 1.0); }
 
 // ---- fuel_control_unit ----
 
@@ -259,5 +256,5 @@ float64 fuel_control_unit::Output() const
         flow += 0.65 - n;
     else if (n > 0.99)
         flow -= n - 0.99;
-    return Limit(flow, 0.01, 0.08);
+    return zvmath::ClampPassingNaN(flow, 0.01, 0.08);
 }

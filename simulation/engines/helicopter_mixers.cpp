@@ -6,11 +6,6 @@
 
 namespace
 {
-float64 Limit(float64 value, float64 low, float64 high)
-{
-    return value < low ? low : (high < value ? high : value);
-}
-
 float64 Curve(float64 x, const zvslist<zvvector2d>& points) { return zvmath::InterpolatePiecewiseLinear(x, points); }
 
 // Runs a blend towards 1 while its switch is on and towards 0 while it is off, stopping at the end.
@@ -151,7 +146,7 @@ float64 mixheli::GetOutputThrottle() const
         float64 throttle = direct;
         if (a > 0.0)
             throttle = (1.0 - a) * throttle - a;
-        return Limit(throttle, -1.0, 1.0);
+        return zvmath::ClampPassingNaN(throttle, -1.0, 1.0);
     }
 
     float64 throttle;
@@ -166,7 +161,7 @@ float64 mixheli::GetOutputThrottle() const
             throttle = (1.0 - a) * throttle - a;
     }
     throttle += (std::fabs(InputCyclicPitch.Get()) + std::fabs(InputCyclicRoll.Get())) * MixCyclicThrottle;
-    return Limit(throttle, -1.0, 1.0);
+    return zvmath::ClampPassingNaN(throttle, -1.0, 1.0);
 }
 
 // ---- enginecontroller ----
@@ -178,6 +173,6 @@ void enginecontroller::Scale(float64 length_factor, float64) { MaximumSpeed /= s
 float64 enginecontroller::GetOutput() const
 {
     const float64 command = Input.Get();
-    const float64 target = Limit((command + 1.0) * 0.5, 0.0, 1.0) * MaximumSpeed;
-    return Limit(command + (target - RotationSpeed.Get()) * Elasticity, -1.0, 1.0);
+    const float64 target = zvmath::ClampPassingNaN((command + 1.0) * 0.5, 0.0, 1.0) * MaximumSpeed;
+    return zvmath::ClampPassingNaN(command + (target - RotationSpeed.Get()) * Elasticity, -1.0, 1.0);
 }

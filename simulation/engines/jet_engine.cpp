@@ -1,5 +1,6 @@
 #include "simulation/engines/jet_engine.h"
 
+#include "foundation/zvmath.h"
 #include "foundation/zvmessagepump.h"
 #include "foundation/zvvector3.h"
 #include "simulation/aerodynamics/aircraft.h"
@@ -9,7 +10,6 @@
 
 namespace
 {
-using thrust_detail::Limit;
 
 void RegisterJetEngine(zvtypeinfo& type)
 {
@@ -96,15 +96,15 @@ float64 jet_engine::NozzleTarget() const
 
 void jet_engine::GetDerivatives(float64, const float64*, float64* derivatives)
 {
-    const float64 throttle = Limit(ThrottleControl.Get(), 0.0, 1.0);
+    const float64 throttle = zvmath::ClampPassingNaN(ThrottleControl.Get(), 0.0, 1.0);
     const float64 target = IdleFraction + throttle * (1.0 - IdleFraction);
     derivatives[0] = Crashed() ? -kCrashStopRate * spool : thrust_detail::SpoolRate(target, spool, RotationInertia);
-    derivatives[1] = Limit(kNozzleGain * (NozzleTarget() - nozzle), -kNozzleRate, kNozzleRate);
+    derivatives[1] = zvmath::ClampPassingNaN(kNozzleGain * (NozzleTarget() - nozzle), -kNozzleRate, kNozzleRate);
 }
 
 float64 jet_engine::GetTemperature() const
 {
-    return kColdTemperature + kTemperatureRise * Limit(spool, 0.0, kMilitarySpool);
+    return kColdTemperature + kTemperatureRise * zvmath::ClampPassingNaN(spool, 0.0, kMilitarySpool);
 }
 
 float64 jet_engine::GetFuelFlow() const

@@ -1,5 +1,6 @@
 #include "simulation/engines/manifold_engine.h"
 
+#include "foundation/zvmath.h"
 #include "foundation/zvmessagepump.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/engines/zvgas.h"
@@ -24,11 +25,6 @@ constexpr float64 kManifoldVolumes = 5.0;
 // A stopped engine brakes with at most this many full-throttle torques.
 constexpr float64 kBrakeLimit = 4.0;
 constexpr float64 kCutOff = 0.5;
-
-float64 Limit(float64 value, float64 low, float64 high)
-{
-    return value < low ? low : (high < value ? high : value);
-}
 
 void RegisterEngine(zvtypeinfo& type)
 {
@@ -91,7 +87,7 @@ void engine::Update(float64)
     if (damaged || ThrottleCut.Get() > kCutOff)
     {
         const float64 limit = kBrakeLimit * full_throttle_torque;
-        PushToShaft(Limit(-full_throttle_torque * w, -limit, limit));
+        PushToShaft(zvmath::ClampPassingNaN(-full_throttle_torque * w, -limit, limit));
         return;
     }
     const float64 temperature = aircraft_link->GetTemperatureAt(AirDataPosition());
@@ -110,8 +106,9 @@ void engine::GetDerivatives(float64, const float64*, float64* derivatives)
     const float64 w = RotationSpeed.Get();
     const float64 out = manifold_pressure / rt * Displacement * w * kIntakePerRadian;
     const float64 ambient = aircraft_link->GetPressureAt(at);
-    const float64 ratio = Limit(manifold_pressure / ambient, 0.0, 1.0);
-    const float64 opening = Limit(ThrottleIdle + (1.0 - ThrottleIdle) * ThrottleControl.Get(), 0.0, 1.0);
+    const float64 ratio = zvmath::ClampPassingNaN(manifold_pressure / ambient, 0.0, 1.0);
+    const float64 opening =
+        zvmath::ClampPassingNaN(ThrottleIdle + (1.0 - ThrottleIdle) * ThrottleControl.Get(), 0.0, 1.0);
     float64 in = ambient * (kThrottleArea * Displacement * (opening * opening)) / std::sqrt(rt);
     // Above half the ambient pressure the flow is no longer choked.
     if (ratio > 0.5)

@@ -17,29 +17,26 @@ constexpr float64 kRichness = 1.2;                    // fuel at mixture 1 over 
 constexpr float64 kStoichiometric = 0.06756756756756756;  // 1/14.8 kg of fuel per kg of air
 constexpr float64 kEvaporationCooling = 427.8606965174129;  // 430 kJ/kg over cp
 constexpr float64 kFlowFloor = 0.001;                 // kg/s, where a flow divides
-constexpr float64 kFuelFloor = 0.000001;
+constexpr float64 kFuelFloor = 0.000001;             // kg/s, where the fuel flow divides
 constexpr float64 kIntakePerRadian = 0.07957747154594767;  // one intake per two revolutions
 constexpr float64 kHeatingValue = 43000000.0;         // J/kg
 constexpr float64 kExhaustShare = 0.6;                // of the lost heat, to the exhaust gas
 constexpr float64 kCoolingShare = 0.4;                // of the lost heat, to the cooling
-constexpr float64 kInverseCp = 0.0009950248756218905;
-constexpr float64 kInverseTwoPi = 0.15915494309189535;
-constexpr float64 kTwoPi = 6.283185307179586;
+constexpr float64 kInverseCp = 0.0009950248756218905;    // 1 / 1005, 1 / cp
+constexpr float64 kInverseTwoPi = 0.15915494309189535;  // 1 / (2 pi): pumping work per radian
+// 1.5 / (1.4 - 1.0), 1.5 / (gamma - 1) in doubles: the peak torque swing per unit of compression work.
 constexpr float64 kRippleGain = 3.750000000000001;
-constexpr float64 kRippleDamping = 0.01;
-constexpr float64 kGammaMinusOne = 0.3999999999999999;
+constexpr float64 kRippleDamping = 0.01;  // s^2: the ripple fades as 1 / (1 + 0.01 w^2)
+constexpr float64 kGammaMinusOne = 0.3999999999999999;  // 1.4 - 1.0 in doubles
+// 1600 / pi = 6400 Pa / (4 pi): the speed-dependent friction mean effective pressure, 6400 Pa x (0.2 x intakes
+// per second)^2, as torque per m^3 of displacement (mean effective pressure x displacement / (4 pi)).
 constexpr float64 kFrictionQuadratic = 509.2958178940651;
 constexpr float64 kFrictionConstant = 15915.494309189535;  // 200 kPa friction mean effective pressure / (4 pi)
-constexpr float64 kFrictionGain = 1000.0;
-constexpr float64 kTorqueLimit = 10000.0;
-constexpr float64 kSeizedLimit = 4.0;
+constexpr float64 kFrictionGain = 1000.0;  // 1/s: friction torque per unit of inertia and speed
+constexpr float64 kTorqueLimit = 10000.0;  // N m, either way
+constexpr float64 kSeizedLimit = 4.0;      // a seized engine brakes with at most 4 k
 constexpr float64 kExhaustLag = 100.0;                // 10 ms to ambient
 constexpr float64 kManifoldVolumes = 5.0;             // one fifth of the displacement
-
-float64 Limit(float64 value, float64 low, float64 high)
-{
-    return value < low ? low : (high < value ? high : value);
-}
 
 void RegisterEngine2(zvtypeinfo& type)
 {
@@ -102,7 +99,10 @@ void engine2::Initialise()
 {
     // Written so that a value that is not a number is raised too.
     if (!(RatedRotationSpeed >= kMinimumRatedSpeed))
+    {
         RatedRotationSpeed = kMinimumRatedSpeed;
+        LogCorrectedSetting("RatedRotationSpeed", RatedRotationSpeed);
+    }
     seized_drag = RatedPower / RatedRotationSpeed * kTorqueMargin + 2.0 * Friction;
 }
 
@@ -112,7 +112,7 @@ void engine2::Update(float64)
     if (damaged)
     {
         const float64 limit = kSeizedLimit * seized_drag;
-        PushToShaft(Limit(-seized_drag * w, -limit, limit));
+        PushToShaft(zvmath::ClampPassingNaN(-seized_drag * w, -limit, limit));
         // A seized engine moves no gas: the pressures hold where they were.
         rates[0] = rates[1] = rates[2] = 0.0;
         return;
@@ -123,10 +123,11 @@ void engine2::Update(float64)
     // Inlet: no ram rise.
     inlet_temperature = ambient_temperature;
     inlet_pressure = ambient_pressure;
-    const float64 ratio = Limit(manifold_pressure / inlet_pressure, 0.0, 1.0);
+    const float64 ratio = zvmath::ClampPassingNaN(manifold_pressure / inlet_pressure, 0.0, 1.0);
 
     // Throttle and fuel.
-    const float64 opening = Limit((1.0 - ThrottleIdle) * InputThrottle.Get() + ThrottleIdle, 0.0, 1.0);
+    const float64 opening =
+        zvmath::ClampPassingNaN((1.0 - ThrottleIdle) * InputThrottle.Get() + ThrottleIdle, 0.0, 1.0);
     const float64 area = kThrottleArea * Displacement * (opening * opening);
     const float64 mach = zvgas::MachFromPressureRatio(ratio, kGamma);
     throttle_flow = area * inlet_pressure * zvgas::MassFlowFunction(mach, kGamma) / std::sqrt(kCp * inlet_temperature);
@@ -161,14 +162,16 @@ void engine2::Update(float64)
     const float64 indicated = combustion_heat == 0.0 ? 0.0 : efficiency * combustion_heat / w;
     const float64 pumping =
         -(exhaust_pressure - manifold_pressure) * Displacement * volumetric_efficiency * kInverseTwoPi;
-    const float64 angle = zvmath::Wrap(float64(cylinders) * InputAngle.Get() / 2.0, 0.0, kTwoPi);
+    const float64 angle = zvmath::Wrap(float64(cylinders) * InputAngle.Get() / 2.0, 0.0, zvmath::kTwoPi);
     const float64 compression_work = (std::pow(compression_ratio, kGammaMinusOne) - 1.0) * Displacement *
                                      manifold_pressure / (float64(cylinders) * (1.0 - 1.0 / compression_ratio));
     const float64 ripple = std::sin(angle) * kRippleGain * compression_work / (1.0 + kRippleDamping * (w * w));
     const float64 speed_term = 0.2 * w * kIntakePerRadian;
     const float64 friction_limit = (kFrictionQuadratic * (speed_term * speed_term) + kFrictionConstant) * Displacement;
-    const float64 friction = Limit(-kFrictionGain * RotationInertia * w, -friction_limit, friction_limit);
-    const float64 torque = Limit(indicated + pumping + ripple + friction, -kTorqueLimit, kTorqueLimit);
+    const float64 friction =
+        zvmath::ClampPassingNaN(-kFrictionGain * RotationInertia * w, -friction_limit, friction_limit);
+    const float64 torque =
+        zvmath::ClampPassingNaN(indicated + pumping + ripple + friction, -kTorqueLimit, kTorqueLimit);
 
     PushToShaft(torque);
     AddHeat.Set(kCoolingShare * loss * combustion_heat);

@@ -4,6 +4,30 @@
 // torque from indicated work, pumping loss, a compression ripple and friction.
 #include "simulation/engines/engine_family.h"
 
+// Settings of the description (inputs, outputs and push targets are listed in the registration):
+// | name               | unit  | default | range        | a bad value                                   |
+// |--------------------|-------|---------|--------------|-----------------------------------------------|
+// | RotationInertia    | kg m2 | 0       | >= 0         | pushed as given to the shaft                  |
+// | ThrottleIdle       | -     | 0.01    | 0 to 1       | the opening is limited to [0, 1] anyway       |
+// | Displacement       | m3    | 0.0059  | > 0          | 0 divides: the manifold rate is not finite    |
+// | RatedRotationSpeed | rad/s | 282.7   | >= 10        | below 10 or NaN becomes 10, with a log line   |
+// | RatedPower         | W     | 134100  | > 0          | only the seized-engine drag takes it          |
+// | Friction           | N m   | 50      | >= 0         | only the seized-engine drag takes it          |
+// ThrottleIdle is the throttle opening at lever 0; the running friction comes from Displacement
+// and RotationInertia, not from Friction. A sample (speed and angle from a drivetrain shaft):
+//     <[engine2][piston_engine][0]
+//         <[zvgetinput<double>][InputThrottle][throttle.Output]>
+//         <[zvgetinput<double>][InputAngle][crankshaft.OutputRotationAngle]>
+//         <[zvgetinput<double>][InputMixture][1]>
+//         <[zvgetinput<double>][InputLeftMagneto][1]>
+//         <[zvgetinput<double>][InputRightMagneto][1]>
+//         <[zvgetinput<double>][RotationSpeed][crankshaft.OutputRotationSpeed]>
+//         <[float64][RotationInertia][0.5]>
+//         <[float64][Displacement][0.0059]>
+//         <[zvsetoutput<double>][AddTorque][crankshaft.AddTorque]>
+//         <[zvsetoutput<double>][AddInertia][crankshaft.AddInertia]>
+//     >
+
 class engine2 : public shaft_engine
 {
     ZV_DECLARE_TYPE(engine2)
@@ -12,6 +36,7 @@ public:
     static constexpr float64 kAmbientPressure = 101325.0;
     // Below this speed nothing burns.
     static constexpr float64 kIgnitionSpeed = 11.0;
+    // Thermal efficiency; one magneto alone burns a tenth worse: 0.56 x 0.9 in doubles.
     static constexpr float64 kBothMagnetosEfficiency = 0.56;
     static constexpr float64 kOneMagnetoEfficiency = 0.5040000000000001;
 

@@ -23,6 +23,21 @@ public:
     float64 ground_factor = 0.0;
 };
 
+// Settings of the description:
+// | name               | unit  | default   | range | a bad value                                      |
+// |--------------------|-------|-----------|-------|--------------------------------------------------|
+// | Body               | link  | none      |       | none: no hub, no wake, the rotor does nothing    |
+// | R0                 | m     | (0, 0, 0) | any   | the hub, model frame                             |
+// | X0, Y0, Z0         | -     | unit axes | unit  | normalised; Z0 is the thrust axis; zero gives NaN |
+// | Radius             | m     | 1         | > 0   | not checked: the disc area and the wake's width   |
+// | InputRotationSpeed | rad/s | 0         | any   | an input, for the blades; the inflow ignores it  |
+// The blades (rotor_blade) link to the rotor and add their strip forces. A sample:
+//     <[rotor][main_rotor_inflow][0]
+//         <[pointer][Body][main_rotor]>
+//         <[vector3_float64][R0][0 0 2.68]>
+//         <[float64][Radius][5]>
+//         <[zvgetinput<double>][InputRotationSpeed][main_rotor_mast.OutputRotationSpeed]>
+//     >
 class rotor : public zvuniverse
 {
     ZV_DECLARE_TYPE(rotor)

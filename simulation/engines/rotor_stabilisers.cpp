@@ -22,8 +22,6 @@ constexpr float64 kSoftLimitGain = 2.5;
 constexpr float64 kRollIntegratorBand = 0.2;
 constexpr float64 kHeadingLimit = 0.5;
 
-float64 Clamp(float64 x, float64 low, float64 high) { return std::min(std::max(x, low), high); }
-
 float64 DeadBand(float64 x)
 {
     if (x > kDeadBand)
@@ -213,7 +211,7 @@ void multicopter::GetContinuousState(float64* y)
 void multicopter::SetContinuousState(float64, const float64* y)
 {
     for (int32 i = 0; i < kStates; ++i)
-        integrators[i] = Clamp(y[i], -kStateLimit, kStateLimit);
+        integrators[i] = zvmath::ClampPassingNaN(y[i], -kStateLimit, kStateLimit);
 }
 
 void multicopter::Update(float64 time)
@@ -245,7 +243,7 @@ void multicopter::GetDerivatives(float64 time, const float64*, float64* derivati
     const multicopter_motion m = MotionOf(Body, home);
     const body_rates& w = m.rates;
     const float64 yaw_stick = DeadBand(InputYaw.Get());
-    const float64 level_yaw_rate = Clamp(YawRate, -3.0, 0.0);
+    const float64 level_yaw_rate = zvmath::ClampPassingNaN(YawRate, -3.0, 0.0);
     float64* dy = derivatives;
     switch (Mode())
     {
@@ -260,8 +258,8 @@ void multicopter::GetDerivatives(float64 time, const float64*, float64* derivati
         const float64 b = 0.1 * zvvec3::Dot(error, m.y_axis);
         // Far from home the pull saturates: the speed term takes over.
         const float64 s = 10.0 / (std::sqrt(a * a + b * b) + 10.0);
-        const float64 c1 = Clamp(0.1 * (zvvec3::Dot(m.velocity, m.x_axis) + s * a), -0.7, 0.7);
-        const float64 c2 = Clamp(0.1 * (zvvec3::Dot(m.velocity, m.y_axis) + s * b), -0.7, 0.7);
+        const float64 c1 = zvmath::ClampPassingNaN(0.1 * (zvvec3::Dot(m.velocity, m.x_axis) + s * a), -0.7, 0.7);
+        const float64 c2 = zvmath::ClampPassingNaN(0.1 * (zvvec3::Dot(m.velocity, m.y_axis) + s * b), -0.7, 0.7);
         dy[0] = PitchRate * (zvvec3::Dot(m.up, m.x_axis) - c1) - w.q;
         dy[1] = RollRate * (c2 - zvvec3::Dot(m.up, m.y_axis)) - w.p;
         dy[2] = YawRate * yaw_stick - w.r;
@@ -274,9 +272,9 @@ void multicopter::GetDerivatives(float64 time, const float64*, float64* derivati
         break;
     case level_damped:
         dy[0] = 8.0 * zvvec3::Dot(m.up, m.x_axis) + 4.0 * DeadBand(InputPitch.Get()) -
-                Clamp(0.5 * zvvec3::Dot(m.velocity, m.x_axis), -2.5, 2.5) - w.q;
+                zvmath::ClampPassingNaN(0.5 * zvvec3::Dot(m.velocity, m.x_axis), -2.5, 2.5) - w.q;
         dy[1] = 4.0 * DeadBand(InputRoll.Get()) - 8.0 * zvvec3::Dot(m.up, m.y_axis) +
-                Clamp(0.5 * zvvec3::Dot(m.velocity, m.y_axis), -2.5, 2.5) - w.p;
+                zvmath::ClampPassingNaN(0.5 * zvvec3::Dot(m.velocity, m.y_axis), -2.5, 2.5) - w.p;
         dy[2] = level_yaw_rate * yaw_stick - w.r;
         break;
     case level:
@@ -325,15 +323,17 @@ float64 multicopter::GetOutput(int32 motor) const
             const float64 height =
                 zvvec3::Dot(m.up, m.position) - (zvvec3::Dot(m.up, home) + 1.0 + noise_height +
                                                  0.2 * zvvec3::Length(zvvec3::Subtract(m.position, home)));
-            collective = Clamp(Clamp(-0.5 * height, -4.0, 4.0) - climb, -1.0, 1.0);
+            collective = zvmath::ClampPassingNaN(zvmath::ClampPassingNaN(-0.5 * height, -4.0, 4.0) - climb, -1.0, 1.0);
         }
         else
-            collective = Clamp(throttle + Clamp((0.9 * std::fabs(throttle) - 1.0) * climb, -0.8, 0.8), -1.0, 1.0);
+            collective = zvmath::ClampPassingNaN(
+                throttle + zvmath::ClampPassingNaN((0.9 * std::fabs(throttle) - 1.0) * climb, -0.8, 0.8), -1.0, 1.0);
         pitch = 2.0 * (noise_pitch - w.q) + 32.0 * integrators[0];
         roll = 2.0 * (noise_roll - w.p) + 32.0 * integrators[1];
-        yaw = (Clamp(YawRate, -3.0, 0.0) * InputYaw.Get() - w.r + noise_yaw) * DYaw + IYaw * integrators[2];
+        yaw = (zvmath::ClampPassingNaN(YawRate, -3.0, 0.0) * InputYaw.Get() - w.r + noise_yaw) * DYaw +
+              IYaw * integrators[2];
     }
-    const float64 c = Clamp(0.8 * collective + 0.2, -1.0, 1.0);
+    const float64 c = zvmath::ClampPassingNaN(0.8 * collective + 0.2, -1.0, 1.0);
     return 0.5 * (1.0 + c +
                   (collective + 1.0) * (pitch * mix_pitch[motor] + roll * mix_roll[motor] + yaw * mix_yaw[motor]));
 }
@@ -383,9 +383,9 @@ void flybarless::GetContinuousState(float64* y)
 
 void flybarless::SetContinuousState(float64, const float64* y)
 {
-    states[0] = Clamp(y[0], -kHeadingLimit, kHeadingLimit);
+    states[0] = zvmath::ClampPassingNaN(y[0], -kHeadingLimit, kHeadingLimit);
     for (int32 i = 1; i < kStates; ++i)
-        states[i] = Clamp(y[i], -0.9, 0.9);
+        states[i] = zvmath::ClampPassingNaN(y[i], -0.9, 0.9);
 }
 
 void flybarless::Update(float64 time) { noise = Noise(telemetry_link, 9.191 * time) * kGyroNoise; }
@@ -431,21 +431,23 @@ void flybarless::GetDerivatives(float64, const float64*, float64* derivatives)
 float64 flybarless::GetOutputCyclicPitch() const
 {
     const body_rates w = RatesOf(Body);
-    return Clamp(Gain * (-0.25 * w.q + 0.375 * CyclicRate * InputCyclicPitch.Get() + 4.0 * states[3]), -1.0, 1.0);
+    return zvmath::ClampPassingNaN(Gain * (-0.25 * w.q + 0.375 * CyclicRate * InputCyclicPitch.Get() + 4.0 * states[3]),
+                                   -1.0, 1.0);
 }
 
 float64 flybarless::GetOutputCyclicRoll() const
 {
     const body_rates w = RatesOf(Body);
-    return Clamp(Gain * (-0.25 * w.p + 0.375 * CyclicRate * InputCyclicRoll.Get() + 4.0 * states[4]), -1.0, 1.0);
+    return zvmath::ClampPassingNaN(Gain * (-0.25 * w.p + 0.375 * CyclicRate * InputCyclicRoll.Get() + 4.0 * states[4]),
+                                   -1.0, 1.0);
 }
 
 float64 flybarless::GetOutputTailRotor() const
 {
     const body_rates w = RatesOf(Body);
-    return Clamp(kTailRateGain * (w.r + PirouetteSpeed * InputTailRotor.Get() + noise) + kTailAngleGain * states[0] +
-                     kTailOffset,
-                 -1.0, 1.0);
+    return zvmath::ClampPassingNaN(kTailRateGain * (w.r + PirouetteSpeed * InputTailRotor.Get() + noise) +
+                                       kTailAngleGain * states[0] + kTailOffset,
+                                   -1.0, 1.0);
 }
 
 // ---- gyrolinear ----
@@ -462,7 +464,7 @@ void gyrolinear::GetContinuousState(float64* y) { y[0] = heading_angle; }
 
 void gyrolinear::SetContinuousState(float64, const float64* y)
 {
-    heading_angle = Clamp(y[0], -kHeadingLimit, kHeadingLimit);
+    heading_angle = zvmath::ClampPassingNaN(y[0], -kHeadingLimit, kHeadingLimit);
 }
 
 void gyrolinear::Update(float64 time) { noise = Noise(telemetry_link, 9.191 * time) * kGyroNoise; }
@@ -474,8 +476,8 @@ void gyrolinear::GetDerivatives(float64, const float64*, float64* derivatives)
 
 float64 gyrolinear::GetOutput() const
 {
-    const float64 held = Clamp(
-        GainOmega * (RatesOf(Body).r + PirouetteSpeed * Input.Get() + noise) + GainAngle * heading_angle + Offset,
-        -1.0, 1.0);
+    const float64 held = zvmath::ClampPassingNaN(GainOmega * (RatesOf(Body).r + PirouetteSpeed * Input.Get() + noise) +
+                                                     GainAngle * heading_angle + Offset,
+                                                 -1.0, 1.0);
     return InputShutdown.Get() < -0.9 ? -1.0 : held;
 }

@@ -1,5 +1,6 @@
 #include "simulation/engines/station_turbofan.h"
 
+#include "foundation/zvmath.h"
 #include "foundation/zvvector3.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/modelmanager/rigidbody.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-using thrust_detail::Limit;
 using namespace station_gas;
 
 // Both types share one vocabulary; the turbojet has no reverse lever.
@@ -227,7 +227,10 @@ void turbofan::Initialise()
     StartPressures();
 }
 
-float64 turbofan::Lever() const { return Limit(ThrottleControl.Get() + 0.75 * ThrustReverseControl.Get(), 0.0, 1.0); }
+float64 turbofan::Lever() const
+{
+    return zvmath::ClampPassingNaN(ThrottleControl.Get() + 0.75 * ThrustReverseControl.Get(), 0.0, 1.0);
+}
 
 void turbofan::Update(float64)
 {
@@ -257,7 +260,7 @@ void turbofan::Update(float64)
     // Burner: the fuel follows the speed command, the burner exit stays within 702.7 .. 1234 K.
     pt4 = 0.95 * pt3;
     MoveSpeedCommand(lever);
-    fuel = Limit(0.1 - 0.002 * (low_speed - speed_command), 0.0, 1.0);
+    fuel = zvmath::ClampPassingNaN(0.1 - 0.002 * (low_speed - speed_command), 0.0, 1.0);
     tt4 = tt3 + fuel * kFuelHeating / (core_flow + 1.0);
     if (tt4 > 1234.0)
     {
@@ -357,7 +360,7 @@ void turbojet::Update(float64)
 {
     if (!Body || !aircraft_link)
         return;
-    const float64 lever = Limit(ThrottleControl.Get(), 0.0, 1.0);
+    const float64 lever = zvmath::ClampPassingNaN(ThrottleControl.Get(), 0.0, 1.0);
     const intake in = Intake();
     // Read before this update's turbine overwrites the exit temperature.
     rates[kStations] = FuelRate(lever);

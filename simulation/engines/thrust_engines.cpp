@@ -1,5 +1,6 @@
 #include "simulation/engines/thrust_engines.h"
 
+#include "foundation/zvmath.h"
 #include "foundation/zvmessagepump.h"
 #include "foundation/zvvector3.h"
 #include "simulation/modelmanager/body_frame.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-using thrust_detail::Limit;
 
 void RegisterTurbine(zvtypeinfo& type)
 {
@@ -120,7 +120,7 @@ void turbine::Initialise()
 
 float64 turbine::Target() const
 {
-    const float64 lever = Limit((ThrottleControl.Get() + 1.0) * 0.5, 0.0, 1.0);
+    const float64 lever = zvmath::ClampPassingNaN((ThrottleControl.Get() + 1.0) * 0.5, 0.0, 1.0);
     return IdleFraction + (1.0 - IdleFraction) * lever;
 }
 
@@ -189,7 +189,7 @@ void rocketengine::Update(float64)
 {
     if (!Body)
         return;
-    const float64 throttle = Limit(ThrottleControl.Get(), 0.0, 1.0);
+    const float64 throttle = zvmath::ClampPassingNaN(ThrottleControl.Get(), 0.0, 1.0);
     const float64 y_term = VectorYControl.Get() * VectorYAmount;
     const float64 z_term = VectorZControl.Get() * VectorZAmount;
     ApplyThrust(throttle * MaximumThrust, VectoredDirection(y_term, z_term));

@@ -4,6 +4,8 @@
 // a simple spooling turbine and a rocket.
 #include "simulation/engines/engine_family.h"
 
+#include "foundation/zvmath.h"
+
 #include <cmath>
 
 class rigidbody;
@@ -128,11 +130,6 @@ public:
 
 namespace thrust_detail
 {
-inline float64 Limit(float64 value, float64 low, float64 high)
-{
-    return value < low ? low : (high < value ? high : value);
-}
-
 // e / (|e| + 0.02) / inertia: about 50 e / inertia near the target, at most 1 / inertia per second.
 inline float64 SpoolRate(float64 target, float64 spool, float64 inertia)
 {

@@ -30,11 +30,6 @@ constexpr float64 kStartCompleteNH = 0.5;
 constexpr float64 kLightOffTime = 16.0;
 constexpr float64 kHungStartTime = 70.0;
 
-float64 Limit(float64 value, float64 low, float64 high)
-{
-    return value < low ? low : (high < value ? high : value);
-}
-
 void RegisterTurboshaftFadec(zvtypeinfo& type)
 {
     using c = turboshaft_fadec;
@@ -138,7 +133,7 @@ void turboshaft_fadec::SetContinuousState(float64, const float64* y)
     Value = y[5] < 0.0 ? 0.0 : y[5];
     torque_target = y[6];
     TorqueError = y[7];
-    NHUndergoverning = Limit(y[8], -0.1, 0.5);
+    NHUndergoverning = zvmath::ClampPassingNaN(y[8], -0.1, 0.5);
     start_timer = y[10];
 }
 
@@ -170,12 +165,12 @@ void turboshaft_fadec::Update(float64)
 
     // Torque fraction limits over the pressure drop from sea level; reverse holds rated power.
     const float64 pressure_drop = kStandardPressure - StaticPressure.Get();
-    torque_fraction_maximum = Limit(1.2737 - 0.0000111 * pressure_drop, 0.0, 1.0);
+    torque_fraction_maximum = zvmath::ClampPassingNaN(1.2737 - 0.0000111 * pressure_drop, 0.0, 1.0);
     torque_fraction_normal = 0.9 * torque_fraction_maximum;
     torque_fraction_climb = std::min(1.2 - 0.0000088 * pressure_drop, 0.87);
     torque_fraction_cruise = std::min(torque_fraction_climb * 1.0588235294117647, 0.85);
-    torque_fraction_reverse =
-        Limit(kRatedPower / (Limit(np, kUnderspeedReference, kReverseSpeedHigh) * DesignTorque), 0.0, 0.35);
+    torque_fraction_reverse = zvmath::ClampPassingNaN(
+        kRatedPower / (zvmath::ClampPassingNaN(np, kUnderspeedReference, kReverseSpeedHigh) * DesignTorque), 0.0, 0.35);
 
     // Fuel flows scale with the air density.
     const float64 density =
@@ -184,10 +179,10 @@ void turboshaft_fadec::Update(float64)
 
     // The trim creeps towards the demand only while the torque is steady and close to it.
     const float64 miss = demand - q;
-    const float64 trim = 0.5 * miss * Limit(1.0 - 10.0 * std::fabs(miss), 0.0, 1.0) *
-                             Limit(1.0 - 100.0 * std::fabs(torque_fraction_rate), 0.0, 1.0) -
-                         Limit(TorqueError * std::fabs(miss), 0.0, 1.0);
-    const float64 trim_band = Limit(q - 0.1, 0.0, 0.1);
+    const float64 trim = 0.5 * miss * zvmath::ClampPassingNaN(1.0 - 10.0 * std::fabs(miss), 0.0, 1.0) *
+                             zvmath::ClampPassingNaN(1.0 - 100.0 * std::fabs(torque_fraction_rate), 0.0, 1.0) -
+                         zvmath::ClampPassingNaN(TorqueError * std::fabs(miss), 0.0, 1.0);
+    const float64 trim_band = zvmath::ClampPassingNaN(q - 0.1, 0.0, 0.1);
     if (TorqueError > trim_band)
         torque_trim_rate = -0.2;
     else if (TorqueError < -trim_band)
@@ -195,32 +190,35 @@ void turboshaft_fadec::Update(float64)
     else
         torque_trim_rate = trim;
 
-    torque_target_rate = Limit(6.0 * (demand - torque_target), -0.5, 0.3);
+    torque_target_rate = zvmath::ClampPassingNaN(6.0 * (demand - torque_target), -0.5, 0.3);
 
     // Fuel for the trimmed torque target, rising with the propeller speed.
     const float64 u = torque_target + TorqueError;
-    const float64 j = Limit(np, kScheduleSpeedLow, kScheduleSpeedHigh) * kScheduleSpeedFactor;
+    const float64 j = zvmath::ClampPassingNaN(np, kScheduleSpeedLow, kScheduleSpeedHigh) * kScheduleSpeedFactor;
     float64 fuel = ((0.2784 * u - 0.046400000000000004 * (u * u)) * ((1.0 - j) * 0.2 + j) + 0.035) * density_factor;
 
     // Underspeed protection.
     if (InputUndergoverningActive.Get() > 0.5 && np < kUnderspeedLimit)
     {
-        const float64 lever = Limit(5.0 * InputPowerLever.Get(), 0.0, 1.0);
+        const float64 lever = zvmath::ClampPassingNaN(5.0 * InputPowerLever.Get(), 0.0, 1.0);
         const float64 protection =
             (0.013 * (lever * lever) +
-             Limit(0.004 * (kUnderspeedReference - np) - 0.1 * (np - filtered_np), -0.01, 0.01) + 0.051) *
+             zvmath::ClampPassingNaN(0.004 * (kUnderspeedReference - np) - 0.1 * (np - filtered_np), -0.01, 0.01) +
+             0.051) *
             density_factor;
         fuel = std::max(fuel, protection);
     }
 
     // Minimum fuel, then NH topping.
-    const float64 minimum =
-        Limit(8.0 * Limit(0.632 - nh, -10.0, 10.0) + 0.04 - 20.0 * Limit(nh_rate, 0.0, 1.0), 0.035, 0.2) *
-        density_factor;
+    const float64 minimum = zvmath::ClampPassingNaN(8.0 * zvmath::ClampPassingNaN(0.632 - nh, -10.0, 10.0) + 0.04 -
+                                                        20.0 * zvmath::ClampPassingNaN(nh_rate, 0.0, 1.0),
+                                                    0.035, 0.2) *
+                            density_factor;
     fuel = std::max(minimum, fuel);
-    const float64 maximum =
-        Limit(8.0 * Limit(1.07 - nh, -10.0, 10.0) + 0.36 - 20.0 * Limit(nh_rate, -1.0, 0.0), 0.035, 0.36) *
-        density_factor;
+    const float64 maximum = zvmath::ClampPassingNaN(8.0 * zvmath::ClampPassingNaN(1.07 - nh, -10.0, 10.0) + 0.36 -
+                                                        20.0 * zvmath::ClampPassingNaN(nh_rate, -1.0, 0.0),
+                                                    0.035, 0.36) *
+                            density_factor;
     fuel = std::min(maximum, fuel);
 
     // Start schedule, held back on the ground as the ITT nears its start limit.

@@ -1,5 +1,7 @@
 #include "simulation/modelmanager/zvuniverse.h"
 
+#include "foundation/zvlog.h"
+
 namespace
 {
 void RegisterUniverse(zvtypeinfo& type)
@@ -159,4 +161,9 @@ void zvuniversestate::Free()
 {
     continuous.Release();
     discrete.Release();
+}
+
+void zvuniverse::LogCorrectedSetting(const char* setting, float64 value) const
+{
+    zvlog::Print(false, "zvd_setting", "%s '%s': %s corrected to %f\n", GetTypeInfo()->name, Name, setting, value);
 }

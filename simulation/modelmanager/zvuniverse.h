@@ -65,6 +65,10 @@ public:
     virtual void CheckContact(float64 time_step);
     virtual void BuildCollision();
 
+    // The one log line for a description setting the element corrected on its own: the type, the
+    // element's name, the setting and the value it now has.
+    void LogCorrectedSetting(const char* setting, float64 value) const;
+
     int32 id;
     int32 flag;
     int32 ny;

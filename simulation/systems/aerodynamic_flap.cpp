@@ -1,5 +1,6 @@
 #include "simulation/systems/aerodynamic_flap.h"
 
+#include "foundation/zvmath.h"
 #include "foundation/zvvector3.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/modelmanager/rigidbody.h"
@@ -8,8 +9,6 @@
 
 namespace aerodynamic_flap_detail
 {
-constexpr float64 kPi = 3.141592653589793;
-constexpr float64 kTwoPi = 6.283185307179586;
 constexpr float64 kInverseTwoPi = 0.15915494309189535;
 
 void RegisterAerodynamicFlap(zvtypeinfo& type)
@@ -31,10 +30,10 @@ aerodynamic_flap::aerodynamic_flap() : zvuniverse(0, 0, 0) {}
 float64 aerodynamic_flap::WrapAngle(float64 a)
 {
     using namespace aerodynamic_flap_detail;
-    if (a < -kPi)
-        return a + std::trunc((kPi - a) * kInverseTwoPi) * kTwoPi;
-    if (a > kPi)
-        return a - std::trunc((a + kPi) * kInverseTwoPi) * kTwoPi;
+    if (a < -zvmath::kPi)
+        return a + std::trunc((zvmath::kPi - a) * kInverseTwoPi) * zvmath::kTwoPi;
+    if (a > zvmath::kPi)
+        return a - std::trunc((a + zvmath::kPi) * kInverseTwoPi) * zvmath::kTwoPi;
     return a;
 }
 

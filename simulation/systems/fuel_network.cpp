@@ -1,5 +1,6 @@
 #include "simulation/systems/fuel_network.h"
 
+#include "foundation/zvmath.h"
 #include "foundation/zvvector3.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/modelmanager/rigidbody.h"
@@ -17,8 +18,6 @@ constexpr uint32 kBodyLink = 0x10000;
 constexpr float64 kFadePressure = 10132.5;
 
 // NaN passes through: a broken input shows instead of hiding behind a bound.
-float64 Clamp(float64 v, float64 low, float64 high) { return v < low ? low : (high < v ? high : v); }
-
 // Never below 0 (NaN too).
 float64 NotNegative(float64 v) { return v > 0.0 ? v : 0.0; }
 
@@ -186,8 +185,8 @@ void fuel_tank::Update(float64)
     const float64 excess = FillLevel - 1.0 > 0.0 ? FillLevel - 1.0 : 0.0;
     const float64 head = (OutsidePressure.Get() - line) + excess * zvfuel::kStandardPressure / MaximumQuantity;
     // The outflow fades out as the line loses its pressure and as the tank runs dry.
-    const float64 supply = Clamp(line * (1.0 / kFadePressure), 0.0, 1.0);
-    const float64 level = Clamp(FillLevel * 1000.0, 0.0, 1.0);
+    const float64 supply = zvmath::ClampPassingNaN(line * (1.0 / kFadePressure), 0.0, 1.0);
+    const float64 level = zvmath::ClampPassingNaN(FillLevel * 1000.0, 0.0, 1.0);
     const float64 conductance = level * OutflowCoefficient * supply;
     const float64 flow = conductance * head;
     AddFlow.Set({flow, conductance});
@@ -229,11 +228,11 @@ void fuel_pump::Update(float64)
     const float64 inlet = InputPressure0.Get();
     const float64 rise = InputPressure1.Get() - inlet;
     // A dry inlet starves the pump.
-    const float64 supply = Clamp(inlet / LowPressureLimit, 0.0, 1.0);
+    const float64 supply = zvmath::ClampPassingNaN(inlet / LowPressureLimit, 0.0, 1.0);
     // Full delivery up to half the rated rise, none at the rated rise.
-    const float64 delivery = Clamp(-2.0 * (rise / MaximumDeltaPressure - 1.0), 0.0, 1.0);
+    const float64 delivery = zvmath::ClampPassingNaN(-2.0 * (rise / MaximumDeltaPressure - 1.0), 0.0, 1.0);
     // A stopped pump lets fuel through only downhill, fully from 1013.25 Pa on.
-    const float64 passage = Clamp(-rise / LowPressureLimit, 0.0, 1.0);
+    const float64 passage = zvmath::ClampPassingNaN(-rise / LowPressureLimit, 0.0, 1.0);
     const float64 conductance = FlowCoefficient * MaximumFlow;
     Flow = conductance * rise * (1.0 - Opening) * passage -
            conductance * MaximumDeltaPressure * Opening * delivery * supply;
@@ -348,7 +347,7 @@ fuel_leak::fuel_leak() : zvuniverse(1, 0, 0)
 void fuel_leak::Update(float64)
 {
     // A line without pressure has nothing left to lose.
-    const float64 e = Clamp(InputPressure0.Get() / kFadePressure, 0.0, 1.0);
+    const float64 e = zvmath::ClampPassingNaN(InputPressure0.Get() / kFadePressure, 0.0, 1.0);
     AddFlow.Set({-InputFlow.Get() * e, LeakCoefficient * MaximumFlow * e});
 }
 

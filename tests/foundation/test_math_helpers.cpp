@@ -1,4 +1,4 @@
-// Table lookup, finite-value guards, axis-angle rotations and quaternion products.
+// Table lookup, clamps, finite-value guards, axis-angle rotations and quaternion products.
 #include "foundation/zvmath.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +29,32 @@ TEST(MathHelpers, InterpolatePiecewiseLinear)
     };
     for (const auto& c : cases)
         EXPECT_EQ(zvmath::InterpolatePiecewiseLinear(c.x, *c.table), c.expected) << c.x;
+}
+
+TEST(MathHelpers, ClampsDifferOnlyInWhatNaNGives)
+{
+    const float64 nan = std::numeric_limits<float64>::quiet_NaN();
+    const float64 inf = std::numeric_limits<float64>::infinity();
+    const struct
+    {
+        float64 v, low, high, expected;
+    } cases[] = {
+        {-2, -1, 1, -1}, {2, -1, 1, 1}, {0.5, -1, 1, 0.5}, {-1, -1, 1, -1}, {1, -1, 1, 1},
+        {-inf, 0, 1, 0}, {inf, 0, 1, 1},
+        // A reversed range is not put in order: below low gives low, anything else high.
+        {0, 1, -1, 1}, {2, 1, -1, -1},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(zvmath::ClampNaNToLow(c.v, c.low, c.high), c.expected) << c.v;
+        EXPECT_EQ(zvmath::ClampPassingNaN(c.v, c.low, c.high), c.expected) << c.v;
+    }
+    // A zero keeps its sign when it lies inside the range.
+    EXPECT_TRUE(std::signbit(zvmath::ClampNaNToLow(-0.0, 0.0, 1.0)));
+    EXPECT_TRUE(std::signbit(zvmath::ClampPassingNaN(-0.0, 0.0, 1.0)));
+    EXPECT_EQ(zvmath::ClampNaNToLow(nan, -1, 1), -1);
+    EXPECT_TRUE(std::isnan(zvmath::ClampPassingNaN(nan, -1, 1)));
+    static_assert(zvmath::ClampNaNToLow(3, 0, 2) == 2 && zvmath::ClampPassingNaN(-3, 0, 2) == 0);
 }
 
 TEST(MathHelpers, StoreIfFiniteRefusesNaNAndInfinity)

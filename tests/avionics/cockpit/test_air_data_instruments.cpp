@@ -2,6 +2,7 @@
 // motion, the wind and the standard atmosphere; the altimeter's and airspeed indicator's
 // arithmetic; the lags of the vertical speed indicator, the variometer and the thermometer.
 #include "avionics/cockpit/air_data_instruments.h"
+#include "foundation/zvmath.h"
 #include "instrument_descriptions.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/modelmanager/rigidbody.h"
@@ -19,7 +20,6 @@ namespace air_data_test
 {
 using namespace instrument_text;
 
-constexpr float64 kPi = 3.14159265358979323846;
 const zvvector3d kUp{1, 0, 0};
 const zvvector3d kEast{0, 1, 0};
 const zvvector3d kNorth{0, 0, 1};
@@ -196,9 +196,9 @@ TEST_F(PitotTube, WindDirectionIsWhereTheAirGoes)
         float64 direction;
     } cases[] = {
         {Times(kEast, 3), 0.0},
-        {Times(kNorth, 10), kPi / 2},
-        {Times(kEast, -4), kPi},
-        {Plus(Times(kNorth, -5), Times(kEast, 5)), 7 * kPi / 4},
+        {Times(kNorth, 10), zvmath::kPi / 2},
+        {Times(kEast, -4), zvmath::kPi},
+        {Plus(Times(kNorth, -5), Times(kEast, 5)), 7 * zvmath::kPi / 4},
         {Times(kNorth, 0.09), 0.0},  // too weak to have a direction
         {Times(kUp, 4), 0.0},        // no horizontal part
     };

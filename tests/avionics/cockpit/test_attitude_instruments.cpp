@@ -1,6 +1,7 @@
 // The attitude, heading, rate and time instruments on bodies placed in the harness's frame, and
 // the needle that follows its input like a pointer.
 #include "avionics/cockpit/attitude_instruments.h"
+#include "foundation/zvmath.h"
 #include "foundation/zvmodule.h"
 #include "instrument_descriptions.h"
 #include "simulation/aerodynamics/aircraft.h"
@@ -19,7 +20,6 @@ namespace attitude_test
 {
 using namespace instrument_text;
 
-constexpr float64 kPi = 3.14159265358979323846;
 const float64 kC30 = std::sqrt(3.0) / 2;
 const float64 kS30 = 0.5;
 
@@ -39,12 +39,12 @@ TEST(AttitudeIndicator, PitchAndBankOfTheBodyAxes)
         float64 bank;
     } cases[] = {
         {"level", "", 0.0, 0.0},
-        {"inverted", Axes(1, 0, 0, 0, -1, 0, 0, 0, -1), 0.0, kPi},
-        {"nose 30 up", Axes(kC30, 0, kS30, 0, 1, 0, -kS30, 0, kC30), kPi / 6, 0.0},
-        {"nose 30 down", Axes(kC30, 0, -kS30, 0, 1, 0, kS30, 0, kC30), -kPi / 6, 0.0},
-        {"left wing up 30", Axes(1, 0, 0, 0, kC30, kS30, 0, -kS30, kC30), 0.0, kPi / 6},
-        {"left wing down 30", Axes(1, 0, 0, 0, kC30, -kS30, 0, kS30, kC30), 0.0, -kPi / 6},
-        {"past the vertical, 120", Axes(1, 0, 0, 0, -kS30, kC30, 0, -kC30, -kS30), 0.0, 2 * kPi / 3},
+        {"inverted", Axes(1, 0, 0, 0, -1, 0, 0, 0, -1), 0.0, zvmath::kPi},
+        {"nose 30 up", Axes(kC30, 0, kS30, 0, 1, 0, -kS30, 0, kC30), zvmath::kPi / 6, 0.0},
+        {"nose 30 down", Axes(kC30, 0, -kS30, 0, 1, 0, kS30, 0, kC30), -zvmath::kPi / 6, 0.0},
+        {"left wing up 30", Axes(1, 0, 0, 0, kC30, kS30, 0, -kS30, kC30), 0.0, zvmath::kPi / 6},
+        {"left wing down 30", Axes(1, 0, 0, 0, kC30, -kS30, 0, kS30, kC30), 0.0, -zvmath::kPi / 6},
+        {"past the vertical, 120", Axes(1, 0, 0, 0, -kS30, kC30, 0, -kC30, -kS30), 0.0, 2 * zvmath::kPi / 3},
     };
     for (const auto& c : cases)
     {
@@ -60,7 +60,7 @@ TEST(AttitudeIndicator, ANoseStraightUpReadsAFiniteBank)
 {
     simtest::simulation sim(Airframe(Axes(0, 0, 1, 0, 1, 0, -1, 0, 0)) + Gauges());
     ASSERT_TRUE(sim.loaded()) << sim.log();
-    EXPECT_NEAR(sim.value("adi.PitchAngle"), kPi / 2, 1e-7);
+    EXPECT_NEAR(sim.value("adi.PitchAngle"), zvmath::kPi / 2, 1e-7);
     EXPECT_TRUE(std::isfinite(sim.value("adi.BankAngle")));
     // Exactly vertical, the projection across the nose has no length: bank 0, pitch pi/2 even
     // where the product of unit vectors rounds past 1.
@@ -68,9 +68,9 @@ TEST(AttitudeIndicator, ANoseStraightUpReadsAFiniteBank)
     ASSERT_NE(body, nullptr);
     body->rotation = zvmatrix3d{{1, 0, 0, 0, -1, 0, 0, 0, -1}};
     EXPECT_EQ(sim.value("adi.BankAngle"), 0.0);
-    EXPECT_EQ(sim.value("adi.PitchAngle"), kPi / 2);
+    EXPECT_EQ(sim.value("adi.PitchAngle"), zvmath::kPi / 2);
     body->rotation = zvmatrix3d{{1.0000000000000002, 0, 0, 0, -1, 0, 0, 0, -1}};
-    EXPECT_EQ(sim.value("adi.PitchAngle"), kPi / 2);
+    EXPECT_EQ(sim.value("adi.PitchAngle"), zvmath::kPi / 2);
     for (const char* reading : {"hsi.MagneticHeading", "iru.TrueHeading", "iru.TrackAngle"})
         EXPECT_TRUE(std::isfinite(sim.value(reading))) << reading;
 }
@@ -84,11 +84,11 @@ TEST(HeadingInstruments, HeadingsFromTheNoseAndTheVariation)
         float64 true_heading;
         float64 magnetic_heading;
     } cases[] = {
-        {0.0, 0.0, kPi / 2, kPi / 2},
-        {kPi / 2, 0.0, 0.0, 0.0},
-        {kPi, 0.0, 3 * kPi / 2, 3 * kPi / 2},
-        {kPi / 2, 0.3, 0.0, -0.3},  // not wrapped again
-        {0.0, -0.2, kPi / 2, kPi / 2 + 0.2},
+        {0.0, 0.0, zvmath::kPi / 2, zvmath::kPi / 2},
+        {zvmath::kPi / 2, 0.0, 0.0, 0.0},
+        {zvmath::kPi, 0.0, 3 * zvmath::kPi / 2, 3 * zvmath::kPi / 2},
+        {zvmath::kPi / 2, 0.3, 0.0, -0.3},  // not wrapped again
+        {0.0, -0.2, zvmath::kPi / 2, zvmath::kPi / 2 + 0.2},
     };
     for (const auto& c : cases)
     {
@@ -126,7 +126,7 @@ TEST(InertialReference, TrackTurnsToTheMotionWithinATenthOfASecond)
     sim.run(1.9);
     EXPECT_NEAR(sim.value("iru.TrackAngle"), settled, 1e-7);
     EXPECT_NEAR(sim.value("iru.MagneticTrackAngle"), settled - 0.1, 1e-7);
-    EXPECT_NEAR(sim.value("iru.TrueHeading"), kPi / 2, 1e-12);
+    EXPECT_NEAR(sim.value("iru.TrueHeading"), zvmath::kPi / 2, 1e-12);
     // Placement starts the filter on the current motion again.
     sim.find("iru")->Refresh();
     EXPECT_NEAR(sim.value("iru.TrackAngle"), settled, 1e-12);

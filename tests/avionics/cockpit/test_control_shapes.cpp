@@ -1,6 +1,7 @@
 // The four pick shapes: distances, segment tests and outlines, in a plain and in a turned and
 // moved frame.
 #include "avionics/cockpit/control_shapes.h"
+#include "foundation/zvmath.h"
 #include "foundation/zvvector3.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 namespace
 {
 using V = zvvec3;
-constexpr float64 kPi = 3.14159265358979323846;
 
 // Two frames for every geometric case: the model's own, and one turned a third of a turn about
 // (1, 1, 1) (x -> y -> z -> x) and moved to (1, -2, 0.5).
@@ -335,7 +335,7 @@ TEST(ControlOutlines, CylinderSectorsAndRingFaces)
         cylinder.AddOutline(outline);
         ASSERT_EQ(outline.count, 144);
         // Sector 1 (30 to 60 degrees): side, side, top cap, bottom cap.
-        const float64 h = 0.025, r = 0.01, t0 = kPi / 6, t1 = t0 + kPi / 6;
+        const float64 h = 0.025, r = 0.01, t0 = zvmath::kPi / 6, t1 = t0 + zvmath::kPi / 6;
         const zvvector3d expected[12] = {Polar(h, r, t0),  Polar(-h, r, t1), Polar(h, r, t1),  Polar(h, r, t0),
                                          Polar(-h, r, t0), Polar(-h, r, t1), Polar(h, r, t0),  Polar(h, r, t1),
                                          {h, 0, 0},        Polar(-h, r, t0), {-h, 0, 0},       Polar(-h, r, t1)};

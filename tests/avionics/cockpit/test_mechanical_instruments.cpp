@@ -19,7 +19,6 @@ namespace mechanical_test
 {
 using namespace instrument_text;
 
-constexpr float64 kPi = 3.14159265358979323846;
 const zvvector3d kUp{1, 0, 0};
 const zvvector3d kEast{0, 1, 0};
 const zvvector3d kNorth{0, 0, 1};
@@ -159,7 +158,9 @@ TEST(MagneticCompass, PlacementSwingsTheCardToMagneticNorth)
     const zvvector3d y = Row(model.card()->rotation, 1);
     EXPECT_NEAR(Dot(y, kUp), 0.0, 1e-12);
     EXPECT_NEAR(Dot(Row(model.card()->rotation, 2), kUp), 1.0, 1e-12);
-    EXPECT_NEAR(std::remainder(model.card_heading() - (kPi / 2 + world.GetMagneticVariation()), 2 * kPi), 0.0, 1e-12);
+    EXPECT_NEAR(
+        std::remainder(model.card_heading() - (zvmath::kPi / 2 + world.GetMagneticVariation()), 2 * zvmath::kPi), 0.0,
+        1e-12);
     // The orientation state says the same as the matrix.
     const zvmatrix3d from_state = zvmath::QuaternionToMatrix(model.card()->orientation);
     for (int i = 0; i < 9; ++i)
@@ -239,9 +240,9 @@ TEST(MagneticCompass, TheCardTurnsBackToNorthOnItsOwn)
     const zvvector3d b2{c * b.x - s * a.x, c * b.y - s * a.y, c * b.z - s * a.z};
     card->rotation = zvmatrix3d{{a2.x, a2.y, a2.z, b2.x, b2.y, b2.z, z.x, z.y, z.z}};
     card->orientation = zvmath::MatrixToQuaternion(card->rotation);
-    EXPECT_NEAR(std::fabs(std::remainder(model.card_heading() - north, 2 * kPi)), 0.5, 1e-12);
+    EXPECT_NEAR(std::fabs(std::remainder(model.card_heading() - north, 2 * zvmath::kPi)), 0.5, 1e-12);
     model.sim.run(20.0);
-    EXPECT_LT(std::fabs(std::remainder(model.card_heading() - north, 2 * kPi)), 0.005);
+    EXPECT_LT(std::fabs(std::remainder(model.card_heading() - north, 2 * zvmath::kPi)), 0.005);
     // Still on its pivot, level.
     EXPECT_GT(Dot(Row(card->rotation, 2), kUp), 0.99);
     for (int i = 0; i < 9; ++i)

@@ -18,8 +18,7 @@ namespace radio_equipment_test
 using namespace instrument_text;
 using record = control_message_record;
 
-constexpr float64 kPi = zvmath::kPi;
-constexpr float64 kDegree = kPi / 180.0;
+constexpr float64 kDegree = zvmath::kPi / 180.0;
 constexpr uint32 kControl = record::kFromControl;
 constexpr uint32 kValue = record::kFromControl | record::kValue;
 constexpr uint32 kStep = record::kFromControl | record::kStep;

@@ -18,8 +18,7 @@ namespace radio_receivers_test
 using namespace instrument_text;
 using namespace radio_test;
 
-constexpr float64 kPi = zvmath::kPi;
-constexpr float64 kDegree = kPi / 180.0;
+constexpr float64 kDegree = zvmath::kPi / 180.0;
 constexpr float64 kVor = 113.1e6;
 constexpr float64 kNdb = 350e3;
 constexpr float64 kDme = 112.3e6;
@@ -87,19 +86,19 @@ TEST_F(NavReceiver, VorDeviationAndToFromAgainstTheSelectedCourse)
         float64 deviation;
         float64 to_from;
     } cases[] = {
-        {"on the radial", kPi / 2, 0.0, -1.0},
-        {"on the radial, course two turns on", kPi / 2 + 4 * kPi, 0.0, -1.0},
-        {"on the radial, course two turns back", kPi / 2 - 4 * kPi, 0.0, -1.0},
-        {"reciprocal course", 3 * kPi / 2, 0.0, 1.0},
-        {"reciprocal course given below zero", -kPi / 2, 0.0, 1.0},
-        {"5 degrees left of the course", kPi / 2 + 5 * kDegree, 0.5, -1.0},
-        {"5 degrees right of the course", kPi / 2 - 5 * kDegree, -0.5, -1.0},
-        {"25 degrees: clamped", kPi / 2 + 25 * kDegree, 2.0, -1.0},
-        {"-25 degrees: clamped", kPi / 2 - 25 * kDegree, -2.0, -1.0},
-        {"reciprocal and 25 degrees", 3 * kPi / 2 + 25 * kDegree, -2.0, 1.0},
-        {"reciprocal and -5 degrees", 3 * kPi / 2 - 5 * kDegree, 0.5, 1.0},
-        {"abeam, 89 degrees", kPi / 2 - 89 * kDegree, -2.0, -1.0},
-        {"abeam, 91 degrees", kPi / 2 - 91 * kDegree, -2.0, 1.0},
+        {"on the radial", zvmath::kPi / 2, 0.0, -1.0},
+        {"on the radial, course two turns on", zvmath::kPi / 2 + 4 * zvmath::kPi, 0.0, -1.0},
+        {"on the radial, course two turns back", zvmath::kPi / 2 - 4 * zvmath::kPi, 0.0, -1.0},
+        {"reciprocal course", 3 * zvmath::kPi / 2, 0.0, 1.0},
+        {"reciprocal course given below zero", -zvmath::kPi / 2, 0.0, 1.0},
+        {"5 degrees left of the course", zvmath::kPi / 2 + 5 * kDegree, 0.5, -1.0},
+        {"5 degrees right of the course", zvmath::kPi / 2 - 5 * kDegree, -0.5, -1.0},
+        {"25 degrees: clamped", zvmath::kPi / 2 + 25 * kDegree, 2.0, -1.0},
+        {"-25 degrees: clamped", zvmath::kPi / 2 - 25 * kDegree, -2.0, -1.0},
+        {"reciprocal and 25 degrees", 3 * zvmath::kPi / 2 + 25 * kDegree, -2.0, 1.0},
+        {"reciprocal and -5 degrees", 3 * zvmath::kPi / 2 - 5 * kDegree, 0.5, 1.0},
+        {"abeam, 89 degrees", zvmath::kPi / 2 - 89 * kDegree, -2.0, -1.0},
+        {"abeam, 91 degrees", zvmath::kPi / 2 - 91 * kDegree, -2.0, 1.0},
     };
     for (const auto& c : cases)
     {
@@ -107,7 +106,7 @@ TEST_F(NavReceiver, VorDeviationAndToFromAgainstTheSelectedCourse)
         simtest::simulation& s = Load(Radios(kVor, c.course));
         PlaceAt({R, 0, 50000});
         s.step();
-        EXPECT_EQ(s.value("nav.OutputRadial"), kPi / 2);
+        EXPECT_EQ(s.value("nav.OutputRadial"), zvmath::kPi / 2);
         EXPECT_NEAR(s.value("nav.OutputDeviation"), c.deviation, 1e-12);
         EXPECT_EQ(s.value("nav.OutputToFrom"), c.to_from);
         EXPECT_EQ(s.value("nav.OutputStrength"), 1.0);
@@ -122,10 +121,10 @@ TEST_F(NavReceiver, TheRadialIsTheBearingLessTheDeclination)
     zvnav_vor vor = Vor("VRA", kVor);
     vor.Declination = 0.1;
     navigation->GetVORs().Append(vor);
-    simtest::simulation& s = Load(Radios(kVor, kPi / 2 - 0.1));
+    simtest::simulation& s = Load(Radios(kVor, zvmath::kPi / 2 - 0.1));
     PlaceAt({R, 0, 50000});
     s.step();
-    EXPECT_NEAR(s.value("nav.OutputRadial"), kPi / 2 - 0.1, 1e-15);
+    EXPECT_NEAR(s.value("nav.OutputRadial"), zvmath::kPi / 2 - 0.1, 1e-15);
     EXPECT_NEAR(s.value("nav.OutputDeviation"), 0.0, 1e-12);
 }
 
@@ -134,7 +133,7 @@ TEST_F(NavReceiver, AVorOnTheFrequencyWinsOverAnIls)
     const float64 km = 1000.0 / R;
     navigation->GetVORs().Append(Vor("VRA", kLoc));
     navigation->GetILSs().Append(Ils("ILA", kLoc, 10 * km, 0.0));
-    simtest::simulation& s = Load(Radios(kLoc, kPi));
+    simtest::simulation& s = Load(Radios(kLoc, zvmath::kPi));
     PlaceAt({R, 0, 0});
     ASSERT_EQ(s.world().GetLocalizer(kLoc).y, 1.0) << "the ILS alone would be received";
     s.step();
@@ -209,7 +208,8 @@ TEST_F(NavReceiver, NineHertzOffStillReceivesTenHertzOffDoesNot)
         EXPECT_EQ(std::fabs(s.value("nav.OutputToFrom")), on);
         EXPECT_EQ(s.text("nav.OutputIdentifier"), c.received ? (vhf ? "VRA" : "NDA") : "");
         EXPECT_EQ(s.text("adf.OutputIdentifier"), c.received ? (vhf ? "VRA" : "NDA") : "");
-        EXPECT_EQ(s.value("adf.OutputBearing"), c.received ? kPi / 2 - (vhf ? 0.0 : s.world().GetMagneticVariation()) : 0.0);
+        EXPECT_EQ(s.value("adf.OutputBearing"),
+                  c.received ? zvmath::kPi / 2 - (vhf ? 0.0 : s.world().GetMagneticVariation()) : 0.0);
         EXPECT_EQ(s.value("dme.OutputStrength"), vhf ? on : 0.0);
         EXPECT_EQ(s.value("dme.OutputDistance"), vhf && c.received ? 20000.0 : 0.0);
         sim.reset();
@@ -219,12 +219,12 @@ TEST_F(NavReceiver, NineHertzOffStillReceivesTenHertzOffDoesNot)
 TEST_F(NavReceiver, SwitchedOffTheGatedOutputsReadNothingAndTheRadialStays)
 {
     navigation->GetVORs().Append(Vor("VRA", kVor));
-    simtest::simulation& s = Load(Radios(kVor, kPi / 2 + 5 * kDegree));
+    simtest::simulation& s = Load(Radios(kVor, zvmath::kPi / 2 + 5 * kDegree));
     PlaceAt({R, 0, 50000});
     s.step();
     ASSERT_NEAR(s.value("nav.OutputDeviation"), 0.5, 1e-12);
     const float64 bearing = s.value("adf.OutputBearing");
-    EXPECT_EQ(bearing, kPi / 2);
+    EXPECT_EQ(bearing, zvmath::kPi / 2);
 
     s.set("power.Value", 0.0);
     PlaceAt({R, 50000, 0});  // now due east: radial 0
@@ -233,14 +233,14 @@ TEST_F(NavReceiver, SwitchedOffTheGatedOutputsReadNothingAndTheRadialStays)
     EXPECT_EQ(s.value("nav.OutputStrength"), 0.0);
     EXPECT_EQ(s.value("nav.OutputToFrom"), 0.0);
     EXPECT_EQ(s.text("nav.OutputIdentifier"), "");
-    EXPECT_EQ(s.value("nav.OutputRadial"), kPi / 2);
+    EXPECT_EQ(s.value("nav.OutputRadial"), zvmath::kPi / 2);
     EXPECT_EQ(s.text("adf.OutputIdentifier"), "");
     EXPECT_EQ(s.value("adf.OutputBearing"), bearing);
 
     // Powered again, it reads the new place; a weak supply at 0.5 is still off.
     s.set("power.Value", 0.5);
     s.step();
-    EXPECT_EQ(s.value("nav.OutputRadial"), kPi / 2);
+    EXPECT_EQ(s.value("nav.OutputRadial"), zvmath::kPi / 2);
     s.set("power.Value", 1.0);
     s.step();
     EXPECT_EQ(s.value("nav.OutputRadial"), 0.0);
@@ -253,7 +253,7 @@ TEST_F(NavReceiver, SwitchedOffTheGatedOutputsReadNothingAndTheRadialStays)
 TEST_F(NavReceiver, LosingTheStationClearsDeviationsAndIdentifier)
 {
     navigation->GetVORs().Append(Vor("VRA", kVor));
-    simtest::simulation& s = Load(Radios(kVor, 3 * kPi / 2));
+    simtest::simulation& s = Load(Radios(kVor, 3 * zvmath::kPi / 2));
     PlaceAt({R, 0, 50000});
     s.step();
     ASSERT_EQ(s.value("nav.OutputToFrom"), 1.0);

@@ -28,7 +28,6 @@ constexpr uint32 kControl = record::kFromControl;
 constexpr uint32 kElement = record::kFromElement;
 constexpr uint32 kValue = record::kValue;
 constexpr uint32 kStep = record::kStep;
-constexpr float64 kPi = 3.14159265358979323846;
 
 std::string Line(const std::string& type, const std::string& name, const std::string& value)
 {
@@ -921,8 +920,8 @@ TEST(Autopilot, TheTrainerLevelsItsWingsAndHoldsItsPitch)
     for (int i = 1; i <= steps; ++i)
     {
         sim.step();
-        const float64 bank = std::asin(sin_bank()) * 180 / kPi;
-        const float64 pitch = (std::asin(sin_pitch()) - std::asin(engaged_pitch)) * 180 / kPi;
+        const float64 bank = std::asin(sin_bank()) * 180 / zvmath::kPi;
+        const float64 pitch = (std::asin(sin_pitch()) - std::asin(engaged_pitch)) * 180 / zvmath::kPi;
         worst_pitch = std::fmax(worst_pitch, std::fabs(pitch));
         if (sim.time() >= 20.0)
             worst_late_bank = std::fmax(worst_late_bank, std::fabs(bank));

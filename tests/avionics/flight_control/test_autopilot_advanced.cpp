@@ -26,7 +26,6 @@ namespace autopilot_advanced_test
 {
 using ap = autopilot_advanced;
 
-constexpr float64 kPi = 3.14159265358979323846;
 constexpr float64 kDegree = 0.017453292519943295;
 constexpr float64 kFeetPerMinute = 0.00508;
 
@@ -136,7 +135,7 @@ TEST(AutopilotAdvanced, ADescriptionThatSetsNothingStartsWithEverythingOff)
         const char* name;
         float64 value;
     } values[] = {
-        {"OutputSelectedHeading", kPi / 2},     {"OutputSelectedAltitude", 3048.0},
+        {"OutputSelectedHeading", zvmath::kPi / 2},     {"OutputSelectedAltitude", 3048.0},
         {"OutputSelectedAirspeed", 102.88889},  {"OutputSelectedMachNumber", 0.5},
         {"OutputSelectedAltitudeConstrained", 3048.0}, {"OutputSelectedAltitudeIsConstrained", 0.0},
         {"OutputAutopilotActive", 0.0},         {"OutputFlightDirectorActive", 0.0},
@@ -159,8 +158,8 @@ TEST(AutopilotAdvanced, ADescriptionThatSetsNothingStartsWithEverythingOff)
         {"InputAltitudeStep", 0.0},             {"InputFlightPhase", 0.0},
         // Settings.
         {"MachNumberStepSize", 0.01},           {"MaximumSelectableSpeed", 205.26333},
-        {"MaximumBankLimit", 0.43633},          {"GoAroundPitch", kPi / 20},
-        {"MinimumPitch", -kPi / 9},             {"MaximumBackCourseAngle", kPi / 4},
+        {"MaximumBankLimit", 0.43633},          {"GoAroundPitch", zvmath::kPi / 20},
+        {"MinimumPitch", -zvmath::kPi / 9},             {"MaximumBackCourseAngle", zvmath::kPi / 4},
         {"MinimumHeightApproachEngagement", -15.24}, {"InitialClimbSpeed", 77.16667},
         {"PowerOnSelectedSpeed", -10000.0},     {"PowerOnSetFlightDirectors", -10000.0},
         {"ActiveTimeSelectedSpeed", 100000.0},  {"SelectedAirspeed", 102.88889},
@@ -349,11 +348,11 @@ TEST(AutopilotAdvanced, SelectedHeadingIsReportedWithinOneTurn)
         float64 selected, reported;
     } cases[] = {
         {0.0, 0.0},
-        {2 * kPi, 2 * kPi},  // exactly one turn stays
-        {2 * kPi + 0.5, 0.5},
-        {4 * kPi + 1.0, 1.0},
-        {-0.5, 2 * kPi - 0.5},
-        {-2 * kPi - 1.0, 2 * kPi - 1.0},
+        {2 * zvmath::kPi, 2 * zvmath::kPi},  // exactly one turn stays
+        {2 * zvmath::kPi + 0.5, 0.5},
+        {4 * zvmath::kPi + 1.0, 1.0},
+        {-0.5, 2 * zvmath::kPi - 0.5},
+        {-2 * zvmath::kPi - 1.0, 2 * zvmath::kPi - 1.0},
     };
     for (const auto& c : cases)
     {
@@ -1000,6 +999,30 @@ TEST(AutopilotAdvanced, InitialisationSetsTimersStepAndPowerState)
     }
 }
 
+// A Mach step the autopilot raises to its floor says so in one load-log line; a valid one says nothing.
+TEST(AutopilotAdvanced, ARaisedMachStepIsLogged)
+{
+    const struct
+    {
+        const char* step;
+        bool logged;
+    } cases[] = {{"0.01", false}, {"0.00001", false}, {"0", true}, {"-1", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.step);
+        flight f(Model(Line("float64", "MachNumberStepSize", c.step)));
+        ASSERT_TRUE(f->loaded()) << f->log();
+        const std::string& log = f->log();
+        const size_t at = log.find("MachNumberStepSize corrected to 0.000010");
+        EXPECT_EQ(at != std::string::npos, c.logged) << log;
+        if (at != std::string::npos)
+        {
+            EXPECT_NE(log.rfind("autopilot_advanced '", at), std::string::npos) << log;
+            EXPECT_EQ(log.find("MachNumberStepSize corrected", at + 1), std::string::npos) << log;
+        }
+    }
+}
+
 // ---- disconnect, alpha floor and go-around ----
 
 // Engaged on channel 1 with the director running, as the panel leaves it.
@@ -1151,7 +1174,7 @@ TEST(AutopilotAdvanced, GoAroundOnTheGroundDisconnectsAndSetsTakeoffThrust)
     EXPECT_FALSE(a.AutopilotEngaged);
     EXPECT_TRUE(a.Pending[ap::kEventDisconnectInvoluntary]);
     EXPECT_EQ(a.ActiveVerticalMode, ap::kVerticalAttitudeGoAround);
-    EXPECT_EQ(a.HoldPitch, kPi / 20);
+    EXPECT_EQ(a.HoldPitch, zvmath::kPi / 20);
     EXPECT_FALSE(a.UseSpeedManaged || a.VerticalNavigationActive);
     EXPECT_EQ(a.AutoThrottleMode, ap::kThrottleTakeoff);
     EXPECT_EQ(a.PendingFlightPhase, 0) << "below 40 ft";

@@ -21,8 +21,6 @@ namespace autopilot_guidance_test
 {
 using ap = autopilot_advanced;
 
-constexpr float64 kPi = 3.14159265358979323846;
-constexpr float64 kTwoPi = 2.0 * kPi;
 constexpr float64 kDegree = 0.017453292519943295;
 constexpr float64 kWideWindow = 6.265732014659643;  // 359 deg
 constexpr float64 kAirspeed = 120.0;
@@ -140,14 +138,15 @@ TEST(AutopilotAdvancedGuidance, HeadingWindowIsAlmostATurnOnlyWhileTheAutopilotS
     } cases[] = {
         {true, ap::kLateralHeading, h, h - 350.0 * kDegree, h - 350.0 * kDegree},
         {true, ap::kLateralHeading, h, h + 358.0 * kDegree, h + 358.0 * kDegree},
-        {true, ap::kLateralHeading, h, h + kWideWindow, h + kWideWindow - kTwoPi},    // at the edge
-        {true, ap::kLateralHeading, h, h - kWideWindow, h - kWideWindow + kTwoPi},
+        {true, ap::kLateralHeading, h, h + kWideWindow, h + kWideWindow - zvmath::kTwoPi},  // at the edge
+        {true, ap::kLateralHeading, h, h - kWideWindow, h - kWideWindow + zvmath::kTwoPi},
         {true, ap::kLateralHeading, h - 170.0 * kDegree, h - 200.0 * kDegree, h - 200.0 * kDegree},
-        {true, ap::kLateralHeading, h - 190.0 * kDegree, h - 200.0 * kDegree, h - 200.0 * kDegree + kTwoPi},  // jumped
-        {false, ap::kLateralHeading, h, h - 200.0 * kDegree, h - 200.0 * kDegree + kTwoPi},
-        {true, ap::kLateralHold, h, h - 200.0 * kDegree, h - 200.0 * kDegree + kTwoPi},
+        {true, ap::kLateralHeading, h - 190.0 * kDegree, h - 200.0 * kDegree,
+         h - 200.0 * kDegree + zvmath::kTwoPi},  // jumped
+        {false, ap::kLateralHeading, h, h - 200.0 * kDegree, h - 200.0 * kDegree + zvmath::kTwoPi},
+        {true, ap::kLateralHold, h, h - 200.0 * kDegree, h - 200.0 * kDegree + zvmath::kTwoPi},
         {true, ap::kLateralHold, h, h - 170.0 * kDegree, h - 170.0 * kDegree},
-        {true, ap::kLateralHold, h, h + 180.0 * kDegree, h + 180.0 * kDegree - kTwoPi},
+        {true, ap::kLateralHold, h, h + 180.0 * kDegree, h + 180.0 * kDegree - zvmath::kTwoPi},
     };
     for (const auto& c : cases)
     {
@@ -254,7 +253,8 @@ TEST(AutopilotAdvancedGuidance, LocalizerFromTheSideIsCapturedAtTheInterceptTrac
         Localizer(g, d, d + 0.01);
         a.ActiveLateralMode = ap::kLateralHeading;
         a.ArmedLateralMode = ap::kLateralLocalizerCapture;
-        const float64 intercept = zvmath::Wrap(a.CourseInterceptTrack(ap::kLateralLocalizerCapture) - track, -kPi, kPi);
+        const float64 intercept =
+            zvmath::Wrap(a.CourseInterceptTrack(ap::kLateralLocalizerCapture) - track, -zvmath::kPi, zvmath::kPi);
         a.UpdateLateralGuidance();
         captured = a.ActiveLateralMode == ap::kLateralLocalizerCapture;
         if (captured)
@@ -313,7 +313,7 @@ TEST(AutopilotAdvancedGuidance, ArmedLocalizerCapturesTheBackCourseWhenHeadedDow
         SCOPED_TRACE(c.flags);
         GUIDED(g, Flags({c.flags, "HasLocalizerHeadingSynchronization"}));
         Localizer(g, 0.02, 0.02);
-        const float64 back_course = 1.0 + kPi;
+        const float64 back_course = 1.0 + zvmath::kPi;
         g.Fly(back_course + 0.05, 70.0);
         a.InputHeading.SetConstant(back_course + 0.05);
         a.ActiveLateralMode = ap::kLateralHeading;
@@ -334,13 +334,13 @@ TEST(AutopilotAdvancedGuidance, CaptureCompletesWhenCentredSteadyAndOnTrack)
         float64 deviation, filtered, track;
         uint32 expected;
     } cases[] = {
-        {ap::kLateralLocalizerCapture, 0.04, 0.04, 1.02, ap::kLateralLocalizer},   // track 1 + 0.5 d
+        {ap::kLateralLocalizerCapture, 0.04, 0.04, 1.02, ap::kLateralLocalizer},  // track 1 + 0.5 d
         {ap::kLateralLocalizerCapture, 0.04, 0.04, 1.06, ap::kLateralLocalizerCapture},
-        {ap::kLateralLocalizerCapture, 0.04, 0.035, 1.02, ap::kLateralLocalizer},  // rate 0.01
+        {ap::kLateralLocalizerCapture, 0.04, 0.035, 1.02, ap::kLateralLocalizer},         // rate 0.01
         {ap::kLateralLocalizerCapture, 0.04, 0.055, 1.02, ap::kLateralLocalizerCapture},  // rate -0.03
         {ap::kLateralLocalizerCapture, 0.1, 0.1, 1.05, ap::kLateralLocalizerCapture},
-        {ap::kLateralBackCourseCapture, 0.04, 0.04, 1.0 + kPi - 0.02, ap::kLateralBackCourse},
-        {ap::kLateralBackCourseCapture, 0.04, 0.04, 1.0 + kPi + 0.02, ap::kLateralBackCourseCapture},
+        {ap::kLateralBackCourseCapture, 0.04, 0.04, 1.0 + zvmath::kPi - 0.02, ap::kLateralBackCourse},
+        {ap::kLateralBackCourseCapture, 0.04, 0.04, 1.0 + zvmath::kPi + 0.02, ap::kLateralBackCourseCapture},
     };
     for (const auto& c : cases)
     {

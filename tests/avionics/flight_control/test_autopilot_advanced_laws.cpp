@@ -19,7 +19,6 @@ namespace autopilot_advanced_laws_test
 {
 using ap = autopilot_advanced;
 
-constexpr float64 kPi = 3.14159265358979323846;
 constexpr float64 kDegree = 0.017453292519943295;
 constexpr float64 kKnot = 0.5144444444444445;
 
@@ -334,8 +333,8 @@ TEST(AutopilotAdvancedLaws, SmallBankLimitsGiveWayToTheAutomaticOnes)
         {ap::kLateralHeading, 4.0 * kDegree, 0.43633, 0.43633},
         {ap::kLateralHeading, 4.0 * kDegree, 0.6, 0.4363323129985824},
         {ap::kLateralHeading, 10.0 * kDegree, 0.6, 10.0 * kDegree},
-        {ap::kLateralLocalizerCapture, 4.0 * kDegree, 0.43633, kPi / 6.0},
-        {ap::kLateralLocalizer, 4.0 * kDegree, 0.43633, kPi / 6.0},
+        {ap::kLateralLocalizerCapture, 4.0 * kDegree, 0.43633, zvmath::kPi / 6.0},
+        {ap::kLateralLocalizer, 4.0 * kDegree, 0.43633, zvmath::kPi / 6.0},
         {ap::kLateralLocalizer, 10.0 * kDegree, 0.43633, 10.0 * kDegree},
     };
     for (const auto& c : cases)
@@ -349,8 +348,8 @@ TEST(AutopilotAdvancedLaws, SmallBankLimitsGiveWayToTheAutomaticOnes)
         a.BankLimit = c.bank_limit;
         a.MaximumBankLimit = c.maximum;
         // The heading a quarter turn left of the selection; the course a quarter turn left of the track.
-        a.SelectedHeading = -kPi / 2.0;
-        a.InputCourseSelected.SetConstant(f.MagneticTrack() + kPi / 2.0);
+        a.SelectedHeading = -zvmath::kPi / 2.0;
+        a.InputCourseSelected.SetConstant(f.MagneticTrack() + zvmath::kPi / 2.0);
         f.Evaluate();
         EXPECT_NEAR(std::fabs(a.FlightDirectorBankRate), c.limit, 1e-15) << c.mode << " " << c.bank_limit;
     }
@@ -517,7 +516,7 @@ TEST(AutopilotAdvancedLaws, TakeoffKeepsItsClimbAndPitchWithinLimits)
     a.ActiveVerticalMode = ap::kVerticalTakeoff;
     a.AirspeedFiltered = a.AirspeedFilteredSlow = a.TargetAirspeedFiltered + 20.0;
     f.Evaluate();
-    EXPECT_EQ(a.FlightDirectorPitchRate, kPi / 10.0);
+    EXPECT_EQ(a.FlightDirectorPitchRate, zvmath::kPi / 10.0);
 }
 
 TEST(AutopilotAdvancedLaws, SpeedFarAboveTheTargetClimbsAtTheClampedRate)

@@ -3,6 +3,7 @@
 // their rates (surfaces, law weights, timers, lags, flare memory), the discrete states, the
 // ground or flight start of a refresh and its output getters.
 #include "avionics/flight_control/fly_by_wire_a320.h"
+#include "foundation/zvmath.h"
 #include "foundation/zvvector3.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/modelmanager/rigidbody.h"
@@ -28,7 +29,6 @@ using instrument_text::Block;
 using instrument_text::Body;
 using instrument_text::Input;
 
-constexpr float64 kPi = 3.14159265358979323846;
 constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
 constexpr float64 kRate = 1.3962634015954636;  // 80 deg/s
 
@@ -301,7 +301,7 @@ TEST(FlyByWireA320, SensesAttitudeAndRatesOfTheBody)
         {0.2, 0.3, 0.1, -0.05, 0.02, 0.3},
         {-0.1, -0.5, -0.2, 0.04, -0.03, -0.5},
         {0.3, 2.5, 0.05, 0.1, 0.2, 2.5},
-        {0.3, -2.8, 0.0, 0.1, 0.0, 2 * kPi - 2.8},
+        {0.3, -2.8, 0.0, 0.1, 0.0, 2 * zvmath::kPi - 2.8},
         {-1.2, 1.0, 0.3, 0.2, 0.1, 1.0},
     };
     for (const auto& k : cases)
@@ -334,7 +334,7 @@ TEST(FlyByWireA320, SensesAttitudeAndRatesOfTheBody)
     body.rotation = {{beyond.x, beyond.y, beyond.z, west.x, west.y, west.z, -north.x, -north.y, -north.z}};
     body.angular_velocity = {0.1, 0.2, 0.3};
     e.Update(0.0);
-    EXPECT_EQ(e.Pitch, kPi / 2);
+    EXPECT_EQ(e.Pitch, zvmath::kPi / 2);
     EXPECT_EQ(e.Bank, 0.0);
     EXPECT_TRUE(std::isfinite(e.BankRate));
     EXPECT_TRUE(std::isfinite(e.PitchAttitudeRate));

@@ -2,6 +2,7 @@
 // style ids of the states, the two style sets, and drawing an item into the screen.
 #include "avionics/flight_management/cdu/control_display_field.h"
 #include "foundation/zvgeo.h"
+#include "foundation/zvmath.h"
 #include "foundation/zvpropertyinfo.h"
 #include "zvtest_support.h"
 
@@ -15,8 +16,7 @@
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = kPi / 180.0;
+constexpr double kDegree = zvmath::kPi / 180.0;
 
 using value_item = display_menu_element_value;
 using item_maker = std::function<std::unique_ptr<value_item>()>;
@@ -191,18 +191,17 @@ TEST(DisplayMenuElement, WholeNumbersAreRoundedAndFilledToTheirWidth)
 TEST(DisplayMenuElement, CoursesFlightLevelsAndTimes)
 {
     ExpectItems({
-        {"north", Shown<crs_field>(kPi / 2), "000", "555"},
+        {"north", Shown<crs_field>(zvmath::kPi / 2), "000", "555"},
         {"east", Shown<crs_field>(0), "090", nullptr},
-        {"west", Shown<crs_field>(kPi), "270", nullptr},
-        {"south", Shown<crs_field>(-kPi / 2), "180", nullptr},
-        {"one decimal", Shown<crs_field>(kPi / 2 - 123 * kDegree, [](crs_field& f) { f.Decimals = 1; }), "123.0",
-         nullptr},
+        {"west", Shown<crs_field>(zvmath::kPi), "270", nullptr},
+        {"south", Shown<crs_field>(-zvmath::kPi / 2), "180", nullptr},
+        {"one decimal", Shown<crs_field>(zvmath::kPi / 2 - 123 * kDegree, [](crs_field& f) { f.Decimals = 1; }),
+         "123.0", nullptr},
         {"two decimals, padded whole degrees",
-         Shown<crs_field>(kPi / 2 - 5.25 * kDegree, [](crs_field& f) { f.Decimals = 2; }), "005.25", nullptr},
+         Shown<crs_field>(zvmath::kPi / 2 - 5.25 * kDegree, [](crs_field& f) { f.Decimals = 2; }), "005.25", nullptr},
         {"feet", Shown<level_field>(10668), "35000", "55555"},
         {"feet padded before", Shown<level_field>(304.8), " 1000", nullptr},
-        {"flight level", Shown<level_field>(10668, [](level_field& f) { f.ShowFlightLevel = true; }), "FL350",
-         nullptr},
+        {"flight level", Shown<level_field>(10668, [](level_field& f) { f.ShowFlightLevel = true; }), "FL350", nullptr},
         {"flight level 100", Shown<level_field>(3048, [](level_field& f) { f.ShowFlightLevel = true; }), "FL100",
          nullptr},
         {"flight level with leading zeros", Shown<level_field>(300, [](level_field& f) { f.ShowFlightLevel = true; }),
@@ -212,13 +211,14 @@ TEST(DisplayMenuElement, CoursesFlightLevelsAndTimes)
          "01:02:05", nullptr},
         {"hours past a day", Shown<time_field>(90000), "2500", nullptr},
         {"hours modulo 60", Shown<time_field>(60 * 3600 + 120), "0002", nullptr},
-        {"afternoon", Shown<time_field>(45296, [](time_field& f) { f.ShowColon = f.ShowSeconds = true; }),
-         "12:34:56", nullptr},
+        {"afternoon", Shown<time_field>(45296, [](time_field& f) { f.ShowColon = f.ShowSeconds = true; }), "12:34:56",
+         nullptr},
         {"minutes and seconds",
-         Shown<time_field>(3725.4, [](time_field& f) {
-             f.ShowHours = false;
-             f.ShowSeconds = true;
-         }),
+         Shown<time_field>(3725.4,
+                           [](time_field& f) {
+                               f.ShowHours = false;
+                               f.ShowSeconds = true;
+                           }),
          "0205", nullptr},
         {"rounded seconds", Shown<time_field>(3724.5, [](time_field& f) { f.ShowSeconds = true; }), "010205", nullptr},
     });

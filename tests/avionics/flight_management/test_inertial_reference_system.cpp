@@ -23,7 +23,6 @@ namespace inertial_reference_tests
 constexpr zvvector3d Cross(const zvvector3d& a, const zvvector3d& b) { return zvvec3::Cross(a, b); }
 constexpr zvvector3d Scale(const zvvector3d& a, float64 f) { return zvvec3::Scale(a, f); }
 
-constexpr float64 kPi = zvmath::kPi;
 constexpr float64 kRadius = zvgeo::kEarthRadius + 1000.0;
 
 const char kBodyAndSystem[] = "    <[rigidbody][body][0]\n    >\n"
@@ -83,9 +82,9 @@ float64 Out(const simtest::simulation& sim, const std::string& output) { return 
 // Directions near north may come out just below 2 pi: compared on the circle.
 void ExpectDirection(float64 actual, float64 expected, const char* what)
 {
-    EXPECT_NEAR(std::remainder(actual - expected, 2 * kPi), 0.0, 1e-13) << what << " " << actual;
+    EXPECT_NEAR(std::remainder(actual - expected, 2 * zvmath::kPi), 0.0, 1e-13) << what << " " << actual;
     EXPECT_GE(actual, 0.0) << what;
-    EXPECT_LE(actual, 2 * kPi) << what;
+    EXPECT_LE(actual, 2 * zvmath::kPi) << what;
 }
 
 TEST(InertialReferenceSystem, AttitudeAndHeadingOfTheBodyAxes)
@@ -99,16 +98,17 @@ TEST(InertialReferenceSystem, AttitudeAndHeadingOfTheBodyAxes)
         float64 pitch, bank, heading;
     } cases[] = {
         {"level to the north", kNorth, kWest, 0, 0, 0},
-        {"level to the east", kEast, kNorth, 0, 0, kPi / 2},
-        {"level to the south", Scale(kNorth, -1), kEast, 0, 0, kPi},
-        {"level to the west", kWest, Scale(kNorth, -1), 0, 0, 3 * kPi / 2},
+        {"level to the east", kEast, kNorth, 0, 0, zvmath::kPi / 2},
+        {"level to the south", Scale(kNorth, -1), kEast, 0, 0, zvmath::kPi},
+        {"level to the west", kWest, Scale(kNorth, -1), 0, 0, 3 * zvmath::kPi / 2},
         {"nose up", Sum(kNorth, std::cos(pitch), kUp, std::sin(pitch)), kWest, pitch, 0, 0},
-        {"nose down to the east", Sum(kEast, std::cos(pitch), kUp, -std::sin(pitch)), kNorth, -pitch, 0, kPi / 2},
+        {"nose down to the east", Sum(kEast, std::cos(pitch), kUp, -std::sin(pitch)), kNorth, -pitch, 0,
+         zvmath::kPi / 2},
         {"right wing down", kNorth, Sum(kWest, std::cos(bank), kUp, std::sin(bank)), 0, bank, 0},
         {"left wing down", kNorth, Sum(kWest, std::cos(bank), kUp, -std::sin(bank)), 0, -bank, 0},
         // Inverted: the body's z axis points down; n . Y = 0.5.
-        {"inverted", kNorth, Sum(kUp, 0.5, kEast, std::sqrt(0.75)), 0, kPi - std::asin(0.5), 0},
-        {"on its back", kNorth, kEast, 0, kPi, 0},
+        {"inverted", kNorth, Sum(kUp, 0.5, kEast, std::sqrt(0.75)), 0, zvmath::kPi - std::asin(0.5), 0},
+        {"on its back", kNorth, kEast, 0, zvmath::kPi, 0},
     };
     simtest::simulation sim(kBodyAndSystem, Euler());
     ASSERT_TRUE(sim.loaded()) << sim.log();
@@ -141,7 +141,7 @@ TEST(InertialReferenceSystem, MagneticValuesAreTrueLessTheDeclinationUnwrapped)
         float64 true_track;
     } cases[] = {
         {"at rest", {}, 0.0},
-        {"moving east", Scale(kEast, 100.0), kPi / 2},
+        {"moving east", Scale(kEast, 100.0), zvmath::kPi / 2},
     };
     for (const auto& c : cases)
     {
@@ -169,10 +169,10 @@ TEST(InertialReferenceSystem, TrackFlightPathAndDriftFollowTheVelocityAboveFiveM
     } cases[] = {
         {"5 m/s east", Scale(kEast, 5.0), 5.0, 0.0, 0.0, 0.0},
         {"3, 4 and 0", Sum(kEast, 3.0, kUp, 4.0), 5.0, 0.0, 0.0, 0.0},
-        {"just above 5 east", Scale(kEast, std::nextafter(5.0, 6.0)), std::nextafter(5.0, 6.0), kPi / 2, 0.0, -1.0},
+        {"just above 5 east", Scale(kEast, std::nextafter(5.0, 6.0)), std::nextafter(5.0, 6.0), zvmath::kPi / 2, 0.0,
+         -1.0},
         {"north climbing", Sum(kNorth, 30.0, kUp, 40.0), 50.0, 0.0, 0.8, 0.0},
-        {"south-west", Sum(kWest, 100.0, kNorth, -100.0), std::sqrt(20000.0), 5 * kPi / 4, 0.0,
-         std::sqrt(0.5)},
+        {"south-west", Sum(kWest, 100.0, kNorth, -100.0), std::sqrt(20000.0), 5 * zvmath::kPi / 4, 0.0, std::sqrt(0.5)},
     };
     simtest::simulation sim(kBodyAndSystem, Euler());
     ASSERT_TRUE(sim.loaded()) << sim.log();
@@ -285,7 +285,7 @@ TEST(InertialReferenceSystem, LatitudeAndLongitudeOfTheBody)
         EXPECT_NEAR(Out(sim, "OutputPitchAngle"), 0.0, 1e-13);
         EXPECT_NEAR(Out(sim, "OutputBankAngle"), 0.0, 1e-13);
         ExpectDirection(Out(sim, "OutputTrueHeading"), 0.0, "true heading");
-        EXPECT_NEAR(Out(sim, "OutputTrueTrackAngle"), kPi / 2, 1e-13);
+        EXPECT_NEAR(Out(sim, "OutputTrueTrackAngle"), zvmath::kPi / 2, 1e-13);
     }
 }
 
@@ -369,7 +369,7 @@ TEST(InertialReferenceSystem, NoBodyAndAVerticalNoseGiveNoNonsense)
         p.y = kWest;
         p.angular_velocity = Sum(kUp, 0.1, kNorth, 0.2);
         Move(sim, p);
-        EXPECT_NEAR(Out(sim, "OutputPitchAngle"), sign * kPi / 2, 1e-15);
+        EXPECT_NEAR(Out(sim, "OutputPitchAngle"), sign * zvmath::kPi / 2, 1e-15);
         EXPECT_EQ(Out(sim, "OutputBankAngle"), 0.0);
         EXPECT_EQ(Out(sim, "OutputYawRate"), 0.0);
         EXPECT_FALSE(std::isnan(Out(sim, "OutputRollRate")));

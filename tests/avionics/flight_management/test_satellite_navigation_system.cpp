@@ -14,7 +14,6 @@
 // Named: the suite's files share translation units.
 namespace satellite_navigation_tests
 {
-constexpr float64 kPi = zvmath::kPi;
 constexpr float64 kDeclination = 0.1;
 
 // At the default place: up along x, east along y, north along z.
@@ -77,9 +76,9 @@ TEST(SatelliteNavigationSystem, TracksAndGroundSpeedOfTheBodysMotion)
     } cases[] = {
         {"at rest", {}, 0.0, 0.0},
         {"slower than 0.5 m/s", {0.0, 0.0, -0.3}, 0.0, 0.3},
-        {"east", {0.0, 0.5, 0.0}, kPi / 2, 0.5},
-        {"south", {0.0, 0.0, -250.0}, kPi, 250.0},
-        {"north-west", {0.0, -30.0, 30.0}, 7 * kPi / 4, std::sqrt(1800.0)},
+        {"east", {0.0, 0.5, 0.0}, zvmath::kPi / 2, 0.5},
+        {"south", {0.0, 0.0, -250.0}, zvmath::kPi, 250.0},
+        {"north-west", {0.0, -30.0, 30.0}, 7 * zvmath::kPi / 4, std::sqrt(1800.0)},
         {"vertical", {10.0, 0.0, 0.0}, -1.0, 10.0},  // ground speed counts all three components
     };
     simtest::simulation sim(Receiver(""), Aloft());

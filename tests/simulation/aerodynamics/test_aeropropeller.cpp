@@ -24,7 +24,6 @@
 namespace aeropropeller_test
 {
 constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
-constexpr float64 kPi = 3.141592653589793;
 
 std::string Element(const std::string& type, const std::string& name, const std::string& body = "")
 {
@@ -142,8 +141,8 @@ TEST_F(AeroPropeller, InitialiseClampsTheBladesPlacesTheHubAndMeasuresTheAxis)
         EXPECT_EQ(p->NumberBlades, c.expected);
         for (int32 i = 0; i < c.expected; ++i)
         {
-            EXPECT_NEAR(p->blade_cos[i], std::cos(2 * kPi * i / c.expected), 1e-15) << i;
-            EXPECT_NEAR(p->blade_sin[i], std::sin(2 * kPi * i / c.expected), 1e-15) << i;
+            EXPECT_NEAR(p->blade_cos[i], std::cos(2 * zvmath::kPi * i / c.expected), 1e-15) << i;
+            EXPECT_NEAR(p->blade_sin[i], std::sin(2 * zvmath::kPi * i / c.expected), 1e-15) << i;
         }
     }
 
@@ -159,8 +158,8 @@ TEST_F(AeroPropeller, InitialiseClampsTheBladesPlacesTheHubAndMeasuresTheAxis)
         float64 angle_tolerance;
     } axes[] = {
         {"2 0 0", {0, -1, 0}, -0.0, -0.0, 0.0},
-        {"1 1 0", {0.7071067811865476, -0.7071067811865476, 0}, -kPi / 4, -0.0, 1e-15},
-        {"1 0 -1", {0, -0.7071067811865476, -0.7071067811865476}, -0.0, kPi / 4, 1e-15},
+        {"1 1 0", {0.7071067811865476, -0.7071067811865476, 0}, -zvmath::kPi / 4, -0.0, 1e-15},
+        {"1 0 -1", {0, -0.7071067811865476, -0.7071067811865476}, -0.0, zvmath::kPi / 4, 1e-15},
         {"0 -1 0", {-1, 0, 0}, 0.0, -0.0, 0.0},
         // Nearly vertical: no side-thrust angle; asin near 1 magnifies rounding a thousandfold.
         {"0.0005 0 1", {0, -0.0004999999375000118, 0.9999998750000235}, 0.0, -1.5702963268367267, 1e-12},
@@ -353,7 +352,7 @@ TEST_F(AeroPropeller, TheInflowFollowsMomentumTheoryWithoutDividingByZero)
     const float64 thrust = zvvec3::Dot(Force(sim), ThrustAxis(sim));
     ASSERT_GT(thrust, 0.0);
     const float64 rho = sim.world().GetDensityAt(sim.element<rigidbody>("hull")->position);
-    const float64 floor = rho * kPi * 0.5 * 0.5 * 0.5 * 0.5;
+    const float64 floor = rho * zvmath::kPi * 0.5 * 0.5 * 0.5 * 0.5;
     EXPECT_NEAR(Derivatives(sim).x, 0.5 * thrust / floor, 1e-12 * thrust / floor);
 
     // With inflow the mass flow is the disc's: the lag aims at half the thrust over it.
@@ -361,7 +360,7 @@ TEST_F(AeroPropeller, TheInflowFollowsMomentumTheoryWithoutDividingByZero)
     Evaluate(sim);
     const float64 loaded = zvvec3::Dot(Force(sim), ThrustAxis(sim));
     EXPECT_LT(loaded, thrust);  // inflow lowers the blades' angle of attack
-    const float64 flow = rho * kPi * 0.5 * 0.5 * 8.0;
+    const float64 flow = rho * zvmath::kPi * 0.5 * 0.5 * 8.0;
     EXPECT_NEAR(Derivatives(sim).x, 0.5 * loaded / flow - 8.0, 1e-12 * loaded / flow);
 
     // Held in place, the inflow settles where the thrust is twice the disc's flow times it.
@@ -374,7 +373,7 @@ TEST_F(AeroPropeller, TheInflowFollowsMomentumTheoryWithoutDividingByZero)
     Evaluate(settled);
     const float64 vi = settled.state("p", 0);
     const float64 final_thrust = zvvec3::Dot(Force(settled), ThrustAxis(settled));
-    EXPECT_NEAR(final_thrust, 2.0 * rho * kPi * 0.25 * vi * vi, 1e-6 * final_thrust);
+    EXPECT_NEAR(final_thrust, 2.0 * rho * zvmath::kPi * 0.25 * vi * vi, 1e-6 * final_thrust);
     EXPECT_NEAR(settled.derivative("p", 1), 260.0, 0.0);
 }
 
@@ -428,7 +427,7 @@ TEST_F(AeroPropeller, PitchControlActsOnlyWithLinearTwist)
     // With it, a pitch change adds to every blade angle as a larger pitch of 2 pi R times it does.
     const std::string twisted = Value("bool", "LinearTwist", "true");
     const zvvector3d changed = force_with(twisted + Number("PitchChange", 0.1));
-    const zvvector3d pitched = force_with(twisted + Number("Pitch", 0.37 + 2 * kPi * 0.37 * 0.1));
+    const zvvector3d pitched = force_with(twisted + Number("Pitch", 0.37 + 2 * zvmath::kPi * 0.37 * 0.1));
     ExpectNear(changed, pitched, 1e-9 * zvvec3::Length(pitched));
     EXPECT_GT(zvvec3::Length(changed), 1.01 * zvvec3::Length(force_with(twisted)));
 }

@@ -19,7 +19,6 @@
 namespace
 {
 constexpr float64 R = zvgeo::kEarthRadius;
-constexpr float64 kPi = zvmath::kPi;
 // Latitude 0, longitude 0: the station stands at (R, 0, 0).
 constexpr zvvector2d kOrigin{32768.0, 32768.0};
 
@@ -108,7 +107,7 @@ TEST_F(AircraftRadio, AStationIsReceivedBelowASquaredDistanceOf1e10)
         {
             const zvvector2d bearing = plane->GetStationBearing(frequency);
             EXPECT_EQ(bearing.y, c.received ? 1.0 : 0.0);
-            EXPECT_EQ(bearing.x, c.received ? kPi / 2.0 : 0.0);
+            EXPECT_EQ(bearing.x, c.received ? zvmath::kPi / 2.0 : 0.0);
         }
         EXPECT_EQ(Text(plane->GetStationIdentifier(113.1e6)), c.received ? "VRA" : "");
         EXPECT_EQ(Text(plane->GetStationIdentifier(350e3)), c.received ? "NDA" : "");
@@ -149,9 +148,9 @@ TEST_F(AircraftRadio, BearingFromTheStationLessDeclinationOrVariation)
         float64 angle;  // from the station to the aircraft, counter-clockwise from east
     } cases[] = {
         {{R, 50000, 0}, 0.0},
-        {{R, 0, 50000}, kPi / 2.0},
-        {{R, -50000, 0}, kPi},
-        {{R, 0, -50000}, 3.0 * kPi / 2.0},
+        {{R, 0, 50000}, zvmath::kPi / 2.0},
+        {{R, -50000, 0}, zvmath::kPi},
+        {{R, 0, -50000}, 3.0 * zvmath::kPi / 2.0},
     };
     for (const auto& c : cases)
     {
@@ -177,12 +176,12 @@ TEST_F(AircraftRadio, TheNearestLocalizerCountsAnOpposedCourse5KmFarther)
         std::vector<zvnav_ils> list;
         const char* found;
     } cases[] = {
-        {"opposed at 46 km", {Ils("OPP", 110.3e6, -46 * km, kPi)}, ""},
+        {"opposed at 46 km", {Ils("OPP", 110.3e6, -46 * km, zvmath::kPi)}, ""},
         {"opposed at 40 km before aligned at 46 km",
-         {Ils("ALN", 110.3e6, 46 * km, 0.0), Ils("OPP", 110.3e6, -40 * km, kPi)},
+         {Ils("ALN", 110.3e6, 46 * km, 0.0), Ils("OPP", 110.3e6, -40 * km, zvmath::kPi)},
          "OPP"},
         {"aligned at 46 km after opposed at 40 km",
-         {Ils("OPP", 110.3e6, -40 * km, kPi), Ils("ALN", 110.3e6, 46 * km, 0.0)},
+         {Ils("OPP", 110.3e6, -40 * km, zvmath::kPi), Ils("ALN", 110.3e6, 46 * km, 0.0)},
          "OPP"},
         {"aligned at 49.9 km", {Ils("ALN", 110.3e6, 49.9 * km, 0.0)}, "ALN"},
         {"aligned at 50.1 km", {Ils("ALN", 110.3e6, 50.1 * km, 0.0)}, ""},
@@ -220,9 +219,9 @@ TEST_F(AircraftRadio, LocalizerDeviationIsZeroOnTheCourseLineAndSignedBesideIt)
         zvvector3d left;  // unit step to the left of the course as the aircraft flies it
     } cases[] = {
         {0.0, {R, -8000, 0}, {0, 0, 1}},
-        {kPi / 2.0, {R, 0, -8000}, {0, -1, 0}},
-        {kPi, {R, 8000, 0}, {0, 0, -1}},
-        {3.0 * kPi / 2.0, {R, 0, 8000}, {0, 1, 0}},
+        {zvmath::kPi / 2.0, {R, 0, -8000}, {0, -1, 0}},
+        {zvmath::kPi, {R, 8000, 0}, {0, 0, -1}},
+        {3.0 * zvmath::kPi / 2.0, {R, 0, 8000}, {0, 1, 0}},
     };
     for (const auto& c : cases)
     {

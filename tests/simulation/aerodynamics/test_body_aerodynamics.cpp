@@ -2,6 +2,7 @@
 // its half-segment forces against the relations worked out here with the drag rise near Mach 1,
 // the moment share and cross-flow lift; the ellipsoid body with its areas, coefficient defaults and
 // density-free force.
+#include "foundation/zvmath.h"
 #include "simulation/aerodynamics/aero_frame.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/aerodynamics/body_aerodynamics.h"
@@ -20,7 +21,6 @@
 
 namespace body_aerodynamics_test
 {
-constexpr float64 kPi = 3.141592653589793;
 
 std::string Element(const std::string& type, const std::string& name, const std::string& body = "")
 {
@@ -405,11 +405,11 @@ TEST(BodyAerodynamics, EllipsoidAreasAndCoefficientDefaults)
         const char* half_axis;
         float64 ax, ay, az;
     } areas[] = {
-        {"2 1 0.5", kPi * 1 * 0.5, kPi * 0.5 * 2, kPi * 2 * 1},
-        {"0 1 0.5", kPi * 1 * 0.5, kPi * 1 * 0.5, kPi * 1 * 0.5},
+        {"2 1 0.5", zvmath::kPi * 1 * 0.5, zvmath::kPi * 0.5 * 2, zvmath::kPi * 2 * 1},
+        {"0 1 0.5", zvmath::kPi * 1 * 0.5, zvmath::kPi * 1 * 0.5, zvmath::kPi * 1 * 0.5},
         {"1 0 0", 0, 0, 0},
-        {"2 1 0", 0, 0, kPi * 2 * 1},
-        {"nan 1 2", kPi * 2, kPi * 2, kPi * 2},
+        {"2 1 0", 0, 0, zvmath::kPi * 2 * 1},
+        {"nan 1 2", zvmath::kPi * 2, zvmath::kPi * 2, zvmath::kPi * 2},
     };
     for (const auto& c : areas)
     {
@@ -494,7 +494,7 @@ TEST(BodyAerodynamics, EllipsoidForceAlongTheBodyAxes)
             const zvvector3d r = aero_frame::ToWorld(body, {0.5, 0.1, -0.2});
             const zvvector3d V = zvvec3::Add(body.velocity, zvvec3::Cross(body.angular_velocity, r));
             const float64 speed = zvvec3::Length(V);
-            const float64 area[3] = {kPi * 1 * 0.8, kPi * 0.8 * 3, kPi * 3 * 1};
+            const float64 area[3] = {zvmath::kPi * 1 * 0.8, zvmath::kPi * 0.8 * 3, zvmath::kPi * 3 * 1};
             zvvector3d expected;
             for (int i = 0; i < 3; ++i)
             {

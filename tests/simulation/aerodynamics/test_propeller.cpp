@@ -26,7 +26,6 @@
 namespace propeller_test
 {
 constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
-constexpr float64 kPi = 3.141592653589793;
 
 using element_types::kInput;
 
@@ -198,8 +197,8 @@ TEST(Propeller, DefaultsAndTheInitialInflowFromTheDescription)
     EXPECT_TRUE(p->PitchControl.IsUnconnected());
     for (int32 i = 0; i < 8; ++i)
     {
-        EXPECT_NEAR(p->blade_cos[i], std::cos(2 * kPi * i / 8), 1e-15) << i;
-        EXPECT_NEAR(p->blade_sin[i], std::sin(2 * kPi * i / 8), 1e-15) << i;
+        EXPECT_NEAR(p->blade_cos[i], std::cos(2 * zvmath::kPi * i / 8), 1e-15) << i;
+        EXPECT_NEAR(p->blade_sin[i], std::sin(2 * zvmath::kPi * i / 8), 1e-15) << i;
     }
     uint32 words[3] = {9, 9, 9};
     EXPECT_EQ(sim.find("p")->GetStateDescriptors(words), 3);
@@ -226,7 +225,7 @@ TEST(Propeller, InitialisePlacesTheHubAndAxesInTheBody)
     ExpectNear(p->Zh, {0, 0, 1}, 1e-15);
     ExpectNear(p->X0, {0, -1, 0}, 0.0);
     EXPECT_EQ(p->NumberBlades, 2);
-    EXPECT_EQ(p->blade_cos[1], std::cos(kPi));
+    EXPECT_EQ(p->blade_cos[1], std::cos(zvmath::kPi));
 }
 
 TEST(Propeller, ScalingGrowsTheHubRadiusAndPitch)
@@ -316,7 +315,7 @@ TEST(Propeller, PitchControlTurnsTheChordsFromTheHelix)
 {
     const float64 radius = 0.8;
     const float64 pitch = 0.5;
-    const float64 helix = std::atan(pitch / (2 * kPi * 0.7 * radius));
+    const float64 helix = std::atan(pitch / (2 * zvmath::kPi * 0.7 * radius));
     const std::string geometry = Number("Radius", radius) + Number("Pitch", pitch) +
                                  Value("vector3_float64", "R0", "0.3 -0.2 0.1") + Value("int32", "NumberBlades", "3");
     struct result
@@ -481,7 +480,7 @@ TEST(Propeller, TheInflowFollowsMomentumTheory)
         const float64 thrust = zvvec3::Dot(Force(sim), axis);
         EXPECT_NEAR(thrust, sim.value("p.Thrust"), 1e-12 * std::fabs(thrust));
         const float64 rho = sim.world().GetDensityAt(sim.element<rigidbody>("spinner")->position);
-        const float64 disc = rho * kPi * radius * radius;
+        const float64 disc = rho * zvmath::kPi * radius * radius;
         float64 flow = disc * (c.axial + c.vi);
         const float64 floor = 0.5 * disc * radius;
         const float64 target =
@@ -528,7 +527,7 @@ TEST(Propeller, TheTailRotorInflowFollowsTheVortexRingFit)
         const float64 thrust = sim.value("p.Thrust");
         ASSERT_GT(std::fabs(thrust), 0.001);
         const float64 rho = sim.world().GetDensityAt(sim.element<rigidbody>("spinner")->position);
-        const float64 hover = std::sqrt(0.5 * std::fabs(thrust) / (kPi * 0.8 * 0.8 * rho));
+        const float64 hover = std::sqrt(0.5 * std::fabs(thrust) / (zvmath::kPi * 0.8 * 0.8 * rho));
         // Negative thrust measures mu against the axis.
         const float64 w = (thrust > 0 ? c.mu : -c.mu) * hover;
         sim.set_state("p", 0, -w);
@@ -565,7 +564,7 @@ TEST(Propeller, SidewaysFlowReducesTheTailRotorInflow)
     const float64 thrust = sim.value("p.Thrust");
     ASSERT_GT(thrust, 0.001);
     const float64 rho = sim.world().GetDensityAt(sim.element<rigidbody>("spinner")->position);
-    const float64 hover = std::sqrt(0.5 * thrust / (kPi * 0.8 * 0.8 * rho));
+    const float64 hover = std::sqrt(0.5 * thrust / (zvmath::kPi * 0.8 * 0.8 * rho));
     const float64 expected = hover / (1.0 + 0.25 * 25.0 / (hover * hover));
     EXPECT_NEAR(Rates(sim)[0], 10.0 * expected, 1e-12 * hover);
 }
@@ -779,4 +778,29 @@ TEST(Propeller, TheHelicoptersTailRotorPushesWhenItsBodySpins)
     EXPECT_LT(thrust, 1500.0);
     EXPECT_GT(sim->value(name + ".OutputInducedVelocity"), 0.0);
 }
+
+// A blade count brought into 2 to 8 is named once in the load log with the count it became.
+TEST(Propeller, ALimitedBladeCountIsLogged)
+{
+    const struct
+    {
+        const char* blades;
+        const char* line;  // nullptr: nothing logged
+    } cases[] = {{"3", nullptr},
+                 {"8", nullptr},
+                 {"11", "propeller 'p': NumberBlades corrected to 8.000000"},
+                 {"1", "propeller 'p': NumberBlades corrected to 2.000000"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.blades);
+        simtest::simulation sim(Parts() + Propeller(Value("int32", "NumberBlades", c.blades)));
+        ASSERT_TRUE(sim.loaded()) << sim.log();
+        EXPECT_EQ(sim.log().find("NumberBlades corrected") != std::string::npos, c.line != nullptr) << sim.log();
+        if (c.line)
+        {
+            EXPECT_NE(sim.log().find(c.line), std::string::npos) << sim.log();
+        }
+    }
+}
+
 }  // namespace propeller_test

@@ -1,6 +1,7 @@
 // The mean-value piston engine on a shaft: magnetos, ignition speed, mixture and throttle flows,
 // the compression ripple, the seized engine, and the manifold over whole runs.
 #include "engine_test_text.h"
+#include "foundation/zvmath.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/engines/piston_engine.h"
 #include "simulation/zvtest_simulation.h"
@@ -21,7 +22,6 @@ class PistonEngine : public standard_atmosphere
 };
 
 constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
-constexpr float64 kPi = 3.141592653589793;
 constexpr float64 kDefaultSeizedDrag = 610.0585369193377;
 
 TEST_F(PistonEngine, ConstructionAndInitialise)
@@ -248,12 +248,12 @@ TEST_F(PistonEngine, CompressionRippleFollowsTheCrankAngle)
         float64 angle;
         float64 sine;
     } cases[] = {
-        {kPi / 6.0, 1.0},
-        {-kPi / 6.0, -1.0},
-        {kPi / 6.0 + 20.0 * kPi, 1.0},   // thirty turns of the ripple on
-        {-kPi / 6.0 - 20.0 * kPi, -1.0},
-        {kPi / 3.0, 0.0},
-        {kPi / 18.0, 0.5},
+        {zvmath::kPi / 6.0, 1.0},
+        {-zvmath::kPi / 6.0, -1.0},
+        {zvmath::kPi / 6.0 + 20.0 * zvmath::kPi, 1.0},  // thirty turns of the ripple on
+        {-zvmath::kPi / 6.0 - 20.0 * zvmath::kPi, -1.0},
+        {zvmath::kPi / 3.0, 0.0},
+        {zvmath::kPi / 18.0, 0.5},
     };
     for (const auto& c : cases)
     {
@@ -362,4 +362,30 @@ TEST_F(PistonEngine, AtFullThrottleAndRatedSpeedTheManifoldSettlesNearAmbient)
     EXPECT_GT(sim.value("m.OutputTorque"), 0.0);
     EXPECT_GT(sim.value("e.OutputExhaustGasTemperature"), sim.world().GetTemperature());
 }
+
+// A rated speed the engine raises says so once in the load log; a valid one says nothing.
+TEST_F(PistonEngine, ARaisedRatedSpeedIsLogged)
+{
+    const struct
+    {
+        const char* rated;
+        bool logged;
+    } cases[] = {{"282.7", false}, {"10", false}, {"3", true}, {"-1", true}};
+    const std::string line = "engine2 'e': RatedRotationSpeed corrected to 10.000000";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.rated);
+        simtest::simulation sim(MeterOnShaft("1e9", "100") +
+                                Element("engine2", "e", Setting("RatedRotationSpeed", c.rated)));
+        ASSERT_TRUE(sim.loaded()) << sim.log();
+        const size_t at = sim.log().find(line);
+        EXPECT_EQ(at != std::string::npos, c.logged) << sim.log();
+        if (at != std::string::npos)
+        {
+            EXPECT_EQ(sim.log().find(line, at + 1), std::string::npos) << sim.log();
+        }
+        EXPECT_EQ(sim.element<engine2>("e")->RatedRotationSpeed, c.logged ? 10.0 : std::stod(c.rated));
+    }
+}
+
 }  // namespace piston_engine_test

@@ -2,6 +2,7 @@
 // its wake as the aircraft's air-velocity queries see it (hover, ground, forward flight, slow or
 // reversed rotor, direction at rest), the wake's registration and removal, and a two-blade rotor
 // spinning above a fixed body whose wash settles on the momentum value of its thrust.
+#include "foundation/zvmath.h"
 #include "foundation/zvvector3.h"
 #include "rotor_test_text.h"
 #include "simulation/aerodynamics/aircraft.h"
@@ -24,8 +25,6 @@ using rotor_test::Input;
 using rotor_test::Link;
 using rotor_test::Number;
 using rotor_test::Vector;
-
-constexpr float64 kPi = 3.141592653589793;
 
 zvvector3d Row(const zvmatrix3d& m, int32 i) { return {m.m[3 * i], m.m[3 * i + 1], m.m[3 * i + 2]}; }
 
@@ -72,7 +71,7 @@ float64 Target(simtest::simulation& sim, float64 thrust, float64 axial, float64 
 float64 HoverInflow(simtest::simulation& sim, float64 thrust)
 {
     const float64 rho = sim.world().GetDensityAt(sim.element<rigidbody>("hub")->position);
-    return std::sqrt(std::fabs(thrust) / (2.0 * rho * kPi * 4.0));
+    return std::sqrt(std::fabs(thrust) / (2.0 * rho * zvmath::kPi * 4.0));
 }
 
 TEST(Rotor, InflowFollowsMomentumTheoryAndTheVortexRingFit)
@@ -351,7 +350,7 @@ TEST(Rotor, TwoBladeRotorSettlesOnTheMomentumWashOfItsThrust)
     const float64 thrust = zvvec3::Dot(r->force_sum, Row(hub->rotation, 2));
     EXPECT_GT(thrust, 100.0);
     const float64 rho = sim.world().GetDensityAt(hub->position);
-    const float64 vh = std::sqrt(thrust / (2.0 * rho * kPi * 9.0));
+    const float64 vh = std::sqrt(thrust / (2.0 * rho * zvmath::kPi * 9.0));
     EXPECT_GT(sim.state("r", 2), 0.0);
     EXPECT_NEAR(sim.state("r", 2), vh, 0.02 * vh);
     for (const char* blade : {"blade_force_a", "blade_force_b"})

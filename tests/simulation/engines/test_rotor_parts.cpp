@@ -2,6 +2,7 @@
 // attachment lags, point table), what it does without its links, its scaling; the disc's
 // tip-path plane from the tips (decay, parallel tips, the fixed half, short velocity lists, its
 // published flapping); the pitch link's azimuth and coupling; and the tip's point and velocity.
+#include "foundation/zvmath.h"
 #include "foundation/zvvector3.h"
 #include "rotor_test_text.h"
 #include "simulation/aerodynamics/aircraft.h"
@@ -28,8 +29,6 @@ using rotor_test::Link;
 using rotor_test::Number;
 using rotor_test::Value;
 using rotor_test::Vector;
-
-constexpr float64 kPi = 3.141592653589793;
 
 zvvector3d Row(const zvmatrix3d& m, int32 i) { return {m.m[3 * i], m.m[3 * i + 1], m.m[3 * i + 2]}; }
 
@@ -464,11 +463,11 @@ TEST(RotorPitchLink, CyclicFollowsTheAzimuthFourMillisecondsAhead)
         float64 expected;  // with collective 0.1, pitch 0.03, roll -0.05, flapping 0.2, delta-3 0.5
     } cases[] = {
         {"at 0", 0.0, 0.0, 0.0, 0.1 - 0.05 + 0.1},
-        {"at a quarter turn", kPi / 2, 0.0, 0.0, 0.1 + 0.03 + 0.1},
-        {"a quarter turn by the phase", 0.0, 0.0, kPi / 2, 0.1 + 0.03 + 0.1},
+        {"at a quarter turn", zvmath::kPi / 2, 0.0, 0.0, 0.1 + 0.03 + 0.1},
+        {"a quarter turn by the phase", 0.0, 0.0, zvmath::kPi / 2, 0.1 + 0.03 + 0.1},
         {"speed 100 leads by 0.4", 0.0, 100.0, 0.25,
          0.1 + 0.03 * std::sin(0.4 + 0.25) - 0.05 * std::cos(0.4 + 0.25) + 0.1},
-        {"half a turn", kPi, 0.0, 0.0, 0.1 + 0.05 + 0.1},
+        {"half a turn", zvmath::kPi, 0.0, 0.0, 0.1 + 0.05 + 0.1},
     };
     simtest::simulation sim(PitchLink(Number("Delta3", 0.5)));
     ASSERT_TRUE(sim.loaded()) << sim.log();

@@ -3,6 +3,7 @@
 #include "simulation/modelmanager/rotorhead.h"
 
 #include "avionics/cockpit/telemetry.h"
+#include "foundation/zvmath.h"
 #include "foundation/zvmessagepump.h"
 #include "foundation/zvrandom.h"
 #include "modelmanager_test_helpers.h"
@@ -20,8 +21,6 @@
 
 namespace
 {
-constexpr float64 kPi = std::numbers::pi;
-
 using mmtest::ExpectVector;
 
 // Axes as rows.
@@ -85,7 +84,7 @@ TEST(RotorInflow, MomentumTheoryRanges)
     const float64 rho = 1.2;
     const float64 radius = 2.0;
     const float64 thrust = 5000.0;
-    const float64 hover = std::sqrt(thrust / (2.0 * rho * kPi * radius * radius));
+    const float64 hover = std::sqrt(thrust / (2.0 * rho * zvmath::kPi * radius * radius));
     EXPECT_NEAR(rotorhead::InducedVelocity(thrust, 0, 0, rho, radius), hover, 1e-12);
     EXPECT_NEAR(rotorhead::InducedVelocity(thrust, 0, 2.0 * hover, rho, radius), hover / 2.0, 1e-12);
     for (const float64 climb : {-12.0, -4.0, 0.0, 3.0, 9.0})
@@ -155,7 +154,7 @@ TEST_F(RotorHeadTest, BladeAndPaddlePitch)
     const float64 a = 0.6, b = 0.8;  // frame components of the blade direction
     EXPECT_NEAR(head.GetBladePitch(disc, {}), c * 0.1 - 0.5 * 0.1 * (p * b + r * a), 1e-12);
 
-    head.SwashplateRotation = kPi / 2;
+    head.SwashplateRotation = zvmath::kPi / 2;
     EXPECT_NEAR(head.GetBladePitch(disc, {}), c * 0.1 - 0.5 * 0.1 * (p * a - r * b), 1e-12);
     EXPECT_NEAR(head.GetPaddlePitch(disc), -0.1 * (p * a - r * b), 1e-12);
     head.SwashplateRotation = 0;
@@ -244,10 +243,10 @@ TEST_F(RotorHeadTest, OutputsInOrder)
     {
         zvmatrix3d rotor_axes;
         float64 angle;
-    } rows[] = {{zvmatrix3d::Identity(), -kPi / 2},
-                {Axes({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}), -kPi},
-                {Axes({-1, 0, 0}, {0, -1, 0}, {0, 0, 1}), -3 * kPi / 2},
-                {Axes({0, -1, 0}, {1, 0, 0}, {0, 0, 1}), -2 * kPi}};
+    } rows[] = {{zvmatrix3d::Identity(), -zvmath::kPi / 2},
+                {Axes({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}), -zvmath::kPi},
+                {Axes({-1, 0, 0}, {0, -1, 0}, {0, 0, 1}), -3 * zvmath::kPi / 2},
+                {Axes({0, -1, 0}, {1, 0, 0}, {0, 0, 1}), -2 * zvmath::kPi}};
     for (const auto& r : rows)
     {
         SCOPED_TRACE(r.angle);

@@ -1,5 +1,6 @@
 // The flap moment element and the flight-path, ground-contact and terrain sensors in the harness,
 // with the body's state set where a case needs exact numbers.
+#include "foundation/zvmath.h"
 #include "foundation/zvmodule.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/modelmanager/rigidbody.h"
@@ -15,8 +16,6 @@
 
 namespace flight_sensors_test
 {
-constexpr float64 kTwoPi = 6.283185307179586;
-constexpr float64 kPi = 3.141592653589793;
 constexpr float64 kEarthRadius = 6371005.0;
 
 std::string Block(const std::string& type, const std::string& name, const std::string& body = "")
@@ -66,8 +65,14 @@ TEST_F(AerodynamicFlap, TheAngleTermIsWrappedIntoPlusMinusPi)
         float64 a;
         float64 wrapped;
     } cases[] = {
-        {3.5, 3.5 - kTwoPi}, {-3.5, -3.5 + kTwoPi}, {kPi, kPi},         {-kPi, -kPi},
-        {1.0, 1.0},          {10.0, 10.0 - 2 * kTwoPi}, {-10.0, -10.0 + 2 * kTwoPi}, {0.0, 0.0},
+        {3.5, 3.5 - zvmath::kTwoPi},
+        {-3.5, -3.5 + zvmath::kTwoPi},
+        {zvmath::kPi, zvmath::kPi},
+        {-zvmath::kPi, -zvmath::kPi},
+        {1.0, 1.0},
+        {10.0, 10.0 - 2 * zvmath::kTwoPi},
+        {-10.0, -10.0 + 2 * zvmath::kTwoPi},
+        {0.0, 0.0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(aerodynamic_flap::WrapAngle(c.a), c.wrapped) << c.a;
@@ -102,9 +107,9 @@ TEST_F(AerodynamicFlap, TheMomentFollowsDynamicPressureAndTheWrappedAngle)
         float64 a;       // the wrapped angle term
         float64 speed2;  // |V + W|^2
     } cases[] = {
-        {{0, 0, 0}, -3.5, 3.5 - kTwoPi, 400},
-        {{0, 0, 0}, 3.5, -3.5 + kTwoPi, 400},
-        {{0, 0, 0}, -kPi, kPi, 400},
+        {{0, 0, 0}, -3.5, 3.5 - zvmath::kTwoPi, 400},
+        {{0, 0, 0}, 3.5, -3.5 + zvmath::kTwoPi, 400},
+        {{0, 0, 0}, -zvmath::kPi, zvmath::kPi, 400},
         {{0, 0, 0}, 0.25, -0.25, 400},
         // The stored wind is added to the body's velocity: its z part is the body-z speed.
         {{0, 0, -10}, 0.25, -0.25, 100},

@@ -1,5 +1,6 @@
 // The message senders in the harness: the number and text records of sender and sender_text, byte
 // for byte, and the twenty body records of sender_body with their attitude angles.
+#include "foundation/zvmath.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/modelmanager/rigidbody.h"
 #include "simulation/systems/message_senders.h"
@@ -16,7 +17,6 @@
 
 namespace message_senders_test
 {
-constexpr float64 kPi = 3.141592653589793;
 constexpr float64 kEarthRadius = 6371005.0;
 constexpr uint32 kFromElement = 0x4;
 constexpr uint32 kBodyAxes = 0x40000;
@@ -253,26 +253,26 @@ TEST(MessageSenders, SenderBodySendsTheBodysMotionInWorldAndBodyAxes)
     const std::vector<control_message_record> records = SendNow(sim);
     ASSERT_EQ(records.size(), 20u);
     const std::vector<std::vector<float64>> expected = {
-        {0.0},                                    // pitch
-        {0.0},                                    // bank
-        {kPi / 2},                                // heading: north
-        {0.0},                                    // longitude
-        {0.0},                                    // latitude
-        {100.0},                                  // height above the ground at the place
-        {kEarthRadius + 100.0, 0.0, 0.0},         // position
-        {0.5, 0.5, -0.5, 0.5},                    // orientation w, x, y, z
-        {std::sqrt(13.0)},                        // ground speed
-        {1.0},                                    // vertical speed
-        {1, 2, 3},                                // velocity
-        {3, -2, 1},                               // velocity along x, y, z of the body
-        {0.1, 0.2, 0.3},                          // angular velocity
-        {0.3, -0.2, 0.1},                         // in body axes
-        {42.5},                                   // time
-        {4, 5, 6},                                // acceleration
-        {6, -5, 4},                               // in body axes
-        {0, 0, -9.81},                            // gravity in body axes
-        {7, 8, 9},                                // wind
-        {0.1},                                    // turn rate about up
+        {0.0},                             // pitch
+        {0.0},                             // bank
+        {zvmath::kPi / 2},                 // heading: north
+        {0.0},                             // longitude
+        {0.0},                             // latitude
+        {100.0},                           // height above the ground at the place
+        {kEarthRadius + 100.0, 0.0, 0.0},  // position
+        {0.5, 0.5, -0.5, 0.5},             // orientation w, x, y, z
+        {std::sqrt(13.0)},                 // ground speed
+        {1.0},                             // vertical speed
+        {1, 2, 3},                         // velocity
+        {3, -2, 1},                        // velocity along x, y, z of the body
+        {0.1, 0.2, 0.3},                   // angular velocity
+        {0.3, -0.2, 0.1},                  // in body axes
+        {42.5},                            // time
+        {4, 5, 6},                         // acceleration
+        {6, -5, 4},                        // in body axes
+        {0, 0, -9.81},                     // gravity in body axes
+        {7, 8, 9},                         // wind
+        {0.1},                             // turn rate about up
     };
     for (size_t i = 0; i < records.size(); ++i)
         EXPECT_EQ(Values(records[i]), expected[i]) << kBodyRows[i].name << " " << i + 1;
@@ -297,19 +297,19 @@ TEST(MessageSenders, SenderBodyAnglesFollowTheAttitude)
         float64 roll;     // about the first axis, right wing down
         float64 sent_heading, sent_pitch, sent_bank;
     } cases[] = {
-        {0.0, 0.0, 0.0, kPi / 2, 0.0, 0.0},
-        {kPi / 2, 0.0, 0.0, 0.0, 0.0, 0.0},
-        {kPi, 0.0, 0.0, 3 * kPi / 2, 0.0, 0.0},
-        {3 * kPi / 2, 0.0, 0.0, kPi, 0.0, 0.0},
-        {2.0, 0.0, 0.0, kPi / 2 - 2.0 + 2 * kPi, 0.0, 0.0},
-        {0.0, 0.5, 0.0, kPi / 2, 0.5, 0.0},
-        {0.0, -1.2, 0.0, kPi / 2, -1.2, 0.0},
-        {0.0, 0.0, 0.5, kPi / 2, 0.0, 0.5},
-        {0.0, 0.0, -1.2, kPi / 2, 0.0, -1.2},
-        {0.0, 0.0, 2.0, kPi / 2, 0.0, 2.0},
-        {0.0, 0.0, kPi, kPi / 2, 0.0, kPi},  // upside down
-        {0.0, 0.0, -2.0, kPi / 2, 0.0, 2 * kPi - 2.0},
-        {1.0, 0.3, 4.0, kPi / 2 - 1.0, 0.3, 4.0},
+        {0.0, 0.0, 0.0, zvmath::kPi / 2, 0.0, 0.0},
+        {zvmath::kPi / 2, 0.0, 0.0, 0.0, 0.0, 0.0},
+        {zvmath::kPi, 0.0, 0.0, 3 * zvmath::kPi / 2, 0.0, 0.0},
+        {3 * zvmath::kPi / 2, 0.0, 0.0, zvmath::kPi, 0.0, 0.0},
+        {2.0, 0.0, 0.0, zvmath::kPi / 2 - 2.0 + 2 * zvmath::kPi, 0.0, 0.0},
+        {0.0, 0.5, 0.0, zvmath::kPi / 2, 0.5, 0.0},
+        {0.0, -1.2, 0.0, zvmath::kPi / 2, -1.2, 0.0},
+        {0.0, 0.0, 0.5, zvmath::kPi / 2, 0.0, 0.5},
+        {0.0, 0.0, -1.2, zvmath::kPi / 2, 0.0, -1.2},
+        {0.0, 0.0, 2.0, zvmath::kPi / 2, 0.0, 2.0},
+        {0.0, 0.0, zvmath::kPi, zvmath::kPi / 2, 0.0, zvmath::kPi},  // upside down
+        {0.0, 0.0, -2.0, zvmath::kPi / 2, 0.0, 2 * zvmath::kPi - 2.0},
+        {1.0, 0.3, 4.0, zvmath::kPi / 2 - 1.0, 0.3, 4.0},
     };
     for (const auto& c : cases)
     {
@@ -326,9 +326,9 @@ TEST(MessageSenders, SenderBodyAnglesFollowTheAttitude)
         SetAxes(body, x, y, z);
         const std::vector<control_message_record> records = SendNow(sim);
         ASSERT_EQ(records.size(), 20u);
-        EXPECT_NEAR(records[2].DoubleValue(), c.sent_heading, 1e-13 * 2 * kPi);
+        EXPECT_NEAR(records[2].DoubleValue(), c.sent_heading, 1e-13 * 2 * zvmath::kPi);
         EXPECT_NEAR(records[0].DoubleValue(), c.sent_pitch, 1e-13);
-        EXPECT_NEAR(records[1].DoubleValue(), c.sent_bank, 1e-13 * 2 * kPi);
+        EXPECT_NEAR(records[1].DoubleValue(), c.sent_bank, 1e-13 * 2 * zvmath::kPi);
     }
 }
 
@@ -351,9 +351,9 @@ TEST(MessageSenders, SenderBodyReadsThePlacedAttitudeAndCountsTime)
     const std::vector<control_message_record> records = Records(sim.sent());
     ASSERT_EQ(records.size(), 20u);
     EXPECT_EQ(records[14].DoubleValue(), 1.0);
-    EXPECT_NEAR(records[2].DoubleValue(), kPi / 2 - 0.6, 1e-13);
+    EXPECT_NEAR(records[2].DoubleValue(), zvmath::kPi / 2 - 0.6, 1e-13);
     EXPECT_NEAR(records[0].DoubleValue(), 0.0, 1e-13);
-    EXPECT_NEAR(records[1].DoubleValue(), kPi, 1e-13);
+    EXPECT_NEAR(records[1].DoubleValue(), zvmath::kPi, 1e-13);
     // Falling for a second: 9.81 m/s down, seen along the body's third axis as up.
     EXPECT_NEAR(records[9].DoubleValue(), -9.81, 1e-12);
     const std::vector<float64> body_velocity = Values(records[11]);
