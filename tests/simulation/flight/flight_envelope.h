@@ -17,8 +17,7 @@
 
 namespace flight_envelope
 {
-inline constexpr float64 kPi = zvmath::kPi;
-inline constexpr float64 kDegree = kPi / 180.0;
+inline constexpr float64 kDegree = zvmath::kPi / 180.0;
 inline constexpr float64 kEarthRadius = 6371005.0;
 
 // The body's motion, copied and put back member by member: a stepped model gathers its states from

@@ -120,13 +120,13 @@ TEST(AirlinerEnvelope, CleanPolarFollowsItsAspectRatioAndZeroLiftDrag)
     const fit wing_polar = Fit(wing_lift, wing_drag, true);
     const fit airframe_polar = Fit(lift, drag, true);
     const float64 a0 = sim->value("airliner_wing_section.ClAlpha");
-    const float64 slope = a0 / (1.0 + a0 / (kPi * kAspectRatio));
-    const float64 efficiency = 1.0 / (kPi * kAspectRatio * wing_polar.c2);
+    const float64 slope = a0 / (1.0 + a0 / (zvmath::kPi * kAspectRatio));
+    const float64 efficiency = 1.0 / (zvmath::kPi * kAspectRatio * wing_polar.c2);
     const float64 best = 1.0 / (airframe_polar.c1 + 2.0 * std::sqrt(airframe_polar.c0 * airframe_polar.c2));
     const float64 best_lift = std::sqrt(airframe_polar.c0 / airframe_polar.c2);
     const float64 best_speed = std::sqrt(2.0 * Weight() / (density * kWingArea * best_lift));
-    const float64 computed = 0.5 * std::sqrt(kPi * efficiency * kAspectRatio / kZeroLiftDrag);
-    const float64 computed_lift = std::sqrt(kZeroLiftDrag * kPi * efficiency * kAspectRatio);
+    const float64 computed = 0.5 * std::sqrt(zvmath::kPi * efficiency * kAspectRatio / kZeroLiftDrag);
+    const float64 computed_lift = std::sqrt(kZeroLiftDrag * zvmath::kPi * efficiency * kAspectRatio);
     const float64 computed_speed = std::sqrt(2.0 * Weight() / (density * kWingArea * computed_lift));
     std::printf("[ envelope ] airliner wing lift slope %.3f /rad (a0 %.2f, aspect ratio %.2f: %.3f); induced-drag "
                 "factor %.4f, e %.3f; zero-lift drag %.4f (%.3f); best L/D %.2f at CL %.3f, %.1f m/s (computed %.2f "

@@ -232,13 +232,13 @@ TEST_F(TrainerEnvelope, WingLiftSlopeAndInducedDragFollowItsAspectRatio)
                     point.alpha / kDegree, point.wing_lift, point.wing_drag, point.lift, point.drag,
                     point.total_drag);
     const float64 a0 = p.section_slope;
-    const float64 slope = a0 / (1.0 + a0 / (kPi * kAspectRatio));
+    const float64 slope = a0 / (1.0 + a0 / (zvmath::kPi * kAspectRatio));
     const float64 factor = p.wing_drag.c2;
-    const float64 efficiency = 1.0 / (kPi * kAspectRatio * factor);
+    const float64 efficiency = 1.0 / (zvmath::kPi * kAspectRatio * factor);
     std::printf("[ envelope ] trainer wing lift slope %.3f /rad (a0 %.2f, aspect ratio %.2f: %.3f); induced-drag "
                 "factor %.4f (1/(pi e AR) with e 0.7 to 0.95: %.4f to %.4f), e %.3f\n",
-                p.wing_lift.c1, a0, kAspectRatio, slope, factor, 1.0 / (kPi * 0.95 * kAspectRatio),
-                1.0 / (kPi * 0.7 * kAspectRatio), efficiency);
+                p.wing_lift.c1, a0, kAspectRatio, slope, factor, 1.0 / (zvmath::kPi * 0.95 * kAspectRatio),
+                1.0 / (zvmath::kPi * 0.7 * kAspectRatio), efficiency);
     EXPECT_NEAR(p.wing_lift.c1, slope, 0.1 * slope);
     EXPECT_GE(efficiency, 0.7);
     EXPECT_LE(efficiency, 0.95);
@@ -249,9 +249,9 @@ TEST_F(TrainerEnvelope, BestGlideFollowsItsZeroLiftDragAndSpan)
     ASSERT_TRUE(measured->loaded) << measured->log;
     const polar& p = *measured;
     // From the sample's numbers, with the span efficiency the wing measured.
-    const float64 efficiency = 1.0 / (kPi * kAspectRatio * p.wing_drag.c2);
-    const float64 computed_ratio = 0.5 * std::sqrt(kPi * efficiency * kAspectRatio / kZeroLiftDrag);
-    const float64 computed_lift = std::sqrt(kZeroLiftDrag * kPi * efficiency * kAspectRatio);
+    const float64 efficiency = 1.0 / (zvmath::kPi * kAspectRatio * p.wing_drag.c2);
+    const float64 computed_ratio = 0.5 * std::sqrt(zvmath::kPi * efficiency * kAspectRatio / kZeroLiftDrag);
+    const float64 computed_lift = std::sqrt(kZeroLiftDrag * zvmath::kPi * efficiency * kAspectRatio);
     const float64 computed_speed = std::sqrt(2.0 * Weight() / (p.density * kWingArea * computed_lift));
     const best_glide best = Best(p.total_drag);
     const float64 speed = std::sqrt(2.0 * Weight() / (p.density * kWingArea * best.lift));
@@ -379,7 +379,7 @@ TEST_F(TrainerEnvelope, PhugoidAndShortPeriod)
             turns.push_back(times[i]);
     }
     const float64 mean_speed = std::accumulate(speeds.begin(), speeds.end(), 0.0) / float64(speeds.size());
-    const float64 computed = kPi * std::sqrt(2.0) * mean_speed / 9.80665;
+    const float64 computed = zvmath::kPi * std::sqrt(2.0) * mean_speed / 9.80665;
     const float64 period = turns.size() >= 2 ? 2.0 * (turns.back() - turns.front()) / float64(turns.size() - 1) : 0.0;
     std::printf("[ envelope ] trainer short period: pitch rate %.2f deg/s after the pull, %.2f deg/s 2.5 to 4 s "
                 "later; phugoid period %.1f s over %zu turning points at %.1f m/s (computed %.1f s), yoke %.3f\n",

@@ -4,6 +4,7 @@
 // found by bisection for a level hover, then 20 s with every control held. The windows come from
 // the sample's numbers: 1100 kg on a rotor of 5 m radius gives a wash of 7.49 m/s and an ideal
 // hover power of 80.8 kW.
+#include "foundation/zvmath.h"
 #include "foundation/zvvector3.h"
 #include "simulation/engines/rotor_stabilisers.h"
 #include "simulation/modelmanager/rigidbody.h"
@@ -22,7 +23,6 @@
 // Named: the suite builds its sources as one unit.
 namespace helicopter_flight
 {
-constexpr float64 kPi = 3.141592653589793;
 constexpr float64 kStep = 0.001;
 constexpr float64 kMass = 1100.0;
 constexpr float64 kGravity = 9.81;
@@ -32,10 +32,10 @@ constexpr float64 kRotorSpeed = 40.0;
 constexpr float64 kHoverHeight = 30.0;
 
 // Momentum theory in the hover: v_h = sqrt(mg / (2 rho pi R^2)), ideal power mg v_h.
-float64 HoverWash() { return std::sqrt(kMass * kGravity / (2 * kDensity * kPi * kRadius * kRadius)); }
+float64 HoverWash() { return std::sqrt(kMass * kGravity / (2 * kDensity * zvmath::kPi * kRadius * kRadius)); }
 float64 IdealPower() { return kMass * kGravity * HoverWash(); }
 
-float64 Deg(float64 radians) { return radians * 180.0 / kPi; }
+float64 Deg(float64 radians) { return radians * 180.0 / zvmath::kPi; }
 
 // Every element's continuous and discrete states, to fly the same stretch again from one moment.
 struct snapshot
@@ -219,7 +219,7 @@ TEST(HelicopterFlight, HoversOutOfGroundEffectWithItsControlsHeld)
         height_dev = std::max(height_dev, std::abs(crew.Height() - height0));
         pitch_max = std::max(pitch_max, std::abs(crew.Pitch()));
         roll_max = std::max(roll_max, std::abs(crew.Roll()));
-        heading_dev = std::max(heading_dev, std::abs(std::remainder(crew.Heading() - heading0, 2 * kPi)));
+        heading_dev = std::max(heading_dev, std::abs(std::remainder(crew.Heading() - heading0, 2 * zvmath::kPi)));
         drift = std::max(drift, std::hypot(crew.North() - north0, crew.East() - east0));
         speed_min = std::min(speed_min, crew.RotorSpeed());
         speed_max = std::max(speed_max, crew.RotorSpeed());
