@@ -597,6 +597,47 @@ TEST(AutopilotAdvancedGuidance, ClimbCapturesTheSelectedAltitude143MetresBelowIt
     }
 }
 
+// After take-off a selected altitude 500 ft above the runway is captured as soon as the radar
+// height passes 400 ft (121.92 m), climbing at 2000 ft/min, and not a step before; the same gate holds
+// an armed capture in a climb.
+TEST(AutopilotAdvancedGuidance, LowSelectedAltitudeIsCapturedAbove400FeetOfRadarHeight)
+{
+    const float64 climb = 10.16;
+    const float64 field = 1000.0;  // barometric altitude of the runway
+    const struct
+    {
+        uint32 mode;
+        float64 radar_height;
+        bool captures;
+    } cases[] = {
+        {ap::kVerticalTakeoff, 121.8, false},
+        {ap::kVerticalTakeoff, 122.0, true},
+        {ap::kVerticalTakeoff, 140.0, true},
+        {ap::kVerticalClimb, 121.8, false},
+        {ap::kVerticalClimb, 122.0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.mode << " at " << c.radar_height << " m");
+        GUIDED(g, "");
+        g.Fly(1.0, 60.0, climb);
+        a.FlightDirectorSwitch0 = a.FlightDirectorOn = true;
+        a.ActiveVerticalMode = c.mode;
+        a.ArmedVerticalMode = ap::kVerticalAltitudeCapture;
+        a.SelectedAltitude = field + 152.4;
+        g.Airborne(c.radar_height, field + c.radar_height);
+        // 0.11 (remaining - 5 vz) is below the climb rate all the way up from 400 ft.
+        ASSERT_LT(0.11 * (a.SelectedAltitude - a.Altitude - 5.0 * climb), climb);
+        a.UpdateVerticalGuidance();
+        EXPECT_EQ(a.ActiveVerticalMode, c.captures ? ap::kVerticalAltitudeCapture : c.mode);
+        EXPECT_EQ(a.ArmedVerticalMode, c.captures ? ap::kVerticalOff : ap::kVerticalAltitudeCapture);
+        if (c.captures)
+        {
+            EXPECT_EQ(a.AltitudeTarget, a.SelectedAltitude);
+        }
+    }
+}
+
 TEST(AutopilotAdvancedGuidance, AltitudeNearTheCruiseLevelRequestsCruiseThenHoldsIt)
 {
     GUIDED(g, "");

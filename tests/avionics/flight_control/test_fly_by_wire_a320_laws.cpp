@@ -205,6 +205,35 @@ TEST(FlyByWireA320Laws, AbnormalAttitudeDropsToItsLawOnce)
     EXPECT_EQ(low.Law(0), 3.0);
 }
 
+// Outside 60 to 440 kt indicated the law falls to the abnormal attitude law; the limits are in knots.
+TEST(FlyByWireA320Laws, SpeedsBeyond440Or60KnotsAreAbnormal)
+{
+    const float64 knot = 0.5144444444444445;
+    const struct
+    {
+        float64 knots, law;
+    } cases[] = {{439.9, 0}, {440.1, 3}, {480.0, 3}, {60.1, 0}, {59.9, 3}, {0.9, 0}};
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.knots);
+        flight f;
+        ASSERT_TRUE(f.loaded());
+        f.Set(&fbw::InputIndicatedAirspeed, k.knots * knot);
+        f.Attitude(0.0, 0.0);
+        for (int n = 0; n < 2; ++n)
+        {
+            f.e().Update(0.0);
+            f.e().DetectEvents();
+        }
+        EXPECT_EQ(f.e().ControlLaw, k.law);
+        if (k.law == 3)
+        {
+            EXPECT_EQ(f.disconnects, std::vector<float64>{1.0});
+            EXPECT_EQ(f.e().RollLaw, 2);
+        }
+    }
+}
+
 // ---- sub-law changes ----
 
 TEST(FlyByWireA320Laws, FlareStartsBelowFiftyFeet)
@@ -468,6 +497,36 @@ TEST(FlyByWireA320Laws, NormalRollRateCommand)
     EXPECT_LE(e.NormalRollRateCommand(), -0.05235987755982988);
     e.Bank = -70 * kDeg;
     EXPECT_GE(e.NormalRollRateCommand(), 0.05235987755982988);
+}
+
+// Beyond the maximum bank with the stick neutral the demand rolls back out, harder the further
+// beyond: the spiral stability's full rate, the soft limit's pull back from 5 deg inside the
+// maximum, and the hard limit's own angle beyond it.
+TEST(FlyByWireA320Laws, BeyondTheMaximumBankTheDemandRollsBackHarder)
+{
+    flight f;
+    ASSERT_TRUE(f.loaded());
+    fbw& e = f.e();
+    const float64 p = fbw::MaximumRollRate;
+    const float64 zone = fbw::MaximumBank - fbw::BankLimitMargin;
+    e.StickRoll = 0.0;
+    for (const float64 side : {1.0, -1.0})
+    {
+        float64 demand[2] = {};
+        for (int i = 0; i < 2; ++i)
+        {
+            const float64 beyond = (i + 1) * 5 * kDeg;
+            SCOPED_TRACE(testing::Message() << side << " x " << beyond / kDeg);
+            e.Bank = side * (fbw::MaximumBank + beyond);
+            demand[i] = e.NormalRollRateCommand();
+            EXPECT_DOUBLE_EQ(e.MaximumBankNow, fbw::MaximumBank);
+            const float64 expected = -side * (p + (fbw::MaximumBank + beyond - zone) * p + beyond);
+            EXPECT_NEAR(demand[i], expected, 1e-15);
+        }
+        // 5 deg further: 5 deg more from the hard limit, 5 deg at the roll rate from the soft one.
+        EXPECT_NEAR(demand[1] - demand[0], -side * 5 * kDeg * (1.0 + p), 1e-15);
+        EXPECT_GT(std::fabs(demand[1]), std::fabs(demand[0]));
+    }
 }
 
 // The soft limit: nothing at 62 deg, a pull back beyond, and the bank the command steers to never

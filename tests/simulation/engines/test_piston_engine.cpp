@@ -319,13 +319,15 @@ TEST_F(PistonEngine, ASeizedEngineBrakesAndHoldsItsPressures)
 }
 
 // The manifold on a shaft that turns on and on: a huge inertia keeps its speed.
-std::string EngineOnHeldShaft(const std::string& speed, const std::string& throttle)
+std::string EngineOnHeldShaft(const std::string& speed, const std::string& throttle,
+                              const std::string& mixture = "1")
 {
     return MeterOnShaft("1e9", speed) +
            Element("engine2", "e",
                    IntoMeter("m.OutputRotationSpeed0") + Setting("RotationInertia", "0.1") +
                        Input("InputAngle", "m.OutputRotationAngle0") + Input("InputThrottle", throttle) +
-                       Input("InputMixture", "1") + Input("InputLeftMagneto", "1") + Input("InputRightMagneto", "1"));
+                       Input("InputMixture", mixture) + Input("InputLeftMagneto", "1") +
+                       Input("InputRightMagneto", "1"));
 }
 
 // With the idle opening the throttle passes far less than 0.001 kg/s: the cylinders must not be
@@ -388,4 +390,43 @@ TEST_F(PistonEngine, ARaisedRatedSpeedIsLogged)
     }
 }
 
+// Full throttle at rated speed with the manifold settled, so that the throttle passes what the
+// cylinders draw: the fuel is 1.2 x mixture times what that air burns. Rich, the air limits the heat
+// to 1 / (1.2 x mixture) of the fuel's; lean, all the fuel burns and nothing more. The shaft never
+// gets more than the fuel's heat at the engine's efficiency.
+TEST_F(PistonEngine, AtFullThrottleTheAirOrTheFuelLimitsTheHeat)
+{
+    const float64 heating_value = 43000000.0;
+    const float64 w = 282.7;
+    const struct
+    {
+        const char* mixture;
+        float64 burnt;  // share of the fuel's heat
+    } cases[] = {
+        {"1", 1.0 / 1.2},   // rich: limited by the air
+        {"1.1", 1.0 / 1.32},
+        {"0.7", 1.0},       // lean: limited by the fuel
+        {"0.5", 1.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mixture);
+        simtest::simulation sim(EngineOnHeldShaft("282.7", "1", c.mixture));
+        ASSERT_TRUE(sim.loaded()) << sim.log();
+        sim.run(2.0);
+        const engine2* e = sim.element<engine2>("e");
+        const float64 fuel = sim.value("e.FuelFlow");
+        ASSERT_GT(fuel, 0.0);
+        ASSERT_NEAR(e->throttle_flow, e->cylinder_flow, 1e-6 * e->cylinder_flow) << "settled";
+        // The step's own rule, then the settled figure.
+        const float64 air_heat = heating_value * e->cylinder_flow * 0.06756756756756756;  // 1 / 14.8: fuel per air burnt whole
+        const float64 fuel_heat = heating_value * fuel;
+        EXPECT_NEAR(e->combustion_heat, std::min(air_heat, fuel_heat), 1e-12 * fuel_heat);
+        EXPECT_NEAR(e->combustion_heat, c.burnt * fuel_heat, 1e-5 * fuel_heat);
+        EXPECT_LE(e->combustion_heat, fuel_heat);
+        const float64 power = sim.value("m.OutputTorque") * w;
+        EXPECT_GT(power, 0.0);
+        EXPECT_LT(power, 0.56 * fuel_heat);
+    }
+}
 }  // namespace piston_engine_test

@@ -242,9 +242,13 @@ TEST(HelicopterFlight, HoversOutOfGroundEffectWithItsControlsHeld)
     EXPECT_GT(speed_min, 0.95 * kRotorSpeed);
     EXPECT_LT(speed_max, 1.05 * kRotorSpeed);
     EXPECT_NEAR(wash, HoverWash(), 0.1 * HoverWash());
-    // Above momentum theory's ideal with a figure of merit of at least 0.4.
+    // Above momentum theory's ideal with a figure of merit of at least 0.4; measured 145.7 kW.
     EXPECT_GT(power, IdealPower() / 0.85);
     EXPECT_LT(power, IdealPower() / 0.4);
+    EXPECT_NEAR(power, 145700.0, 0.12 * 145700.0);
+    // Measured 0.333: the blade pitch that carries the weight at 40 rad/s moves it by more than the
+    // bisection's 0.003.
+    EXPECT_NEAR(0.5 * (low + high), 0.333, 0.01);
     EXPECT_LT(drift, 15.0);
 }
 }  // namespace helicopter_flight

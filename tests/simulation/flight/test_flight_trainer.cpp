@@ -269,12 +269,13 @@ TEST_F(TrainerFlight, TakesOffWithinTheRollWindows)
     std::printf("[ trainer  ] lift-off %.2f s after the release at %.2f m/s after %.1f m, %.2f m off the line\n",
                 roll_time, f.liftoff_airspeed, f.ground_roll, f.lateral_offset);
     ASSERT_GE(f.liftoff_time, 0.0) << "no lift-off within 40 s";
-    EXPECT_GE(roll_time, 4.0);
-    EXPECT_LE(roll_time, 30.0);
-    EXPECT_GE(f.liftoff_airspeed, 23.0);
-    EXPECT_LE(f.liftoff_airspeed, 38.0);
-    EXPECT_GE(f.ground_roll, 40.0);
-    EXPECT_LE(f.ground_roll, 600.0);
+    // Measured: 14.2 s, 35.4 m/s, 289 m.
+    EXPECT_GE(roll_time, 12.0);
+    EXPECT_LE(roll_time, 17.0);
+    EXPECT_GE(f.liftoff_airspeed, 31.0);
+    EXPECT_LE(f.liftoff_airspeed, 39.0);
+    EXPECT_GE(f.ground_roll, 240.0);
+    EXPECT_LE(f.ground_roll, 340.0);
     EXPECT_LT(f.lateral_offset, 15.0);
 }
 
@@ -305,10 +306,11 @@ TEST_F(TrainerFlight, ClimbsWithinThePowerOfItsEngine)
                 "at most %.3f of the shaft power (%.1f kW at %.1f rad/s)\n",
                 end.height - begin.height, slowest, fastest, worst_ratio,
                 (end.shaft_work - begin.shaft_work) / (end.time - begin.time) / 1000, end.shaft_speed);
-    EXPECT_GE(end.height - begin.height, 20.0);
-    EXPECT_LE(end.height - begin.height, 250.0);
-    EXPECT_GE(slowest, 23.0);
-    EXPECT_LE(fastest, 60.0);
+    // Measured: 118.6 m at 29.9 to 36.9 m/s.
+    EXPECT_GE(end.height - begin.height, 100.0);
+    EXPECT_LE(end.height - begin.height, 140.0);
+    EXPECT_GE(slowest, 27.0);
+    EXPECT_LE(fastest, 41.0);
 }
 
 TEST_F(TrainerFlight, GlidesWithTheEngineCut)
@@ -331,12 +333,13 @@ TEST_F(TrainerFlight, GlidesWithTheEngineCut)
     std::printf("[ trainer  ] glide 10 to 30 s after the cut: sink %.2f m/s, glide ratio %.2f, airspeed %.1f to %.1f "
                 "m/s, height %.1f m at the end, crankshaft %.1f rad/s\n",
                 sink, distance / lost, slowest, fastest, end.height, end.shaft_speed);
-    EXPECT_GE(sink, 1.0);
-    EXPECT_LE(sink, 8.0);
-    EXPECT_GE(distance / lost, 5.0);
-    EXPECT_LE(distance / lost, 15.0);
-    EXPECT_GE(slowest, 23.0);
-    EXPECT_LE(fastest, 55.0);
+    // Measured: sink 2.88 m/s, ratio 12.7 (12.6 for the held polar), 31.5 to 42.9 m/s.
+    EXPECT_GE(sink, 2.4);
+    EXPECT_LE(sink, 3.4);
+    EXPECT_GE(distance / lost, 11.0);
+    EXPECT_LE(distance / lost, 14.5);
+    EXPECT_GE(slowest, 28.0);
+    EXPECT_LE(fastest, 47.0);
     EXPECT_GT(end.height, 5.0) << "still in the air";
     for (float64 t = begin.time; t + 2.0 <= end.time + 1e-9; t += 2.0)
         EXPECT_LT(f.At(t + 2.0).energy, f.At(t).energy) << "window at " << t - f.cut_time << " s";

@@ -58,6 +58,8 @@ constexpr float64 kLevelBank = 3.0;
 constexpr float64 kPitchBand = 2.0;
 constexpr float64 kHoldFor = 60.0;
 constexpr float64 kHoldBand = 15.0;
+// The indicated speed at the end of the altitude hold at the cruise throttle, m/s.
+constexpr float64 kHeldSpeed = 48.5;
 
 // One step of the record.
 struct frame
@@ -323,11 +325,13 @@ TEST_P(TrainerAutopilotFlight, LevelsTheWingsHoldsThenHandsBack)
         Largest(track, held, track.size(), [&](std::size_t i) { return track[i].altitude - target; });
     const auto hold_bank = Largest(track, held, track.size(), [&](std::size_t i) { return track[i].bank; });
     std::printf("[ trainer  ] %s: altitude held within %.2f m (%.0f) for %.0f s, bank at most %.2f deg, "
-                "speed %.2f m/s indicated at the end\n",
+                "speed %.2f m/s indicated at the end (%.1f +-8 %%)\n",
                 GetParam().name, altitude_worst.second, tap::kHoldBand, tap::kHoldFor, hold_bank.second,
-                track.back().speed);
+                track.back().speed, tap::kHeldSpeed);
     EXPECT_LE(altitude_worst.second, tap::kHoldBand) << t.Around(altitude_worst.first);
     EXPECT_LE(hold_bank.second, tap::kLevelBank) << t.Around(hold_bank.first);
+    // The cruise throttle holds the speed it was trimmed at: thrust against drag (measured 48.5 m/s).
+    EXPECT_NEAR(track.back().speed, tap::kHeldSpeed, 0.08 * tap::kHeldSpeed) << t.Around(track.size() - 1);
 
     // The button pressed again, the pilot's yoke 0.003 back from neutral: the trimmed trainer
     // leaves the autopilot almost nothing to hold, so the pilot's hand makes the difference. The
