@@ -32,6 +32,15 @@ void WritePng(const std::string& path_without_extension, uint32 width, uint32 he
     image.SavePng(zvtest::FromUtf8(path_without_extension + ".png"), false, true, false);
 }
 
+std::vector<std::string> PartFiles(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().filename().string().find(".part-") != std::string::npos)
+            found.push_back(entry.path().string());
+    return found;
+}
+
 void SetFileAge(const std::string& path, int seconds_ago)
 {
     fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds_ago));

@@ -17,6 +17,9 @@ std::string FreshFolder(const std::string& name);
 void WritePng(const std::string& path_without_extension, uint32 width, uint32 height, uint32 channels,
               const std::function<uint8(uint32 x, uint32 y, uint32 c)>& value);
 
+// Leftover temporary files of interrupted or failed writes below the folder.
+std::vector<std::string> PartFiles(const std::string& folder);
+
 // Sets a file's last-write time that many seconds before now.
 void SetFileAge(const std::string& path, int seconds_ago);
 

@@ -104,16 +104,6 @@ run_result ConvertOnDisplay(zvtest_gl_session& session, const trainer_sample& sa
     return result;
 }
 
-// Leftover temporary files of interrupted or failed writes below the folder.
-std::vector<std::string> PartFiles(const std::string& folder)
-{
-    std::vector<std::string> found;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        if (entry.path().filename().string().find(".part-") != std::string::npos)
-            found.push_back(entry.path().string());
-    return found;
-}
-
 // A repaint's preview picture left short (as a kill or a full disk during its save leaves it) is
 // not taken as found: the next run makes it again, and the repaint's preview texture is its own,
 // not the base livery's.
@@ -163,7 +153,7 @@ TEST(ConvertPreviewRunsGl, PreviewCutShortIsMadeAgain)
     ASSERT_FALSE(base_preview.empty());
     ASSERT_FALSE(red_preview.empty());
     EXPECT_NE(red_preview, base_preview);
-    EXPECT_EQ(PartFiles(sample.root), std::vector<std::string>());
+    EXPECT_EQ(convert_test::PartFiles(sample.root), std::vector<std::string>());
 }
 
 // The window closed while the first preview renders: the run ends at the next tile of that render
@@ -196,6 +186,6 @@ TEST(ConvertPreviewRunsGl, ClosingTheWindowStopsThePreviewsBetweenTiles)
                                 "Red/repaint_trainer.tif"})
         EXPECT_FALSE(fs::exists(sample.source + picture)) << picture;
     EXPECT_FALSE(fs::exists(sample.root + "user/aircraft/trainer/preview.qtx"));
-    EXPECT_EQ(PartFiles(sample.root), std::vector<std::string>());
+    EXPECT_EQ(convert_test::PartFiles(sample.root), std::vector<std::string>());
 }
 }  // namespace preview_run_tests

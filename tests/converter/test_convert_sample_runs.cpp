@@ -119,16 +119,6 @@ int Count(const std::string& text, const std::string& needle)
     return n;
 }
 
-// Leftover temporary files of interrupted or failed writes below the folder.
-std::vector<std::string> PartFiles(const std::string& folder)
-{
-    std::vector<std::string> found;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        if (entry.path().filename().string().find(".part-") != std::string::npos)
-            found.push_back(entry.path().string());
-    return found;
-}
-
 // A target that cannot be written fails the run with an error line and a report line naming the
 // file and the system's reason; the window never says "done".
 TEST(ConvertSampleRuns, UnwritableTargetFailsTheRun)
@@ -183,7 +173,7 @@ TEST(ConvertSampleRuns, UnwritableTargetFailsTheRun)
         fs::permissions(sample.root, fs::perms::all, fs::perm_options::add);
         if (fs::exists(sample.Target("mobile")))
             fs::permissions(sample.Target("mobile"), fs::perms::all, fs::perm_options::add);
-        EXPECT_EQ(PartFiles(sample.root), std::vector<std::string>());
+        EXPECT_EQ(convert_test::PartFiles(sample.root), std::vector<std::string>());
     }
 }
 
@@ -258,7 +248,7 @@ TEST(ConvertSampleRuns, ReportHasNoFalseRemarks)
         EXPECT_EQ(run.report.find("background.bmp not used"), std::string::npos) << run.report;
         EXPECT_EQ(run.report.find("glass_alpha.bmp not used"), std::string::npos) << run.report;
         EXPECT_EQ(run.report.find("missing texture: \r\n"), std::string::npos) << run.report;
-        EXPECT_EQ(PartFiles(sample.root), std::vector<std::string>());
+        EXPECT_EQ(convert_test::PartFiles(sample.root), std::vector<std::string>());
     }
 }
 }  // namespace sample_run_tests
