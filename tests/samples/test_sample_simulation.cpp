@@ -266,7 +266,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     std::set<std::string> created;
     // Type and number of each: the airframe and its gear, the model's own elements, the blocks.
     const std::map<std::string, int> expected[] = {
-        {{"aircraft", 1}, {"constant_text", 1}, {"control_box", 13}, {"control_cylinder", 1},
+        {{"collisioncapsule", 8}, {"aircraft", 1}, {"constant_text", 1}, {"control_box", 13}, {"control_cylinder", 1},
          {"control_cylinder_clipped", 1}, {"control_input", 1}, {"control_product", 1}, {"control_rotation", 1},
          {"control_sphere", 6}, {"control_sum", 1}, {"control_translation", 1}, {"event_demultiplexer", 1},
          {"event_edge", 2}, {"event_enable", 1}, {"event_linear", 3}, {"event_pulse", 1}, {"event_sequence", 1},
@@ -295,7 +295,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"nav_receiver", 1}, {"dme_transceiver", 1}, {"adf_receiver", 1}, {"transponder", 1}, {"stopwatch", 1},
          {"pressure_setting", 1}, {"autopilot", 1}, {"multifunction_clock", 1}, {"discrete_hysteresis", 1},
          {"event_sound_diverse", 1}, {"derivative_dz_de", 1}},
-        {{"absolute", 1}, {"add_proxy", 1}, {"aerodynamic_flap", 1}, {"aircraft", 1}, {"drivetrain_driveshaft", 1}, {"drivetrain_freewheel", 1},
+        {{"collisioncapsule", 8}, {"absolute", 1}, {"add_proxy", 1}, {"aerodynamic_flap", 1}, {"aircraft", 1}, {"drivetrain_driveshaft", 1}, {"drivetrain_freewheel", 1},
          {"drivetrain_gear", 2}, {"drivetrain_meter", 1}, {"inverse", 1}, {"multibody_joint", 4}, {"output", 5},
          {"probe", 3}, {"rigidbody", 6}, {"skid", 2}, {"square_root", 1}, {"telemetry", 1}, {"variable", 7},
          {"camera", 1}, {"camera_head", 1}, {"linear", 2},
@@ -305,7 +305,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"zvd_monitoring", 1}, {"propeller", 1}, {"soundlinear", 1}, {"flybarless", 1}, {"gyrolinear", 1},
          {"turboshaft", 1}, {"turboshaft_fadec", 1}, {"heat_reservoir", 1}, {"engineelectric", 1}, {"input_force_trim", 2},
          {"bodyaerodynamics", 1}, {"aerodynamic_drag", 2}, {"wing", 1}, {"state_frozen", 1}, {"body_group", 1}},
-        {{"aircraft", 1}, {"buffer", 2}, {"ceil", 1}, {"differentiator", 1}, {"floor", 1}, {"integral", 1},
+        {{"collisioncapsule", 9}, {"aircraft", 1}, {"buffer", 2}, {"ceil", 1}, {"differentiator", 1}, {"floor", 1}, {"integral", 1},
          {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 17},
          {"output_free", 1}, {"probe", 1}, {"rigidbody", 5}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 22},
          {"camera", 2}, {"camera_head", 1},

@@ -278,8 +278,9 @@ TEST(SampleTrainer, DescriptionFilesLoadWithEveryLinkResolved)
     // follow-up and the two aileron deflections, and the clock's logic with its two outputs and its
     // count-down edge, the flap indication and its output, the warning horn with its three outputs and
     // the elevator-derivative test element, the three wheels with the parking brake, and the two
-    // magneto switches of the magneto selector; the propeller turns with the crankshaft.
-    EXPECT_EQ(model.DynamicObjects.count, 161);
+    // magneto switches of the magneto selector, and the eight contact shapes of the cabin, canopy, tail
+    // cone, wings, stabiliser, fin and propeller disc; the propeller turns with the crankshaft.
+    EXPECT_EQ(model.DynamicObjects.count, 169);
 
     zvslist<uint8> bytes;
     EXPECT_TRUE(

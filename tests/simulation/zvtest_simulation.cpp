@@ -399,6 +399,7 @@ void simulation::step(int count)
         for (const slice& s : slices)
             s.element->ProjectState();
         GatherStates(states);
+        CheckFinite();
 
         for (const slice& s : slices)
             s.element->DetectEvents();
@@ -421,6 +422,27 @@ void simulation::step(int count)
         static_cast<zvslist<uint8>&>(*published) = manager->message_pump;
         manager->DispatchMessages();
     }
+}
+
+void simulation::CheckFinite()
+{
+    if (config.expect_not_finite || not_finite_reported)
+        return;
+    // One pass in state order; the message is built only for a failure.
+    for (const slice& s : slices)
+        for (int64 i = 0; i < s.element->ny; ++i)
+            if (!std::isfinite(states[size_t(s.y + i)]))
+            {
+                not_finite_reported = true;
+                std::string others;
+                for (const zvuniverse* element : not_finite())
+                    if (element != s.element)
+                        others += " " + zvtest::Narrow(element->Name);
+                ADD_FAILURE() << "state " << i << " of element " << zvtest::Narrow(s.element->Name)
+                              << " is not finite (" << states[size_t(s.y + i)] << ") at t = " << now << " s"
+                              << (others.empty() ? "" : "; also in:" + others);
+                return;
+            }
 }
 
 void simulation::AdvanceUtcTime(float64 seconds)

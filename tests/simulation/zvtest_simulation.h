@@ -49,6 +49,9 @@ struct options
     // moves it later.
     std::optional<float64> utc_time;   // seconds into the UTC day
     bool utc_clock = false;            // advance it with the simulated time
+    // A state that is not finite after a step fails the test, naming the element and the index,
+    // unless the test means to see one.
+    bool expect_not_finite = false;
 };
 
 // One record a test sends into the next message round.
@@ -123,6 +126,8 @@ public:
     // state that is not finite among them.
     const std::vector<float64>& continuous_states() const { return states; }
     std::vector<zvuniverse*> not_finite() const;
+    // Whether a state that is not finite after a step fails the test (from the options at first).
+    void expect_not_finite(bool expected) { config.expect_not_finite = expected; }
     // Derivative evaluations since the load; each calls every element's Update once.
     int64 evaluations() const { return evaluation_count; }
 
@@ -179,6 +184,7 @@ private:
     void GatherStates(std::vector<float64>& y);
     void MessageRound();
     void AdvanceUtcTime(float64 seconds);
+    void CheckFinite();
 
     options config;
     std::unique_ptr<zvmodelmanager> manager;
@@ -195,6 +201,7 @@ private:
     std::vector<float64> start, next, stage, k1, k2, k3, k4, discrete_next;
     std::vector<test_record> pending;
     int64 evaluation_count = 0;
+    bool not_finite_reported = false;  // once per simulation: the first element is the one to mend
     bool profiling = false;
     std::vector<element_time> times;  // one per slice
     std::vector<int64> sums;          // ns, three per slice (update, derivatives, messages), then the rest
