@@ -414,12 +414,16 @@ TEST_F(LogTest, OpenLineIsNeverContinuedByAnotherThread)
     EXPECT_EQ(Content(), Pre("a") + "saving colormap \n" + Pre("b") + "other job\n" + Pre("a") + "done\n" + Pre("b") +
                              "(ERROR:  open)\n" + Pre("a") + "next\n");
 
-    // Many threads building lines from pieces at once: every line holds one thread's pieces.
-    constexpr int kThreads = 8;
+    // Many threads building lines from pieces at once: every line holds one thread's pieces. The
+    // text buffer is emptied first (a long entry, then the next one empties it), and the pieces stay
+    // well below its limit: emptying it starts a line with a prefix again, by design.
+    zvlog::Print(false, "a", "%s\n", zvstring(std::string(70000, 'a').c_str()));
+    zvlog::Print(false, "a", "emptied\n");
+    constexpr int kThreads = 8, kLines = 50;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([t] {
-            for (int i = 0; i < 100; ++i)
+            for (int i = 0; i < kLines; ++i)
             {
                 zvlog::Print(false, "mt", "%d: ", t);
                 zvlog::Print(false, "mt", "%d: ", t);
@@ -447,7 +451,7 @@ TEST_F(LogTest, OpenLineIsNeverContinuedByAnotherThread)
             ++pieces;
         }
     }
-    EXPECT_EQ(pieces, kThreads * 100 * 3);
+    EXPECT_EQ(pieces, kThreads * kLines * 3);
 }
 
 TEST_F(LogTest, ConcurrentEntriesStayWholeAndInOrder)
