@@ -9,6 +9,9 @@ class zvmath
 public:
     static constexpr float64 kPi = 3.14159265358979323846;
     static constexpr float64 kTwoPi = 2.0 * kPi;
+    // The same in single precision (the float nearest pi, as the double rounds to it).
+    static constexpr float32 kPi32 = float32(kPi);
+    static constexpr float32 kTwoPi32 = float32(kTwoPi);
 
     // Below low gives low, else above high gives high (a reversed range is not put in order).
     // NaN gives low: for values that must stay usable (a command, a weight, an integrator).

@@ -12,7 +12,6 @@ using namespace zvnav_geometry;
 
 namespace
 {
-constexpr float64 kTwoPi = 6.283185307179586;
 constexpr float64 kStartRadius = 0.1;  // map units
 constexpr float64 kMinimumTurnSpeed = 72.02222222222223;  // 140 kt
 constexpr float64 kTurnRadiusFactor = 0.32123016036896307;  // metres per (m/s) squared
@@ -68,7 +67,7 @@ float64 zvnav_route_path_element::SweptAngle() const
     const float64 start = AngleAbout(Centre, StartPoint);
     const float64 end = AngleAbout(Centre, EndPoint);
     const float64 swept = Clockwise ? start - end : end - start;
-    return swept < 0 ? swept + kTwoPi : swept;
+    return swept < 0 ? swept + zvmath::kTwoPi : swept;
 }
 
 bool zvnav_route_path_element::IsWithinArc(const zvvector2d& point) const
@@ -77,7 +76,7 @@ bool zvnav_route_path_element::IsWithinArc(const zvvector2d& point) const
     const float64 sense = Clockwise ? -1.0 : 1.0;
     const bool after_start = sense * Cross(Sub(StartPoint, Centre), to_point) >= 0;
     const bool before_end = sense * Cross(to_point, Sub(EndPoint, Centre)) >= 0;
-    if (SweptAngle() < kTwoPi / 2)
+    if (SweptAngle() < zvmath::kTwoPi / 2)
         return after_start && before_end;
     return after_start || before_end;
 }

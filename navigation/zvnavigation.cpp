@@ -13,7 +13,6 @@ using namespace zvnav_geometry;
 
 namespace
 {
-constexpr float64 kPi = 3.141592653589793;
 constexpr float64 kHalfPi = 1.5707963267948966;
 constexpr float64 kCos2Degrees = 0.9993908270190958;
 constexpr float64 kCos5Degrees = 0.9961946980917455;
@@ -169,11 +168,11 @@ zvslist<zvnav_search_result> zvnavigation::FindAirportsInRange(const zvvector2d&
             continue;
         float64 bearing;
         if (dx > 0)
-            bearing = std::atan(dy / dx) + (dy < 0 ? 2 * kPi : 0.0);
+            bearing = std::atan(dy / dx) + (dy < 0 ? 2 * zvmath::kPi : 0.0);
         else if (dx == 0)
             bearing = dy > 0 ? kHalfPi : 3 * kHalfPi;
         else
-            bearing = std::atan(dy / dx) + kPi;
+            bearing = std::atan(dy / dx) + zvmath::kPi;
         zvnav_search_result& result = results.AppendNew();
         result.Uid = record.Uid;
         result.Identifier = record.Name;
@@ -236,5 +235,5 @@ float64 zvnav_route::GetActiveLegMagneticCourse() const
     if (!leg)
         return 0.0;
     const float64 course = zvmath::Atan2Positive(leg->Location.x - leg->From.x, leg->Location.y - leg->From.y);
-    return zvmath::Wrap(course - zvnavigation::GetMagneticVariationAt(leg->From), 0, 2 * kPi);
+    return zvmath::Wrap(course - zvnavigation::GetMagneticVariationAt(leg->From), 0, 2 * zvmath::kPi);
 }

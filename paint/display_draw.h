@@ -4,6 +4,7 @@
 // They take the painter as a template parameter so that the geometry can be checked on a painter
 // that only records its calls; the screens pass a zvpaint.
 #include "foundation/zvstring.h"
+#include "foundation/zvmath.h"
 #include "foundation/zvtypes.h"
 
 #include <cmath>
@@ -12,7 +13,6 @@ class zvpaint_style;
 
 namespace display_draw
 {
-constexpr float32 kPi = 3.14159265358979323846f;
 
 // Left and bottom edge of a w x h box placed at (x, y) by an alignment code; false for codes
 // outside the nine of the three horizontal and three vertical parts.
@@ -81,8 +81,8 @@ void RectFrameColour(P& paint, float32 x, float32 y, float32 w, float32 h, float
 template <typename P>
 void RoundedLowerCorners(P& paint, float32 w, float32 width, float32 r)
 {
-    paint.ArcBand(r, r, r, width, kPi, 1.5f * kPi);
-    paint.ArcBand(w - r, r, r, width, 1.5f * kPi, 2 * kPi);
+    paint.ArcBand(r, r, r, width, zvmath::kPi32, 1.5f * zvmath::kPi32);
+    paint.ArcBand(w - r, r, r, width, 1.5f * zvmath::kPi32, 2 * zvmath::kPi32);
 }
 
 template <typename P>
@@ -93,8 +93,8 @@ void RoundedRect(P& paint, float32 x, float32 y, float32 w, float32 h, float32 w
     paint.Line(w, r, w, h - r, width);
     paint.Line(r, h, w - r, h, width);
     paint.Line(r, 0, w - r, 0, width);
-    paint.ArcBand(w - r, h - r, r, width, 0, 0.5f * kPi);
-    paint.ArcBand(r, h - r, r, width, 0.5f * kPi, kPi);
+    paint.ArcBand(w - r, h - r, r, width, 0, 0.5f * zvmath::kPi32);
+    paint.ArcBand(r, h - r, r, width, 0.5f * zvmath::kPi32, zvmath::kPi32);
     RoundedLowerCorners(paint, w, width, r);
     paint.Pop();
 }
@@ -211,7 +211,7 @@ void DashedCircle(P& paint, float32 x, float32 y, float32 radius, float32 band, 
 {
     if (count <= 0)
         return;
-    const float32 step = 2 * kPi / static_cast<float32>(count);
+    const float32 step = 2 * zvmath::kPi32 / static_cast<float32>(count);
     for (int32 i = 0; i < count; ++i)
         paint.ArcBand(x, y, radius, band, (static_cast<float32>(i) - fraction / 2) * step,
                       (static_cast<float32>(i) + fraction / 2) * step);

@@ -1,17 +1,16 @@
 // Filled shapes: a solid interior plus a band about two pixels wide along every outer edge that
 // ramps from the atlas's inside texel to its outside texel, the geometric edge in its middle.
 #include "paint/zvpaint.h"
+#include "foundation/zvmath.h"
 #include "paint/zvpaint_stroke.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 using namespace zvpaint_stroke;
 
 namespace
 {
-constexpr float32 kPi = std::numbers::pi_v<float32>;
 
 // trunc(value) within [1, maximum]; NaN gives 1.
 int32 SegmentCount(float32 value, int32 maximum)
@@ -83,7 +82,7 @@ void zvpaint::FillRoundedRectStyled(float32 x, float32 y, float32 w, float32 h, 
     const float32 ri = r - q;
     const float32 ro = r + q;
     const int32 n = SegmentCount(std::sqrt(r * 2.4f / q), 24);
-    const float32 step = (kPi / 2) / float32(n);
+    const float32 step = (zvmath::kPi32 / 2) / float32(n);
     const vec2 centres[4] = {{x + r, y + r}, {x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r}};
     for (int32 i = 0; i < n; ++i)
     {
@@ -190,8 +189,8 @@ void zvpaint::FillCircle(float32 cx, float32 cy, float32 radius, zvpaint_style& 
     if (!BeginStroke(*this, used, colour) || !(radius > 0))
         return;
     const float32 p = pixel_size;
-    const int32 n = SegmentCount(kPi / std::sqrt(0.5f * p / radius), 72);
-    const float32 step = 2 * kPi / float32(n);
+    const int32 n = SegmentCount(zvmath::kPi32 / std::sqrt(0.5f * p / radius), 72);
+    const float32 step = 2 * zvmath::kPi32 / float32(n);
     const vec2 centre{cx, cy};
     vec2 inner = Polar(centre, radius - p, 0);
     vec2 outer = Polar(centre, radius + p, 0);

@@ -1,4 +1,5 @@
 #include "scene/zvskydome.h"
+#include "foundation/zvmath.h"
 
 #include "foundation/zvgeo.h"
 #include "foundation/zvrandom.h"
@@ -8,9 +9,8 @@
 
 namespace
 {
-constexpr float64 kPi = 3.14159265358979323846;
-constexpr float64 kDegree = kPi / 180.0;
-constexpr float64 kArcSecond = kPi / (180.0 * 3600.0);
+constexpr float64 kDegree = zvmath::kPi / 180.0;
+constexpr float64 kArcSecond = zvmath::kPi / (180.0 * 3600.0);
 constexpr float64 kInversePi = 0.3183098861837907;
 
 zvvector3d Add(const zvvector3d& a, const zvvector3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -25,8 +25,8 @@ zvvector4d Scale4(const zvvector4d& a, float64 s) { return {a.x * s, a.y * s, a.
 
 float64 WrapAngle(float64 a)
 {
-    a = std::fmod(a, 2.0 * kPi);
-    return a < 0.0 ? a + 2.0 * kPi : a;
+    a = std::fmod(a, 2.0 * zvmath::kPi);
+    return a < 0.0 ? a + 2.0 * zvmath::kPi : a;
 }
 
 // Obliquity of the ecliptic for day number d.
@@ -65,7 +65,7 @@ zvskydome::zvskydome()
     colour_table[kMoon] = {0, 0, 0};
 
     samples_.resize(kRings * kAzimuths);
-    const float64 step = kPi / 128.0;
+    const float64 step = zvmath::kPi / 128.0;
     for (int i = 0; i < kRings; ++i)
     {
         const float64 t = i * step;
@@ -154,7 +154,7 @@ zvsky_position zvskydome::MoonPosition(const zvsky_datetime& t, float64 longitud
 zvvector3d zvskydome::LocalDirection(const zvsky_position& p)
 {
     const float64 e = (90.0 - p.zenith) * kDegree;
-    const float64 a = p.azimuth * kDegree - kPi / 2.0;
+    const float64 a = p.azimuth * kDegree - zvmath::kPi / 2.0;
     return {std::cos(a) * std::cos(e), -std::sin(a) * std::cos(e), std::sin(e)};
 }
 
@@ -222,10 +222,10 @@ zvsky_rgb zvskydome::UpdateAmbient(bool incremental)
         float64 total = 0.0;
         for (int n = 0; n < 10; ++n)
         {
-            const float64 h = zvrandom::Uniform() * kPi / 2.0;
-            const float64 p = 2.0 * kPi * zvrandom::Uniform();
+            const float64 h = zvrandom::Uniform() * zvmath::kPi / 2.0;
+            const float64 p = 2.0 * zvmath::kPi * zvrandom::Uniform();
             const float64 t = std::sin(h) * std::cos(h);
-            a = Add(a, Scale(SkyColour({std::cos(p) * std::cos(h), std::sin(p) * std::cos(h), std::sin(h)}, false), kPi * t));
+            a = Add(a, Scale(SkyColour({std::cos(p) * std::cos(h), std::sin(p) * std::cos(h), std::sin(h)}, false), zvmath::kPi * t));
             total += t;
         }
         // Ten samples near the horizon can all weigh nothing: keep the old estimate then.

@@ -1,4 +1,5 @@
 #include "scene/zvstars.h"
+#include "foundation/zvmath.h"
 
 #include "foundation/zvgeo.h"
 #include "foundation/zvlog.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr float64 kPi = 3.14159265358979323846;
 constexpr int32 kCatalogueStars = 1572;
 
 void PutDouble(uint8* out, float64 value)
@@ -71,7 +71,7 @@ std::vector<uint8> BuildCatalogue()
         // keep everything fainter than the brightest named star.
         const float64 u = 1e-6 + random.Next();
         star.magnitude = std::round(std::fmax(-1.4, 5.0 + std::log10(u) / 0.6) * 100.0) / 100.0;
-        star.right_ascension = 2.0 * kPi * random.Next();
+        star.right_ascension = 2.0 * zvmath::kPi * random.Next();
         star.declination = std::asin(2.0 * random.Next() - 1.0);
         float64 pick = random.Next();
         const spectral_class* cls = &kClasses[0];
@@ -173,7 +173,7 @@ int32 zvstars::CreateStars(const uint8* catalogue, size_t size, mesh& out)
 
 zvmatrix3d zvstars::EquatorialToHorizon(const zvvector3d& position, float64 hours)
 {
-    const float64 theta = -hours * kPi / 12.0;
+    const float64 theta = -hours * zvmath::kPi / 12.0;
     const float64 c = std::cos(theta), s = std::sin(theta);
     const zvmatrix3d frame = zvgeo::LocalFrame(position);  // columns east, north, up
     zvmatrix3d out;

@@ -5,6 +5,7 @@
 // debris after it, and crash-water.qsb, a falling splash of filtered noise over a soft thump with
 // bubbles in its tail. The noise comes from a fixed-seed generator, so every run writes the same bytes.
 #include "shared/system/windows/zvsyssound.h"
+#include "foundation/zvmath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,6 @@
 namespace
 {
 constexpr float64 kRate = 22050.0;
-constexpr float64 kTwoPi = 2.0 * std::numbers::pi;
 
 // xorshift32: the same sequence on every machine, unlike the standard distributions.
 class noise
@@ -71,7 +71,7 @@ void AddGlide(std::vector<float64>& out, float64 start, float64 f0, float64 f1, 
 {
     float64 phase = 0.0;
     AddVoice(out, start, attack, decay, gain, [&](float64 t) {
-        phase += kTwoPi * Glide(f0, f1, glide, t) / kRate;
+        phase += zvmath::kTwoPi * Glide(f0, f1, glide, t) / kRate;
         return std::sin(phase);
     });
 }

@@ -3,6 +3,7 @@
 // Writes one moving-map symbol texture (.qtx): white lines on transparent, with its whole mip
 // chain, so that the map tints it with the layer's colour.
 #include "tools/zv_tool_texture.h"
+#include "foundation/zvmath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@
 namespace
 {
 constexpr int32 kSize = 32;
-constexpr float64 kPi = 3.14159265358979323846;
 constexpr float64 kStroke = 0.09;  // half line width, in units of the half edge
 
 struct point
@@ -45,7 +45,7 @@ std::vector<point> Regular(int32 corners, float64 radius, float64 start, float64
     for (int32 i = 0; i < count; ++i)
     {
         const float64 r = (inner > 0 && i % 2) ? inner : radius;
-        const float64 angle = start + 2 * kPi * i / count;
+        const float64 angle = start + 2 * zvmath::kPi * i / count;
         outline.push_back({r * std::cos(angle), r * std::sin(angle)});
     }
     return outline;
@@ -63,18 +63,18 @@ bool Distance(const std::string& name, point p, float64& d)
         d = std::min({std::fabs(r - 0.55), SegmentDistance(p, {0, -0.95}, {0, 0.95}),
                       SegmentDistance(p, {-0.95, 0}, {0.95, 0})});
     else if (name == "waypoint")
-        d = OutlineDistance(p, Regular(4, 0.85, kPi / 4, 0.3));
+        d = OutlineDistance(p, Regular(4, 0.85, zvmath::kPi / 4, 0.3));
     else if (name == "route_waypoint")
-        d = std::min(OutlineDistance(p, Regular(4, 0.85, kPi / 4, 0.3)), std::max(0.0, r - 0.15));
+        d = std::min(OutlineDistance(p, Regular(4, 0.85, zvmath::kPi / 4, 0.3)), std::max(0.0, r - 0.15));
     else if (name == "cross_circle")
         d = std::min({std::fabs(r - 0.5), SegmentDistance(p, {0, -0.95}, {0, 0.95}),
                       SegmentDistance(p, {-0.95, 0}, {0.95, 0})});
     else if (name == "triangle")
-        d = OutlineDistance(p, Regular(3, 0.85, kPi / 2));
+        d = OutlineDistance(p, Regular(3, 0.85, zvmath::kPi / 2));
     else if (name == "star")
-        d = OutlineDistance(p, Regular(4, 0.9, kPi / 2, 0.3));
+        d = OutlineDistance(p, Regular(4, 0.9, zvmath::kPi / 2, 0.3));
     else if (name == "diamond")
-        d = OutlineDistance(p, Regular(4, 0.85, kPi / 2));
+        d = OutlineDistance(p, Regular(4, 0.85, zvmath::kPi / 2));
     else
         return false;
     return true;

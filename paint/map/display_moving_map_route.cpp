@@ -1,10 +1,10 @@
 #include "paint/map/display_moving_map.h"
+#include "foundation/zvmath.h"
 
 #include <utility>
 
 namespace
 {
-constexpr float64 kPi = 3.14159265358979323846;
 // Squared map distance that separates two route points.
 constexpr float64 kSamePointDistance2 = 0.1;
 
@@ -29,10 +29,10 @@ bool display_moving_map::IsAwayFrom(const zvvector2d& a, const zvvector2d& b)
 float64 display_moving_map::PolarAngle(float32 u, float32 v)
 {
     if (u > 0)
-        return std::atan(float64(v) / u) + (v < 0 ? 2 * kPi : 0);
+        return std::atan(float64(v) / u) + (v < 0 ? 2 * zvmath::kPi : 0);
     if (u < 0)
-        return std::atan(float64(v) / u) + kPi;
-    return v > 0 ? kPi / 2 : 3 * kPi / 2;
+        return std::atan(float64(v) / u) + zvmath::kPi;
+    return v > 0 ? zvmath::kPi / 2 : 3 * zvmath::kPi / 2;
 }
 
 void display_moving_map::ArcAngles(float32 u0, float32 v0, float32 u1, float32 v1, bool reversed, float32& a0,
@@ -44,7 +44,7 @@ void display_moving_map::ArcAngles(float32 u0, float32 v0, float32 u1, float32 v
     if (reversed)
         std::swap(a0, a1);
     if (a1 - a0 < 0)
-        a1 += float32(2 * kPi);
+        a1 += float32(2 * zvmath::kPi);
 }
 
 zvstring display_moving_map::RunwayName(const zvstring& leg_name)

@@ -3,6 +3,7 @@
 // identifiers, markers of the active route and the count of its segments, drawn straight from the
 // navigation database so that the data and the map projection can be checked on a cockpit screen.
 #include "foundation/zvgeo.h"
+#include "foundation/zvmath.h"
 #include "foundation/zvlink.h"
 #include "navigation/zvnavigation.h"
 #include "paint/graphics.h"
@@ -16,7 +17,6 @@ class texture_animation_test_display : public graphics
 {
     ZV_DECLARE_TYPE(texture_animation_test_display)
 public:
-    static constexpr float32 kTwoPi = 6.28318530717958647692f;
 
     bool ReceiveMessage(const zvmessagepump_iterator& message) override;
     void Render(zvgraphics_render context);
@@ -73,7 +73,7 @@ void texture_animation_test_display::Paint(P& paint, zvnavigation* navigation)
     };
 
     for (float32 ring : {185.2f, 370.4f, 555.6f, 740.8f})
-        paint.ArcBand(0, 0, ring, 1, 0, kTwoPi);
+        paint.ArcBand(0, 0, ring, 1, 0, zvmath::kTwoPi32);
 
     int64 segment_count = 0;
     if (navigation)
@@ -85,7 +85,7 @@ void texture_animation_test_display::Paint(P& paint, zvnavigation* navigation)
             float32 x = 0, y = 0;
             offset(vors[i].Location, x, y);
             paint.PushTranslate(x, y);
-            paint.ArcBand(0, 0, 4, 1, 0, kTwoPi);
+            paint.ArcBand(0, 0, 4, 1, 0, zvmath::kTwoPi32);
             paint.Line(4, 0, 8, 0, 1);
             paint.Line(-4, 0, -8, 0, 1);
             paint.Line(0, 4, 0, 8, 1);

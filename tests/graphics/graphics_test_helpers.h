@@ -2,16 +2,16 @@
 // Small helpers that several graphics tests share: constants, where a matrix puts a point, matrix
 // checks, and a vector as the floats a shader reads.
 #include "foundation/zvmath_types.h"
+#include "foundation/zvmath.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <numbers>
 #include <vector>
 
 namespace graphics_test
 {
-inline constexpr float64 kPi = std::numbers::pi;
+inline constexpr float64 kPi = zvmath::kPi;
 inline constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
 
 // The point moved by the matrix (column vectors, translation in m[12..14]).

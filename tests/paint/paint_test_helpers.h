@@ -1,13 +1,13 @@
 #pragma once
 // Constants that several paint tests share.
 #include "foundation/zvtypes.h"
+#include "foundation/zvmath.h"
 
-#include <numbers>
 
 namespace paint_test
 {
 // The painter takes its angles as float32.
-inline constexpr float32 kPi = std::numbers::pi_v<float32>;
+inline constexpr float32 kPi = zvmath::kPi32;
 
 // Plain style colours (RGBA).
 inline constexpr float32 kRed[4] = {1, 0, 0, 1};

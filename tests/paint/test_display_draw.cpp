@@ -1,3 +1,4 @@
+#include "foundation/zvmath.h"
 #include "display_recorder.h"
 #include "paint/display_draw.h"
 #include "paint_test_helpers.h"
@@ -188,8 +189,8 @@ TEST(DisplayDraw, BoxesAndFrames)
     display_draw::RoundedRect(rounded, 5, 5, 10, 8, 1, 2);
     ASSERT_EQ(rounded.Named("Line").size(), 4u);
     ASSERT_EQ(rounded.Named("ArcBand").size(), 4u);
-    ExpectValues(rounded.Named("ArcBand")[0].values, {13, 11, 2, 1, 0, 0.5f * display_draw::kPi}, "upper right");
-    ExpectValues(rounded.Named("ArcBand")[3].values, {13, 7, 2, 1, 1.5f * display_draw::kPi, 2 * display_draw::kPi},
+    ExpectValues(rounded.Named("ArcBand")[0].values, {13, 11, 2, 1, 0, 0.5f * zvmath::kPi32}, "upper right");
+    ExpectValues(rounded.Named("ArcBand")[3].values, {13, 7, 2, 1, 1.5f * zvmath::kPi32, 2 * zvmath::kPi32},
                  "lower right");
 
     display_recorder open;
@@ -253,8 +254,8 @@ TEST(DisplayDraw, DashedCircleSectors)
     ASSERT_EQ(sectors.size(), 4u);
     for (size_t i = 0; i + 1 < sectors.size(); ++i)
         EXPECT_NEAR(sectors[i].values[5], sectors[i + 1].values[4], 1e-5f);
-    EXPECT_NEAR(sectors[3].values[5] - sectors[0].values[4], 2 * display_draw::kPi, 1e-5f);
-    ExpectValues(sectors[0].values, {1, 2, 10, 1, -0.25f * display_draw::kPi, 0.25f * display_draw::kPi}, "first");
+    EXPECT_NEAR(sectors[3].values[5] - sectors[0].values[4], 2 * zvmath::kPi32, 1e-5f);
+    ExpectValues(sectors[0].values, {1, 2, 10, 1, -0.25f * zvmath::kPi32, 0.25f * zvmath::kPi32}, "first");
 
     for (int32 count : {0, -2})
     {
