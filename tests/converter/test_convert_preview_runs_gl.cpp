@@ -10,6 +10,7 @@
 #include "scene_data/zvimage.h"
 
 #include "convert_test_support.h"
+#include "trainer_sample.h"
 #include "zvtest_gl.h"
 #include "zvtest_support.h"
 
@@ -30,26 +31,10 @@ namespace preview_run_tests
 namespace fs = std::filesystem;
 using zvtest::Narrow;
 
-// The trainer by the sample generator, its model.zvc at a small texture size, the program folder
-// with the generated config.zvc.
-struct trainer_sample
+// The trainer converted for desktop, its previews made by the runs.
+struct trainer_sample : convert_test::trainer_sample
 {
-    explicit trainer_sample(const std::string& name)
-    {
-        root = convert_test::FreshFolder(name);
-        EXPECT_EQ(sample_aircraft::Write(sample_aircraft::Trainer(), ZV_SAMPLE_TEXT_DIR, root), 0);
-        source = root + "trainer/";
-        program = root + "program/";
-        fs::create_directories(program);
-        fs::copy_file(root + "config.zvc", program + "config.zvc");
-        convert_model_settings model;
-        model.MaxTextureSize = 64;
-        convert_target_settings& desktop = model.Targets.AppendNew();
-        desktop.Target = zvstring("Desktop");
-        desktop.Repaints.Append(zvstring("Red"));
-        EXPECT_TRUE(sample_support::SaveSettings(source + "model.zvc", model));
-    }
-    std::string root, source, program;
+    explicit trainer_sample(const std::string& name) : convert_test::trainer_sample(name, {"Desktop"}, false) {}
 };
 
 struct run_result

@@ -9,6 +9,7 @@
 #include "samples/sample_support.h"
 
 #include "convert_test_support.h"
+#include "trainer_sample.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
@@ -28,37 +29,13 @@ namespace sample_run_tests
 namespace fs = std::filesystem;
 using zvtest::Narrow;
 
-// The trainer written by the sample generator below a folder of the test's own, with its
-// configuration, a model.zvc at a small texture size and preview pictures of its own.
-struct trainer_sample
+// The trainer with its own previews, converted for desktop and mobile.
+struct trainer_sample : convert_test::trainer_sample
 {
-    // sub: a folder below the test's own that holds everything (ending in '/'), or nothing.
     explicit trainer_sample(const std::string& name, const std::string& sub = "")
+        : convert_test::trainer_sample(name, {"Desktop", "Mobile"}, true, sub)
     {
-        root = convert_test::FreshFolder(name) + sub;
-        fs::create_directories(root);
-        EXPECT_EQ(sample_aircraft::Write(sample_aircraft::Trainer(), ZV_SAMPLE_TEXT_DIR, root), 0);
-        source = root + "trainer/";
-        program = root + "program/";
-        fs::create_directories(program);
-        fs::copy_file(root + "config.zvc", program + "config.zvc");
-        convert_model_settings model;
-        model.MaxTextureSize = 64;
-        for (const char* target : {"Desktop", "Mobile"})
-        {
-            convert_target_settings& entry = model.Targets.AppendNew();
-            entry.Target = zvstring(target);
-            entry.Repaints.Append(zvstring("Red"));
-        }
-        EXPECT_TRUE(sample_support::SaveSettings(source + "model.zvc", model));
-        for (const char* item : {"", "Red/"})
-            convert_test::WritePng(source + item + "preview_trainer", 64, 64, 3, [item](uint32 x, uint32 y, uint32 c) {
-                return uint8(item[0] != 0 && c == 0 ? 220 : (x * 3 + y + c * 40) & 255);
-            });
     }
-    std::string Target(const std::string& which) const { return root + which + "/aircraft/trainer/"; }
-
-    std::string root, source, program;
 };
 
 struct run_result
