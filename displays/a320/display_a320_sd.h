@@ -12,7 +12,7 @@
 //       static const display_a320_sd::reader reader(kFuelTable.entries);
 //       PaintSdPage<&display_a320::DrawFuelPage<P>>(paint, reader);
 //   }
-// Pages titles go through display_a320_sd::DrawTitle.
+// Page titles go through display_a320_sd::DrawTitle.
 #include "displays/a320/display_a320.h"
 
 #include <iterator>
@@ -21,9 +21,6 @@ namespace display_a320_sd
 {
 using entry = display_frame::input_entry<display_a320_state>;
 using reader = display_frame::input_reader<display_a320_state>;
-
-inline constexpr int32 kCruiseScreen = 3;
-inline constexpr int32 kStatusScreen = 16;
 
 // Text sizes of the pages: titles and large values, the frame's and most labels.
 inline constexpr float32 kTitleSize = 37.7f;

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace
+// Named: the suite's files share translation units.
+namespace a320_sd_test
 {
 constexpr int32 kSdScreens[] = {3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
@@ -40,7 +41,7 @@ void ExpectColour(const display_op& op, const float32 (&rgba)[4])
         EXPECT_EQ(op.colour[i], rgba[i]) << op.name << " \"" << Narrow(op.text) << "\" component " << i;
 }
 
-class display_a320_sd : public testing::Test
+class display_a320_sd_pages : public testing::Test
 {
 protected:
     void Add(const char* name, float64 value)
@@ -106,7 +107,7 @@ protected:
     display_a320 display;
 };
 
-TEST_F(display_a320_sd, EveryPageIsFramedAndEndsWithTheVeil)
+TEST_F(display_a320_sd_pages, EveryPageIsFramedAndEndsWithTheVeil)
 {
     for (int32 number : kSdScreens)
     {
@@ -137,7 +138,7 @@ TEST_F(display_a320_sd, EveryPageIsFramedAndEndsWithTheVeil)
     }
 }
 
-TEST_F(display_a320_sd, EmptyInputsShowDashesAndAZeroClock)
+TEST_F(display_a320_sd_pages, EmptyInputsShowDashesAndAZeroClock)
 {
     for (int32 number : kSdScreens)
     {
@@ -158,7 +159,7 @@ TEST_F(display_a320_sd, EmptyInputsShowDashesAndAZeroClock)
     }
 }
 
-TEST_F(display_a320_sd, AirTemperaturesInWholeDegreesTowardZero)
+TEST_F(display_a320_sd_pages, AirTemperaturesInWholeDegreesTowardZero)
 {
     const struct
     {
@@ -183,7 +184,7 @@ TEST_F(display_a320_sd, AirTemperaturesInWholeDegreesTowardZero)
     }
 }
 
-TEST_F(display_a320_sd, LoadFactorOnlyOutsideHalfToOneAndAHalfG)
+TEST_F(display_a320_sd_pages, LoadFactorOnlyOutsideHalfToOneAndAHalfG)
 {
     const struct
     {
@@ -214,7 +215,7 @@ TEST_F(display_a320_sd, LoadFactorOnlyOutsideHalfToOneAndAHalfG)
     }
 }
 
-TEST_F(display_a320_sd, ClockInWholeHoursAndMinutes)
+TEST_F(display_a320_sd_pages, ClockInWholeHoursAndMinutes)
 {
     const struct
     {
@@ -235,7 +236,7 @@ TEST_F(display_a320_sd, ClockInWholeHoursAndMinutes)
     }
 }
 
-TEST_F(display_a320_sd, GrossWeightInWholeHundredsRoundedDown)
+TEST_F(display_a320_sd_pages, GrossWeightInWholeHundredsRoundedDown)
 {
     const struct
     {
@@ -258,7 +259,7 @@ TEST_F(display_a320_sd, GrossWeightInWholeHundredsRoundedDown)
     }
 }
 
-TEST_F(display_a320_sd, LowerAreaLeavesTheColourLightBlue)
+TEST_F(display_a320_sd_pages, LowerAreaLeavesTheColourLightBlue)
 {
     // With and without a load factor and a weight, the last colour set is the frame's light blue.
     for (float32 weight : {0.0f, 64000.0f})
@@ -273,7 +274,7 @@ TEST_F(display_a320_sd, LowerAreaLeavesTheColourLightBlue)
         }
 }
 
-TEST_F(display_a320_sd, StatusPageShowsItsTitleNormalAndTheLowerArea)
+TEST_F(display_a320_sd_pages, StatusPageShowsItsTitleNormalAndTheLowerArea)
 {
     Set("TotalAirTemperature", 258.15);
     Set("StaticAirTemperature", 238.15);
@@ -311,7 +312,7 @@ TEST_F(display_a320_sd, StatusPageShowsItsTitleNormalAndTheLowerArea)
                                                "H", "05", "GW", "64900", "KG"}));
 }
 
-TEST_F(display_a320_sd, CruiseReaderFillsItsMembers)
+TEST_F(display_a320_sd_pages, CruiseReaderFillsItsMembers)
 {
     const struct
     {
@@ -368,7 +369,7 @@ TEST_F(display_a320_sd, CruiseReaderFillsItsMembers)
     }
 }
 
-TEST_F(display_a320_sd, OtherPagesLeaveTheCruiseMembersAlone)
+TEST_F(display_a320_sd_pages, OtherPagesLeaveTheCruiseMembersAlone)
 {
     Set("CockpitZoneTemperature", 295.15);
     Set("PressurizationManualMode", 1);
@@ -384,7 +385,7 @@ TEST_F(display_a320_sd, OtherPagesLeaveTheCruiseMembersAlone)
     }
 }
 
-TEST_F(display_a320_sd, ValuesKeepWhenAnInputGoes)
+TEST_F(display_a320_sd_pages, ValuesKeepWhenAnInputGoes)
 {
     Set("GrossWeight", 64999);
     Paint(16);
@@ -427,4 +428,4 @@ TEST_F(display_a320_sd_painter, PagesAfterTheFirstFrameAllocateNothing)
     }
     EXPECT_EQ(painter->GetStackCount(), 0);
 }
-}  // namespace
+}  // namespace a320_sd_test

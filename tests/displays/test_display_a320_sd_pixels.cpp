@@ -7,7 +7,8 @@
 
 #include <cstring>
 
-namespace
+// Named: the suite's files share translation units.
+namespace a320_sd_pixels_test
 {
 class display_a320_sd_pixels : public display_gl_test
 {
@@ -55,4 +56,4 @@ TEST_F(display_a320_sd_pixels, CruiseAndStatusTextsShowInTheirColour)
         ExpectTextPixels(display, screen);
     }
 }
-}  // namespace
+}  // namespace a320_sd_pixels_test
