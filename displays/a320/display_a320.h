@@ -54,6 +54,40 @@ public:
 
     static void RegisterProperties(zvtypeinfo& type);
 
+    // System display pages (display_a320_sd.h): screens 3 and 5 to 16, the lower area they share
+    // and one screen method per page.
+    static constexpr bool IsSdScreen(int32 number) { return number == 3 || (number >= 5 && number <= 16); }
+    template <typename P>
+    void DrawSdFrame(P& paint) const;
+    template <typename P>
+    void RenderCruisePage(P& paint);
+    template <typename P>
+    void RenderElectricalPage(P& paint);
+    template <typename P>
+    void RenderFlightControlPage(P& paint);
+    template <typename P>
+    void RenderWheelPage(P& paint);
+    template <typename P>
+    void RenderHydraulicPage(P& paint);
+    template <typename P>
+    void RenderFuelPage(P& paint);
+    template <typename P>
+    void RenderEnginePage(P& paint);
+    template <typename P>
+    void RenderBleedPage(P& paint);
+    template <typename P>
+    void RenderAPUPage(P& paint);
+    template <typename P>
+    void RenderConditioningPage(P& paint);
+    template <typename P>
+    void RenderDoorOxygenPage(P& paint);
+    template <typename P>
+    void RenderCabinPressurePage(P& paint);
+    template <typename P>
+    void RenderStatusPage(P& paint);
+    template <typename P>
+    void DrawStatusPage(P& paint) const;
+
     // Declared so that destruction releases the styles (last first), the map's styles, the
     // inputs with their sources, then the state's strings.
     display_a320_state state;
@@ -81,6 +115,12 @@ private:
     void PaintFrameOnly(P& paint);
     template <typename P>
     void PaintFixedScreen(P& paint, int32 number);
+    template <typename P>
+    void PaintSdScreen(P& paint, int32 number);
+    // A system page: its reader, canvas and background, its drawers in order, the lower area,
+    // the veil.
+    template <auto... Drawers, typename P>
+    void PaintSdPage(P& paint, const display_frame::input_reader<display_a320_state>& reader);
 };
 
 template <typename P>
@@ -91,6 +131,8 @@ void display_a320::PaintScreen(P& paint)
         return;
     if (number >= kEcamOnNd)
         PaintFixedScreen(paint, number);
+    else if (IsSdScreen(number))
+        PaintSdScreen(paint, number);
     else
         PaintFrameOnly(paint);
 }
@@ -135,3 +177,5 @@ void display_a320::PaintFixedScreen(P& paint, int32 number)
     }
     display_frame::EndScreen(paint, kCanvas, kCanvas, a320_veil);
 }
+
+#include "displays/a320/display_a320_sd.h"
