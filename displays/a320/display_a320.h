@@ -54,6 +54,17 @@ public:
 
     static void RegisterProperties(zvtypeinfo& type);
 
+    // Screen 1, the standby instrument, and its drawers (display_a320_isis.h).
+    template <typename P>
+    void RenderStandbyInstrument(P& paint);
+    template <typename P>
+    void DrawIsisAttitude(P& paint);
+    template <typename P>
+    void DrawStandbySpeedScale(P& paint);
+    template <typename P>
+    void DrawIsisAltitude(P& paint);
+    void ReadStandbyInputs();
+
     // Declared so that destruction releases the styles (last first), the map's styles, the
     // inputs with their sources, then the state's strings.
     display_a320_state state;
@@ -91,6 +102,8 @@ void display_a320::PaintScreen(P& paint)
         return;
     if (number >= kEcamOnNd)
         PaintFixedScreen(paint, number);
+    else if (number == 1)
+        RenderStandbyInstrument(paint);
     else
         PaintFrameOnly(paint);
 }
@@ -135,3 +148,5 @@ void display_a320::PaintFixedScreen(P& paint, int32 number)
     }
     display_frame::EndScreen(paint, kCanvas, kCanvas, a320_veil);
 }
+
+#include "displays/a320/display_a320_isis.h"
