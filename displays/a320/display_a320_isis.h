@@ -9,7 +9,7 @@
 
 namespace display_a320_isis
 {
-inline constexpr float32 kCanvas = 377;
+inline constexpr float32 kSide = 377;
 
 // Inputs arrive unchecked: a value that is not finite shows as 0, and a huge one is held to a
 // range whose integer arithmetic cannot overflow.
@@ -36,7 +36,7 @@ void display_a320::RenderStandbyInstrument(P& paint)
 {
     using namespace display_a320_isis;
     ReadStandbyInputs();
-    display_frame::BeginScreen(paint, kCanvas, kCanvas, a320_background);
+    display_frame::BeginScreen(paint, kSide, kSide, a320_background);
     DrawIsisAttitude(paint);
     DrawStandbySpeedScale(paint);
     DrawIsisAltitude(paint);
@@ -75,7 +75,7 @@ void display_a320::RenderStandbyInstrument(P& paint)
     display_draw::SetColour(paint, a320_bright_cyan);
     paint.Text(170 + 139, 325, unit, 29, 2);
 
-    display_frame::EndScreen(paint, kCanvas, kCanvas, a320_veil);
+    display_frame::EndScreen(paint, kSide, kSide, a320_veil);
 }
 
 template <typename P>

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace
+// Named, not anonymous: the suite's sources are compiled in batches.
+namespace isis_test
 {
 std::u16string U(const char* text)
 {
@@ -355,11 +356,11 @@ TEST_F(display_a320_isis, HorizonFollowsPitchAndBank)
     for (const display_op& op : ops)
     {
         arcs += op.name == "ArcBand";
-    {
+        if (op.name != "Line")
+            continue;
         const float32 outer = std::hypot(op.values[0] - 186, op.values[1] - 182.5f);
         const float32 inner = std::hypot(op.values[2] - 186, op.values[3] - 182.5f);
         marks += std::fabs(outer - 130.5f) < 0.01f && std::fabs(inner - 118.35f) < 0.01f;
-    }
     }
     EXPECT_EQ(arcs, 1);
     EXPECT_EQ(marks, 10);
@@ -436,7 +437,9 @@ TEST_F(display_a320_isis, AltitudeScaleAndRollingReadout)
     for (const display_op& op : ops)
     {
         if (op.name == "TextStyled")
+        {
             EXPECT_TRUE(SameColour(op, a320_green));
+        }
     }
     // 10 ft on: three quarters down.
     rows = Column(Altitude(12355), 352);
@@ -522,4 +525,4 @@ TEST_F(display_a320_isis_painter, FramesAfterTheFirstAllocateNothing)
     painter->Flush();
     EXPECT_EQ(painter->GetStackCount(), 0);
 }
-}  // namespace
+}  // namespace isis_test

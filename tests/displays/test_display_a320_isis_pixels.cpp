@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace isis_pixels_test
 {
 using display_gl::Near;
 
@@ -28,4 +28,4 @@ TEST_F(display_a320_isis_pixels, SkyAboveAndGroundBelowALevelHorizon)
     // Outside every drawer: the background.
     EXPECT_TRUE(Near(screen.At(3, 3), display_gl::UnderVeil(a320_background, a320_veil), 2));
 }
-}  // namespace
+}  // namespace isis_pixels_test
