@@ -16,6 +16,8 @@ class display_a320_isis_pixels : public display_gl_test
 TEST_F(display_a320_isis_pixels, SkyAboveAndGroundBelowALevelHorizon)
 {
     display_a320 display;
+    // The fade styles hide the readout's rows beyond its window, beside the probed sky.
+    Run([&] { display.LoadResources(zvstring()); });
     const display_gl::screen_pixels screen = Paint(display, 1);
     ASSERT_EQ(screen.width, 377u);
     ASSERT_EQ(screen.height, 377u);
