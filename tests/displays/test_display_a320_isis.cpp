@@ -268,10 +268,10 @@ TEST_F(display_a320_isis, MachBarometricReferenceAndMetricAltitude)
     EXPECT_EQ(unit[0].alignment, 2);
     EXPECT_TRUE(SameColour(unit[0], a320_bright_cyan));
     // The yellow box around the metres, 2 wide outside (170, 325, 141, 28).
+    const std::vector<float32> frame{168, 323, 313, 323, 313, 355, 168, 355, 2};
     bool box = false;
     for (const display_op& op : ops)
-        box = box || (op.name == "Polygon" && op.values == std::vector<float32>{168, 323, 313, 323, 313, 355, 168, 355, 2} &&
-                      SameColour(op, a320_yellow_2));
+        box = box || (op.name == "Polygon" && op.values == frame && SameColour(op, a320_yellow_2));
     EXPECT_TRUE(box);
 }
 
