@@ -87,6 +87,16 @@ public:
     void RenderStatusPage(P& paint);
     template <typename P>
     void DrawStatusPage(P& paint) const;
+    // Screen 1, the standby instrument, and its drawers (display_a320_isis.h).
+    template <typename P>
+    void RenderStandbyInstrument(P& paint);
+    template <typename P>
+    void DrawIsisAttitude(P& paint);
+    template <typename P>
+    void DrawStandbySpeedScale(P& paint);
+    template <typename P>
+    void DrawIsisAltitude(P& paint);
+    void ReadStandbyInputs();
 
     // Declared so that destruction releases the styles (last first), the map's styles, the
     // inputs with their sources, then the state's strings.
@@ -133,6 +143,8 @@ void display_a320::PaintScreen(P& paint)
         PaintFixedScreen(paint, number);
     else if (IsSdScreen(number))
         PaintSdScreen(paint, number);
+    else if (number == 1)
+        RenderStandbyInstrument(paint);
     else
         PaintFrameOnly(paint);
 }
@@ -179,3 +191,4 @@ void display_a320::PaintFixedScreen(P& paint, int32 number)
 }
 
 #include "displays/a320/display_a320_sd.h"
+#include "displays/a320/display_a320_isis.h"

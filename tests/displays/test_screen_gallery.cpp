@@ -47,14 +47,18 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
     EXPECT_EQ(written, (std::set<std::string>{"ecam_on_nd-empty.png", "self_test-empty.png",
                                               "diagonal_line-empty.png", "blank-empty.png",
                                               "sd_cruise-sd-empty.png", "sd_status-sd-empty.png",
-                                              "sd_cruise-sd-cruise.png", "sd_status-sd-cruise.png"}));
+                                              "sd_cruise-sd-cruise.png", "sd_status-sd-cruise.png",
+                                              "standby-isis-empty.png", "standby-isis-cruise.png",
+                                              "standby-isis-approach.png"}));
     zvimage line;
     for (const std::string& name : written)
     {
         zvimage image;
         ASSERT_EQ(image.LoadPng(zvstring((out / "a320" / name).string().c_str()), false, false), 1) << name;
-        EXPECT_EQ(image.width, 674u) << name;
-        EXPECT_EQ(image.height, 674u) << name;
+        // The standby instrument's screen is smaller than the others.
+        const uint32 side = name.rfind("standby-", 0) == 0 ? 377u : 674u;
+        EXPECT_EQ(image.width, side) << name;
+        EXPECT_EQ(image.height, side) << name;
         if (name == "diagonal_line-empty.png")
             line = image;
     }

@@ -58,6 +58,12 @@ public:
         const float32 points[6] = {x0, y0, x1, y1, x2, y2};
         Add("FillTriangle", Points(points, 3));
     }
+    void FillTriangleStyled(float32 x0, float32 y0, float32 x1, float32 y1, float32 x2, float32 y2,
+                            zvpaint_style& style)
+    {
+        const float32 points[6] = {x0, y0, x1, y1, x2, y2};
+        AddStyled("FillTriangleStyled", Points(points, 3), style);
+    }
     void ArcBand(float32 cx, float32 cy, float32 r, float32 w, float32 a0, float32 a1)
     {
         Add("ArcBand", Corner(cx, cy, {r, w, a0, a1}));
