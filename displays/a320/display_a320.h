@@ -54,6 +54,16 @@ public:
 
     static void RegisterProperties(zvtypeinfo& type);
 
+    // Screen 0, the primary flight display: its inputs read with the flash latch, then its
+    // drawers in painting order (display_a320_pfd.h).
+    template <typename P>
+    void RenderPFD(P& paint);
+    void ReadPFDInputs();
+    // The reader table of the primary flight display's inputs.
+    static std::span<const display_a320_state::entry> PFDInputs();
+    template <typename P>
+    void DrawPfdAttitude(P& paint);
+
     // Declared so that destruction releases the styles (last first), the map's styles, the
     // inputs with their sources, then the state's strings.
     display_a320_state state;
@@ -91,6 +101,8 @@ void display_a320::PaintScreen(P& paint)
         return;
     if (number >= kEcamOnNd)
         PaintFixedScreen(paint, number);
+    else if (number == 0)
+        RenderPFD(paint);
     else
         PaintFrameOnly(paint);
 }
@@ -135,3 +147,5 @@ void display_a320::PaintFixedScreen(P& paint, int32 number)
     }
     display_frame::EndScreen(paint, kCanvas, kCanvas, a320_veil);
 }
+
+#include "displays/a320/display_a320_pfd.h"

@@ -121,7 +121,7 @@ TEST(display_a320_screens, NumbersOutsideTheTablePaintNothing)
 
 TEST(display_a320_screens, ScreensStillToComePaintFrameOnly)
 {
-    for (int32 number = 0; number <= 16; ++number)
+    for (int32 number = 1; number <= 16; ++number)
     {
         const std::vector<display_op> ops = PaintScreen(number);
         EXPECT_EQ(ops.size(), 3u) << number;
