@@ -97,6 +97,15 @@ public:
     template <typename P>
     void DrawIsisAltitude(P& paint);
     void ReadStandbyInputs();
+    // Screen 0, the primary flight display: its inputs read with the flash latch, then its
+    // drawers in painting order (display_a320_pfd.h).
+    template <typename P>
+    void RenderPFD(P& paint);
+    void ReadPFDInputs();
+    // The reader table of the primary flight display's inputs.
+    static std::span<const display_a320_state::entry> PFDInputs();
+    template <typename P>
+    void DrawPfdAttitude(P& paint);
 
     // Declared so that destruction releases the styles (last first), the map's styles, the
     // inputs with their sources, then the state's strings.
@@ -145,6 +154,8 @@ void display_a320::PaintScreen(P& paint)
         PaintSdScreen(paint, number);
     else if (number == 1)
         RenderStandbyInstrument(paint);
+    else if (number == 0)
+        RenderPFD(paint);
     else
         PaintFrameOnly(paint);
 }
@@ -192,3 +203,4 @@ void display_a320::PaintFixedScreen(P& paint, int32 number)
 
 #include "displays/a320/display_a320_sd.h"
 #include "displays/a320/display_a320_isis.h"
+#include "displays/a320/display_a320_pfd.h"

@@ -44,13 +44,25 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
     std::set<std::string> written;
     for (const fs::directory_entry& file : fs::directory_iterator(out / "a320"))
         written.insert(file.path().filename().string());
-    EXPECT_EQ(written, (std::set<std::string>{"ecam_on_nd-empty.png", "self_test-empty.png",
-                                              "diagonal_line-empty.png", "blank-empty.png",
-                                              "sd_cruise-sd-empty.png", "sd_status-sd-empty.png",
-                                              "sd_cruise-sd-cruise.png", "sd_status-sd-cruise.png",
-                                              "standby-isis-empty.png", "standby-isis-cruise.png",
-                                              "standby-isis-approach.png"}));
+    EXPECT_EQ(written, (std::set<std::string>{
+                           "ecam_on_nd-empty.png",
+                           "self_test-empty.png",
+                           "diagonal_line-empty.png",
+                           "blank-empty.png",
+                           "pfd-pfd-cruise.png",
+                           "pfd-pfd-approach.png",
+                           "pfd-pfd-failures.png",
+                           "pfd-pfd-attitude-failed.png",
+                           "sd_cruise-sd-empty.png",
+                           "sd_status-sd-empty.png",
+                           "sd_cruise-sd-cruise.png",
+                           "sd_status-sd-cruise.png",
+                           "standby-isis-empty.png",
+                           "standby-isis-cruise.png",
+                           "standby-isis-approach.png",
+                       }));
     zvimage line;
+    zvimage pfd_cruise;
     for (const std::string& name : written)
     {
         zvimage image;
@@ -61,7 +73,16 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
         EXPECT_EQ(image.height, side) << name;
         if (name == "diagonal_line-empty.png")
             line = image;
+        if (name == "pfd-pfd-cruise.png")
+            pfd_cruise = image;
     }
+    // The cruise attitude: sky high on the left of the indicator, ground low on the left.
+    ASSERT_EQ(pfd_cruise.width, 674u);
+    ASSERT_GE(pfd_cruise.channels, 3u);
+    const std::array<int, 3> sky = Pixel(pfd_cruise, 180, 430);
+    const std::array<int, 3> ground = Pixel(pfd_cruise, 180, 230);
+    EXPECT_TRUE(Near(sky, {22, 82, 225}, 2)) << sky[0] << " " << sky[1] << " " << sky[2];
+    EXPECT_TRUE(Near(ground, {82, 37, 13}, 2)) << ground[0] << " " << ground[1] << " " << ground[2];
     ASSERT_EQ(line.width, 674u);
     ASSERT_GE(line.channels, 3u);
     const std::array<int, 3> centre = Pixel(line, 337, 337);
