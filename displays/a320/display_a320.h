@@ -54,6 +54,13 @@ public:
 
     static void RegisterProperties(zvtypeinfo& type);
 
+    // Navigation display (screen 4): reads its inputs, paints the canvas and calls its drawer.
+    template <typename P>
+    void RenderNavigationDisplay(P& paint);
+    template <typename P>
+    void DrawNavigationDisplay(P& paint);
+    void ReadNavigationDisplayInputs();
+
     // Declared so that destruction releases the styles (last first), the map's styles, the
     // inputs with their sources, then the state's strings.
     display_a320_state state;
@@ -91,6 +98,8 @@ void display_a320::PaintScreen(P& paint)
         return;
     if (number >= kEcamOnNd)
         PaintFixedScreen(paint, number);
+    else if (number == 4)
+        RenderNavigationDisplay(paint);
     else
         PaintFrameOnly(paint);
 }
@@ -135,3 +144,6 @@ void display_a320::PaintFixedScreen(P& paint, int32 number)
     }
     display_frame::EndScreen(paint, kCanvas, kCanvas, a320_veil);
 }
+
+// The screens' drawers, defined on the complete class.
+#include "displays/a320/display_a320_nd.h"
