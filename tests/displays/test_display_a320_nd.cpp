@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace
+// Named: the suite builds its sources as one unity file.
+namespace a320_nd_test
 {
 namespace nd = display_a320_nd;
 constexpr float32 kDeg = nd::kRadiansPerDegree;
@@ -287,7 +288,7 @@ TEST_F(nd_screen, FrameClipAndCompassCentreWithBalancedPushesInEveryMode)
 
 TEST_F(nd_screen, ModeOutsideTheFivePaintsNoCompassOnlyTheFlags)
 {
-    for (int32 mode : {5, 7, -1})
+    for (int32 mode : {5, 7, -2})  // -2 reads as -1; -1 would round to 0
     {
         SCOPED_TRACE(mode);
         Show(mode, 2);
@@ -912,4 +913,4 @@ TEST_F(nd_painter, FramesAfterTheFirstAllocateNothing)
             EXPECT_EQ(painter->GetStackCount(), 0);
         }
 }
-}  // namespace
+}  // namespace a320_nd_test

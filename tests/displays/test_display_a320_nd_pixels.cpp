@@ -9,7 +9,8 @@
 #include <initializer_list>
 #include <utility>
 
-namespace
+// Named: the suite builds its sources as one unity file.
+namespace a320_nd_pixels_test
 {
 using display_gl::Near;
 
@@ -76,4 +77,4 @@ TEST_F(display_a320_nd_pixels, TextsShowInTheirColour)
         ExpectTextPixels(plan, 4);
     }
 }
-}  // namespace
+}  // namespace a320_nd_pixels_test
