@@ -420,7 +420,8 @@ void drawer<P>::DrawAircraftSymbol()
         return;
     }
     // In PLAN the symbol stands where the map puts the aircraft, turned to its heading; without a
-    // navigation database there is no position and it stays at the centre.
+    // navigation database, or before the aircraft has a position (the map gives NaN), it stays at
+    // the centre.
     float32 x = 0, y = 0;
     const bool plan = g.Plan();
     if (plan)
@@ -429,6 +430,8 @@ void drawer<P>::DrawAircraftSymbol()
         {
             PlaceMovingMap();
             display.moving_map.AircraftScreenPosition(x, y);
+            if (!std::isfinite(x) || !std::isfinite(y))
+                x = y = 0;
         }
         paint.PushTranslate(x, y);
         paint.PushRotate(s.Heading - zvmath::kPi32 / 2);

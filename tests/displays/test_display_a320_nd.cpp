@@ -4,6 +4,7 @@
 #include "displays/a320/display_a320.h"
 #include "display_recorder.h"
 #include "foundation/zvmemory.h"
+#include "map_test_support.h"
 #include "painter_fixture.h"
 
 #include <gtest/gtest.h>
@@ -737,6 +738,32 @@ TEST_F(nd_screen, PlanTurnsTheAircraftToItsHeadingAndDrawsNoLubberLine)
     ExpectOp(discs[0], {kRoseX + 28, kRoseY, 2.5f});
     ExpectOp(discs[2], {kRoseX, kRoseY + 37, 2.5f});
     ExpectBalanced();
+}
+
+TEST_F(nd_screen, PlanPlacesTheMapAndKeepsAnAircraftWithoutPositionAtTheCentre)
+{
+    // An empty route: every waypoint index centres the map on the aircraft.
+    map_navigation_ptr navigation = MapNavigationAt({30000, 20000});
+    display.moving_map.navigation = navigation.get();
+    Show(4, 1, 90);
+    Set("Declination", 0.1);
+    Set("FlightPlanScroll", 3);
+    for (bool known : {true, false})
+    {
+        SCOPED_TRACE(known);
+        if (!known)
+            navigation->position = zvvector3d();
+        Paint();
+        EXPECT_NEAR(display.moving_map.heading, float64(0.1f) + zvmath::kPi / 2, 1e-9);
+        EXPECT_EQ(display.moving_map.radius, 2 * kRoseV);
+        EXPECT_EQ(display.moving_map.scale, nd::Geometry(4, 1).map_scale);
+        EXPECT_EQ(display.moving_map.symbol_size, 26.1f);
+        const std::vector<display_op> discs = Named("FillCircle");
+        ASSERT_EQ(discs.size(), 6u);
+        ExpectOp(discs[0], {kRoseX + 28, kRoseY, 2.5f});
+        ExpectBalanced();
+    }
+    display.moving_map.navigation = nullptr;
 }
 
 TEST_F(nd_screen, HeadingFlagTurnsTheCompassRedAndLeavesOutItsMarks)

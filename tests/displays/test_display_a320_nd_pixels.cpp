@@ -25,7 +25,7 @@ const std::pair<const char*, float64> kRose[] = {
     {"SelectedHeading", 0.1745}, {"SelectedHeadingActive", 1},
 };
 const std::pair<const char*, float64> kPlan[] = {
-    {"Mode", 4}, {"Range", 1}, {"Heading", 0.3491}, {"Track", 0.3316}, {"FlightPlanScroll", 0},
+    {"Mode", 4}, {"Range", 1}, {"Heading", 0.3491}, {"Track", 0.3316}, {"FlightPlanScroll", -1},
 };
 
 template <size_t N>
