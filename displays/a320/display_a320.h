@@ -106,6 +106,12 @@ public:
     static std::span<const display_a320_state::entry> PFDInputs();
     template <typename P>
     void DrawPfdAttitude(P& paint);
+    // Navigation display (screen 4): reads its inputs, paints the canvas and calls its drawer.
+    template <typename P>
+    void RenderNavigationDisplay(P& paint);
+    template <typename P>
+    void DrawNavigationDisplay(P& paint);
+    void ReadNavigationDisplayInputs();
 
     // Declared so that destruction releases the styles (last first), the map's styles, the
     // inputs with their sources, then the state's strings.
@@ -156,6 +162,8 @@ void display_a320::PaintScreen(P& paint)
         RenderStandbyInstrument(paint);
     else if (number == 0)
         RenderPFD(paint);
+    else if (number == 4)
+        RenderNavigationDisplay(paint);
     else
         PaintFrameOnly(paint);
 }
@@ -201,6 +209,8 @@ void display_a320::PaintFixedScreen(P& paint, int32 number)
     display_frame::EndScreen(paint, kCanvas, kCanvas, a320_veil);
 }
 
-#include "displays/a320/display_a320_sd.h"
+// The screens' drawers, defined on the complete class.
 #include "displays/a320/display_a320_isis.h"
+#include "displays/a320/display_a320_nd.h"
 #include "displays/a320/display_a320_pfd.h"
+#include "displays/a320/display_a320_sd.h"

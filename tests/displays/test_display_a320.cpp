@@ -121,7 +121,7 @@ TEST(display_a320_screens, NumbersOutsideTheTablePaintNothing)
 
 TEST(display_a320_screens, ScreensStillToComePaintFrameOnly)
 {
-    for (int32 number : {2, 4})
+    for (int32 number : {2})
     {
         const std::vector<display_op> ops = PaintScreen(number);
         EXPECT_EQ(ops.size(), 3u) << number;

@@ -60,6 +60,9 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
                            "standby-isis-empty.png",
                            "standby-isis-cruise.png",
                            "standby-isis-approach.png",
+                           "navigation_display-nd-cruise.png",
+                           "nd_rose-nd-rose.png",
+                           "nd_plan-nd-rose.png",
                        }));
     zvimage line;
     zvimage pfd_cruise;
