@@ -54,6 +54,26 @@ public:
 
     static void RegisterProperties(zvtypeinfo& type);
 
+    // Engine and warning display, screen 2 (display_a320_ewd.h): its reader and drawers; the
+    // warning column (DrawWarnings) and the memo column (DrawMemos) take their places after
+    // DrawFlapsSlats.
+    void ReadEngineWarningInputs();
+    template <typename P>
+    void RenderEngineWarningDisplay(P& paint);
+    template <typename P>
+    void DrawEngineIndications(P& paint);
+    // One N1 dial centred at (x, y); values are fractions (1 = 100 %).
+    template <typename P>
+    void DrawN1Gauge(P& paint, float32 x, float32 y, float32 n1, float32 floor, float32 limit, float32 lever,
+                     float32 command, float32 reverser, bool available, bool avail);
+    // One EGT dial centred at (x, y); temperatures in kelvin.
+    template <typename P>
+    void DrawEgtGauge(P& paint, float32 x, float32 y, float32 egt, float32 limit, bool available);
+    template <typename P>
+    void DrawThrustLimit(P& paint);
+    template <typename P>
+    void DrawFlapsSlats(P& paint);
+
     // Declared so that destruction releases the styles (last first), the map's styles, the
     // inputs with their sources, then the state's strings.
     display_a320_state state;
@@ -91,6 +111,8 @@ void display_a320::PaintScreen(P& paint)
         return;
     if (number >= kEcamOnNd)
         PaintFixedScreen(paint, number);
+    else if (number == 2)
+        RenderEngineWarningDisplay(paint);
     else
         PaintFrameOnly(paint);
 }
@@ -135,3 +157,5 @@ void display_a320::PaintFixedScreen(P& paint, int32 number)
     }
     display_frame::EndScreen(paint, kCanvas, kCanvas, a320_veil);
 }
+
+#include "displays/a320/display_a320_ewd.h"

@@ -123,6 +123,8 @@ TEST(display_a320_screens, ScreensStillToComePaintFrameOnly)
 {
     for (int32 number = 0; number <= 16; ++number)
     {
+        if (number == 2)
+            continue;  // engine and warning display
         const std::vector<display_op> ops = PaintScreen(number);
         EXPECT_EQ(ops.size(), 3u) << number;
         ExpectFrame(ops);

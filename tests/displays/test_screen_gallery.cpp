@@ -45,7 +45,9 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
     for (const fs::directory_entry& file : fs::directory_iterator(out / "a320"))
         written.insert(file.path().filename().string());
     EXPECT_EQ(written, (std::set<std::string>{"ecam_on_nd-empty.png", "self_test-empty.png",
-                                              "diagonal_line-empty.png", "blank-empty.png"}));
+                                              "diagonal_line-empty.png", "blank-empty.png",
+                                              "engine_warning-ewd-empty.png", "engine_warning-ewd-cruise.png",
+                                              "engine_warning-ewd-takeoff.png"}));
     zvimage line;
     for (const std::string& name : written)
     {
