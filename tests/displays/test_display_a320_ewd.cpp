@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace a320_ewd_test
 {
 constexpr float32 kTolerance = 1e-3f;
 
@@ -661,4 +661,4 @@ TEST_F(display_a320_ewd_painter, FramesAfterTheFirstAllocateNothing)
     painter->Flush();
     EXPECT_EQ(painter->GetStackCount(), 0);
 }
-}  // namespace
+}  // namespace a320_ewd_test

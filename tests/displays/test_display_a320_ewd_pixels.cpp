@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace
+namespace a320_ewd_test
 {
 using display_gl::Near;
 
@@ -95,4 +95,4 @@ TEST_F(display_a320_ewd_pixels, TakeoffTextsShowInTheirColour)
                         {"RightEngineAvailTrigger", 1}});
     ExpectTextPixels(display, 2);
 }
-}  // namespace
+}  // namespace a320_ewd_test
