@@ -52,6 +52,10 @@ void AddEngines(display_a320& display, float64 n1, float64 egt, float64 fuel_flo
                         {"FuelOnBoard", 12000}});
 }
 
+// The thrust limit's "%" at size 23.2 has strokes thinner than two pixels: where it falls between
+// pixels, none of them reaches its full light blue (42 off at best), though its ink is plain.
+constexpr int kSmallTextTolerance = 50;
+
 class display_a320_ewd_pixels : public display_gl_test
 {
 };
@@ -75,7 +79,7 @@ TEST_F(display_a320_ewd_pixels, CruiseTextsShowInTheirColour)
     display_a320 display;
     AddEngines(display, 0.85, 800, 0.35, 0.92);
     AddInputs(display, {{"ActiveEngineDerate", 1}, {"EngineDerate", 0.893}});
-    ExpectTextPixels(display, 2);
+    ExpectTextPixels(display, 2, kSmallTextTolerance);
 }
 
 TEST_F(display_a320_ewd_pixels, TakeoffTextsShowInTheirColour)
@@ -93,6 +97,6 @@ TEST_F(display_a320_ewd_pixels, TakeoffTextsShowInTheirColour)
                         {"EnginesIdle", 1},
                         {"LeftEngineAvailTrigger", 1},
                         {"RightEngineAvailTrigger", 1}});
-    ExpectTextPixels(display, 2);
+    ExpectTextPixels(display, 2, kSmallTextTolerance);
 }
 }  // namespace a320_ewd_test
