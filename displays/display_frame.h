@@ -7,7 +7,8 @@
 // rounding, clamp, group} that display_input_reader indexes by hash once. Each frame it walks the
 // Inputs list, narrows every value it needs to float32 and stores it into the member of that name:
 //   float  the value;
-//   flag   value > threshold (0.5 unless the screen says otherwise);
+//   flag   value > threshold (0.5 unless the screen says otherwise), or a rounded flag: the
+//          integer conversion below is not 0;
 //   int    truncate(value + add) - subtract toward zero, then clamped when the entry has a range;
 //          NaN gives 0 and huge values saturate (a plain (int) of them is undefined in C++);
 //   text   the element's text source, moved into the string member.
@@ -103,6 +104,7 @@ struct input_entry
     int32 high = 0;
     input_group group = input_group::every_frame;
     bool zero_clears = false;  // integer of a flasher group: a 0 is stored in every frame
+    bool rounded = false;      // flag: set when the value rounds as an integer to anything but 0
 
     static constexpr input_entry Float(zvstring_literal name, float32 S::*member, input_group g = input_group::every_frame)
     {
@@ -235,7 +237,7 @@ public:
                 break;
             case input_kind::flag:
                 if (Takes(*entry, changed, rose))
-                    state.*(entry->flag) = value > entry->threshold;
+                    state.*(entry->flag) = entry->rounded ? entry->Integer(value) != 0 : value > entry->threshold;
                 break;
             case input_kind::integer:
             {

@@ -112,6 +112,25 @@ public:
     template <typename P>
     void DrawNavigationDisplay(P& paint);
     void ReadNavigationDisplayInputs();
+    // Engine and warning display, screen 2 (display_a320_ewd.h): its reader and drawers; the
+    // warning column (DrawWarnings) and the memo column (DrawMemos) take their places after
+    // DrawFlapsSlats.
+    void ReadEngineWarningInputs();
+    template <typename P>
+    void RenderEngineWarningDisplay(P& paint);
+    template <typename P>
+    void DrawEngineIndications(P& paint);
+    // One N1 dial centred at (x, y); values are fractions (1 = 100 %).
+    template <typename P>
+    void DrawN1Gauge(P& paint, float32 x, float32 y, float32 n1, float32 floor, float32 limit, float32 lever,
+                     float32 command, float32 reverser, bool available, bool avail);
+    // One EGT dial centred at (x, y); temperatures in kelvin.
+    template <typename P>
+    void DrawEgtGauge(P& paint, float32 x, float32 y, float32 egt, float32 limit, bool available);
+    template <typename P>
+    void DrawThrustLimit(P& paint);
+    template <typename P>
+    void DrawFlapsSlats(P& paint);
 
     // Declared so that destruction releases the styles (last first), the map's styles, the
     // inputs with their sources, then the state's strings.
@@ -135,9 +154,6 @@ public:
     zvpaint_style FlagTextStyle;
 
 private:
-    // Canvas, background and veil: the screens whose drawers are still to come.
-    template <typename P>
-    void PaintFrameOnly(P& paint);
     template <typename P>
     void PaintFixedScreen(P& paint, int32 number);
     template <typename P>
@@ -158,21 +174,14 @@ void display_a320::PaintScreen(P& paint)
         PaintFixedScreen(paint, number);
     else if (IsSdScreen(number))
         PaintSdScreen(paint, number);
-    else if (number == 1)
-        RenderStandbyInstrument(paint);
     else if (number == 0)
         RenderPFD(paint);
-    else if (number == 4)
-        RenderNavigationDisplay(paint);
+    else if (number == 1)
+        RenderStandbyInstrument(paint);
+    else if (number == 2)
+        RenderEngineWarningDisplay(paint);
     else
-        PaintFrameOnly(paint);
-}
-
-template <typename P>
-void display_a320::PaintFrameOnly(P& paint)
-{
-    display_frame::BeginScreen(paint, kCanvas, kCanvas, a320_background);
-    display_frame::EndScreen(paint, kCanvas, kCanvas, a320_veil);
+        RenderNavigationDisplay(paint);
 }
 
 template <typename P>
@@ -210,6 +219,7 @@ void display_a320::PaintFixedScreen(P& paint, int32 number)
 }
 
 // The screens' drawers, defined on the complete class.
+#include "displays/a320/display_a320_ewd.h"
 #include "displays/a320/display_a320_isis.h"
 #include "displays/a320/display_a320_nd.h"
 #include "displays/a320/display_a320_pfd.h"

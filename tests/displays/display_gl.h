@@ -163,10 +163,11 @@ screen_pixels PaintScreen(const runner& run, D& display, std::vector<placed_text
     return result;
 }
 
-// Every text the screen places inside its active clip has a pixel of its measured box within 40
-// of its colour as the veil leaves it.
+// Every text the screen places inside its active clip has a pixel of its measured box within the
+// tolerance (40 unless a screen's small texts never reach their full colour) of its colour as the
+// veil leaves it.
 template <typename D>
-void ExpectTextPixels(const runner& run, D& display, const float32 (&veil)[4])
+void ExpectTextPixels(const runner& run, D& display, const float32 (&veil)[4], int tolerance = 40)
 {
     std::vector<placed_text> texts;
     const screen_pixels screen = PaintScreen(run, display, &texts);
@@ -178,7 +179,7 @@ void ExpectTextPixels(const runner& run, D& display, const float32 (&veil)[4])
         bool found = false;
         for (float32 y = t.box[1]; y <= t.box[1] + t.box[3] && !found; y += 1)
             for (float32 x = t.box[0]; x <= t.box[0] + t.box[2] && !found; x += 1)
-                found = Near(screen.At(x, y), want, 40);
+                found = Near(screen.At(x, y), want, tolerance);
         std::string narrow;
         for (int64 i = 0; i < t.text.Length(); ++i)
             narrow.push_back(char(t.text[i]));
@@ -202,9 +203,10 @@ protected:
                                        width, height);
     }
     template <typename D>
-    void ExpectTextPixels(D& display, int32 screen)
+    void ExpectTextPixels(D& display, int32 screen, int tolerance = 40)
     {
         display.RenderFunctionNumber = screen;
-        display_gl::ExpectTextPixels([this](const std::function<void()>& task) { Run(task); }, display, veil);
+        display_gl::ExpectTextPixels([this](const std::function<void()>& task) { Run(task); }, display, veil,
+                                     tolerance);
     }
 };

@@ -119,16 +119,6 @@ TEST(display_a320_screens, NumbersOutsideTheTablePaintNothing)
         EXPECT_TRUE(PaintScreen(number).empty()) << number;
 }
 
-TEST(display_a320_screens, ScreensStillToComePaintFrameOnly)
-{
-    for (int32 number : {2})
-    {
-        const std::vector<display_op> ops = PaintScreen(number);
-        EXPECT_EQ(ops.size(), 3u) << number;
-        ExpectFrame(ops);
-    }
-}
-
 TEST(display_a320_screens, EcamOnNdMessage)
 {
     const std::vector<display_op> ops = PaintScreen(17);

@@ -63,6 +63,9 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
                            "navigation_display-nd-cruise.png",
                            "nd_rose-nd-rose.png",
                            "nd_plan-nd-rose.png",
+                           "engine_warning-ewd-empty.png",
+                           "engine_warning-ewd-cruise.png",
+                           "engine_warning-ewd-takeoff.png",
                        }));
     zvimage line;
     zvimage pfd_cruise;
