@@ -6,6 +6,8 @@
 #include "avionics/flight_management/cdu/control_display_entry.h"
 #include "simulation/modelmanager/zvuniverse.h"
 
+#include <type_traits>
+
 class control_display_page : public zvuniverse
 {
     ZV_DECLARE_TYPE(control_display_page)
@@ -44,10 +46,12 @@ public:
         line_handler left[kLineKeys];
         line_handler right[kLineKeys];
     };
-    // A handler of a page as a table entry.
+    // A handler of a page as a table entry; the table serves that page (or one derived from it) only,
+    // so every call through the entry reaches a Page.
     template <typename Page>
     static line_handler Handler(control_display_key_result (Page::*handler)(const zvstring&))
     {
+        static_assert(std::is_base_of_v<control_display_page, Page>);
         return static_cast<line_handler>(handler);
     }
     // Where every OnLineSelect... lands unless a page overrides it: the key's handler from the table.
