@@ -128,6 +128,9 @@ void convert_aircraft::ConvertGeometries(const zvstring& aircraft_name, const co
         PrepareVertexAttributes(*geometry);
         Controller->AddProgress(kPassProgress);
     }
+    // The model's own tie draws, taken patch by patch in list order: its strips depend neither on
+    // earlier conversions in this process nor on other threads.
+    zvtristrip::draw_state strip_draws;
     for (zvxglgeometry* geometry : scene.geometry_list)
     {
         Controller->SetItem(geometry->name);
@@ -139,7 +142,7 @@ void convert_aircraft::ConvertGeometries(const zvstring& aircraft_name, const co
             Controller->SetAction(zvstring("removing duplicate vertices"));
             patch->RemoveDuplicateVertices(geometry->name);
             Controller->SetAction(zvstring("generating triangle strips"));
-            patch->CreateStrips(geometry->name, false);
+            patch->CreateStrips(geometry->name, false, &strip_draws);
             if (patch->strip_index_list.count > 0)
                 patch->ClearIndexList();
         }

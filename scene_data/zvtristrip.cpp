@@ -1,5 +1,5 @@
-// Triangle strips. All working state lives in one run object; the mutex serialises runs and guards the
-// draw sequence of the random tie rules, the only state that outlives a run.
+// Triangle strips. All working state lives in one run object; the draws of the random tie rules come
+// from the caller, so runs on different threads or of different models never touch each other.
 #include "scene_data/zvtristrip.h"
 
 #include "foundation/zvlog.h"
@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -17,16 +16,6 @@ namespace
 constexpr int32 kNone = -1;
 constexpr int32 kBuckets = zvtristrip::kBucketCount;
 constexpr const char* kTag = "stripe";
-
-std::mutex g_run_mutex;
-uint32 g_draw_state = 1;  // never seeded: the sequence continues from run to run
-
-// 0 to 32767 from the classic C-library sequence, the same on every platform.
-int32 Draw()
-{
-    g_draw_state = g_draw_state * 214013u + 2531011u;
-    return int32((g_draw_state >> 16) & 0x7FFFu);
-}
 
 void ReportProblem(const char* text)
 {
@@ -133,7 +122,10 @@ bool Completes(const uint32* t, const uint32* window, uint32 g)
 class strip_run
 {
 public:
-    explicit strip_run(int32 tie_rule) : tie_rule_(tie_rule) { std::fill(bucket_head_, bucket_head_ + kBuckets, kNone); }
+    strip_run(int32 tie_rule, zvtristrip::draw_state& draws) : tie_rule_(tie_rule), draws_(draws)
+    {
+        std::fill(bucket_head_, bucket_head_ + kBuckets, kNone);
+    }
 
     bool Run(uint32 vertex_count, uint32 face_count, const uint32* index_list);
 
@@ -213,6 +205,7 @@ private:
     bool CloseStrip();
 
     int32 tie_rule_;
+    zvtristrip::draw_state& draws_;
     int32 face_total_ = 0;
     stripe_array<uint32> corners_;
     stripe_array<int32> vertex_face_head_;  // per vertex: most recent face corner (3 x face + corner)
@@ -423,7 +416,7 @@ bool strip_run::LookAhead(int32& choice)
         choice = kept[0];
         return true;
     }
-    int32 r = Draw();
+    int32 r = draws_.Next();
     while (r >= kept_count)
         r /= 20;
     choice = kept[r];
@@ -444,7 +437,7 @@ bool strip_run::BreakTie(int32 f, int32& choice)
     {
     case zvtristrip::kTieRandom:
     {
-        int32 r = Draw();
+        int32 r = draws_.Next();
         while (r >= tie_count_)
             r /= 20;
         choice = ties_[r];
@@ -787,12 +780,12 @@ bool StoreExact(zvslist<uint32>& list, int64 n, Writer write)
 }  // namespace
 
 bool zvtristrip::BuildStrips(uint32 vertex_count, uint32 face_count, const uint32* index_list, int32& strip_count,
-                             int32& total, zvslist<uint32>& result, bool join, int32 tie_rule)
+                             int32& total, zvslist<uint32>& result, bool join, int32 tie_rule, draw_state* draws)
 {
-    std::lock_guard<std::mutex> lock(g_run_mutex);
     strip_count = 0;
     total = 0;
-    strip_run run(tie_rule);
+    draw_state own_draws;
+    strip_run run(tie_rule, draws ? *draws : own_draws);
     if (!run.Run(vertex_count, face_count, index_list))
     {
         result.Release();
@@ -898,8 +891,12 @@ bool DrawsTheList(const uint32* index_list, uint32 num_faces, const zvslist<uint
 }  // namespace
 
 bool zvtristrip::CreateStrips(const char* geometry_name, uint32 vertex_count, uint32 num_faces,
-                              const zvslist<uint32>& index_list, zvslist<uint32>& strip_index_list, bool log)
+                              const zvslist<uint32>& index_list, zvslist<uint32>& strip_index_list, bool log,
+                              draw_state* draws)
 {
+    draw_state own_draws;
+    if (!draws)
+        draws = &own_draws;
     if (index_list.count < int64(num_faces) * 3)
     {
         strip_index_list.Clear();
@@ -908,7 +905,7 @@ bool zvtristrip::CreateStrips(const char* geometry_name, uint32 vertex_count, ui
     int32 strip_count = 0;
     int32 total = 0;
     if (!BuildStrips(vertex_count, num_faces, index_list.items, strip_count, total, strip_index_list, true,
-                     kTieSequential))
+                     kTieSequential, draws))
     {
         strip_index_list.Clear();
         return false;
@@ -916,7 +913,8 @@ bool zvtristrip::CreateStrips(const char* geometry_name, uint32 vertex_count, ui
     // A strip that does not draw the list's triangles as they are wound is never used.
     bool drawn_right = DrawsTheList(index_list.items, num_faces, strip_index_list);
     zvslist<uint32> look_ahead;
-    if (BuildStrips(vertex_count, num_faces, index_list.items, strip_count, total, look_ahead, true, kTieLookAhead) &&
+    if (BuildStrips(vertex_count, num_faces, index_list.items, strip_count, total, look_ahead, true, kTieLookAhead,
+                    draws) &&
         (!drawn_right || look_ahead.count < strip_index_list.count) &&
         DrawsTheList(index_list.items, num_faces, look_ahead))
     {

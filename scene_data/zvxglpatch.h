@@ -4,6 +4,7 @@
 // its range in a shared GPU patch buffer.
 #include "foundation/zvmath_types.h"
 #include "foundation/zvtypeinfo.h"
+#include "scene_data/zvtristrip.h"
 #include "scene_data/zvvertex_layout.h"
 
 #include <memory>
@@ -115,8 +116,9 @@ public:
     // that collapse; frees the strip list. The geometry name is not used.
     void RemoveDuplicateVertices(const zvstring& geometry_name);
     // Replaces the triangle list by one joined strip when that is shorter (strip_restart becomes
-    // false); otherwise the strip list ends empty. Logs the rejected case when log is set.
-    void CreateStrips(const zvstring& geometry_name, bool log);
+    // false); otherwise the strip list ends empty. Logs the rejected case when log is set. The tie
+    // draws come from draws, the model's (null: a sequence of this patch alone).
+    void CreateStrips(const zvstring& geometry_name, bool log, zvtristrip::draw_state* draws = nullptr);
     // ---- end of clean-up ----
 
     static void DeleteAll(zvslist<zvxglpatch*>& patches);

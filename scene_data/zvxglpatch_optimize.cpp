@@ -533,13 +533,13 @@ void zvxglpatch::RemoveDuplicateVertices(const zvstring& /*geometry_name*/)
 
 // ---- strips ----------------------------------------------------------------------------------------
 
-void zvxglpatch::CreateStrips(const zvstring& geometry_name, bool log)
+void zvxglpatch::CreateStrips(const zvstring& geometry_name, bool log, zvtristrip::draw_state* draws)
 {
     std::string narrow(size_t(geometry_name.Length()) + 1, '\0');
     geometry_name.ToNarrow(narrow.data(), int64(narrow.size()));
     const int64 vertex_count = GetVertexCount();
     const uint32 count = vertex_count > int64(0xffffffffu) ? 0xffffffffu : uint32(vertex_count);
-    if (zvtristrip::CreateStrips(narrow.c_str(), count, num_faces, index_list, strip_index_list, log))
+    if (zvtristrip::CreateStrips(narrow.c_str(), count, num_faces, index_list, strip_index_list, log, draws))
         strip_restart = false;
 }
 

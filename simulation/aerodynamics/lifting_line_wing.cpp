@@ -14,11 +14,19 @@ constexpr float64 kNormalTilt = 0.02;
 constexpr float64 kStripShare = 0.015625;  // 1 / 64 of the area per strip
 // Per strip and dynamic pressure 0.5 rho q: lift coefficient -6 X e², drag 1.8 (X e²)² + 0.01.
 constexpr float64 kLift = -3.0;
+// Induced drag: the coefficient 1.8 is 0.05 times the square of the lift factor 6 (C_Di = 0.05 C_L²),
+// halved for the dynamic pressure. Evaluated in double, 0.05 x 6 x 6 is 1.8000000000000003, so the half
+// lies one step above 0.9.
 constexpr float64 kInducedDrag = -0.9000000000000001;
+static_assert(kInducedDrag == -(0.05 * 6.0 * 6.0 * 0.5));
 constexpr float64 kProfileDrag = 0.005;
 // Circulation relaxation per update.
 constexpr float64 kKeep = 0.9;
+// Each update moves the circulation a tenth of the way (what kKeep leaves) towards its local-flow value
+// -0.6 X e² |V|, a tenth of the lift coefficient -6 X e²; in double 0.1 x 6 is 0.6000000000000001, and
+// its tenth lies one step above 0.06.
 constexpr float64 kRelax = 0.06000000000000001;
+static_assert(kRelax == 0.1 * (0.1 * 6.0));
 
 void RegisterWing(zvtypeinfo& type)
 {

@@ -102,14 +102,22 @@ float64 enginebasic::CurvePeak() const
 void enginebasic::Initialise()
 {
     // Fewer than two points make no curve: a flat one over every speed an engine reaches.
+    bool corrected = false;
     if (TorqueCurve.count < 2)
     {
         TorqueCurve.Clear();
         TorqueCurve.Append(zvvector2d{1.0, 0.0});
         TorqueCurve.Append(zvvector2d{100001.0, 0.0});
+        corrected = true;
     }
     if (TorqueCurve[0].y < kLowestFirstPower)
+    {
         TorqueCurve[0].y = kFirstPower;
+        corrected = true;
+    }
+    // Named by the first point's power, the one value both corrections leave behind.
+    if (corrected)
+        LogCorrectedSetting("TorqueCurve", TorqueCurve[0].y);
     PowerMax = CurvePeak();
 }
 

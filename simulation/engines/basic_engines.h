@@ -4,6 +4,26 @@
 // update reads the shaft's speed and pushes one torque and its inertia into the shaft.
 #include "simulation/engines/engine_family.h"
 
+// Settings of the description (inputs, outputs and push targets are listed in the registration):
+// | name               | unit     | default | range       | a bad value                                  |
+// |--------------------|----------|---------|-------------|----------------------------------------------|
+// | TorqueCurve        | rad/s, W | flat    | >= 2 points | fewer: flat 0 W; first power < 0.1 W becomes |
+// |                    |          |         | ascending   | 1 W, with a log line                         |
+// | PowerMax           | W        | 1000    | > 0         | replaced by the curve's peak: the curve rules |
+// | TorqueMax          | N m      | 10      | > 0         | only scaled, never used                      |
+// | ThrottleIdle       | -        | 0.01    | 0 to 1      | a lever below it (or NaN) runs at it         |
+// | ThrottleCut        | -        | 0       | -1 to 0     | below -0.001, a lever below it stops the shaft |
+// | TorqueFrictionLoss | N m s    | 0.001   | >= 0        | taken as given, times the shaft speed        |
+// | RotationInertia    | kg m2    | 0.01    | >= 0        | pushed as given to the shaft                 |
+// The shaft gets sqrt(lever) x (P(w) / w + k) - k, k = TorqueFrictionLoss x w. A sample:
+//     <[enginebasic][engine][0]
+//         <[zvgetinput<double>][ThrottleControl][throttle.Output]>
+//         <[zvgetinput<double>][RotationSpeed][crankshaft.OutputRotationSpeed]>
+//         <[float64][RotationInertia][0.02]>
+//         <[list_vector2_float64][TorqueCurve][(100 500) (300 1500) (500 1200)]>
+//         <[zvsetoutput<double>][AddTorque][crankshaft.AddTorque]>
+//         <[zvsetoutput<double>][AddInertia][crankshaft.AddInertia]>
+//     >
 class enginebasic : public shaft_engine
 {
     ZV_DECLARE_TYPE(enginebasic)
@@ -42,6 +62,19 @@ protected:
     bool DamagedBy(float64 value) const override;
 };
 
+// Settings of the description (inputs and push targets are listed in the registration):
+// | name            | unit  | default | range | a bad value                                       |
+// |-----------------|-------|---------|-------|---------------------------------------------------|
+// | RotationInertia | kg m2 | 100     | >= 0  | pushed as given to the shaft                      |
+// | PowerMax        | W     | 1000    |       | only scaled: the power is always kPower, 7000 W   |
+// | TorqueMax       | N m   | 10      |       | only scaled, never used                           |
+// | ThrottleIdle    | -     | 0.01    |       | not used: the lever is taken as given             |
+// A sample:
+//     <[engineturbine][turbine][0]
+//         <[zvgetinput<double>][ThrottleControl][throttle.Output]>
+//         <[zvgetinput<double>][RotationSpeed][rotor_shaft.OutputRotationSpeed]>
+//         <[zvsetoutput<double>][AddTorque][rotor_shaft.AddTorque]>
+//     >
 class engineturbine : public shaft_engine
 {
     ZV_DECLARE_TYPE(engineturbine)
@@ -69,6 +102,25 @@ public:
     engine_outputs outputs;
 };
 
+// Settings of the description (inputs and push targets are listed in the registration):
+// | name            | unit        | default | range | a bad value                                   |
+// |-----------------|-------------|---------|-------|-----------------------------------------------|
+// | I0              | A           | 1       | >= 0  | no-load current, against the rotation         |
+// | U0              | V           | 10      | > 0   | the voltage at full lever (lever kept to 0..1) |
+// | Ns              | rad/s per V | 100     | > 0   | not checked: 0 divides, the torque is not finite |
+// | Ri              | ohm         | 0.05    | > 0   | not checked: 0 divides, the torque is not finite |
+// | Brake           | -           | false   |       | false: back torque limited to 4 I0 / Ns       |
+// | RotationInertia | kg m2       | 4e-8    | >= 0  | pushed as given to the shaft                  |
+// A sample (a starter on the engine's accessory drive):
+//     <[engineelectric][starter][0]
+//         <[float64][I0][2]>
+//         <[float64][U0][28]>
+//         <[float64][Ns][20]>
+//         <[float64][Ri][0.02]>
+//         <[zvgetinput<double>][ThrottleControl][starter_switch.Output]>
+//         <[zvgetinput<double>][RotationSpeed][engine.OutputAccessoryRotationSpeed]>
+//         <[zvsetoutput<double>][AddTorque][engine.AddAccessoryTorque]>
+//     >
 class engineelectric : public shaft_engine
 {
     ZV_DECLARE_TYPE(engineelectric)

@@ -5,6 +5,22 @@
 // readouts.
 #include "simulation/engines/thrust_engines.h"
 
+// Settings of the description (the body link and the inputs are listed in the registration):
+// | name              | unit | default   | range      | a bad value                                  |
+// |-------------------|------|-----------|------------|----------------------------------------------|
+// | R0                | m    | (0, 0, 0) | any        | the thrust point, model frame                |
+// | X0, Y0, Z0        | -    | unit axes | any        | X0 is the thrust line; zero pushes nothing   |
+// | MilitaryThrust    | N    | 48900     | > 0        | dry thrust at 80 % spool, sea-level density  |
+// | AfterburnerThrust | N    | 78700     | >= Military | full spool at Mach 0; not checked           |
+// | RotationInertia   | s    | 4         | > 0        | the spool-up time scale; 0 divides           |
+// | IdleFraction      | -    | 0.2       | 0 to 1     | the spool at lever 0; not checked            |
+// Without an aircraft the engine pushes nothing. A sample:
+//     <[jet_engine][engine][0]
+//         <[pointer][Body][fuselage]>
+//         <[vector3_float64][R0][-6 0 0]>
+//         <[zvgetinput<double>][ThrottleControl][throttle.Output]>
+//         <[zvgetinput<double>][InputOnGround][gear.OutputOnGround]>
+//     >
 class jet_engine : public thrust_engine
 {
     ZV_DECLARE_TYPE(jet_engine)

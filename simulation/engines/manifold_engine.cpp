@@ -69,7 +69,10 @@ void engine::Initialise()
 {
     // Written so that a value that is not a number is raised too.
     if (!(RatedRotationSpeed >= kMinimumRatedSpeed))
+    {
         RatedRotationSpeed = kMinimumRatedSpeed;
+        LogCorrectedSetting("RatedRotationSpeed", RatedRotationSpeed);
+    }
     full_throttle_torque = RatedPower / RatedRotationSpeed * kTorqueMargin + 2.0 * Friction;
 }
 

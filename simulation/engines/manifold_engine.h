@@ -3,6 +3,26 @@
 // manifold, the cylinders empty it, and the torque scales with the manifold density.
 #include "simulation/engines/engine_family.h"
 
+// Settings of the description (inputs, outputs and push targets are listed in the registration):
+// | name               | unit  | default | range  | a bad value                                     |
+// |--------------------|-------|---------|--------|-------------------------------------------------|
+// | RotationInertia    | kg m2 | 0       | >= 0   | pushed as given to the shaft                    |
+// | ThrottleIdle       | -     | 0.01    | 0 to 1 | the opening is limited to [0, 1] anyway         |
+// | Displacement       | m3    | 0.0059  | > 0    | 0 divides: the manifold rate is not finite      |
+// | RatedRotationSpeed | rad/s | 282.7   | >= 10  | below 10 or NaN becomes 10, with a log line     |
+// | RatedPower         | W     | 134100  | > 0    | sets the full-throttle torque with Friction     |
+// | Friction           | N m   | 50      | >= 0   | grows with the speed over RatedRotationSpeed    |
+// ThrottleCut is an input: above its cut-off the engine only brakes the shaft. The engine needs an
+// aircraft for the air data. A sample:
+//     <[engine][engine][0]
+//         <[zvgetinput<double>][ThrottleControl][throttle.Output]>
+//         <[zvgetinput<double>][ThrottleCut][mixture.Output]>
+//         <[zvgetinput<double>][RotationSpeed][crankshaft.OutputRotationSpeed]>
+//         <[float64][RotationInertia][0.5]>
+//         <[float64][RatedPower][134100]>
+//         <[zvsetoutput<double>][AddTorque][crankshaft.AddTorque]>
+//         <[zvsetoutput<double>][AddInertia][crankshaft.AddInertia]>
+//     >
 class engine : public shaft_engine
 {
     ZV_DECLARE_TYPE(engine)

@@ -148,6 +148,29 @@ protected:
     static float64 SpoolRate(float64 power, float64 gain, float64 speed);
 };
 
+// Settings of the description, shared by turbofan and turbojet (the body link and the inputs are
+// listed in the registration):
+// | name                 | unit | default   | range | a bad value                                      |
+// |----------------------|------|-----------|-------|--------------------------------------------------|
+// | R0                   | m    | (0, 0, 0) | any   | the thrust point, model frame                    |
+// | X0, Y0, Z0           | -    | unit axes | any   | X0, not normalised, is the thrust line           |
+// | MaximumThrust        | N    | 100       | > 0   | turbofan: scales the gas path's thrust           |
+// |                      |      |           |       | (x 1/17500); turbojet: only scaled, never used   |
+// | MaximumRotationSpeed | -    | 10000     |       | read and kept, not used                          |
+// | IdleRotationSpeed    | -    | 0         |       | read and kept, not used                          |
+// | RotationInertia      | -    | 4         |       | read and kept, not used                          |
+// | VectorYAmount        | -    | 0         |       | read and kept, not used                          |
+// | VectorZAmount        | -    | 0         |       | read and kept, not used                          |
+// | IdleFraction         | -    | 0.2       |       | read and kept, not used                          |
+// The lever is kept to 0..1 (the turbofan's adds three quarters of ThrustReverseControl); the gas path
+// needs an aircraft. A sample:
+//     <[turbofan][engine_1][0]
+//         <[pointer][Body][fuselage]>
+//         <[vector3_float64][R0][2 -5.7 -1.5]>
+//         <[float64][MaximumThrust][120000]>
+//         <[zvgetinput<double>][ThrottleControl][throttle_1.Output]>
+//         <[zvgetinput<double>][ThrustReverseControl][reverser_1.Output]>
+//     >
 class turbofan : public station_engine
 {
     ZV_DECLARE_TYPE(turbofan)

@@ -56,6 +56,26 @@ public:
     zvvector3d point;
 };
 
+// Settings of the description (the body link and the inputs are listed in the registration):
+// | name                 | unit  | default   | range  | a bad value                                     |
+// |----------------------|-------|-----------|--------|-------------------------------------------------|
+// | R0                   | m     | (0, 0, 0) | any    | the thrust point, model frame                   |
+// | X0, Y0, Z0           | -     | unit axes | unit   | kept as given: a longer X0 loses its ram sooner |
+// | MaximumThrust        | N     | 100       | >= 0   | thrust at full spool, standing still            |
+// | IdleFraction         | -     | 0.2       | 0 to 1 | the spool at lever -1; not checked              |
+// | RotationInertia      | s     | 4         | > 0    | the spool-up time scale; 0 divides              |
+// | VectorYAmount        | -     | 0         | any    | Y0 share per unit VectorYControl                |
+// | VectorZAmount        | -     | 0         | any    | Z0 share per unit VectorZControl                |
+// | MaximumRotationSpeed | -     | 10000     |        | read and kept, not used                         |
+// | IdleRotationSpeed    | -     | 0         |        | read and kept, not used                         |
+// Thrust = MaximumThrust x spool² x (1 - forward speed / 300 m/s); the lever runs from -1 to 1. A
+// direction without length pushes nothing. A sample:
+//     <[turbine][jet][0]
+//         <[pointer][Body][fuselage]>
+//         <[vector3_float64][R0][-2 0 0.3]>
+//         <[float64][MaximumThrust][2500]>
+//         <[zvgetinput<double>][ThrottleControl][throttle.Output]>
+//     >
 class turbine : public thrust_engine
 {
     ZV_DECLARE_TYPE(turbine)
@@ -94,6 +114,22 @@ public:
     uint32 percentage_message = 0;
 };
 
+// Settings of the description (the body link and the inputs are listed in the registration):
+// | name          | unit | default   | range | a bad value                                      |
+// |---------------|------|-----------|-------|--------------------------------------------------|
+// | R0            | m    | (0, 0, 0) | any   | the thrust point, model frame                    |
+// | X0, Y0, Z0    | -    | unit axes | any   | the direction is normalised; zero pushes nothing |
+// | MaximumThrust | N    | 100       | >= 0  | thrust at lever 1 (the lever is kept to 0..1)    |
+// | VectorYAmount | -    | 0         | any   | Y0 share per unit VectorYControl                 |
+// | VectorZAmount | -    | 0         | any   | Z0 share per unit VectorZControl                 |
+// | IdleFraction  | -    | 0.2       |       | read and kept, not used                          |
+// A sample:
+//     <[rocketengine][booster][0]
+//         <[pointer][Body][fuselage]>
+//         <[vector3_float64][R0][-3 0 0]>
+//         <[float64][MaximumThrust][800]>
+//         <[zvgetinput<double>][ThrottleControl][booster_switch.Output]>
+//     >
 class rocketengine : public thrust_engine
 {
     ZV_DECLARE_TYPE(rocketengine)

@@ -97,6 +97,38 @@ protected:
     static float64 SpoolPressure(const component_spool& spool, float64 base);
 };
 
+// Settings of the description, turboshaft and turboshaft_two_spool (inputs, outputs and push targets
+// are listed in the registration; a component block's settings are the members of its class in
+// turbo_components.h):
+// | name                  | unit  | default   | range | a bad value                                    |
+// |-----------------------|-------|-----------|-------|------------------------------------------------|
+// | Body                  | link  | none      |       | none: no air, only the inertia reaches the shaft |
+// | R0                    | m     | (0, 0, 0) | any   | where the exhaust thrust acts, model frame     |
+// | X0, Y0, Z0            | -     | unit axes | any   | X0 is the exhaust's thrust line                |
+// | GearReduction         | -     | 15        | > 0   | power-turbine speed per shaft speed; also sets |
+// |                       |       |           |       | the shaft's inertia, 4 kg m2 per unit          |
+// | DesignMassFlow        | kg/s  | 15        |       | read and kept, not used                        |
+// | HighPressureSpool,    | block |           |       | the gas generator's spool, compressor, burner, |
+// | ...Compressor, Burner,|       |           |       | station 4 and turbine                          |
+// | Station4, ...Turbine  |       |           |       |                                                |
+// | PowerTurbineSpool,    | block |           |       | the free power turbine and its spool           |
+// | PowerTurbine          |       |           |       |                                                |
+// | Exhaust               | block |           |       | the exhaust nozzle                             |
+// | LowPressureSpool, ... | block |           |       | two spools only: the low-pressure spool,       |
+// | Compressor, ...Turbine|       |           |       | compressor and turbine                         |
+// Thrust is written by every update (the exhaust's, N); a value given in the description is lost. A
+// sample (the helicopter's engine, abridged):
+//     <[turboshaft][engine][0]
+//         <[pointer][Body][fuselage]>
+//         <[vector3_float64][R0][-0.9 0 1.9]>
+//         <[component_spool][HighPressureSpool][]
+//             <[float64][DesignRotationSpeed][5000]>
+//         >
+//         <[zvgetinput<double>][InputFuelFlow][fuel_metering.Output]>
+//         <[zvgetinput<double>][ShaftRotationSpeed][engine_freewheel.OutputRotationSpeed0]>
+//         <[zvsetoutput<double>][AddTorque][engine_freewheel.AddTorque0]>
+//         <[float64][GearReduction][112.5]>
+//     >
 class turboshaft : public turbo_core
 {
     ZV_DECLARE_TYPE(turboshaft)

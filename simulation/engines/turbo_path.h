@@ -90,6 +90,15 @@ public:
 };
 
 // Steps its components in list order and counts as one engine.
+// Settings of the description (the input and output are listed in the registration):
+// | name       | unit  | default | range                | a bad value                                  |
+// |------------|-------|---------|----------------------|----------------------------------------------|
+// | Components | links | empty   | turbo_component list | stepped as listed, inlet to nozzle; empty:   |
+// |            |       |         |                      | the engine does nothing                      |
+// A sample (the airliner's auxiliary power unit):
+//     <[turbo_engine][apu][0]
+//         <[list_pointer][Components][apu_inlet apu_compressor apu_burner apu_turbine apu_nozzle]>
+//     >
 class turbo_engine : public engine_element
 {
     ZV_DECLARE_TYPE(turbo_engine)

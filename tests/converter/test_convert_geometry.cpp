@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <initializer_list>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -492,4 +493,68 @@ TEST(ConvertGeometry, SavedModelNamesTheTexturesOfItsTarget)
         EXPECT_EQ(report.find("texture body_ambient.png not used"), std::string::npos) << report;
         EXPECT_EQ(report.find("texture glass_normal.png not used") == std::string::npos, c.bump_used) << report;
     }
+}
+
+namespace
+{
+// A flat grid of cells x cells quads with alternating diagonals: the strip walk meets many ties, and
+// the look-ahead rule draws to break those it cannot score apart.
+void AddGrid(zvxglgeometry_impexp& geometry, uint32 cells)
+{
+    zvxglpatch_impexp& patch = geometry.patch_list.AppendNew();
+    patch.vertex_format_size = 5;
+    patch.vertex_attrib_size[0] = 3;
+    patch.vertex_attrib_size[4] = 2;
+    patch.vertex_attrib_offset[4] = 3;
+    const uint32 side = cells + 1;
+    for (uint32 j = 0; j < side; ++j)
+        for (uint32 i = 0; i < side; ++i)
+            for (const float64 c : {float64(i), float64(j), 0.0, float64(i) / cells, float64(j) / cells})
+                patch.vertex_list.Append(c);
+    for (uint32 j = 0; j < cells; ++j)
+        for (uint32 i = 0; i < cells; ++i)
+        {
+            const uint32 a = j * side + i, b = a + 1, c = a + side, d = c + 1;
+            const bool turned = (i + j) & 1;
+            for (const uint32 k : turned ? std::initializer_list<uint32>{a, b, c, b, d, c}
+                                         : std::initializer_list<uint32>{a, b, d, a, d, c})
+                patch.index_list.Append(k);
+            patch.face_attrib_list.Append(0);
+            patch.face_attrib_list.Append(0);
+        }
+    patch.num_vertices = side * side;
+    patch.num_faces = 2 * cells * cells;
+}
+}  // namespace
+
+// The tie draws belong to the conversion: a second conversion of the same scene in the same process,
+// after other strips have drawn, writes the very same model.
+TEST(ConvertGeometry, SameSceneConvertsToTheSameBytesTwiceInOneProcess)
+{
+    worker_fixture f("geometry_repeat");
+    aircraft_folders folders("geometry_repeat");
+    {
+        zvxglscene_impexp scene;
+        zvxglmaterial_impexp* plain = new zvxglmaterial_impexp();
+        plain->name = zvstring("plain");
+        scene.material_list.Append(plain);
+        for (const uint32 cells : {5u, 12u})
+        {
+            zvxglgeometry_impexp& geometry = scene.geometry_list.AppendNew();
+            geometry.name = zvstring(cells == 5u ? "grid_small" : "grid_large");
+            AddGrid(geometry, cells);
+        }
+        ASSERT_TRUE(zv2file::SaveTextFile(zvstring((folders.source + "plane.qgi").c_str()),
+                                          zvxglscene_impexp::StaticTypeInfo(), &scene));
+    }
+    f.worker.SelectDesktop();
+    const std::string model = folders.target + "plane.zvb";
+    f.worker.ConvertGeometries(zvstring("plane"), folders.paths);
+    ASSERT_EQ(zvtest::Narrow(f.controller.GetErrorText()), "");
+    const std::string first = zvtest::ReadFile(model);
+    ASSERT_FALSE(first.empty());
+
+    f.worker.ConvertGeometries(zvstring("plane"), folders.paths);
+    ASSERT_EQ(zvtest::Narrow(f.controller.GetErrorText()), "");
+    EXPECT_TRUE(zvtest::ReadFile(model) == first) << "the second conversion wrote other bytes";
 }

@@ -529,3 +529,34 @@ TEST(TriStrip, CreateStripsKeepsEveryWindingOfADoubleSidedPanel)
         EXPECT_EQ(Difference(drawn, Input(c.tris, true)), "") << c.name;
     }
 }
+
+// The tie draws are the caller's: they start as the classic C-library sequence from seed 1, a run draws
+// only from the state it is handed, and equal states give equal strips whatever ran in between.
+TEST(TriStrip, TieDrawsComeFromTheCallersState)
+{
+    zvtristrip::draw_state fresh;
+    EXPECT_EQ(fresh.Next(), 41);
+    EXPECT_EQ(fresh.Next(), 18467);
+    EXPECT_EQ(fresh.Next(), 6334);
+
+    const index_list tris = Grid(16, 16, false);
+    const uint32 vertices = VertexCount(tris);
+    const auto strip = [&](int32 rule, zvtristrip::draw_state& draws) {
+        int32 strip_count = 0;
+        int32 total = 0;
+        zvslist<uint32> out;
+        EXPECT_TRUE(zvtristrip::BuildStrips(vertices, uint32(tris.size() / 3), tris.data(), strip_count, total, out,
+                                            true, rule, &draws));
+        return ToVector(out);
+    };
+    zvtristrip::draw_state first;
+    const index_list expected = strip(zvtristrip::kTieRandom, first);
+    zvtristrip::draw_state untouched;
+    EXPECT_NE(first.Next(), untouched.Next()) << "the run drew from the state it was handed";
+
+    zvtristrip::draw_state other;
+    strip(zvtristrip::kTieRandom, other);
+    strip(zvtristrip::kTieLookAhead, other);
+    zvtristrip::draw_state second;
+    EXPECT_EQ(strip(zvtristrip::kTieRandom, second), expected);
+}

@@ -41,9 +41,42 @@ display_menu_element_value& control_display_place_field(display_menu_element_val
     return field;
 }
 
+display_menu_element_value& control_display_place_field(display_menu_element_value& field,
+                                                        const control_display_field_row& row)
+{
+    control_display_place_field(field, row.y, row.x, row.align_right, row.styles);
+    control_display_apply_preset(field, row.preset);
+    return field;
+}
+
+void control_display_apply_preset(display_menu_element_value& field, const control_display_field_preset& preset)
+{
+    if (preset.large)
+        field.IsLarge = true;
+    if (preset.dashes)
+        field.DashesWhenNotSet = true;
+    if (preset.editable)
+        field.IsEditable = true;
+    if (preset.important)
+        field.IsImportant = true;
+    if (preset.right_justified)
+        field.LeftJustified = false;
+}
+
 void control_display_draw_styled(control_display_screen& screen, const zvstring& text, int32 style, int32 column,
                                  int32 row, bool align_right)
 {
     const zvstring styles = control_display_repeat_char(control_display_style_char(style), int32(text.Length()));
     control_display_draw_text(screen, text, styles, column, row, align_right);
+}
+
+void control_display_draw_rows(control_display_screen& screen, std::span<const control_display_text_row> rows)
+{
+    for (const control_display_text_row& row : rows)
+        control_display_draw_row(screen, row);
+}
+
+void control_display_draw_row(control_display_screen& screen, const control_display_text_row& row)
+{
+    control_display_draw_styled(screen, zvstring(row.value), row.style, row.x, row.y, row.align_right);
 }

@@ -23,22 +23,66 @@ void control_display_page::DrawContents(control_display_screen&, bool) {}
 void control_display_page::OnActivate() {}
 bool control_display_page::HasChanged() { return false; }
 
-control_display_key_result control_display_page::OnLineSelect0Left(zvstring) { return OnKey(); }
-control_display_key_result control_display_page::OnLineSelect1Left(zvstring) { return OnKey(); }
-control_display_key_result control_display_page::OnLineSelect2Left(zvstring) { return OnKey(); }
-control_display_key_result control_display_page::OnLineSelect3Left(zvstring) { return OnKey(); }
-control_display_key_result control_display_page::OnLineSelect4Left(zvstring) { return OnKey(); }
-control_display_key_result control_display_page::OnLineSelect5Left(zvstring) { return OnKey(); }
-control_display_key_result control_display_page::OnLineSelect0Right(zvstring) { return OnKey(); }
-control_display_key_result control_display_page::OnLineSelect1Right(zvstring) { return OnKey(); }
-control_display_key_result control_display_page::OnLineSelect2Right(zvstring) { return OnKey(); }
-control_display_key_result control_display_page::OnLineSelect3Right(zvstring) { return OnKey(); }
-control_display_key_result control_display_page::OnLineSelect4Right(zvstring) { return OnKey(); }
-control_display_key_result control_display_page::OnLineSelect5Right(zvstring) { return OnKey(); }
+control_display_key_result control_display_page::OnLineSelect0Left(zvstring scratchpad)
+{
+    return LineSelect(0, false, scratchpad);
+}
+control_display_key_result control_display_page::OnLineSelect1Left(zvstring scratchpad)
+{
+    return LineSelect(1, false, scratchpad);
+}
+control_display_key_result control_display_page::OnLineSelect2Left(zvstring scratchpad)
+{
+    return LineSelect(2, false, scratchpad);
+}
+control_display_key_result control_display_page::OnLineSelect3Left(zvstring scratchpad)
+{
+    return LineSelect(3, false, scratchpad);
+}
+control_display_key_result control_display_page::OnLineSelect4Left(zvstring scratchpad)
+{
+    return LineSelect(4, false, scratchpad);
+}
+control_display_key_result control_display_page::OnLineSelect5Left(zvstring scratchpad)
+{
+    return LineSelect(5, false, scratchpad);
+}
+control_display_key_result control_display_page::OnLineSelect0Right(zvstring scratchpad)
+{
+    return LineSelect(0, true, scratchpad);
+}
+control_display_key_result control_display_page::OnLineSelect1Right(zvstring scratchpad)
+{
+    return LineSelect(1, true, scratchpad);
+}
+control_display_key_result control_display_page::OnLineSelect2Right(zvstring scratchpad)
+{
+    return LineSelect(2, true, scratchpad);
+}
+control_display_key_result control_display_page::OnLineSelect3Right(zvstring scratchpad)
+{
+    return LineSelect(3, true, scratchpad);
+}
+control_display_key_result control_display_page::OnLineSelect4Right(zvstring scratchpad)
+{
+    return LineSelect(4, true, scratchpad);
+}
+control_display_key_result control_display_page::OnLineSelect5Right(zvstring scratchpad)
+{
+    return LineSelect(5, true, scratchpad);
+}
 control_display_key_result control_display_page::OnSlewLeft(zvstring) { return OnKey(); }
 control_display_key_result control_display_page::OnSlewRight(zvstring) { return OnKey(); }
 control_display_key_result control_display_page::OnSlewUp(zvstring) { return OnKey(); }
 control_display_key_result control_display_page::OnSlewDown(zvstring) { return OnKey(); }
+
+control_display_key_result control_display_page::LineSelect(int32 line, bool right, const zvstring& scratchpad)
+{
+    if (!LineHandlers || line < 0 || line >= kLineKeys)
+        return OnKey();
+    const line_handler handler = right ? LineHandlers->right[line] : LineHandlers->left[line];
+    return handler ? (this->*handler)(scratchpad) : OnKey();
+}
 
 void control_display_page::Draw(control_display_screen& screen, bool redraw_only)
 {

@@ -35,15 +35,28 @@ constexpr int32 kAltitudeWidth = 5;
 const char kEndOfPlan[] = "------END OF F-PLN------";
 const char kNoAlternate[] = "------NO ALTN F-PLN-----";
 
+// Shown while the list starts at the FROM point.
+constexpr control_display_text_row kFromRow = {0, 0, false, kStyleLabel, " FROM"};
+// The scroll arrows are glyphs 10 and 11.
+constexpr control_display_text_row kHeadingRows[] = {
+    {1, 8, false, kStyleLabel, " UTC"},
+    {0, 24, true, 0, "\x0a\x0b"},
+    {1, 24, true, kStyleLabel, "SPD/ALT   "},
+};
+constexpr control_display_text_row kDestinationRow = {11, 0, false, kStyleLabel, " DEST    UTC  DIST  EFOB"};
+// A plan with nothing to list.
+constexpr control_display_text_row kEmptyPlanRows[] = {
+    {2, 0, false, 0, "PPOS"},
+    {4, 0, false, 0, "---F-PLN DISCONTINUITY--"},
+    {6, 0, false, 0, kEndOfPlan},
+    {8, 0, false, 0, kNoAlternate},
+};
+// The destination line's values: read-only, dashes while unset, the flight plan's style ids.
+constexpr control_display_field_preset kDestinationValue = kFieldDashes;
+constexpr auto kFlightPlanStyles = control_display_field_styles::flight_plan;
+
 // Halves away from zero; NaN gives 0 and values past the int64 range saturate.
 int64 Rounded(float64 v) { return zvmath::TruncateInt64(std::round(v)); }
-
-// Not editable, dashes while unset, the flight plan's style ids.
-void PlaceField(display_menu_element_value& field, int32 y, int32 x, bool align_right)
-{
-    control_display_place_field(field, y, x, align_right, control_display_field_styles::flight_plan)
-        .DashesWhenNotSet = true;
-}
 
 zvstring CoursePrefix(const zvstring& kind)
 {
@@ -126,24 +139,15 @@ mcdu_a320_page_flight_plan::mcdu_a320_page_flight_plan()
 {
     Identifier = zvstring(mcdu_a320_page_id::flight_plan);
     HeaderText = zvstring();
-    zvstring arrows(kLeftArrow);
-    arrows += kRightArrow;
-    control_display_place_text(FromLabel, 0, 0, false, kStyleLabel, zvstring(" FROM"));
-    control_display_place_text(Arrows, 0, 24, true, 0, arrows);
-    control_display_place_text(TimeLabel, 1, 8, false, kStyleLabel, zvstring(" UTC"));
-    control_display_place_text(SpeedAltitudeLabel, 1, 24, true, kStyleLabel, zvstring("SPD/ALT   "));
-    control_display_place_text(DestinationLabel, 11, 0, false, kStyleLabel, zvstring(" DEST    UTC  DIST  EFOB"));
-
-    PlaceField(FlightNumber, 0, 21, true);
-    FlightNumber.DashesWhenNotSet = false;
+    control_display_place_field(FlightNumber, {0, 21, true, kFieldPlain, kFlightPlanStyles});
     // Placed only: its style ids stay 0, whatever its state.
     control_display_place(Destination, 12, 0);
     Destination.Leading = 7;
     Destination.DashesWhenNotSet = true;
-    PlaceField(DestinationTime, 12, 8, false);
-    PlaceField(DestinationDistance, 12, 19, true);
+    control_display_place_field(DestinationTime, {12, 8, false, kDestinationValue, kFlightPlanStyles});
+    control_display_place_field(DestinationDistance, {12, 19, true, kDestinationValue, kFlightPlanStyles});
     DestinationDistance.Scaling = units::kMetresToNauticalMiles;
-    PlaceField(DestinationFuel, 12, 24, true);
+    control_display_place_field(DestinationFuel, {12, 24, true, kDestinationValue, kFlightPlanStyles});
     DestinationFuel.Leading = 3;
     DestinationFuel.FillZeros = true;
     DestinationFuel.Decimals = 1;
@@ -235,11 +239,9 @@ void mcdu_a320_page_flight_plan::DrawContents(control_display_screen& screen, bo
     const int32 active = ActiveLegIndex();
     // Decided before the clamp: a scroll that the clamp raises still shows the FROM label.
     if (ScrollIndex == 0 || ScrollIndex == active - 1)
-        control_display_draw_element(screen, FromLabel);
+        control_display_draw_row(screen, kFromRow);
     ClampScroll();
-    control_display_draw_element(screen, TimeLabel);
-    control_display_draw_element(screen, Arrows);
-    control_display_draw_element(screen, SpeedAltitudeLabel);
+    control_display_draw_rows(screen, kHeadingRows);
     if (HeaderText.IsEmpty())
         control_display_draw_element(screen, FlightNumber);
 
@@ -265,17 +267,15 @@ void mcdu_a320_page_flight_plan::DrawContents(control_display_screen& screen, bo
         }
     }
 
+    control_display_draw_row(screen, kDestinationRow);
     for (display_menu_element* item : std::initializer_list<display_menu_element*>{
-             &DestinationLabel, &Destination, &DestinationTime, &DestinationDistance, &DestinationFuel})
+             &Destination, &DestinationTime, &DestinationDistance, &DestinationFuel})
         control_display_draw_element(screen, *item);
 }
 
 void mcdu_a320_page_flight_plan::DrawEmptyPlan(control_display_screen& screen)
 {
-    control_display_draw_styled(screen, zvstring("PPOS"), 0, 0, 2);
-    control_display_draw_styled(screen, zvstring("---F-PLN DISCONTINUITY--"), 0, 0, 4);
-    control_display_draw_styled(screen, zvstring(kEndOfPlan), 0, 0, 6);
-    control_display_draw_styled(screen, zvstring(kNoAlternate), 0, 0, 8);
+    control_display_draw_rows(screen, kEmptyPlanRows);
 }
 
 void mcdu_a320_page_flight_plan::DrawLeg(control_display_screen& screen, const zvnav_route& route, int64 leg,

@@ -23,9 +23,6 @@ class mcdu_a320_page_flight_plan : public control_display_page
 {
     ZV_DECLARE_TYPE(mcdu_a320_page_flight_plan)
 public:
-    static constexpr char16_t kLeftArrow = 10;
-    static constexpr char16_t kRightArrow = 11;
-
     mcdu_a320_page_flight_plan();
     ~mcdu_a320_page_flight_plan() override;
 
@@ -54,11 +51,6 @@ public:
     static zvstring RunwayName(const zvstring& identifier);
 
     flight_management_system* FlightManagementSystem = nullptr;
-    display_menu_element_constant_text FromLabel;
-    display_menu_element_constant_text Arrows;
-    display_menu_element_constant_text TimeLabel;
-    display_menu_element_constant_text SpeedAltitudeLabel;
-    display_menu_element_constant_text DestinationLabel;
     control_display_field_text FlightNumber;
     control_display_field_text Destination;
     control_display_field_time DestinationTime;

@@ -4,7 +4,6 @@
 #include "avionics/flight_management/cdu/mcdu_a320_page_identifiers.h"
 #include "foundation/zvpropertyinfo.h"
 
-#include <iterator>
 
 namespace
 {
@@ -20,21 +19,25 @@ constexpr char16_t kArrowDown = 13;
 constexpr int32 kLatitudeArrowsX = 3;
 constexpr int32 kLongitudeArrowsX = 18;
 
-constexpr const char* kGpsLabels[] = {
-    "GPS1 POSITION", "TTRK     UTC          GS", "MERIT  GPS ALT  MODE/SAT",
-    "GPS2 POSITION", "TTRK     UTC          GS", "MERIT  GPS ALT  MODE/SAT",
+constexpr control_display_text_row kGpsLabelRows[] = {
+    {1, 0, false, kLabelStyle, "GPS1 POSITION"},
+    {3, 0, false, kLabelStyle, "TTRK     UTC          GS"},
+    {5, 0, false, kLabelStyle, "MERIT  GPS ALT  MODE/SAT"},
+    {7, 0, false, kLabelStyle, "GPS2 POSITION"},
+    {9, 0, false, kLabelStyle, "TTRK     UTC          GS"},
+    {11, 0, false, kLabelStyle, "MERIT  GPS ALT  MODE/SAT"},
+};
+constexpr control_display_text_row kIrsLabelRows[] = {
+    {7, 0, false, kLabelStyle, "LAT"},
+    {7, 24, true, kLabelStyle, "LONG"},
 };
 
-bool IsOn(float64 flag) { return flag > 0.5; }
+// Every GPS field: large, read-only, dashes until its receiver is valid; the left-justified ones and
+// those filled in front.
+constexpr control_display_field_preset kGpsLeft = kFieldLargeDashes;
+constexpr control_display_field_preset kGpsRight = {.large = true, .dashes = true, .right_justified = true};
 
-// Every GPS field: large, read-only, dashes until its receiver is valid.
-void PlaceGpsField(display_menu_element_value& field, int32 y, int32 x, bool align_right, bool left_justified)
-{
-    control_display_place_field(field, y, x, align_right);
-    field.LeftJustified = left_justified;
-    field.IsLarge = true;
-    field.DashesWhenNotSet = true;
-}
+bool IsOn(float64 flag) { return flag > 0.5; }
 
 void RegisterGpsMonitor(zvtypeinfo& type)
 {
@@ -95,33 +98,31 @@ mcdu_a320_page_gps_monitor::mcdu_a320_page_gps_monitor()
 {
     Identifier = zvstring(mcdu_a320_page_id::gps_monitor);
     HeaderText = zvstring("       GPS MONITOR");
-    for (int32 i = 0; i < int32(std::size(kGpsLabels)); ++i)
-        control_display_place_text(Labels[i], 1 + 2 * i, 0, false, kLabelStyle, zvstring(kGpsLabels[i]));
     for (int32 r = 0; r < kReceivers; ++r)
     {
         const int32 top = r * kReceiverRows;
         receiver_fields& f = Receivers[r];
-        PlaceGpsField(f.Position, top + 2, 0, false, true);
-        PlaceGpsField(f.Track, top + 4, 0, false, false);
+        control_display_place_field(f.Position, {top + 2, 0, false, kGpsLeft});
+        control_display_place_field(f.Track, {top + 4, 0, false, kGpsRight});
         f.Track.Leading = 3;
         f.Track.FillZeros = true;
         f.Track.Decimals = 1;
-        PlaceGpsField(f.Time, top + 4, 7, false, false);
+        control_display_place_field(f.Time, {top + 4, 7, false, kGpsRight});
         f.Time.Leading = 8;
         f.Time.ShowColon = true;
         f.Time.ShowHours = true;
         f.Time.ShowSeconds = true;
-        PlaceGpsField(f.GroundSpeed, top + 4, 24, true, false);
+        control_display_place_field(f.GroundSpeed, {top + 4, 24, true, kGpsRight});
         f.GroundSpeed.Leading = 4;
         f.GroundSpeed.Scaling = kMetresPerSecondToKnots;
-        PlaceGpsField(f.Merit, top + 6, 0, false, true);
+        control_display_place_field(f.Merit, {top + 6, 0, false, kGpsLeft});
         f.Merit.Leading = 5;
-        PlaceGpsField(f.Altitude, top + 6, 13, true, false);
+        control_display_place_field(f.Altitude, {top + 6, 13, true, kGpsRight});
         f.Altitude.Leading = 6;
         f.Altitude.Scaling = kMetresToFeet;
-        PlaceGpsField(f.Mode, top + 6, 20, true, false);
+        control_display_place_field(f.Mode, {top + 6, 20, true, kGpsRight});
         f.Mode.Leading = 6;
-        PlaceGpsField(f.Satellites, top + 6, 20, false, true);
+        control_display_place_field(f.Satellites, {top + 6, 20, false, kGpsLeft});
         f.Satellites.Leading = 3;
         f.Satellites.SlashPosition = 1;
     }
@@ -131,8 +132,7 @@ mcdu_a320_page_gps_monitor::~mcdu_a320_page_gps_monitor() = default;
 
 void mcdu_a320_page_gps_monitor::DrawContents(control_display_screen& screen, bool)
 {
-    for (display_menu_element_constant_text& label : Labels)
-        control_display_draw_element(screen, label);
+    control_display_draw_rows(screen, kGpsLabelRows);
     for (receiver_fields& f : Receivers)
         for (display_menu_element_value* item : f.Items())
             control_display_draw_element(screen, *item);
@@ -173,8 +173,6 @@ mcdu_a320_page_irs_init::mcdu_a320_page_irs_init()
 {
     Identifier = zvstring(mcdu_a320_page_id::irs_init);
     HeaderText = zvstring("      IRS INIT");
-    control_display_place_text(LatitudeLabel, 7, 0, false, kLabelStyle, zvstring("LAT"));
-    control_display_place_text(LongitudeLabel, 7, 24, true, kLabelStyle, zvstring("LONG"));
     zvstring arrows(kArrowDown);
     arrows += kArrowUp;
     control_display_place_text(Arrows, 7, kLatitudeArrowsX, false, kLabelStyle, arrows);
@@ -184,8 +182,7 @@ mcdu_a320_page_irs_init::~mcdu_a320_page_irs_init() = default;
 
 void mcdu_a320_page_irs_init::DrawContents(control_display_screen& screen, bool)
 {
-    control_display_draw_element(screen, LatitudeLabel);
-    control_display_draw_element(screen, LongitudeLabel);
+    control_display_draw_rows(screen, kIrsLabelRows);
     if (Selection != kSelectNone)
         control_display_draw_element(screen, Arrows);
 }

@@ -61,7 +61,6 @@ public:
     zvgetinput<float64> InputGPS2Mode{0.0};
     zvgetinput<float64> InputGPS2Satellite{0.0};
 
-    display_menu_element_constant_text Labels[6];
     receiver_fields Receivers[kReceivers];
 
 private:
@@ -86,7 +85,5 @@ public:
     bool HasChanged() override;
 
     int32 Selection = kSelectLatitude;  // nothing changes it
-    display_menu_element_constant_text LatitudeLabel;
-    display_menu_element_constant_text LongitudeLabel;
-    display_menu_element_constant_text Arrows;
+    display_menu_element_constant_text Arrows;  // beside the selected coordinate
 };

@@ -14,7 +14,6 @@ using key_result = control_display_key_result;
 constexpr const char* kEarlierPhases[] = {"PRE", "TO", "CLB", "CRZ", "DES"};
 constexpr mcdu_a320_performance_phases kPhases = {"APPR", kEarlierPhases, page_id::performance_descent,
                                                   page_id::performance_goaround};
-constexpr int32 kStyleSpeedLabel = 0;
 // The landing configuration selected (large) and the other one (small, with its star).
 constexpr int32 kStyleConfigurationSelected = 2;
 constexpr int32 kStyleConfigurationOther = 3;
@@ -26,6 +25,18 @@ constexpr float64 kRadioNoBelow = -99.0;
 constexpr float64 kRadioNo = -100.0;
 // Above this landing flap angle the configuration is FULL.
 constexpr float64 kFullAbove = 0.355;
+
+using perf = mcdu_a320_performance_page;
+constexpr control_display_text_row kLabelRows[] = {
+    {0, 0, false, perf::kStyleLabel, "DEST"},  // over the title's first four blanks
+    {1, 0, false, perf::kStyleLabel, " QNH    FLP RETR  FINAL "},
+    {3, 0, false, perf::kStyleLabel, " TEMP   SLT RETR   BARO "},
+    {5, 0, false, perf::kStyleLabel, "MAG WIND   CLEAN  RADIO "},
+    {7, 0, false, perf::kStyleLabel, "TRANS FL       LDG CONF "},
+    {9, 0, false, perf::kStyleLabel, " VAPP      VLS          "},
+};
+// The crew's entries, right-justified.
+constexpr control_display_field_preset kEntry = {.editable = true, .right_justified = true};
 
 void RegisterApproach(zvtypeinfo& type)
 {
@@ -91,30 +102,15 @@ mcdu_a320_performance_speeds_page::mcdu_a320_performance_speeds_page(const mcdu_
                                                                      int32 speeds_end)
     : mcdu_a320_performance_page(phases_in)
 {
-    const struct
-    {
-        control_display_field_int& field;
-        int32 y;
-        const char* label;
-    } speeds[] = {{flap_retraction, 2, "F="}, {slat_retraction, 4, "S="}, {clean, 6, "O="}};
-    for (const auto& speed : speeds)
-    {
-        control_display_place_field(speed.field, speed.y, speeds_end, true);
-        ShowKnots(speed.field);
-        speed.field.LeadingText = zvstring(speed.label);
-        speed.field.StyleIDLeadingText = kStyleSpeedLabel;
-        speed.field.DashesWhenNotSet = true;
-    }
+    control_display_place_field(flap_retraction, {2, speeds_end, true});
+    ShowCharacteristicSpeed(flap_retraction, "F=");
+    control_display_place_field(slat_retraction, {4, speeds_end, true});
+    ShowCharacteristicSpeed(slat_retraction, "S=");
+    control_display_place_field(clean, {6, speeds_end, true});
+    ShowCharacteristicSpeed(clean, "O=");
 }
 
 mcdu_a320_performance_speeds_page::~mcdu_a320_performance_speeds_page() = default;
-
-void mcdu_a320_performance_speeds_page::Show(control_display_field_int& field, float64 value, bool set, bool large)
-{
-    field.Value = value;
-    field.IsSet = set;
-    field.IsLarge = large;
-}
 
 void mcdu_a320_performance_speeds_page::RefreshSpeeds()
 {
@@ -141,78 +137,62 @@ mcdu_a320_page_performance_approach::mcdu_a320_page_performance_approach()
 {
     Identifier = zvstring(page_id::performance_approach);
     HeaderText = zvstring("         APPR           ");
-    // Over the title's first four blanks.
-    control_display_place_text(destination_label, 0, 0, false, kStyleLabel, zvstring("DEST"));
-    control_display_place_text(qnh_label, 1, 0, false, kStyleLabel, zvstring(" QNH    FLP RETR  FINAL "));
-    control_display_place_text(temperature_label, 3, 0, false, kStyleLabel, zvstring(" TEMP   SLT RETR   BARO "));
-    control_display_place_text(wind_label, 5, 0, false, kStyleLabel, zvstring("MAG WIND   CLEAN  RADIO "));
-    control_display_place_text(transition_label, 7, 0, false, kStyleLabel, zvstring("TRANS FL       LDG CONF "));
-    control_display_place_text(approach_speed_label, 9, 0, false, kStyleLabel, zvstring(" VAPP      VLS          "));
+    using page = mcdu_a320_page_performance_approach;
+    static const line_handlers kKeys = {
+        {Handler(&page::QnhKey), Handler(&page::TemperatureKey), Handler(&page::WindKey),
+         Handler(&page::TransitionLevelKey), Handler(&page::ApproachSpeedKey), Handler(&page::PreviousPhaseKey)},
+        {nullptr, Handler(&page::BaroKey), Handler(&page::RadioKey), Handler(&page::Conf3Key), Handler(&page::FullKey),
+         Handler(&page::NextPhaseKey)},
+    };
+    LineHandlers = &kKeys;
     control_display_place_text(conf3, 8, 24, true, kStyleConfigurationSelected, zvstring("CONF3 "));
     control_display_place_text(full, 10, 24, true, kStyleConfigurationOther, zvstring("FULL*"));
 
     // Hectopascals.
-    control_display_place_field(qnh, 2, 0, false);
+    control_display_place_field(qnh, {2, 0, false, kFieldEditable});
     qnh.Leading = 4;
     qnh.Scaling = 0.01;
-    qnh.IsEditable = true;
 
-    control_display_place_field(temperature, 4, 4, true);
+    control_display_place_field(temperature, {4, 4, true, kEntry});
     temperature.Leading = 3;
     temperature.FillZeros = true;
-    temperature.LeftJustified = false;
     temperature.Offset = units::kKelvinToCelsiusOffset;
     temperature.AppendedText = zvstring(kDegreeSign);
     temperature.StyleIDAppendedText = kStyleDegreeSign;
-    temperature.IsEditable = true;
 
-    control_display_place_field(wind_direction, 6, 4, true);
+    control_display_place_field(wind_direction, {6, 4, true, kFieldEditable});
     wind_direction.AppendedText = zvstring(kDegreeSign);
     wind_direction.StyleIDAppendedText = kStyleDegreeSign;
-    wind_direction.IsEditable = true;
 
     // The speed as entered, no unit conversion.
-    control_display_place_field(wind_speed, 6, 4, false);
+    control_display_place_field(wind_speed, {6, 4, false, kEntry});
     wind_speed.SlashPosition = 1;
     wind_speed.Leading = 3;
-    wind_speed.LeftJustified = false;
-    wind_speed.IsEditable = true;
 
-    control_display_place_field(transition_level, 8, 0, false);
+    control_display_place_field(transition_level, {8, 0, false, kFieldEditable});
     transition_level.ShowFlightLevel = true;
     transition_level.LeftJustified = true;
-    transition_level.IsEditable = true;
 
-    control_display_place_field(approach_speed, 10, 3, true);
+    control_display_place_field(approach_speed, {10, 3, true, kEntry});
     ShowKnots(approach_speed);
-    approach_speed.LeftJustified = false;
-    approach_speed.IsEditable = true;
 
-    control_display_place_field(vls, 10, 14, true);
+    control_display_place_field(vls, {10, 14, true, kFieldDashes});
     ShowKnots(vls);
-    vls.DashesWhenNotSet = true;
 
-    control_display_place_field(final_approach, 2, 24, true);
+    control_display_place_field(final_approach, {2, 24, true, kFieldDashes});
     final_approach.Leading = 3;
-    final_approach.DashesWhenNotSet = true;
 
-    control_display_place_field(baro, 4, 24, true);
+    control_display_place_field(baro, {4, 24, true, kEntry});
     baro.Leading = 5;
-    baro.LeftJustified = false;
     baro.Scaling = units::kMetresToFeet;
-    baro.IsEditable = true;
 
-    control_display_place_field(radio, 6, 24, true);
+    control_display_place_field(radio, {6, 24, true, kEntry});
     radio.Leading = 3;
-    radio.LeftJustified = false;
     radio.Scaling = units::kMetresToFeet;
-    radio.IsEditable = true;
 
-    control_display_place_field(radio_no, 6, 24, true);
+    control_display_place_field(radio_no, {6, 24, true, kEntry});
     radio_no.Leading = 2;
-    radio_no.LeftJustified = false;
     radio_no.Value = zvstring("NO");
-    radio_no.IsEditable = true;
 }
 
 mcdu_a320_page_performance_approach::~mcdu_a320_page_performance_approach() = default;
@@ -264,9 +244,7 @@ bool mcdu_a320_page_performance_approach::HasChanged()
 
 void mcdu_a320_page_performance_approach::DrawContents(control_display_screen& screen, bool)
 {
-    for (display_menu_element* label :
-         {&destination_label, &qnh_label, &temperature_label, &wind_label, &transition_label, &approach_speed_label})
-        Draw(screen, *label);
+    control_display_draw_rows(screen, kLabelRows);
     Draw(screen, qnh);
     Draw(screen, temperature);
     Draw(screen, wind_direction);
@@ -282,14 +260,11 @@ void mcdu_a320_page_performance_approach::DrawContents(control_display_screen& s
     Draw(screen, conf3);
     Draw(screen, full);
     if (InEarlierPhase())
-    {
-        Draw(screen, previous_label);
-        Draw(screen, previous_prompt);
-    }
+        DrawPreviousPhasePrompt(screen);
     DrawNextPhasePrompt(screen);
 }
 
-control_display_key_result mcdu_a320_page_performance_approach::OnLineSelect0Left(zvstring scratchpad)
+control_display_key_result mcdu_a320_page_performance_approach::QnhKey(const zvstring& scratchpad)
 {
     if (scratchpad.IsEmpty())
         return {};
@@ -298,7 +273,7 @@ control_display_key_result mcdu_a320_page_performance_approach::OnLineSelect0Lef
     return FireInteger(EventSetDestinationPressure, scratchpad, 100.0);
 }
 
-control_display_key_result mcdu_a320_page_performance_approach::OnLineSelect1Left(zvstring scratchpad)
+control_display_key_result mcdu_a320_page_performance_approach::TemperatureKey(const zvstring& scratchpad)
 {
     if (scratchpad.IsEmpty())
         return {};
@@ -307,7 +282,7 @@ control_display_key_result mcdu_a320_page_performance_approach::OnLineSelect1Lef
     return FireInteger(EventSetDestinationTemperature, scratchpad, 1.0, units::kCelsiusToKelvinOffset);
 }
 
-control_display_key_result mcdu_a320_page_performance_approach::OnLineSelect2Left(zvstring scratchpad)
+control_display_key_result mcdu_a320_page_performance_approach::WindKey(const zvstring& scratchpad)
 {
     if (scratchpad.IsEmpty())
         return {};
@@ -320,7 +295,7 @@ control_display_key_result mcdu_a320_page_performance_approach::OnLineSelect2Lef
                         EventSetDestinationWindSpeed);
 }
 
-control_display_key_result mcdu_a320_page_performance_approach::OnLineSelect3Left(zvstring scratchpad)
+control_display_key_result mcdu_a320_page_performance_approach::TransitionLevelKey(const zvstring& scratchpad)
 {
     // "FL" alone is no level: it stays for the numeric test to refuse.
     zvstring level = scratchpad;
@@ -339,7 +314,7 @@ control_display_key_result mcdu_a320_page_performance_approach::OnLineSelect3Lef
     return range.ClearScratchpad ? Fire(EventSetTransitionLevel, entry.Value) : Refused(range.Message);
 }
 
-control_display_key_result mcdu_a320_page_performance_approach::OnLineSelect4Left(zvstring scratchpad)
+control_display_key_result mcdu_a320_page_performance_approach::ApproachSpeedKey(const zvstring& scratchpad)
 {
     if (scratchpad.IsEmpty())
         return {};
@@ -348,13 +323,13 @@ control_display_key_result mcdu_a320_page_performance_approach::OnLineSelect4Lef
     return FireInteger(EventSetApproachSpeed, scratchpad, units::kKnotsToMetresPerSecond);
 }
 
-control_display_key_result mcdu_a320_page_performance_approach::OnLineSelect5Left(zvstring)
+control_display_key_result mcdu_a320_page_performance_approach::PreviousPhaseKey(const zvstring&)
 {
     // The previous page only while it is offered; from the approach on the line is empty.
     return InEarlierPhase() ? OpenPage(phases.previous_page) : key_result();
 }
 
-control_display_key_result mcdu_a320_page_performance_approach::OnLineSelect1Right(zvstring scratchpad)
+control_display_key_result mcdu_a320_page_performance_approach::BaroKey(const zvstring& scratchpad)
 {
     if (scratchpad.IsEmpty())
         return {};
@@ -368,7 +343,7 @@ control_display_key_result mcdu_a320_page_performance_approach::OnLineSelect1Rig
     return Fire(EventResetRadio, 1.0);
 }
 
-control_display_key_result mcdu_a320_page_performance_approach::OnLineSelect2Right(zvstring scratchpad)
+control_display_key_result mcdu_a320_page_performance_approach::RadioKey(const zvstring& scratchpad)
 {
     if (scratchpad.IsEmpty())
         return {};
@@ -387,20 +362,15 @@ control_display_key_result mcdu_a320_page_performance_approach::OnLineSelect2Rig
     return Fire(EventResetBaro, 1.0);
 }
 
-control_display_key_result mcdu_a320_page_performance_approach::OnLineSelect3Right(zvstring)
+control_display_key_result mcdu_a320_page_performance_approach::Conf3Key(const zvstring&)
 {
     // The configuration keys leave the scratchpad alone.
     EventSetLandingFlap.Set(kFlapConf3);
     return {};
 }
 
-control_display_key_result mcdu_a320_page_performance_approach::OnLineSelect4Right(zvstring)
+control_display_key_result mcdu_a320_page_performance_approach::FullKey(const zvstring&)
 {
     EventSetLandingFlap.Set(kFlapFull);
     return {};
-}
-
-control_display_key_result mcdu_a320_page_performance_approach::OnLineSelect5Right(zvstring)
-{
-    return NextPhaseKey();
 }

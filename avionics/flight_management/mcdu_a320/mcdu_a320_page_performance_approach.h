@@ -16,9 +16,6 @@ public:
     void RefreshSpeeds();
     void DrawSpeeds(control_display_screen& screen);
 
-    // A number field's value and flags from one refresh.
-    static void Show(control_display_field_int& field, float64 value, bool set, bool large);
-
     zvgetinput<float64> InputVFlapRetraction{0.0};
     zvgetinput<float64> InputVSlatRetraction{0.0};
     zvgetinput<float64> InputVClean{0.0};
@@ -41,19 +38,18 @@ public:
 
     void DrawContents(control_display_screen& screen, bool redraw_only) override;
     bool HasChanged() override;
-    // L1 QNH, L2 TEMP, L3 MAG WIND, L4 TRANS FL, L5 VAPP, L6 PREV PHASE.
-    control_display_key_result OnLineSelect0Left(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect1Left(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect2Left(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect3Left(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect4Left(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect5Left(zvstring scratchpad) override;
+    // Keys: L1 QNH, L2 TEMP, L3 MAG WIND, L4 TRANS FL, L5 VAPP, L6 PREV PHASE.
+    control_display_key_result QnhKey(const zvstring& scratchpad);
+    control_display_key_result TemperatureKey(const zvstring& scratchpad);
+    control_display_key_result WindKey(const zvstring& scratchpad);
+    control_display_key_result TransitionLevelKey(const zvstring& scratchpad);
+    control_display_key_result ApproachSpeedKey(const zvstring& scratchpad);
+    control_display_key_result PreviousPhaseKey(const zvstring& scratchpad);
     // R2 BARO, R3 RADIO, R4 CONF3, R5 FULL, R6 NEXT PHASE.
-    control_display_key_result OnLineSelect1Right(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect2Right(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect3Right(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect4Right(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect5Right(zvstring scratchpad) override;
+    control_display_key_result BaroKey(const zvstring& scratchpad);
+    control_display_key_result RadioKey(const zvstring& scratchpad);
+    control_display_key_result Conf3Key(const zvstring& scratchpad);
+    control_display_key_result FullKey(const zvstring& scratchpad);
 
     // FL0 to FL390, metres.
     const zvvector2d transition_level_range{0.0, 11887.2};
@@ -74,12 +70,7 @@ public:
     zvgetinput<float64> InputDHSet{0.0};
     zvgetinput<float64> InputLandingFlap{0.0};
 
-    display_menu_element_constant_text destination_label;
-    display_menu_element_constant_text qnh_label;
-    display_menu_element_constant_text temperature_label;
-    display_menu_element_constant_text wind_label;
-    display_menu_element_constant_text transition_label;
-    display_menu_element_constant_text approach_speed_label;
+    // The landing configurations: the selected one large, the other small with its star.
     display_menu_element_constant_text conf3;
     display_menu_element_constant_text full;
     control_display_field_int qnh;

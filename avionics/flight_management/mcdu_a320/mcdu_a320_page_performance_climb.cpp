@@ -13,6 +13,7 @@ constexpr mcdu_a320_performance_phases kPhases = {"CLB", kEarlierPhases, page_id
 // The cost index may be entered before the climb too.
 constexpr mcdu_a320_performance_enroute_rules kRules = {kTimeLabelPhases, true};
 constexpr int32 kStyleExpediteLabel = 5;
+constexpr control_display_text_row kExpediteRow = {10, 1, false, kStyleExpediteLabel, "EXPEDITE"};
 
 void RegisterClimb(zvtypeinfo& type)
 {
@@ -43,7 +44,13 @@ mcdu_a320_page_performance_climb::mcdu_a320_page_performance_climb()
 {
     Identifier = zvstring(page_id::performance_climb);
     HeaderText = zvstring("           CLB          ");
-    control_display_place_text(expedite_label, 10, 1, false, kStyleExpediteLabel, zvstring("EXPEDITE"));
+    using page = mcdu_a320_page_performance_climb;
+    static const line_handlers kKeys = {
+        {nullptr, Handler(&page::CostIndexKey), nullptr, Handler(&page::PreselectKey), nullptr,
+         Handler(&page::PhaseKey)},
+        {nullptr, Handler(&page::PredictToKey), nullptr, nullptr, nullptr, Handler(&page::NextPhaseKey)},
+    };
+    LineHandlers = &kKeys;
     control_display_place_field(expedite_time, 10, 10, false);
     control_display_place_field(expedite_distance, 10, 24, true);
     ShowNauticalMiles(expedite_distance);
@@ -84,19 +91,19 @@ void mcdu_a320_page_performance_climb::DrawContents(control_display_screen& scre
     DrawCommonItems(screen);
     if (InOwnPhase())
     {
-        Draw(screen, time_distance_label);
-        Draw(screen, predict_to_label);
+        DrawLabel(screen, label::time_distance);
+        DrawLabel(screen, label::predict_to);
         Draw(screen, predict_to);
         Draw(screen, managed_time);
         Draw(screen, managed_distance);
         if (ShowsSelectedLine())
         {
-            Draw(screen, selected_label);
+            DrawLabel(screen, label::selected);
             Draw(screen, selected_time);
             Draw(screen, selected_speed);
             Draw(screen, selected_distance);
         }
-        Draw(screen, expedite_label);
+        control_display_draw_row(screen, kExpediteRow);
         Draw(screen, expedite_time);
         Draw(screen, expedite_distance);
     }
@@ -104,14 +111,4 @@ void mcdu_a320_page_performance_climb::DrawContents(control_display_screen& scre
         DrawPreselect(screen);
     DrawPhasePrompt(screen);
     DrawNextPhasePrompt(screen);
-}
-
-control_display_key_result mcdu_a320_page_performance_climb::OnLineSelect3Left(zvstring scratchpad)
-{
-    return PreselectKey(scratchpad);
-}
-
-control_display_key_result mcdu_a320_page_performance_climb::OnLineSelect1Right(zvstring scratchpad)
-{
-    return PredictToKey(scratchpad);
 }

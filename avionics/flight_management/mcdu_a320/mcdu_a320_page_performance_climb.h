@@ -14,15 +14,12 @@ public:
     void DrawContents(control_display_screen& screen, bool redraw_only) override;
     // The common refresh, then the expedite values.
     bool HasChanged() override;
-    // L4 PRESEL, R2 PRED TO.
-    control_display_key_result OnLineSelect3Left(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect1Right(zvstring scratchpad) override;
+    // Keys: L2 cost index, L4 PRESEL, L6 PREV PHASE or ACTIVATE APPR PHASE, R2 PRED TO, R6 NEXT PHASE.
 
     zvgetinput<float64> InputExpeditedModeActive{0.0};
     zvgetinput<float64> InputExpeditedTime{0.0};
     zvgetinput<float64> InputExpeditedDistance{0.0};
 
-    display_menu_element_constant_text expedite_label;
     control_display_field_time expedite_time;
     control_display_field_int expedite_distance;
 

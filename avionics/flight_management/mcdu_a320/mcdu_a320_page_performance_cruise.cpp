@@ -18,6 +18,13 @@ constexpr mcdu_a320_performance_enroute_rules kRules = {kTimeLabelPhases, false}
 constexpr float64 kSteepestCabinRate = -5.08;
 constexpr float64 kShallowestCabinRate = -0.508;
 
+using perf = mcdu_a320_performance_page;
+constexpr control_display_text_row kTopOfDescentRow = {4, 24, true, perf::kStyleLabel, "(T/D)"};
+constexpr control_display_text_row kCabinRateRows[] = {
+    {9, 24, true, perf::kStyleLabel, "DES CABIN RATE"},
+    {10, 24, true, perf::kStyleLabel, "FT/MN"},
+};
+
 void RegisterCruise(zvtypeinfo& type)
 {
     using page = mcdu_a320_page_performance_cruise;
@@ -43,15 +50,17 @@ mcdu_a320_page_performance_cruise::mcdu_a320_page_performance_cruise()
 {
     Identifier = zvstring(page_id::performance_cruise);
     HeaderText = zvstring("           CRZ          ");
-    control_display_place_text(top_of_descent_label, 4, 24, true, kStyleLabel, zvstring("(T/D)"));
-    control_display_place_text(cabin_rate_label, 9, 24, true, kStyleLabel, zvstring("DES CABIN RATE"));
-    control_display_place_text(cabin_rate_unit, 10, 24, true, kStyleLabel, zvstring("FT/MN"));
+    using page = mcdu_a320_page_performance_cruise;
+    static const line_handlers kKeys = {
+        {nullptr, Handler(&page::CostIndexKey), nullptr, Handler(&page::PreselectKey), nullptr,
+         Handler(&page::PhaseKey)},
+        {nullptr, nullptr, nullptr, nullptr, Handler(&page::CabinRateKey), Handler(&page::NextPhaseKey)},
+    };
+    LineHandlers = &kKeys;
     // Feet per minute with their sign, ending just before the unit.
-    control_display_place_field(cabin_rate, 10, 19, true);
+    control_display_place_field(cabin_rate, {10, 19, true, {.editable = true, .right_justified = true}});
     cabin_rate.Scaling = units::kMetresPerSecondToFeetPerMinute;
     cabin_rate.Leading = 3;
-    cabin_rate.LeftJustified = false;
-    cabin_rate.IsEditable = true;
 }
 
 mcdu_a320_page_performance_cruise::~mcdu_a320_page_performance_cruise() = default;
@@ -74,34 +83,23 @@ void mcdu_a320_page_performance_cruise::DrawContents(control_display_screen& scr
     DrawCommonItems(screen);
     if (InOwnPhase())
     {
-        Draw(screen, time_distance_label);
-        Draw(screen, predict_to_label);
-        Draw(screen, top_of_descent_label);
+        DrawLabel(screen, label::time_distance);
+        DrawLabel(screen, label::predict_to);
+        control_display_draw_row(screen, kTopOfDescentRow);
         Draw(screen, managed_time);
         Draw(screen, managed_distance);
         if (ShowsSelectedLine())
         {
-            Draw(screen, selected_label);
+            DrawLabel(screen, label::selected);
             Draw(screen, selected_speed);
         }
     }
     else
         DrawPreselect(screen);
     DrawPhasePrompt(screen);
-    Draw(screen, cabin_rate_label);
-    Draw(screen, cabin_rate_unit);
+    control_display_draw_rows(screen, kCabinRateRows);
     Draw(screen, cabin_rate);
     DrawNextPhasePrompt(screen);
-}
-
-control_display_key_result mcdu_a320_page_performance_cruise::OnLineSelect3Left(zvstring scratchpad)
-{
-    return PreselectKey(scratchpad);
-}
-
-control_display_key_result mcdu_a320_page_performance_cruise::OnLineSelect4Right(zvstring scratchpad)
-{
-    return CabinRateKey(scratchpad);
 }
 
 control_display_key_result mcdu_a320_page_performance_cruise::CabinRateKey(const zvstring& scratchpad)

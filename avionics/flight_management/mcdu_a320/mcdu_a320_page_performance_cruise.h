@@ -14,18 +14,14 @@ public:
     void DrawContents(control_display_screen& screen, bool redraw_only) override;
     // The common refresh, then the cabin rate.
     bool HasChanged() override;
-    // L4 PRESEL, R5 cabin rate.
-    control_display_key_result OnLineSelect3Left(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect4Right(zvstring scratchpad) override;
+    // Keys: L2 cost index, L4 PRESEL, L6 PREV PHASE or ACTIVATE APPR PHASE, R5 cabin rate, R6 NEXT
+    // PHASE.
 
     control_display_key_result CabinRateKey(const zvstring& scratchpad);
 
     zvgetinput<float64> InputDescentCabinRate{-1.778};  // -350 ft/min
     zvgetinput<float64> InputDescentCabinRateManual{0.0};
 
-    display_menu_element_constant_text top_of_descent_label;
-    display_menu_element_constant_text cabin_rate_label;
-    display_menu_element_constant_text cabin_rate_unit;
     control_display_field_int cabin_rate;
 
     zvsetoutput<float64> EventSetDescentCabinRate;

@@ -45,6 +45,13 @@ mcdu_a320_page_performance_descent::mcdu_a320_page_performance_descent()
 {
     Identifier = zvstring(page_id::performance_descent);
     HeaderText = zvstring("           DES          ");
+    using page = mcdu_a320_page_performance_descent;
+    static const line_handlers kKeys = {
+        {nullptr, Handler(&page::CostIndexKey), Handler(&page::ManagedDescentKey), nullptr, nullptr,
+         Handler(&page::PhaseKey)},
+        {nullptr, Handler(&page::PredictToKey), nullptr, nullptr, nullptr, Handler(&page::NextPhaseKey)},
+    };
+    LineHandlers = &kKeys;
     // Mach and speed share line 6 as ".78/280": the speed keeps its place with or without a Mach.
     control_display_place_field(managed_mach, 6, 1, false);
     managed_mach.Leading = 0;
@@ -84,14 +91,14 @@ void mcdu_a320_page_performance_descent::DrawContents(control_display_screen& sc
         Draw(screen, managed_mach);
     if (InOwnPhase())
     {
-        Draw(screen, time_distance_label);
-        Draw(screen, predict_to_label);
+        DrawLabel(screen, label::time_distance);
+        DrawLabel(screen, label::predict_to);
         Draw(screen, predict_to);
         Draw(screen, managed_time);
         Draw(screen, managed_distance);
         if (ShowsSelectedLine())
         {
-            Draw(screen, selected_label);
+            DrawLabel(screen, label::selected);
             Draw(screen, selected_time);
             Draw(screen, selected_speed);
             Draw(screen, selected_distance);
@@ -99,16 +106,6 @@ void mcdu_a320_page_performance_descent::DrawContents(control_display_screen& sc
     }
     DrawPhasePrompt(screen);
     DrawNextPhasePrompt(screen);
-}
-
-control_display_key_result mcdu_a320_page_performance_descent::OnLineSelect2Left(zvstring scratchpad)
-{
-    return ManagedDescentKey(scratchpad);
-}
-
-control_display_key_result mcdu_a320_page_performance_descent::OnLineSelect1Right(zvstring scratchpad)
-{
-    return PredictToKey(scratchpad);
 }
 
 control_display_key_result mcdu_a320_page_performance_descent::ManagedDescentKey(const zvstring& scratchpad)

@@ -15,9 +15,8 @@ public:
     void DrawContents(control_display_screen& screen, bool redraw_only) override;
     // The common refresh, then editability, the hand-entered flags and the managed Mach.
     bool HasChanged() override;
-    // L3 managed Mach and speed, R2 PRED TO.
-    control_display_key_result OnLineSelect2Left(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect1Right(zvstring scratchpad) override;
+    // Keys: L2 cost index, L3 managed Mach and speed, L6 PREV PHASE or ACTIVATE APPR PHASE, R2 PRED TO,
+    // R6 NEXT PHASE.
 
     control_display_key_result ManagedDescentKey(const zvstring& scratchpad);
 

@@ -38,14 +38,13 @@ void RegisterGoAround(zvtypeinfo& type)
         .Variable("EventResetEngineOutAccelerationAltitude", &page::EventResetEngineOutAccelerationAltitude);
 }
 
-// Five places of feet.
-void ShowFeet(control_display_field_int& field)
-{
-    field.Leading = 5;
-    field.Scaling = units::kMetresToFeet;
-    field.DashesWhenNotSet = true;
-    field.IsEditable = true;
-}
+using perf = mcdu_a320_performance_page;
+constexpr control_display_text_row kLabelRows[] = {
+    {1, 5, false, perf::kStyleLabel, "FLP RETR"},
+    {3, 5, false, perf::kStyleLabel, "SLT RETR"},
+    {5, 5, false, perf::kStyleLabel, "   CLEAN"},
+    {9, 0, false, perf::kStyleLabel, "THR RED/ACC  ENG OUT ACC"},
+};
 }  // namespace
 
 ZV_REGISTER_TYPE(mcdu_a320_page_performance_goaround, control_display_page, RegisterGoAround)
@@ -55,22 +54,20 @@ mcdu_a320_page_performance_goaround::mcdu_a320_page_performance_goaround()
 {
     Identifier = zvstring(page_id::performance_goaround);
     HeaderText = zvstring("         GO AROUND      ");
-    control_display_place_text(flap_retraction_label, 1, 5, false, kStyleLabel, zvstring("FLP RETR"));
-    control_display_place_text(slat_retraction_label, 3, 5, false, kStyleLabel, zvstring("SLT RETR"));
-    control_display_place_text(clean_label, 5, 5, false, kStyleLabel, zvstring("   CLEAN"));
-    control_display_place_text(altitudes_label, 9, 0, false, kStyleLabel, zvstring("THR RED/ACC  ENG OUT ACC"));
+    using page = mcdu_a320_page_performance_goaround;
+    static const line_handlers kKeys = {
+        {nullptr, nullptr, nullptr, nullptr, Handler(&page::ThrustReductionKey), Handler(&page::GoAroundPhaseKey)},
+        {nullptr, nullptr, nullptr, nullptr, Handler(&page::EngineOutAccelerationKey), nullptr},
+    };
+    LineHandlers = &kKeys;
 
-    control_display_place_field(thrust_reduction, 10, 0, false);
-    ShowFeet(thrust_reduction);
-    thrust_reduction.LeftJustified = false;
-
-    control_display_place_field(acceleration, 10, 11, true);
-    ShowFeet(acceleration);
+    control_display_place_field(thrust_reduction, {10, 0, false, kFieldEditableDashes});
+    ShowFeet(thrust_reduction, false);
+    control_display_place_field(acceleration, {10, 11, true, kFieldEditableDashes});
+    ShowFeet(acceleration, true);
     acceleration.SlashPosition = 1;
-
-    control_display_place_field(engine_out_acceleration, 10, 24, true);
-    ShowFeet(engine_out_acceleration);
-    engine_out_acceleration.LeftJustified = false;
+    control_display_place_field(engine_out_acceleration, {10, 24, true, kFieldEditableDashes});
+    ShowFeet(engine_out_acceleration, false);
 }
 
 mcdu_a320_page_performance_goaround::~mcdu_a320_page_performance_goaround() = default;
@@ -100,20 +97,18 @@ bool mcdu_a320_page_performance_goaround::HasChanged()
 
 void mcdu_a320_page_performance_goaround::DrawContents(control_display_screen& screen, bool)
 {
-    Draw(screen, flap_retraction_label);
-    Draw(screen, slat_retraction_label);
-    Draw(screen, clean_label);
-    Draw(screen, altitudes_label);
+    control_display_draw_rows(screen, kLabelRows);
     DrawSpeeds(screen);
     Draw(screen, thrust_reduction);
     Draw(screen, acceleration);
     Draw(screen, engine_out_acceleration);
-    const bool previous = InEarlierPhase();
-    Draw(screen, previous ? previous_label : activate_label);
-    Draw(screen, previous ? previous_prompt : activate_prompt);
+    if (InEarlierPhase())
+        DrawPreviousPhasePrompt(screen);
+    else
+        DrawActivationPrompt(screen);
 }
 
-control_display_key_result mcdu_a320_page_performance_goaround::OnLineSelect4Left(zvstring scratchpad)
+control_display_key_result mcdu_a320_page_performance_goaround::ThrustReductionKey(const zvstring& scratchpad)
 {
     if (scratchpad.IsEmpty())
         return {};
@@ -128,7 +123,7 @@ control_display_key_result mcdu_a320_page_performance_goaround::OnLineSelect4Lef
     return TwoPartEntry(scratchpad, feet, EventSetThrustReductionAltitude, feet, EventSetAccelerationAltitude);
 }
 
-control_display_key_result mcdu_a320_page_performance_goaround::OnLineSelect4Right(zvstring scratchpad)
+control_display_key_result mcdu_a320_page_performance_goaround::EngineOutAccelerationKey(const zvstring& scratchpad)
 {
     if (scratchpad.IsEmpty())
         return {};
@@ -140,7 +135,7 @@ control_display_key_result mcdu_a320_page_performance_goaround::OnLineSelect4Rig
     return entry.ClearScratchpad ? Fire(EventSetEngineOutAccelerationAltitude, entry.Value) : entry;
 }
 
-control_display_key_result mcdu_a320_page_performance_goaround::OnLineSelect5Left(zvstring)
+control_display_key_result mcdu_a320_page_performance_goaround::GoAroundPhaseKey(const zvstring&)
 {
     if (InEarlierPhase())
         return OpenPage(phases.previous_page);

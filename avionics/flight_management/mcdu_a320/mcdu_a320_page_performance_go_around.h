@@ -13,10 +13,10 @@ public:
 
     void DrawContents(control_display_screen& screen, bool redraw_only) override;
     bool HasChanged() override;
-    // L5 THR RED/ACC, L6 PREV PHASE or ACTIVATE APPR PHASE, R5 ENG OUT ACC.
-    control_display_key_result OnLineSelect4Left(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect5Left(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect4Right(zvstring scratchpad) override;
+    // Keys: L5 THR RED/ACC, L6 PREV PHASE or ACTIVATE APPR PHASE, R5 ENG OUT ACC.
+    control_display_key_result ThrustReductionKey(const zvstring& scratchpad);
+    control_display_key_result GoAroundPhaseKey(const zvstring& scratchpad);
+    control_display_key_result EngineOutAccelerationKey(const zvstring& scratchpad);
 
     // Not yet reported: below every altitude a go-around can use.
     static constexpr float64 kNoAltitude = -1000.0;
@@ -28,10 +28,6 @@ public:
     zvgetinput<float64> InputAccelerationAltitudeManual{0.0};
     zvgetinput<float64> InputEngineOutAccelerationAltitudeManual{0.0};
 
-    display_menu_element_constant_text flap_retraction_label;
-    display_menu_element_constant_text slat_retraction_label;
-    display_menu_element_constant_text clean_label;
-    display_menu_element_constant_text altitudes_label;
     control_display_field_int thrust_reduction;
     control_display_field_int acceleration;
     control_display_field_int engine_out_acceleration;

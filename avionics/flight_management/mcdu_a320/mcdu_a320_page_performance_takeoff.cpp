@@ -16,6 +16,24 @@ constexpr mcdu_a320_performance_phases kPhases = {"TO", kBeforeTakeoff, "", page
 
 constexpr char16_t kDegreeSign = 0xB0;
 constexpr int32 kStyleShiftMark = 3;
+using perf = mcdu_a320_performance_page;
+
+constexpr control_display_text_row kLabelRows[] = {
+    {1, 0, false, perf::kStyleLabel, " V1  FLP RETR"},
+    {3, 0, false, perf::kStyleLabel, " VR  SLT RETR  TO SHIFT "},
+    {5, 0, false, perf::kStyleLabel, " V2     CLEAN  FLAPS/THS"},
+    {7, 0, false, perf::kStyleLabel, "TRANS ALT   FLEX TO TEMP"},
+    {9, 0, false, perf::kStyleLabel, "THR RED/ACC  ENG OUT ACC"},
+};
+// Shown while an uplink of take-off data is available.
+constexpr control_display_text_row kUplinkRows[] = {
+    {11, 0, false, perf::kStyleLabel, " UPLINK"},
+    {12, 0, false, perf::kStylePrompt, "<TO DATA"},
+};
+// The V-speeds: entered before take-off, boxes until then.
+constexpr control_display_field_preset kVSpeed = {.editable = true, .important = true, .right_justified = true};
+// The thrust reduction, acceleration and engine-out acceleration altitudes.
+constexpr control_display_field_preset kAltitude = kFieldEditableDashes;
 // A value at or below these counts as not reported.
 constexpr float64 kNoAltitude = -1000.0;
 constexpr float64 kNoTrim = -1.0;
@@ -80,36 +98,6 @@ key_result TrimEntry(const zvstring& text)
     return entry;
 }
 
-// The flap, slat and clean speeds: a mark before them, dashes while not reported.
-void ShowRetractionSpeed(control_display_field_int& field, const char* mark)
-{
-    field.LeadingText = zvstring(mark);
-    field.StyleIDLeadingText = mcdu_a320_performance_page::kStylePrompt;
-    field.DashesWhenNotSet = true;
-}
-
-void ShowFeet(control_display_field_int& field, bool left_justified)
-{
-    field.Scaling = units::kMetresToFeet;
-    field.Leading = 5;
-    field.LeftJustified = left_justified;
-}
-
-// Set, and then large, above the threshold.
-void Take(control_display_field_int& field, float64 value, float64 threshold)
-{
-    field.Value = value;
-    field.IsSet = value > threshold;
-    field.IsLarge = field.IsSet;
-}
-
-// An altitude set above the threshold, large when entered by hand.
-void TakeAltitude(control_display_field_int& field, float64 value, float64 threshold, float64 manual)
-{
-    field.Value = value;
-    field.IsSet = value > threshold;
-    field.IsLarge = manual > 0.5;
-}
 }  // namespace
 
 ZV_REGISTER_TYPE(mcdu_a320_page_performance_takeoff, control_display_page, RegisterTakeoff)
@@ -125,79 +113,62 @@ mcdu_a320_page_performance_takeoff::mcdu_a320_page_performance_takeoff()
     Identifier = zvstring(page_id::performance_takeoff);
     HeaderText = zvstring("    TAKE OFF");
 
-    control_display_place_text(v1_label, 1, 0, false, kStyleLabel, zvstring(" V1  FLP RETR"));
-    control_display_place_text(vr_label, 3, 0, false, kStyleLabel, zvstring(" VR  SLT RETR  TO SHIFT "));
-    control_display_place_text(v2_label, 5, 0, false, kStyleLabel, zvstring(" V2     CLEAN  FLAPS/THS"));
-    control_display_place_text(altitude_label, 7, 0, false, kStyleLabel, zvstring("TRANS ALT   FLEX TO TEMP"));
-    control_display_place_text(acceleration_label, 9, 0, false, kStyleLabel, zvstring("THR RED/ACC  ENG OUT ACC"));
-    control_display_place_text(uplink_label, 11, 0, false, kStyleLabel, zvstring(" UPLINK"));
-    control_display_place_text(uplink_prompt, 12, 0, false, kStylePrompt, zvstring("<TO DATA"));
+    using page = mcdu_a320_page_performance_takeoff;
+    static const line_handlers kKeys = {
+        {Handler(&page::V1Key), Handler(&page::VRKey), Handler(&page::V2Key), Handler(&page::TransitionAltitudeKey),
+         Handler(&page::ThrustReductionKey), nullptr},
+        {nullptr, Handler(&page::TakeoffShiftKey), Handler(&page::FlapsKey), Handler(&page::FlexibleTemperatureKey),
+         Handler(&page::EngineOutAccelerationKey), Handler(&page::NextPhaseKey)},
+    };
+    LineHandlers = &kKeys;
 
-    control_display_place_field(runway, 0, 17, false);
-    runway.IsLarge = true;
+    control_display_place_field(runway, {0, 17, false, kFieldLarge});
 
-    int32 row = 2;
+    control_display_place_field(v1, {2, 3, true, kVSpeed});
+    control_display_place_field(vr, {4, 3, true, kVSpeed});
+    control_display_place_field(v2, {6, 3, true, kVSpeed});
     for (control_display_field_int* speed : {&v1, &vr, &v2})
     {
-        control_display_place_field(*speed, row, 3, true);
         ShowKnots(*speed);
         speed->LeftJustified = false;
-        speed->IsImportant = true;
-        speed->IsEditable = true;
-        row += 2;
     }
-    control_display_place_field(flap_retraction, 2, 13, true);
-    ShowKnots(flap_retraction);
-    ShowRetractionSpeed(flap_retraction, "F=");
-    control_display_place_field(slat_retraction, 4, 13, true);
-    ShowKnots(slat_retraction);
-    ShowRetractionSpeed(slat_retraction, "S=");
-    control_display_place_field(clean, 6, 13, true);
-    ShowKnots(clean);
-    ShowRetractionSpeed(clean, "O=");
+    control_display_place_field(flap_retraction, {2, 13, true});
+    ShowCharacteristicSpeed(flap_retraction, "F=");
+    control_display_place_field(slat_retraction, {4, 13, true});
+    ShowCharacteristicSpeed(slat_retraction, "S=");
+    control_display_place_field(clean, {6, 13, true});
+    ShowCharacteristicSpeed(clean, "O=");
 
-    control_display_place_field(takeoff_shift, 4, 24, true);
+    control_display_place_field(takeoff_shift, {4, 24, true, {.editable = true, .right_justified = true}});
     takeoff_shift.LeadingText = zvstring("[M]");
     takeoff_shift.StyleIDLeadingText = kStyleLabel;
     takeoff_shift.StyleIDAppendedText = kStyleShiftMark;
-    takeoff_shift.LeftJustified = false;
-    takeoff_shift.IsEditable = true;
 
-    control_display_place_field(flaps, 6, 18, true);
+    control_display_place_field(flaps, {6, 18, true, {.editable = true, .right_justified = true}});
     flaps.Leading = 1;
-    flaps.LeftJustified = false;
-    flaps.IsEditable = true;
 
     // Three places before the point and one after: five in all.
-    control_display_place_field(trim, 6, 24, true);
+    control_display_place_field(trim, {6, 24, true, kFieldEditable});
     trim.SlashPosition = 1;
     trim.Leading = 3;
-    trim.IsEditable = true;
 
-    control_display_place_field(flexible_temperature, 8, 24, true);
+    control_display_place_field(flexible_temperature, {8, 24, true, kFieldEditable});
     flexible_temperature.Offset = units::kKelvinToCelsiusOffset;
     flexible_temperature.Leading = 2;
     flexible_temperature.LeftJustified = false;
     flexible_temperature.AppendedText = zvstring(kDegreeSign);
     flexible_temperature.StyleIDAppendedText = -1;  // the degree sign in the value's style
-    flexible_temperature.IsEditable = true;
 
-    control_display_place_field(transition_altitude, 8, 0, false);
+    control_display_place_field(transition_altitude, {8, 0, false, kFieldEditable});
     ShowFeet(transition_altitude, true);
-    transition_altitude.IsEditable = true;
 
-    control_display_place_field(thrust_reduction, 10, 0, false);
+    control_display_place_field(thrust_reduction, {10, 0, false, kAltitude});
     ShowFeet(thrust_reduction, false);
-    control_display_place_field(acceleration, 10, 11, true);
+    control_display_place_field(acceleration, {10, 11, true, kAltitude});
     ShowFeet(acceleration, true);
     acceleration.SlashPosition = 1;
-    control_display_place_field(engine_out_acceleration, 10, 24, true);
+    control_display_place_field(engine_out_acceleration, {10, 24, true, kAltitude});
     ShowFeet(engine_out_acceleration, false);
-    for (control_display_field_int* altitude : {&thrust_reduction, &acceleration, &engine_out_acceleration})
-    {
-        altitude->DashesWhenNotSet = true;
-        altitude->IsEditable = true;
-    }
 }
 
 mcdu_a320_page_performance_takeoff::~mcdu_a320_page_performance_takeoff() = default;
@@ -215,24 +186,32 @@ bool mcdu_a320_page_performance_takeoff::HasChanged()
                                                             &takeoff_shift})
         field->IsEditable = !started;
 
-    Take(v1, InputV1.Get(), 0.5);
-    Take(vr, InputVR.Get(), 0.5);
-    Take(v2, InputV2.Get(), 0.5);
-    Take(flap_retraction, InputVFlapRetraction.Get(), 0.5);
-    Take(slat_retraction, InputVSlatRetraction.Get(), 0.5);
-    Take(clean, InputVClean.Get(), 0.5);
+    // Set, and then large, above the threshold.
+    const auto take = [](control_display_field_int& field, float64 value, float64 threshold) {
+        Show(field, value, value > threshold, value > threshold);
+    };
+    take(v1, InputV1.Get(), 0.5);
+    take(vr, InputVR.Get(), 0.5);
+    take(v2, InputV2.Get(), 0.5);
+    take(flap_retraction, InputVFlapRetraction.Get(), 0.5);
+    take(slat_retraction, InputVSlatRetraction.Get(), 0.5);
+    take(clean, InputVClean.Get(), 0.5);
 
     runway.Value = InputRunwayIdentifier.Get();
     runway.IsSet = !runway.Value.IsEmpty();
     HeaderText = zvstring(runway.IsSet ? "    TAKE OFF RWY" : "    TAKE OFF    ");
 
-    TakeAltitude(transition_altitude, InputTransitionAltitude.Get(), kNoAltitude, InputTransitionAltitudeManual.Get());
-    TakeAltitude(thrust_reduction, InputThrustReductionAltitude.Get(), kNoAltitude,
-                 InputThrustReductionAltitudeManual.Get());
-    TakeAltitude(acceleration, InputAccelerationAltitude.Get(), kNoAltitude, InputAccelerationAltitudeManual.Get());
+    // An altitude set above the threshold, large when entered by hand.
+    const auto take_altitude = [](control_display_field_int& field, float64 value, float64 threshold,
+                                  float64 manual) { Show(field, value, value > threshold, manual > 0.5); };
+    take_altitude(transition_altitude, InputTransitionAltitude.Get(), kNoAltitude,
+                  InputTransitionAltitudeManual.Get());
+    take_altitude(thrust_reduction, InputThrustReductionAltitude.Get(), kNoAltitude,
+                  InputThrustReductionAltitudeManual.Get());
+    take_altitude(acceleration, InputAccelerationAltitude.Get(), kNoAltitude, InputAccelerationAltitudeManual.Get());
     // Unlike the others, 0 here is no altitude.
-    TakeAltitude(engine_out_acceleration, InputEngineOutAccelerationAltitude.Get(), 0.5,
-                 InputEngineOutAccelerationAltitudeManual.Get());
+    take_altitude(engine_out_acceleration, InputEngineOutAccelerationAltitude.Get(), 0.5,
+                  InputEngineOutAccelerationAltitudeManual.Get());
 
     const float64 shift = InputTakeOffShift.Get();
     takeoff_shift.Value = shift;
@@ -242,16 +221,15 @@ bool mcdu_a320_page_performance_takeoff::HasChanged()
     takeoff_shift.AppendedText = takeoff_shift.IsSet ? zvstring() : zvstring("*");
     takeoff_shift.Leading = takeoff_shift.IsSet ? 5 : 4;
 
-    Take(flaps, InputTakeOffFlaps.Get(), 0.5);
-    Take(trim, InputTakeOffTrim.Get(), kNoTrim);
-    Take(flexible_temperature, InputFlexibleTemperature.Get(), 0.5);
+    take(flaps, InputTakeOffFlaps.Get(), 0.5);
+    take(trim, InputTakeOffTrim.Get(), kNoTrim);
+    take(flexible_temperature, InputFlexibleTemperature.Get(), 0.5);
     return true;
 }
 
 void mcdu_a320_page_performance_takeoff::DrawContents(control_display_screen& screen, bool)
 {
-    for (display_menu_element* label : {&v1_label, &vr_label, &v2_label, &altitude_label, &acceleration_label})
-        Draw(screen, *label);
+    control_display_draw_rows(screen, kLabelRows);
     for (display_menu_element* speed : {&v1, &vr, &v2, &flap_retraction, &slat_retraction, &clean})
         Draw(screen, *speed);
     if (transition_altitude.IsSet)
@@ -261,10 +239,7 @@ void mcdu_a320_page_performance_takeoff::DrawContents(control_display_screen& sc
              &engine_out_acceleration})
         Draw(screen, *item);
     if (InputTakeoffDataUplinkAvailable.Get() > 0.5)
-    {
-        Draw(screen, uplink_label);
-        Draw(screen, uplink_prompt);
-    }
+        control_display_draw_rows(screen, kUplinkRows);
     DrawNextPhasePrompt(screen);
 }
 
@@ -311,22 +286,22 @@ control_display_key_result mcdu_a320_page_performance_takeoff::SpeedKey(const zv
     return RangedEntry(StrictDecimalEntry(scratchpad, units::kKnotsToMetresPerSecond), range, set);
 }
 
-control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect0Left(zvstring scratchpad)
+control_display_key_result mcdu_a320_page_performance_takeoff::V1Key(const zvstring& scratchpad)
 {
     return SpeedKey(scratchpad, "130", V1Range, EventSetV1, EventClearV1);
 }
 
-control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect1Left(zvstring scratchpad)
+control_display_key_result mcdu_a320_page_performance_takeoff::VRKey(const zvstring& scratchpad)
 {
     return SpeedKey(scratchpad, "135", VRRange, EventSetVR, EventClearVR);
 }
 
-control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect2Left(zvstring scratchpad)
+control_display_key_result mcdu_a320_page_performance_takeoff::V2Key(const zvstring& scratchpad)
 {
     return SpeedKey(scratchpad, "142", V2Range, EventSetV2, EventClearV2);
 }
 
-control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect3Left(zvstring scratchpad)
+control_display_key_result mcdu_a320_page_performance_takeoff::TransitionAltitudeKey(const zvstring& scratchpad)
 {
     if (const std::optional<key_result> answer = Gate(transition_altitude, scratchpad))
         return *answer;
@@ -336,7 +311,7 @@ control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect3Left
                        EventSetTransitionAltitude);
 }
 
-control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect4Left(zvstring scratchpad)
+control_display_key_result mcdu_a320_page_performance_takeoff::ThrustReductionKey(const zvstring& scratchpad)
 {
     if (const std::optional<key_result> answer = Gate(thrust_reduction, scratchpad))
         return *answer;
@@ -349,7 +324,7 @@ control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect4Left
     return TwoPartEntry(scratchpad, feet, EventSetThrustReductionAltitude, feet, EventSetAccelerationAltitude);
 }
 
-control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect1Right(zvstring scratchpad)
+control_display_key_result mcdu_a320_page_performance_takeoff::TakeoffShiftKey(const zvstring& scratchpad)
 {
     if (const std::optional<key_result> answer = Gate(takeoff_shift, scratchpad))
         return *answer;
@@ -358,7 +333,7 @@ control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect1Righ
     return RangedEntry(StrictIntegerEntry(scratchpad, 1.0), TakeOffShiftRange, EventSetTakeoffShift);
 }
 
-control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect2Right(zvstring scratchpad)
+control_display_key_result mcdu_a320_page_performance_takeoff::FlapsKey(const zvstring& scratchpad)
 {
     if (const std::optional<key_result> answer = Gate(flaps, scratchpad))
         return *answer;
@@ -370,7 +345,7 @@ control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect2Righ
     return TwoPartEntry(scratchpad, StrictInteger(1.0), EventSetTakeOffFlaps, TrimEntry, EventSetTakeOffTrim);
 }
 
-control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect3Right(zvstring scratchpad)
+control_display_key_result mcdu_a320_page_performance_takeoff::FlexibleTemperatureKey(const zvstring& scratchpad)
 {
     if (const std::optional<key_result> answer = Gate(flexible_temperature, scratchpad))
         return *answer;
@@ -381,7 +356,7 @@ control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect3Righ
                                  : entry;
 }
 
-control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect4Right(zvstring scratchpad)
+control_display_key_result mcdu_a320_page_performance_takeoff::EngineOutAccelerationKey(const zvstring& scratchpad)
 {
     if (const std::optional<key_result> answer = Gate(engine_out_acceleration, scratchpad))
         return *answer;
@@ -390,5 +365,3 @@ control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect4Righ
     const key_result entry = StrictIntegerEntry(scratchpad, units::kFeetToMetres);
     return entry.ClearScratchpad ? Fire(EventSetEngineOutAccelerationAltitude, entry.Value) : entry;
 }
-
-control_display_key_result mcdu_a320_page_performance_takeoff::OnLineSelect5Right(zvstring) { return NextPhaseKey(); }

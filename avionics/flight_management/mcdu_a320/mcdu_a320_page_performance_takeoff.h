@@ -17,18 +17,17 @@ public:
     void DrawContents(control_display_screen& screen, bool redraw_only) override;
     // Takes over the inputs and the title; reports a change every time.
     bool HasChanged() override;
-    // L1 to L3 V-speeds, L4 TRANS ALT, L5 THR RED/ACC.
-    control_display_key_result OnLineSelect0Left(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect1Left(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect2Left(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect3Left(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect4Left(zvstring scratchpad) override;
+    // Keys: L1 to L3 V-speeds, L4 TRANS ALT, L5 THR RED/ACC.
+    control_display_key_result V1Key(const zvstring& scratchpad);
+    control_display_key_result VRKey(const zvstring& scratchpad);
+    control_display_key_result V2Key(const zvstring& scratchpad);
+    control_display_key_result TransitionAltitudeKey(const zvstring& scratchpad);
+    control_display_key_result ThrustReductionKey(const zvstring& scratchpad);
     // R2 TO SHIFT, R3 FLAPS/THS, R4 FLEX TO TEMP, R5 ENG OUT ACC, R6 NEXT PHASE.
-    control_display_key_result OnLineSelect1Right(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect2Right(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect3Right(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect4Right(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect5Right(zvstring scratchpad) override;
+    control_display_key_result TakeoffShiftKey(const zvstring& scratchpad);
+    control_display_key_result FlapsKey(const zvstring& scratchpad);
+    control_display_key_result FlexibleTemperatureKey(const zvstring& scratchpad);
+    control_display_key_result EngineOutAccelerationKey(const zvstring& scratchpad);
 
     // Every phase but "PRE" counts as after take-off.
     bool Started() const { return !InEarlierPhase(); }
@@ -55,13 +54,6 @@ public:
     zvgetinput<float64> InputThrustReductionAltitudeManual{0.0};
     zvgetinput<float64> InputEngineOutAccelerationAltitudeManual{0.0};
 
-    display_menu_element_constant_text v1_label;
-    display_menu_element_constant_text vr_label;
-    display_menu_element_constant_text v2_label;
-    display_menu_element_constant_text altitude_label;
-    display_menu_element_constant_text acceleration_label;
-    display_menu_element_constant_text uplink_label;
-    display_menu_element_constant_text uplink_prompt;
     control_display_field_text runway;
     control_display_field_int v1;
     control_display_field_int vr;

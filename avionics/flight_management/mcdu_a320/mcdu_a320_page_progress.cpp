@@ -14,21 +14,28 @@ constexpr float64 kMetresToFeet = 3.280839895013123;
 constexpr float64 kMetresToNauticalMiles = 1.0 / 1852.0;
 constexpr int32 kLabelStyle = 1;
 constexpr int32 kTitleStyle = 4;
+constexpr int32 kPromptStyle = 4;  // a set, large value's
+
+constexpr control_display_text_row kLabelRows[] = {
+    {1, 0, false, kLabelStyle, " CRZ      OPT    REC MAX"},
+    {7, 0, false, kLabelStyle, "  BRG /DIST"},
+    {8, 14, false, kLabelStyle, "TO"},
+    {9, 0, false, kLabelStyle, "PREDICTIVE"},
+    {11, 0, false, kLabelStyle, "REQUIRED ACCUR ESTIMATED"},
+};
+// Shown from the descent on, with the deviation.
+constexpr control_display_text_row kDeviationRow = {4, 10, false, kLabelStyle, " VDEV=      FT"};
+constexpr control_display_text_row kPromptRows[] = {
+    {4, 0, false, kPromptStyle, "<REPORT"},
+    {10, 0, false, kPromptStyle, "<GPS"},
+    {10, 24, true, kPromptStyle, "GPS PRIMARY"},
+};
 
 // The title of each phase name; other names leave the title as it is.
 constexpr const char* kPhaseTitles[][2] = {
     {"TO", "   TAKE OFF"}, {"GA", "   GO AROUND"}, {"PRE", "   PREFLIGHT"}, {"CLB", "   CLIMB"},
     {"CRZ", "   CRUISE"},  {"DES", "   DESCENT"},  {"APPR", "   APPROACH"}, {"DONE", "   DONE"},
 };
-
-// A prompt or fixed text shown through a text field: always set and large.
-void Prompt(control_display_field_text& field, int32 y, int32 x, bool align_right, const char* value)
-{
-    control_display_place_field(field, y, x, align_right);
-    field.Value = zvstring(value);
-    field.IsSet = true;
-    field.IsLarge = true;
-}
 
 void Level(control_display_field_flight_level& field, float64 altitude, float64 transition, bool shown)
 {
@@ -61,62 +68,46 @@ mcdu_a320_page_progress::mcdu_a320_page_progress()
     HeaderText = zvstring("   CRUISE");
     HeaderStyle = kTitleStyle;
 
-    control_display_place_text(LevelsLabel, 1, 0, false, kLabelStyle, zvstring(" CRZ      OPT    REC MAX"));
-    control_display_place_text(DeviationLabel, 4, 10, false, kLabelStyle, zvstring(" VDEV=      FT"));
-    control_display_place_text(BearingDistanceLabel, 7, 0, false, kLabelStyle, zvstring("  BRG /DIST"));
-    control_display_place_text(ToLabel, 8, 14, false, kLabelStyle, zvstring("TO"));
-    control_display_place_text(PredictiveLabel, 9, 0, false, kLabelStyle, zvstring("PREDICTIVE"));
-    control_display_place_text(AccuracyLabel, 11, 0, false, kLabelStyle, zvstring("REQUIRED ACCUR ESTIMATED"));
-
+    control_display_place_field(Cruise, {2, 0, false, {.large = true, .dashes = true, .editable = true}});
+    control_display_place_field(Optimum, {2, 9, false, kFieldLargeDashes});
+    control_display_place_field(RecommendedMaximum, {2, 23, true, kFieldLargeDashes});
     for (control_display_field_flight_level* level : {&Cruise, &Optimum, &RecommendedMaximum})
-    {
         level->Leading = 5;
-        level->IsLarge = true;
-        level->DashesWhenNotSet = true;
-    }
-    control_display_place_field(Cruise, 2, 0, false).IsEditable = true;
-    control_display_place_field(Optimum, 2, 9, false);
-    control_display_place_field(RecommendedMaximum, 2, 23, true);
 
-    control_display_place_field(VerticalDeviation, 4, 22, true);
+    control_display_place_field(VerticalDeviation,
+                                {4, 22, true, {.large = true, .dashes = true, .right_justified = true}});
     VerticalDeviation.Leading = 5;
-    VerticalDeviation.LeftJustified = false;
     VerticalDeviation.ForceSign = true;
     VerticalDeviation.Scaling = kMetresToFeet;
     VerticalDeviation.RoundDigits = 1;
-    VerticalDeviation.IsLarge = true;
-    VerticalDeviation.DashesWhenNotSet = true;
-
-    Prompt(ReportPrompt, 4, 0, false, "<REPORT");
 
     // Never filled: the placeholders show.
-    control_display_place_field(Bearing, 8, 1, false).DashesWhenNotSet = true;
+    control_display_place_field(Bearing, {8, 1, false, kFieldDashes});
     Bearing.Leading = 3;
     Bearing.AppendedText = zvstring(u'\u00b0');
-    control_display_place_field(Distance, 8, 6, false).DashesWhenNotSet = true;
+    control_display_place_field(Distance, {8, 6, false, kFieldDashes});
     Distance.Leading = 4;
     Distance.Decimals = 1;
     Distance.SlashPosition = 1;
-    control_display_place_field(To, 8, 24, true).IsEditable = true;
+    control_display_place_field(To, {8, 24, true, kFieldEditable});
     To.Leading = 7;
 
-    Prompt(GpsPrompt, 10, 0, false, "<GPS");
-    Prompt(GpsPrimary, 10, 24, true, "GPS PRIMARY");
-
+    control_display_place_field(RequiredAccuracy, {12, 6, true, kFieldEditableDashes});
+    control_display_place_field(EstimatedAccuracy, {12, 24, true, kFieldDashes});
     for (control_display_field_zvfloatq* accuracy : {&RequiredAccuracy, &EstimatedAccuracy})
     {
         accuracy->Leading = 1;
         accuracy->Scaling = kMetresToNauticalMiles;
         accuracy->AppendedText = zvstring("NM");
-        accuracy->DashesWhenNotSet = true;
     }
-    control_display_place_field(RequiredAccuracy, 12, 6, true).IsEditable = true;
     RequiredAccuracy.Decimals = 1;
     RequiredAccuracy.StyleIDAppendedText = 1;
-    control_display_place_field(EstimatedAccuracy, 12, 24, true);
     EstimatedAccuracy.Decimals = 2;
     EstimatedAccuracy.StyleIDAppendedText = 5;
-    Prompt(AccuracyState, 12, 14, true, "HIGH");
+    // HIGH or LOW, always shown.
+    control_display_place_field(AccuracyState, {12, 14, true, kFieldLarge});
+    AccuracyState.Value = zvstring("HIGH");
+    AccuracyState.IsSet = true;
 }
 
 mcdu_a320_page_progress::~mcdu_a320_page_progress() = default;
@@ -155,18 +146,16 @@ bool mcdu_a320_page_progress::HasChanged()
 
 void mcdu_a320_page_progress::DrawContents(control_display_screen& screen, bool)
 {
-    const std::array<display_menu_element*, 8> always = {
-        &LevelsLabel, &BearingDistanceLabel, &ToLabel, &PredictiveLabel, &AccuracyLabel,
-        &Cruise,      &Optimum,              &RecommendedMaximum};
-    for (display_menu_element* item : always)
-        control_display_draw_element(screen, *item);
+    control_display_draw_rows(screen, kLabelRows);
+    for (display_menu_element* level : std::array<display_menu_element*, 3>{&Cruise, &Optimum, &RecommendedMaximum})
+        control_display_draw_element(screen, *level);
     if (PhaseAfterCruise())
     {
-        control_display_draw_element(screen, DeviationLabel);
+        control_display_draw_row(screen, kDeviationRow);
         control_display_draw_element(screen, VerticalDeviation);
     }
-    const std::array<display_menu_element*, 9> after = {&ReportPrompt, &GpsPrompt, &GpsPrimary,
-                                                        &AccuracyState, &To, &Bearing,
+    control_display_draw_rows(screen, kPromptRows);
+    const std::array<display_menu_element*, 6> after = {&AccuracyState, &To, &Bearing,
                                                         &Distance, &RequiredAccuracy, &EstimatedAccuracy};
     for (display_menu_element* item : after)
         control_display_draw_element(screen, *item);

@@ -30,23 +30,13 @@ public:
     zvgetinput<float64> InputRequiredAccuracy{0.0};
     zvgetinput<float64> InputEstimatedAccuracy{0.0};
 
-    display_menu_element_constant_text LevelsLabel;
-    display_menu_element_constant_text DeviationLabel;
-    display_menu_element_constant_text BearingDistanceLabel;
-    display_menu_element_constant_text ToLabel;
-    display_menu_element_constant_text PredictiveLabel;
-    display_menu_element_constant_text AccuracyLabel;
-
     control_display_field_flight_level Cruise;
     control_display_field_flight_level Optimum;
     control_display_field_flight_level RecommendedMaximum;
     control_display_field_int_rounded VerticalDeviation;
-    control_display_field_text ReportPrompt;
     control_display_field_crs Bearing;
     control_display_field_zvfloatq Distance;
     control_display_field_text To;
-    control_display_field_text GpsPrompt;
-    control_display_field_text GpsPrimary;
     control_display_field_zvfloatq RequiredAccuracy;
     control_display_field_text AccuracyState;
     control_display_field_zvfloatq EstimatedAccuracy;

@@ -1,5 +1,7 @@
 #include "avionics/flight_management/mcdu_a320/mcdu_a320_performance_page.h"
 
+#include <iterator>
+
 namespace
 {
 using key_result = control_display_key_result;
@@ -11,6 +13,32 @@ zvstring ApproachPhasePrompt(char16_t mark)
     text += zvstring("APPR PHASE");
     return text;
 }
+
+using page = mcdu_a320_performance_page;
+using enroute_page = mcdu_a320_performance_enroute_page;
+
+constexpr control_display_text_row kPreviousPhaseRows[] = {
+    {11, 0, false, page::kStyleLabel, " PREV"},
+    {12, 0, false, page::kStylePrompt, "<PHASE"},
+};
+constexpr control_display_text_row kNextPhaseRows[] = {
+    {11, 24, true, page::kStyleLabel, "NEXT "},
+    {12, 24, true, page::kStylePrompt, "PHASE>"},
+};
+
+// Lines 1 to 6 of every enroute page, drawn each in its place among the common items.
+constexpr control_display_text_row kActModeRow = {1, 0, false, page::kStyleLabel, "ACT MODE"};
+constexpr control_display_text_row kEfobRow = {1, 15, false, page::kStyleLabel, "DEST EFOB"};
+constexpr control_display_text_row kCostIndexRow = {3, 0, false, page::kStyleLabel, " CI                     "};
+constexpr control_display_text_row kManagedRow = {5, 0, false, page::kStyleLabel, " MANAGED"};
+constexpr control_display_text_row kPreselectRow = {7, 0, false, page::kStyleLabel, " PRESEL                 "};
+// In the order of enroute_page::label.
+constexpr control_display_text_row kEnrouteLabelRows[] = {
+    {4, 11, false, page::kStyleLabel, "PRED TO"},
+    {5, 24, true, page::kStyleLabel, "   UTC      DIST"},
+    {7, 0, false, page::kStyleLabel, " SELECTED               "},
+};
+static_assert(std::size(kEnrouteLabelRows) == size_t(enroute_page::label::selected) + 1);
 }  // namespace
 
 // ---- mcdu_a320_performance_page ----
@@ -20,10 +48,6 @@ mcdu_a320_performance_page::mcdu_a320_performance_page(const mcdu_a320_performan
 {
     control_display_place_text(activate_label, 11, 0, false, kStyleActivateLabel, zvstring(" ACTIVATE"));
     control_display_place_text(activate_prompt, 12, 0, false, kStyleActivatePrompt, ApproachPhasePrompt(kLeftArrow));
-    control_display_place_text(previous_label, 11, 0, false, kStyleLabel, zvstring(" PREV"));
-    control_display_place_text(previous_prompt, 12, 0, false, kStylePrompt, zvstring("<PHASE"));
-    control_display_place_text(next_label, 11, 24, true, kStyleLabel, zvstring("NEXT "));
-    control_display_place_text(next_prompt, 12, 24, true, kStylePrompt, zvstring("PHASE>"));
 }
 
 mcdu_a320_performance_page::~mcdu_a320_performance_page() = default;
@@ -137,9 +161,12 @@ control_display_key_result mcdu_a320_performance_page::TwoPartEntry(const zvstri
 
 // ---- the prompts of lines 11 and 12 ----
 
-control_display_key_result mcdu_a320_performance_page::NextPhaseKey() const { return OpenPage(phases.next_page); }
+control_display_key_result mcdu_a320_performance_page::NextPhaseKey(const zvstring&)
+{
+    return OpenPage(phases.next_page);
+}
 
-control_display_key_result mcdu_a320_performance_page::PhaseKey()
+control_display_key_result mcdu_a320_performance_page::PhaseKey(const zvstring&)
 {
     // Outside the own phase the screen offers PREV PHASE, before and after the own phase alike; an
     // activation there would be armed and fired unseen.
@@ -175,15 +202,26 @@ void mcdu_a320_performance_page::RefreshActivationPrompt()
 
 void mcdu_a320_performance_page::DrawPhasePrompt(control_display_screen& screen)
 {
-    const bool own_phase = InOwnPhase();
-    Draw(screen, own_phase ? activate_label : previous_label);
-    Draw(screen, own_phase ? activate_prompt : previous_prompt);
+    if (InOwnPhase())
+        DrawActivationPrompt(screen);
+    else
+        DrawPreviousPhasePrompt(screen);
+}
+
+void mcdu_a320_performance_page::DrawActivationPrompt(control_display_screen& screen)
+{
+    Draw(screen, activate_label);
+    Draw(screen, activate_prompt);
+}
+
+void mcdu_a320_performance_page::DrawPreviousPhasePrompt(control_display_screen& screen)
+{
+    control_display_draw_rows(screen, kPreviousPhaseRows);
 }
 
 void mcdu_a320_performance_page::DrawNextPhasePrompt(control_display_screen& screen)
 {
-    Draw(screen, next_label);
-    Draw(screen, next_prompt);
+    control_display_draw_rows(screen, kNextPhaseRows);
 }
 
 // ---- item set-up ----
@@ -201,6 +239,28 @@ void mcdu_a320_performance_page::ShowNauticalMiles(control_display_field_int& fi
     field.LeftJustified = false;
 }
 
+void mcdu_a320_performance_page::ShowFeet(control_display_field_int& field, bool left_justified)
+{
+    field.Scaling = units::kMetresToFeet;
+    field.Leading = 5;
+    field.LeftJustified = left_justified;
+}
+
+void mcdu_a320_performance_page::ShowCharacteristicSpeed(control_display_field_int& field, const char* mark)
+{
+    ShowKnots(field);
+    field.LeadingText = zvstring(mark);
+    field.StyleIDLeadingText = kStylePrompt;
+    field.DashesWhenNotSet = true;
+}
+
+void mcdu_a320_performance_page::Show(control_display_field_int& field, float64 value, bool set, bool large)
+{
+    field.Value = value;
+    field.IsSet = set;
+    field.IsLarge = large;
+}
+
 void mcdu_a320_performance_page::Draw(control_display_screen& screen, display_menu_element& item)
 {
     control_display_draw_element(screen, item);
@@ -212,39 +272,25 @@ mcdu_a320_performance_enroute_page::mcdu_a320_performance_enroute_page(
     const mcdu_a320_performance_phases& phases_in, const mcdu_a320_performance_enroute_rules& rules_in)
     : mcdu_a320_performance_page(phases_in), rules(rules_in)
 {
-    control_display_place_text(act_mode_label, 1, 0, false, kStyleLabel, zvstring("ACT MODE"));
+    // The keys every enroute page shares; a page with more hands in a table of its own.
+    static const line_handlers kKeys = {
+        {nullptr, Handler(&enroute_page::CostIndexKey), nullptr, nullptr, nullptr, Handler(&enroute_page::PhaseKey)},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, Handler(&enroute_page::NextPhaseKey)},
+    };
+    LineHandlers = &kKeys;
     control_display_place_text(time_label, 1, 10, false, kStyleLabel, zvstring());
-    control_display_place_text(efob_label, 1, 15, false, kStyleLabel, zvstring("DEST EFOB"));
     control_display_place_text(act_mode_text, 2, 0, false, kStyleOwnPhase, zvstring());
-    control_display_place_text(cost_index_label, 3, 0, false, kStyleLabel, zvstring(" CI                     "));
-    control_display_place_text(predict_to_label, 4, 11, false, kStyleLabel, zvstring("PRED TO"));
-    control_display_place_text(managed_label, 5, 0, false, kStyleLabel, zvstring(" MANAGED"));
-    control_display_place_text(time_distance_label, 5, 24, true, kStyleLabel, zvstring("   UTC      DIST"));
-    control_display_place_text(selected_label, 7, 0, false, kStyleLabel, zvstring(" SELECTED               "));
-    control_display_place_text(preselect_label, 7, 0, false, kStyleLabel, zvstring(" PRESEL                 "));
 
-    control_display_place_field(destination_time, 2, 10, false);
-    destination_time.IsLarge = true;
-    destination_time.DashesWhenNotSet = true;
-
+    control_display_place_field(destination_time, {2, 10, false, kFieldLargeDashes});
     // Fuel as reported, three whole places and one decimal.
-    control_display_place_field(destination_efob, 2, 24, true);
+    control_display_place_field(destination_efob, {2, 24, true, kFieldLargeDashes});
     destination_efob.Leading = 3;
     destination_efob.Decimals = 1;
-    destination_efob.IsLarge = true;
-    destination_efob.DashesWhenNotSet = true;
+    control_display_place_field(cost_index, {4, 0, false, kFieldEditable});
+    control_display_place_field(predict_to, {4, 24, true, {.large = true, .dashes = true, .editable = true}});
 
-    control_display_place_field(cost_index, 4, 0, false);
-    cost_index.IsEditable = true;
-
-    control_display_place_field(predict_to, 4, 24, true);
-    predict_to.IsLarge = true;
-    predict_to.IsEditable = true;
-    predict_to.DashesWhenNotSet = true;
-
-    control_display_place_field(managed_speed, 6, 1, false);
+    control_display_place_field(managed_speed, {6, 1, false, kFieldDashes});
     ShowKnots(managed_speed);
-    managed_speed.DashesWhenNotSet = true;
     control_display_place_field(managed_time, 6, 10, false);
     control_display_place_field(managed_distance, 6, 24, true);
     ShowNauticalMiles(managed_distance);
@@ -255,9 +301,8 @@ mcdu_a320_performance_enroute_page::mcdu_a320_performance_enroute_page(
     control_display_place_field(selected_distance, 8, 24, true);
     ShowNauticalMiles(selected_distance);
 
-    control_display_place_field(preselect, 8, 0, false);
+    control_display_place_field(preselect, {8, 0, false, kFieldEditable});
     ShowKnots(preselect);
-    preselect.IsEditable = true;
     preselect.LeadingText = zvstring("*");
     preselect.StyleIDLeadingText = preselect.StyleIDSetEditable;  // the star in the small entry style
 }
@@ -345,15 +390,6 @@ void mcdu_a320_performance_enroute_page::RefreshActMode()
     ApplyActMode(mode);
 }
 
-control_display_key_result mcdu_a320_performance_enroute_page::OnLineSelect1Left(zvstring scratchpad)
-{
-    return CostIndexKey(scratchpad);
-}
-
-control_display_key_result mcdu_a320_performance_enroute_page::OnLineSelect5Left(zvstring) { return PhaseKey(); }
-
-control_display_key_result mcdu_a320_performance_enroute_page::OnLineSelect5Right(zvstring) { return NextPhaseKey(); }
-
 control_display_key_result mcdu_a320_performance_enroute_page::CostIndexKey(const zvstring& scratchpad)
 {
     if (!rules.cost_index_before_own_phase && InEarlierPhase())
@@ -389,20 +425,25 @@ control_display_key_result mcdu_a320_performance_enroute_page::PredictToKey(cons
 
 void mcdu_a320_performance_enroute_page::DrawCommonItems(control_display_screen& screen)
 {
-    Draw(screen, act_mode_label);
+    control_display_draw_row(screen, kActModeRow);
     Draw(screen, act_mode_text);
     Draw(screen, time_label);
     Draw(screen, destination_time);
-    Draw(screen, efob_label);
+    control_display_draw_row(screen, kEfobRow);
     Draw(screen, destination_efob);
-    Draw(screen, cost_index_label);
+    control_display_draw_row(screen, kCostIndexRow);
     Draw(screen, cost_index);
-    Draw(screen, managed_label);
+    control_display_draw_row(screen, kManagedRow);
     Draw(screen, managed_speed);
+}
+
+void mcdu_a320_performance_enroute_page::DrawLabel(control_display_screen& screen, label which)
+{
+    control_display_draw_row(screen, kEnrouteLabelRows[int(which)]);
 }
 
 void mcdu_a320_performance_enroute_page::DrawPreselect(control_display_screen& screen)
 {
-    Draw(screen, preselect_label);
+    control_display_draw_row(screen, kPreselectRow);
     Draw(screen, preselect);
 }

@@ -7,7 +7,8 @@
 // units, the entry rules, the prompts to the neighbouring PERF pages and the two-press approach
 // activation. mcdu_a320_performance_enroute_page adds what the climb, cruise and descent pages have
 // in common: their items, the act mode, the common refresh and the cost index, PRESEL and PRED TO
-// entries. Neither is a reflected type; each page registers its own type and properties.
+// entries. Neither is a reflected type; each page registers its own type and properties. Each page
+// answers its line-select keys from a table of handlers and draws its constant labels from rows.
 #include "avionics/flight_management/cdu/control_display_field.h"
 #include "avionics/flight_management/cdu/control_display_layout.h"
 #include "avionics/flight_management/cdu/control_display_page.h"
@@ -101,16 +102,18 @@ public:
     // ---- the prompts of lines 11 and 12 ----
 
     // NEXT PHASE: the next page, whatever the scratchpad holds.
-    control_display_key_result NextPhaseKey() const;
+    control_display_key_result NextPhaseKey(const zvstring& scratchpad);
     // In the own phase ACTIVATE APPR PHASE: the first press arms, the second fires the activation
     // and opens the approach page. In every other phase the page shows PREV PHASE, and the key
     // does what that prompt says: it opens the previous page.
-    control_display_key_result PhaseKey();
+    control_display_key_result PhaseKey(const zvstring& scratchpad);
     // The activation prompt's texts and styles from the confirm flag.
     void RefreshActivationPrompt();
     // The activation prompt in the own phase, PREV PHASE in every other.
     void DrawPhasePrompt(control_display_screen& screen);
-    void DrawNextPhasePrompt(control_display_screen& screen);
+    void DrawActivationPrompt(control_display_screen& screen);
+    static void DrawPreviousPhasePrompt(control_display_screen& screen);
+    static void DrawNextPhasePrompt(control_display_screen& screen);
 
     zvgetinput<zvstring> InputFlightPhaseFMGC;
     zvsetoutput<float64> EventActivateApproachPhase;
@@ -118,18 +121,21 @@ public:
     const mcdu_a320_performance_phases& phases;
     bool approach_confirm = false;  // armed by the first activation press
 
+    // ACTIVATE APPR PHASE, which turns into CONFIRM APPR PHASE once armed.
     display_menu_element_constant_text activate_label;
     display_menu_element_constant_text activate_prompt;
-    display_menu_element_constant_text previous_label;
-    display_menu_element_constant_text previous_prompt;
-    display_menu_element_constant_text next_label;
-    display_menu_element_constant_text next_prompt;
 
 protected:
     // Speeds in knots, left-justified, and distances in nautical miles, right-justified; three
     // places each.
     static void ShowKnots(control_display_field_int& field);
     static void ShowNauticalMiles(control_display_field_int& field);
+    // Altitudes in feet, five places.
+    static void ShowFeet(control_display_field_int& field, bool left_justified);
+    // A characteristic speed ("F=", "S=", "O="): knots behind their mark, dashes while not reported.
+    static void ShowCharacteristicSpeed(control_display_field_int& field, const char* mark);
+    // A number field's value and flags from one refresh.
+    static void Show(control_display_field_int& field, float64 value, bool set, bool large);
     static void Draw(control_display_screen& screen, display_menu_element& item);
 };
 
@@ -156,18 +162,24 @@ public:
 
     // The common refresh; reports a change every time.
     bool HasChanged() override;
-    // L2 cost index, L6 PREV PHASE or ACTIVATE APPR PHASE, R6 NEXT PHASE.
-    control_display_key_result OnLineSelect1Left(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect5Left(zvstring scratchpad) override;
-    control_display_key_result OnLineSelect5Right(zvstring scratchpad) override;
-
+    // Keys: L2 cost index, L6 PREV PHASE or ACTIVATE APPR PHASE, R6 NEXT PHASE, unless a page hands in
+    // a table of its own.
     control_display_key_result CostIndexKey(const zvstring& scratchpad);
     control_display_key_result PreselectKey(const zvstring& scratchpad);
     control_display_key_result PredictToKey(const zvstring& scratchpad);
 
+    // The constant labels the climb, cruise and descent pages draw where they choose.
+    enum class label
+    {
+        predict_to,
+        time_distance,
+        selected,
+    };
+
     // Lines 1 to 6 up to the managed speed: the labels, act mode, destination time and fuel, cost
     // index and managed speed.
     void DrawCommonItems(control_display_screen& screen);
+    static void DrawLabel(control_display_screen& screen, label which);
     // Not in the own phase: line 7's PRESEL label and line 8's PRESEL field.
     void DrawPreselect(control_display_screen& screen);
 
@@ -189,16 +201,8 @@ public:
     zvgetinput<float64> InputSelectedTime{0.0};
     zvgetinput<float64> InputSelectedDistance{0.0};
 
-    display_menu_element_constant_text act_mode_label;
-    display_menu_element_constant_text time_label;
-    display_menu_element_constant_text efob_label;
+    display_menu_element_constant_text time_label;  // "TIME" or " UTC" by the phase
     display_menu_element_constant_text act_mode_text;
-    display_menu_element_constant_text cost_index_label;
-    display_menu_element_constant_text predict_to_label;
-    display_menu_element_constant_text managed_label;
-    display_menu_element_constant_text time_distance_label;
-    display_menu_element_constant_text selected_label;
-    display_menu_element_constant_text preselect_label;
     control_display_field_time destination_time;
     control_display_field_zvfloatq destination_efob;
     control_display_field_int cost_index;

@@ -622,4 +622,34 @@ TEST(BasicEngineOutputs, EachCountsAsAnEngine)
         EXPECT_EQ(sim.model().information.engine_count, 2);
     }
 }
+
+// A curve the engine replaces or whose first power it raises says so once in the load log, with the
+// first power it now has; a curve taken as given says nothing.
+TEST(EngineBasic, ACorrectedCurveIsLogged)
+{
+    const struct
+    {
+        const char* what;
+        const char* curve;
+        bool logged;
+    } cases[] = {
+        {"a curve as given", "(0 100) (100 200)", false},
+        {"the first power raised", "(0 0) (200 50)", true},
+        {"one point only", "(0 100)", true},
+        {"no curve", "", true},
+    };
+    const std::string line = "enginebasic 'e': TorqueCurve corrected to 1.000000";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        simtest::simulation sim(EngineOnShaft("enginebasic", "0", Curve(c.curve)));
+        ASSERT_TRUE(sim.loaded()) << sim.log();
+        const size_t at = sim.log().find(line);
+        EXPECT_EQ(at != std::string::npos, c.logged) << sim.log();
+        if (at != std::string::npos)
+        {
+            EXPECT_EQ(sim.log().find(line, at + 1), std::string::npos) << sim.log();
+        }
+    }
+}
 }  // namespace basic_engines_test

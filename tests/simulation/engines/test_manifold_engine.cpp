@@ -339,4 +339,28 @@ TEST(EngineFamily, EveryEngineCountsOnce)
         EXPECT_EQ(sim.model().information.engine_count, c.count);
     }
 }
+
+// A rated speed the engine raises says so once in the load log; a valid one says nothing.
+TEST_F(ManifoldEngine, ARaisedRatedSpeedIsLogged)
+{
+    const struct
+    {
+        const char* rated;
+        bool logged;
+    } cases[] = {{"282.7", false}, {"10", false}, {"3", true}, {"-1", true}};
+    const std::string line = "engine 'e': RatedRotationSpeed corrected to 10.000000";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.rated);
+        simtest::simulation sim(MeterOnShaft("1e9", "100") +
+                                Element("engine", "e", Setting("RatedRotationSpeed", c.rated)));
+        ASSERT_TRUE(sim.loaded()) << sim.log();
+        const size_t at = sim.log().find(line);
+        EXPECT_EQ(at != std::string::npos, c.logged) << sim.log();
+        if (at != std::string::npos)
+        {
+            EXPECT_EQ(sim.log().find(line, at + 1), std::string::npos) << sim.log();
+        }
+    }
+}
 }  // namespace manifold_engine_test
