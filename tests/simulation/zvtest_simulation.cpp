@@ -496,6 +496,7 @@ void simulation::MessageRound()
             Mark(3 * i + 2);
         slices[size_t(i)].element->SendMessages(last_round);
     }
+    last_round.IndexByName();
     for (int32 i = 0; i < n; ++i)
     {
         if (profiling)
