@@ -34,10 +34,10 @@ public:
     // record) copies the header alone.
     void Append(const control_message_header& record);
 
-    // The records by name hash, in buffer order within one name, as far as a walk over the buffer
-    // reaches (it ends at a record shorter than its header or running past the end). A round builds
-    // it once all its records are in; receivers that read one name then visit only those records
-    // instead of walking them all. Any change of the buffer after it was built leaves it unused.
+    // The records by name hash, in buffer order within one name, as far as a walk over the buffer reaches
+    // (it ends at a record shorter than its header or running past the end). A round builds it once all its
+    // records are in; receivers that read one name then visit only those records instead of walking them
+    // all. An Append after it, or a buffer of another size or storage, leaves it unused.
     void IndexByName();
     // The indexed records of the name, [first, last); false when there is no index for the buffer
     // as it stands (the caller walks the buffer then).
