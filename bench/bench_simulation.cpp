@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <iterator>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -102,6 +103,241 @@ std::string TypeName(zvuniverse& element)
     std::free(plain);
     return name;
 }
+
+// The anchor: a plain C++ model of about the trainer's physics, written once here, flying the
+// trainer's take-off in the same run as the samples. A 6-DOF body on three wheel springs over a
+// flat runway, 64 wing strips (wing, stabiliser, fin) with lagged downwash, a blade-element
+// propeller with a speed state and a rated-power engine, RK4 at 0.002 s; all storage is fixed.
+// What it costs per step is the yardstick of the samples' cost per step.
+namespace anchor
+{
+struct vec
+{
+    float64 x = 0, y = 0, z = 0;
+};
+inline vec operator+(vec a, vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline vec operator-(vec a, vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline vec operator*(vec a, float64 f) { return {a.x * f, a.y * f, a.z * f}; }
+inline float64 dot(vec a, vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline vec cross(vec a, vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+constexpr int kWingStrips = 44, kTailStrips = 12, kFinStrips = 8;
+constexpr int kStrips = kWingStrips + kTailStrips + kFinStrips;
+constexpr int kBlades = 3, kBladeElements = 8;
+// position 3, velocity 3, attitude quaternion 4, body rates 3, propeller speed 1, downwash 3 per strip
+constexpr int kBodyStates = 14;
+constexpr int kStates = kBodyStates + 3 * kStrips;
+constexpr float64 kMass = 650.0, kGravity = 9.81;
+constexpr float64 kIxx = 1760.0, kIyy = 1219.0, kIzz = 2735.0;
+constexpr float64 kPropRadius = 0.95, kPropPitch = 1.4, kPropChord = 0.09, kPropInertia = 1.7;
+constexpr float64 kRatedPower = 134100.0, kRatedSpeed = 280.0;
+constexpr float64 kDownwashRate = 400.0, kSlowFlow = 0.001;
+
+struct strip
+{
+    vec at, chord, normal, span;  // body axes: x forward, y left, z up
+    float64 area, aspect;
+    int surface;  // 0 wing, 1 stabiliser, 2 fin
+    bool washed;  // behind the propeller disc
+};
+
+struct wheel
+{
+    vec at;
+    float64 stiffness, damping;
+};
+
+class model
+{
+public:
+    model()
+    {
+        int j = 0;
+        const auto surface = [&](int count, int kind, float64 x, float64 y0, float64 y1, float64 z0, float64 z1,
+                                 float64 chord, float64 incidence, bool vertical) {
+            const float64 length = std::sqrt((y1 - y0) * (y1 - y0) + (z1 - z0) * (z1 - z0));
+            for (int i = 0; i < count; ++i, ++j)
+            {
+                const float64 o = (i + 0.5) / count;
+                strip& s = strips[j];
+                s.at = {x, y0 + o * (y1 - y0), z0 + o * (z1 - z0)};
+                s.span = vertical ? vec{0, 0, 1} : vec{0, 1, 0};
+                s.chord = {std::cos(incidence), 0, vertical ? 0.0 : -std::sin(incidence)};
+                s.normal = vertical ? vec{0, -1, 0} : vec{std::sin(incidence), 0, std::cos(incidence)};
+                s.area = chord * length / count;
+                s.aspect = length * length / (chord * length);
+                s.surface = kind;
+                s.washed = kind == 0 && std::fabs(s.at.y) < kPropRadius;
+            }
+        };
+        surface(kWingStrips / 2, 0, 0.23, 5.2, 0.55, 0.25, 0.0, 1.29, 0.015, false);
+        surface(kWingStrips / 2, 0, 0.23, -0.55, -5.2, 0.0, 0.25, 1.29, 0.015, false);
+        surface(kTailStrips, 1, -4.1, -1.7, 1.7, 0.45, 0.45, 0.8, -0.005, false);
+        surface(kFinStrips, 2, -4.0, 0.0, 0.0, 0.48, 1.4, 1.2, 0.0, true);
+        wheels[0] = {{1.6, 0, -0.9}, 30000, 2500};
+        wheels[1] = {{-0.35, 1.1, -0.9}, 60000, 5000};
+        wheels[2] = {{-0.35, -1.1, -0.9}, 60000, 5000};
+    }
+
+    // Resting on its wheels, the engine at idle speed.
+    void Reset()
+    {
+        std::fill(std::begin(y), std::end(y), 0.0);
+        y[2] = 0.9 - kMass * kGravity / (30000 + 2 * 60000);
+        y[6] = 1.0;
+        y[13] = 100.0;
+        elevator = 0.0;
+    }
+
+    void Step(float64 h)
+    {
+        Derivatives(y, k1);
+        for (int i = 0; i < kStates; ++i)
+            stage[i] = y[i] + 0.5 * h * k1[i];
+        Derivatives(stage, k2);
+        for (int i = 0; i < kStates; ++i)
+            stage[i] = y[i] + 0.5 * h * k2[i];
+        Derivatives(stage, k3);
+        for (int i = 0; i < kStates; ++i)
+            stage[i] = y[i] + h * k3[i];
+        Derivatives(stage, k4);
+        for (int i = 0; i < kStates; ++i)
+            y[i] += h / 6.0 * (k1[i] + 2.0 * k2[i] + 2.0 * k3[i] + k4[i]);
+        const float64 n = std::sqrt(y[6] * y[6] + y[7] * y[7] + y[8] * y[8] + y[9] * y[9]);
+        for (int i = 6; i < 10; ++i)
+            y[i] /= n;
+    }
+
+    float64 Height() const { return y[2]; }
+    float64 Speed() const { return std::sqrt(y[3] * y[3] + y[4] * y[4] + y[5] * y[5]); }
+    bool Finite() const
+    {
+        return std::all_of(std::begin(y), std::end(y), [](float64 v) { return std::isfinite(v); });
+    }
+    float64 elevator = 0.0;  // -1 .. 1, pulled positive
+
+private:
+    void Derivatives(const float64* s, float64* d)
+    {
+        const vec velocity{s[3], s[4], s[5]};
+        const float64 qw = s[6], qx = s[7], qy = s[8], qz = s[9];
+        const vec w{s[10], s[11], s[12]};
+        const float64 omega = s[13];
+        // Body to world.
+        const float64 m[9] = {1 - 2 * (qy * qy + qz * qz), 2 * (qx * qy - qw * qz), 2 * (qx * qz + qw * qy),
+                              2 * (qx * qy + qw * qz), 1 - 2 * (qx * qx + qz * qz), 2 * (qy * qz - qw * qx),
+                              2 * (qx * qz - qw * qy), 2 * (qy * qz + qw * qx), 1 - 2 * (qx * qx + qy * qy)};
+        const auto to_world = [&](vec b) {
+            return vec{m[0] * b.x + m[1] * b.y + m[2] * b.z, m[3] * b.x + m[4] * b.y + m[5] * b.z,
+                       m[6] * b.x + m[7] * b.y + m[8] * b.z};
+        };
+        const auto to_body = [&](vec a) {
+            return vec{m[0] * a.x + m[3] * a.y + m[6] * a.z, m[1] * a.x + m[4] * a.y + m[7] * a.z,
+                       m[2] * a.x + m[5] * a.y + m[8] * a.z};
+        };
+        const vec v = to_body(velocity);
+        const float64 rho = 1.225 * std::exp(-s[2] / 8500.0);
+        vec force = to_body({0, 0, -kMass * kGravity});
+        vec moment;
+        // The fuselage and gear: drag area 0.7 m2.
+        force = force + v * (-0.5 * rho * 0.7 * std::sqrt(dot(v, v)));
+
+        // Propeller: blade elements over the axial inflow, the induced speed by momentum.
+        const vec hub{2.62, 0, 0.35};
+        const float64 axial = dot(v + cross(w, hub), {1, 0, 0});
+        const float64 disc = 3.14159265358979 * kPropRadius * kPropRadius;
+        float64 induced = 0.0, thrust = 0.0, torque = 0.0;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            thrust = 0.0;
+            torque = 0.0;
+            const float64 dr = 0.8 * kPropRadius / kBladeElements;
+            for (int e = 0; e < kBladeElements; ++e)
+            {
+                const float64 r = 0.2 * kPropRadius + (e + 0.5) * dr;
+                const float64 pitch_angle = std::atan(kPropPitch / (2 * 3.14159265358979 * r));
+                const float64 ua = axial + induced, ut = omega * r;
+                const float64 phi = std::atan2(ua, ut);
+                const float64 alpha = std::clamp(pitch_angle - phi, -0.3, 0.3);
+                const float64 cl = 5.7 * alpha, cd = 0.012 + 0.4 * alpha * alpha;
+                const float64 q = 0.5 * rho * (ua * ua + ut * ut) * kPropChord * dr * kBlades;
+                thrust += q * (cl * std::cos(phi) - cd * std::sin(phi));
+                torque += q * (cl * std::sin(phi) + cd * std::cos(phi)) * r;
+            }
+            const float64 t = std::max(thrust, 0.0);
+            induced = 0.5 * (-axial + std::sqrt(axial * axial + 2.0 * t / (rho * disc)));
+        }
+        force = force + vec{thrust, 0, 0};
+        moment = moment + cross(hub, {thrust, 0, 0}) + vec{torque, 0, 0};
+        const float64 engine = std::min(kRatedPower / std::max(omega, 50.0), kRatedPower / kRatedSpeed * 1.3);
+        d[13] = (engine - torque) / kPropInertia;
+
+        // Strips: the flow over each, its lift and drag, the downwash it leaves.
+        const float64 controls[3] = {0.0, -0.9 * elevator, 0.0};
+        for (int j = 0; j < kStrips; ++j)
+        {
+            const strip& st = strips[j];
+            const vec lag{s[kBodyStates + 3 * j], s[kBodyStates + 3 * j + 1], s[kBodyStates + 3 * j + 2]};
+            vec flow = v + cross(w, st.at) - lag;
+            if (st.washed)
+                flow = flow + vec{0.4 * induced, 0, 0};
+            const float64 vc = dot(flow, st.chord), vn = dot(flow, st.normal);
+            const float64 in_plane = std::sqrt(vc * vc + vn * vn);
+            const float64 alpha = std::atan2(-vn, vc);
+            float64 cl = 0.25 + 5.5 * alpha;
+            if (std::fabs(alpha) > 0.26)
+                cl = (0.25 + 5.5 * std::copysign(0.26, alpha)) * std::cos(2.5 * (std::fabs(alpha) - 0.26));
+            cl += 2.0 * controls[st.surface];
+            const float64 cd = 0.008 + 0.012 * cl * cl + 1.1 * std::sin(alpha) * std::sin(alpha);
+            const float64 q = 0.5 * rho * in_plane * st.area;
+            const vec lift_dir = in_plane > 0 ? (st.normal * vc - st.chord * vn) * (1.0 / in_plane) : vec{};
+            const vec drag_dir = in_plane > 0 ? (st.chord * vc + st.normal * vn) * (-1.0 / in_plane) : vec{};
+            const vec f = (lift_dir * cl + drag_dir * cd) * (q * in_plane);
+            force = force + f;
+            moment = moment + cross(st.at, f);
+            const float64 induced_area = (in_plane + kSlowFlow) * 0.5 * rho * st.area * st.aspect * 2.5;
+            const vec target = f * (-0.3183098861837907 / induced_area);
+            d[kBodyStates + 3 * j] = kDownwashRate * (target.x - lag.x);
+            d[kBodyStates + 3 * j + 1] = kDownwashRate * (target.y - lag.y);
+            d[kBodyStates + 3 * j + 2] = kDownwashRate * (target.z - lag.z);
+        }
+
+        // Wheels on the runway at height 0: springs, dampers, rolling and side friction.
+        for (const wheel& wh : wheels)
+        {
+            const vec p = to_world(wh.at);
+            const float64 depth = -(s[2] + p.z);
+            if (depth <= 0)
+                continue;
+            const vec speed = v + cross(w, wh.at);
+            const vec world_speed = to_world(speed);
+            const float64 normal = std::max(wh.stiffness * depth - wh.damping * world_speed.z, 0.0);
+            const vec along = to_body({0, 0, normal});
+            const vec rub{-0.03 * normal * std::tanh(speed.x), -0.8 * normal * std::tanh(2.0 * speed.y), 0};
+            const vec f = along + rub;
+            force = force + f;
+            moment = moment + cross(wh.at, f);
+        }
+
+        // The body: world position and velocity, attitude, rates.
+        const vec a = to_world(force * (1.0 / kMass));
+        d[0] = velocity.x, d[1] = velocity.y, d[2] = velocity.z;
+        d[3] = a.x, d[4] = a.y, d[5] = a.z;
+        d[6] = 0.5 * (-qx * w.x - qy * w.y - qz * w.z);
+        d[7] = 0.5 * (qw * w.x + qy * w.z - qz * w.y);
+        d[8] = 0.5 * (qw * w.y - qx * w.z + qz * w.x);
+        d[9] = 0.5 * (qw * w.z + qx * w.y - qy * w.x);
+        const vec iw{kIxx * w.x, kIyy * w.y, kIzz * w.z};
+        const vec gyro = moment - cross(w, iw);
+        d[10] = gyro.x / kIxx, d[11] = gyro.y / kIyy, d[12] = gyro.z / kIzz;
+    }
+
+    strip strips[kStrips];
+    wheel wheels[3];
+    float64 y[kStates] = {}, stage[kStates] = {}, k1[kStates] = {}, k2[kStates] = {}, k3[kStates] = {},
+            k4[kStates] = {};
+};
+}  // namespace anchor
 
 // Called every tenth of a simulated second of a measured stretch.
 using pilot = std::function<void(simtest::simulation&)>;
@@ -355,6 +591,54 @@ breakdown Profile(simtest::simulation& sim, const measured& plain, const pilot& 
 
 std::vector<measured> sample_runs;
 std::vector<breakdown> breakdowns;
+std::vector<measured> anchor_runs;
+
+// The anchor's minute: the take-off as the trainer's pilot flies it, the yoke pulled to 0.6 at
+// 28 m/s and eased to 0.45 half a metre up.
+void BM_Anchor(benchmark::State& state)
+{
+    constexpr float64 step = 0.002;
+    for (auto _ : state)
+    {
+        anchor::model plane;
+        plane.Reset();
+        measured m;
+        m.name = "anchor";
+        m.elements = size_t(anchor::kStrips);
+        m.step = step;
+        m.steps = int(std::lround(kSeconds / step));
+        const uint32 before = zvmemory::AllocationCount();
+        const float64 cpu = ThreadSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        const int chunk = int(std::lround(0.1 / step));
+        float64 rolling = -1.0;
+        bool rotated = false;
+        for (int done = 0; done < m.steps; done += chunk)
+        {
+            if (rolling < 0)
+                rolling = plane.Height();
+            if (!rotated && plane.Speed() >= 28.0)
+            {
+                plane.elevator = 0.6;
+                rotated = true;
+            }
+            else if (rotated && plane.Height() > rolling + 0.5)
+                plane.elevator = 0.45;
+            for (int k = 0; k < chunk; ++k)
+                plane.Step(step);
+        }
+        m.wall = Seconds(std::chrono::steady_clock::now() - start);
+        m.cpu = ThreadSeconds() - cpu;
+        m.allocations = zvmemory::AllocationCount() - before;
+        m.evaluations = 4 * int64(m.steps);
+        m.finite = plane.Finite();
+        char text[120];
+        std::snprintf(text, sizeof text, "height %.1f m, speed %.1f m/s", plane.Height(), plane.Speed());
+        m.flight = text;
+        anchor_runs.push_back(m);
+        Report(state, m);
+    }
+}
 
 void BM_StepSample(benchmark::State& state, const char* name)
 {
@@ -583,26 +867,33 @@ void BM_TrainerCopies(benchmark::State& state)
 
 void PrintSamples()
 {
-    if (sample_runs.empty())
+    if (sample_runs.empty() && anchor_runs.empty())
         return;
+    const float64 anchor_us = anchor_runs.empty() ? 0.0 : MicrosecondsPerStep(anchor_runs.front());
     std::printf("\nSample aircraft, %.0f simulated s each, RK4 (4 derivative evaluations per step), %u cores\n", kSeconds,
                 std::thread::hardware_concurrency());
-    std::printf("%-11s %8s %7s %9s %9s %9s %10s %10s %11s %13s %6s\n", "sample", "elements", "step s", "us/step",
-                "us/eval", "steps/s", "wall us/st", "sim s/wall", "allocations", "Update/sim s", "finite");
-    for (const measured& m : sample_runs)
-        std::printf("%-11s %8zu %7.3f %9.2f %9.2f %9.0f %10.2f %10.2f %11u %13.0f %6s\n", m.name.c_str(), m.elements,
-                    m.step, MicrosecondsPerStep(m), 1e6 * m.cpu / float64(m.evaluations), m.steps / m.cpu,
-                    1e6 * m.wall / m.steps, kSeconds / m.wall, m.allocations, float64(m.evaluations) / kSeconds,
-                    m.finite ? "yes" : "NO");
-    for (const measured& m : sample_runs)
+    std::printf("%-11s %8s %7s %9s %8s %10s %9s %9s %9s %10s %10s %11s %13s %6s\n", "sample", "elements", "step s",
+                "us/step", "x anchor", "us/elem/st", "us/eval", "steps/s", "RT @2ms", "wall us/st", "sim s/wall",
+                "allocations", "Update/sim s", "finite");
+    std::vector<measured> rows = anchor_runs;
+    rows.insert(rows.end(), sample_runs.begin(), sample_runs.end());
+    for (const measured& m : rows)
+        std::printf("%-11s %8zu %7.3f %9.2f %8.2f %10.4f %9.2f %9.0f %9.1f %10.2f %10.2f %11u %13.0f %6s\n",
+                    m.name.c_str(), m.elements, m.step, MicrosecondsPerStep(m),
+                    anchor_us > 0 ? MicrosecondsPerStep(m) / anchor_us : 0.0,
+                    MicrosecondsPerStep(m) / float64(m.elements), 1e6 * m.cpu / float64(m.evaluations), m.steps / m.cpu,
+                    0.002 * m.steps / m.cpu, 1e6 * m.wall / m.steps, kSeconds / m.wall, m.allocations,
+                    float64(m.evaluations) / kSeconds, m.finite ? "yes" : "NO");
+    for (const measured& m : rows)
     {
         std::printf("%s: %s\n", m.name.c_str(), m.flight.c_str());
         if (!m.finite)
             std::printf("%s: states not finite after %.0f s in %s\n", m.name.c_str(), kSeconds, m.not_finite.c_str());
     }
     std::printf("us/step, us/eval, steps/s: the stepping thread's processor time; wall us/st and sim s/wall: the "
-                "clock's.\nUpdate/sim s: calls of each element's Update per simulated second (one per derivative "
-                "evaluation).\n");
+                "clock's.\nx anchor: us/step over the anchor's (a plain C++ model of about the trainer's physics, its "
+                "elements\nare its 64 strips). RT @2ms: times faster than real time at a step of 0.002 s on one core.\n"
+                "Update/sim s: calls of each element's Update per simulated second (one per derivative evaluation).\n");
 }
 
 // Microseconds per element per step of the elements' calls of one kind.
@@ -640,7 +931,7 @@ void PrintScaling()
     const scaling& most = scaling_runs.back();
     const float64 growth = (MicrosecondsPerStep(most.plain) / float64(most.plain.elements)) /
                            (MicrosecondsPerStep(one.plain) / float64(one.plain.elements));
-    std::printf("growth of the per-element cost from %s to %s: %.3f (target at most 1.3)\n", one.plain.name.c_str(),
+    std::printf("growth of the per-element cost from %s to %s: %.3f (target at most 1.1)\n", one.plain.name.c_str(),
                 most.plain.name.c_str(), growth);
     // The types whose message calls grow most per element.
     std::vector<std::pair<float64, std::string>> growing;
@@ -704,6 +995,7 @@ void PrintBreakdowns()
 }
 }  // namespace
 
+BENCHMARK(BM_Anchor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK_CAPTURE(BM_StepSample, trainer, "trainer")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK_CAPTURE(BM_StepSample, helicopter, "helicopter")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK_CAPTURE(BM_StepSample, airliner, "airliner")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();

@@ -185,12 +185,6 @@ void zvmath::MultiplyMatrix3(const zvmatrix3d& a, zvmatrix3d& out, const zvmatri
     out = product;
 }
 
-zvvector3d zvmath::Normalize3(const zvvector3d& v)
-{
-    const float64 length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return {v.x / length, v.y / length, v.z / length};
-}
-
 zvmatrix3d zvmath::QuaternionToMatrix(const zvquaterniond& q)
 {
     const float64 w = q.w, x = q.x, y = q.y, z = q.z;

@@ -4,6 +4,8 @@
 #include "foundation/zvmath_types.h"
 #include "foundation/zvslist.h"
 
+#include <cmath>
+
 class zvmath
 {
 public:
@@ -50,8 +52,13 @@ public:
 
     // out = a * b; out may alias either operand.
     static void MultiplyMatrix3(const zvmatrix3d& a, zvmatrix3d& out, const zvmatrix3d& b);
-    // No zero-length check: callers never pass a zero vector.
-    static zvvector3d Normalize3(const zvvector3d& v);
+    // No zero-length check: callers never pass a zero vector. Inline: the aero elements call it
+    // per strip and blade element.
+    static zvvector3d Normalize3(const zvvector3d& v)
+    {
+        const float64 length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        return {v.x / length, v.y / length, v.z / length};
+    }
 
     // The quaternion is used as given, not normalised.
     static zvmatrix3d QuaternionToMatrix(const zvquaterniond& q);

@@ -20,6 +20,19 @@ uint32 ReadUint32(const uint8* at)
 }
 
 uint64 PaddedTo4(uint64 size) { return (size + 3) & ~uint64(3); }
+
+// Bytes at the end of the list: at once where they fit, else one by one as the list grows.
+void AppendBytes(zvslist<uint8>& list, const uint8* bytes, uint64 n)
+{
+    if (list.capacity - uint64(list.count) >= n)
+    {
+        std::memcpy(list.items + list.count, bytes, n);
+        list.count += int64(n);
+        return;
+    }
+    for (uint64 k = 0; k < n; ++k)
+        list.Append(bytes[k]);
+}
 }  // namespace
 
 zvmessagepump::zvmessagepump(uint32 maximum_size, bool preallocate) : maximum(maximum_size)
@@ -42,8 +55,7 @@ bool zvmessagepump::WriteHeader(uint32 id, bool flag_a, bool flag_b, uint32 type
     uint8 bytes[8];
     std::memcpy(bytes, &word, 4);
     std::memcpy(bytes + 4, &size, 4);
-    for (uint8 b : bytes)
-        Append(b);
+    AppendBytes(*this, bytes, 8);
     return true;
 }
 
@@ -51,16 +63,14 @@ void zvmessagepump::WriteRawDouble(float64 value)
 {
     uint8 bytes[8];
     std::memcpy(bytes, &value, 8);
-    for (uint8 b : bytes)
-        Append(b);
+    AppendBytes(*this, bytes, 8);
 }
 
 void zvmessagepump::WriteRawUint64(uint64 value)
 {
     uint8 bytes[8];
     std::memcpy(bytes, &value, 8);
-    for (uint8 b : bytes)
-        Append(b);
+    AppendBytes(*this, bytes, 8);
 }
 
 void zvmessagepump::PadTo4(uint64 length)
@@ -76,8 +86,19 @@ bool zvmessagepump::SendDoubles(uint32 id, bool flag_a, uint32 type, std::initia
 {
     if (!WriteHeader(id, flag_a, false, type, uint32(values.size() * 8)))
         return false;
+    uint8 bytes[4 * 8];
+    uint64 n = 0;
     for (float64 value : values)
-        WriteRawDouble(value);
+    {
+        if (n == sizeof bytes)
+        {
+            AppendBytes(*this, bytes, n);
+            n = 0;
+        }
+        std::memcpy(bytes + n, &value, 8);
+        n += 8;
+    }
+    AppendBytes(*this, bytes, n);
     return true;
 }
 

@@ -30,8 +30,8 @@ inline input_source_entry* FindInputSource(input_source_table& table, uint64 sou
 template <typename F>
 void ForEachInputRecord(const zvmessage_list& messages, uint64 input_hash, F&& apply)
 {
-    ForEachControlMessage(messages, [&](const control_message_record& record) {
-        if (record.header.hash == input_hash && !(record.header.flags & control_message_record::kFromElement))
+    ForEachNamedMessage(messages, input_hash, [&](const control_message_record& record) {
+        if (!(record.header.flags & control_message_record::kFromElement))
             apply(record);
     });
 }

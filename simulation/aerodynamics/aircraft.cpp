@@ -90,6 +90,9 @@ zvvector3d aircraft::GetGravity() const { return {up.x * -kGravity, up.y * -kGra
 
 zvvector3d aircraft::GetWindAt(const zvvector3d& p, float64 time) const
 {
+    // Still air without a provider: the wings ask for every strip, so the frame changes are skipped.
+    if (!zvatmosphere::GetWindProvider())
+        return {};
     return zvgeo::RotateToLocal(zvatmosphere::QueryWind(time, zvgeo::LocalToGlobal(p), id, 0.001));
 }
 

@@ -11,7 +11,6 @@ namespace
 constexpr float64 kInverseFourPi = 0.07957747154594767;
 // The normal leans this much towards each tip.
 constexpr float64 kNormalTilt = 0.02;
-constexpr float64 kStripShare = 0.015625;  // 1 / 64 of the area per strip
 // Per strip and dynamic pressure 0.5 rho q: lift coefficient -6 X e², drag 1.8 (X e²)² + 0.01.
 constexpr float64 kLift = -3.0;
 // Induced drag: the coefficient 1.8 is 0.05 times the square of the lift factor 6 (C_Di = 0.05 C_L²),
@@ -37,7 +36,8 @@ void RegisterWing(zvtypeinfo& type)
         .Link("Body", &wing::Body, 0x10000)
         .Variable("Span", &wing::Span)
         .Variable("Area", &wing::Area)
-        .Variable("ServoAileron", &wing::ServoAileron);
+        .Variable("ServoAileron", &wing::ServoAileron)
+        .Variable("Intervals", &wing::Intervals);
 }
 
 constexpr zvvector3d Add(const zvvector3d& a, const zvvector3d& b) { return zvvec3::Add(a, b); }
@@ -52,12 +52,19 @@ ZV_REGISTER_TYPE(wing, zvuniverse, RegisterWing)
 wing::wing() = default;
 wing::~wing() = default;
 
-float64 wing::PointY(int32 i) const { return R.y + Span / 2 - i * Span / kIntervals; }
+float64 wing::PointY(int32 i) const { return R.y + Span / 2 - i * Span / intervals; }
 
 void wing::Initialise()
 {
     if (!Body || !(Span > 0.0))
         zvlog::Print(false, "zvd_aero", "wing '%s' needs a body and a span; skipped\n", Name);
+    intervals = Intervals;
+    if (Intervals < 1 || Intervals > kIntervals)
+    {
+        zvlog::Print(false, "zvd_aero", "wing '%s': Intervals %d is outside 1 .. %d; %d taken\n", Name, Intervals,
+                     kIntervals, kIntervals);
+        intervals = kIntervals;
+    }
 }
 
 void wing::Update(float64)
@@ -65,27 +72,29 @@ void wing::Update(float64)
     if (!Ready())
         return;
     rigidbody& body = *Body;
+    const int32 n = intervals;
     G[0] = 0.0;
-    G[kIntervals] = 0.0;
+    G[n] = 0.0;
     float64 gradient[kIntervals];
-    for (int32 k = 0; k < kIntervals; ++k)
-        gradient[k] = (G[k + 1] - G[k]) * kIntervals / Span;
+    for (int32 k = 0; k < n; ++k)
+        gradient[k] = (G[k + 1] - G[k]) * n / Span;
     const float64 rho = aero_frame::Density(*aircraft_link, body);
-    const float64 strip_area = kStripShare * Area;
+    // One point's share of the area: 1 / 64 of it with 63 intervals.
+    const float64 strip_area = 1.0 / (n + 1) * Area;
     const zvvector3d span_axis = aero_frame::ToWorld(body, Y);
 
     zvvector3d force_total;
     zvvector3d moment_total;
-    for (int32 i = 1; i < kIntervals; ++i)
+    for (int32 i = 1; i < n; ++i)
     {
         float64 sum = 0.0;
-        for (int32 k = 0; k < kIntervals; ++k)
+        for (int32 k = 0; k < n; ++k)
             sum += gradient[k] / (i - k - 0.5);
         const float64 w = kInverseFourPi * sum;
 
         const zvvector3d r = aero_frame::ToWorld(body, {R.x, PointY(i), R.z});
         // The two halves lean their normals apart.
-        const float64 tilt = i < 32 ? -kNormalTilt : kNormalTilt;
+        const float64 tilt = 2 * i < n + 1 ? -kNormalTilt : kNormalTilt;
         zvvector3d N = aero_frame::ToWorld(body, {Z.x, Z.y + tilt, Z.z});
         const zvvector3d V = Add(Add(body.velocity, Cross(body.angular_velocity, r)), Times(N, w));
         const float64 q = Dot(V, V);

@@ -1,6 +1,8 @@
 #pragma once
-// A straight wing along the body's y axis as a lifting line: 63 equal spanwise intervals whose
-// circulation relaxes towards its local-flow value a little at every step. The induced velocity at
+// A straight wing along the body's y axis as a lifting line: equal spanwise intervals (63 unless
+// the description asks for fewer) whose circulation relaxes towards its local-flow value a little
+// at every step. The cost of an update grows with the square of the count: a small surface takes
+// as many as its span needs. The induced velocity at
 // each point comes from the spanwise gradient of the circulation, so lift distribution and induced
 // drag follow from the planform alone. Its geometry is given in the body frame and not scaled.
 #include "simulation/modelmanager/rigidbody.h"
@@ -15,6 +17,7 @@
 // | Span         | m    | 0         | > 0   | 0, less or NaN: a log line; the wing does nothing   |
 // | Area         | m2   | 0         | >= 0  | 0 gives no force                                    |
 // | ServoAileron | -    | unlinked  |       | an input kept for the description; not used         |
+// | Intervals    | -    | 63        | 1..63 | outside: a log line, and 63 are taken               |
 // A sample:
 //     <[wing][main_wing][0]
 //         <[pointer][Body][airframe]>
@@ -35,7 +38,7 @@ public:
     void Initialise() override;
     void Update(float64 time) override;
 
-    // Where point i (1 .. 62) lies along the body y axis.
+    // Where point i (1 .. intervals - 1) lies along the body y axis.
     float64 PointY(int32 i) const;
     // A wing without body or span would divide by zero and act on nothing.
     bool Ready() const { return Body && Span > 0.0 && aircraft_link; }
@@ -47,6 +50,10 @@ public:
     float64 Span = 0.0;
     float64 Area = 0.0;
     zvgetinput<float64> ServoAileron;
+    int32 Intervals = kIntervals;
 
-    float64 G[kPoints] = {};
+    float64 G[kPoints] = {};  // G[0] and G[intervals] are the tips
+
+private:
+    int32 intervals = kIntervals;  // Intervals as the update uses it
 };

@@ -1,10 +1,56 @@
 #include "simulation/modelmanager/zvmessage_list.h"
 
+#include <algorithm>
+#include <cstring>
+
 void zvmessage_list::Append(const control_message_header& record)
 {
+    indexed = false;
     const uint8* bytes = reinterpret_cast<const uint8*>(&record);
     const uint32 size = record.size > kHeaderSize ? record.size : kHeaderSize;
-    for (uint32 i = 0; i < size; ++i)
-        buffer.Append(bytes[i]);
+    // At once where the record fits, else byte by byte as the buffer grows.
+    if (buffer.capacity - uint64(buffer.count) >= size)
+    {
+        std::memcpy(buffer.items + buffer.count, bytes, size);
+        buffer.count += size;
+    }
+    else
+        for (uint32 i = 0; i < size; ++i)
+            buffer.Append(bytes[i]);
     ++count;
+}
+
+void zvmessage_list::IndexByName()
+{
+    index.Clear();
+    const uint64 end = buffer.count > 0 ? uint64(buffer.count) : 0;
+    uint64 at = 0;
+    while (at + sizeof(control_message_header) <= end)
+    {
+        control_message_header header;
+        std::memcpy(&header, buffer.items + at, sizeof header);
+        const int32 size = int32(header.size);
+        if (size < int32(sizeof(control_message_header)) || at + uint64(size) > end)
+            break;
+        index.Append({header.hash, at});
+        at += uint64(size);
+    }
+    // By name, and within a name by place: a stable order without a stable sort.
+    std::sort(index.begin(), index.end(), [](const named_record& a, const named_record& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.offset < b.offset;
+    });
+    indexed_bytes = end;
+    indexed_items = buffer.items;
+    indexed = true;
+}
+
+bool zvmessage_list::NamedRecords(uint64 hash, const named_record*& first, const named_record*& last) const
+{
+    if (!indexed || indexed_items != buffer.items || indexed_bytes != uint64(buffer.count > 0 ? buffer.count : 0))
+        return false;
+    const auto by_hash = [](const named_record& a, const named_record& b) { return a.hash < b.hash; };
+    const auto range = std::equal_range(index.begin(), index.end(), named_record{hash, 0}, by_hash);
+    first = range.first;
+    last = range.second;
+    return true;
 }

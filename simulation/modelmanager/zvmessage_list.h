@@ -20,10 +20,32 @@ class zvmessage_list
 public:
     static constexpr uint32 kHeaderSize = 32;
 
+    // One record of the index: its name hash and where it starts in the buffer.
+    struct named_record
+    {
+        uint64 hash = 0;
+        uint64 offset = 0;
+    };
+
     zvslist<uint8> buffer;  // grows to capacity x 3/2 + 64
     int32 count = 0;        // records
 
     // Copies the header and the size - 32 payload bytes that follow it. A size below 32 (a broken
     // record) copies the header alone.
     void Append(const control_message_header& record);
+
+    // The records by name hash, in buffer order within one name, as far as a walk over the buffer reaches
+    // (it ends at a record shorter than its header or running past the end). A round builds it once all its
+    // records are in; receivers that read one name then visit only those records instead of walking them
+    // all. An Append after it, or a buffer of another size or storage, leaves it unused.
+    void IndexByName();
+    // The indexed records of the name, [first, last); false when there is no index for the buffer
+    // as it stands (the caller walks the buffer then).
+    bool NamedRecords(uint64 hash, const named_record*& first, const named_record*& last) const;
+
+private:
+    zvslist<named_record> index;
+    uint64 indexed_bytes = 0;
+    const uint8* indexed_items = nullptr;
+    bool indexed = false;
 };

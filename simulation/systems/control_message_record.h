@@ -84,6 +84,32 @@ void ForEachControlMessage(const zvmessage_list& list, F&& visit)
     }
 }
 
+// The same for the records of one name only: through the list's index when it has one for its
+// buffer as it stands, else by the whole walk.
+template <typename F>
+void ForEachNamedMessage(const zvmessage_list& list, uint64 hash, F&& visit)
+{
+    const zvmessage_list::named_record* first = nullptr;
+    const zvmessage_list::named_record* last = nullptr;
+    if (!list.NamedRecords(hash, first, last))
+    {
+        ForEachControlMessage(list, [&](const control_message_record& record) {
+            if (record.header.hash == hash)
+                visit(record);
+        });
+        return;
+    }
+    for (; first != last; ++first)
+    {
+        control_message_record record;
+        std::memcpy(&record.header, list.buffer.items + first->offset, sizeof record.header);
+        const uint64 payload = uint64(record.header.size) - sizeof(control_message_header);
+        std::memcpy(record.payload, list.buffer.items + first->offset + sizeof record.header,
+                    payload < sizeof record.payload ? payload : sizeof record.payload);
+        visit(static_cast<const control_message_record&>(record));
+    }
+}
+
 // The payload of a record read from a message list.
 namespace control_message_payload
 {

@@ -198,9 +198,9 @@ void input_event::Initialise() { input_hash = Input.Hash(); }
 void input_event::ReceiveMessages(const zvmessage_list& messages)
 {
     using record = control_message_record;
-    ForEachControlMessage(messages, [this](const record& message) {
+    ForEachNamedMessage(messages, input_hash, [this](const record& message) {
         const uint32 flags = message.header.flags;
-        if (message.header.hash != input_hash || (flags & record::kFromElement))
+        if (flags & record::kFromElement)
             return;
         const float64 value = message.DoubleValue();
         if (flags & record::kToggle)

@@ -175,7 +175,7 @@ struct simulation::runway_world
 };
 
 simulation::simulation(const std::string& text, const options& settings)
-    : config(settings), published(std::make_unique<zvmessagepump>(200000, false))
+    : config(settings), published(std::make_unique<zvmessagepump>(200000, true))
 {
     const std::string folder = FreshFolder();
     zvtest::WriteFile(folder + "model.zvd", IsWholeDescription(text) ? text : WrapElements(text));
@@ -215,7 +215,7 @@ std::unique_ptr<simulation> simulation::sample(const std::string& name, const op
     return made;
 }
 
-simulation::simulation() : published(std::make_unique<zvmessagepump>(200000, false)) {}
+simulation::simulation() : published(std::make_unique<zvmessagepump>(200000, true)) {}
 
 simulation::~simulation()
 {
@@ -373,7 +373,7 @@ void simulation::step(int count)
             Evaluate(now, start, k1);
             for (size_t i = 0; i < n_states; ++i)
                 next[i] = start[i] + h * k1[i];
-            derivatives = k1;
+            derivatives.swap(k1);
         }
         else
         {
@@ -389,7 +389,7 @@ void simulation::step(int count)
             Evaluate(now + h, stage, k4);
             for (size_t i = 0; i < n_states; ++i)
                 next[i] = start[i] + h / 6.0 * (k1[i] + 2.0 * k2[i] + 2.0 * k3[i] + k4[i]);
-            derivatives = k4;
+            derivatives.swap(k4);  // k4 is written afresh next step
         }
         now += h;
         if (config.utc_clock)
@@ -418,9 +418,16 @@ void simulation::step(int count)
         for (const slice& s : slices)
             s.element->WriteOutputs(manager->message_pump);
         // The output pass ends in the model manager's dispatch to graphics objects, sounds and
-        // cockpit controls, which empties the pump: output() reads a copy (storage kept).
-        static_cast<zvslist<uint8>&>(*published) = manager->message_pump;
+        // cockpit controls, which empties the pump but leaves its bytes in place: output() reads
+        // them from there. The two storages change places instead of being copied.
+        const int64 written = manager->message_pump.count;
         manager->DispatchMessages();
+        zvslist<uint8>& kept = *published;
+        zvslist<uint8>& pump = manager->message_pump;
+        std::swap(kept.items, pump.items);
+        std::swap(kept.capacity, pump.capacity);
+        kept.count = written;
+        pump.count = 0;
     }
 }
 
@@ -489,6 +496,7 @@ void simulation::MessageRound()
             Mark(3 * i + 2);
         slices[size_t(i)].element->SendMessages(last_round);
     }
+    last_round.IndexByName();
     for (int32 i = 0; i < n; ++i)
     {
         if (profiling)

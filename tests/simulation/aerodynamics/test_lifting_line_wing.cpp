@@ -78,35 +78,36 @@ void ExpectNear(const zvvector3d& got, const zvvector3d& expected, float64 toler
     EXPECT_NEAR(got.z, expected.z, tolerance);
 }
 
-// The lifting line worked out from its relations: the circulation gradient over 63 intervals, the
-// induced velocity of the trailing vortices at each of the 62 points, the strip forces, and the
-// relaxed circulation.
+// The lifting line worked out from its relations: the circulation gradient over n intervals (63
+// unless the wing asks for fewer), the induced velocity of the trailing vortices at each of the
+// n - 1 points, the strip forces on 1 / (n + 1) of the area each, and the relaxed circulation.
 struct line_result
 {
     zvvector3d force, moment;
     float64 G[64] = {};
 };
 
-line_result ExpectedLine(const rigidbody& body, const wing& w, const float64* G_in, float64 rho)
+line_result ExpectedLine(const rigidbody& body, const wing& w, const float64* G_in, float64 rho, int n = 63)
 {
     line_result out;
     for (int i = 0; i < 64; ++i)
         out.G[i] = G_in[i];
     out.G[0] = 0.0;
-    out.G[63] = 0.0;
+    out.G[n] = 0.0;
     float64 g[63];
-    for (int k = 0; k < 63; ++k)
-        g[k] = (out.G[k + 1] - out.G[k]) * 63 / w.Span;
+    for (int k = 0; k < n; ++k)
+        g[k] = (out.G[k + 1] - out.G[k]) * n / w.Span;
     const float64 pi = 3.141592653589793;
     const zvvector3d Yw = aero_frame::ToWorld(body, w.Y);
-    for (int i = 1; i <= 62; ++i)
+    for (int i = 1; i <= n - 1; ++i)
     {
         float64 sum = 0.0;
-        for (int k = 0; k < 63; ++k)
+        for (int k = 0; k < n; ++k)
             sum += g[k] / (i - k - 0.5);
         const float64 wi = sum / (4 * pi);
-        const zvvector3d r = aero_frame::ToWorld(body, {w.R.x, w.R.y + w.Span / 2 - i * w.Span / 63, w.R.z});
-        const zvvector3d nb{w.Z.x, w.Z.y + (i < 32 ? -0.02 : 0.02), w.Z.z};
+        const zvvector3d r = aero_frame::ToWorld(body, {w.R.x, w.R.y + w.Span / 2 - i * w.Span / n, w.R.z});
+        // The first half of the points leans one way, the second the other.
+        const zvvector3d nb{w.Z.x, w.Z.y + (i < (n + 1) / 2.0 ? -0.02 : 0.02), w.Z.z};
         zvvector3d N = aero_frame::ToWorld(body, nb);
         const zvvector3d V = zvvec3::Add(zvvec3::Add(body.velocity, zvvec3::Cross(body.angular_velocity, r)),
                                          zvvec3::Scale(N, wi));
@@ -117,7 +118,7 @@ line_result ExpectedLine(const rigidbody& body, const wing& w, const float64* G_
         const float64 e = zvvec3::Dot(u, zvvec3::Cross(Yw, N));
         const float64 s = zvvec3::Dot(u, N);
         const float64 X = (1 - cy * cy) * s;
-        const float64 As = w.Area / 64;
+        const float64 As = w.Area / (n + 1);
         // Lift coefficient -6 X e², drag coefficient 1.8 (X e²)² + 0.01 on 0.5 rho |V|².
         const float64 half_q = 0.5 * rho * speed * speed;
         const float64 lift = -6 * X * e * e * half_q * As;
@@ -136,7 +137,7 @@ TEST(LiftingLineWing, RegisteredWithItsPropertiesAndDefaults)
     element_types::ExpectTypes({
         {"wing", 1, 0, 0,
          {{"R", 0}, {"Z", 0}, {"Y", 0}, {"Body", 0x10000}, {"Span", 0}, {"Area", 0},
-          {"ServoAileron", element_types::kInput}}},
+          {"ServoAileron", element_types::kInput}, {"Intervals", 0}}},
     });
     const wing fresh;
     for (int i = 0; i < 64; ++i)
@@ -154,6 +155,7 @@ TEST(LiftingLineWing, RegisteredWithItsPropertiesAndDefaults)
     }
     EXPECT_EQ(fresh.Span, 0.0);
     EXPECT_EQ(fresh.Area, 0.0);
+    EXPECT_EQ(fresh.Intervals, 63);
     EXPECT_EQ(fresh.Body, nullptr);
 }
 
@@ -218,6 +220,7 @@ TEST(LiftingLineWing, StepFollowsTheLiftingLine)
         std::string body;
         zvvector3d velocity;  // body axes
         zvvector3d rotation;  // body axes
+        int intervals = 63;
     } cases[] = {
         {"level with angle of attack", Number("Span", 10) + Number("Area", 15), "", {50, 0, -4}, {0, 0, 0}},
         {"sideslip and roll", Number("Span", 10) + Number("Area", 15), "", {40, 6, -3}, {0.5, 0, 0}},
@@ -228,6 +231,12 @@ TEST(LiftingLineWing, StepFollowsTheLiftingLine)
         {"turned body",
          Number("Span", 6) + Number("Area", 6) + Value("vector3_float64", "Y", "0 1 0.2"),
          Value("matrix3_float64", "B0", "0.8 0.6 0 -0.6 0.8 0 0 0 1"), {25, 3, -6}, {0, 0.2, 0.4}},
+        {"15 intervals, sideslip and roll", Number("Span", 1.6) + Number("Area", 0.72) + Value("int32", "Intervals", "15"),
+         "", {40, 3, -4}, {0.4, 0.1, 0}, 15},
+        {"16 intervals: a point at the centre", Number("Span", 2) + Number("Area", 1) + Value("int32", "Intervals", "16"),
+         "", {30, -2, -3}, {0, 0.2, 0.3}, 16},
+        {"2 intervals: one point", Number("Span", 2) + Number("Area", 1) + Value("int32", "Intervals", "2"), "",
+         {30, 0, -3}, {0, 0, 0}, 2},
     };
     for (const auto& c : cases)
     {
@@ -247,7 +256,7 @@ TEST(LiftingLineWing, StepFollowsTheLiftingLine)
             float64 G[64];
             for (int i = 0; i < 64; ++i)
                 G[i] = w->G[i];
-            const line_result expected = ExpectedLine(body, *w, G, rho);
+            const line_result expected = ExpectedLine(body, *w, G, rho, c.intervals);
             Evaluate(sim);
             const float64 scale = zvvec3::Length(expected.force);
             ASSERT_GT(scale, 1.0);
@@ -354,6 +363,48 @@ TEST(LiftingLineWing, NotScaledAndTheAileronInputIsOnlyLinked)
     EXPECT_EQ(deflected.y, neutral.y);
     EXPECT_EQ(deflected.z, neutral.z);
 }
+// An interval count outside 1 .. 63 is reported once and the wing takes 63; a count of 1 leaves no
+// point between the tips and so no force.
+TEST(LiftingLineWing, IntervalsOutsideTheirRangeTake63)
+{
+    const struct
+    {
+        const char* count;
+        bool reported;
+        int taken;
+    } cases[] = {{"0", true, 63}, {"64", true, 63}, {"-5", true, 63}, {"1", false, 1}, {"63", false, 63}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.count);
+        simtest::simulation sim(Hull() + Wing(Number("Span", 4) + Number("Area", 3) + Value("int32", "Intervals", c.count)));
+        ASSERT_TRUE(sim.loaded()) << sim.log();
+        int lines = 0;
+        for (const zvtest::log_line& line : zvtest::ParseLog(sim.log()))
+            if (line.text == "wing 'w': Intervals " + std::string(c.count) + " is outside 1 .. 63; 63 taken")
+            {
+                EXPECT_EQ(line.tag, "zvd_aero");
+                ++lines;
+            }
+        EXPECT_EQ(lines, c.reported ? 1 : 0) << sim.log();
+        rigidbody& body = Body(sim);
+        body.velocity = aero_frame::ToWorld(body, {40, 2, -4});
+        wing* w = sim.element<wing>("w");
+        float64 G[64];
+        for (int i = 0; i < 64; ++i)
+            G[i] = w->G[i];
+        const line_result expected = ExpectedLine(body, *w, G, sim.world().GetDensityAt(body.position), c.taken);
+        Evaluate(sim);
+        const float64 scale = zvvec3::Length(expected.force);
+        if (c.taken == 1)
+            ExpectNear(Force(sim), {0, 0, 0}, 0.0);
+        else
+        {
+            ASSERT_GT(scale, 1.0);
+            ExpectNear(Force(sim), expected.force, 1e-12 * scale);
+        }
+    }
+}
+
 // The helicopter's horizontal stabiliser is such a wing: linked, not skipped, and in forward flight
 // nose-down it pushes its tail down.
 TEST(LiftingLineWing, TheHelicoptersStabiliser)
@@ -370,6 +421,8 @@ TEST(LiftingLineWing, TheHelicoptersStabiliser)
     ASSERT_NE(w->Body, nullptr);
     EXPECT_EQ(zvtest::Narrow(w->Body->Name), "fuselage");
     EXPECT_GT(w->Span, 0.0);
+    // 15 intervals over its 1.6 m, about the spacing of 63 over a 7 m wing.
+    EXPECT_EQ(w->Intervals, 15);
     rigidbody& fuselage = *w->Body;
     fuselage.velocity = aero_frame::ToWorld(fuselage, {40, 0, 4});
     fuselage.angular_velocity = {};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,56 @@ TEST(ControlMessages, ANamedRecordStartsEmpty)
     EXPECT_EQ(zvtest::Narrow(control_message_payload::Text(text.payload)), "BASIC");
     for (size_t i = 10; i < sizeof text.payload; ++i)
         EXPECT_EQ(text.payload[i], 0) << i;
+}
+
+// The records of one name, in the order sent, whether the round indexed them by name or not; a
+// record appended after the index was built is still seen, and a broken record ends both alike.
+TEST(ControlMessages, TheRecordsOfOneNameAreTheSameWithAndWithoutTheIndex)
+{
+    const auto values = [](const zvmessage_list& list, const char* name) {
+        std::vector<float64> seen;
+        ForEachNamedMessage(list, zvstring(name).Hash(),
+                            [&](const control_message_record& record) { seen.push_back(record.DoubleValue()); });
+        return seen;
+    };
+    const auto add = [](zvmessage_list& list, const char* name, float64 value) {
+        control_message_record record(zvstring(name).Hash(), control_message_record::kFromControl);
+        record.SetDouble(value);
+        list.Append(record.header);
+    };
+    zvmessage_list list;
+    const char* names[] = {"b", "a", "c", "a", "b", "a"};
+    for (size_t i = 0; i < std::size(names); ++i)
+        add(list, names[i], float64(i + 1));
+    const struct
+    {
+        const char* name;
+        std::vector<float64> expected;
+    } cases[] = {{"a", {2, 4, 6}}, {"b", {1, 5}}, {"c", {3}}, {"none", {}}};
+    for (const bool indexed : {false, true})
+    {
+        if (indexed)
+            list.IndexByName();
+        for (const auto& c : cases)
+            EXPECT_EQ(values(list, c.name), c.expected) << c.name << (indexed ? " indexed" : "");
+    }
+    add(list, "a", 7.0);
+    EXPECT_EQ(values(list, "a"), (std::vector<float64>{2, 4, 6, 7}));
+    list.IndexByName();
+    EXPECT_EQ(values(list, "a"), (std::vector<float64>{2, 4, 6, 7}));
+
+    // A record of size 0 after the second one: neither way sees what follows it.
+    zvmessage_list cut;
+    add(cut, "a", 1.0);
+    add(cut, "a", 2.0);
+    const size_t at = size_t(cut.buffer.count);
+    add(cut, "a", 3.0);
+    add(cut, "a", 4.0);
+    const uint32 size = 0;
+    std::memcpy(cut.buffer.items + at + 20, &size, sizeof size);
+    EXPECT_EQ(values(cut, "a"), (std::vector<float64>{1, 2}));
+    cut.IndexByName();
+    EXPECT_EQ(values(cut, "a"), (std::vector<float64>{1, 2}));
 }
 
 TEST(ControlMessages, TheWalkStopsAtASizeThatIsNotPositiveOrRunsPastTheEnd)
