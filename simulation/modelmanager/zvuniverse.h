@@ -68,6 +68,13 @@ public:
     // The one log line for a description setting the element corrected on its own: the type, the
     // element's name, the setting and the value it now has.
     void LogCorrectedSetting(const char* setting, float64 value) const;
+    // A setting that a formula divides by, takes a root or logarithm of, or uses as a count or
+    // size, checked when the element initialises: outside [low, high], NaN or infinite, it gets an
+    // error line naming the element, the setting and the value given, and takes the safe value.
+    // True when the value was in range.
+    bool CheckSetting(float64& value, const char* setting, float64 low, float64 high, float64 safe) const;
+    bool CheckSetting(zvvector3d& value, const char* setting, float64 low, float64 high, const zvvector3d& safe) const;
+    bool CheckSetting(int32& value, const char* setting, int32 low, int32 high, int32 safe) const;
 
     int32 id;
     int32 flag;
