@@ -470,16 +470,22 @@ void ForEachNumberSpan(zv2propertyinfo* property, void* object, F&& visit)
         visit(number_span{static_cast<float64*>(address), width});
 }
 
-bool AllFinite(const number_span& span)
+// Beyond this no setting of any element means a physical quantity (the largest defaults stand at
+// 1e12), and products of a few such numbers would overflow.
+constexpr float64 kLargestSetting = 1e15;
+
+bool IsUsable(float64 value) { return std::isfinite(value) && std::fabs(value) <= kLargestSetting; }
+
+bool AllUsable(const number_span& span)
 {
     for (int64 i = 0; i < span.count; ++i)
-        if (!std::isfinite(span.values[i]))
+        if (!IsUsable(span.values[i]))
             return false;
     return true;
 }
 
-// The type's own value of the property differs from the object's in a value that is not finite.
-bool HasForeignNonFinite(zv2propertyinfo* property, void* object, void* fresh)
+// The object holds a value that is not finite or too large where the type's own value differs.
+bool HasForeignUnusable(zv2propertyinfo* property, void* object, void* fresh)
 {
     zvslist<number_span> defaults;
     ForEachNumberSpan(property, fresh, [&](const number_span& span) { defaults.Append(span); });
@@ -491,7 +497,7 @@ bool HasForeignNonFinite(zv2propertyinfo* property, void* object, void* fresh)
         for (int64 i = 0; i < span.count; ++i)
         {
             const float64 value = span.values[i];
-            if (std::isfinite(value))
+            if (IsUsable(value))
                 continue;
             const float64 fallback = own ? own->values[i] : 0.0;
             const bool same = std::isnan(value) ? std::isnan(fallback) : value == fallback;
@@ -518,19 +524,20 @@ void zvmodelmanager::CheckNumberSettings()
         zvtypeinfo* type = element->GetTypeInfo();
         zvuniverse* fresh = nullptr;
         ForEachProperty(type, [&](zv2propertyinfo* property) {
-            bool finite = true;
-            ForEachNumberSpan(property, element, [&](const number_span& span) { finite = finite && AllFinite(span); });
-            if (finite)
+            bool usable = true;
+            ForEachNumberSpan(property, element, [&](const number_span& span) { usable = usable && AllUsable(span); });
+            if (usable)
                 return;
             if (!fresh)
                 fresh = static_cast<zvuniverse*>(type->createobject());
-            if (!fresh || !HasForeignNonFinite(property, element, fresh))
+            if (!fresh || !HasForeignUnusable(property, element, fresh))
                 return;
             zvstring given;
             zvstring fallback;
             property->WriteText(given, element);
             property->WriteText(fallback, fresh);
-            zvlog::Print(true, kTag, "element '%s': setting '%s' is '%s', not a finite number; it takes '%s'\n",
+            zvlog::Print(true, kTag,
+                         "element '%s': setting '%s' is '%s', not a finite number within 1e15; it takes '%s'\n",
                          element->Name, property->name, given, fallback);
             property->ReadText(element, fallback);
             error = 1;

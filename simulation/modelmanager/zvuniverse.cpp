@@ -215,3 +215,15 @@ bool zvuniverse::CheckSetting(int32& value, const char* setting, int32 low, int3
     value = safe;
     return false;
 }
+
+bool zvuniverse::CheckDirection(zvvector3d& value, const char* setting, const zvvector3d& safe) const
+{
+    const float64 length = std::sqrt(value.x * value.x + value.y * value.y + value.z * value.z);
+    if (length >= 1e-9 && std::isfinite(length))
+        return true;
+    zvlog::Print(true, "zvd_setting", "%s '%s': setting %s is (%s %s %s), no direction; it takes %f\n",
+                 GetTypeInfo()->name, Name, setting, number_text(value.x).text, number_text(value.y).text,
+                 number_text(value.z).text, safe);
+    value = safe;
+    return false;
+}

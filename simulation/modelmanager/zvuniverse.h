@@ -75,6 +75,8 @@ public:
     bool CheckSetting(float64& value, const char* setting, float64 low, float64 high, float64 safe) const;
     bool CheckSetting(zvvector3d& value, const char* setting, float64 low, float64 high, const zvvector3d& safe) const;
     bool CheckSetting(int32& value, const char* setting, int32 low, int32 high, int32 safe) const;
+    // A direction the element normalises: shorter than 1e-9 (or not finite) it takes the safe one.
+    bool CheckDirection(zvvector3d& value, const char* setting, const zvvector3d& safe) const;
 
     int32 id;
     int32 flag;

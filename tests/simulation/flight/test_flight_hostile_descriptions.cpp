@@ -17,6 +17,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -165,6 +166,8 @@ struct hostile_case
     float64 value;
 };
 
+void PrintTo(const hostile_case& hostile, std::ostream* out) { *out << hostile.name; }
+
 const hostile_case kCases[] = {
     {zero, "Zero", 0.0},
     {negative, "Negative", -1.0},
@@ -290,6 +293,155 @@ const char kHull[] = "    <[rigidbody][hull][0]\n        <[float64][Mass][1000]>
                      "        <[vector3_float64][InertiaLength][4 6 2]>\n    >\n"
                      "    <[telemetry][telemetry][0]\n        <[pointer][Body][hull]>\n    >\n";
 
+// ---- the table of element types ------------------------------------------------------------------
+
+// A setting and a value that its element refuses at initialisation, with an error line naming the
+// element and the setting.
+struct checked_setting
+{
+    const char* name;
+    const char* bad;  // its text form in the description
+};
+
+struct checked_type
+{
+    const char* type;
+    std::vector<checked_setting> settings;
+    std::string context = "";  // settings the check needs beside (a wing's other stations)
+};
+
+// Types with settings that a formula divides by, takes a root of or uses as a size, checked when
+// they initialise. Every other type's number settings need no check of their own beyond the model
+// manager's (NaN, infinite, beyond 1e15): kNeedsNoCheck. A new element type goes in one of them.
+const std::vector<checked_type> kChecked = {
+    {"aeropropeller", {{"Radius", "0"}, {"AspectRatio", "0"}, {"CutOut", "1"}, {"RotationSpeedStall", "0"}}},
+    {"aerowing",
+     {{"StationLE", "-1 -1"}},
+     Setting("list_float64", "StationY", "1 5") + Setting("list_float64", "StationTE", "-0.75 -0.75") +
+         Setting("list_float64", "StationZ", "0 0")},
+    {"camera_head", {{"Kf", "-1"}, {"Df", "-1"}, {"Kt", "-1"}, {"Dt", "-1"}}},
+    {"clamp_cyclic", {{"Range", "1 1"}}},
+    {"detent_lever", {{"Speed", "0"}}},
+    {"electrical_battery", {{"Resistance", "0"}}},
+    {"electrical_inductivity", {{"Inductivity", "0"}}},
+    {"engine", {{"Displacement", "0"}}},
+    {"engine2", {{"Displacement", "0"}}},
+    {"fuel_pump", {{"MaximumDeltaPressure", "0"}}},
+    {"gated_lever", {{"LockInertia", "0"}, {"LeverInertia", "0"}}},
+    {"jet_engine", {{"RotationInertia", "0"}}},
+    {"propeller", {{"X0", "0 0 0"}, {"Radius", "0"}, {"CutOut", "1"}, {"AspectRatio", "0"}}},
+    {"servocyclic", {{"Range", "1 1"}}},
+    {"turbine", {{"RotationInertia", "0"}}},
+};
+
+const std::vector<const char*> kNeedsNoCheck = {
+    "a320_flap_selector", "absolute", "accelerometer", "add_proxy", "adf_receiver", "adjustable_mapping",
+    "adjustable_vector2d", "aerodrag", "aerodynamic_drag", "aerodynamic_flap", "aerofuselage", "air_flow",
+    "airbrake", "aircraft", "airdata_computer", "airfoil", "airspeed_indicator", "altimeter", "altitude_alerter",
+    "attitude_indicator", "auto_brake", "auto_spoiler", "autopilot", "autopilot_advanced", "autotuning",
+    "balance_indicator", "binary", "bladeforce", "body_group", "bodyaerodynamics", "bodysystem", "buffer",
+    "buoyancy", "camera", "ceil", "clamp", "clock", "clutch", "collisionblade", "collisioncapsule", "collisionhull",
+    "collisionsphere", "constant", "constant_text", "control_display_page",
+    "control_display_page_douplicate_navaids", "control_display_page_new_navaid", "control_display_unit", "cooler",
+    "countdown", "debug_torque_producer", "delay_clamped", "derivative_dz_de", "detent", "differentiator",
+    "discrete_hysteresis", "dme_transceiver", "driveshaft", "drivetrain_clutch", "drivetrain_driveshaft",
+    "drivetrain_freewheel", "drivetrain_friction", "drivetrain_gear", "drivetrain_meter", "drivetrain_shaft",
+    "dynamics_example", "electrical_actuator", "electrical_bus", "electrical_circuit_breaker", "electrical_diode",
+    "electrical_generator", "electrical_load", "electrical_resistor", "electrical_starter",
+    "electrical_static_inverter", "electrical_switch", "electrical_switch_oneway",
+    "electrical_transformer_rectifier", "enginebasic", "enginecontroller", "engineelectric", "engineturbine",
+    "event_demultiplexer", "event_edge", "event_enable", "event_linear", "event_pulse", "event_sequence",
+    "event_sound", "event_sound_diverse", "event_swap", "event_timeout", "event_value", "fixed_body",
+    "flight_augmentation_computer", "flight_controller_f18", "flight_management_system", "flight_path_vector",
+    "floor", "fly_by_wire_a320", "flybarless", "force", "force_trim", "freeconnect", "fuel_check_valve",
+    "fuel_control_unit", "fuel_leak", "fuel_line", "fuel_line_connection", "fuel_tank", "fuel_valve", "function",
+    "gear", "gear2", "governor", "governor2", "governor3", "gps_nav", "ground_sensor", "gyrolinear",
+    "heading_indicator", "heat_reservoir", "hook", "hydraulic_cylinder", "ifis_proline21_pfd", "indicator_string",
+    "inertial_reference", "inertial_reference_system", "input_active", "input_audio_channel", "input_binary",
+    "input_button", "input_button_rocker", "input_control", "input_cyclic", "input_default", "input_detent_lever",
+    "input_discrete", "input_discrete_cyclic", "input_discrete_momentary", "input_event", "input_force_trim",
+    "input_knob", "input_lever", "input_lever2", "input_orientation", "input_pair", "input_position",
+    "input_switch", "input_value", "integral", "inverse", "jointlinear", "jointrope", "jointtorque", "linear",
+    "linear_interpolation", "logic_and", "logic_equal", "logic_greater", "logic_invert", "logic_nand", "logic_nor",
+    "logic_or", "logic_range", "logic_round", "logic_set", "logic_xor", "magnetic_compass", "maximum",
+    "maximum_reached", "mcdu_a320", "mcdu_a320_page_atc_menu", "mcdu_a320_page_closest_airports",
+    "mcdu_a320_page_data_index", "mcdu_a320_page_data_status", "mcdu_a320_page_direct_to",
+    "mcdu_a320_page_flight_plan", "mcdu_a320_page_fuel_prediction", "mcdu_a320_page_gps_monitor",
+    "mcdu_a320_page_init", "mcdu_a320_page_init_fuel_prediction", "mcdu_a320_page_irs_init", "mcdu_a320_page_menu",
+    "mcdu_a320_page_performance_approach", "mcdu_a320_page_performance_climb", "mcdu_a320_page_performance_cruise",
+    "mcdu_a320_page_performance_descent", "mcdu_a320_page_performance_goaround",
+    "mcdu_a320_page_performance_takeoff", "mcdu_a320_page_progress", "mcdu_a320_page_radio_navigation",
+    "mcdu_a320_page_secondary_flight_plan", "mcdu_a320_page_secondary_index", "mcdu_a320_page_secondary_init",
+    "minimum", "minmax", "mixbutterfly", "mixheli", "mixlinear", "mixvtail", "mode_annunciator_a320",
+    "mode_annunciator_a380", "mode_annunciator_b747", "mode_annunciator_c90gtx", "mode_annunciator_lj45",
+    "mode_annunciator_q400", "multibody_joint", "multicopter", "multifunction_clock", "multiple", "multiplexer",
+    "nav_receiver", "needle", "netto_variometer", "oleo_pneumatic_damper", "output", "output_free", "output_text",
+    "output_vec3", "paddleforce", "pi_controller", "pitot_tube", "pointmass", "polynomial", "pressure_setting",
+    "probe", "product", "pure", "radar_altimeter", "radio", "radio_management_element", "radio_management_page",
+    "radio_management_unit", "rigidbody", "rocketengine", "rotor", "rotor_blade", "rotor_disk", "rotor_pitch_link",
+    "rotor_tip", "rotorhead", "sail", "satellite_navigation_system", "sender", "sender_body", "sender_text",
+    "servoclassic", "servolinear", "set_proxy", "sign", "skid", "smoothstep", "spaceship", "square_root",
+    "state_frozen", "stopwatch", "sum", "swimmer", "telemetry", "temperature_sensor", "terrain_radar",
+    "terrain_warning", "transponder", "turbo_burner", "turbo_component", "turbo_compressor", "turbo_core",
+    "turbo_engine", "turbo_nozzle", "turbo_station", "turbo_station_inlet", "turbo_turbine", "turbofan", "turbojet",
+    "turboshaft", "turboshaft_fadec", "turboshaft_two_spool", "turn_coordinator", "unary", "variable",
+    "vertical_speed_indicator", "waterrudder", "wheel", "wheelhull", "wing", "yaw_damper", "yawstring",
+    "zvd_monitoring",
+};
+
+TEST(HostileDescriptions, EveryElementTypeIsPlacedInTheTableOfChecks)
+{
+    std::set<std::string> placed;
+    for (const checked_type& row : kChecked)
+        EXPECT_TRUE(placed.insert(row.type).second) << row.type << " placed twice";
+    for (const char* type : kNeedsNoCheck)
+        EXPECT_TRUE(placed.insert(type).second) << type << " placed twice";
+    std::set<std::string> registered;
+    for (zvtypeinfo* type : ElementTypes())
+        registered.insert(type->name.text);
+    for (const std::string& type : registered)
+        EXPECT_EQ(placed.count(type), 1u) << type << " is registered but not in the table";
+    for (const std::string& type : placed)
+        EXPECT_EQ(registered.count(type), 1u) << type << " is in the table but not registered";
+}
+
+TEST(HostileDescriptions, ACheckedSettingGetsAnErrorLineNamingTheElementAndTheSettingAndStaysFinite)
+{
+    for (const checked_type& row : kChecked)
+    {
+        zvtypeinfo* type = nullptr;
+        for (zvtypeinfo* registered : ElementTypes())
+            if (std::string(registered->name.text) == row.type)
+                type = registered;
+        ASSERT_NE(type, nullptr) << row.type;
+        std::string references;
+        ForEachProperty(type, [&](zv2propertyinfo* property) {
+            if (Narrow(property->GetTypeName()) == "pointer")
+                references += Setting("pointer", property->name.text, "hull");
+        });
+        for (const checked_setting& setting : row.settings)
+        {
+            SCOPED_TRACE(std::string(row.type) + "." + setting.name + " = " + setting.bad);
+            zv2propertyinfo* property = type->FindProperty(zvstring(setting.name));
+            ASSERT_NE(property, nullptr);
+            const std::string name = std::string("x_") + row.type;
+            simtest::simulation sim(kHull + Element(row.type, name,
+                                                    references + row.context +
+                                                        Setting(Narrow(property->GetTypeName()), setting.name,
+                                                                setting.bad)));
+            ASSERT_TRUE(sim.loaded()) << sim.log();
+            bool named = false;
+            for (const zvtest::log_line& line : zvtest::ParseLog(sim.log()))
+                named = named || (line.text.find("ERROR") != std::string::npos &&
+                                  line.text.find("'" + name + "'") != std::string::npos &&
+                                  line.text.find(setting.name) != std::string::npos);
+            EXPECT_TRUE(named) << sim.log();
+            // The harness fails a step that leaves a state not finite.
+            sim.step(200);
+        }
+    }
+}
+
 class EveryType : public testing::TestWithParam<hostile_case>
 {
 };
@@ -370,6 +522,7 @@ TEST(HostileDescriptions, TheFuzzDictionaryHoldsEveryTypeAndPropertyName)
         all += "\"" + token + "\"\n";
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing (remake with zv_fuzz_seeds):\n" << all;
 }
+
 
 INSTANTIATE_TEST_SUITE_P(HostileSettings, EveryType, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<hostile_case>& info) { return std::string(info.param.name); });
