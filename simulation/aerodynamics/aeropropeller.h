@@ -45,9 +45,9 @@ public:
 
     // Settings the blade-element sums divide by, checked at initialisation: out of range, NaN or
     // infinite they get an error line and take the safe value (their default).
-    //   Radius              m      0.01 to 100      safe 0.37
+    //   Radius              m      0 to 100         safe 0.37 (0: blades without area, no force)
     //   AspectRatio                0.5 to 100       safe 9
-    //   CutOut              of R   0 to 0.9         safe 0.2
+    //   CutOut              of R   0 to 1           safe 0.2 (1: blades without area, no force)
     //   RotationSpeedStall  rad/s  0.01 to 10000    safe 50 (the blade sums divide by the speed)
     static constexpr float64 kSafeRadius = 0.37;
     static constexpr float64 kSafeAspectRatio = 9.0;

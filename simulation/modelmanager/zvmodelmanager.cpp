@@ -450,22 +450,17 @@ int64 NumberWidth(zvtypeinfo* type)
     return 0;
 }
 
-// Every span of the property on the object, through the callback; nothing for other properties.
+// The number or vector of a single-valued property, through the callback. Lists and fixed arrays
+// are their elements' own to check: tables and curves document what an entry that is not a number
+// gives (a skipped point, a fallback per axis).
 template <typename F>
 void ForEachNumberSpan(zv2propertyinfo* property, void* object, F&& visit)
 {
-    if (property->IsLink() || property->IsFunction())
+    if (property->IsLink() || property->IsFunction() || property->IsList())
         return;
     const int64 width = NumberWidth(property->GetValueType());
-    if (width == 0)
+    if (width == 0 || property->GetCount(object) > 0)
         return;
-    if (property->IsList())
-    {
-        const int64 count = property->GetCount(object);
-        for (int64 i = 0; i < count; ++i)
-            visit(number_span{static_cast<float64*>(property->GetElement(object, i)), width});
-        return;
-    }
     if (void* address = property->GetAddress(object))
         visit(number_span{static_cast<float64*>(address), width});
 }

@@ -291,9 +291,9 @@ private:
                            bool geometry_required);
     void LinkWorldObjects();
     void RemoveUnusedGeometry(const zvslist<zvxglgeometry*>& keep);
-    // A number setting of an element that is NaN, infinite or beyond +-1e15 (where its type's
-    // default is not) gets an error line naming the element, the setting and the value, and takes
-    // the type's default.
+    // A number or vector setting of an element that is NaN, infinite or beyond +-1e15 (where its
+    // type's default is not) gets an error line naming the element, the setting and the value, and
+    // takes the type's default. Lists and arrays are left to their elements.
     void CheckNumberSettings();
     // Initialises the elements and reads every input once, so that a read that comes back to
     // itself through other elements' functions is found now: an error line names the element and

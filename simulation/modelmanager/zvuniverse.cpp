@@ -227,3 +227,19 @@ bool zvuniverse::CheckDirection(zvvector3d& value, const char* setting, const zv
     value = safe;
     return false;
 }
+
+bool zvuniverse::CheckList(const zvslist<float64>& list, const char* setting, float64 low, float64 high,
+                           bool nan_allowed) const
+{
+    for (int64 i = 0; i < list.count; ++i)
+    {
+        const float64 value = list.items[i];
+        if ((value >= low && value <= high) || (nan_allowed && std::isnan(value)))
+            continue;
+        zvlog::Print(true, "zvd_setting", "%s '%s': setting %s has %s at %d, outside %s to %s; the list is not used\n",
+                     GetTypeInfo()->name, Name, setting, number_text(value).text, i, number_text(low).text,
+                     number_text(high).text);
+        return false;
+    }
+    return true;
+}

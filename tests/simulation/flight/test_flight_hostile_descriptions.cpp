@@ -276,14 +276,14 @@ std::string HostileElement(zvtypeinfo* type, const std::string& name, const host
                 entries += (i ? " " : "") + (width > 1 ? "(" + entry + ")" : entry);
             }
             body += Setting(type_name, property_name, entries);
-            numbers = true;
             return;
         }
         if (hostile.kind == empty_lists)
             return;
-        const int64 count = fresh ? std::max<int64>(1, property->GetCount(fresh)) : 1;
-        body += Setting(type_name, property_name, Repeat(hostile.value, width * count));
-        numbers = true;
+        // Fixed arrays are their elements' own to check; single numbers and vectors the load's.
+        const int64 count = fresh ? property->GetCount(fresh) : 0;
+        body += Setting(type_name, property_name, Repeat(hostile.value, width * std::max<int64>(1, count)));
+        numbers = numbers || count == 0;
     });
     delete fresh;
     return Element(type->name.text, name, body);
@@ -314,11 +314,13 @@ struct checked_type
 // they initialise. Every other type's number settings need no check of their own beyond the model
 // manager's (NaN, infinite, beyond 1e15): kNeedsNoCheck. A new element type goes in one of them.
 const std::vector<checked_type> kChecked = {
-    {"aeropropeller", {{"Radius", "0"}, {"AspectRatio", "0"}, {"CutOut", "1"}, {"RotationSpeedStall", "0"}}},
+    {"aeropropeller", {{"Radius", "-1"}, {"AspectRatio", "0"}, {"CutOut", "2"}, {"RotationSpeedStall", "0"}}},
+    {"aerofuselage", {{"StationX", "0 inf"}}},
     {"aerowing",
      {{"StationLE", "-1 -1"}},
      Setting("list_float64", "StationY", "1 5") + Setting("list_float64", "StationTE", "-0.75 -0.75") +
          Setting("list_float64", "StationZ", "0 0")},
+    {"bodyaerodynamics", {{"CWs", "inf 0 0 0 0 0"}}},
     {"camera_head", {{"Kf", "-1"}, {"Df", "-1"}, {"Kt", "-1"}, {"Dt", "-1"}}},
     {"clamp_cyclic", {{"Range", "1 1"}}},
     {"detent_lever", {{"Speed", "0"}}},
@@ -327,19 +329,20 @@ const std::vector<checked_type> kChecked = {
     {"engine", {{"Displacement", "0"}}},
     {"engine2", {{"Displacement", "0"}}},
     {"fuel_pump", {{"MaximumDeltaPressure", "0"}}},
-    {"gated_lever", {{"LockInertia", "0"}, {"LeverInertia", "0"}}},
+    {"gated_lever", {{"LockInertia", "0"}, {"LeverInertia", "0"}, {"Gates", "0 inf"}}},
     {"jet_engine", {{"RotationInertia", "0"}}},
     {"propeller", {{"X0", "0 0 0"}, {"Radius", "0"}, {"CutOut", "1"}, {"AspectRatio", "0"}}},
     {"servocyclic", {{"Range", "1 1"}}},
+    {"servolinear", {{"InputPosition", "0 inf"}, {"OutputPosition", "1e308 0"}}},
     {"turbine", {{"RotationInertia", "0"}}},
 };
 
 const std::vector<const char*> kNeedsNoCheck = {
     "a320_flap_selector", "absolute", "accelerometer", "add_proxy", "adf_receiver", "adjustable_mapping",
-    "adjustable_vector2d", "aerodrag", "aerodynamic_drag", "aerodynamic_flap", "aerofuselage", "air_flow",
+    "adjustable_vector2d", "aerodrag", "aerodynamic_drag", "aerodynamic_flap", "air_flow",
     "airbrake", "aircraft", "airdata_computer", "airfoil", "airspeed_indicator", "altimeter", "altitude_alerter",
     "attitude_indicator", "auto_brake", "auto_spoiler", "autopilot", "autopilot_advanced", "autotuning",
-    "balance_indicator", "binary", "bladeforce", "body_group", "bodyaerodynamics", "bodysystem", "buffer",
+    "balance_indicator", "binary", "bladeforce", "body_group", "bodysystem", "buffer",
     "buoyancy", "camera", "ceil", "clamp", "clock", "clutch", "collisionblade", "collisioncapsule", "collisionhull",
     "collisionsphere", "constant", "constant_text", "control_display_page",
     "control_display_page_douplicate_navaids", "control_display_page_new_navaid", "control_display_unit", "cooler",
@@ -380,7 +383,7 @@ const std::vector<const char*> kNeedsNoCheck = {
     "probe", "product", "pure", "radar_altimeter", "radio", "radio_management_element", "radio_management_page",
     "radio_management_unit", "rigidbody", "rocketengine", "rotor", "rotor_blade", "rotor_disk", "rotor_pitch_link",
     "rotor_tip", "rotorhead", "sail", "satellite_navigation_system", "sender", "sender_body", "sender_text",
-    "servoclassic", "servolinear", "set_proxy", "sign", "skid", "smoothstep", "spaceship", "square_root",
+    "servoclassic", "set_proxy", "sign", "skid", "smoothstep", "spaceship", "square_root",
     "state_frozen", "stopwatch", "sum", "swimmer", "telemetry", "temperature_sensor", "terrain_radar",
     "terrain_warning", "transponder", "turbo_burner", "turbo_component", "turbo_compressor", "turbo_core",
     "turbo_engine", "turbo_nozzle", "turbo_station", "turbo_station_inlet", "turbo_turbine", "turbofan", "turbojet",
