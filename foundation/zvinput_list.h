@@ -20,4 +20,6 @@ public:
     // Names that resolve to nothing are skipped; so are properties that give no scalar source,
     // which also set the context's error flag. The remaining words are still linked.
     bool Link(void* object, const zvstring& text, zvlink_context& context, uint64 tag) override;
+    int64 GetLinkCount(void* object) override { return List(object).count; }
+    const zvlink_endpoint* GetLinkEndpoint(void* object, int64 index) override { return List(object).items[index].source; }
 };

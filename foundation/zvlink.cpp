@@ -1,6 +1,24 @@
 #include "foundation/zvlink.h"
 
+#include "foundation/zvlog.h"
 #include "foundation/zvpropertyinfo.h"
+
+namespace
+{
+constinit thread_local int32 t_watches = 0;
+constinit thread_local int64 t_refusals = 0;
+}  // namespace
+
+void zvlink_cycle::Refused(const void*)
+{
+    ++t_refusals;
+    if (t_watches == 0)
+        zvlog::Print(true, "zvlink", "link cycle: a value came back to the link that asked for it; that link is cut\n");
+}
+
+zvlink_cycle_watch::zvlink_cycle_watch() : start(t_refusals) { ++t_watches; }
+zvlink_cycle_watch::~zvlink_cycle_watch() { --t_watches; }
+int64 zvlink_cycle_watch::Count() const { return t_refusals - start; }
 
 zvlink_context::~zvlink_context()
 {

@@ -25,6 +25,46 @@ class zvlink_endpoint
 public:
     virtual ~zvlink_endpoint() = default;
     virtual bool IsSink() const = 0;
+    // Reads a source once and drops the value (a sink does nothing): what the check after linking
+    // does to find read cycles.
+    virtual void Probe() const {}
+    // True once a read or write came back to this link while it was still running (a cycle).
+    virtual bool IsRefused() const { return false; }
+    // The object whose property this link reaches (null for constants and unconnected links).
+    virtual void* Target() const { return nullptr; }
+};
+
+// Links whose value comes from calling the target object's code can come back to themselves, an
+// input read through an element's function that reads the same input, or an output whose action
+// sets the same output. Such a link refuses the nested call once and is empty from then on: its
+// reads give the default value, its writes go nowhere. A refusal is reported by an error line,
+// unless a zvlink_cycle_watch is alive on the thread: then whoever holds it names the links
+// (IsRefused) with the names it knows.
+namespace zvlink_cycle
+{
+void Refused(const void* target);
+}
+
+class zvlink_cycle_watch
+{
+public:
+    zvlink_cycle_watch();
+    ~zvlink_cycle_watch();
+    zvlink_cycle_watch(const zvlink_cycle_watch&) = delete;
+    zvlink_cycle_watch& operator=(const zvlink_cycle_watch&) = delete;
+    // Refusals on this thread since the watch began.
+    int64 Count() const;
+
+private:
+    int64 start;
+};
+
+// The call state of a link that runs code: idle, running, or refused for good.
+enum class zvlink_call_state : uint8
+{
+    idle,
+    running,
+    refused,
 };
 
 template <typename T>
@@ -76,11 +116,36 @@ class zvvalue_source_function final : public zvvalue_source<T>
 public:
     using callback_type = T (*)(void* object);
     zvvalue_source_function(void* o, callback_type c) : object(o), callback(c) {}
-    T GetValue() const override { return callback(object); }
+    T GetValue() const override
+    {
+        if (state != zvlink_call_state::idle)
+            return Refuse();
+        state = zvlink_call_state::running;
+        T value = callback(object);
+        if (state == zvlink_call_state::running)
+            state = zvlink_call_state::idle;
+        return value;
+    }
     void* GetObject() const override { return object; }
+    void Probe() const override { (void)GetValue(); }
+    bool IsRefused() const override { return state == zvlink_call_state::refused; }
+    void* Target() const override { return object; }
+    // A copy starts idle: it is a new link.
     zvvalue_source<T>* Clone() const override { return new zvvalue_source_function(object, callback); }
     void* object;
     callback_type callback;
+
+private:
+    T Refuse() const
+    {
+        if (state == zvlink_call_state::running)
+        {
+            state = zvlink_call_state::refused;
+            zvlink_cycle::Refused(object);
+        }
+        return zvvalue_default<T>();
+    }
+    mutable zvlink_call_state state = zvlink_call_state::idle;
 };
 
 template <typename T>
@@ -108,10 +173,30 @@ class zvvalue_sink_action final : public zvvalue_sink<T>
 public:
     using callback_type = void (*)(void* object, T value);
     zvvalue_sink_action(void* o, callback_type c) : object(o), callback(c) {}
-    void Set(const T& value) override { callback(object, value); }
+    void Set(const T& value) override
+    {
+        if (state != zvlink_call_state::idle)
+        {
+            if (state == zvlink_call_state::running)
+            {
+                state = zvlink_call_state::refused;
+                zvlink_cycle::Refused(object);
+            }
+            return;
+        }
+        state = zvlink_call_state::running;
+        callback(object, value);
+        if (state == zvlink_call_state::running)
+            state = zvlink_call_state::idle;
+    }
+    bool IsRefused() const override { return state == zvlink_call_state::refused; }
+    void* Target() const override { return object; }
     zvvalue_sink<T>* Clone() const override { return new zvvalue_sink_action(object, callback); }
     void* object;
     callback_type callback;
+
+private:
+    zvlink_call_state state = zvlink_call_state::idle;
 };
 
 // An input member: never without a source.

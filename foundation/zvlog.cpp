@@ -36,13 +36,19 @@ struct log_state
     std::condition_variable file_turn;
     uint64 serving = 0;
     std::atomic<bool> first_write{true};
+    // Kept open between entries (a load may write thousands of lines); closed when the name changes.
+    zvfilehandle file;
 
     log_state()
     {
         for (zvlog_linebuffer& buffer : lines)
             buffer.line.Reserve(256);
     }
-    ~log_state() { g_state_gone.store(true); }
+    ~log_state()
+    {
+        g_state_gone.store(true);
+        file.Close();
+    }
 };
 
 // Created on first use so that static initialisers of any file may log.
@@ -294,20 +300,23 @@ void zvlog::Write(bool error, const zvstring_literal& tag, const zvstring_litera
     {
         std::unique_lock lock(s.file_mutex);
         s.file_turn.wait(lock, [&] { return s.serving == ticket; });
-        zvfilehandle file;
-        const bool opened = file.Open(s.file_name, s.first_write.load() ? 2 : 3);
+        // A file that could not be opened is tried again with the next entry.
+        const bool opened = s.file.IsOpen() || s.file.Open(s.file_name, s.first_write.load() ? 2 : 3);
         if (opened || echo)
         {
             s.first_write.store(false);
             if (opened)
-                file.Write(bytes, uint64(count));
+            {
+                s.file.Write(bytes, uint64(count));
+                // Flushed per entry: the file holds every line even when the program dies next.
+                std::fflush(s.file.stream);
+            }
             if (echo && count > 0)
             {
                 std::fwrite(bytes, 1, size_t(count), stdout);
                 std::fflush(stdout);
             }
         }
-        file.Close();
         ++s.serving;
     }
     s.file_turn.notify_all();
@@ -330,6 +339,7 @@ void zvlog::SetFileName(const zvstring& path)
     log_state& s = State();
     const std::lock_guard lock(s.file_mutex);
     s.file_name = path;
+    s.file.Close();
 }
 
 zvlog_linebuffer* zvlog::LineBuffers() { return State().lines; }

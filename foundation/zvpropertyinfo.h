@@ -142,6 +142,9 @@ public:
     virtual bool IsPointer() const { return false; }
     virtual bool IsFunction() const { return false; }
     virtual bool IsLink() const { return false; }
+    // The value links an input or output property holds on the object (an input list holds many).
+    virtual int64 GetLinkCount(void* /*object*/) { return 0; }
+    virtual const zvlink_endpoint* GetLinkEndpoint(void* /*object*/, int64 /*index*/) { return nullptr; }
 
     zvstring_literal name;
     uint32 flags;
@@ -441,6 +444,8 @@ public:
     {
         return !object || zvlink_input(Member<zvgetinput<T>>(object), name.hash, text, context, tag);
     }
+    int64 GetLinkCount(void*) override { return 1; }
+    const zvlink_endpoint* GetLinkEndpoint(void* object, int64) override { return Member<zvgetinput<T>>(object).source; }
 };
 
 template <typename T>
@@ -457,6 +462,8 @@ public:
     {
         return !object || zvlink_output(Member<zvsetoutput<T>>(object), name.hash, text, context, tag);
     }
+    int64 GetLinkCount(void*) override { return 1; }
+    const zvlink_endpoint* GetLinkEndpoint(void* object, int64) override { return Member<zvsetoutput<T>>(object).sink; }
 };
 
 // ---- callbacks ----------------------------------------------------------------------------------

@@ -1,9 +1,12 @@
 // Aircraft descriptions (.zvd) through the model manager's load as the scene and the converter's
 // previews call it, beside a fixed small model (the sample trainer's geometry names, written once per
-// process), then its dynamics, placement, clean configuration, messages and graphics; and through
+// process), then its dynamics, placement, clean configuration, 200 steps of flight (explicit Euler,
+// as a host would step it, with the message and output passes), messages and graphics; and through
 // the converter's collection of geometry names.
 #include "scene_data/zvxglscene.h"
+#include "simulation/modelmanager/zvmessage_list.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
+#include "simulation/modelmanager/zvuniverse.h"
 #include "zvfuzz_renderer.h"
 #include "zvfuzz_scene.h"
 #include "zvfuzz_support.h"
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace
 {
@@ -42,6 +46,72 @@ const std::string& ModelFolder()
     }();
     return folder;
 }
+// Steps of 2 ms through the element interface in the order a host keeps.
+void Fly(zvmodelmanager& manager, int steps)
+{
+    constexpr float64 kStep = 0.002;
+    const zvslist<zvuniverse*>& elements = manager.DynamicObjects;
+    std::vector<int64> y_at;
+    std::vector<int64> z_at;
+    int64 ny = 0;
+    int64 nz = 0;
+    for (const zvuniverse* element : elements)
+    {
+        y_at.push_back(ny);
+        z_at.push_back(nz);
+        ny += element->ny > 0 ? element->ny : 0;
+        nz += element->nz > 0 ? element->nz : 0;
+    }
+    std::vector<float64> y(size_t(ny) + 1);
+    std::vector<float64> rates(size_t(ny) + 1);
+    std::vector<float64> discrete(size_t(nz) + 1);
+    zvmessage_list round;
+    float64 time = 0.0;
+    for (int step = 0; step < steps; ++step)
+    {
+        std::fill(y.begin(), y.end(), 0.0);
+        for (int64 i = 0; i < elements.count; ++i)
+            if (elements[i]->ny > 0)
+                elements[i]->GetContinuousState(y.data() + y_at[size_t(i)]);
+        for (zvuniverse* element : elements)
+            element->PreUpdate();
+        for (zvuniverse* element : elements)
+            element->CheckContact(kStep);
+        for (int64 i = 0; i < elements.count; ++i)
+            elements[i]->SetContinuousState(time, y.data() + y_at[size_t(i)]);
+        for (zvuniverse* element : elements)
+            element->Update(time);
+        std::fill(rates.begin(), rates.end(), 0.0);
+        for (int64 i = 0; i < elements.count; ++i)
+            elements[i]->GetDerivatives(time, y.data() + y_at[size_t(i)], rates.data() + y_at[size_t(i)]);
+        for (size_t i = 0; i < y.size(); ++i)
+            y[i] += kStep * rates[i];
+        time += kStep;
+        for (int64 i = 0; i < elements.count; ++i)
+            elements[i]->SetContinuousState(time, y.data() + y_at[size_t(i)]);
+        for (zvuniverse* element : elements)
+            element->ProjectState();
+        for (zvuniverse* element : elements)
+            element->DetectEvents();
+        for (zvuniverse* element : elements)
+            element->UpdateDiscrete();
+        std::fill(discrete.begin(), discrete.end(), 0.0);
+        for (int64 i = 0; i < elements.count; ++i)
+            elements[i]->GetNextDiscreteState(discrete.data() + z_at[size_t(i)]);
+        for (int64 i = 0; i < elements.count; ++i)
+            elements[i]->SetDiscreteState(discrete.data() + z_at[size_t(i)]);
+        round.buffer.Clear();
+        round.count = 0;
+        for (zvuniverse* element : elements)
+            element->SendMessages(round);
+        for (zvuniverse* element : elements)
+            element->ReceiveMessages(round);
+        manager.message_pump.Clear();
+        for (zvuniverse* element : elements)
+            element->WriteOutputs(manager.message_pump);
+        manager.DispatchMessages();
+    }
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -65,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             manager.GetCameras(views);
             manager.PlaceAt({0, 0, 6371000}, zvmatrix3d::Identity());
             manager.ApplyClean();
+            Fly(manager, 200);
             manager.UpdateGraphics();
             manager.DispatchMessages();
         }

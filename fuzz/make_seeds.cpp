@@ -595,6 +595,50 @@ void EveryTypeSeeds()
     }
 }
 
+// libFuzzer's dictionary for descriptions: the text form's brackets, every element, graphics,
+// control and sound type and every property name and value type they have, one quoted token a line,
+// sorted. Written beside the corpus folder, in dict/aircraft.dict.
+void AircraftDictionary()
+{
+    std::set<std::string> tokens = {"<[", "][", "]>", "[]", "nan", "inf", "-inf", "1e308", "-1", "0"};
+    for (zvtypeinfo* base : {zvuniverse::StaticTypeInfo(), graphics::StaticTypeInfo(), zvcontrol::StaticTypeInfo(),
+                             zvsound::StaticTypeInfo()})
+    {
+        std::vector<zvtypeinfo*> types{base};
+        CollectTypes(base, types);
+        for (zvtypeinfo* type : types)
+        {
+            tokens.insert(type->name.text);
+            for (zvtypeinfo* owner = type; owner; owner = owner->bases.count ? owner->bases[0] : nullptr)
+                for (zv2propertyinfo* property : owner->properties)
+                {
+                    tokens.insert(property->name.text);
+                    tokens.insert(Narrow(property->GetTypeName()));
+                }
+        }
+    }
+    std::string text;
+    for (const std::string& token : tokens)
+    {
+        if (token.empty())
+            continue;
+        text += '"';
+        for (const char c : token)
+        {
+            if (c == '"' || c == '\\')
+                text += '\\';
+            text += c;
+        }
+        text += "\"\n";
+    }
+    const fs::path folder = (output / "..").lexically_normal() / "dict";
+    fs::create_directories(folder);
+    std::ofstream out(folder / "aircraft.dict", std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out)
+        Fail("cannot write dict/aircraft.dict");
+}
+
 void AircraftSeeds()
 {
     const std::string samples = std::string(ZV_SOURCE_DIR) + "/samples/";
@@ -626,6 +670,7 @@ void AircraftSeeds()
                                  zvmodelmanager::StaticTypeInfo(), &manager, true, zvstring()))
         Fail("trainer compressed");
     EveryTypeSeeds();
+    AircraftDictionary();
 }
 
 void GeometrySeeds()

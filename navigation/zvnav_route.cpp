@@ -144,6 +144,14 @@ zvtyped_pointer zvnav_route_way_list_property::AppendByTypeName(void* object, co
     return Appended(object, zvnav_route_way::StaticTypeInfo()->CreateObjectByName(type_name));
 }
 
+void zvnav_route_way_list_property::DeleteElements(void* object)
+{
+    zvslist<zvnav_route_way*>& list = List(object);
+    for (zvnav_route_way* way : list)
+        delete way;
+    list.Clear();
+}
+
 zvtyped_pointer zvnav_route_way_list_property::Appended(void* object, zvtyped_pointer made)
 {
     if (!made.object)

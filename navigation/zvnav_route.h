@@ -188,6 +188,8 @@ public:
     zvtyped_pointer AppendNamed(void* object, const zvstring& type_name, const zvstring& element_name) override;
     zvtyped_pointer AppendById(void* object, uint64 type_id) override;
     zvtyped_pointer AppendByTypeName(void* object, const zvstring& type_name) override;
+    // A file that names the list again replaces its ways: the earlier ones are deleted.
+    void DeleteElements(void* object) override;
 
 private:
     zvtyped_pointer Appended(void* object, zvtyped_pointer made);

@@ -41,8 +41,12 @@ for target in "${targets[@]}"; do
   mkdir -p "$work/corpus" "$findings"
   cp -r "$top/fuzz/corpus/$target/." "$work/corpus/" 2>/dev/null || true
   cp -r "$top/fuzz/regress/$target/." "$work/corpus/" 2>/dev/null || true
+  dictionary=()
+  if [ -f "$top/fuzz/dict/$target.dict" ]; then
+    dictionary=(-dict="$top/fuzz/dict/$target.dict")
+  fi
   echo "== $target: ${seconds}s, $jobs jobs"
-  (cd "$work" && "$program" "$work/corpus" -max_total_time="$seconds" -jobs="$jobs" -workers="$jobs" \
+  (cd "$work" && "$program" "$work/corpus" "${dictionary[@]}" -max_total_time="$seconds" -jobs="$jobs" -workers="$jobs" \
      -artifact_prefix="$findings/" -rss_limit_mb=2560 -malloc_limit_mb=2048 -timeout=25 -max_len=65536 \
      -print_final_stats=1 >"$work/log.txt" 2>&1) || true
   # With -jobs, every job writes its own fuzz-<n>.log in the working folder.

@@ -211,6 +211,11 @@ void camera_head::Scale(float64 length_factor, float64) { R0 = Times(R0, length_
 
 void camera_head::Initialise()
 {
+    // Negative springs or dampers drive the head away without bound.
+    CheckSetting(Kf, "Kf", 0.0, 1e9, 10.0);
+    CheckSetting(Df, "Df", 0.0, 1e9, 1.0);
+    CheckSetting(Kt, "Kt", 0.0, 1e9, 0.02);
+    CheckSetting(Dt, "Dt", 0.0, 1e9, 0.01);
     Orthonormalise(X0, Y0, Z0);
     if (Body)
         ExpressInBody(*Body, R0, {X0, Y0, Z0}, offset_body, axes_body);

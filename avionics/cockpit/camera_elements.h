@@ -56,6 +56,8 @@ public:
 
     rigidbody* Body = nullptr;
     rigidbody* head = nullptr;  // owned by the model once handed out
+    // Spring and damper of the head's position and turn: 0 to 1e9; outside or NaN, an error line
+    // and the default.
     float64 Kf = 10.0;
     float64 Df = 1.0;
     float64 Kt = 0.02;

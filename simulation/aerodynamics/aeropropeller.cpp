@@ -119,6 +119,11 @@ void aeropropeller::Scale(float64 length_factor, float64 mass_factor)
 
 void aeropropeller::Initialise()
 {
+    // A radius of 0 or a cut-out of 1 leaves blades without area: no force, which is fine.
+    CheckSetting(Radius, "Radius", 0.0, 100.0, kSafeRadius);
+    CheckSetting(AspectRatio, "AspectRatio", 0.5, 100.0, kSafeAspectRatio);
+    CheckSetting(CutOut, "CutOut", 0.0, 1.0, kSafeCutOut);
+    CheckSetting(RotationSpeedStall, "RotationSpeedStall", 0.01, 10000.0, kSafeRotationSpeedStall);
     X0 = zvmath::Normalize3(X0);
     Y0 = zvmath::Normalize3(Y0);
     Z0 = zvmath::Normalize3(Z0);

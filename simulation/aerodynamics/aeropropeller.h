@@ -43,14 +43,25 @@ public:
     zvvector3d GetPosition() const;
     float64 GetRadius() const { return Radius; }
 
+    // Settings the blade-element sums divide by, checked at initialisation: out of range, NaN or
+    // infinite they get an error line and take the safe value (their default).
+    //   Radius              m      0 to 100         safe 0.37 (0: blades without area, no force)
+    //   AspectRatio                0.5 to 100       safe 9
+    //   CutOut              of R   0 to 1           safe 0.2 (1: blades without area, no force)
+    //   RotationSpeedStall  rad/s  0.01 to 10000    safe 50 (the blade sums divide by the speed)
+    static constexpr float64 kSafeRadius = 0.37;
+    static constexpr float64 kSafeAspectRatio = 9.0;
+    static constexpr float64 kSafeCutOut = 0.2;
+    static constexpr float64 kSafeRotationSpeedStall = 50.0;
+
     zvvector3d R0;
     zvvector3d X0{1, 0, 0};
     zvvector3d Y0{0, 1, 0};
     zvvector3d Z0{0, 0, 1};
-    float64 Radius = 0.37;
+    float64 Radius = kSafeRadius;
     float64 Pitch = 0.37;
     float64 Twist = -0.05;
-    float64 CutOut = 0.2;
+    float64 CutOut = kSafeCutOut;
     float64 Inertia = 0.002;
     float64 LateralDragCoefficient = 0.05;
     rigidbody* Body = nullptr;
@@ -61,7 +72,7 @@ public:
     zvgetinput<float64> PitchControl;
     float64 PitchChange = 0.0;
     int32 NumberBlades = 2;
-    float64 AspectRatio = 9.0;
+    float64 AspectRatio = kSafeAspectRatio;
     float64 LateralForceCoefficient = 1.0;
     bool Folding = false;
     float64 TorqueReduction = 0.0;
@@ -69,7 +80,7 @@ public:
     zvsetoutput<float64> DamageOnCrash;
     float64 SideThrust = 0.0;
     float64 DownThrust = 0.0;
-    float64 RotationSpeedStall = 50.0;
+    float64 RotationSpeedStall = kSafeRotationSpeedStall;
 
     // Hub and axes in body coordinates, from Initialise.
     zvvector3d hub;

@@ -120,6 +120,26 @@ void aerowing::Scale(float64 length_factor, float64)
     AreaFlap = AreaFlap * (s * s);
 }
 
+namespace
+{
+// What makes the stations unusable: the strips divide by each segment's length, the span and the
+// area, and normalise directions made from them. Null when they are usable.
+const char* StationFault(const zvslist<float64>& Y, const zvslist<float64>& Z, const zvslist<float64>& LE,
+                         const zvslist<float64>& TE, int32 n)
+{
+    constexpr float64 kShortest = 1e-6;  // m
+    for (int32 i = 0; i < n; ++i)
+        if (!(LE[i] - TE[i] > 0.0) || !std::isfinite(LE[i] - TE[i]))
+            return "a chord (StationLE - StationTE) that is not positive";
+    for (int32 k = 0; k + 1 < n; ++k)
+        if (!(std::hypot(Y[k + 1] - Y[k], Z[k + 1] - Z[k]) >= kShortest))
+            return "two stations at one place (StationY, StationZ)";
+    if (!(std::hypot(Y[n - 1] - Y[0], Z[n - 1] - Z[0]) >= kShortest))
+        return "no span between the first and the last station";
+    return nullptr;
+}
+}  // namespace
+
 void aerowing::Initialise()
 {
     NormaliseStations();
@@ -129,6 +149,13 @@ void aerowing::Initialise()
     {
         // The strips would divide by a zero span and place themselves on a missing body.
         zvlog::Print(false, "zvd_aero", "aerowing '%s' needs a body and two stations; skipped\n", Name);
+        strip_count = 0;
+        return;
+    }
+    if (const char* fault = StationFault(StationY, StationZ, StationLE, StationTE, n))
+    {
+        zvlog::Print(true, "zvd_aero", "aerowing '%s' has %s; it gives no force\n", Name, fault);
+        skipped = true;
         strip_count = 0;
         return;
     }

@@ -98,6 +98,15 @@ void aerofuselage::Initialise()
 {
     NormaliseStations();
     segment_count = station_count > 0 ? station_count - 1 : 0;
+    // Stations beyond 1e6 m or not numbers would make the forces so: the fuselage stays inert.
+    constexpr float64 kFarthest = 1e6;
+    const bool usable = CheckList(StationX, "StationX", -kFarthest, kFarthest) &&
+                        CheckList(StationY, "StationY", -kFarthest, kFarthest) &&
+                        CheckList(StationZ, "StationZ", -kFarthest, kFarthest) &&
+                        CheckList(StationWidth, "StationWidth", -kFarthest, kFarthest) &&
+                        CheckList(StationHeight, "StationHeight", -kFarthest, kFarthest);
+    if (!usable)
+        segment_count = 0;
     if (!Body)
         return;
     axis_x = aero_frame::DirectionInBody(*Body, X0);
@@ -180,6 +189,14 @@ void bodyaerodynamics::Initialise()
         CWs[4] = CWs[1];
     if (Unset(CWs[5]))
         CWs[5] = CWs[2];
+    // What is still not a usable number after the fallbacks gives no force along its axis.
+    constexpr float64 kLargestArea = 1e12;         // m2
+    constexpr float64 kLargestCoefficient = 1e6;
+    CheckSetting(area_x, "HalfAxis (area x)", -kLargestArea, kLargestArea, 0.0);
+    CheckSetting(area_y, "HalfAxis (area y)", -kLargestArea, kLargestArea, 0.0);
+    CheckSetting(area_z, "HalfAxis (area z)", -kLargestArea, kLargestArea, 0.0);
+    for (float64& coefficient : CWs)
+        CheckSetting(coefficient, "CWs", -kLargestCoefficient, kLargestCoefficient, 0.0);
 }
 
 void bodyaerodynamics::Update(float64 time)

@@ -1,5 +1,6 @@
 #include "simulation/aerodynamics/propeller.h"
 
+#include "foundation/zvlog.h"
 #include "foundation/zvmath.h"
 #include "foundation/zvmessagepump.h"
 #include "simulation/aerodynamics/aero_frame.h"
@@ -141,6 +142,26 @@ void propeller::Scale(float64 length_factor, float64)
 
 void propeller::Initialise()
 {
+    CheckDirection(X0, "X0", {1, 0, 0});
+    CheckDirection(Y0, "Y0", {0, 1, 0});
+    CheckDirection(Z0, "Z0", {0, 0, 1});
+    // The blades turn in the Y0-Z0 plane about X0: axes that do not span a frame leave no plane.
+    constexpr float64 kLeastSine = 1e-3;
+    const float64 sine_xy = zvvec3::Length(Cross(zvmath::Normalize3(X0), zvmath::Normalize3(Y0)));
+    const float64 sine_xz = zvvec3::Length(Cross(zvmath::Normalize3(X0), zvmath::Normalize3(Z0)));
+    const float64 sine_yz = zvvec3::Length(Cross(zvmath::Normalize3(Y0), zvmath::Normalize3(Z0)));
+    if (!(sine_xy >= kLeastSine && sine_xz >= kLeastSine && sine_yz >= kLeastSine))
+    {
+        zvlog::Print(true, "zvd_setting",
+                     "propeller '%s': axes X0 %f, Y0 %f and Z0 %f span no frame; it takes the unit axes\n", Name, X0,
+                     Y0, Z0);
+        X0 = {1, 0, 0};
+        Y0 = {0, 1, 0};
+        Z0 = {0, 0, 1};
+    }
+    CheckSetting(Radius, "Radius", 0.01, 100.0, kSafeRadius);
+    CheckSetting(CutOut, "CutOut", 0.0, 0.9, kSafeCutOut);
+    CheckSetting(AspectRatio, "AspectRatio", 0.5, 100.0, kSafeAspectRatio);
     X0 = zvmath::Normalize3(X0);
     Y0 = zvmath::Normalize3(Y0);
     Z0 = zvmath::Normalize3(Z0);

@@ -11,13 +11,13 @@
 // | name                   | unit  | default   | range   | a bad value                                 |
 // |------------------------|-------|-----------|---------|---------------------------------------------|
 // | R0                     | m     | (0, 0, 0) | any     | the hub, model frame                        |
-// | X0, Y0, Z0             | -     | unit axes | unit    | normalised; a zero vector gives NaN forces  |
-// | Radius                 | m     | 1         | > 0     | not checked: 0 leaves the blades no length  |
+// | X0, Y0, Z0             | -     | unit axes | unit    | normalised; a zero vector: the default axis |
+// | Radius                 | m     | 1         | 0.01-100| outside: error line, 1                      |
 // | Pitch                  | m/rev | 1         | any     | geometric pitch while PitchControl is free  |
-// | CutOut                 | -     | 0.2       | 0 to 1  | root cut-out as a fraction of Radius        |
+// | CutOut                 | -     | 0.2       | 0 to 0.9| root cut-out of Radius; outside: 0.2        |
 // | LateralDragCoefficient | -     | 0.05      | >= 0    | lateral drag per unit thrust                |
 // | NumberBlades           | -     | 2         | 2 to 8  | limited to 2 to 8, with a log line          |
-// | AspectRatio            | -     | 9         | > 0     | chord = Radius / AspectRatio                |
+// | AspectRatio            | -     | 9         | 0.5-100 | chord = Radius / AspectRatio; outside: 9    |
 // | InducedVelocity        | m/s   | 0         | any     | the inflow state's starting value           |
 // | TailRotor              | -     | false     |         | true: the inflow fit through the vortex ring |
 // LateralForceCoefficient, TorqueReduction, RotationSpeedStall, ThrustCoefficient and
@@ -39,6 +39,10 @@ class propeller : public zvuniverse
 public:
     static constexpr int32 kMinBlades = 2;
     static constexpr int32 kMaxBlades = 8;
+    // The safe values of the checked settings (the table above).
+    static constexpr float64 kSafeRadius = 1.0;
+    static constexpr float64 kSafeCutOut = 0.2;
+    static constexpr float64 kSafeAspectRatio = 9.0;
     static constexpr int32 kStations = 8;
     // Once damaged, the inflow decays at this rate per second.
     static constexpr float64 kInflowDecay = 100.0;
@@ -85,9 +89,9 @@ public:
     zvvector3d X0{1, 0, 0};
     zvvector3d Y0{0, 1, 0};
     zvvector3d Z0{0, 0, 1};
-    float64 Radius = 1.0;
+    float64 Radius = kSafeRadius;
     float64 Pitch = 1.0;
-    float64 CutOut = 0.2;
+    float64 CutOut = kSafeCutOut;
     float64 LateralDragCoefficient = 0.05;
     rigidbody* Body = nullptr;
     airfoil* Airfoil = nullptr;
@@ -95,7 +99,7 @@ public:
     zvgetinput<float64> EngineRotationSpeed;
     zvgetinput<float64> PitchControl;
     int32 NumberBlades = 2;
-    float64 AspectRatio = 9.0;
+    float64 AspectRatio = kSafeAspectRatio;
     float64 LateralForceCoefficient = 1.0;
     float64 TorqueReduction = 0.0;
     zvsetoutput<float64> DamageOnCrash;

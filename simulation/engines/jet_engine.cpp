@@ -59,6 +59,8 @@ void jet_engine::SetContinuousState(float64, const float64* y)
 // The nozzle is left where it is.
 void jet_engine::Initialise()
 {
+    // The spool's acceleration divides by its inertia.
+    CheckSetting(RotationInertia, "RotationInertia", 1e-6, 1e9, 4.0);
     Mount();
     spool = 0.0;
 }

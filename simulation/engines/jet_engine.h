@@ -67,7 +67,7 @@ public:
     zvgetinput<float64> InputOnGround;
     float64 MilitaryThrust = 48900.0;
     float64 AfterburnerThrust = 78700.0;
-    float64 RotationInertia = 4.0;
+    float64 RotationInertia = 4.0;  // 1e-6 to 1e9 kg m2; outside or NaN: an error line, 4
     float64 IdleFraction = 0.2;
 
     float64 spool = 0.0;   // N

@@ -67,6 +67,8 @@ void engine::SetContinuousState(float64, const float64* y) { manifold_pressure =
 
 void engine::Initialise()
 {
+    // The manifold's rate divides by Displacement.
+    CheckSetting(Displacement, "Displacement", 1e-6, 10.0, 0.0059);
     // Written so that a value that is not a number is raised too.
     if (!(RatedRotationSpeed >= kMinimumRatedSpeed))
     {

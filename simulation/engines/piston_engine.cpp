@@ -97,6 +97,8 @@ void engine2::SetContinuousState(float64, const float64* y)
 
 void engine2::Initialise()
 {
+    // The manifold's rate divides by Displacement.
+    CheckSetting(Displacement, "Displacement", 1e-6, 10.0, 0.0059);
     // Written so that a value that is not a number is raised too.
     if (!(RatedRotationSpeed >= kMinimumRatedSpeed))
     {

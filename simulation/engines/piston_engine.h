@@ -9,7 +9,7 @@
 // |--------------------|-------|---------|--------------|-----------------------------------------------|
 // | RotationInertia    | kg m2 | 0       | >= 0         | pushed as given to the shaft                  |
 // | ThrottleIdle       | -     | 0.01    | 0 to 1       | the opening is limited to [0, 1] anyway       |
-// | Displacement       | m3    | 0.0059  | > 0          | 0 divides: the manifold rate is not finite    |
+// | Displacement       | m3    | 0.0059  | 1e-6 to 10   | outside or NaN: an error line, then 0.0059    |
 // | RatedRotationSpeed | rad/s | 282.7   | >= 10        | below 10 or NaN becomes 10, with a log line   |
 // | RatedPower         | W     | 134100  | > 0          | only the seized-engine drag takes it          |
 // | Friction           | N m   | 50      | >= 0         | only the seized-engine drag takes it          |

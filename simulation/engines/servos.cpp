@@ -85,7 +85,14 @@ void servolinear::GetContinuousState(float64* y) { y[0] = Position; }
 
 void servolinear::SetContinuousState(float64, const float64* y) { Position = y[0]; }
 
-void servolinear::Initialise() { point_count = uint32(std::min(InputPosition.count, OutputPosition.count)); }
+void servolinear::Initialise()
+{
+    point_count = uint32(std::min(InputPosition.count, OutputPosition.count));
+    // A NaN entry has its documented meaning; infinite or huge ones would make the target so.
+    if (!CheckList(InputPosition, "InputPosition", -1e15, 1e15, true) ||
+        !CheckList(OutputPosition, "OutputPosition", -1e15, 1e15, true))
+        point_count = 0;
+}
 
 float64 servolinear::Target() const
 {

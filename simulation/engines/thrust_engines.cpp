@@ -114,6 +114,8 @@ void turbine::SetContinuousState(float64, const float64* y) { spool = y[0]; }
 
 void turbine::Initialise()
 {
+    // The spool's acceleration divides by its inertia.
+    CheckSetting(RotationInertia, "RotationInertia", 1e-6, 1e9, 4.0);
     Mount();
     spool = 0.0;
 }

@@ -103,7 +103,7 @@ public:
     float64 MaximumThrust = 100.0;
     float64 MaximumRotationSpeed = 10000.0;
     float64 IdleRotationSpeed = 0.0;
-    float64 RotationInertia = 4.0;
+    float64 RotationInertia = 4.0;  // 1e-6 to 1e9 kg m2; outside or NaN: an error line, 4
     zvgetinput<float64> VectorYControl;
     zvgetinput<float64> VectorZControl;
     float64 VectorYAmount = 0.0;

@@ -365,6 +365,7 @@ bool zvmodelmanager::Load(int32 model_id_in, const zvstring& geometry_path, cons
         error = 1;
 
     LinkWorldObjects();
+    CheckNumberSettings();
 
     length_scale = length_scale_in;
     mass_scale = mass_scale_in;
@@ -381,11 +382,7 @@ bool zvmodelmanager::Load(int32 model_id_in, const zvstring& geometry_path, cons
     ComputeBounds();
     for (zvcontrol* control : ControlObjects)
         zvmodel_world::PrepareControlMessages(control);
-    for (zvuniverse* element : DynamicObjects)
-    {
-        element->Initialise();
-        element->RegisterOutputs(*this);
-    }
+    InitialiseElements();
     for (zvsound* sound : SoundObjects)
         zvmodel_world::LoadSounds(sound, folder, sound_folder);
 
@@ -427,6 +424,169 @@ bool zvmodelmanager::Load(int32 model_id_in, const zvstring& geometry_path, cons
     monitoring = zvmodel_world::CreateMonitoring();
     DynamicObjects.Append(zvmodel_world::MonitoringElement(monitoring));
     return true;
+}
+
+// ---- checks of the loaded description ------------------------------------------------------------
+
+namespace
+{
+// The float64 values a number property holds on the object: a number, a vector or a list of them.
+struct number_span
+{
+    float64* values = nullptr;
+    int64 count = 0;
+};
+
+int64 NumberWidth(zvtypeinfo* type)
+{
+    if (type == zvtype_of<float64>::Get())
+        return 1;
+    if (type == zvtype_of<zvvector2d>::Get())
+        return 2;
+    if (type == zvtype_of<zvvector3d>::Get())
+        return 3;
+    if (type == zvtype_of<zvvector4d>::Get())
+        return 4;
+    return 0;
+}
+
+// The number or vector of a single-valued property, through the callback. Lists and fixed arrays
+// are their elements' own to check: tables and curves document what an entry that is not a number
+// gives (a skipped point, a fallback per axis).
+template <typename F>
+void ForEachNumberSpan(zv2propertyinfo* property, void* object, F&& visit)
+{
+    if (property->IsLink() || property->IsFunction() || property->IsList())
+        return;
+    const int64 width = NumberWidth(property->GetValueType());
+    if (width == 0 || property->GetCount(object) > 0)
+        return;
+    if (void* address = property->GetAddress(object))
+        visit(number_span{static_cast<float64*>(address), width});
+}
+
+// Beyond this no setting of any element means a physical quantity (the largest defaults stand at
+// 1e12), and products of a few such numbers would overflow.
+constexpr float64 kLargestSetting = 1e15;
+
+bool IsUsable(float64 value) { return std::isfinite(value) && std::fabs(value) <= kLargestSetting; }
+
+bool AllUsable(const number_span& span)
+{
+    for (int64 i = 0; i < span.count; ++i)
+        if (!IsUsable(span.values[i]))
+            return false;
+    return true;
+}
+
+// The object holds a value that is not finite or too large where the type's own value differs.
+bool HasForeignUnusable(zv2propertyinfo* property, void* object, void* fresh)
+{
+    zvslist<number_span> defaults;
+    ForEachNumberSpan(property, fresh, [&](const number_span& span) { defaults.Append(span); });
+    bool foreign = false;
+    int64 index = 0;
+    ForEachNumberSpan(property, object, [&](const number_span& span) {
+        const number_span* own = index < defaults.count ? &defaults.items[index] : nullptr;
+        ++index;
+        for (int64 i = 0; i < span.count; ++i)
+        {
+            const float64 value = span.values[i];
+            if (IsUsable(value))
+                continue;
+            const float64 fallback = own ? own->values[i] : 0.0;
+            const bool same = std::isnan(value) ? std::isnan(fallback) : value == fallback;
+            foreign = foreign || !same;
+        }
+    });
+    return foreign;
+}
+
+template <typename F>
+void ForEachProperty(zvtypeinfo* type, F&& visit)
+{
+    for (zvtypeinfo* base : type->bases)
+        ForEachProperty(base, visit);
+    for (zv2propertyinfo* property : type->properties)
+        visit(property);
+}
+}  // namespace
+
+void zvmodelmanager::CheckNumberSettings()
+{
+    for (zvuniverse* element : DynamicObjects)
+    {
+        zvtypeinfo* type = element->GetTypeInfo();
+        zvuniverse* fresh = nullptr;
+        ForEachProperty(type, [&](zv2propertyinfo* property) {
+            bool usable = true;
+            ForEachNumberSpan(property, element, [&](const number_span& span) { usable = usable && AllUsable(span); });
+            if (usable)
+                return;
+            if (!fresh)
+                fresh = static_cast<zvuniverse*>(type->createobject());
+            if (!fresh || !HasForeignUnusable(property, element, fresh))
+                return;
+            zvstring given;
+            zvstring fallback;
+            property->WriteText(given, element);
+            property->WriteText(fallback, fresh);
+            zvlog::Print(true, kTag,
+                         "element '%s': setting '%s' is '%s', not a finite number within 1e15; it takes '%s'\n",
+                         element->Name, property->name, given, fallback);
+            property->ReadText(element, fallback);
+            error = 1;
+        });
+        delete fresh;
+    }
+}
+
+void zvmodelmanager::InitialiseElements()
+{
+    // Cuts found while initialising and probing are named below, not by the links' own line.
+    const zvlink_cycle_watch watch;
+    for (zvuniverse* element : DynamicObjects)
+    {
+        element->Initialise();
+        element->RegisterOutputs(*this);
+    }
+    for (zvuniverse* element : DynamicObjects)
+        ForEachProperty(element->GetTypeInfo(), [&](zv2propertyinfo* property) {
+            const int64 count = property->GetLinkCount(element);
+            for (int64 i = 0; i < count; ++i)
+                if (const zvlink_endpoint* link = property->GetLinkEndpoint(element, i))
+                    link->Probe();
+        });
+    if (watch.Count() > 0)
+        ReportCutLinks();
+}
+
+void zvmodelmanager::ReportCutLinks()
+{
+    const auto name_of = [this](const void* object) -> zvstring {
+        for (const zvuniverse* element : DynamicObjects)
+            if (static_cast<const void*>(element) == object)
+                return element->Name;
+        for (const zvcontrol* control : ControlObjects)
+            if (static_cast<const void*>(control) == object)
+                return control->Name;
+        return zvstring("?");
+    };
+    for (zvuniverse* element : DynamicObjects)
+        ForEachProperty(element->GetTypeInfo(), [&](zv2propertyinfo* property) {
+            const int64 count = property->GetLinkCount(element);
+            for (int64 i = 0; i < count; ++i)
+            {
+                const zvlink_endpoint* link = property->GetLinkEndpoint(element, i);
+                if (!link || !link->IsRefused())
+                    continue;
+                zvlog::Print(true, kTag,
+                             "link cycle: '%s' of element '%s' comes back to itself through element '%s'; it reads 0 "
+                             "from now on\n",
+                             property->name, element->Name, name_of(link->Target()));
+                error = 1;
+            }
+        });
 }
 
 void zvmodelmanager::LoadInformation(const zvstring& description_path)

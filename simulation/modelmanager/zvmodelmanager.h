@@ -291,6 +291,15 @@ private:
                            bool geometry_required);
     void LinkWorldObjects();
     void RemoveUnusedGeometry(const zvslist<zvxglgeometry*>& keep);
+    // A number or vector setting of an element that is NaN, infinite or beyond +-1e15 (where its
+    // type's default is not) gets an error line naming the element, the setting and the value, and
+    // takes the type's default. Lists and arrays are left to their elements.
+    void CheckNumberSettings();
+    // Initialises the elements and reads every input once, so that a read that comes back to
+    // itself through other elements' functions is found now: an error line names the element and
+    // the input, and the link is cut (it reads 0 from then on).
+    void InitialiseElements();
+    void ReportCutLinks();
 
 public:
     zvslist<graphics_render_item> render_list;

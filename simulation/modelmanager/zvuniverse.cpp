@@ -2,6 +2,9 @@
 
 #include "foundation/zvlog.h"
 
+#include <cmath>
+#include <cstdio>
+
 namespace
 {
 void RegisterUniverse(zvtypeinfo& type)
@@ -166,4 +169,77 @@ void zvuniversestate::Free()
 void zvuniverse::LogCorrectedSetting(const char* setting, float64 value) const
 {
     zvlog::Print(false, "zvd_setting", "%s '%s': %s corrected to %f\n", GetTypeInfo()->name, Name, setting, value);
+}
+
+namespace
+{
+// Short number text for the log, whose own conversions have no %g.
+struct number_text
+{
+    explicit number_text(float64 value) { std::snprintf(text, sizeof text, "%g", value); }
+    char text[32];
+};
+}  // namespace
+
+bool zvuniverse::CheckSetting(float64& value, const char* setting, float64 low, float64 high, float64 safe) const
+{
+    // Written so that NaN fails the test.
+    if (value >= low && value <= high && std::isfinite(value))
+        return true;
+    zvlog::Print(true, "zvd_setting", "%s '%s': setting %s is %s, outside %s to %s; it takes %s\n", GetTypeInfo()->name,
+                 Name, setting, number_text(value).text, number_text(low).text, number_text(high).text,
+                 number_text(safe).text);
+    value = safe;
+    return false;
+}
+
+bool zvuniverse::CheckSetting(zvvector3d& value, const char* setting, float64 low, float64 high,
+                              const zvvector3d& safe) const
+{
+    const auto fits = [&](float64 v) { return v >= low && v <= high && std::isfinite(v); };
+    if (fits(value.x) && fits(value.y) && fits(value.z))
+        return true;
+    zvlog::Print(true, "zvd_setting", "%s '%s': setting %s is (%s %s %s), outside %s to %s; it takes %f\n",
+                 GetTypeInfo()->name, Name, setting, number_text(value.x).text, number_text(value.y).text,
+                 number_text(value.z).text, number_text(low).text, number_text(high).text, safe);
+    value = safe;
+    return false;
+}
+
+bool zvuniverse::CheckSetting(int32& value, const char* setting, int32 low, int32 high, int32 safe) const
+{
+    if (value >= low && value <= high)
+        return true;
+    zvlog::Print(true, "zvd_setting", "%s '%s': setting %s is %d, outside %d to %d; it takes %d\n", GetTypeInfo()->name,
+                 Name, setting, value, low, high, safe);
+    value = safe;
+    return false;
+}
+
+bool zvuniverse::CheckDirection(zvvector3d& value, const char* setting, const zvvector3d& safe) const
+{
+    const float64 length = std::sqrt(value.x * value.x + value.y * value.y + value.z * value.z);
+    if (length >= 1e-9 && std::isfinite(length))
+        return true;
+    zvlog::Print(true, "zvd_setting", "%s '%s': setting %s is (%s %s %s), no direction; it takes %f\n",
+                 GetTypeInfo()->name, Name, setting, number_text(value.x).text, number_text(value.y).text,
+                 number_text(value.z).text, safe);
+    value = safe;
+    return false;
+}
+
+bool zvuniverse::CheckList(const zvslist<float64>& list, const char* setting, float64 low, float64 high,
+                           bool nan_allowed) const
+{
+    for (int64 i = 0; i < list.count; ++i)
+    {
+        const float64 value = list.items[i];
+        if ((value >= low && value <= high) || (nan_allowed && std::isnan(value)))
+            continue;
+        zvlog::Print(true, "zvd_setting", "%s '%s': setting %s has %s at %d, outside %s to %s; the list is not used\n",
+                     GetTypeInfo()->name, Name, setting, number_text(value).text, i, number_text(low).text,
+                     number_text(high).text);
+        return false;
+    }
+    return true;
 }

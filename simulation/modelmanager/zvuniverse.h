@@ -68,6 +68,20 @@ public:
     // The one log line for a description setting the element corrected on its own: the type, the
     // element's name, the setting and the value it now has.
     void LogCorrectedSetting(const char* setting, float64 value) const;
+    // A setting that a formula divides by, takes a root or logarithm of, or uses as a count or
+    // size, checked when the element initialises: outside [low, high], NaN or infinite, it gets an
+    // error line naming the element, the setting and the value given, and takes the safe value.
+    // True when the value was in range.
+    bool CheckSetting(float64& value, const char* setting, float64 low, float64 high, float64 safe) const;
+    bool CheckSetting(zvvector3d& value, const char* setting, float64 low, float64 high, const zvvector3d& safe) const;
+    bool CheckSetting(int32& value, const char* setting, int32 low, int32 high, int32 safe) const;
+    // A list of numbers the element's formulas use: an entry outside [low, high] or infinite (NaN
+    // too, unless the element documents what a NaN entry gives) gets an error line naming the
+    // element, the setting and the entry; the caller then leaves the list unused. True when usable.
+    bool CheckList(const zvslist<float64>& list, const char* setting, float64 low, float64 high,
+                   bool nan_allowed = false) const;
+    // A direction the element normalises: shorter than 1e-9 (or not finite) it takes the safe one.
+    bool CheckDirection(zvvector3d& value, const char* setting, const zvvector3d& safe) const;
 
     int32 id;
     int32 flag;

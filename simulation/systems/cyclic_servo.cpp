@@ -36,6 +36,9 @@ ZV_REGISTER_TYPE(servocyclic, zvuniverse, RegisterServoCyclic)
 
 void clamp_cyclic::Initialise()
 {
+    float64 width = std::fabs(Range.y - Range.x);
+    if (!CheckSetting(width, "Range (width)", 1e-9, 1e15, 1.0))
+        Range = {0.0, 1.0};
     if (Range.y < Range.x)
     {
         const float64 upper = Range.x;
@@ -57,6 +60,13 @@ int32 servocyclic::GetStateDescriptors(uint32* words)
 }
 
 void servocyclic::GetContinuousState(float64* y) { y[0] = Value; }
+
+void servocyclic::Initialise()
+{
+    float64 width = std::fabs(Range.y - Range.x);
+    if (!CheckSetting(width, "Range (width)", 1e-9, 1e15, 1.0))
+        Range = {0.0, 1.0};
+}
 
 void servocyclic::SetContinuousState(float64, const float64* y) { Value = zvmath::Wrap(y[0], Range.x, Range.y); }
 

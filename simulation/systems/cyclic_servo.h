@@ -32,6 +32,9 @@ public:
     void SetContinuousState(float64 time, const float64* y) override;
     void GetDerivatives(float64 time, const float64* y, float64* derivatives) override;
     void Refresh() override;
+    // Wrapping divides by the range's width: ends closer than 1e-9 (or not finite) give an error
+    // line and the range 0 to 1.
+    void Initialise() override;
 
     // The way from Value to the wrapped input, the shorter one round the cycle.
     float64 Error() const;

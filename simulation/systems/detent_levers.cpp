@@ -163,6 +163,8 @@ void detent_lever::SetContinuousState(float64, const float64* y) { lever_positio
 
 void detent_lever::Initialise()
 {
+    // The lever's rate divides by Speed.
+    CheckSetting(Speed, "Speed", 1e-3, 1e6, 5.0);
     detent_count = Map.count;
     detent_rules::WidenTouchingRanges(Map, detent_count);
 }

@@ -56,7 +56,7 @@ public:
     float64 LookUp(float64 x);
 
     zvgetinput<float64> Input{0.0};
-    float64 Speed = 5.0;
+    float64 Speed = 5.0;  // 1e-3 to 1e6 (the rate divides by it); outside or NaN: an error line, 5
     zvevent_list EventsDetentActivated;
     zvslist<detent> Map;
 

@@ -126,6 +126,8 @@ int32 electrical_inductivity::GetStateDescriptors(uint32* words)
 void electrical_inductivity::GetContinuousState(float64* y) { y[0] = Current; }
 void electrical_inductivity::SetContinuousState(float64, const float64* y) { Current = y[0]; }
 
+void electrical_inductivity::Initialise() { CheckSetting(Inductivity, "Inductivity", 1e-9, 1e6, 1.0); }
+
 void electrical_inductivity::Update(float64) { AddLoad.Set({-Current, kConductanceFactor / Inductivity}); }
 
 void electrical_inductivity::GetDerivatives(float64, const float64*, float64* derivatives)

@@ -51,6 +51,8 @@ public:
     void SetContinuousState(float64 time, const float64* y) override;
     void Update(float64 time) override;
     void GetDerivatives(float64 time, const float64* y, float64* derivatives) override;
+    // Inductivity divides the current's rate: outside 1e-9 to 1e6 H (NaN too) an error line, 1 H.
+    void Initialise() override;
 
     float64 Inductivity = 1.0;  // henries
     float64 Current = 0.0;      // drawn from the bus

@@ -78,6 +78,11 @@ void electrical_bus::GetDerivatives(float64, const float64*, float64* derivative
 
 electrical_battery::electrical_battery() : zvuniverse(1, 1, 0) {}
 
+void electrical_battery::Initialise()
+{
+    CheckSetting(Resistance, "Resistance", 1e-6, 1e6, 0.01);
+}
+
 int32 electrical_battery::GetStateDescriptors(uint32* words)
 {
     words[0] = kPlainState;

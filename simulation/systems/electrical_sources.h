@@ -43,6 +43,8 @@ public:
     void SetContinuousState(float64 time, const float64* y) override;
     void Update(float64 time) override;
     void GetDerivatives(float64 time, const float64* y, float64* derivatives) override;
+    // The current divides by Resistance: outside 1e-6 to 1e6 ohm (NaN too) an error line, 0.01.
+    void Initialise() override;
 
     // Open-circuit voltage at the present charge: zero when empty, 1.0524 x rated when full.
     float64 OpenCircuitVoltage() const;

@@ -246,7 +246,12 @@ void fuel_pump::GetDerivatives(float64, const float64*, float64* derivatives)
     derivatives[1] = MaximumFlowRate;
 }
 
-void fuel_pump::Initialise() { Opening = Input.Get() * InputEnable.Get(); }
+void fuel_pump::Initialise()
+{
+    // The delivery curve divides by it.
+    CheckSetting(MaximumDeltaPressure, "MaximumDeltaPressure", 1.0, 1e9, 51325.0);
+    Opening = Input.Get() * InputEnable.Get();
+}
 
 // ---- fuel_valve ----
 

@@ -93,7 +93,7 @@ public:
     float64 Opening = 0.0;  // running fraction
     float64 MaximumFlow = 0.0078;
     float64 MaximumFlowRate = 0.0;
-    float64 MaximumDeltaPressure = 51325.0;
+    float64 MaximumDeltaPressure = 51325.0;  // 1 to 1e9 Pa; outside or NaN: an error line, 51325
     float64 LowPressureLimit = 1013.25;
     float64 FlowCoefficient = zvfuel::kFlowCoefficient;
     zvgetinput<float64> Input;        // commanded run

@@ -70,7 +70,13 @@ void gated_lever::GetContinuousState(float64* y)
     y[3] = lock_speed;
 }
 
-void gated_lever::Initialise() { gate_count = Gates.count; }
+void gated_lever::Initialise()
+{
+    // The lock's and the lever's accelerations divide by their inertias.
+    CheckSetting(LockInertia, "LockInertia", 1e-6, 1e6, 0.05);
+    CheckSetting(LeverInertia, "LeverInertia", 1e-6, 1e6, 0.1);
+    gate_count = CheckList(Gates, "Gates", -1e6, 1e6) ? Gates.count : 0;
+}
 
 int64 gated_lever::NearestGate(float64 p) const
 {

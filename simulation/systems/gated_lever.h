@@ -43,12 +43,12 @@ public:
     float64 FractionFix = 0.333;
     float64 LeverFriction = 0.05;
     float64 LeverBouncyness = 0.05;
-    float64 LeverInertia = 0.1;
+    float64 LeverInertia = 0.1;  // 1e-6 to 1e6; outside or NaN: an error line, 0.1
     float64 LockFriction = 0.02;
     float64 LockBouncyness = 0.05;
     float64 LockSpring0 = 3.0;
     float64 LockSpringX = 2.0;
-    float64 LockInertia = 0.05;
+    float64 LockInertia = 0.05;  // 1e-6 to 1e6; outside or NaN: an error line, 0.05
     zvgetinput<float64> Input{0.0};
     zvslist<float64> Gates;
 

@@ -281,3 +281,76 @@ TEST(Link, PresetsReplaceALinkedSourceOrSinkAndClearTheName)
     }
     EXPECT_EQ(zvmemory::LiveBytes(), live) << "the replaced sources and sinks are released";
 }
+
+namespace
+{
+// A function that reads the input it is linked into, and an action that sets the output it is
+// linked from: each call comes back to the link that made it.
+struct fx_loop
+{
+    zvgetinput<float64> input;
+    zvsetoutput<float64> output;
+    int calls = 0;
+    float64 last = -1.0;
+};
+
+float64 ReadOwnInput(void* object)
+{
+    auto* loop = static_cast<fx_loop*>(object);
+    ++loop->calls;
+    return loop->input.Get() + 1.0;
+}
+
+void SetOwnOutput(void* object, float64 value)
+{
+    auto* loop = static_cast<fx_loop*>(object);
+    ++loop->calls;
+    loop->last = value;
+    loop->output.Set(value + 1.0);
+}
+}  // namespace
+
+TEST(Link, AReadOrWriteThatComesBackToItsLinkIsRefusedOnceAndTheLinkIsCut)
+{
+    fx_loop loop;
+    loop.input.Replace(new zvvalue_source_function<float64>(&loop, ReadOwnInput), 0);
+    loop.output.Replace(new zvvalue_sink_action<float64>(&loop, SetOwnOutput), 0);
+    {
+        zvtest::log_capture capture("link_cycle");
+        // The nested read gives 0, so the outer one 1; later reads give 0 without a call.
+        EXPECT_EQ(loop.input.Get(), 1.0);
+        EXPECT_EQ(loop.calls, 1);
+        EXPECT_TRUE(loop.input.source->IsRefused());
+        EXPECT_EQ(loop.input.Get(), 0.0);
+        EXPECT_EQ(loop.calls, 1);
+        // The nested write goes nowhere; later writes too.
+        loop.output.Set(5.0);
+        EXPECT_EQ(loop.last, 5.0);
+        EXPECT_EQ(loop.calls, 2);
+        loop.output.Set(7.0);
+        EXPECT_EQ(loop.calls, 2);
+        EXPECT_TRUE(loop.output.sink->IsRefused());
+        EXPECT_EQ(capture.Count("link cycle:"), 2) << capture.Text();
+    }
+    // Under a watch the refusal is counted and left to the watcher to name; a copy starts afresh.
+    zvgetinput<float64> copy;
+    copy.Replace(new zvvalue_source_function<float64>(&loop, ReadOwnInput), 0);
+    loop.input = copy;
+    EXPECT_FALSE(loop.input.source->IsRefused());
+    zvtest::log_capture capture("link_cycle_watched");
+    const zvlink_cycle_watch watch;
+    loop.input.source->Probe();
+    EXPECT_EQ(watch.Count(), 1);
+    EXPECT_TRUE(loop.input.source->IsRefused());
+    EXPECT_EQ(capture.Count("link cycle:"), 0) << capture.Text();
+}
+
+TEST(Link, ALinkThatIsReadAgainAfterItsCallEndedIsNoCycle)
+{
+    fx_loop other;
+    fx_loop loop;
+    loop.input.Replace(new zvvalue_source_function<float64>(&other, ReadOwnInput), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(loop.input.Get(), 1.0);
+    EXPECT_FALSE(loop.input.source->IsRefused());
+}

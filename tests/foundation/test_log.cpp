@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -515,3 +516,36 @@ TEST(LogFormatNumber, AppendsOneBoundedNumber)
     EXPECT_EQ(zvtest::Narrow(line), "0.12");
 }
 }  // namespace
+
+namespace
+{
+// How many of the process's open file descriptors name the file.
+int OpenDescriptorsOf(const std::string& path)
+{
+    const fs::path target = fs::absolute(path);
+    int count = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code error;
+        const fs::path named = fs::read_symlink(entry.path(), error);
+        count += !error && named == target ? 1 : 0;
+    }
+    return count;
+}
+}  // namespace
+
+// The file stays open from line to line (a load may write thousands), each line readable at once;
+// a new file name closes it.
+TEST_F(LogTest, KeepsItsFileOpenBetweenLinesAndFlushesEachLine)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        zvlog::Print(false, "keep", "line %d\n", i);
+        EXPECT_EQ(OpenDescriptorsOf(path), 1);
+        const std::string text = Content();
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), i + 1);
+    }
+    zvlog::SetFileName(zvstring("scratch.log"));
+    EXPECT_EQ(OpenDescriptorsOf(path), 0);
+    EXPECT_EQ(Content(), Pre("keep") + "line 0\n" + Pre("keep") + "line 1\n" + Pre("keep") + "line 2\n");
+}

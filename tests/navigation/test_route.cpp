@@ -304,6 +304,34 @@ TEST(Route, WaysListCreatesByNameAndFindsByIdentifier)
     EXPECT_EQ(ways->FindElement(&route, zvstring()).object, nullptr);
 }
 
+// A way that counts its live instances.
+class route_test_counted_way : public zvnav_route_way
+{
+    ZV_DECLARE_TYPE(route_test_counted_way)
+public:
+    route_test_counted_way() { ++live; }
+    ~route_test_counted_way() override { --live; }
+    static inline int live = 0;
+};
+
+ZV_REGISTER_TYPE(route_test_counted_way, zvnav_route_way, zv_no_properties)
+
+TEST(Route, WaysNamedTwiceKeepOnlyTheSecondList)
+{
+    const std::string way = "<[route_test_counted_way][][0]\n<[string8][Identifier][W]>\n>\n";
+    const std::string text = "<[file][][]\n<[zvnav_route][][]\n<[pointer_list_zvnav_route_way][Ways][]\n" + way +
+                             way + ">\n<[pointer_list_zvnav_route_way][Ways][]\n" + way + ">\n>\n>\n";
+    {
+        zvnav_route route;
+        way_owner owner{&route};
+        zvlink_context context;
+        ASSERT_TRUE(zv2file::ReadText(zvstring(text.c_str()), {zvnav_route::StaticTypeInfo(), &route}, context));
+        EXPECT_EQ(route.Ways.count, 1);
+        EXPECT_EQ(route_test_counted_way::live, 1);
+    }
+    EXPECT_EQ(route_test_counted_way::live, 0);
+}
+
 TEST(Route, ConfigurationCreatedByNameHoldsAnEmptyDefaultRoute)
 {
     zvnavigation_config* config = Make<zvnavigation_config>("zvnavigation_config");

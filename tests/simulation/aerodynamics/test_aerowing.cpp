@@ -687,8 +687,10 @@ TEST(AeroWing, ALinkedPropellerWashesTheWingAndTheInputIsNotRead)
         simtest::simulation sim(Hull() + propeller + counter + Wing(Straight(wash + link)));
         ASSERT_TRUE(sim.loaded()) << sim.log();
         sim.set_state("prop", 0, c.vi);
+        // The load reads every linked input once, looking for links that come back to themselves.
+        const int32 loaded_reads = sim.element<aerowing_vector_source>("PropwashInput_source")->reads;
         Evaluate(sim);
-        EXPECT_EQ(sim.element<aerowing_vector_source>("PropwashInput_source")->reads, c.reads);
+        EXPECT_EQ(sim.element<aerowing_vector_source>("PropwashInput_source")->reads - loaded_reads, c.reads);
         if (!c.linked)
         {
             EXPECT_GT(zvvec3::Length(Force(sim)), 1.0);
