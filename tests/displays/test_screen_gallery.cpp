@@ -47,7 +47,10 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
     EXPECT_EQ(written, (std::set<std::string>{"ecam_on_nd-empty.png", "self_test-empty.png",
                                               "diagonal_line-empty.png", "blank-empty.png",
                                               "sd_cruise-sd-empty.png", "sd_status-sd-empty.png",
-                                              "sd_cruise-sd-cruise.png", "sd_status-sd-cruise.png"}));
+                                              "sd_cruise-sd-cruise.png", "sd_status-sd-cruise.png",
+                                              "sd_hyd-sd-hyd-empty.png", "sd_hyd-sd-hyd-cruise.png",
+                                              "sd_fuel-sd-fuel-empty.png", "sd_fuel-sd-fuel-cruise.png",
+                                              "sd_engine-sd-engine-empty.png", "sd_engine-sd-engine-cruise.png"}));
     zvimage line;
     for (const std::string& name : written)
     {
