@@ -13,7 +13,7 @@
 
 namespace a320_sd_page_test
 {
-inline std::u16string U(const char* text)
+inline std::u16string SdU(const char* text)
 {
     std::u16string result;
     for (const char* c = text; *c; ++c)
@@ -21,7 +21,7 @@ inline std::u16string U(const char* text)
     return result;
 }
 
-inline std::string Narrow(const std::u16string& text)
+inline std::string SdNarrow(const std::u16string& text)
 {
     std::string narrow;
     for (char16_t unit : text)
@@ -29,7 +29,7 @@ inline std::string Narrow(const std::u16string& text)
     return narrow;
 }
 
-inline bool SameColour(const display_op& op, const float32 (&rgba)[4])
+inline bool SdSameColour(const display_op& op, const float32 (&rgba)[4])
 {
     for (int i = 0; i < 4; ++i)
         if (op.colour[i] != rgba[i])
@@ -37,16 +37,16 @@ inline bool SameColour(const display_op& op, const float32 (&rgba)[4])
     return true;
 }
 
-inline void ExpectColour(const display_op& op, const float32 (&rgba)[4])
+inline void SdExpectColour(const display_op& op, const float32 (&rgba)[4])
 {
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(op.colour[i], rgba[i]) << op.name << " \"" << Narrow(op.text) << "\" component " << i;
+        EXPECT_EQ(op.colour[i], rgba[i]) << op.name << " \"" << SdNarrow(op.text) << "\" component " << i;
 }
 
-inline bool Near(float32 a, float32 b) { return std::fabs(a - b) < 0.01f; }
+inline bool SdNear(float32 a, float32 b) { return std::fabs(a - b) < 0.01f; }
 
 // The ops of that name whose first values are the given ones (within 0.01).
-inline std::vector<display_op> Find(const std::vector<display_op>& ops, const char* name,
+inline std::vector<display_op> SdFind(const std::vector<display_op>& ops, const char* name,
                                     std::initializer_list<float32> values)
 {
     std::vector<display_op> found;
@@ -57,7 +57,7 @@ inline std::vector<display_op> Find(const std::vector<display_op>& ops, const ch
         bool same = true;
         size_t i = 0;
         for (float32 v : values)
-            same = same && Near(op.values[i++], v);
+            same = same && SdNear(op.values[i++], v);
         if (same)
             found.push_back(op);
     }
@@ -65,11 +65,11 @@ inline std::vector<display_op> Find(const std::vector<display_op>& ops, const ch
 }
 
 // A line between the two points, drawn either way round.
-inline std::vector<display_op> FindLine(const std::vector<display_op>& ops, float32 x0, float32 y0, float32 x1,
+inline std::vector<display_op> SdFindLine(const std::vector<display_op>& ops, float32 x0, float32 y0, float32 x1,
                                         float32 y1)
 {
-    std::vector<display_op> found = Find(ops, "Line", {x0, y0, x1, y1});
-    for (const display_op& op : Find(ops, "Line", {x1, y1, x0, y0}))
+    std::vector<display_op> found = SdFind(ops, "Line", {x0, y0, x1, y1});
+    for (const display_op& op : SdFind(ops, "Line", {x1, y1, x0, y0}))
         found.push_back(op);
     return found;
 }
@@ -116,30 +116,30 @@ protected:
     // The one text placed at the point; fails the test when there is none or more than one.
     static display_op TextAt(const std::vector<display_op>& ops, float32 x, float32 y)
     {
-        const std::vector<display_op> found = Find(ops, "Text", {x, y});
+        const std::vector<display_op> found = SdFind(ops, "Text", {x, y});
         EXPECT_EQ(found.size(), 1u) << "texts at (" << x << ", " << y << ")";
         return found.empty() ? display_op{} : found.front();
     }
     static bool HasTextAt(const std::vector<display_op>& ops, float32 x, float32 y)
     {
-        return !Find(ops, "Text", {x, y}).empty();
+        return !SdFind(ops, "Text", {x, y}).empty();
     }
     static void ExpectText(const display_op& op, const char* text, float32 size, int32 alignment,
                            const float32 (&colour)[4])
     {
-        EXPECT_EQ(op.text, U(text)) << Narrow(op.text) << " wanted " << text;
+        EXPECT_EQ(op.text, SdU(text)) << SdNarrow(op.text) << " wanted " << text;
         ASSERT_EQ(op.values.size(), 3u);
         EXPECT_EQ(op.values[2], size) << text;
         EXPECT_EQ(op.alignment, alignment) << text;
-        ExpectColour(op, colour);
+        SdExpectColour(op, colour);
     }
     // The one line between the points, in that colour.
     static void ExpectLine(const std::vector<display_op>& ops, float32 x0, float32 y0, float32 x1, float32 y1,
                            const float32 (&colour)[4])
     {
-        const std::vector<display_op> found = FindLine(ops, x0, y0, x1, y1);
+        const std::vector<display_op> found = SdFindLine(ops, x0, y0, x1, y1);
         ASSERT_EQ(found.size(), 1u) << "lines (" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")";
-        ExpectColour(found.front(), colour);
+        SdExpectColour(found.front(), colour);
     }
 
     display_a320 display;

@@ -8,17 +8,17 @@ using namespace a320_sd_page_test;
 constexpr int32 kEngine = 10;
 
 // The lines that start at r0 and end at r1 from the dial centre: needles and ticks.
-std::vector<display_op> Radial(const std::vector<display_op>& ops, float32 cx, float32 cy, float32 r0, float32 r1)
+std::vector<display_op> SdRadial(const std::vector<display_op>& ops, float32 cx, float32 cy, float32 r0, float32 r1)
 {
     std::vector<display_op> found;
     for (const display_op& op : ops)
-        if (op.name == "Line" && Near(std::hypot(op.values[0] - cx, op.values[1] - cy), r0) &&
-            Near(std::hypot(op.values[2] - cx, op.values[3] - cy), r1))
+        if (op.name == "Line" && SdNear(std::hypot(op.values[0] - cx, op.values[1] - cy), r0) &&
+            SdNear(std::hypot(op.values[2] - cx, op.values[3] - cy), r1))
             found.push_back(op);
     return found;
 }
 
-float32 AngleOf(const display_op& line, float32 cx, float32 cy)
+float32 SdAngleOf(const display_op& line, float32 cx, float32 cy)
 {
     return std::atan2(line.values[3] - cy, line.values[2] - cx);
 }
@@ -87,7 +87,7 @@ TEST_F(display_a320_sd_engine, FiguresOfBothEngines)
     }
     ExpectText(TextAt(ops, 337, 581), "F.USED", 26.1f, 1, a320_white);
     ExpectText(TextAt(ops, 337, 481), "OIL", 26.1f, 1, a320_white);
-    const std::vector<display_op> at260 = Find(ops, "Text", {337, 260});
+    const std::vector<display_op> at260 = SdFind(ops, "Text", {337, 260});
     ASSERT_EQ(at260.size(), 2u);
     ExpectText(at260[0], "VIB ", 26.1f, 2, a320_white);
     ExpectText(at260[1], "N1", 26.1f, 0, a320_white);
@@ -120,22 +120,22 @@ TEST_F(display_a320_sd_engine, OilQuantityDialTurnsAQuarterTurnPerFiveQuarts)
         Set("LeftEngineOilQTY", c.cubic_metres);
         const std::vector<display_op> ops = Paint(kEngine);
         ExpectText(TextAt(ops, 207, 460), c.quarts, 26.1f, 1, a320_green);
-        const std::vector<display_op> needle = Radial(ops, 207, 460, 45, 65);
+        const std::vector<display_op> needle = SdRadial(ops, 207, 460, 45, 65);
         ASSERT_EQ(needle.size(), 1u);
-        ExpectColour(needle[0], a320_green);
-        EXPECT_NEAR((zvmath::kPi32 - std::fabs(AngleOf(needle[0], 207, 460))) / zvmath::kPi32, c.across, 0.003f);
+        SdExpectColour(needle[0], a320_green);
+        EXPECT_NEAR((zvmath::kPi32 - std::fabs(SdAngleOf(needle[0], 207, 460))) / zvmath::kPi32, c.across, 0.003f);
     }
     const std::vector<display_op> ops = Paint(kEngine);
-    const std::vector<display_op> arc = Find(ops, "ArcBand", {207, 460, 55, 2, 0});
+    const std::vector<display_op> arc = SdFind(ops, "ArcBand", {207, 460, 55, 2, 0});
     ASSERT_EQ(arc.size(), 1u);
     EXPECT_FLOAT_EQ(arc[0].values[5], zvmath::kPi32);
-    ExpectColour(arc[0], a320_white);
-    const std::vector<display_op> ticks = Radial(ops, 207, 460, 48, 55);
+    SdExpectColour(arc[0], a320_white);
+    const std::vector<display_op> ticks = SdRadial(ops, 207, 460, 48, 55);
     ASSERT_EQ(ticks.size(), 3u);
-    const std::vector<display_op> red = Radial(ops, 207, 460, 55, 65);
+    const std::vector<display_op> red = SdRadial(ops, 207, 460, 55, 65);
     ASSERT_EQ(red.size(), 1u);
-    ExpectColour(red[0], a320_red);
-    EXPECT_NEAR(AngleOf(red[0], 207, 460), 1.9634955f, 1e-4f);
+    SdExpectColour(red[0], a320_red);
+    EXPECT_NEAR(SdAngleOf(red[0], 207, 460), 1.9634955f, 1e-4f);
 }
 
 TEST_F(display_a320_sd_engine, OilPressureNeedleRedAtOrBelowFifteenPsi)
@@ -153,20 +153,20 @@ TEST_F(display_a320_sd_engine, OilPressureNeedleRedAtOrBelowFifteenPsi)
         Set("RightEngineOilPressure", c.pascals);
         const std::vector<display_op> ops = Paint(kEngine);
         ExpectText(TextAt(ops, 467, 360), c.psi, 26.1f, 1, a320_green);
-        const std::vector<display_op> needle = Radial(ops, 467, 360, 45, 65);
+        const std::vector<display_op> needle = SdRadial(ops, 467, 360, 45, 65);
         ASSERT_EQ(needle.size(), 1u);
-        ExpectColour(needle[0], c.red ? a320_red : a320_green);
+        SdExpectColour(needle[0], c.red ? a320_red : a320_green);
         const float32 expected = zvmath::kPi32 - float32(c.pascals * 4.556493e-06);
-        EXPECT_NEAR(std::fabs(AngleOf(needle[0], 467, 360)), std::fabs(expected), 1e-3f);
+        EXPECT_NEAR(std::fabs(SdAngleOf(needle[0], 467, 360)), std::fabs(expected), 1e-3f);
     }
     const std::vector<display_op> ops = Paint(kEngine);
-    const std::vector<display_op> white = Find(ops, "ArcBand", {467, 360, 55, 2, 0, 2.670354f});
+    const std::vector<display_op> white = SdFind(ops, "ArcBand", {467, 360, 55, 2, 0, 2.670354f});
     ASSERT_EQ(white.size(), 1u);
-    ExpectColour(white[0], a320_white);
-    const std::vector<display_op> red = Find(ops, "ArcBand", {467, 360, 55, 2, 2.670354f});
+    SdExpectColour(white[0], a320_white);
+    const std::vector<display_op> red = SdFind(ops, "ArcBand", {467, 360, 55, 2, 2.670354f});
     ASSERT_EQ(red.size(), 1u);
-    ExpectColour(red[0], a320_red);
-    EXPECT_EQ(Radial(ops, 467, 360, 48, 55).size(), 3u);
+    SdExpectColour(red[0], a320_red);
+    EXPECT_EQ(SdRadial(ops, 467, 360, 48, 55).size(), 3u);
 }
 
 // ---- the APU page's drawer
@@ -184,8 +184,8 @@ protected:
     // At the page's standard size, or the caution and title sizes where those are drawn.
     static void ExpectText(const display_op& op, const char* text, const float32 (&colour)[4])
     {
-        EXPECT_EQ(op.text, U(text)) << Narrow(op.text) << " wanted " << text;
-        ExpectColour(op, colour);
+        EXPECT_EQ(op.text, SdU(text)) << SdNarrow(op.text) << " wanted " << text;
+        SdExpectColour(op, colour);
     }
 };
 
@@ -206,20 +206,20 @@ TEST_F(display_a320_apu, SpeedDialColoursAndMissingSpeed)
         SCOPED_TRACE(c.n);
         display.state.APUN1 = c.n;
         const std::vector<display_op> ops = Draw();
-        const std::vector<display_op> text = Find(ops, "Text", {240, 290});
+        const std::vector<display_op> text = SdFind(ops, "Text", {240, 290});
         ASSERT_EQ(text.size(), 1u);
-        EXPECT_EQ(text[0].text, U(c.text));
+        EXPECT_EQ(text[0].text, SdU(c.text));
         EXPECT_EQ(text[0].values[2], 31.9f);
         EXPECT_EQ(text[0].alignment, 2);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(text[0].colour[i], c.colour[i]);
-        const std::vector<display_op> needle = Radial(ops, 205, 325, 0, 90);
+        const std::vector<display_op> needle = SdRadial(ops, 205, 325, 0, 90);
         ASSERT_EQ(needle.size(), c.needle ? 1u : 0u);
         if (!c.needle)
             continue;
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(needle[0].colour[i], c.colour[i]);
-        EXPECT_NEAR(AngleOf(needle[0], 205, 325), 3.6645f - c.n * 2.443f, 1e-3f);
+        EXPECT_NEAR(SdAngleOf(needle[0], 205, 325), 3.6645f - c.n * 2.443f, 1e-3f);
     }
 }
 
@@ -240,27 +240,27 @@ TEST_F(display_a320_apu, ExhaustTemperatureAgainstItsLimit)
         display.state.APUEGT = c.kelvin;
         display.state.APUStarting = c.starting;
         const std::vector<display_op> ops = Draw();
-        const std::vector<display_op> text = Find(ops, "Text", {240, 133});
+        const std::vector<display_op> text = SdFind(ops, "Text", {240, 133});
         ASSERT_EQ(text.size(), 1u);
-        EXPECT_EQ(text[0].text, U(c.text));
+        EXPECT_EQ(text[0].text, SdU(c.text));
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(text[0].colour[i], c.colour[i]);
-        const std::vector<display_op> needle = Radial(ops, 205, 168, 0, 90);
+        const std::vector<display_op> needle = SdRadial(ops, 205, 168, 0, 90);
         const bool shown = std::string(c.text) != "XX";
         ASSERT_EQ(needle.size(), shown ? 1u : 0u);
         if (shown)
         {
-            EXPECT_NEAR(AngleOf(needle[0], 205, 168), 3.6645f - (c.kelvin - 573.15f) * 0.00349f, 1e-3f);
+            EXPECT_NEAR(SdAngleOf(needle[0], 205, 168), 3.6645f - (c.kelvin - 573.15f) * 0.00349f, 1e-3f);
         }
 
         // The amber and red marks at 33 K below the limit and at the limit.
         const float32 limit = c.starting ? 1363.15f : 948.15f;
-        const std::vector<display_op> marks = Radial(ops, 205, 168, 80, 90);
+        const std::vector<display_op> marks = SdRadial(ops, 205, 168, 80, 90);
         ASSERT_EQ(marks.size(), 2u);
-        ExpectColour(marks[0], a320_amber);
-        EXPECT_NEAR(AngleOf(marks[0], 205, 168), 3.6645f - (limit - 33 - 573.15f) * 0.00349f, 1e-3f);
-        ExpectColour(marks[1], a320_red);
-        EXPECT_NEAR(AngleOf(marks[1], 205, 168), 3.6645f - (limit - 573.15f) * 0.00349f, 1e-3f);
+        SdExpectColour(marks[0], a320_amber);
+        EXPECT_NEAR(SdAngleOf(marks[0], 205, 168), 3.6645f - (limit - 33 - 573.15f) * 0.00349f, 1e-3f);
+        SdExpectColour(marks[1], a320_red);
+        EXPECT_NEAR(SdAngleOf(marks[1], 205, 168), 3.6645f - (limit - 573.15f) * 0.00349f, 1e-3f);
         EXPECT_EQ(marks[1].values[4], 4);
     }
 }
@@ -271,15 +271,15 @@ TEST_F(display_a320_apu, GeneratorBox)
     // Master off: the white label alone.
     std::vector<display_op> ops = Draw();
     ExpectText(TextAt(ops, 150, 538.9f), "APU GEN", a320_white);
-    EXPECT_TRUE(Find(ops, "Rect", {100, 457, 100, 108}).empty());
+    EXPECT_TRUE(SdFind(ops, "Rect", {100, 457, 100, 108}).empty());
 
     s.APUMaster = true;
     ops = Draw();
     ExpectText(TextAt(ops, 150, 538.9f), "APU GEN", a320_amber);
     ExpectText(TextAt(ops, 150, 486.7f), "OFF", a320_white);
-    const std::vector<display_op> box = Find(ops, "Rect", {100, 457, 100, 108, 2});
+    const std::vector<display_op> box = SdFind(ops, "Rect", {100, 457, 100, 108, 2});
     ASSERT_EQ(box.size(), 1u);
-    ExpectColour(box[0], a320_box_grey);
+    SdExpectColour(box[0], a320_box_grey);
 
     s.APUGenerator = true;
     s.APUAvailable = true;
@@ -297,31 +297,31 @@ TEST_F(display_a320_apu, GeneratorBox)
     } rows[] = {{512.8f, "50", a320_green, " %"}, {486.7f, "115", a320_green, " V"}, {460.6f, "385", a320_amber, " HZ"}};
     for (const auto& r : rows)
     {
-        const std::vector<display_op> texts = Find(ops, "Text", {150, r.y});
+        const std::vector<display_op> texts = SdFind(ops, "Text", {150, r.y});
         ASSERT_EQ(texts.size(), 2u) << r.value;
-        EXPECT_EQ(texts[0].text, U(r.value));
+        EXPECT_EQ(texts[0].text, SdU(r.value));
         EXPECT_EQ(texts[0].alignment, 2);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(texts[0].colour[i], r.colour[i]) << r.value;
-        EXPECT_EQ(texts[1].text, U(r.unit));
+        EXPECT_EQ(texts[1].text, SdU(r.unit));
         EXPECT_EQ(texts[1].alignment, 0);
-        ExpectColour(texts[1], a320_bright_cyan);
+        SdExpectColour(texts[1], a320_bright_cyan);
     }
-    EXPECT_TRUE(FindLine(ops, 150, 565, 150, 603).empty());
+    EXPECT_TRUE(SdFindLine(ops, 150, 565, 150, 603).empty());
     ExpectText(TextAt(ops, 337, 565), "AVAIL", a320_green);
 
     s.APUGeneratorFrequency = 400;
     s.APUGeneratorLoadFraction = 1.05f;
     s.APUGeneratorContactor = true;
     ops = Draw();
-    ExpectColour(Find(ops, "Text", {150, 460.6f})[0], a320_green);
-    const std::vector<display_op> load = Find(ops, "Text", {150, 512.8f});
-    EXPECT_EQ(load[0].text, U("105"));
-    ExpectColour(load[0], a320_amber);
+    SdExpectColour(SdFind(ops, "Text", {150, 460.6f})[0], a320_green);
+    const std::vector<display_op> load = SdFind(ops, "Text", {150, 512.8f});
+    EXPECT_EQ(load[0].text, SdU("105"));
+    SdExpectColour(load[0], a320_amber);
     ExpectLine(ops, 150, 565, 150, 603, a320_green);
-    const std::vector<display_op> arrow = Find(ops, "Polygon", {150, 620, 141.5f, 603, 158.5f, 603, 2});
+    const std::vector<display_op> arrow = SdFind(ops, "Polygon", {150, 620, 141.5f, 603, 158.5f, 603, 2});
     ASSERT_EQ(arrow.size(), 1u);
-    ExpectColour(arrow[0], a320_green);
+    SdExpectColour(arrow[0], a320_green);
 }
 
 TEST_F(display_a320_apu, BleedValveAndCautions)
@@ -340,12 +340,12 @@ TEST_F(display_a320_apu, BleedValveAndCautions)
         display.state.APUBleedValveTarget = c.command;
         display.state.APUBleedPressure = 241317;  // 35 psi
         const std::vector<display_op> ops = Draw();
-        const std::vector<display_op> circle = Find(ops, "Circle", {530, 563, 22, 2});
+        const std::vector<display_op> circle = SdFind(ops, "Circle", {530, 563, 22, 2});
         ASSERT_EQ(circle.size(), 1u);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(circle[0].colour[i], c.colour[i]);
         const std::vector<display_op> bar =
-            c.open ? FindLine(ops, 530, 541, 530, 585) : FindLine(ops, 508, 563, 552, 563);
+            c.open ? SdFindLine(ops, 530, 541, 530, 585) : SdFindLine(ops, 508, 563, 552, 563);
         ASSERT_EQ(bar.size(), 1u);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(bar[0].colour[i], c.colour[i]);
@@ -361,7 +361,7 @@ TEST_F(display_a320_apu, BleedValveAndCautions)
         display.state.APUFlap = on;
         display.state.APUOilLevelLow = on;
         const std::vector<display_op> ops = Draw();
-        EXPECT_EQ(Find(ops, "Text", {415}).size(), on ? 4u : 0u);
+        EXPECT_EQ(SdFind(ops, "Text", {415}).size(), on ? 4u : 0u);
         if (!on)
             continue;
         ExpectText(TextAt(ops, 415, 345), "FUEL LO PR", a320_amber);

@@ -140,10 +140,10 @@ TEST_F(display_a320_sd_fuel, FuelOnBoardInWholeTensAndItsCaution)
         const float32(&colour)[4] = c.amber ? a320_amber : a320_white;
         ExpectText(TextAt(page, 337, 581.5f), "FOB", 29, 1, colour);
         ExpectText(TextAt(page, 337, 550.5f), "12340", 29, 0x11, colour);
-        for (const auto& r : {Find(page, "Rect", {272, 522, 130, 57, 1.5f}), Find(page, "Rect", {278, 528, 118, 45, 1.5f})})
+        for (const auto& r : {SdFind(page, "Rect", {272, 522, 130, 57, 1.5f}), SdFind(page, "Rect", {278, 528, 118, 45, 1.5f})})
         {
             ASSERT_EQ(r.size(), 1u);
-            ExpectColour(r[0], colour);
+            SdExpectColour(r[0], colour);
         }
     }
 }
@@ -194,15 +194,15 @@ TEST_F(display_a320_sd_fuel, ValvesByPositionAndCommand)
         Set("APUMaster", c.master);
         const std::vector<display_op> ops = Paint(kFuel);
         const float32(&colour)[4] = c.amber ? a320_amber : a320_green;
-        const std::vector<display_op> circle = Find(ops, "Circle", {v.x, v.y, 23, 1.5f});
+        const std::vector<display_op> circle = SdFind(ops, "Circle", {v.x, v.y, 23, 1.5f});
         ASSERT_EQ(circle.size(), 1u);
-        ExpectColour(circle[0], colour);
+        SdExpectColour(circle[0], colour);
         const float32* shown = c.shown == bar::open ? v.open : v.closed;
         const float32* hidden = c.shown == bar::open ? v.closed : v.open;
         ExpectLine(ops, shown[0], shown[1], shown[2], shown[3], colour);
         if (c.valve != 2)
         {
-            EXPECT_TRUE(FindLine(ops, hidden[0], hidden[1], hidden[2], hidden[3]).empty());
+            EXPECT_TRUE(SdFindLine(ops, hidden[0], hidden[1], hidden[2], hidden[3]).empty());
         }
     }
 }
@@ -255,9 +255,9 @@ TEST_F(display_a320_sd_fuel, PumpsRunningLowOrStopped)
         const std::vector<display_op> ops = Paint(kFuel);
         const float32(&colour)[4] = c.amber ? a320_amber : a320_green;
         const float32 xc = p.x + 30, yc = p.y + 23;
-        const std::vector<display_op> box = Find(ops, "Rect", {p.x, p.y, 60, 46, 1.5f});
+        const std::vector<display_op> box = SdFind(ops, "Rect", {p.x, p.y, 60, 46, 1.5f});
         ASSERT_EQ(box.size(), 1u);
-        ExpectColour(box[0], colour);
+        SdExpectColour(box[0], colour);
         EXPECT_EQ(HasTextAt(ops, xc, yc), c.shown == symbol::lo);
         switch (c.shown)
         {
@@ -293,9 +293,9 @@ TEST_F(display_a320_sd_fuel, TransferValvesTurnWithTheirPosition)
         const std::vector<display_op> ops = Paint(kFuel);
         for (float32 x : {102.0f, 572.0f})
         {
-            const std::vector<display_op> circle = Find(ops, "Circle", {x, 209, 5, 1.5f});
+            const std::vector<display_op> circle = SdFind(ops, "Circle", {x, 209, 5, 1.5f});
             ASSERT_EQ(circle.size(), 1u);
-            ExpectColour(circle[0], a320_green);
+            SdExpectColour(circle[0], a320_green);
         }
         const float32* ends[] = {c.left_end, c.right_end};
         const float32 xs[] = {102, 572};
@@ -338,12 +338,12 @@ TEST_F(display_a320_sd_fuel, TitleTanksTemperaturesAndFuelUsed)
     ExpectText(TextAt(ops, 40, 354), "LEFT", 29, 0, a320_green);
     ExpectText(TextAt(ops, 634, 354), "RIGHT", 29, 2, a320_green);
     ExpectText(TextAt(ops, 337, 339.5f), "CTR", 29, 1, a320_green);
-    const std::vector<display_op> wall = Find(ops, "Line", {0, 200.5f, 102, 186.5f, 9});
+    const std::vector<display_op> wall = SdFind(ops, "Line", {0, 200.5f, 102, 186.5f, 9});
     ASSERT_EQ(wall.size(), 1u);
-    ExpectColour(wall[0], a320_box_grey);
-    const std::vector<display_op> bar = Find(ops, "FillRect", {102, 182, 470, 9});
+    SdExpectColour(wall[0], a320_box_grey);
+    const std::vector<display_op> bar = SdFind(ops, "FillRect", {102, 182, 470, 9});
     ASSERT_EQ(bar.size(), 1u);
-    ExpectColour(bar[0], a320_box_grey);
+    SdExpectColour(bar[0], a320_box_grey);
     ExpectBalancedPushes(ops);
 }
 }  // namespace a320_sd_fuel_test

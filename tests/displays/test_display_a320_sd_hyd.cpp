@@ -102,10 +102,10 @@ TEST_F(display_a320_sd_hyd, PressureNumberStaysGreenWhileNameAndTriangleTellTheP
             ExpectText(TextAt(ops, s.x, 539), s.name, 29, 0x11, c.pressurised ? a320_white : a320_amber);
             ExpectText(TextAt(ops, s.x, 511), c.psi, 29, 0x11, a320_green);
             const std::vector<display_op> triangle =
-                Find(ops, "Polygon", {s.x, 574.75f + 25, s.x - 10.5f, 574.75f, s.x + 10.5f, 574.75f});
+                SdFind(ops, "Polygon", {s.x, 574.75f + 25, s.x - 10.5f, 574.75f, s.x + 10.5f, 574.75f});
             ASSERT_EQ(triangle.size(), 1u);
             EXPECT_EQ(triangle[0].values.back(), 2);
-            ExpectColour(triangle[0], c.pressurised ? a320_green : a320_amber);
+            SdExpectColour(triangle[0], c.pressurised ? a320_green : a320_amber);
             ExpectLine(ops, s.x, 574.75f, s.x, 560.75f, c.pressurised ? a320_green : a320_amber);
         }
         ExpectText(TextAt(ops, 228.5f, 511), "PSI", 26.1f, 0x11, a320_cyan);
@@ -145,13 +145,13 @@ TEST_F(display_a320_sd_hyd, ReservoirPointerStandsAtItsLevelAndTurnsAmberAtTheLi
     }
     // The fixed parts of the GREEN gauge: its green band, white scale and amber low part.
     const std::vector<display_op> ops = Paint(kHyd);
-    const std::vector<display_op> band = Find(ops, "Rect", {120, 110 + 96.82758f, 5, 20.17241f, 2});
+    const std::vector<display_op> band = SdFind(ops, "Rect", {120, 110 + 96.82758f, 5, 20.17241f, 2});
     ASSERT_EQ(band.size(), 1u);
-    ExpectColour(band[0], a320_green);
+    SdExpectColour(band[0], a320_green);
     ExpectLine(ops, 120, 110 + 0.0035f * 8068.966f, 120, 227, a320_white);
-    const std::vector<display_op> low = Find(ops, "Rect", {120, 110, 5, 0.0035f * 8068.966f, 2});
+    const std::vector<display_op> low = SdFind(ops, "Rect", {120, 110, 5, 0.0035f * 8068.966f, 2});
     ASSERT_EQ(low.size(), 1u);
-    ExpectColour(low[0], a320_amber);
+    SdExpectColour(low[0], a320_amber);
 }
 
 TEST_F(display_a320_sd_hyd, PtuArrowsFollowItsDirection)
@@ -178,11 +178,11 @@ TEST_F(display_a320_sd_hyd, PtuArrowsFollowItsDirection)
             const std::vector<display_op> ops = Paint(kHyd);
             const float32(&colour)[4] = available ? a320_green : a320_amber;
             ExpectText(TextAt(ops, 445.5f, 454), "PTU", 26.1f, 0x11, available ? a320_white : a320_amber);
-            const std::vector<display_op> arc = Find(ops, "ArcBand", {337, 454, 20, 2});
+            const std::vector<display_op> arc = SdFind(ops, "ArcBand", {337, 454, 20, 2});
             ASSERT_EQ(arc.size(), 1u);
             EXPECT_FLOAT_EQ(arc[0].values[4], zvmath::kPi32);
             EXPECT_FLOAT_EQ(arc[0].values[5], zvmath::kTwoPi32);
-            ExpectColour(arc[0], colour);
+            SdExpectColour(arc[0], colour);
             ExpectLine(ops, 240, 454, 317, 454, colour);
             ExpectLine(ops, 357, 454, 382.5f, 454, colour);
 
@@ -190,20 +190,20 @@ TEST_F(display_a320_sd_hyd, PtuArrowsFollowItsDirection)
             const float32 places[] = {217, 382.5f, 485.5f};
             if (c.expected == shown::outlines)
             {
-                EXPECT_TRUE(Find(ops, "FillTriangle", {}).empty());
+                EXPECT_TRUE(SdFind(ops, "FillTriangle", {}).empty());
                 const bool left[] = {true, true, false};
                 for (int i = 0; i < 3; ++i)
                 {
                     const float32 tip = left[i] ? places[i] : places[i] + 23;
                     const float32 back = left[i] ? places[i] + 23 : places[i];
                     const std::vector<display_op> outline =
-                        Find(ops, "Polygon", {tip, 454, back, 441.5f, back, 466.5f, 2});
+                        SdFind(ops, "Polygon", {tip, 454, back, 441.5f, back, 466.5f, 2});
                     ASSERT_EQ(outline.size(), 1u) << i;
-                    ExpectColour(outline[0], colour);
+                    SdExpectColour(outline[0], colour);
                 }
-                EXPECT_TRUE(FindLine(ops, 120, 454, 217, 454).empty());
-                EXPECT_TRUE(FindLine(ops, 120, 454, 240, 454).empty());
-                EXPECT_TRUE(FindLine(ops, 508.5f, 454, 554, 454).empty());
+                EXPECT_TRUE(SdFindLine(ops, 120, 454, 217, 454).empty());
+                EXPECT_TRUE(SdFindLine(ops, 120, 454, 240, 454).empty());
+                EXPECT_TRUE(SdFindLine(ops, 508.5f, 454, 554, 454).empty());
                 continue;
             }
             const bool left = c.expected == shown::towards_green;
@@ -211,11 +211,11 @@ TEST_F(display_a320_sd_hyd, PtuArrowsFollowItsDirection)
             {
                 const float32 tip = left ? place : place + 23;
                 const float32 back = left ? place + 23 : place;
-                const std::vector<display_op> arrow = Find(ops, "FillTriangle", {tip, 454, back, 441.5f, back, 466.5f});
+                const std::vector<display_op> arrow = SdFind(ops, "FillTriangle", {tip, 454, back, 441.5f, back, 466.5f});
                 ASSERT_EQ(arrow.size(), 1u) << place;
-                ExpectColour(arrow[0], colour);
+                SdExpectColour(arrow[0], colour);
             }
-            EXPECT_TRUE(Find(ops, "Polygon", {217, 454, 240, 441.5f}).empty());
+            EXPECT_TRUE(SdFind(ops, "Polygon", {217, 454, 240, 441.5f}).empty());
             ExpectLine(ops, 120, 454, left ? 217 : 240, 454, colour);
             ExpectLine(ops, 508.5f, 454, 554, 454, colour);
         }
@@ -256,23 +256,23 @@ TEST_F(display_a320_sd_hyd, PumpsShowLowPressureRunningOrOff)
             Set(p.low, c.low ? 1 : 0);
             const std::vector<display_op> ops = Paint(kHyd);
             const float32 xc = p.x + 23, yc = p.y + 19.5f;
-            const std::vector<display_op> box = Find(ops, "Rect", {p.x, p.y, 46, 39, 2});
+            const std::vector<display_op> box = SdFind(ops, "Rect", {p.x, p.y, 46, 39, 2});
             ASSERT_EQ(box.size(), 1u);
             switch (c.expected)
             {
             case symbol::lo:
                 ExpectText(TextAt(ops, xc, yc), "LO", 26.1f, 0x11, a320_amber);
-                ExpectColour(box[0], a320_amber);
-                EXPECT_TRUE(FindLine(ops, xc, p.y, xc, p.y + 39).empty());
+                SdExpectColour(box[0], a320_amber);
+                EXPECT_TRUE(SdFindLine(ops, xc, p.y, xc, p.y + 39).empty());
                 break;
             case symbol::running:
                 ExpectLine(ops, xc, p.y, xc, p.y + 39, a320_green);
-                ExpectColour(box[0], a320_green);
+                SdExpectColour(box[0], a320_green);
                 EXPECT_FALSE(HasTextAt(ops, xc, yc));
                 break;
             case symbol::off:
                 ExpectLine(ops, p.x, yc, p.x + 46, yc, a320_amber);
-                ExpectColour(box[0], a320_amber);
+                SdExpectColour(box[0], a320_amber);
                 break;
             }
             ExpectText(TextAt(ops, p.label_x, p.label_y), p.label, 29, p.alignment,
@@ -294,9 +294,9 @@ TEST_F(display_a320_sd_hyd, FireValvesOverheatRatAndYellowElectricPump)
         const std::vector<display_op> ops = Paint(kHyd);
         for (float32 x : {120.0f, 554.0f})
         {
-            const std::vector<display_op> circle = Find(ops, "Circle", {x, 278, 20, 2});
+            const std::vector<display_op> circle = SdFind(ops, "Circle", {x, 278, 20, 2});
             ASSERT_EQ(circle.size(), 1u);
-            ExpectColour(circle[0], on ? a320_green : a320_amber);
+            SdExpectColour(circle[0], on ? a320_green : a320_amber);
             if (on)
                 ExpectLine(ops, x, 258, x, 298, a320_green);
             else
@@ -314,14 +314,14 @@ TEST_F(display_a320_sd_hyd, FireValvesOverheatRatAndYellowElectricPump)
 
         // The yellow electric pump's arrow points left into the line, the RAT's right.
         const char* kind = on ? "FillTriangle" : "Polygon";
-        const std::vector<display_op> elec = Find(ops, kind, {578, 392, 601, 379.5f, 601, 404.5f});
+        const std::vector<display_op> elec = SdFind(ops, kind, {578, 392, 601, 379.5f, 601, 404.5f});
         ASSERT_EQ(elec.size(), 1u);
-        ExpectColour(elec[0], on ? a320_green : a320_white);
-        const std::vector<display_op> rat = Find(ops, kind, {313, 392, 290, 379.5f, 290, 404.5f});
+        SdExpectColour(elec[0], on ? a320_green : a320_white);
+        const std::vector<display_op> rat = SdFind(ops, kind, {313, 392, 290, 379.5f, 290, 404.5f});
         ASSERT_EQ(rat.size(), 1u);
-        ExpectColour(rat[0], on ? a320_green : a320_white);
-        EXPECT_EQ(FindLine(ops, 554, 392, 578, 392).size(), on ? 1u : 0u);
-        EXPECT_EQ(FindLine(ops, 290, 392, 337, 392).size(), on ? 1u : 0u);
+        SdExpectColour(rat[0], on ? a320_green : a320_white);
+        EXPECT_EQ(SdFindLine(ops, 554, 392, 578, 392).size(), on ? 1u : 0u);
+        EXPECT_EQ(SdFindLine(ops, 290, 392, 337, 392).size(), on ? 1u : 0u);
     }
 }
 
