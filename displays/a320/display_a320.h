@@ -131,6 +131,18 @@ public:
     void DrawThrustLimit(P& paint);
     template <typename P>
     void DrawFlapsSlats(P& paint);
+    template <typename P>
+    void DrawHydPage(P& paint) const;
+    template <typename P>
+    void DrawFuelPage(P& paint) const;
+    template <typename P>
+    void DrawEnginePage(P& paint) const;
+    template <typename P>
+    void DrawApuPage(P& paint) const;
+    // The valve symbol of the system pages, in the current colour: a circle of the radius about
+    // (x, y) and a bar through it, turned by the angle (0 horizontal, pi/2 vertical).
+    template <typename P>
+    static void DrawValve(P& paint, float32 x, float32 y, float32 radius, float32 width, float32 angle);
 
     // Declared so that destruction releases the styles (last first), the map's styles, the
     // inputs with their sources, then the state's strings.

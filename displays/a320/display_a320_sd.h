@@ -12,7 +12,8 @@
 //       static const display_a320_sd::reader reader(kFuelTable.entries);
 //       PaintSdPage<&display_a320::DrawFuelPage<P>>(paint, reader);
 //   }
-// Page titles go through display_a320_sd::DrawTitle.
+// Page titles go through display_a320_sd::DrawTitle; dials through display_a320_sd_dial.h and
+// valves through display_a320::DrawValve.
 #include "displays/a320/display_a320.h"
 
 #include <iterator>
@@ -26,6 +27,8 @@ using reader = display_frame::input_reader<display_a320_state>;
 inline constexpr float32 kTitleSize = 37.7f;
 inline constexpr float32 kTextSize = 26.1f;
 inline constexpr float32 kTitleUnderline = 2;
+// Pressures show in psi.
+inline constexpr float64 kPsiPerPascal = 1.4504e-4;
 
 // The inputs of the lower area, read by every page.
 inline constexpr entry kLowerAreaInputs[] = {
@@ -238,6 +241,17 @@ void display_a320::PaintSdScreen(P& paint, int32 number)
     }
 }
 
+template <typename P>
+void display_a320::DrawValve(P& paint, float32 x, float32 y, float32 radius, float32 width, float32 angle)
+{
+    paint.PushTranslate(x, y);
+    paint.PushRotate(angle);
+    paint.Line(-radius, 0, radius, 0, width);
+    paint.Circle(0, 0, radius, width);
+    paint.Pop();
+    paint.Pop();
+}
+
 // Pages whose tables and drawers are still to come: the lower area on an empty page. Each page's
 // file replaces its definition here.
 
@@ -255,24 +269,6 @@ void display_a320::RenderFlightControlPage(P& paint)
 
 template <typename P>
 void display_a320::RenderWheelPage(P& paint)
-{
-    PaintSdPage(paint, display_a320_sd::LowerAreaReader());
-}
-
-template <typename P>
-void display_a320::RenderHydraulicPage(P& paint)
-{
-    PaintSdPage(paint, display_a320_sd::LowerAreaReader());
-}
-
-template <typename P>
-void display_a320::RenderFuelPage(P& paint)
-{
-    PaintSdPage(paint, display_a320_sd::LowerAreaReader());
-}
-
-template <typename P>
-void display_a320::RenderEnginePage(P& paint)
 {
     PaintSdPage(paint, display_a320_sd::LowerAreaReader());
 }
@@ -309,3 +305,6 @@ void display_a320::RenderCabinPressurePage(P& paint)
 
 #include "displays/a320/display_a320_sd_cruise.h"
 #include "displays/a320/display_a320_sd_status.h"
+#include "displays/a320/display_a320_sd_hyd.h"
+#include "displays/a320/display_a320_sd_fuel.h"
+#include "displays/a320/display_a320_sd_engine.h"

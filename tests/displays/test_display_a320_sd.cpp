@@ -123,10 +123,11 @@ TEST_F(display_a320_sd_pages, EveryPageIsFramedAndEndsWithTheVeil)
         EXPECT_EQ(ops.back().values, (std::vector<float32>{0, 0, 674, 674}));
         ExpectColour(ops.back(), a320_veil);
 
+        // The lower strip's separators (pages draw grey marks of their own above it).
         std::vector<display_op> lines;
         for (const display_op& op : ops)
             if (op.name == "Line" && op.values[4] == 2 && op.colour[0] == a320_frame_grey[0] &&
-                op.colour[3] == a320_frame_grey[3])
+                op.colour[3] == a320_frame_grey[3] && op.values[1] <= 92 && op.values[3] <= 92)
                 lines.push_back(op);
         ASSERT_EQ(lines.size(), 3u);
         const std::vector<float32> expected[] = {{0, 92, 674, 92, 2}, {233, 0, 233, 92, 2}, {450, 0, 450, 92, 2}};

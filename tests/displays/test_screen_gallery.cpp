@@ -66,6 +66,12 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
                            "engine_warning-ewd-empty.png",
                            "engine_warning-ewd-cruise.png",
                            "engine_warning-ewd-takeoff.png",
+                           "sd_hyd-sd-hyd-empty.png",
+                           "sd_hyd-sd-hyd-cruise.png",
+                           "sd_fuel-sd-fuel-empty.png",
+                           "sd_fuel-sd-fuel-cruise.png",
+                           "sd_engine-sd-engine-empty.png",
+                           "sd_engine-sd-engine-cruise.png",
                        }));
     zvimage line;
     zvimage pfd_cruise;
