@@ -242,12 +242,6 @@ void display_a320::PaintSdScreen(P& paint, int32 number)
 // file replaces its definition here.
 
 template <typename P>
-void display_a320::RenderElectricalPage(P& paint)
-{
-    PaintSdPage(paint, display_a320_sd::LowerAreaReader());
-}
-
-template <typename P>
 void display_a320::RenderFlightControlPage(P& paint)
 {
     PaintSdPage(paint, display_a320_sd::LowerAreaReader());
@@ -308,4 +302,5 @@ void display_a320::RenderCabinPressurePage(P& paint)
 }
 
 #include "displays/a320/display_a320_sd_cruise.h"
+#include "displays/a320/display_a320_sd_elec.h"
 #include "displays/a320/display_a320_sd_status.h"

@@ -49,7 +49,9 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
                                               "sd_cruise-sd-empty.png", "sd_status-sd-empty.png",
                                               "sd_cruise-sd-cruise.png", "sd_status-sd-cruise.png",
                                               "standby-isis-empty.png", "standby-isis-cruise.png",
-                                              "standby-isis-approach.png"}));
+                                              "standby-isis-approach.png",
+                                              "sd_elec-sd-elec-empty.png", "sd_elec-sd-elec-cruise.png",
+                                              "sd_elec-sd-elec-ground.png"}));
     zvimage line;
     for (const std::string& name : written)
     {
