@@ -64,6 +64,10 @@ public:
     template <typename P>
     void RenderElectricalPage(P& paint);
     template <typename P>
+    void DrawElecPage(P& paint) const;
+    template <typename P>
+    void DrawElecLines(P& paint) const;
+    template <typename P>
     void RenderFlightControlPage(P& paint);
     template <typename P>
     void RenderWheelPage(P& paint);

@@ -256,12 +256,6 @@ void display_a320::DrawValve(P& paint, float32 x, float32 y, float32 radius, flo
 // file replaces its definition here.
 
 template <typename P>
-void display_a320::RenderElectricalPage(P& paint)
-{
-    PaintSdPage(paint, display_a320_sd::LowerAreaReader());
-}
-
-template <typename P>
 void display_a320::RenderFlightControlPage(P& paint)
 {
     PaintSdPage(paint, display_a320_sd::LowerAreaReader());
@@ -304,6 +298,7 @@ void display_a320::RenderCabinPressurePage(P& paint)
 }
 
 #include "displays/a320/display_a320_sd_cruise.h"
+#include "displays/a320/display_a320_sd_elec.h"
 #include "displays/a320/display_a320_sd_status.h"
 #include "displays/a320/display_a320_sd_hyd.h"
 #include "displays/a320/display_a320_sd_fuel.h"

@@ -123,7 +123,7 @@
 //   elec_bat2_voltage = Battery2Voltage          elec_bat2_current = Battery2Current
 //   elec_tr1_voltage = Transformer1Voltage       elec_tr1_current = Transformer1Current
 //   elec_tr2_voltage = Transformer2Voltage       elec_tr2_current = Transformer2Current
-//   elec_gen1_online = Generator1                elec_gen1_available = Generator1Available
+//   elec_gen1_available = Generator1             elec_gen1_online = Generator1Available
 //   elec_gen1_load = Generator1LoadFraction      elec_gen1_voltage = Generator1Voltage
 //   elec_gen1_frequency = Generator1Frequency    (elec_gen2_* the same with Generator2)
 //   elec_ext_voltage = ExternalPowerVoltage      elec_ext_frequency = ExternalPowerFrequency

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace display_gl
@@ -71,11 +72,14 @@ struct placed_text
 };
 
 // The canvas size a screen sets first, and every text it places inside its active clip
-// rectangle (translated clips only, as the recorder keeps them).
+// rectangle (translated clips only, as the recorder keeps them). Texts measure as measure says
+// when it is set, else with the recorder's fixed advance.
 template <typename D>
-std::vector<placed_text> RecordTexts(D& display, float32& canvas_width, float32& canvas_height)
+std::vector<placed_text> RecordTexts(D& display, float32& canvas_width, float32& canvas_height,
+                                     decltype(display_recorder::measure) measure = {})
 {
     display_recorder recorder;
+    recorder.measure = std::move(measure);
     display.PaintScreen(recorder);
     canvas_width = canvas_height = 0;
     std::vector<std::array<float32, 4>> clips;
@@ -140,6 +144,12 @@ screen_pixels PaintScreen(const runner& run, D& display, std::vector<placed_text
                                 if (result.stride != result.width)
                                     painter.SetViewport(0, 0, float64(result.width) / result.stride,
                                                         float64(result.height) / result.stride);
+                                // Recorded again with the real font's widths: a screen that
+                                // places texts after measured ones puts them where it paints them.
+                                float32 canvas_w = 0, canvas_h = 0;
+                                recorded = RecordTexts(display, canvas_w, canvas_h,
+                                                       [&painter](const zvstring& text, float32 size, float32& w,
+                                                                  float32& h) { painter.TextSize(text, size, w, h); });
                                 zvgraphics_render context;
                                 context.paint = &painter;
                                 display.Render(context);

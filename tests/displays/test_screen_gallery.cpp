@@ -72,6 +72,9 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
                            "sd_fuel-sd-fuel-cruise.png",
                            "sd_engine-sd-engine-empty.png",
                            "sd_engine-sd-engine-cruise.png",
+                           "sd_elec-sd-elec-empty.png",
+                           "sd_elec-sd-elec-cruise.png",
+                           "sd_elec-sd-elec-ground.png",
                        }));
     zvimage line;
     zvimage pfd_cruise;

@@ -6,6 +6,7 @@
 #include "paint/zvpaint.h"
 
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -35,8 +36,10 @@ public:
         float32 ox = 0, oy = 0, a = 1, b = 0, c = 0, d = 1;
     };
     std::vector<pushed> offsets;
-    // Every character measures 0.5 x size wide and size high.
+    // Every character measures 0.5 x size wide and size high, unless measure is set: then texts
+    // measure as that (a real painter's font), for screens that lay texts out by their widths.
     static constexpr float32 kWidthPerSize = 0.5f;
+    std::function<void(const zvstring& text, float32 size, float32& w, float32& h)> measure;
 
     void SetColor(float32 r, float32 g, float32 b, float32 a)
     {
@@ -166,6 +169,11 @@ public:
     }
     void TextSize(const zvstring& text, float32 size, float32& w, float32& h) const
     {
+        if (measure)
+        {
+            measure(text, size, w, h);
+            return;
+        }
         w = kWidthPerSize * size * static_cast<float32>(text.Length());
         h = size;
     }
