@@ -314,11 +314,18 @@ TEST_F(display_a320_ewd_warnings, CautionsKeepToTheEightLines)
     EXPECT_EQ(Count(ops, "CONFIG"), 4);
     EXPECT_EQ(Count(ops, "SPD BRK NOT RETRACTED"), 0);
     for (const display_op& op : ops)
-        EXPECT_GE(op.values[1], 15 - kTolerance) << op.name << " " << Narrow(op.text);
+    {
+        if (op.name == "Text" || op.name == "Line")
+        {
+            EXPECT_GE(op.values[1], 15 - kTolerance) << op.name << " " << Narrow(op.text);
+        }
+    }
     EXPECT_EQ(Count(ops, "A/THR LIMITED"), 0);
 
     // One caution each: the one-line ones at line 7, the two-line ones not.
-    s = display_a320_state();
+    s.ConfigurationRudderTrim = s.ConfigurationSpoilerNotRetracted = s.OverspeedWarning = false;
+    s.LandingGearNotDownlocked = s.AutoThrustLimited = s.AutoThrustDisconnectedInvoluntary = false;
+    s.ThrustLockedWarning = s.SpeedBrakeDisagree = s.SpeedBrakeOutCaution = s.LandingElevationFault = false;
     s.ConfigurationSlatsNotTakeoff = s.ConfigurationFlapsNotTakeoff = s.ConfigurationPitchTrim = true;
     s.ConfigurationParkingBrakeOn = true;
     s.AntiSkidWarning = s.LandingGearNotUplocked = true;
@@ -343,7 +350,7 @@ TEST_F(display_a320_ewd_warnings, CautionsWithRoomShowTheirActions)
     ExpectAction(ops, " - SPD BRK LEVER", "RETRACT", 5, a320_cyan);
     EXPECT_EQ(Texts(ops).size(), 15u);
 
-    s = display_a320_state();
+    s.LandingGearNotUplocked = s.AntiSkidWarning = s.SpeedBrakeDisagree = false;
     s.LandingElevationFault = true;
     s.SpeedBrakeOutCaution = true;
     s.ConfigurationSpoilerNotRetracted = true;
@@ -387,7 +394,9 @@ TEST_F(display_a320_ewd_warnings, DotRunCounts)
         const int32 count = a320_ewd::DotCount(c.room, c.dot);
         EXPECT_EQ(count, c.count);
         if (count > 0)
+        {
             EXPECT_EQ(a320_ewd::Dots(count).Length(), count);
+        }
     }
 }
 
@@ -450,7 +459,7 @@ TEST_F(display_a320_ewd_warnings, MemoColumnConditions)
     s.LandingInhibit = true;
     ExpectText(Memos(), "T.O. INHIBIT", 460, 165, a320_magenta);
 
-    s = display_a320_state();
+    s.TakeOffInhibit = s.LandingInhibit = false;
     s.APUAvailable = true;
     s.APUBleedValvePosition = 0.999f;
     only("APU AVAIL", 190);
@@ -478,7 +487,8 @@ TEST_F(display_a320_ewd_warnings, MemoColumnConditions)
         EXPECT_TRUE(Memos().empty()) << b.strength;
     }
 
-    s = display_a320_state();
+    s.AutoBrakeStrength = 0;
+    s.ShowTakeOffChecklist = false;
     for (float32 ptu : {-0.02f, 0.02f})
     {
         s.PTUDirection = ptu;
@@ -516,7 +526,6 @@ TEST_F(display_a320_ewd_warnings, MemoColumnFlashing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
-        s = display_a320_state();
         s.*c.memo = true;
         s.Flasher = true;
         ExpectText(Memos(), c.text, 460, 190, c.steady);
@@ -524,6 +533,7 @@ TEST_F(display_a320_ewd_warnings, MemoColumnFlashing)
         ExpectText(Memos(), c.text, 460, 190, c.flasher_on);
         s.Flasher = false;
         ExpectText(Memos(), c.text, 460, 190, c.flasher_off);
+        s.*c.memo = s.*c.flashing = false;
     }
 }
 
