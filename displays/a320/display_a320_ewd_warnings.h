@@ -4,10 +4,11 @@
 // cabin sign memos) and the memo column right of the separator. Both fill at most eight lines,
 // line n standing on y = 190 - 25 n.
 //
-// Every block of the warning column is drawn only where all its lines fit, so nothing ever lands
-// below line 7. Three cautions of the drawing order have no input that sets them and are left
-// out: "ENG 1" / "ENG 2" "START FAULT" (with " THR LEVER NOT AT IDLE" and " - THR LEVER" "IDLE"),
-// "ENG" "THR LEVERS NOT SET" (" - THR LEVERS" "MCT/FLX" or "TO/GA"), and the memo "STROBE LT OFF".
+// Every block of the warning column, the red warnings included, is drawn only where all its lines
+// fit, so nothing ever lands below line 7. A/SKID N/WS FAULT shows once. No input sets these, so
+// they are not drawn: the cautions "ENG 1" / "ENG 2" "START FAULT" (with " THR LEVER NOT AT IDLE"
+// and " - THR LEVER" "IDLE") and "ENG" "THR LEVERS NOT SET" (" - THR LEVERS" "MCT/FLX" or
+// "TO/GA"), and the memo "STROBE LT OFF".
 #include "displays/a320/display_a320_ewd.h"
 
 #include <iterator>
