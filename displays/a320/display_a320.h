@@ -116,9 +116,7 @@ public:
     template <typename P>
     void DrawNavigationDisplay(P& paint);
     void ReadNavigationDisplayInputs();
-    // Engine and warning display, screen 2 (display_a320_ewd.h): its reader and drawers; the
-    // warning column (DrawWarnings) and the memo column (DrawMemos) take their places after
-    // DrawFlapsSlats.
+    // Engine and warning display, screen 2 (display_a320_ewd.h): its reader and drawers.
     void ReadEngineWarningInputs();
     template <typename P>
     void RenderEngineWarningDisplay(P& paint);
@@ -147,6 +145,21 @@ public:
     // (x, y) and a bar through it, turned by the angle (0 horizontal, pi/2 vertical).
     template <typename P>
     static void DrawValve(P& paint, float32 x, float32 y, float32 radius, float32 width, float32 angle);
+    // The warning column and the memo column (display_a320_ewd_warnings.h).
+    template <typename P>
+    void DrawWarnings(P& paint);
+    template <typename P>
+    void DrawMemos(P& paint);
+    // The label and a blank at (x, y), the value right-aligned at right, dots between them, all in
+    // the current colour.
+    template <typename P>
+    static void DrawActionLine(P& paint, float32 x, float32 right, float32 y, const zvstring& label,
+                               const zvstring& value, float32 size);
+    // A checklist item: green label, blank and done text when done; otherwise the green label, a
+    // light blue open text right-aligned at right and light blue dots between them.
+    template <typename P>
+    static void DrawChecklistLine(P& paint, float32 x, float32 right, float32 y, const zvstring& label,
+                                  const zvstring& open, const zvstring& done_text, bool done, float32 size);
 
     // Declared so that destruction releases the styles (last first), the map's styles, the
     // inputs with their sources, then the state's strings.
@@ -236,6 +249,7 @@ void display_a320::PaintFixedScreen(P& paint, int32 number)
 
 // The screens' drawers, defined on the complete class.
 #include "displays/a320/display_a320_ewd.h"
+#include "displays/a320/display_a320_ewd_warnings.h"
 #include "displays/a320/display_a320_isis.h"
 #include "displays/a320/display_a320_nd.h"
 #include "displays/a320/display_a320_pfd.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Screen 2 of display_a320, the engine and warning display (E/WD): the engine dials and values of
-// both engines, the thrust limit, the fuel on board and the flap and slat indicator. Included by
+// both engines, the thrust limit, the fuel on board and the flap and slat indicator; its warning
+// and memo columns are in display_a320_ewd_warnings.h. Included by
 // display_a320.h after the class; the reader's table lives in display_a320_ewd.cpp.
 //
 // Alignment codes of the texts: low bits 0 left, 1 centred, 2 right; 0x10 centred vertically
@@ -165,7 +166,8 @@ void display_a320::RenderEngineWarningDisplay(P& paint)
     DrawEngineIndications(paint);
     DrawThrustLimit(paint);
     DrawFlapsSlats(paint);
-    // Slots of the warning column (DrawWarnings) and the memo column (DrawMemos), in that order.
+    DrawWarnings(paint);
+    DrawMemos(paint);
     display_frame::EndScreen(paint, kCanvas, kCanvas, a320_veil);
 }
 

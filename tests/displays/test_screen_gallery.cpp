@@ -75,6 +75,8 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
                            "sd_elec-sd-elec-empty.png",
                            "sd_elec-sd-elec-cruise.png",
                            "sd_elec-sd-elec-ground.png",
+                           "engine_warning-ewd-warnings.png",
+                           "engine_warning-ewd-checklist.png",
                        }));
     zvimage line;
     zvimage pfd_cruise;
