@@ -248,7 +248,11 @@ TEST_F(display_a320_pfd_scales, TargetSpeedAsTriangleOrDigits)
             continue;
         }
         EXPECT_TRUE(triangles.empty());
-        const std::vector<display_op> digits = TextsOf(ops, c.text);
+        // Not the tape's label of the same value.
+        std::vector<display_op> digits;
+        for (const display_op& op : TextsOf(ops, c.text))
+            if (op.values[2] == 29)
+                digits.push_back(op);
         ASSERT_EQ(digits.size(), 1u);
         EXPECT_TRUE(SameColour(digits[0], colour));
         EXPECT_NEAR(digits[0].values[0], kTapeX + 96, 1e-3f);
@@ -725,17 +729,25 @@ TEST_F(display_a320_pfd_scales, StandardSettingShowsTheTargetAsFlightLevel)
     Feet("SelectedAltitudeConstrained", 35000);
     Feet("Altitude", 34800);
     std::vector<display_op> ops = Altitude();
-    std::vector<display_op> level = TextsOf(ops, "350");
+    // The target's number, beside the scale's white label of the same level.
+    const auto cyan = [](const std::vector<display_op>& texts) {
+        std::vector<display_op> found;
+        for (const display_op& op : texts)
+            if (SameColour(op, a320_cyan))
+                found.push_back(op);
+        return found;
+    };
+    std::vector<display_op> level = cyan(TextsOf(ops, "350"));
     ASSERT_EQ(level.size(), 1u);
     EXPECT_NEAR(level[0].values[0], kScaleX + 44, 1e-3f);
     EXPECT_EQ(level[0].alignment, 0x12);
     EXPECT_TRUE(TextsOf(ops, "FL").empty());
-    EXPECT_TRUE(TextsOf(ops, "00").empty());
+    EXPECT_TRUE(cyan(TextsOf(ops, "00")).empty());
 
     Feet("Altitude", 12340);
     ops = Altitude();
     const std::vector<display_op> fl = TextsOf(ops, "FL");
-    level = TextsOf(ops, "350");
+    level = cyan(TextsOf(ops, "350"));
     ASSERT_EQ(fl.size(), 1u);
     ASSERT_EQ(level.size(), 1u);
     EXPECT_NEAR(fl[0].values[0], kScaleX + 2, 1e-3f);
