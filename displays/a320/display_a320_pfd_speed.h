@@ -48,15 +48,17 @@ struct tape
     static bool InRange(float32 y) { return y >= 0 && y <= kHeight; }
 };
 
-// A line over a wider dark line of the background.
+// An equal sign: two dark background lines, then the two lines in the colour over them.
 template <typename P>
-void OverDarkLine(P& paint, float32 x0, float32 y0, float32 x1, float32 y1, float32 outline_from, float32 outline_to,
-                  float32 outline_width, float32 width, const a320_colour& colour)
+void EqualSign(P& paint, float32 y, float32 half_gap, float32 dark_from, float32 dark_to, float32 from, float32 to,
+               const a320_colour& colour)
 {
     display_draw::SetColour(paint, a320_background);
-    paint.Line(outline_from, y0, outline_to, y1, outline_width);
+    paint.Line(dark_from, y - half_gap, dark_to, y - half_gap, 4);
+    paint.Line(dark_from, y + half_gap, dark_to, y + half_gap, 4);
     display_draw::SetColour(paint, colour);
-    paint.Line(x0, y0, x1, y1, width);
+    paint.Line(from, y - half_gap, to, y - half_gap, 2);
+    paint.Line(from, y + half_gap, to, y + half_gap, 2);
 }
 
 // A ring over a dark one, as the VR mark and the green dot are drawn.
@@ -139,8 +141,7 @@ void DrawSpeedLimits(P& paint, const display_a320_state& s, const tape& t)
     {
         if (s.HighSpeedProtectionAvailable)
         {
-            for (const float32 dy : {-2.0f, 2.0f})
-                OverDarkLine(paint, -27, protection + dy, -15, protection + dy, -28, -14, 4, 2, a320_green);
+            EqualSign(paint, protection, 2, -28, -14, -27, -15, a320_green);
         }
         else
         {
@@ -152,8 +153,7 @@ void DrawSpeedLimits(P& paint, const display_a320_state& s, const tape& t)
 
     const float32 next_flap = t.YOf(s.Vnfm);
     if (tape::InRange(next_flap))
-        for (const float32 dy : {-3.0f, 3.0f})
-            OverDarkLine(paint, -14, next_flap + dy, -1, next_flap + dy, -16, 0, 4, 2, a320_amber);
+        EqualSign(paint, next_flap, 3, -16, 0, -14, -1, a320_amber);
 
     const float32 lowest = t.YOf(s.VLS);
     const float32 protected_angle = t.YOf(s.Vap);
@@ -197,7 +197,10 @@ bool DrawV1Mark(P& paint, const display_a320_state& s, const tape& t)
     const float32 y = t.YOf(s.V1);
     if (y > kHeight)
         return true;
-    OverDarkLine(paint, -10, y, 17, y, -11, 17, 4, 2, a320_cyan);
+    display_draw::SetColour(paint, a320_background);
+    paint.Line(-11, y, 17, y, 4);
+    display_draw::SetColour(paint, a320_cyan);
+    paint.Line(-10, y, 17, y, 2);
     paint.Text(26, y, kOne, 34.8f, 0x10);
     return false;
 }

@@ -3,12 +3,15 @@
 // scale's labels, target box and colour, rolling readout, alert frame and flags.
 #include "displays/a320/display_a320.h"
 #include "display_recorder.h"
+#include "foundation/zvmemory.h"
+#include "painter_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -994,5 +997,47 @@ TEST_F(display_a320_pfd_scales, ScreenPaintsBothScalesAndBalancesItsStack)
                          : 0;
         EXPECT_EQ(tapes, 2);
     }
+}
+class display_a320_pfd_scales_painter : public painter_fixture
+{
+protected:
+    void SetUp() override
+    {
+        painter_fixture::SetUp();
+        namespace fs = std::filesystem;
+        for (const char* name : {"cross_circle", "triangle", "star", "diamond"})
+        {
+            const std::string file = std::string("symbol_") + name + ".qtx";
+            fs::copy_file(fs::path(ZV_TEXTURE_DIR) / file, fs::path("texture") / file,
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+};
+
+TEST_F(display_a320_pfd_scales_painter, FramesAfterTheFirstAllocateNothing)
+{
+    display_a320 display;
+    display.LoadResources(zvstring());
+    display.RenderFunctionNumber = 0;
+    // Every number, label and flag of both scales that changes from frame to frame.
+    const std::pair<const char*, float64> inputs[] = {
+        {"IndicatedAirspeed", 128.61}, {"MachNumber", 1.02}, {"Altitude", -30}, {"Vtrend", 1},
+        {"SpeedLimitsVisible", 1}, {"FlapConfiguration", 3}, {"Vflap", 125}, {"Vmax", 130},
+        {"HighAngleOfAttackProtectionAvailable", 1}, {"Vap", 120}, {"Vam", 115}, {"V1Visible", 1}, {"V1", 200},
+        {"SelectedAirspeed", 300}, {"SelectedAltitudeConstrained", 3800}, {"StandardPressureSelected", 1},
+        {"MinimumDescentAltitudeEntered", 1}, {"MinimumDescentAltitude", 40}, {"RouteHasVerticalProfile", 1},
+        {"RouteTargetAltitude", 30}, {"AltitudeAmberFlag", 1}, {"Flasher", 1}, {"AltitudeAlert", 2},
+    };
+    for (const auto& [name, value] : inputs)
+        SetInput(display, name, value);
+    zvgraphics_render context;
+    context.paint = painter.get();
+    display.Render(context);
+    painter->Flush();
+    const uint32 before = zvmemory::AllocationCount();
+    display.Render(context);
+    EXPECT_EQ(zvmemory::AllocationCount(), before);
+    painter->Flush();
+    EXPECT_EQ(painter->GetStackCount(), 0);
 }
 }  // namespace a320_pfd_scales_test
