@@ -110,6 +110,12 @@ public:
     static std::span<const display_a320_state::entry> PFDInputs();
     template <typename P>
     void DrawPfdAttitude(P& paint);
+    // The speed scale at the left (display_a320_pfd_speed.h) and the altitude scale at the right
+    // (display_a320_pfd_altitude.h).
+    template <typename P>
+    void DrawPFDSpeedScale(P& paint);
+    template <typename P>
+    void DrawPfdAltitude(P& paint);
     // Navigation display (screen 4): reads its inputs, paints the canvas and calls its drawer.
     template <typename P>
     void RenderNavigationDisplay(P& paint);
@@ -253,4 +259,6 @@ void display_a320::PaintFixedScreen(P& paint, int32 number)
 #include "displays/a320/display_a320_isis.h"
 #include "displays/a320/display_a320_nd.h"
 #include "displays/a320/display_a320_pfd.h"
+#include "displays/a320/display_a320_pfd_altitude.h"
+#include "displays/a320/display_a320_pfd_speed.h"
 #include "displays/a320/display_a320_sd.h"

@@ -22,11 +22,11 @@ void display_a320::RenderPFD(P& paint)
     static constexpr drawer kDrawers[] = {
         &display_a320::DrawPfdAttitude<P>,
         nullptr,  // DrawPFDModeAnnunciator: flight mode annunciator, top band
-        nullptr,  // DrawPFDSpeedScale: speed scale, left
+        &display_a320::DrawPFDSpeedScale<P>,
         nullptr,  // DrawPFDHeadingScale: heading scale, bottom
         nullptr,  // DrawPFDDeviationScales: landing-system deviation scales
         nullptr,  // DrawPFDLandingSystemInfo: landing-system data, bottom left
-        nullptr,  // DrawPfdAltitude: altitude scale, right
+        &display_a320::DrawPfdAltitude<P>,
         nullptr,  // DrawPFDPressureSetting: pressure setting under the altitude scale
         nullptr,  // DrawPFDMetricAltitude: metric altitude above the altitude scale
         nullptr,  // DrawPFDVerticalSpeed: vertical speed scale, far right

@@ -89,6 +89,25 @@ protected:
         EXPECT_TRUE(recorder.offsets.empty());
         return recorder.ops;
     }
+    // The attitude indicator's own ops: the first drawer's, from its first push to the pop that
+    // ends it. The scales and the other drawers follow it.
+    static std::vector<display_op> Attitude(const std::vector<display_op>& ops)
+    {
+        std::vector<display_op> own;
+        int depth = 0;
+        for (const display_op& op : ops)
+        {
+            const bool push = op.name.rfind("Push", 0) == 0;
+            if (own.empty() && !push)
+                continue;
+            own.push_back(op);
+            depth += push ? 1 : (op.name == "Pop" ? -1 : 0);
+            if (depth == 0)
+                break;
+        }
+        return own;
+    }
+    std::vector<display_op> PaintAttitude() { return Attitude(Paint()); }
     // Plain texts: the ladder's labels, drawn with their fade style, are left out.
     static std::vector<display_op> Texts(const std::vector<display_op>& ops)
     {
@@ -323,7 +342,7 @@ TEST_F(display_a320_pfd, FailedAttitudeShowsOnlyTheRedFlag)
     Set("RadarAltitude", 100);
     Set("SideStickIndication", 1);
     Set("AttitudeAmberFlag", 1);
-    const std::vector<display_op> ops = Paint();
+    const std::vector<display_op> ops = PaintAttitude();
     const std::vector<display_op> texts = Texts(ops);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, U("ATT"));
@@ -332,14 +351,14 @@ TEST_F(display_a320_pfd, FailedAttitudeShowsOnlyTheRedFlag)
     EXPECT_EQ(texts[0].values[2], 34.8f);
     EXPECT_EQ(texts[0].alignment, 0x11);
     EXPECT_TRUE(SameColour(texts[0], a320_red));
-    // Nothing but the frame's two fills: no sphere, no aircraft symbol.
+    // No sphere, no aircraft symbol.
     int fills = 0, outlines = 0;
     for (const display_op& op : ops)
     {
         fills += op.name == "FillRect" ? 1 : 0;
         outlines += op.name == "Polygon" || op.name == "Rect" || op.name == "Line" ? 1 : 0;
     }
-    EXPECT_EQ(fills, 2);
+    EXPECT_EQ(fills, 0);
     EXPECT_EQ(outlines, 0);
 }
 
@@ -372,7 +391,7 @@ TEST_F(display_a320_pfd, FadeStylesGetTheirGradientLineBeforeUse)
     display.PaintScreen(recorder);
     int lines = 0;
     bool faded_before_lines = true;
-    for (const display_op& op : recorder.ops)
+    for (const display_op& op : Attitude(recorder.ops))
     {
         if (op.name == "SetGradientLine")
         {
@@ -427,7 +446,7 @@ TEST_F(display_a320_pfd, RadioAltitudeReadout)
         Set("DecisionHeightEntered", c.decision_height_feet > 0 ? 1 : 0);
         Set("DecisionHeight", c.decision_height_feet / kFeet);
         Set("RadarAltitudeRedFlag", c.failed ? 1 : 0);
-        const std::vector<display_op> texts = Texts(Paint());
+        const std::vector<display_op> texts = Texts(PaintAttitude());
         if (!c.text)
         {
             EXPECT_TRUE(texts.empty());
@@ -491,7 +510,7 @@ TEST_F(display_a320_pfd, MarkerBeaconShowsWhileTheFlasherIsOn)
         Flash(false);
         display.ReadPFDInputs();
         Flash(true);
-        const std::vector<display_op> on = Texts(Paint());
+        const std::vector<display_op> on = Texts(PaintAttitude());
         ASSERT_EQ(on.size(), 1u);
         EXPECT_EQ(on[0].text, U(c.text));
         EXPECT_TRUE(SameColour(on[0], *c.colour));
@@ -500,7 +519,7 @@ TEST_F(display_a320_pfd, MarkerBeaconShowsWhileTheFlasherIsOn)
         EXPECT_EQ(on[0].values[2], 31.9f);
         EXPECT_EQ(on[0].alignment, 0x01);
         Flash(false);
-        EXPECT_TRUE(Texts(Paint()).empty());
+        EXPECT_TRUE(Texts(PaintAttitude()).empty());
         EXPECT_EQ(display.state.ApproachMarker, c.marker);
     }
 }
@@ -520,7 +539,7 @@ TEST_F(display_a320_pfd, BankLimitMarksSitAtFortyFiveOrSixtySevenDegrees)
         SCOPED_TRACE(c.max_bank);
         Set("MaxBank", c.max_bank);
         Set("BankAngleProtectionAvailable", 1);
-        std::vector<display_op> ops = Paint();
+        std::vector<display_op> ops = PaintAttitude();
         const std::vector<display_op> pairs = Lines(ops, a320_green, 2);
         ASSERT_EQ(pairs.size(), 4u);
         std::vector<float32> angles;
@@ -537,7 +556,7 @@ TEST_F(display_a320_pfd, BankLimitMarksSitAtFortyFiveOrSixtySevenDegrees)
 
         // Without the protection: amber crosses on the same rays, no green pairs.
         Set("BankAngleProtectionAvailable", 0);
-        ops = Paint();
+        ops = PaintAttitude();
         EXPECT_TRUE(Lines(ops, a320_green, 2).empty());
         const std::vector<display_op> crosses = Lines(ops, a320_amber, 2);
         ASSERT_EQ(crosses.size(), 4u);
@@ -553,7 +572,7 @@ TEST_F(display_a320_pfd, BankLimitMarksSitAtFortyFiveOrSixtySevenDegrees)
 TEST_F(display_a320_pfd, AmberCrossOfTheSixtySevenDegreeLimitSitsOnTheBankScale)
 {
     Set("MaxBank", 1.2f);
-    const std::vector<display_op> crosses = Lines(Paint(), a320_amber, 2);
+    const std::vector<display_op> crosses = Lines(PaintAttitude(), a320_amber, 2);
     ASSERT_EQ(crosses.size(), 4u);
     const float32 across = std::sin(1.108075f);
     const float32 x = (crosses[0].values[0] + crosses[0].values[2]) / 2 - kCentreX;

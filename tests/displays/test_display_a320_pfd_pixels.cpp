@@ -44,6 +44,9 @@ TEST_F(display_a320_pfd_pixels, FailedAttitudeFlagShowsRed)
 {
     display_a320 display;
     SetInput(display, "AttitudeRedFlag", 1);
+    // A target altitude away from the aircraft's: at its own altitude the readout covers it.
+    SetInput(display, "SelectedAltitude", 1000);
+    SetInput(display, "SelectedAltitudeConstrained", 1000);
     ExpectTextPixels(display, 0);
     const display_gl::screen_pixels screen = Paint(display, 0);
     // No sky where it would be.
