@@ -66,6 +66,8 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
                            "engine_warning-ewd-empty.png",
                            "engine_warning-ewd-cruise.png",
                            "engine_warning-ewd-takeoff.png",
+                           "nd_vor-nd-rose.png",
+                           "nd_ils-nd-rose.png",
                        }));
     zvimage line;
     zvimage pfd_cruise;
