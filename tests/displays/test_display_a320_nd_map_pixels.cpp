@@ -29,7 +29,7 @@ const input kCruise[] = {
     {"ADFVOR1Switch", 1, nullptr}, {"NAV1LocalizerSignalStrength", 1, nullptr}, {"NAV1Radial", 3.1416, nullptr},
     {"NAV1Frequency", 114500000, nullptr}, {"NAV1Identifier", 0, "MID"}, {"NAV1DMESignalStrength", 1, nullptr},
     {"NAV1DMEDistance", 50000, nullptr}, {"ADFVOR2Switch", -1, nullptr}, {"ADF2SignalStrength", 1, nullptr},
-    {"ADF2Bearing", 0.3491, nullptr}, {"ADF2Tuned", 1, nullptr}, {"ADF2Frequency", 385000, nullptr},
+    {"ADF2Bearing", -2.443, nullptr}, {"ADF2Tuned", 1, nullptr}, {"ADF2Frequency", 385000, nullptr},
     {"NextWaypointIdentifier", 0, "WPT02"}, {"NextWaypointTrack", -2.7925, nullptr},
     {"NextWaypointDistance", 60000, nullptr}, {"NextWaypointETAHours", 14, nullptr},
     {"NextWaypointETAMinutes", 35, nullptr},
