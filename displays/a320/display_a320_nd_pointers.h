@@ -141,10 +141,11 @@ void drawer<P>::DrawDeviationScales()
     const float32 full = 0.5f * g.radius * 1.17f;  // s, the full-scale deviation
     const float32 rotation =
         r.course_set && !s.HeadingRedFlag ? zvmath::kPi32 + r.course - s.Heading : zvmath::kPi32;
-    // NaN deviations stay at the centre.
-    const float32 shift =
-        float32(zvmath::ClampNaNToLow(float64(full * r.localizer_deviation), -full, full));
-    const float32 clamped_shift = std::isfinite(r.localizer_deviation) ? shift : 0;
+    // The deviation bar's offset, kept to full scale; a NaN deviation stays at the centre.
+    const float32 clamped_shift =
+        std::isnan(r.localizer_deviation)
+            ? 0.0f
+            : float32(zvmath::ClampNaNToLow(float64(full * r.localizer_deviation), -full, full));
 
     paint.PushRotate(rotation);
     display_draw::SetColour(paint, a320_white);
