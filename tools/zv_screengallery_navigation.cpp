@@ -22,6 +22,8 @@ constexpr float64 kRunwayHeading = 250 * kDegree;  // compass bearing of the rou
 constexpr float64 kRunwayLength = 3000;
 constexpr float64 kDestination = 120000;
 constexpr float64 kCruiseAltitude = 10668;  // FL350
+constexpr float64 kAircraftDistance = 3000;  // from the origin along the route
+constexpr float64 kAircraftAltitude = 900;
 
 // The map point at a distance (m) along a compass bearing from latitude 0, longitude 0.
 zvvector2d MapAt(float64 bearing, float64 distance)
@@ -184,6 +186,9 @@ navigation_ptr WriteAndLoadNavigation(const std::string& folder)
         return nullptr;
     }
     navigation->records.AppendTile(tile);
+    // Climbing out along the route, so that the moving maps have an aircraft to centre on.
+    navigation->FollowAircraft(zvgeo::MapToPosition(MapAt(kRunwayHeading, kAircraftDistance), kAircraftAltitude),
+                               zvvector3d());
     return navigation;
 }
 }  // namespace screen_gallery

@@ -202,6 +202,31 @@ int64 WrapMark(int64 mark)
         return (mark - 1) % 360 + 1;
     return mark;
 }
+const zvstring& DegreeSign()
+{
+    static const zvstring sign = [] {
+        zvstring made;
+        made.AppendChar(char16_t(0xB0));
+        return made;
+    }();
+    return sign;
+}
+
+void FormatDegrees(zvstring& out, float32 degrees)
+{
+    int64 d = display_frame::ToInt(degrees);
+    if (d > 360)
+        d = (d - 1) % 360 + 1;
+    else if (d < 0)
+        d = (d % 360 + 360) % 360;
+    zvstring::AssignInt64(out, d, 3, 10);
+}
+
+void FormatNauticalMiles(zvstring& out, float32 metres)
+{
+    const float32 miles = std::round(metres * 0.0053995997f) * 0.1f;
+    zvstring::AssignFloat64Decimals(out, float64(miles), miles < 20 ? 1 : 0);
+}
 }  // namespace display_a320_nd
 
 void display_a320::ReadNavigationDisplayInputs() { display_a320_nd::InputReader().Read(Inputs, state); }

@@ -80,6 +80,13 @@ const zvstring& RangeLabel(bool arc, bool outer, int32 range);
 // A compass mark value in 5-degree steps brought into 0..360: below 0 by whole turns up, above 360
 // by whole turns down, so that 360 keeps its value and 370 becomes 10.
 int64 WrapMark(int64 mark);
+// The degree sign, the single character 0xB0.
+const zvstring& DegreeSign();
+// Whole degrees (rounded by the caller) brought into 0..360 by whole turns, three digits: only
+// values above 360 are reduced, so 360 stays "360" and 0 is "000".
+void FormatDegrees(zvstring& out, float32 degrees);
+// A distance in metres as nautical miles in tenths: one decimal below 20, none from 20.
+void FormatNauticalMiles(zvstring& out, float32 metres);
 
 // The steps of the drawer; each pops what it pushes, except the compass frame, which the first
 // step pushes and the twelfth pops.
@@ -97,28 +104,28 @@ public:
     void DrawCompass();
     // 3. Range labels in cyan.
     void DrawRangeLabels();
-    // 4. Bearing pointers of the VOR and ADF receivers: not drawn yet.
-    void DrawBearingPointers() {}
+    // 4. Bearing pointers of the VOR and ADF receivers (display_a320_nd_pointers.h).
+    void DrawBearingPointers();
     // 5. Track diamond, track line and the selected heading index or value.
     void DrawTrackAndSelectedHeading();
-    // 6. Landing-system course pointer on the compass: not drawn yet.
-    void DrawCoursePointer() {}
-    // 7. Deviation scales of ROSE ILS and ROSE VOR: not drawn yet.
-    void DrawDeviationScales() {}
+    // 6. Landing-system course pointer on the compass (display_a320_nd_pointers.h).
+    void DrawCoursePointer();
+    // 7. Deviation scales of ROSE ILS and ROSE VOR (display_a320_nd_pointers.h).
+    void DrawDeviationScales();
     // 8. TCAS 2.5 NM marks.
     void DrawTcasMarks();
-    // 9. Moving map and route markers: not drawn yet.
-    void DrawMovingMapAndRouteMarkers() {}
+    // 9. Moving map and route markers (display_a320_nd_map.h).
+    void DrawMovingMapAndRouteMarkers();
     // 10. The aircraft symbol.
     void DrawAircraftSymbol();
-    // 11. Lubber line, then the cross-track deviation (not drawn yet).
+    // 11. Lubber line, then the cross-track deviation (display_a320_nd_map.h).
     void DrawLubberLine();
-    void DrawCrossTrackDeviation() {}
+    void DrawCrossTrackDeviation();
     // 12. Pops the compass frame; the failure flags and the change message.
     void EndCompassFrame();
     void DrawFlagsAndChangeMessage();
-    // 13. Data fields around the compass: not drawn yet.
-    void DrawDataFields() {}
+    // 13. Data fields around the compass (display_a320_nd_fields.h).
+    void DrawDataFields();
 
     // The moving map's heading, radius, scale, symbol size and centre for this frame; only with a
     // navigation database.
@@ -132,6 +139,25 @@ private:
     void DrawRoseGraduations();
     void DrawPlanCompass();
     void DrawSelectedHeading();
+    // Pointers and scales.
+    void DrawPointer1(float32 u, float32 v_len);
+    void DrawPointer2(float32 u, float32 v_len);
+    void DrawCourseArrow(const float32* colour);
+    // Map and route markers.
+    bool MapShown() const;
+    void DrawMapLayers();
+    void DrawRouteMarkers();
+    bool MarkerPosition(float32 distance, bool on_track, float32& x, float32& y) const;
+    const float32* VerticalColour() const;
+    // Data fields.
+    void DrawSpeedsAndWind();
+    void DrawReceiverField();
+    void DrawNextWaypointField();
+    void DrawLeftSourceBox();
+    void DrawRightSourceBox();
+    void DrawSourceTexts(bool right, bool vor, int32 number);
+    void DrawChronometer();
+    void DrawMessageBoxes();
 
     display_a320& display;
     const display_a320_state& s;
@@ -487,3 +513,7 @@ void drawer<P>::DrawFlagsAndChangeMessage()
     }
 }
 }  // namespace display_a320_nd
+
+#include "displays/a320/display_a320_nd_fields.h"
+#include "displays/a320/display_a320_nd_map.h"
+#include "displays/a320/display_a320_nd_pointers.h"

@@ -84,19 +84,37 @@ protected:
         return recorder.ops;
     }
     std::vector<display_op> Named(const char* name) const { return recorder.Named(name); }
-    std::vector<display_op> Texts() const { return recorder.Named("Text"); }
+    // The texts of the compass, the flags and the change message: those before the data fields,
+    // which start with "GS" (test_display_a320_nd_map.cpp checks them).
+    std::vector<display_op> Texts() const
+    {
+        std::vector<display_op> texts;
+        for (const display_op& op : recorder.ops)
+        {
+            if (op.name != "Text")
+                continue;
+            if (op.text == U("GS"))
+                break;
+            texts.push_back(op);
+        }
+        return texts;
+    }
     const display_op* FindText(const char* text) const
     {
         for (const display_op& op : recorder.ops)
+        {
+            if (op.name == "Text" && op.text == U("GS"))
+                break;
             if (op.name == "Text" && op.text == U(text))
                 return &op;
+        }
         return nullptr;
     }
     int CountText(const char* text) const
     {
         int n = 0;
-        for (const display_op& op : recorder.ops)
-            n += op.name == "Text" && op.text == U(text);
+        for (const display_op& op : Texts())
+            n += op.text == U(text);
         return n;
     }
     // Pushes minus pops over the whole screen, and the deepest nesting.

@@ -77,6 +77,8 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
                            "sd_elec-sd-elec-ground.png",
                            "engine_warning-ewd-warnings.png",
                            "engine_warning-ewd-checklist.png",
+                           "nd_vor-nd-rose.png",
+                           "nd_ils-nd-rose.png",
                        }));
     zvimage line;
     zvimage pfd_cruise;

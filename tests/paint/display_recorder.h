@@ -86,11 +86,30 @@ public:
         const float32 points[4] = {x0, y0, x1, y1};
         AddStyled("SetGradientLine", Points(points, 2), style);
     }
+    // Symbol rectangles of the moving map: the corner moved by the translation only.
+    void TextureRect(float32 x, float32 y, float32 w, float32 h, float32 u, float32 v, float32 tw, float32 th,
+                     zvpaint_style& style)
+    {
+        display_op op;
+        op.name = "TextureRect";
+        op.values = {x + ox, y + oy, w, h, u, v, tw, th};
+        for (int i = 0; i < 4; ++i)
+            op.colour[i] = style.colour[i];
+        op.font = style.font;
+        ops.push_back(std::move(op));
+    }
     void ResetTextureMapping() { Add("ResetTextureMapping", {}); }
     void Flush() { Add("Flush", {}); }
+    // A push of the whole state that changes no transform.
+    bool Push()
+    {
+        SaveTransform();
+        Add("Push", {});
+        return true;
+    }
     void PushTranslate(float32 x, float32 y)
     {
-        Push();
+        SaveTransform();
         ox += a * x + b * y;
         oy += c * x + d * y;
         Add("PushTranslate", {x, y});
@@ -98,7 +117,7 @@ public:
     // Counter-clockwise by the angle in radians.
     void PushRotate(float32 angle)
     {
-        Push();
+        SaveTransform();
         const float32 co = std::cos(angle);
         const float32 si = std::sin(angle);
         const float32 a0 = a, b0 = b, c0 = c, d0 = d;
@@ -110,7 +129,7 @@ public:
     }
     void PushScale(float32 s)
     {
-        Push();
+        SaveTransform();
         a *= s;
         b *= s;
         c *= s;
@@ -119,7 +138,7 @@ public:
     }
     void PushClipRect(float32 x, float32 y, float32 w, float32 h)
     {
-        Push();
+        SaveTransform();
         Add("PushClipRect", Corner(x, y, {w, h}));
     }
     void Pop()
@@ -217,7 +236,7 @@ private:
             ops.back().text.push_back(text[i]);
         ops.back().alignment = alignment;
     }
-    void Push() { offsets.push_back({ox, oy, a, b, c, d}); }
+    void SaveTransform() { offsets.push_back({ox, oy, a, b, c, d}); }
     // The point in canvas coordinates, then the other values.
     std::vector<float32> Corner(float32 x, float32 y, std::initializer_list<float32> rest) const
     {

@@ -1,5 +1,5 @@
 #pragma once
-// The moving-map tests: a recorder that also takes symbol rectangles and viewports, and a
+// The moving-map tests: a recorder that also takes viewports, and a
 // navigation object built in memory with the aircraft at a known map position.
 #include "display_recorder.h"
 #include "foundation/zvgeo.h"
@@ -17,17 +17,6 @@ inline constexpr float64 kPi = zvmath::kPi;
 class map_recorder : public display_recorder
 {
 public:
-    void TextureRect(float32 x, float32 y, float32 w, float32 h, float32 u, float32 v, float32 tw, float32 th,
-                     zvpaint_style& style)
-    {
-        display_op op;
-        op.name = "TextureRect";
-        op.values = {x + ox, y + oy, w, h, u, v, tw, th};
-        for (int i = 0; i < 4; ++i)
-            op.colour[i] = style.colour[i];
-        op.font = style.font;
-        ops.push_back(std::move(op));
-    }
     void SetViewport(float64 x, float64 y, float64 w, float64 h)
     {
         display_op op;
