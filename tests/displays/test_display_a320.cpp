@@ -1,5 +1,6 @@
 // The A320 display class: its type and properties, the Inputs room, the fixed screens 17 to 20
 // on the recording painter, the numbers that paint nothing, the resources and the pitch mapping.
+#include "a320_display_test.h"
 #include "displays/a320/display_a320.h"
 #include "display_recorder.h"
 #include "foundation/zvmemory.h"
@@ -278,17 +279,11 @@ TEST_F(display_a320_resources, ScreensAfterTheFirstFrameAllocateNothing)
 {
     display_a320 display;
     display.LoadResources(zvstring());
-    zvgraphics_render context;
-    context.paint = painter.get();
     for (int32 number : {17, 18, 19, 20, 3})
     {
+        SCOPED_TRACE(number);
         display.RenderFunctionNumber = number;
-        display.Render(context);
-        painter->Flush();
-        const uint32 before = zvmemory::AllocationCount();
-        display.Render(context);
-        EXPECT_EQ(zvmemory::AllocationCount(), before) << number;
-        painter->Flush();
+        a320_display_test::ExpectLaterFramesAllocateNothing(display, *painter);
     }
     EXPECT_EQ(painter->GetStackCount(), 0);
 }

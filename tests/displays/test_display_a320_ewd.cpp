@@ -1,5 +1,6 @@
 // The A320 engine and warning display on the recording painter: its reader's groups and
 // conversions, the engine dials and values, the thrust limit, and the flap and slat indicator.
+#include "a320_display_test.h"
 #include "displays/a320/display_a320.h"
 #include "display_recorder.h"
 #include "foundation/zvmemory.h"
@@ -32,19 +33,12 @@ bool SameColour(const float32* a, const float32* b)
     return true;
 }
 
-void AddTo(zvslist<graphics_animation_display_input>& inputs, const char* name, float64 value)
-{
-    graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(inputs);
-    input.Name.hash = zvstring_literal(name, uint32(std::strlen(name))).hash;
-    input.Input.SetConstant(value);
-}
-
 class display_a320_ewd : public testing::Test
 {
 protected:
     void SetUp() override { display.RenderFunctionNumber = 2; }
 
-    void Add(const char* name, float64 value) { AddTo(display.Inputs, name, value); }
+    void Add(const char* name, float64 value) { a320_display_test::AddConstantInput(display, name, value); }
     void AddText(const char* name, const char* text)
     {
         Add(name, 0);
@@ -167,8 +161,8 @@ TEST_F(display_a320_ewd, SpecialConversions)
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
         display_a320 fresh;
         // The first frame's flasher both changes and rises.
-        AddTo(fresh.Inputs, "Flasher", 1);
-        AddTo(fresh.Inputs, c.name, c.value);
+        a320_display_test::AddConstantInput(fresh, "Flasher", 1);
+        a320_display_test::AddConstantInput(fresh, c.name, c.value);
         fresh.ReadEngineWarningInputs();
         const display_a320_state& s = fresh.state;
         const int32 got = std::string(c.name) == "ActiveEngineDerate"  ? s.ActiveEngineDerate
@@ -645,20 +639,11 @@ TEST_F(display_a320_ewd_painter, FramesAfterTheFirstAllocateNothing)
                   {"ActiveEngineDerate", 2}, {"EngineDerate", 0.893},     {"FlexibleTakeoffTemperature", 318.15},
                   {"FlapConfiguration", 2}, {"FlapTarget", 0.17},         {"FlapPosition", 0.1},
                   {"FuelOnBoard", 12000},  {"ReverserLeftActive", 1},      {"LeftEngineAvailTrigger", 1}};
-    for (const auto& input : inputs)
-        AddTo(display.Inputs, input.name, input.value);
+    a320_display_test::AddConstantInputs(display, inputs);
     graphics_animation_display_input& mode = *graphics_animation_display_input::AppendToList(display.Inputs);
     mode.Name.hash = zvstring_literal("AutopilotActiveAutoThrustMode").hash;
     mode.InputText.SetConstant(zvstring("THR CLB"));
 
-    zvgraphics_render context;
-    context.paint = painter.get();
-    display.Render(context);
-    painter->Flush();
-    const uint32 before = zvmemory::AllocationCount();
-    display.Render(context);
-    EXPECT_EQ(zvmemory::AllocationCount(), before);
-    painter->Flush();
-    EXPECT_EQ(painter->GetStackCount(), 0);
+    a320_display_test::ExpectLaterFramesAllocateNothing(display, *painter);
 }
 }  // namespace a320_ewd_test

@@ -1,5 +1,6 @@
 // The A320 engine and warning display on the display's driver: the amber "XX" of an unpowered
 // thrust limit, and every text of a cruise and a take-off state in its colour.
+#include "a320_display_test.h"
 #include "display_gl.h"
 #include "displays/a320/display_a320.h"
 
@@ -19,12 +20,7 @@ struct named_value
 
 void AddInputs(display_a320& display, std::initializer_list<named_value> inputs)
 {
-    for (const named_value& input : inputs)
-    {
-        graphics_animation_display_input& element = *graphics_animation_display_input::AppendToList(display.Inputs);
-        element.Name.hash = zvstring_literal(input.name, uint32(std::strlen(input.name))).hash;
-        element.Input.SetConstant(input.value);
-    }
+    a320_display_test::AddConstantInputs(display, inputs);
 }
 
 // Both engines alike, FADECs powered (taken at the flasher's rise in the first frame).

@@ -1,5 +1,6 @@
 // The A320 engine and warning display's warning column (warnings, cautions, checklists, sign
 // memos) and its memo column on the recording painter.
+#include "a320_display_test.h"
 #include "displays/a320/display_a320.h"
 #include "display_recorder.h"
 #include "foundation/zvmemory.h"
@@ -545,12 +546,7 @@ TEST_F(display_a320_ewd_warnings, ScreenDrawsBothColumnsFromItsInputs)
         const char* name;
         float64 value;
     } inputs[] = {{"Flasher", 1}, {"ConfigurationFlapsNotTakeoff", 1}, {"ParkingBrake", 1}, {"Ignition", 1}};
-    for (const auto& input : inputs)
-    {
-        graphics_animation_display_input& element = *graphics_animation_display_input::AppendToList(display.Inputs);
-        element.Name.hash = zvstring_literal(input.name, uint32(std::strlen(input.name))).hash;
-        element.Input.SetConstant(input.value);
-    }
+    a320_display_test::AddConstantInputs(display, inputs);
     display.RenderFunctionNumber = 2;
     display_recorder recorder;
     display.PaintScreen(recorder);
@@ -577,20 +573,7 @@ TEST_F(display_a320_ewd_warnings_painter, FramesAfterTheFirstAllocateNothing)
                   {"AutoThrustLimited", 1}, {"LeverWarning", 2},            {"ShowTakeOffChecklist", 1},
                   {"ParkingBrake", 1},      {"ParkingBrakeWarning", 1},     {"APUAvailable", 1},
                   {"LandingInhibit", 1},    {"ConfigurationPitchTrim", 1},  {"PTUDirection", 0.5}};
-    for (const auto& input : inputs)
-    {
-        graphics_animation_display_input& element = *graphics_animation_display_input::AppendToList(display.Inputs);
-        element.Name.hash = zvstring_literal(input.name, uint32(std::strlen(input.name))).hash;
-        element.Input.SetConstant(input.value);
-    }
-    zvgraphics_render context;
-    context.paint = painter.get();
-    display.Render(context);
-    painter->Flush();
-    const uint32 before = zvmemory::AllocationCount();
-    display.Render(context);
-    EXPECT_EQ(zvmemory::AllocationCount(), before);
-    painter->Flush();
-    EXPECT_EQ(painter->GetStackCount(), 0);
+    a320_display_test::AddConstantInputs(display, inputs);
+    a320_display_test::ExpectLaterFramesAllocateNothing(display, *painter);
 }
 }  // namespace a320_ewd_warnings_test

@@ -1,5 +1,6 @@
 // The A320 engine and warning display's warning and memo columns on the display's driver: the red
 // CONFIG title on line 0 and every text of the gallery's warning state in its colour.
+#include "a320_display_test.h"
 #include "display_gl.h"
 #include "displays/a320/display_a320.h"
 
@@ -38,12 +39,7 @@ void AddWarningState(display_a320& display)
                   {"Ignition", 1},
                   {"APUAvailable", 1},
                   {"AutoBrakeStrength", 2}};
-    for (const auto& input : inputs)
-    {
-        graphics_animation_display_input& element = *graphics_animation_display_input::AppendToList(display.Inputs);
-        element.Name.hash = zvstring_literal(input.name, uint32(std::strlen(input.name))).hash;
-        element.Input.SetConstant(input.value);
-    }
+    a320_display_test::AddConstantInputs(display, inputs);
 }
 
 // The engine block's small texts never reach their full colour (as on its own tests).

@@ -1,6 +1,7 @@
 // The A320 standby instrument on the recording painter: screen order, speed scale marks, the
 // attitude ladder and horizon, the altitude scale and rolling readout, the texts, the inputs it
 // reads, and no allocation after its first frame.
+#include "a320_display_test.h"
 #include "displays/a320/display_a320.h"
 #include "display_recorder.h"
 #include "foundation/zvmemory.h"
@@ -450,11 +451,7 @@ TEST_F(display_a320_isis, AltitudeScaleAndRollingReadout)
 
 TEST_F(display_a320_isis, ReadsItsEightInputsByName)
 {
-    auto add = [&](const char* name, float64 value) {
-        graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
-        input.Name.hash = zvstring_literal(name, uint32(std::strlen(name))).hash;
-        input.Input.SetConstant(value);
-    };
+    auto add = [&](const char* name, float64 value) { a320_display_test::AddConstantInput(display, name, value); };
     add("Altitude", 3761.2);
     add("IndicatedAirspeed", 128.6);
     add("PitchAngle", 0.05);
@@ -515,14 +512,6 @@ TEST_F(display_a320_isis_painter, FramesAfterTheFirstAllocateNothing)
     display.state.MachNumber = 0.78f;
     display.state.PitchAngle = 0.05f;
     display.state.PressureSetting = 101325;
-    zvgraphics_render context;
-    context.paint = painter.get();
-    display.Render(context);
-    painter->Flush();
-    const uint32 before = zvmemory::AllocationCount();
-    display.Render(context);
-    EXPECT_EQ(zvmemory::AllocationCount(), before);
-    painter->Flush();
-    EXPECT_EQ(painter->GetStackCount(), 0);
+    a320_display_test::ExpectLaterFramesAllocateNothing(display, *painter);
 }
 }  // namespace isis_test

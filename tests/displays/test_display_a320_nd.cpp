@@ -1,6 +1,7 @@
 // The A320 navigation display on the recording painter: its reader, the mode geometry, the
 // compass forms, range labels, track and selected heading, TCAS marks, aircraft symbol, lubber
 // line, flags and change messages, the receiver choice, and no allocation after the first frame.
+#include "a320_display_test.h"
 #include "displays/a320/display_a320.h"
 #include "display_recorder.h"
 #include "foundation/zvmemory.h"
@@ -58,9 +59,7 @@ protected:
                 input.Input.SetConstant(value);
                 return;
             }
-        graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
-        input.Name.hash = Hash(name);
-        input.Input.SetConstant(value);
+        a320_display_test::AddConstantInput(display, name, value);
     }
     void SetText(const char* name, const char* text)
     {
@@ -929,10 +928,7 @@ TEST_F(nd_painter, FramesAfterTheFirstAllocateNothing)
     display_a320 display;
     display.RenderFunctionNumber = 4;
     const auto add = [&](const char* name, float64 value) {
-        graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
-        input.Name.hash = Hash(name);
-        input.Input.SetConstant(value);
-        return &input;
+        return &a320_display_test::AddConstantInput(display, name, value);
     };
     graphics_animation_display_input* mode = add("Mode", 3);
     graphics_animation_display_input* heading_flag = add("HeadingRedFlag", 0);
@@ -942,20 +938,13 @@ TEST_F(nd_painter, FramesAfterTheFirstAllocateNothing)
     add("MapRedFlag", 1);
     add("RangeChange", 1);
     add("AutopilotActiveLateralMode", 0)->InputText.SetConstant(zvstring("HDG"));
-    zvgraphics_render context;
-    context.paint = painter.get();
     for (int32 m : {3, 2, 4, 0, 1, 9})
         for (float64 flag : {0.0, 1.0})
         {
+            SCOPED_TRACE(testing::Message() << "mode " << m << " flag " << flag);
             mode->Input.SetConstant(m);
             heading_flag->Input.SetConstant(flag);
-            display.Render(context);
-            painter->Flush();
-            const uint32 before = zvmemory::AllocationCount();
-            display.Render(context);
-            EXPECT_EQ(zvmemory::AllocationCount(), before) << "mode " << m << " flag " << flag;
-            painter->Flush();
-            EXPECT_EQ(painter->GetStackCount(), 0);
+            a320_display_test::ExpectLaterFramesAllocateNothing(display, *painter);
         }
 }
 }  // namespace a320_nd_test

@@ -1,6 +1,7 @@
 // The A320 navigation display on the recording painter: bearing pointers, the course pointer,
 // the deviation scales, the moving map's layers and the route markers, the cross-track deviation
 // and the data fields, and no allocation after the first frame with all of them shown.
+#include "a320_display_test.h"
 #include "displays/a320/display_a320.h"
 #include "foundation/zvmemory.h"
 #include "map_route_test_support.h"
@@ -68,9 +69,7 @@ protected:
                 input.Input.SetConstant(value);
                 return;
             }
-        graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
-        input.Name.hash = Hash(name);
-        input.Input.SetConstant(value);
+        a320_display_test::AddConstantInput(display, name, value);
     }
     void SetText(const char* name, const char* text)
     {
@@ -898,10 +897,7 @@ TEST_F(nd_map_painter, FramesAfterTheFirstAllocateNothingWithEverythingShown)
     display.RenderFunctionNumber = 4;
     display.moving_map.navigation = navigation.get();
     const auto add = [&](const char* name, float64 value) {
-        graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
-        input.Name.hash = Hash(name);
-        input.Input.SetConstant(value);
-        return &input;
+        return &a320_display_test::AddConstantInput(display, name, value);
     };
     graphics_animation_display_input* mode = add("Mode", 3);
     const std::pair<const char*, float64> inputs[] = {
@@ -920,18 +916,11 @@ TEST_F(nd_map_painter, FramesAfterTheFirstAllocateNothingWithEverythingShown)
     add("NextWaypointIdentifier", 0)->InputText.SetConstant(zvstring("ONE"));
     add("RouteApproachIdentifier", 0)->InputText.SetConstant(zvstring("ILS09"));
     add("AutopilotActiveLateralMode", 0)->InputText.SetConstant(zvstring("LOC"));
-    zvgraphics_render context;
-    context.paint = painter.get();
     for (int32 m : {3, 2, 4, 0, 1})
     {
+        SCOPED_TRACE(testing::Message() << "mode " << m);
         mode->Input.SetConstant(m);
-        display.Render(context);
-        painter->Flush();
-        const uint32 before = zvmemory::AllocationCount();
-        display.Render(context);
-        EXPECT_EQ(zvmemory::AllocationCount(), before) << "mode " << m;
-        painter->Flush();
-        EXPECT_EQ(painter->GetStackCount(), 0);
+        a320_display_test::ExpectLaterFramesAllocateNothing(display, *painter);
     }
     display.moving_map.navigation = nullptr;
 }

@@ -1,5 +1,6 @@
 // The A320 navigation display's data fields and deviation scales on the display's driver, in the
 // gallery's states: the wind in green and white, and every text in its colour.
+#include "a320_display_test.h"
 #include "display_gl.h"
 #include "displays/a320/display_a320.h"
 
@@ -53,9 +54,7 @@ void SetInputs(display_a320& display, const input (&inputs)[N])
 {
     for (const input& in : inputs)
     {
-        graphics_animation_display_input& added = *graphics_animation_display_input::AppendToList(display.Inputs);
-        added.Name.hash = zvstring_literal(in.name, uint32(std::strlen(in.name))).hash;
-        added.Input.SetConstant(in.value);
+        graphics_animation_display_input& added = a320_display_test::AddConstantInput(display, in.name, in.value);
         if (in.text)
             added.InputText.SetConstant(zvstring(in.text));
     }

@@ -1,5 +1,6 @@
 // The A320 navigation display on the display's driver, in the gallery's states: the lubber line's
 // colour under the veil and every text in its colour.
+#include "a320_display_test.h"
 #include "display_gl.h"
 #include "displays/a320/display_a320.h"
 
@@ -33,9 +34,7 @@ void SetInputs(display_a320& display, const std::pair<const char*, float64> (&in
 {
     for (const auto& [name, value] : inputs)
     {
-        graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
-        input.Name.hash = zvstring_literal(name, uint32(std::strlen(name))).hash;
-        input.Input.SetConstant(value);
+        a320_display_test::AddConstantInput(display, name, value);
     }
 }
 

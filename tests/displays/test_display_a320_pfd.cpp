@@ -1,6 +1,7 @@
 // The A320 primary flight display on the recording painter: its reader with the flash latch and
 // the clamps, the pitch mapping, and the attitude indicator's texts, marks and bars where the
 // screen puts them.
+#include "a320_display_test.h"
 #include "displays/a320/display_a320.h"
 #include "display_recorder.h"
 #include "foundation/zvmemory.h"
@@ -44,9 +45,7 @@ uint64 Hash(const char* name) { return zvstring_literal(name, uint32(std::strlen
 
 void AddInput(display_a320& display, const char* name, float64 value)
 {
-    graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
-    input.Name.hash = Hash(name);
-    input.Input.SetConstant(value);
+    a320_display_test::AddConstantInput(display, name, value);
 }
 
 // Sets the value of every element of that name, adding one when there is none.
@@ -840,15 +839,7 @@ TEST_F(display_a320_pfd_painter, FramesAfterTheFirstAllocateNothingAndLeaveTheSt
         for (const auto& [name, text] : busy->texts)
             SetTextInput(display, name, text);
     }
-    zvgraphics_render context;
-    context.paint = painter.get();
     display.RenderFunctionNumber = 0;
-    display.Render(context);
-    painter->Flush();
-    const uint32 before = zvmemory::AllocationCount();
-    display.Render(context);
-    EXPECT_EQ(zvmemory::AllocationCount(), before);
-    painter->Flush();
-    EXPECT_EQ(painter->GetStackCount(), 0);
+    a320_display_test::ExpectLaterFramesAllocateNothing(display, *painter);
 }
 }  // namespace a320_pfd_test

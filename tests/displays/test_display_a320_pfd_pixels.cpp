@@ -1,5 +1,6 @@
 // The A320 primary flight display on the display's driver: sky above and ground below the
 // horizon through the attitude indicator's centre, and the red attitude flag's ink.
+#include "a320_display_test.h"
 #include "display_gl.h"
 #include "displays/a320/display_a320.h"
 
@@ -17,9 +18,7 @@ class display_a320_pfd_pixels : public display_gl_test
 protected:
     static void SetInput(display_a320& display, const char* name, float64 value)
     {
-        graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
-        input.Name.hash = zvstring_literal(name, uint32(std::strlen(name))).hash;
-        input.Input.SetConstant(value);
+        a320_display_test::AddConstantInput(display, name, value);
     }
 };
 

@@ -1,6 +1,7 @@
 // The A320 primary flight display's speed and altitude scales on the recording painter: the tape's
 // marks and labels, limits, characteristic speeds, target, trend and Mach number; the altitude
 // scale's labels, target box and colour, rolling readout, alert frame and flags.
+#include "a320_display_test.h"
 #include "displays/a320/display_a320.h"
 #include "display_recorder.h"
 #include "foundation/zvmemory.h"
@@ -60,9 +61,7 @@ void SetInput(display_a320& display, const char* name, float64 value)
             input.Input.SetConstant(value);
             return;
         }
-    graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
-    input.Name.hash = Hash(name);
-    input.Input.SetConstant(value);
+    a320_display_test::AddConstantInput(display, name, value);
 }
 
 void SetTextInput(display_a320& display, const char* name, const char* text)
@@ -1030,14 +1029,6 @@ TEST_F(display_a320_pfd_scales_painter, FramesAfterTheFirstAllocateNothing)
     };
     for (const auto& [name, value] : inputs)
         SetInput(display, name, value);
-    zvgraphics_render context;
-    context.paint = painter.get();
-    display.Render(context);
-    painter->Flush();
-    const uint32 before = zvmemory::AllocationCount();
-    display.Render(context);
-    EXPECT_EQ(zvmemory::AllocationCount(), before);
-    painter->Flush();
-    EXPECT_EQ(painter->GetStackCount(), 0);
+    a320_display_test::ExpectLaterFramesAllocateNothing(display, *painter);
 }
 }  // namespace a320_pfd_scales_test

@@ -1,5 +1,6 @@
 // The A320 primary flight display's speed and altitude scales on the display's driver: the
 // grey-blue tapes under their marks, and the scales' texts leave ink of their colours.
+#include "a320_display_test.h"
 #include "display_gl.h"
 #include "displays/a320/display_a320.h"
 
@@ -18,9 +19,7 @@ class display_a320_pfd_scales_pixels : public display_gl_test
 protected:
     static void SetInput(display_a320& display, const char* name, float64 value)
     {
-        graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
-        input.Name.hash = zvstring_literal(name, uint32(std::strlen(name))).hash;
-        input.Input.SetConstant(value);
+        a320_display_test::AddConstantInput(display, name, value);
     }
     static bool AnyNear(const display_gl::screen_pixels& screen, float32 x, float32 y, float32 w, float32 h,
                         const std::array<int, 3>& colour, int tolerance)

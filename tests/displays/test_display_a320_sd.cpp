@@ -1,6 +1,7 @@
 // The A320 system display pages on the recording painter: the frame every page shares, its lower
 // area's texts, colours and number forms, the status page, the cruise page's reader, and no
 // allocation once a page has been painted.
+#include "a320_display_test.h"
 #include "displays/a320/display_a320.h"
 #include "display_recorder.h"
 #include "foundation/zvmemory.h"
@@ -46,9 +47,7 @@ class display_a320_sd_pages : public testing::Test
 protected:
     void Add(const char* name, float64 value)
     {
-        graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
-        input.Name.hash = zvstring_literal(name, uint32(std::strlen(name))).hash;
-        input.Input.SetConstant(value);
+        a320_display_test::AddConstantInput(display, name, value);
     }
     // Sets the input of that name, adding it the first time.
     void Set(const char* name, float64 value)
@@ -409,23 +408,12 @@ TEST_F(display_a320_sd_painter, PagesAfterTheFirstFrameAllocateNothing)
     } inputs[] = {{"TotalAirTemperature", 258.15}, {"StaticAirTemperature", 238.15}, {"WatchHours", 14},
                   {"WatchMinutes", 5},            {"GrossWeight", 64999},           {"AccelerationZ", 16},
                   {"LandingElevationAuto", 1},    {"CockpitZoneTemperature", 295}};
-    for (const auto& in : inputs)
-    {
-        graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
-        input.Name.hash = zvstring_literal(in.name, uint32(std::strlen(in.name))).hash;
-        input.Input.SetConstant(in.value);
-    }
-    zvgraphics_render context;
-    context.paint = painter.get();
+    a320_display_test::AddConstantInputs(display, inputs);
     for (int32 number : kSdScreens)
     {
+        SCOPED_TRACE(number);
         display.RenderFunctionNumber = number;
-        display.Render(context);
-        painter->Flush();
-        const uint32 before = zvmemory::AllocationCount();
-        display.Render(context);
-        EXPECT_EQ(zvmemory::AllocationCount(), before) << number;
-        painter->Flush();
+        a320_display_test::ExpectLaterFramesAllocateNothing(display, *painter);
     }
     EXPECT_EQ(painter->GetStackCount(), 0);
 }

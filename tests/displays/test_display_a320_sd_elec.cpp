@@ -1,6 +1,7 @@
 // The A320 electrical page on the recording painter: its reader, the boxes of the batteries, TRs,
 // generators, APU generator and external power with their limits, the bus bars, the IDG lines
 // placed by measured widths, the feed lines of each source, and no allocation after the first frame.
+#include "a320_display_test.h"
 #include "displays/a320/display_a320.h"
 #include "display_recorder.h"
 #include "foundation/zvmemory.h"
@@ -62,9 +63,7 @@ protected:
                 input.Input.SetConstant(value);
                 return;
             }
-        graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
-        input.Name.hash = hash;
-        input.Input.SetConstant(value);
+        a320_display_test::AddConstantInput(display, name, value);
     }
     std::vector<display_op> Paint()
     {
@@ -839,21 +838,8 @@ TEST_F(display_a320_sd_elec_painter, AfterTheFirstFrameThePageAllocatesNothing)
                   {"ExternalPower", 1},         {"GalleyShed", 1},            {"ACEssentialBusShed", 1},
                   {"IDG1OutletTemperature", 430}, {"IDG1InletTemperature", 400}, {"IDG2OilPressureLow", 1},
                   {"IDG2OutletTemperature", 1e30}, {"Generator2Voltage", -1e30}};
-    for (const auto& in : inputs)
-    {
-        graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
-        input.Name.hash = zvstring_literal(in.name, uint32(std::strlen(in.name))).hash;
-        input.Input.SetConstant(in.value);
-    }
-    zvgraphics_render context;
-    context.paint = painter.get();
+    a320_display_test::AddConstantInputs(display, inputs);
     display.RenderFunctionNumber = kElecScreen;
-    display.Render(context);
-    painter->Flush();
-    const uint32 before = zvmemory::AllocationCount();
-    display.Render(context);
-    EXPECT_EQ(zvmemory::AllocationCount(), before);
-    painter->Flush();
-    EXPECT_EQ(painter->GetStackCount(), 0);
+    a320_display_test::ExpectLaterFramesAllocateNothing(display, *painter);
 }
 }  // namespace a320_sd_elec_test

@@ -1,5 +1,6 @@
 // The A320 electrical page on the display's driver: the external power's tie line in green on the
 // ground, and every text of the page in its colour, in the gallery's cruise and ground states.
+#include "a320_display_test.h"
 #include "display_gl.h"
 #include "displays/a320/display_a320.h"
 
@@ -102,12 +103,7 @@ const input kGround[] = {
 template <size_t N>
 void Load(display_a320& display, const input (&inputs)[N])
 {
-    for (const input& in : inputs)
-    {
-        graphics_animation_display_input& added = *graphics_animation_display_input::AppendToList(display.Inputs);
-        added.Name.hash = zvstring_literal(in.name, uint32(std::strlen(in.name))).hash;
-        added.Input.SetConstant(in.value);
-    }
+    a320_display_test::AddConstantInputs(display, inputs);
 }
 
 class display_a320_sd_elec_pixels : public display_gl_test

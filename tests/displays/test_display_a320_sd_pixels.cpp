@@ -1,5 +1,6 @@
 // The A320 system display pages on the display's driver: the status page's green "NORMAL" and
 // every text of the cruise and status pages in its colour.
+#include "a320_display_test.h"
 #include "display_gl.h"
 #include "displays/a320/display_a320.h"
 
@@ -15,9 +16,7 @@ class display_a320_sd_pixels : public display_gl_test
 protected:
     static void Add(display_a320& display, const char* name, float64 value)
     {
-        graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
-        input.Name.hash = zvstring_literal(name, uint32(std::strlen(name))).hash;
-        input.Input.SetConstant(value);
+        a320_display_test::AddConstantInput(display, name, value);
     }
     // The gallery's cruise: TAT -15, SAT -35, 14 H 05, 64900 kg, and a load factor to show.
     static void Cruise(display_a320& display)

@@ -1,5 +1,6 @@
 // The hydraulic, fuel and engine pages on the display's driver: every text of their cruise state
 // leaves ink of its colour, the three green "3000" of the hydraulic page among them.
+#include "a320_display_test.h"
 #include "display_gl.h"
 #include "displays/a320/display_a320.h"
 
@@ -15,9 +16,7 @@ class display_a320_sd_systems_pixels : public display_gl_test
 protected:
     static void Add(display_a320& display, const char* name, float64 value)
     {
-        graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
-        input.Name.hash = zvstring_literal(name, uint32(std::strlen(name))).hash;
-        input.Input.SetConstant(value);
+        a320_display_test::AddConstantInput(display, name, value);
     }
     // The gallery's cruise: 3000 psi, every pump running, 12345 kg in the tanks, 15 QT of oil at
     // 50 psi.

@@ -1,0 +1,58 @@
+#pragma once
+// What the display suites share: inputs bound to constants by name, and the check that a screen,
+// once drawn, draws again without allocating.
+#include "displays/a320/display_a320.h"
+#include "foundation/zvmemory.h"
+#include "paint/zvgraphics_render.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+
+namespace a320_display_test
+{
+struct named_value
+{
+    const char* name;
+    float64 value;
+};
+
+// Appends an input of that name bound to the value; returns it for a text to be bound as well.
+inline graphics_animation_display_input& AddConstantInput(display_a320& display, const char* name, float64 value)
+{
+    graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
+    input.Name.hash = zvstring_literal(name, uint32(std::strlen(name))).hash;
+    input.Input.SetConstant(value);
+    return input;
+}
+
+// Any range of elements with `name` and `value` (tables of structs or of named_value).
+template <typename Range>
+inline void AddConstantInputs(display_a320& display, const Range& inputs)
+{
+    for (const auto& input : inputs)
+        AddConstantInput(display, input.name, input.value);
+}
+
+inline void AddConstantInputs(display_a320& display, std::initializer_list<named_value> inputs)
+{
+    for (const named_value& input : inputs)
+        AddConstantInput(display, input.name, input.value);
+}
+
+// The first frame may allocate (glyphs, buffers); every later frame of the same screen must not,
+// and each leaves the painter's stack empty.
+inline void ExpectLaterFramesAllocateNothing(display_a320& display, zvpaint& painter)
+{
+    zvgraphics_render context;
+    context.paint = &painter;
+    display.Render(context);
+    painter.Flush();
+    const uint32 before = zvmemory::AllocationCount();
+    display.Render(context);
+    EXPECT_EQ(zvmemory::AllocationCount(), before);
+    painter.Flush();
+    EXPECT_EQ(painter.GetStackCount(), 0);
+}
+}  // namespace a320_display_test
