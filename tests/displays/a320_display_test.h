@@ -27,6 +27,29 @@ inline graphics_animation_display_input& AddConstantInput(display_a320& display,
     return input;
 }
 
+// Binds the input of that name to the value, appending it when the display has none yet.
+inline void SetConstantInput(display_a320& display, const char* name, float64 value)
+{
+    const uint64 hash = zvstring_literal(name, uint32(std::strlen(name))).hash;
+    for (graphics_animation_display_input& input : display.Inputs)
+        if (input.Name.hash == hash)
+        {
+            input.Input.SetConstant(value);
+            return;
+        }
+    AddConstantInput(display, name, value);
+}
+
+// Binds the input of that name to a text (and its number to 0).
+inline void SetTextInput(display_a320& display, const char* name, const char* text)
+{
+    SetConstantInput(display, name, 0);
+    const uint64 hash = zvstring_literal(name, uint32(std::strlen(name))).hash;
+    for (graphics_animation_display_input& input : display.Inputs)
+        if (input.Name.hash == hash)
+            input.InputText.SetConstant(zvstring(text));
+}
+
 // Any range of elements with `name` and `value` (tables of structs or of named_value).
 template <typename Range>
 inline void AddConstantInputs(display_a320& display, const Range& inputs)

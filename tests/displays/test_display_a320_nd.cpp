@@ -51,23 +51,8 @@ class nd_screen : public testing::Test
 protected:
     nd_screen() { display.RenderFunctionNumber = 4; }
 
-    void Set(const char* name, float64 value)
-    {
-        for (graphics_animation_display_input& input : display.Inputs)
-            if (input.Name.hash == Hash(name))
-            {
-                input.Input.SetConstant(value);
-                return;
-            }
-        a320_display_test::AddConstantInput(display, name, value);
-    }
-    void SetText(const char* name, const char* text)
-    {
-        Set(name, 0);
-        for (graphics_animation_display_input& input : display.Inputs)
-            if (input.Name.hash == Hash(name))
-                input.InputText.SetConstant(zvstring(text));
-    }
+    void Set(const char* name, float64 value) { a320_display_test::SetConstantInput(display, name, value); }
+    void SetText(const char* name, const char* text) { a320_display_test::SetTextInput(display, name, text); }
     // Mode, range and heading in compass degrees (0 north, clockwise).
     void Show(int32 mode, float64 range, float64 heading_degrees = 90)
     {
