@@ -42,7 +42,7 @@ TEST_F(display_a320_sd_cond, ReaderFillsItsMembers)
 TEST_F(display_a320_sd_cond, LabelsZonesAndTemperatures)
 {
     Set("CockpitZoneTemperature", 295.15);
-    Set("CockpitZoneDuctTemperature", 288.65);
+    Set("CockpitZoneDuctTemperature", 289.15);
     Set("ForwardZoneTemperature", 296.15);
     Set("ForwardZoneDuctTemperature", 290.15);
     Set("AftZoneTemperature", 297.15);
