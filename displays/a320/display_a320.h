@@ -147,6 +147,10 @@ public:
     void DrawEnginePage(P& paint) const;
     template <typename P>
     void DrawApuPage(P& paint) const;
+    template <typename P>
+    void DrawBleedPage(P& paint) const;
+    template <typename P>
+    void DrawCondPage(P& paint) const;
     // The valve symbol of the system pages, in the current colour: a circle of the radius about
     // (x, y) and a bar through it, turned by the angle (0 horizontal, pi/2 vertical).
     template <typename P>

@@ -268,24 +268,6 @@ void display_a320::RenderWheelPage(P& paint)
 }
 
 template <typename P>
-void display_a320::RenderBleedPage(P& paint)
-{
-    PaintSdPage(paint, display_a320_sd::LowerAreaReader());
-}
-
-template <typename P>
-void display_a320::RenderAPUPage(P& paint)
-{
-    PaintSdPage(paint, display_a320_sd::LowerAreaReader());
-}
-
-template <typename P>
-void display_a320::RenderConditioningPage(P& paint)
-{
-    PaintSdPage(paint, display_a320_sd::LowerAreaReader());
-}
-
-template <typename P>
 void display_a320::RenderDoorOxygenPage(P& paint)
 {
     PaintSdPage(paint, display_a320_sd::LowerAreaReader());
@@ -303,3 +285,6 @@ void display_a320::RenderCabinPressurePage(P& paint)
 #include "displays/a320/display_a320_sd_hyd.h"
 #include "displays/a320/display_a320_sd_fuel.h"
 #include "displays/a320/display_a320_sd_engine.h"
+#include "displays/a320/display_a320_sd_bleed.h"
+#include "displays/a320/display_a320_sd_apu.h"
+#include "displays/a320/display_a320_sd_cond.h"

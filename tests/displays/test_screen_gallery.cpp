@@ -79,6 +79,13 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
                            "engine_warning-ewd-checklist.png",
                            "nd_vor-nd-rose.png",
                            "nd_ils-nd-rose.png",
+                           "sd_bleed-sd-bleed-empty.png",
+                           "sd_bleed-sd-bleed-cruise.png",
+                           "sd_apu-sd-apu-empty.png",
+                           "sd_apu-sd-apu-cruise.png",
+                           "sd_apu-sd-apu-start.png",
+                           "sd_cond-sd-cond-empty.png",
+                           "sd_cond-sd-cond-cruise.png",
                        }));
     zvimage line;
     zvimage pfd_cruise;
