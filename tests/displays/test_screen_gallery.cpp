@@ -79,6 +79,12 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
                            "engine_warning-ewd-checklist.png",
                            "nd_vor-nd-rose.png",
                            "nd_ils-nd-rose.png",
+                           "sd_fctl-sd-fctl-wheel-empty.png",
+                           "sd_wheel-sd-fctl-wheel-empty.png",
+                           "sd_fctl-sd-fctl-wheel-cruise.png",
+                           "sd_wheel-sd-fctl-wheel-cruise.png",
+                           "sd_fctl-sd-fctl-wheel-landing.png",
+                           "sd_wheel-sd-fctl-wheel-landing.png",
                        }));
     zvimage line;
     zvimage pfd_cruise;
