@@ -71,6 +71,21 @@ public:
     void RenderFlightControlPage(P& paint);
     template <typename P>
     void RenderWheelPage(P& paint);
+    // The flight control and wheel pages and their symbols (display_a320_sd_fctl.h,
+    // display_a320_sd_wheel.h): a spoiler and a computer box at (x, y), half a gear symbol (side
+    // -1 or 1) and one brake's temperature in kelvin.
+    template <typename P>
+    void DrawFlightControlPage(P& paint) const;
+    template <typename P>
+    void DrawWheelPage(P& paint) const;
+    template <typename P>
+    static void DrawSpoiler(P& paint, float32 x, float32 y, float32 deflection, bool available, int32 number);
+    template <typename P>
+    static void DrawComputerBox(P& paint, float32 x, float32 y, bool available, int32 number);
+    template <typename P>
+    static void DrawGearSymbol(P& paint, float32 x, float32 y, float32 side, bool uplocked, bool downlocked);
+    template <typename P>
+    static void DrawBrakeTemperature(P& paint, float32 x, float32 y, int32 number, bool hottest, float32 temperature);
     template <typename P>
     void RenderHydraulicPage(P& paint);
     template <typename P>

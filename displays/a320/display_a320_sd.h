@@ -256,18 +256,6 @@ void display_a320::DrawValve(P& paint, float32 x, float32 y, float32 radius, flo
 // file replaces its definition here.
 
 template <typename P>
-void display_a320::RenderFlightControlPage(P& paint)
-{
-    PaintSdPage(paint, display_a320_sd::LowerAreaReader());
-}
-
-template <typename P>
-void display_a320::RenderWheelPage(P& paint)
-{
-    PaintSdPage(paint, display_a320_sd::LowerAreaReader());
-}
-
-template <typename P>
 void display_a320::RenderDoorOxygenPage(P& paint)
 {
     PaintSdPage(paint, display_a320_sd::LowerAreaReader());
@@ -288,3 +276,5 @@ void display_a320::RenderCabinPressurePage(P& paint)
 #include "displays/a320/display_a320_sd_bleed.h"
 #include "displays/a320/display_a320_sd_apu.h"
 #include "displays/a320/display_a320_sd_cond.h"
+#include "displays/a320/display_a320_sd_fctl.h"
+#include "displays/a320/display_a320_sd_wheel.h"

@@ -79,6 +79,7 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
                            "engine_warning-ewd-checklist.png",
                            "nd_vor-nd-rose.png",
                            "nd_ils-nd-rose.png",
+    EXPECT_EQ(written, (std::set<std::string>{
                            "sd_bleed-sd-bleed-empty.png",
                            "sd_bleed-sd-bleed-cruise.png",
                            "sd_apu-sd-apu-empty.png",
@@ -86,6 +87,13 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
                            "sd_apu-sd-apu-start.png",
                            "sd_cond-sd-cond-empty.png",
                            "sd_cond-sd-cond-cruise.png",
+                           "sd_fctl-sd-fctl-wheel-empty.png",
+                           "sd_wheel-sd-fctl-wheel-empty.png",
+                           "sd_fctl-sd-fctl-wheel-cruise.png",
+                           "sd_wheel-sd-fctl-wheel-cruise.png",
+                           "sd_fctl-sd-fctl-wheel-landing.png",
+                           "sd_wheel-sd-fctl-wheel-landing.png",
+                       }));
                        }));
     zvimage line;
     zvimage pfd_cruise;
