@@ -285,21 +285,11 @@ void display_a320::RenderConditioningPage(P& paint)
     PaintSdPage(paint, display_a320_sd::LowerAreaReader());
 }
 
-template <typename P>
-void display_a320::RenderDoorOxygenPage(P& paint)
-{
-    PaintSdPage(paint, display_a320_sd::LowerAreaReader());
-}
-
-template <typename P>
-void display_a320::RenderCabinPressurePage(P& paint)
-{
-    PaintSdPage(paint, display_a320_sd::LowerAreaReader());
-}
-
 #include "displays/a320/display_a320_sd_cruise.h"
 #include "displays/a320/display_a320_sd_elec.h"
 #include "displays/a320/display_a320_sd_status.h"
 #include "displays/a320/display_a320_sd_hyd.h"
 #include "displays/a320/display_a320_sd_fuel.h"
 #include "displays/a320/display_a320_sd_engine.h"
+#include "displays/a320/display_a320_sd_door.h"
+#include "displays/a320/display_a320_sd_press.h"
