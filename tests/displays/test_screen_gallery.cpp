@@ -79,6 +79,15 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
                            "engine_warning-ewd-checklist.png",
                            "nd_vor-nd-rose.png",
                            "nd_ils-nd-rose.png",
+                           "sd_cruise-sd-cabin-empty.png",
+                           "sd_door-sd-cabin-empty.png",
+                           "sd_press-sd-cabin-empty.png",
+                           "sd_cruise-sd-cabin-cruise.png",
+                           "sd_door-sd-cabin-cruise.png",
+                           "sd_press-sd-cabin-cruise.png",
+                           "sd_cruise-sd-cabin-doors-open.png",
+                           "sd_door-sd-cabin-doors-open.png",
+                           "sd_press-sd-cabin-doors-open.png",
                        }));
     zvimage line;
     zvimage pfd_cruise;
