@@ -194,11 +194,11 @@ TEST_F(display_a320_sd_door, ForwardLeftCabinDoorAndItsSlide)
     {
         float64 closed, slide;
         const char* text;  // null: nothing beside the door
-        const float32* colour;
-    } cases[] = {{0, 0, "CABIN----------  ", a320_amber},
-                 {0, 1, "CABIN----------  ", a320_amber},
-                 {1, 1, "SLIDE   ", a320_white},
-                 {1, 0, nullptr, nullptr}};
+        bool white;
+    } cases[] = {{0, 0, "CABIN----------  ", false},
+                 {0, 1, "CABIN----------  ", false},
+                 {1, 1, "SLIDE   ", true},
+                 {1, 0, nullptr, false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.closed) + " " + std::to_string(c.slide));
@@ -214,7 +214,7 @@ TEST_F(display_a320_sd_door, ForwardLeftCabinDoorAndItsSlide)
             EXPECT_FALSE(HasTextAt(ops, 302, 478));
             continue;
         }
-        ExpectText(TextAt(ops, 302, 478), c.text, 23.2f, 18, c.colour);
+        ExpectText(TextAt(ops, 302, 478), c.text, 23.2f, 18, c.white ? a320_white : a320_amber);
     }
 }
 
@@ -342,7 +342,9 @@ TEST_F(display_a320_sd_door, DoorSymbolLeavesItsColourForTheLabel)
         const float32 rect[4] = {94, 50, 12, 22};
         ExpectRect(op, rect);
         if (!closed)
+        {
             EXPECT_EQ(op.values[4], 2);
+        }
         const float32* colour = closed ? a320_green : a320_amber;
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(recorder.colour[i], colour[i]);
