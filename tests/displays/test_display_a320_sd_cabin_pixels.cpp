@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 // Named: the suite's files share translation units.
@@ -51,12 +52,15 @@ TEST_F(display_a320_sd_cabin_pixels, OpenDoorIsAnAmberOutline)
     display_a320 display;
     a320_sd_cabin_state::AddDoorsOpen(display);
     const display_gl::screen_pixels screen = Paint(display, 14);
-    const std::array<int, 3> amber = display_gl::UnderVeil(a320_amber, a320_veil);
     const std::array<int, 3> background = display_gl::UnderVeil(a320_background, a320_veil);
-    // The forward left cabin door (296, 467, 12, 22): amber left edge, hollow middle.
+    // The forward left cabin door (296, 467, 12, 22): amber left edge, hollow middle. A line of
+    // width 2 covers its pixels only in part, so its amber shows by its hue.
+    const auto amber = [](const std::array<int, 3>& p) {
+        return p[0] >= 120 && std::abs(float32(p[0]) / float32(p[1]) - 0.85f / 0.55f) < 0.1f && p[2] < 30;
+    };
     bool edge = false;
     for (float32 x = 294; x <= 299; x += 1)
-        edge = edge || display_gl::Near(screen.At(x, 478), amber, 40);
+        edge = edge || amber(screen.At(x, 478));
     EXPECT_TRUE(edge);
     EXPECT_TRUE(display_gl::Near(screen.At(302, 478), background, 3));
 }
