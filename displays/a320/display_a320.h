@@ -61,6 +61,13 @@ public:
     void DrawSdFrame(P& paint) const;
     template <typename P>
     void RenderCruisePage(P& paint);
+    // The cruise page's engines, cabin air and zone temperatures (display_a320_sd_cruise.h).
+    template <typename P>
+    void DrawCruiseEngine(P& paint) const;
+    template <typename P>
+    void DrawCruiseAir(P& paint) const;
+    template <typename P>
+    void DrawCruiseCabin(P& paint) const;
     template <typename P>
     void RenderElectricalPage(P& paint);
     template <typename P>
@@ -100,8 +107,17 @@ public:
     void RenderConditioningPage(P& paint);
     template <typename P>
     void RenderDoorOxygenPage(P& paint);
+    // The door and oxygen page and one door's rectangle: green filled while closed, an amber
+    // outline while open, the colour left set for its label (display_a320_sd_door.h).
+    template <typename P>
+    void DrawDoorPage(P& paint) const;
+    template <typename P>
+    static void DrawDoorSymbol(P& paint, bool closed, float32 x, float32 y, float32 w, float32 h);
     template <typename P>
     void RenderCabinPressurePage(P& paint);
+    // The cabin pressure page (display_a320_sd_press.h).
+    template <typename P>
+    void DrawCabPressPage(P& paint) const;
     template <typename P>
     void RenderStatusPage(P& paint);
     template <typename P>

@@ -93,6 +93,15 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
                            "sd_wheel-sd-fctl-wheel-cruise.png",
                            "sd_fctl-sd-fctl-wheel-landing.png",
                            "sd_wheel-sd-fctl-wheel-landing.png",
+                           "sd_cruise-sd-cabin-empty.png",
+                           "sd_door-sd-cabin-empty.png",
+                           "sd_press-sd-cabin-empty.png",
+                           "sd_cruise-sd-cabin-cruise.png",
+                           "sd_door-sd-cabin-cruise.png",
+                           "sd_press-sd-cabin-cruise.png",
+                           "sd_cruise-sd-cabin-doors-open.png",
+                           "sd_door-sd-cabin-doors-open.png",
+                           "sd_press-sd-cabin-doors-open.png",
                        }));
                        }));
     zvimage line;
