@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 // Named: the suite is compiled as one unit with the other display tests.
 namespace a320_pfd_indications_pixels_test
@@ -105,6 +109,31 @@ TEST_F(display_a320_pfd_indications_pixels, ApproachTextsLeaveInk)
     Run([&] { display.LoadResources(zvstring()); });
     a320_display_test::AddConstantInputs(display, kApproach);
     a320_display_test::SetTextInput(display, "ILS1Identifier", "IABC");
-    ExpectTextPixels(display, 0);
+    display.RenderFunctionNumber = 0;
+    std::vector<display_gl::placed_text> texts;
+    const display_gl::screen_pixels screen = display_gl::PaintScreen(
+        [this](const std::function<void()>& task) { Run(task); }, display, &texts);
+    ASSERT_FALSE(screen.Empty());
+    // The texts of these drawers: the bottom band (heading scale, receiver data, pressure setting,
+    // metric box), the vertical speed scale at the right edge and the selected altitude in metres.
+    // The attitude's ladder and the altitude drum fade their texts out and are checked elsewhere.
+    std::set<std::string> checked;
+    for (const display_gl::placed_text& t : texts)
+    {
+        if (!(t.y < 115 || t.x >= 600 || (t.x == 446 && t.y == 509)))
+            continue;
+        const std::array<int, 3> want = display_gl::UnderVeil(t.colour, a320_veil);
+        bool found = false;
+        for (float32 y = t.box[1]; y <= t.box[1] + t.box[3] && !found; y += 1)
+            for (float32 x = t.box[0]; x <= t.box[0] + t.box[2] && !found; x += 1)
+                found = Near(screen.At(x, y), want, 40);
+        std::string narrow;
+        for (int64 i = 0; i < t.text.Length(); ++i)
+            narrow.push_back(char(t.text[i]));
+        EXPECT_TRUE(found) << "no ink of \"" << narrow << "\" at (" << t.x << ", " << t.y << ")";
+        checked.insert(narrow);
+    }
+    for (const char* text : {"IABC", "109.30", "5.2", "NM", "QNH", "1013", " M", "150", "910", "07", "18", "21", "6"})
+        EXPECT_EQ(checked.count(text), 1u) << text;
 }
 }  // namespace a320_pfd_indications_pixels_test
