@@ -147,6 +147,22 @@ public:
     void DrawPFDSpeedScale(P& paint);
     template <typename P>
     void DrawPfdAltitude(P& paint);
+    // The heading scale, the landing-system deviation scales and the receiver's data
+    // (display_a320_pfd_heading.h).
+    template <typename P>
+    void DrawPFDHeadingScale(P& paint);
+    template <typename P>
+    void DrawPFDDeviationScales(P& paint);
+    template <typename P>
+    void DrawPFDLandingSystemInfo(P& paint);
+    // The pressure setting, the metric altitude and the vertical speed scale
+    // (display_a320_pfd_vertical.h).
+    template <typename P>
+    void DrawPFDPressureSetting(P& paint);
+    template <typename P>
+    void DrawPFDMetricAltitude(P& paint);
+    template <typename P>
+    void DrawPFDVerticalSpeed(P& paint);
     // Navigation display (screen 4): reads its inputs, paints the canvas and calls its drawer.
     template <typename P>
     void RenderNavigationDisplay(P& paint);
@@ -295,5 +311,7 @@ void display_a320::PaintFixedScreen(P& paint, int32 number)
 #include "displays/a320/display_a320_nd.h"
 #include "displays/a320/display_a320_pfd.h"
 #include "displays/a320/display_a320_pfd_altitude.h"
+#include "displays/a320/display_a320_pfd_heading.h"
 #include "displays/a320/display_a320_pfd_speed.h"
+#include "displays/a320/display_a320_pfd_vertical.h"
 #include "displays/a320/display_a320_sd.h"

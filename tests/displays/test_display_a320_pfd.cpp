@@ -641,7 +641,8 @@ TEST_F(display_a320_pfd, FlightDirectorBarsArePinnedAtTheirLimits)
         Set("BankAngle", c.bank);
         Set("FlightDirectorBank", c.command);
         Set("FlightDirectorPitch", c.pitch_command);
-        const std::vector<display_op> bars = Lines(Paint(), a320_green, 4);
+        // The indicator's own lines: the vertical speed pointer is green and 4 wide as well.
+        const std::vector<display_op> bars = Lines(PaintAttitude(), a320_green, 4);
         // The pitch bar lies across, the roll bar stands upright.
         ASSERT_EQ(bars.size(), 2u);
         EXPECT_NEAR(bars[0].values[1], kCentreY + c.pitch_y, 2e-3f);
@@ -678,9 +679,9 @@ TEST_F(display_a320_pfd, FlightDirectorBarsFlashAfterAReversion)
         Flash(false);
         display.ReadPFDInputs();
         Flash(true);
-        EXPECT_EQ(Lines(Paint(), a320_green, 4).size(), 2u);
+        EXPECT_EQ(Lines(PaintAttitude(), a320_green, 4).size(), 2u);
         Flash(false);
-        const std::vector<display_op> bars = Lines(Paint(), a320_green, 4);
+        const std::vector<display_op> bars = Lines(PaintAttitude(), a320_green, 4);
         int pitch = 0, roll = 0;
         for (const display_op& bar : bars)
         {
