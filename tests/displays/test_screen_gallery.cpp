@@ -79,6 +79,7 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
                            "engine_warning-ewd-checklist.png",
                            "nd_vor-nd-rose.png",
                            "nd_ils-nd-rose.png",
+                           "pfd-pfd-fma.png",
                        }));
     zvimage line;
     zvimage pfd_cruise;
