@@ -95,6 +95,7 @@ const std::pair<const char*, float64> kFma[] = {
     {"AutopilotApproachCapability", 4},
     {"DecisionHeightEntered", 1},
     {"DecisionHeight", 60.96},
+    {"Vmax", 174.9},
 };
 const std::pair<const char*, const char*> kFmaTexts[] = {
     {"AutopilotActiveAutoThrustMode", "ARM"},
@@ -128,19 +129,23 @@ class display_a320_pfd_fma_pixels : public display_gl_test
 {
 };
 
+// The pitch ladder's labels are drawn in the attitude's fade style and fade to nothing toward the
+// ends of the scale: every other text of the screen must show.
+bool Plain(const display_gl::placed_text& text) { return !text.styled; }
+
 TEST_F(display_a320_pfd_fma_pixels, TextsShowInTheirColourInBothStates)
 {
     display_a320 cruise;
     SetInputs(cruise, kCruise, kCruiseTexts);
     {
         SCOPED_TRACE("cruise");
-        ExpectTextPixels(cruise, 0);
+        ExpectTextPixels(cruise, 0, 40, Plain);
     }
     display_a320 fma;
     SetInputs(fma, kFma, kFmaTexts);
     {
         SCOPED_TRACE("fma");
-        ExpectTextPixels(fma, 0);
+        ExpectTextPixels(fma, 0, 40, Plain);
     }
 }
 
