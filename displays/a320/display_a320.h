@@ -145,6 +145,9 @@ public:
     // (display_a320_pfd_altitude.h).
     template <typename P>
     void DrawPFDSpeedScale(P& paint);
+    // The flight mode annunciator across the top (display_a320_pfd_fma.h).
+    template <typename P>
+    void DrawPFDModeAnnunciator(P& paint);
     template <typename P>
     void DrawPfdAltitude(P& paint);
     // The heading scale, the landing-system deviation scales and the receiver's data
@@ -312,6 +315,7 @@ void display_a320::PaintFixedScreen(P& paint, int32 number)
 #include "displays/a320/display_a320_pfd.h"
 #include "displays/a320/display_a320_pfd_altitude.h"
 #include "displays/a320/display_a320_pfd_heading.h"
+#include "displays/a320/display_a320_pfd_fma.h"
 #include "displays/a320/display_a320_pfd_speed.h"
 #include "displays/a320/display_a320_pfd_vertical.h"
 #include "displays/a320/display_a320_sd.h"

@@ -21,7 +21,7 @@ void display_a320::RenderPFD(P& paint)
     // state stack at the depth it found.
     static constexpr drawer kDrawers[] = {
         &display_a320::DrawPfdAttitude<P>,
-        nullptr,  // DrawPFDModeAnnunciator: flight mode annunciator, top band
+        &display_a320::DrawPFDModeAnnunciator<P>,
         &display_a320::DrawPFDSpeedScale<P>,
         &display_a320::DrawPFDHeadingScale<P>,
         &display_a320::DrawPFDDeviationScales<P>,

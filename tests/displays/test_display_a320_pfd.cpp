@@ -478,18 +478,19 @@ TEST_F(display_a320_pfd, DecisionHeightFlagFlashesWithTheFlasher)
     Set("DecisionHeightEntered", 1);
     Set("DecisionHeight", 200 / kFeet);
     Set("DecisionHeightAmberFlag", 1);
-    EXPECT_EQ(TextsOf(Paint(), "DH").size(), 2u);
+    // The attitude indicator's own: the mode annunciator writes its minimums "DH" too.
+    EXPECT_EQ(TextsOf(PaintAttitude(), "DH").size(), 2u);
 
     // Flashing is an edge input: taken when Flasher rises, then shown only while it is on.
     Set("DecisionHeightAmberFlagFlashing", 1);
     Flash(true);
-    const std::vector<display_op> on = TextsOf(Paint(), "DH");
+    const std::vector<display_op> on = TextsOf(PaintAttitude(), "DH");
     ASSERT_EQ(on.size(), 2u);
     EXPECT_TRUE(SameColour(on[1], a320_amber));
     EXPECT_NEAR(on[1].values[1], kCentreY - 173.632f + 36, 1e-3f);
     EXPECT_EQ(on[1].values[2], 34.8f);
     Flash(false);
-    EXPECT_TRUE(TextsOf(Paint(), "DH").empty());
+    EXPECT_TRUE(TextsOf(PaintAttitude(), "DH").empty());
 }
 
 TEST_F(display_a320_pfd, MarkerBeaconShowsWhileTheFlasherIsOn)

@@ -102,6 +102,7 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
                            "sd_cruise-sd-cabin-doors-open.png",
                            "sd_door-sd-cabin-doors-open.png",
                            "sd_press-sd-cabin-doors-open.png",
+                           "pfd-pfd-fma.png",
                        }));
                        }));
     zvimage line;
