@@ -50,7 +50,9 @@ TEST(SampleConversions, HelicopterAndAirlinerForAndroid)
         std::vector<std::string> textures;
     } cases[] = {
         {sample_aircraft::Helicopter(), {"rotor.qsb"}, {"body", "glass", "rotor"}},
-        {sample_aircraft::Airliner(), {"engine.qsb", "chime.qsb"}, {"body", "wing", "glass", "engine"}},
+        {sample_aircraft::Airliner(),
+         {"engine.qsb", "chime.qsb"},
+         {"body", "wing", "glass", "engine", "pfd", "nd", "ewd", "sd", "standby", "mcdu"}},
     };
     zvtest_gl_session session(160, 120);
     ASSERT_TRUE(session.Ready());
