@@ -350,21 +350,29 @@ void Engine(writer& out)
     out.Png(engine, "engine.png");
 }
 
-// A screen switched off: near-black glass, a faint bezel and a soft reflection across its upper half.
-// The texture animations paint over it in the cockpit view.
-void ScreenPicture(writer& out, const screen_surface& screen)
+// A screen switched off: dark glass shading lighter toward the bottom, a faint bezel and a soft
+// reflection across its upper half. The texture animations paint over it in the cockpit view.
+void ScreenPicture(writer& out, const screen_surface& screen, uint32 seed)
 {
     const int32 n = screen.size;
     canvas picture(n, n, 3, {8, 10, 12, 255});
+    for (int32 y = 0; y < n; ++y)
+    {
+        const int32 shade = 6 + 10 * y / n;
+        for (int32 x = 0; x < n; ++x)
+        {
+            const bool reflection = y < n / 2 && std::abs(x + y - n / 2) < n / 10;
+            const int32 v = shade + (reflection ? 8 : 0);
+            picture.Set(x, y, {Clamp(v), Clamp(v + 2), Clamp(v + 5), 255});
+        }
+    }
     const int32 bezel = std::max(4, n / 64);
-    picture.Rect(0, 0, n, bezel, {36, 38, 42, 255});
-    picture.Rect(0, n - bezel, n, n, {36, 38, 42, 255});
-    picture.Rect(0, 0, bezel, n, {36, 38, 42, 255});
-    picture.Rect(n - bezel, 0, n, n, {36, 38, 42, 255});
-    for (int32 y = bezel; y < n / 2; ++y)
-        for (int32 x = bezel; x < n - bezel; ++x)
-            if (std::abs(x + y - n / 2) < n / 10)
-                picture.Set(x, y, {18, 21, 25, 255});
+    const rgba frame{36, 38, 42, 255};
+    picture.Rect(0, 0, n, bezel, frame);
+    picture.Rect(0, n - bezel, n, n, frame);
+    picture.Rect(0, 0, bezel, n, frame);
+    picture.Rect(n - bezel, 0, n, n, frame);
+    picture.Grain(2, seed);
     out.Png(picture, (std::string(screen.texture) + ".png").c_str());
 }
 
@@ -413,8 +421,9 @@ bool sample_airliner::WriteGenerated(const std::string& folder)
     WingPicture(pictures);
     Glass(pictures);
     Engine(pictures);
+    uint32 seed = 91;
     for (const screen_surface& screen : kScreens)
-        ScreenPicture(pictures, screen);
+        ScreenPicture(pictures, screen, seed++);
     ok = pictures.ok && ok;
     ok = EngineSound(folder) && ok;
     ok = ChimeSound(folder) && ok;

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,7 @@ TEST(SampleAircraft, DescriptionsAndSettingsLoadWithEveryLinkResolved)
         // The airliner's MCDU screen: a text block reading the unit's 28 published rows, drawn into the
         // texture its animation replaces.
         int text_blocks = 0;
+        std::set<std::string> animated;
         for (graphics* object : model.GraphicObjects)
             if (auto* block = dynamic_cast<display_textblock*>(object))
             {
@@ -283,10 +285,13 @@ TEST(SampleAircraft, DescriptionsAndSettingsLoadWithEveryLinkResolved)
             }
             else if (auto* animation = dynamic_cast<zvgraphics_animation*>(object))
             {
-                EXPECT_EQ(Narrow(animation->TextureName), "mcdu");
+                animated.insert(Narrow(animation->TextureName));
                 EXPECT_EQ(animation->RenderList.count, 1);
             }
         EXPECT_EQ(text_blocks, name == "airliner" ? 1 : 0);
+        // The airliner's panel: the MCDU and the five A320 screens, each a texture of its own.
+        const std::set<std::string> panel = {"mcdu", "pfd", "standby", "ewd", "sd", "nd"};
+        EXPECT_EQ(animated, name == "airliner" ? panel : std::set<std::string>());
 
         zvslist<uint8> bytes;
         EXPECT_TRUE(
