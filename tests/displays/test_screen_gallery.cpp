@@ -79,7 +79,6 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
                            "engine_warning-ewd-checklist.png",
                            "nd_vor-nd-rose.png",
                            "nd_ils-nd-rose.png",
-    EXPECT_EQ(written, (std::set<std::string>{
                            "sd_bleed-sd-bleed-empty.png",
                            "sd_bleed-sd-bleed-cruise.png",
                            "sd_apu-sd-apu-empty.png",
@@ -103,7 +102,6 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
                            "sd_door-sd-cabin-doors-open.png",
                            "sd_press-sd-cabin-doors-open.png",
                            "pfd-pfd-fma.png",
-                       }));
                        }));
     zvimage line;
     zvimage pfd_cruise;

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,15 @@ std::vector<display_op> Paint(display_a320& display)
     display_recorder recorder;
     display.PaintScreen(recorder);
     return recorder.ops;
+}
+
+// The text the annunciator's table shows for a mode name: its row's text, or the name itself.
+std::string TableText(std::span<const a320_pfd_fma::mode_text> rows, const std::string& name)
+{
+    for (const a320_pfd_fma::mode_text& row : rows)
+        if (std::string(row.name.text, row.name.length) == name)
+            return std::string(row.shown.text, row.shown.length);
+    return name;
 }
 
 std::vector<display_op> Texts(const std::vector<display_op>& ops, float32 size)
@@ -248,6 +258,18 @@ TEST(AirlinerPanel, InCruiseTheScreensShowTheAircraftsValues)
             ++labels;
         }
     EXPECT_GE(labels, 3);
+
+    // The annunciator's vertical and lateral columns: the table texts of the mode annunciator's modes.
+    const std::string vertical = sim->text("mode_annunciator.OutputActiveVerticalMode");
+    const std::string lateral = sim->text("mode_annunciator.OutputActiveLateralMode");
+    ASSERT_FALSE(vertical.empty());
+    ASSERT_FALSE(lateral.empty());
+    EXPECT_TRUE(HasText(pfd_ops, TableText(a320_pfd_fma::kVerticalModeRows, vertical), a320_pfd_fma::kVerticalColumn,
+                        a320_pfd_fma::kRow1))
+        << vertical;
+    EXPECT_TRUE(HasText(pfd_ops, TableText(a320_pfd_fma::kLateralModeRows, lateral), a320_pfd_fma::kLateralColumn,
+                        a320_pfd_fma::kRow1))
+        << lateral;
 
     // Total air temperature in whole degrees Celsius with its sign; the gross weight has no source.
     const float64 tat = sim->value("air_data.OutputTotalAirTemperature");
