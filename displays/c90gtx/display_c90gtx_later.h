@@ -1,0 +1,70 @@
+#pragma once
+// Drawers and screens that the class declares and a later part of its work fills: each paints
+// nothing yet (the screens only their canvas and background).
+#include "displays/c90gtx/display_c90gtx.h"
+
+template <typename P>
+void display_c90gtx::DrawSpeedTape(P&)
+{
+}
+
+template <typename P>
+void display_c90gtx::DrawAltitudeTape(P&)
+{
+}
+
+template <typename P>
+void display_c90gtx::DrawVerticalSpeed(P&)
+{
+}
+
+template <typename P>
+void display_c90gtx::DrawHSI(P&)
+{
+}
+
+template <typename P>
+void display_c90gtx::DrawNavigationSource(P&)
+{
+}
+
+template <typename P>
+void display_c90gtx::DrawModeAnnunciator(P&)
+{
+}
+
+template <typename P>
+void display_c90gtx::DrawStatusBar(P&)
+{
+}
+
+template <typename P>
+void display_c90gtx::DrawMapArc(P&)
+{
+}
+
+template <typename P>
+void display_c90gtx::DrawWind(P&)
+{
+}
+
+template <typename P>
+void display_c90gtx::RenderMFD(P& paint)
+{
+    ReadMFDInputs();
+    display_frame::BeginScreen(paint, kWideWidth, kWideHeight, c90gtx_background);
+}
+
+template <typename P>
+void display_c90gtx::RenderStandby(P& paint)
+{
+    ReadStandbyInputs();
+    display_frame::BeginScreen(paint, kStandbyWidth, kStandbyHeight, c90gtx_background);
+}
+
+template <typename P>
+void display_c90gtx::RenderRadioPage(P& paint)
+{
+    ReadRadioPageInputs();
+    display_frame::BeginScreen(paint, kRadioPageSide, kRadioPageSide, c90gtx_background);
+}
