@@ -145,5 +145,7 @@ void display_c90gtx::PaintScreen(P& paint)
 }
 
 // The screens' drawers, defined on the complete class.
+#include "displays/c90gtx/display_c90gtx_hsi.h"
 #include "displays/c90gtx/display_c90gtx_pfd.h"
+#include "displays/c90gtx/display_c90gtx_tapes.h"
 #include "displays/c90gtx/display_c90gtx_later.h"

@@ -4,41 +4,6 @@
 #include "displays/c90gtx/display_c90gtx.h"
 
 template <typename P>
-void display_c90gtx::DrawSpeedTape(P&)
-{
-}
-
-template <typename P>
-void display_c90gtx::DrawAltitudeTape(P&)
-{
-}
-
-template <typename P>
-void display_c90gtx::DrawVerticalSpeed(P&)
-{
-}
-
-template <typename P>
-void display_c90gtx::DrawHSI(P&)
-{
-}
-
-template <typename P>
-void display_c90gtx::DrawNavigationSource(P&)
-{
-}
-
-template <typename P>
-void display_c90gtx::DrawModeAnnunciator(P&)
-{
-}
-
-template <typename P>
-void display_c90gtx::DrawStatusBar(P&)
-{
-}
-
-template <typename P>
 void display_c90gtx::DrawMapArc(P&)
 {
 }

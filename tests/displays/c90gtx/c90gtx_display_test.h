@@ -88,7 +88,7 @@ inline std::vector<display_op> Named(const std::vector<display_op>& ops, const c
     return found;
 }
 
-inline bool SameColour(const display_op& op, const float32 (&rgba)[4])
+inline bool SameColour(const display_op& op, const float32* rgba)
 {
     for (int i = 0; i < 4; ++i)
         if (op.colour[i] != rgba[i])
@@ -146,10 +146,12 @@ inline ::testing::AssertionResult Finite(const std::vector<display_op>& ops)
     return ::testing::AssertionSuccess();
 }
 
+// The same operation; pushes and pops draw nothing, so their recorded colour does not count.
 inline bool SameOp(const display_op& a, const display_op& b)
 {
+    const bool draws = a.name.rfind("Push", 0) != 0 && a.name != "Pop";
     return a.name == b.name && a.values == b.values && a.text == b.text && a.alignment == b.alignment &&
-           a.font == b.font && std::memcmp(a.colour, b.colour, sizeof(a.colour)) == 0;
+           a.font == b.font && (!draws || std::memcmp(a.colour, b.colour, sizeof(a.colour)) == 0);
 }
 
 // The first frame may allocate (glyphs, buffers); every later frame of the same screen must not,

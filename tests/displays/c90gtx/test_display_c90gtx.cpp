@@ -1,5 +1,6 @@
 // The C90GTx display class: its type and properties, the Inputs room, the screen table, the
 // resources, the conventions its screens share and the readers' shared members.
+#include "c90gtx_approach.h"
 #include "c90gtx_display_test.h"
 #include "displays/c90gtx/display_c90gtx.h"
 #include "map_test_support.h"
@@ -141,7 +142,15 @@ TEST(display_c90gtx_screens, PfdScreensDifferOnlyInTheHsiAgainstTheMapArc)
             same = SameOp(with_hsi[tail_hsi + i], with_map[tail_map + i]);
         spliced = same;
     }
-    EXPECT_TRUE(spliced);
+    if (!spliced)
+    {
+        size_t k = 0;
+        while (k < with_hsi.size() && k < with_map.size() && SameOp(with_hsi[k], with_map[k]))
+            ++k;
+        ADD_FAILURE() << "first difference at " << k << ": " << (k < with_hsi.size() ? with_hsi[k].name : "")
+                      << " against " << (k < with_map.size() ? with_map[k].name : "") << "; HSI "
+                      << hsi.ops.size() << " ops, map " << map.ops.size();
+    }
     EXPECT_GT(with_hsi.size(), 100u);
 }
 
@@ -249,12 +258,7 @@ TEST_F(display_c90gtx_resources, ScreensAfterTheFirstFrameAllocateNothing)
 {
     display_c90gtx display;
     display.LoadResources(zvstring());
-    SetInput(display, "PitchAngle", 0.1);
-    SetInput(display, "RadarAltitude", 100);
-    SetInput(display, "NAV1GlideSlopeSignalStrength", 1);
-    SetInput(display, "FlightDirectorVisible", 1);
-    SetInput(display, "FlapsTrigger", 1);
-    SetInput(display, "QNH", 101325);
+    c90gtx_approach::SetPFD(display);
     for (int32 number : {0, 1, 2, 3, 4})
     {
         SCOPED_TRACE(number);

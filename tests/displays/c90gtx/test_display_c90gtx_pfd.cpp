@@ -1,6 +1,7 @@
 // The C90GTx primary flight display's upper middle on the recording painter: the attitude
 // indicator (sky and ground, ladder, fade, flight director, roll scale, radio altitude, landing-
 // system scales), the flap indicator and the pressure setting.
+#include "c90gtx_approach.h"
 #include "c90gtx_display_test.h"
 #include "displays/c90gtx/display_c90gtx.h"
 
@@ -280,7 +281,8 @@ TEST_F(display_c90gtx_pfd, FixedAircraftSymbolAndWingBars)
     const std::vector<display_op> ops = Paint();
     std::vector<display_op> wings;
     for (const display_op& op : Named(ops, "FillTriangle"))
-        if (SameColour(op, c90gtx_background))
+        if (SameColour(op, c90gtx_background) && std::fabs(op.values[1] - kCentreY) < 1 &&
+            std::fabs(op.values[0] - kCentreX) < 10)
             wings.push_back(op);
     ASSERT_EQ(wings.size(), 2u);
     EXPECT_TRUE(Near(wings[0].values, {365, 725, 254, 695, 312, 695}));
@@ -421,18 +423,26 @@ TEST_F(display_c90gtx_pfd, InputsThatAreNoNumbersPaintFiniteAndBalanced)
     for (const float64 bad : {nan, inf, -inf, 1e30, -1e30})
     {
         SCOPED_TRACE(bad);
-        for (const char* name : {"PitchAngle", "BankAngle", "FlightDirectorPitch", "FlightDirectorBank",
-                                 "RadarAltitude", "NAV1GlideSlopeDeviation", "NAV1LocalizerDeviation",
-                                 "FlapPosition", "QNH"})
+        // Every number of the approach state, then the flags and selections that show the most.
+        for (const c90gtx_approach::number& n : c90gtx_approach::kPFDNumbers)
+            Set(n.name, bad);
+        for (const char* name : {"FMSLateralDeviation", "FMSTrack", "NAV2Frequency", "NAV2SelectedCourse",
+                                 "NAV2LocalizerDeviation", "Vc", "Vlor", "Vfed", "FMSNextWaypointDistance"})
             Set(name, bad);
         Set("FlightDirectorVisible", 1);
         Set("FlapsTrigger", 1);
         Set("NAV1GlideSlopeSignalStrength", 1);
-        for (int32 screen : {display_c90gtx::kPFD, display_c90gtx::kPFDMap})
+        Set("FlightDirectorActive", 1);
+        Set("NAV1LocalizerSignalStrength", 1);
+        for (const int32 source : {0, 1, 2})
         {
-            const std::vector<display_op> ops = Record(display, screen);
-            EXPECT_TRUE(Balanced(ops));
-            EXPECT_TRUE(Finite(ops));
+            Set("NavigationSource", source);
+            for (int32 screen : {display_c90gtx::kPFD, display_c90gtx::kPFDMap})
+            {
+                const std::vector<display_op> ops = Record(display, screen);
+                EXPECT_TRUE(Balanced(ops));
+                EXPECT_TRUE(Finite(ops));
+            }
         }
     }
 }

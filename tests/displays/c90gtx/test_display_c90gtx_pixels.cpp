@@ -1,5 +1,6 @@
 // The C90GTx screens on the display's driver: the attitude indicator's sky and ground, and the
 // gallery's "approach" state run through the gallery program.
+#include "c90gtx_approach.h"
 #include "display_gl.h"
 #include "displays/c90gtx/display_c90gtx.h"
 #include "scene_data/zvimage.h"
@@ -12,13 +13,36 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 // Named: the suite is compiled in unity batches.
 namespace c90gtx_pixels_test
 {
 namespace fs = std::filesystem;
+
+// A recorder that keeps the upright texts drawn without a style: the painter turns texts with its
+// transform and fades styled ones along their gradient, so only those stand where their measured
+// box says and in their full colour.
+class upright_text_recorder : public display_recorder
+{
+public:
+    struct placed
+    {
+        float32 x, y;
+        std::u16string text;
+    };
+    std::vector<placed> upright;
+
+    void Text(float32 x, float32 y, const zvstring& text, float32 size, int32 alignment)
+    {
+        display_recorder::Text(x, y, text, size, alignment);
+        if (b == 0 && c == 0)
+            upright.push_back({ops.back().values[0], ops.back().values[1], ops.back().text});
+    }
+};
 
 class display_c90gtx_pixels : public display_gl_test
 {
@@ -33,6 +57,42 @@ protected:
     void Load(display_c90gtx& display)
     {
         Run([&] { display.LoadResources(zvstring()); });
+    }
+
+    // Every upright text without a style that the screen places inside its clips leaves ink of its
+    // colour in its measured box (display_gl's check, on those texts).
+    void ExpectUprightTextPixels(display_c90gtx& display, int32 screen, int tolerance = 40)
+    {
+        display.RenderFunctionNumber = screen;
+        upright_text_recorder recorder;
+        display.PaintScreen(recorder);
+        std::vector<display_gl::placed_text> texts;
+        const display_gl::screen_pixels pixels =
+            display_gl::PaintScreen([this](const std::function<void()>& task) { Run(task); }, display, &texts);
+        ASSERT_FALSE(pixels.Empty());
+        int checked = 0;
+        for (const display_gl::placed_text& t : texts)
+        {
+            std::u16string text;
+            for (int64 i = 0; i < t.text.Length(); ++i)
+                text.push_back(t.text[i]);
+            bool upright = false;
+            for (const auto& u : recorder.upright)
+                upright = upright || (u.x == t.x && u.y == t.y && u.text == text);
+            if (!upright || text.empty())
+                continue;
+            ++checked;
+            const std::array<int, 3> want = display_gl::UnderVeil(t.colour, veil);
+            bool found = false;
+            for (float32 y = t.box[1]; y <= t.box[1] + t.box[3] && !found; y += 1)
+                for (float32 x = t.box[0]; x <= t.box[0] + t.box[2] && !found; x += 1)
+                    found = display_gl::Near(pixels.At(x, y), want, tolerance);
+            std::string narrow;
+            for (char16_t unit : text)
+                narrow.push_back(char(unit));
+            EXPECT_TRUE(found) << "no ink of \"" << narrow << "\" at (" << t.x << ", " << t.y << ")";
+        }
+        EXPECT_GT(checked, 20);
     }
 
     static bool Bluish(const std::array<int, 3>& rgb) { return rgb[2] > rgb[0] + 60; }
@@ -72,8 +132,20 @@ TEST_F(display_c90gtx_pixels, SkyAboveAndGroundBelowWithEveryInputZero)
     const std::array<int, 3> ground = screen.At(530, 645);
     EXPECT_TRUE(Bluish(sky)) << Show(sky);
     EXPECT_TRUE(Brownish(ground)) << Show(ground);
-    // Outside the attitude window the background stays.
-    EXPECT_TRUE(display_gl::Near(screen.At(600, 805), {5, 8, 13}, 2)) << Show(screen.At(600, 805));
+    // Left of the speed tape the background stays.
+    EXPECT_TRUE(display_gl::Near(screen.At(30, 700), {5, 8, 13}, 2)) << Show(screen.At(30, 700));
+}
+
+TEST_F(display_c90gtx_pixels, PrimaryDisplayTextsShowOnApproach)
+{
+    for (int32 screen : {display_c90gtx::kPFD, display_c90gtx::kPFDMap})
+    {
+        SCOPED_TRACE(screen);
+        display_c90gtx display;
+        Load(display);
+        c90gtx_approach::SetPFD(display);
+        ExpectUprightTextPixels(display, screen);
+    }
 }
 
 TEST_F(display_c90gtx_pixels, GalleryPaintsTheApproachState)
@@ -108,12 +180,12 @@ TEST_F(display_c90gtx_pixels, GalleryPaintsTheApproachState)
         if (name == "pfd-approach.png" || name == "pfd_map-approach.png")
         {
             // Both primary displays, whose square target holds the canvas up to 732: the sky at
-            // the window's left above the banked horizon, ground below it, background beside it.
+            // the window's left above the banked horizon, ground below it, background left of the tapes.
             const std::array<int, 3> sky = Pixel(image, 732, 732, 200, 730);
             const std::array<int, 3> ground = Pixel(image, 732, 732, 530, 650);
             EXPECT_TRUE(Bluish(sky)) << Show(sky);
             EXPECT_TRUE(Brownish(ground)) << Show(ground);
-            EXPECT_TRUE(display_gl::Near(Pixel(image, 732, 732, 600, 650), {5, 8, 13}, 2));
+            EXPECT_TRUE(display_gl::Near(Pixel(image, 732, 732, 30, 650), {5, 8, 13}, 2));
         }
     }
 }
