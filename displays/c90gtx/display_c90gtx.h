@@ -93,15 +93,33 @@ public:
     void DrawMapArc(P& paint);
     template <typename P>
     void DrawWind(P& paint);
-    // Screen 1.
+    // Screen 1 and its drawers (display_c90gtx_mfd.h); the next-waypoint block at (x, y).
     template <typename P>
     void RenderMFD(P& paint);
-    // Screen 2.
+    template <typename P>
+    void DrawEngineGauges(P& paint);
+    template <typename P>
+    void DrawChecklist(P& paint);
+    template <typename P>
+    void DrawNextWaypoint(P& paint, float32 x, float32 y);
+    template <typename P>
+    void DrawAirDataBar(P& paint);
+    // Screen 2 and its drawers (display_c90gtx_standby.h).
     template <typename P>
     void RenderStandby(P& paint);
-    // Screen 3.
+    template <typename P>
+    void DrawStandbyAttitude(P& paint);
+    template <typename P>
+    void DrawStandbySpeedTape(P& paint);
+    template <typename P>
+    void DrawStandbyAltitudeTape(P& paint);
+    template <typename P>
+    void DrawStandbyHeadingTape(P& paint);
+    // Screen 3 and its drawer (display_c90gtx_radio.h).
     template <typename P>
     void RenderRadioPage(P& paint);
+    template <typename P>
+    void DrawRadioPage(P& paint);
 
     // Declared so that destruction releases the styles (last first), the map's styles, the
     // inputs with their sources, then the state's strings.
@@ -144,8 +162,12 @@ void display_c90gtx::PaintScreen(P& paint)
     }
 }
 
-// The screens' drawers, defined on the complete class.
+// The screens' drawers, defined on the complete class (the shared helpers of the tapes and the
+// HSI first).
+#include "displays/c90gtx/display_c90gtx_tapes.h"
 #include "displays/c90gtx/display_c90gtx_hsi.h"
 #include "displays/c90gtx/display_c90gtx_pfd.h"
-#include "displays/c90gtx/display_c90gtx_tapes.h"
-#include "displays/c90gtx/display_c90gtx_later.h"
+#include "displays/c90gtx/display_c90gtx_map.h"
+#include "displays/c90gtx/display_c90gtx_mfd.h"
+#include "displays/c90gtx/display_c90gtx_standby.h"
+#include "displays/c90gtx/display_c90gtx_radio.h"

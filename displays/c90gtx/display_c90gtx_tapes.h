@@ -197,7 +197,7 @@ void display_c90gtx::DrawSpeedTape(P& paint)
 
     display_draw::SetColour(paint, c90gtx_dark_blue);
     paint.FillRect(81, 567, 60, 300);
-    const int32 b = c90gtx::Truncate(v * 0.05f) * 20;
+    const int32 b = c90gtx::Truncate(float64(v) * 0.05) * 20;
     paint.PushClipRect(81, 567, 120, 300);
     const float32 never_exceed = c90gtx::Sane(s.Vne, kValueLimit) * c90gtx::kKnotsPerMetrePerSecond;
     static const zvstring names[] = {zvstring("Vc"),  zvstring("Va"),   zvstring("Vlo"),
@@ -285,7 +285,7 @@ void display_c90gtx::DrawAltitudeTape(P& paint)
     display_draw::SetColour(paint, c90gtx_white);
     paint.PushClipRect(562, 567, 100, 310);
     static const zvstring hundreds_zeros("00");
-    const int32 b = c90gtx::Truncate(a * 0.01f) * 100;
+    const int32 b = c90gtx::Truncate(float64(a) * 0.01) * 100;
     for (int32 f = b - 300; f <= b + 300; f += 100)
     {
         const float32 g = y_of(float32(f)) - 14.5f;

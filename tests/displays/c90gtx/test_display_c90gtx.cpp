@@ -105,6 +105,27 @@ TEST(display_c90gtx_screens, EachScreenFillsItsCanvasWithTheBackground)
     }
 }
 
+// Every screen of the class, on the approach state's inputs of that screen: drawn, with every
+// push popped and every coordinate a number.
+TEST(display_c90gtx_screens, EveryScreenPaintsBalancedOnApproach)
+{
+    const struct
+    {
+        int32 number;
+        size_t least;  // operations at least: the screen draws more than its background
+    } screens[] = {{0, 400}, {1, 200}, {2, 150}, {3, 30}, {4, 300}};
+    for (const auto& screen : screens)
+    {
+        SCOPED_TRACE(screen.number);
+        display_c90gtx display;
+        c90gtx_approach::SetScreen(display, screen.number);
+        const std::vector<display_op> ops = Record(display, screen.number);
+        EXPECT_GT(ops.size(), screen.least);
+        EXPECT_TRUE(Balanced(ops));
+        EXPECT_TRUE(Finite(ops));
+    }
+}
+
 // Screens 0 and 4 are one recording with the HSI's operations in the place of the map arc's.
 TEST(display_c90gtx_screens, PfdScreensDifferOnlyInTheHsiAgainstTheMapArc)
 {
@@ -258,10 +279,10 @@ TEST_F(display_c90gtx_resources, ScreensAfterTheFirstFrameAllocateNothing)
 {
     display_c90gtx display;
     display.LoadResources(zvstring());
-    c90gtx_approach::SetPFD(display);
     for (int32 number : {0, 1, 2, 3, 4})
     {
         SCOPED_TRACE(number);
+        c90gtx_approach::SetScreen(display, number);
         display.RenderFunctionNumber = number;
         ExpectLaterFramesAllocateNothing(display, *painter);
     }

@@ -61,7 +61,7 @@ protected:
 
     // Every upright text without a style that the screen places inside its clips leaves ink of its
     // colour in its measured box (display_gl's check, on those texts).
-    void ExpectUprightTextPixels(display_c90gtx& display, int32 screen, int tolerance = 40)
+    void ExpectUprightTextPixels(display_c90gtx& display, int32 screen, int least, int tolerance = 40)
     {
         display.RenderFunctionNumber = screen;
         upright_text_recorder recorder;
@@ -92,7 +92,7 @@ protected:
                 narrow.push_back(char(unit));
             EXPECT_TRUE(found) << "no ink of \"" << narrow << "\" at (" << t.x << ", " << t.y << ")";
         }
-        EXPECT_GT(checked, 20);
+        EXPECT_GE(checked, least);
     }
 
     static bool Bluish(const std::array<int, 3>& rgb) { return rgb[2] > rgb[0] + 60; }
@@ -144,7 +144,19 @@ TEST_F(display_c90gtx_pixels, PrimaryDisplayTextsShowOnApproach)
         display_c90gtx display;
         Load(display);
         c90gtx_approach::SetPFD(display);
-        ExpectUprightTextPixels(display, screen);
+        ExpectUprightTextPixels(display, screen, 20);
+    }
+}
+
+TEST_F(display_c90gtx_pixels, OtherScreensTextsShowOnApproach)
+{
+    for (int32 screen : {display_c90gtx::kMFD, display_c90gtx::kStandby, display_c90gtx::kRadioPage})
+    {
+        SCOPED_TRACE(screen);
+        display_c90gtx display;
+        Load(display);
+        c90gtx_approach::SetScreen(display, screen);
+        ExpectUprightTextPixels(display, screen, screen == display_c90gtx::kMFD ? 20 : 3);
     }
 }
 
