@@ -431,7 +431,9 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
         // the animation display, the render switch and the texture animation kinds
         "graphics_animation_display", "graphics_animation_render_switch", "texture_animation_camera",
         "texture_animation_camera_display", "texture_animation_map_display", "texture_animation_numeric_display",
-        "texture_animation_rectangle", "texture_animation_scope", "texture_animation_test_display"};
+        "texture_animation_rectangle", "texture_animation_scope", "texture_animation_test_display",
+        // the cockpit display classes
+        "display_c90gtx"};
     std::set<std::string> graphics_registered;
     CollectDerived(graphics::StaticTypeInfo(), graphics_registered);
     for (const std::string& type : graphics_registered)
