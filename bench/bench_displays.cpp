@@ -32,7 +32,16 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr int kFrames = 1000;
+// Frames a row: 1000, or ZV_BENCH_FRAMES (a software GL driver takes tens of milliseconds a frame).
+int Frames()
+{
+    static const int frames = [] {
+        const char* text = std::getenv("ZV_BENCH_FRAMES");
+        const int n = text ? std::atoi(text) : 0;
+        return n > 0 ? n : 1000;
+    }();
+    return frames;
+}
 const char kInformation[] = "<[file][][]\n<[modelinformation][][]\n>\n";
 
 struct screen_case
@@ -136,19 +145,24 @@ void Fail(benchmark::State& state, const char* why) { state.SkipWithError(why); 
 
 double MicrosecondsPerFrame(const benchmark::State& state, std::chrono::nanoseconds elapsed)
 {
-    const double frames = double(state.iterations()) * kFrames;
+    const double frames = double(state.iterations()) * Frames();
     return frames > 0 ? double(elapsed.count()) * 1e-3 / frames : 0.0;
 }
 
-// Reads and paints the screen once through its render list on the painter given.
-void PaintOnce(zvgraphics_animation& animation, zvpaint& painter, zvrenderer_common_uniforms* view, zvcamera& camera)
+// Reads and paints the screen once through its render list on the painter given; adds the
+// allocations of the screen's own work (reading and building the painter's batches) to allocations.
+// The recording renderer's lists, filled at the flush, are the renderer's and not counted.
+void PaintOnce(zvgraphics_animation& animation, zvpaint& painter, zvrenderer_common_uniforms* view, zvcamera& camera,
+               uint32& allocations)
 {
     painter.BeginTarget(view, animation.target.GetViewport());
     zvgraphics_render context;
     context.camera = &camera;
     context.paint = &painter;
+    const uint32 before = zvmemory::AllocationCount();
     for (zvrender_output& entry : animation.RenderList)
         entry.Set(context);
+    allocations += zvmemory::AllocationCount() - before;
     painter.Flush();
 }
 
@@ -169,23 +183,24 @@ void BM_ScreenRecording(benchmark::State& state, const screen_case& c)
             zvpaint painter(zvstring("en"), false);
             zvcamera camera;
             camera.inside_view = true;
-            PaintOnce(*loaded.animation, painter, &renderer->view_block, camera);
+            uint32 first = 0;
+            PaintOnce(*loaded.animation, painter, &renderer->view_block, camera, first);
             renderer->ClearRecorded();
             uint64 batches = 0;
+            uint32 allocations = 0;
             std::chrono::nanoseconds elapsed{0};
-            const uint32 before = zvmemory::AllocationCount();
             for (auto _ : state)
             {
                 const auto start = std::chrono::steady_clock::now();
-                for (int frame = 0; frame < kFrames; ++frame)
+                for (int frame = 0; frame < Frames(); ++frame)
                 {
-                    PaintOnce(*loaded.animation, painter, &renderer->view_block, camera);
+                    PaintOnce(*loaded.animation, painter, &renderer->view_block, camera, allocations);
                     batches += painter.GetBatchCount();
                     renderer->ClearRecorded();
                 }
                 elapsed += std::chrono::steady_clock::now() - start;
             }
-            if (zvmemory::AllocationCount() != before)
+            if (allocations != 0)
                 Fail(state, "a frame after the first allocates");
             else if (batches == 0)
                 Fail(state, "the screen records no call");
@@ -225,13 +240,18 @@ void BM_ScreenGL(benchmark::State& state, const screen_case& c)
         return Fail(state, "the state does not load");
     }
     uint32 allocations = 0;
+    uint64 batches = 0;
     std::chrono::nanoseconds elapsed{0};
     for (auto _ : state)
         session->Run([&] {
             const auto start = std::chrono::steady_clock::now();
             const uint32 before = zvmemory::AllocationCount();
-            for (int frame = 0; frame < kFrames; ++frame)
+            for (int frame = 0; frame < Frames(); ++frame)
+            {
                 loaded.animation->PreRender(&camera, 0);
+                if (loaded.animation->paint_context)
+                    batches += loaded.animation->paint_context->painter->GetBatchCount();
+            }
             allocations += zvmemory::AllocationCount() - before;
             // Waits for the driver, so the frames' time includes their drawing.
             uint32 width = 1, height = 1;
@@ -241,6 +261,8 @@ void BM_ScreenGL(benchmark::State& state, const screen_case& c)
         });
     if (allocations != 0)
         Fail(state, "a frame after the first allocates");
+    else if (batches == 0)
+        Fail(state, "the screen paints nothing");
     state.counters["us_per_frame"] = MicrosecondsPerFrame(state, elapsed);
     session->Run([&] {
         loaded.model.reset();
@@ -248,19 +270,22 @@ void BM_ScreenGL(benchmark::State& state, const screen_case& c)
     });
 }
 
-// One row per screen and state for each path, named <aircraft>/<state>/<screen>.
+// One row per screen and state for each path, named <aircraft>/<state>/<screen>. Every recording
+// row comes first: each makes its recording renderer the process's current one, which would delete
+// the GL session's.
 const bool kRegistered = [] {
-    for (const screen_case& c : Cases())
-    {
-        const std::string name = c.aircraft + "/" + c.state + "/" + c.screen;
-        benchmark::RegisterBenchmark(("BM_ScreenRecording/" + name).c_str(), BM_ScreenRecording, c)
+    const std::vector<screen_case> cases = Cases();
+    for (const screen_case& c : cases)
+        benchmark::RegisterBenchmark(("BM_ScreenRecording/" + c.aircraft + "/" + c.state + "/" + c.screen).c_str(),
+                                     BM_ScreenRecording, c)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_ScreenGL/" + name).c_str(), BM_ScreenGL, c)
+    for (const screen_case& c : cases)
+        benchmark::RegisterBenchmark(("BM_ScreenGL/" + c.aircraft + "/" + c.state + "/" + c.screen).c_str(),
+                                     BM_ScreenGL, c)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-    }
     return true;
 }();
 }  // namespace
