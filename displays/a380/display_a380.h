@@ -1,0 +1,164 @@
+#pragma once
+// The A380 cockpit's display class: one object per physical screen, its screen chosen by
+// RenderFunctionNumber and painted each time a texture animation calls its Render action. The
+// values the screens show come from the Inputs list, read by name into the display state.
+//
+// Description block:
+//   <[display_a380][pfd][0]
+//       <[int32][RenderFunctionNumber][0]>   screen 0 to 7 (other numbers paint nothing):
+//                                            0 primary flight display, 1 standby instrument,
+//                                            2 engine and warning display, 3 system display,
+//                                            4 navigation display, 5 standby navigation display,
+//                                            6 radio management panel, 7 test pattern
+//       <[list_graphics_animation_display_input][Inputs][] ...>
+//   >
+#include "displays/a380/display_a380_palette.h"
+#include "displays/a380/display_a380_state.h"
+#include "displays/display_frame.h"
+#include "paint/display_draw.h"
+#include "paint/graphics.h"
+#include "paint/map/display_moving_map.h"
+#include "paint/zvgraphics_render.h"
+#include "paint/zvpaint.h"
+
+class display_a380 : public graphics
+{
+    ZV_DECLARE_TYPE(display_a380)
+public:
+    static constexpr uint64 kInputCapacity = display_frame::kDefaultInputCapacity;
+    static constexpr int32 kScreenCount = 8;
+
+    // Canvas of each screen, by screen number.
+    struct canvas
+    {
+        float32 width;
+        float32 height;
+    };
+    static constexpr canvas kCanvas[kScreenCount] = {{560, 748}, {290, 290}, {566, 750}, {564, 752},
+                                                     {564, 748}, {290, 290}, {1691, 1072}, {512, 512}};
+
+    display_a380();
+    ~display_a380() override;
+
+    bool IsVisible(zvxglgeometry* geometry, zvcamera* camera, bool flag) override;
+    // Paint styles, moving-map symbols and colours; the model folder plays no part.
+    void LoadResources(const zvstring& model_folder) override;
+    void AddRenderItems(zvslist<graphics_render_item>& items) override { AddPaintItem(items); }
+
+    void Render(zvgraphics_render context);
+    // The screen of RenderFunctionNumber; nothing at all (no input read) outside 0 to 7.
+    template <typename P>
+    void PaintScreen(P& paint);
+
+    static void RegisterProperties(zvtypeinfo& type);
+
+    // Screen 0, the primary flight display (display_a380_pfd.h): its reader, then its twelve
+    // drawers in painting order.
+    template <typename P>
+    void RenderPFD(P& paint);
+    void ReadPFDInputs();
+    template <typename P>
+    void DrawPFDAttitude(P& paint);
+    template <typename P>
+    void DrawPFDSpeedScale(P& paint);
+    template <typename P>
+    void DrawPFDAltitudeScale(P& paint);
+    template <typename P>
+    void DrawPFDHeadingScale(P& paint);
+    template <typename P>
+    void DrawPFDVerticalSpeed(P& paint);
+    template <typename P>
+    void DrawPFDPressureSetting(P& paint);
+    template <typename P>
+    void DrawPFDDeviationScales(P& paint);
+    template <typename P>
+    void DrawPFDMetricAltitude(P& paint);
+    template <typename P>
+    void DrawPFDModeAnnunciator(P& paint);
+    template <typename P>
+    void DrawPFDSeparators(P& paint);
+    template <typename P>
+    void DrawPFDSlatsFlaps(P& paint);
+    template <typename P>
+    void DrawPFDLandingSystemInfo(P& paint);
+
+    // Screens 1 to 4, 6 and 7.
+    template <typename P>
+    void RenderStandbyInstrument(P& paint);
+    template <typename P>
+    void RenderEWD(P& paint);
+    template <typename P>
+    void RenderSD(P& paint);
+    template <typename P>
+    void RenderND(P& paint);
+    template <typename P>
+    void RenderRMP(P& paint);
+    template <typename P>
+    void RenderTestPattern(P& paint);
+    // Screen 5 is read by Render itself, then drawn by this drawer.
+    void ReadStandbyNavigationInputs();
+    template <typename P>
+    void DrawStandbyNavigation(P& paint);
+
+    // Declared so that destruction releases the styles (last first), the map's styles, the
+    // inputs with their sources, then the state's strings.
+    display_a380_state state;
+    zvslist<graphics_animation_display_input> Inputs;
+    int32 RenderFunctionNumber = 0;
+    display_moving_map moving_map;
+    // Fade out at both ends of a gradient line that each drawer sets before use: pitch ladders
+    // and heading scales, altitude drum digits, pitch limit marks, and the standby instrument's
+    // balance index (black and second white).
+    zvpaint_style FadeStyleWhite;
+    zvpaint_style FadeStyleGreen;
+    zvpaint_style LimitStyleGreen;
+    zvpaint_style FadeStyleBlack;
+    zvpaint_style FadeStyleWhite2;
+
+private:
+    template <typename P>
+    void BeginScreen(P& paint, int32 number) const
+    {
+        display_frame::BeginScreen(paint, kCanvas[number].width, kCanvas[number].height, a380_black);
+    }
+};
+
+template <typename P>
+void display_a380::PaintScreen(P& paint)
+{
+    switch (RenderFunctionNumber)
+    {
+    case 0:
+        RenderPFD(paint);
+        break;
+    case 1:
+        RenderStandbyInstrument(paint);
+        break;
+    case 2:
+        RenderEWD(paint);
+        break;
+    case 3:
+        RenderSD(paint);
+        break;
+    case 4:
+        RenderND(paint);
+        break;
+    case 5:
+        ReadStandbyNavigationInputs();
+        BeginScreen(paint, 5);
+        DrawStandbyNavigation(paint);
+        break;
+    case 6:
+        RenderRMP(paint);
+        break;
+    case 7:
+        RenderTestPattern(paint);
+        break;
+    default:
+        break;
+    }
+}
+
+// The screens' drawers, defined on the complete class.
+#include "displays/a380/display_a380_pfd.h"
+#include "displays/a380/display_a380_screens.h"

@@ -1,0 +1,112 @@
+// The A380 screens on the display's driver, and the A380 gallery states painted by the gallery
+// program: one PNG per screen and state at its canvas size.
+#include "a380_display_test.h"
+#include "display_gl.h"
+#include "scene_data/zvimage.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+using display_gl::Near;
+
+constexpr std::array<int, 3> kBlack = {5, 8, 13};
+
+// A380 screens have no final wash.
+class display_a380_gl : public display_gl_test
+{
+protected:
+    display_a380_gl()
+    {
+        for (float32& v : veil)
+            v = 0;
+    }
+};
+
+class display_a380_gallery : public display_a380_gl
+{
+protected:
+    // Runs the gallery from the program's folder into out; its exit code.
+    static int RunGallery(const fs::path& out)
+    {
+        const std::string command = "cd '" ZV_PROGRAM_DIR "' && '" ZV_SCREENGALLERY "' '" ZV_GALLERY_DIR "' '" +
+                                    out.string() + "' > '" + (out.string() + ".log") + "' 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static std::array<int, 3> Pixel(const zvimage& image, uint32 x, uint32 y)
+    {
+        const size_t i = (size_t(y) * image.width + x) * image.channels;
+        return {image.pixels[int64(i)], image.pixels[int64(i + 1)], image.pixels[int64(i + 2)]};
+    }
+};
+
+// Texture animations paint square targets and the painter spans a target's width with the
+// canvas: each state paints its screens one canvas unit per pixel on a square of the canvas width.
+// The radio panel's wide canvas leaves the square's top unpainted; taller canvases lose their top.
+const std::map<std::string, uint32> kScreenSides = {
+    {"pfd", 560}, {"standby", 290}, {"ewd", 566}, {"sd", 564},
+    {"nd", 564}, {"standby_nav", 290}, {"rmp", 1691}, {"test_pattern", 512}};
+// Rows of the radio panel's square below its canvas top (rows are read bottom-up).
+constexpr uint32 kRadioPanelRows = 1072;
+
+TEST_F(display_a380_gallery, WritesEachScreenOfEachStateAtItsCanvasSize)
+{
+    const fs::path out = fs::absolute("gallery");
+    ASSERT_EQ(RunGallery(out), 0) << "see " << out.string() << ".log";
+
+    std::set<std::string> written;
+    for (const fs::directory_entry& file : fs::directory_iterator(out / "a380"))
+        written.insert(file.path().filename().string());
+    std::set<std::string> expected;
+    for (const char* state : {"empty", "cruise"})
+        for (const auto& [screen, side] : kScreenSides)
+            expected.insert(screen + "-" + state + ".png");
+    EXPECT_EQ(written, expected);
+
+    for (const std::string& name : written)
+    {
+        SCOPED_TRACE(name);
+        zvimage image;
+        ASSERT_EQ(image.LoadPng(zvstring((out / "a380" / name).string().c_str()), false, false), 1);
+        const std::string screen = name.substr(0, name.rfind('-'));
+        ASSERT_EQ(kScreenSides.count(screen), 1u);
+        EXPECT_EQ(image.width, kScreenSides.at(screen));
+        EXPECT_EQ(image.height, kScreenSides.at(screen));
+        ASSERT_GE(image.channels, 3u);
+        if (name.find("-empty.png") == std::string::npos)
+            continue;
+        // Screens without drawing yet: black everywhere (the outermost pixels are the fill's
+        // smoothed edge).
+        int off = 0;
+        const uint32 rows = screen == "rmp" ? kRadioPanelRows : image.height;
+        for (uint32 y = 2; y + 2 < rows; y += 7)
+            for (uint32 x = 2; x + 2 < image.width; x += 7)
+                off += Near(Pixel(image, x, y), kBlack, 2) ? 0 : 1;
+        EXPECT_EQ(off, 0);
+    }
+}
+
+TEST_F(display_a380_gl, TestPatternCanvasIsBlackAtCentreAndCorners)
+{
+    display_a380 display;
+    const display_gl::screen_pixels screen = Paint(display, 7);
+    ASSERT_FALSE(screen.Empty());
+    EXPECT_EQ(screen.width, 512u);
+    EXPECT_EQ(screen.height, 512u);
+    for (const auto& [x, y] : {std::pair{256.f, 256.f}, {2.5f, 2.5f}, {509.5f, 2.5f}, {2.5f, 509.5f}, {509.5f, 509.5f}})
+    {
+        const std::array<int, 3> pixel = screen.At(x, y);
+        EXPECT_TRUE(Near(pixel, kBlack, 2)) << x << ", " << y << ": " << pixel[0] << " " << pixel[1] << " " << pixel[2];
+    }
+}
+}  // namespace
