@@ -57,8 +57,20 @@ public:
     template <typename P>
     void RenderPFD(P& paint);
     void ReadPFDInputs();
+    // The reader table of the primary flight display's inputs.
+    static std::span<const display_a380_state::entry> PFDInputs();
     template <typename P>
     void DrawPFDAttitude(P& paint);
+    // Parts of the attitude indicator: ladder in the horizon's frame, flight director and
+    // aircraft symbol at the centre (ra: radio altitude in feet), bank scale above the clip.
+    template <typename P>
+    void DrawPFDPitchLadder(P& paint);
+    template <typename P>
+    void DrawPFDDirector(P& paint, float32 ra);
+    template <typename P>
+    void DrawPFDAircraftSymbol(P& paint, float32 ra);
+    template <typename P>
+    void DrawPFDBankScale(P& paint);
     template <typename P>
     void DrawPFDSpeedScale(P& paint);
     template <typename P>

@@ -58,6 +58,10 @@ const std::map<std::string, uint32> kScreenSides = {
     {"nd", 564}, {"standby_nav", 290}, {"rmp", 1691}, {"test_pattern", 512}};
 // Rows of the radio panel's square below its canvas top (rows are read bottom-up).
 constexpr uint32 kRadioPanelRows = 1072;
+// The states beyond empty and cruise, each painting some of the screens.
+const char* const kStateScreens[] = {"pfd-approach.png", "pfd-rollout.png"};
+// Screens that draw on their black canvas.
+const std::set<std::string> kDrawingScreens = {"pfd"};
 
 TEST_F(display_a380_gallery, WritesEachScreenOfEachStateAtItsCanvasSize)
 {
@@ -71,6 +75,8 @@ TEST_F(display_a380_gallery, WritesEachScreenOfEachStateAtItsCanvasSize)
     for (const char* state : {"empty", "cruise"})
         for (const auto& [screen, side] : kScreenSides)
             expected.insert(screen + "-" + state + ".png");
+    for (const char* name : kStateScreens)
+        expected.insert(name);
     EXPECT_EQ(written, expected);
 
     for (const std::string& name : written)
@@ -83,7 +89,7 @@ TEST_F(display_a380_gallery, WritesEachScreenOfEachStateAtItsCanvasSize)
         EXPECT_EQ(image.width, kScreenSides.at(screen));
         EXPECT_EQ(image.height, kScreenSides.at(screen));
         ASSERT_GE(image.channels, 3u);
-        if (name.find("-empty.png") == std::string::npos)
+        if (name.find("-empty.png") == std::string::npos || kDrawingScreens.count(screen))
             continue;
         // Screens without drawing yet: black everywhere (the outermost pixels are the fill's
         // smoothed edge).
@@ -94,6 +100,19 @@ TEST_F(display_a380_gallery, WritesEachScreenOfEachStateAtItsCanvasSize)
                 off += Near(Pixel(image, x, y), kBlack, 2) ? 0 : 1;
         EXPECT_EQ(off, 0);
     }
+}
+
+TEST_F(display_a380_gl, AttitudeSkyAndGroundBesideTheCentre)
+{
+    display_a380 display;
+    const display_gl::screen_pixels screen = Paint(display, 0);
+    ASSERT_FALSE(screen.Empty());
+    EXPECT_EQ(screen.width, 560u);
+    EXPECT_EQ(screen.height, 748u);
+    const std::array<int, 3> sky = screen.At(334, 505);
+    const std::array<int, 3> ground = screen.At(334, 445);
+    EXPECT_TRUE(Near(sky, {28, 99, 199}, 2)) << sky[0] << " " << sky[1] << " " << sky[2];
+    EXPECT_TRUE(Near(ground, {89, 38, 8}, 2)) << ground[0] << " " << ground[1] << " " << ground[2];
 }
 
 TEST_F(display_a380_gl, TestPatternCanvasIsBlackAtCentreAndCorners)
