@@ -73,8 +73,19 @@ public:
     void DrawPFDBankScale(P& paint);
     template <typename P>
     void DrawPFDSpeedScale(P& paint);
+    // The speed markers whose speed lies within the 10 kt from v, in that row's frame.
+    template <typename P>
+    void DrawPFDSpeedMarkers(P& paint, float32 v, float32 target, const float32* target_colour, bool low);
     template <typename P>
     void DrawPFDAltitudeScale(P& paint);
+    // Parts of the altitude scale; altitude in feet, hundreds its whole hundreds.
+    template <typename P>
+    void DrawPFDSelectedAltitude(P& paint, float32 altitude);
+    template <typename P>
+    void DrawPFDAltitudeWindow(P& paint, float32 altitude, int32 hundreds);
+    // The vertical speed pointer's scale position (-1..1) of a value clamped to -1..1 (1 at
+    // 6000 ft/min): 1000 ft/min at 0.5, 2000 at 0.75.
+    static float32 MapVerticalSpeed(float32 c);
     template <typename P>
     void DrawPFDHeadingScale(P& paint);
     template <typename P>
@@ -173,4 +184,6 @@ void display_a380::PaintScreen(P& paint)
 
 // The screens' drawers, defined on the complete class.
 #include "displays/a380/display_a380_pfd.h"
+#include "displays/a380/display_a380_pfd_altitude.h"
+#include "displays/a380/display_a380_pfd_speed.h"
 #include "displays/a380/display_a380_screens.h"

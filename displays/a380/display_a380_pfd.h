@@ -351,31 +351,11 @@ void display_a380::DrawPFDBankScale(P& paint)
 
 // Drawers still to come: each paints nothing yet.
 template <typename P>
-void display_a380::DrawPFDSpeedScale(P&)
-{
-}
-template <typename P>
-void display_a380::DrawPFDAltitudeScale(P&)
-{
-}
-template <typename P>
 void display_a380::DrawPFDHeadingScale(P&)
 {
 }
 template <typename P>
-void display_a380::DrawPFDVerticalSpeed(P&)
-{
-}
-template <typename P>
-void display_a380::DrawPFDPressureSetting(P&)
-{
-}
-template <typename P>
 void display_a380::DrawPFDDeviationScales(P&)
-{
-}
-template <typename P>
-void display_a380::DrawPFDMetricAltitude(P&)
 {
 }
 template <typename P>

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -72,6 +74,27 @@ inline void ExpectColour(const display_op& op, const float32 (&rgba)[4])
 {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(op.colour[i], rgba[i]) << op.name << " component " << i;
+}
+
+inline std::vector<display_op> Pfd(display_a380& display) { return Record(display, 0); }
+
+// Inputs in metres whose feet, as the display computes them in single precision, are at least or
+// at most the given feet.
+inline float32 MetresAtLeast(float32 feet)
+{
+    float32 m = feet / 3.28084f;
+    while (m * 3.28084f < feet)
+        m = std::nextafter(m, std::numeric_limits<float32>::infinity());
+    while (std::nextafter(m, 0.0f) * 3.28084f >= feet)
+        m = std::nextafter(m, 0.0f);
+    return m;
+}
+inline float32 MetresAtMost(float32 feet)
+{
+    float32 m = MetresAtLeast(feet);
+    while (m * 3.28084f > feet)
+        m = std::nextafter(m, 0.0f);
+    return m;
 }
 
 // Texts of the recorded calls with their string.

@@ -15,27 +15,6 @@ using namespace a380_display_test;
 constexpr float32 kCentreX = 244;
 constexpr float32 kCentreY = 475;
 
-// Radio altitude inputs whose feet, as the display computes them in single precision, are at
-// least, at most or exactly the given feet.
-float32 MetresAtLeast(float32 feet)
-{
-    float32 m = feet / 3.28084f;
-    while (m * 3.28084f < feet)
-        m = std::nextafter(m, std::numeric_limits<float32>::infinity());
-    while (std::nextafter(m, 0.0f) * 3.28084f >= feet)
-        m = std::nextafter(m, 0.0f);
-    return m;
-}
-float32 MetresAtMost(float32 feet)
-{
-    float32 m = MetresAtLeast(feet);
-    while (m * 3.28084f > feet)
-        m = std::nextafter(m, 0.0f);
-    return m;
-}
-
-std::vector<display_op> Pfd(display_a380& display) { return Record(display, 0); }
-
 // Lines (not styled) of the width.
 std::vector<display_op> LinesOfWidth(const std::vector<display_op>& ops, float32 width)
 {

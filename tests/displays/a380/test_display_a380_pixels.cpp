@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -30,7 +31,54 @@ protected:
         for (float32& v : veil)
             v = 0;
     }
+
+    // Every text the screen places, but the pitch ladder's labels (faded out beyond the bands and
+    // checked on the recorder), has ink of its colour in its measured box.
+    void ExpectPfdTextPixels(display_a380& display)
+    {
+        display.RenderFunctionNumber = 0;
+        std::vector<display_gl::placed_text> texts;
+        const display_gl::screen_pixels screen = display_gl::PaintScreen(
+            [this](const std::function<void()>& task) { Run(task); }, display, &texts);
+        ASSERT_FALSE(screen.Empty());
+        int checked = 0;
+        for (const display_gl::placed_text& t : texts)
+        {
+            if (t.size == 23.2f && t.x > 122 && t.x < 366 && t.y > 330 && t.y < 620)
+                continue;
+            const std::array<int, 3> want = display_gl::UnderVeil(t.colour, veil);
+            bool found = false;
+            for (float32 y = t.box[1]; y <= t.box[1] + t.box[3] && !found; y += 1)
+                for (float32 x = t.box[0]; x <= t.box[0] + t.box[2] && !found; x += 1)
+                    found = Near(screen.At(x, y), want, 40);
+            std::string narrow;
+            for (int64 i = 0; i < t.text.Length(); ++i)
+                narrow.push_back(char(t.text[i]));
+            EXPECT_TRUE(found) << "no ink of \"" << narrow << "\" at (" << t.x << ", " << t.y << ")";
+            ++checked;
+        }
+        EXPECT_GT(checked, 5);
+    }
 };
+
+// The primary flight display in cruise and on approach, as the gallery states have them.
+void SetPfdCruise(display_a380& display)
+{
+    a380_display_test::SetInputs(display, {{"PitchAngle", 0.043633}, {"BankAngle", 0.174533},
+                                           {"FlightDirectorActive", 1}, {"RadarAltitude", 10668},
+                                           {"IndicatedAirSpeed", 128.6}, {"MachNumber", 0.85}, {"Altitude", 10668},
+                                           {"StandardPressureSelected", 1}, {"SelectedAltitude", 10768},
+                                           {"SelectedAirspeed", 128.6}, {"VerticalSpeed", 0}});
+}
+void SetPfdApproach(display_a380& display)
+{
+    a380_display_test::SetInputs(
+        display, {{"PitchAngle", 0.0436}, {"RadarAltitude", 91.44}, {"DecisionHeight", 60.96},
+                  {"DecisionHeightEntered", 1}, {"VerticalSpeed", -3.556}, {"LSSwitch", 1},
+                  {"ILS1GlideSlopeSignalStrength", 1}, {"FlightDirectorActive", 1}, {"IndicatedAirSpeed", 70},
+                  {"Altitude", 150}, {"SelectedAltitude", 600}, {"PressureSetting", 101325}, {"FlapLeverPosition", 3},
+                  {"Vflap", 72}, {"Vminsel", 65}, {"Vap", 62}, {"Vam", 58}, {"Vmax", 90}});
+}
 
 class display_a380_gallery : public display_a380_gl
 {
@@ -113,6 +161,48 @@ TEST_F(display_a380_gl, AttitudeSkyAndGroundBesideTheCentre)
     const std::array<int, 3> ground = screen.At(334, 445);
     EXPECT_TRUE(Near(sky, {28, 99, 199}, 2)) << sky[0] << " " << sky[1] << " " << sky[2];
     EXPECT_TRUE(Near(ground, {89, 38, 8}, 2)) << ground[0] << " " << ground[1] << " " << ground[2];
+}
+
+// The most frequent colour of a canvas rectangle.
+std::array<int, 3> MostFrequent(const display_gl::screen_pixels& screen, float32 x0, float32 y0, float32 w, float32 h)
+{
+    std::map<std::array<int, 3>, int> counts;
+    for (float32 y = y0 + 0.5f; y < y0 + h; y += 1)
+        for (float32 x = x0 + 0.5f; x < x0 + w; x += 1)
+            ++counts[screen.At(x, y)];
+    std::array<int, 3> best{};
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most)
+        {
+            most = count;
+            best = colour;
+        }
+    return best;
+}
+
+TEST_F(display_a380_gl, SpeedAndAltitudeTapesAreGrey)
+{
+    display_a380 display;
+    SetPfdCruise(display);
+    const display_gl::screen_pixels screen = Paint(display, 0);
+    ASSERT_FALSE(screen.Empty());
+    for (const auto& area : {std::array<float32, 4>{28, 328, 60, 290}, std::array<float32, 4>{407, 328, 50, 296}})
+    {
+        const std::array<int, 3> colour = MostFrequent(screen, area[0], area[1], area[2], area[3]);
+        EXPECT_TRUE(Near(colour, {59, 61, 69}, 2)) << area[0] << ": " << colour[0] << " " << colour[1] << " "
+                                                   << colour[2];
+    }
+}
+
+TEST_F(display_a380_gl, PfdTextsInCruiseAndOnApproach)
+{
+    display_a380 cruise;
+    SetPfdCruise(cruise);
+    ExpectPfdTextPixels(cruise);
+    display_a380 approach;
+    SetPfdApproach(approach);
+    ExpectPfdTextPixels(approach);
 }
 
 TEST_F(display_a380_gl, TestPatternCanvasIsBlackAtCentreAndCorners)
