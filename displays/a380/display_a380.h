@@ -98,6 +98,16 @@ public:
     void DrawPFDMetricAltitude(P& paint);
     template <typename P>
     void DrawPFDModeAnnunciator(P& paint);
+    // Columns of the mode annunciator: autothrust, vertical (active, armed, approach), lateral,
+    // and the approach category, decision height and engagement status.
+    template <typename P>
+    void DrawPFDAutoThrustMode(P& paint);
+    template <typename P>
+    void DrawPFDVerticalModes(P& paint);
+    template <typename P>
+    void DrawPFDLateralModes(P& paint);
+    template <typename P>
+    void DrawPFDEngagementStatus(P& paint);
     template <typename P>
     void DrawPFDSeparators(P& paint);
     template <typename P>
@@ -185,5 +195,7 @@ void display_a380::PaintScreen(P& paint)
 // The screens' drawers, defined on the complete class.
 #include "displays/a380/display_a380_pfd.h"
 #include "displays/a380/display_a380_pfd_altitude.h"
+#include "displays/a380/display_a380_pfd_fma.h"
+#include "displays/a380/display_a380_pfd_lower.h"
 #include "displays/a380/display_a380_pfd_speed.h"
 #include "displays/a380/display_a380_screens.h"

@@ -349,28 +349,3 @@ void display_a380::DrawPFDBankScale(P& paint)
     paint.Pop();
 }
 
-// Drawers still to come: each paints nothing yet.
-template <typename P>
-void display_a380::DrawPFDHeadingScale(P&)
-{
-}
-template <typename P>
-void display_a380::DrawPFDDeviationScales(P&)
-{
-}
-template <typename P>
-void display_a380::DrawPFDModeAnnunciator(P&)
-{
-}
-template <typename P>
-void display_a380::DrawPFDSeparators(P&)
-{
-}
-template <typename P>
-void display_a380::DrawPFDSlatsFlaps(P&)
-{
-}
-template <typename P>
-void display_a380::DrawPFDLandingSystemInfo(P&)
-{
-}

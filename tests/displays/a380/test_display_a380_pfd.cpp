@@ -125,7 +125,10 @@ TEST(display_a380_pfd_attitude, RadioAltitudeColourAndDecisionHeight)
         const std::vector<display_op> readouts = Readouts(ops);
         ASSERT_EQ(readouts.size(), 1u);
         ExpectColour(readouts[0], c.green ? a380_green : a380_amber);
-        const std::vector<display_op> dh_texts = TextsOf(ops, "DH");
+        std::vector<display_op> dh_texts;
+        for (const display_op& op : TextsOf(ops, "DH"))
+            if (op.values[0] == kCentreX)
+                dh_texts.push_back(op);
         ASSERT_EQ(dh_texts.size(), c.dh_shown ? 1u : 0u);
         if (c.dh_shown)
         {
@@ -250,7 +253,10 @@ TEST(display_a380_pfd_attitude, LadderBarsAndLabels)
         EXPECT_FALSE(has_bar(k)) << k;
     EXPECT_EQ(bars.size(), 13u);
 
-    const std::vector<display_op> tens = TextsOf(ops, "10");
+    std::vector<display_op> tens;
+    for (const display_op& op : TextsOf(ops, "10"))
+        if (op.values[1] > 330)
+            tens.push_back(op);
     ASSERT_EQ(tens.size(), 4u);
     const float32 y = kCentreY + 50.434785f - 11.6f;
     EXPECT_NEAR(tens[2].values[0], kCentreX - 44.5f, 1e-3f);
@@ -299,7 +305,7 @@ TEST(display_a380_pfd_attitude, BankScaleIndexMarksAndLimits)
     for (const display_op& op : LinesOfWidth(ops, 2))
     {
         const float32 length = std::hypot(op.values[2] - op.values[0], op.values[3] - op.values[1]);
-        if (op.colour[0] == a380_green[0] && op.colour[1] == a380_green[1])
+        if (op.colour[0] == a380_green[0] && op.colour[1] == a380_green[1] && op.values[1] > 400)
             ++green;
         if (op.colour[0] == 1 && op.colour[1] == 1 && std::fabs(length - 8.7f) < 1e-3f)
             ++white_45;

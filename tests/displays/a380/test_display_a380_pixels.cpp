@@ -46,6 +46,9 @@ protected:
         {
             if (t.size == 23.2f && t.x > 122 && t.x < 366 && t.y > 330 && t.y < 620)
                 continue;
+            // The heading scale's labels fade out at its ends.
+            if (t.y == 238 && (t.x < 130 || t.x > 358))
+                continue;
             const std::array<int, 3> want = display_gl::UnderVeil(t.colour, veil);
             bool found = false;
             for (float32 y = t.box[1]; y <= t.box[1] + t.box[3] && !found; y += 1)
@@ -68,7 +71,13 @@ void SetPfdCruise(display_a380& display)
                                            {"FlightDirectorActive", 1}, {"RadarAltitude", 10668},
                                            {"IndicatedAirSpeed", 128.6}, {"MachNumber", 0.85}, {"Altitude", 10668},
                                            {"StandardPressureSelected", 1}, {"SelectedAltitude", 10768},
-                                           {"SelectedAirspeed", 128.6}, {"VerticalSpeed", 0}});
+                                           {"SelectedAirspeed", 128.6}, {"VerticalSpeed", 0},
+                                           {"Heading", 0}, {"SelectedHeading", -0.5236}, {"Track", -0.1745},
+                                           {"AutopilotActive0", 1}, {"FlightDirectorActive0", 1},
+                                           {"FlightDirectorActive1", 1}});
+    a380_display_test::SetText(display, "AutopilotActiveAutoThrustMode", "SPD");
+    a380_display_test::SetText(display, "AutopilotActiveVerticalMode", "ALT_CRZ");
+    a380_display_test::SetText(display, "AutopilotActiveLateralMode", "NAV_FMC");
 }
 void SetPfdApproach(display_a380& display)
 {
@@ -77,7 +86,14 @@ void SetPfdApproach(display_a380& display)
                   {"DecisionHeightEntered", 1}, {"VerticalSpeed", -3.556}, {"LSSwitch", 1},
                   {"ILS1GlideSlopeSignalStrength", 1}, {"FlightDirectorActive", 1}, {"IndicatedAirSpeed", 70},
                   {"Altitude", 150}, {"SelectedAltitude", 600}, {"PressureSetting", 101325}, {"FlapLeverPosition", 3},
-                  {"Vflap", 72}, {"Vminsel", 65}, {"Vap", 62}, {"Vam", 58}, {"Vmax", 90}});
+                  {"Vflap", 72}, {"Vminsel", 65}, {"Vap", 62}, {"Vam", 58}, {"Vmax", 90},
+                  {"Heading", 0.1745}, {"ILS1Course", 0.1745}, {"ILS1LocalizerDeviation", 0.5},
+                  {"ILS1GlideSlopeDeviation", -0.3}, {"ILS1Frequency", 110.3e6}, {"ILS1Distance", 9260},
+                  {"FlapPosition", 0.75}, {"SlatPosition", 0.5}, {"AutopilotApproachCapability", 3},
+                  {"AutopilotActive0", 1}, {"AutopilotActive1", 1}});
+    a380_display_test::SetText(display, "AutopilotActiveVerticalMode", "LAND");
+    a380_display_test::SetText(display, "AutopilotActiveAutoThrustMode", "SPD");
+    a380_display_test::SetText(display, "ILS1Identifier", "IBBB");
 }
 
 class display_a380_gallery : public display_a380_gl
