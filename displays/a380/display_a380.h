@@ -21,6 +21,11 @@
 #include "paint/zvgraphics_render.h"
 #include "paint/zvpaint.h"
 
+namespace a380_pfd_altitude
+{
+struct drum_layout;
+}
+
 class display_a380 : public graphics
 {
     ZV_DECLARE_TYPE(display_a380)
@@ -83,6 +88,9 @@ public:
     void DrawPFDSelectedAltitude(P& paint, float32 altitude);
     template <typename P>
     void DrawPFDAltitudeWindow(P& paint, float32 altitude, int32 hundreds);
+    // The 20-ft drum and the digit drums of an altitude window, in the window's frame.
+    template <typename P>
+    void DrawAltitudeDrums(P& paint, float32 altitude, int32 hundreds, const a380_pfd_altitude::drum_layout& layout);
     // The vertical speed pointer's scale position (-1..1) of a value clamped to -1..1 (1 at
     // 6000 ft/min): 1000 ft/min at 0.5, 2000 at 0.75.
     static float32 MapVerticalSpeed(float32 c);
@@ -115,9 +123,22 @@ public:
     template <typename P>
     void DrawPFDLandingSystemInfo(P& paint);
 
-    // Screens 1 to 4, 6 and 7.
+    // Screen 1, the standby instrument (display_a380_standby.h).
     template <typename P>
     void RenderStandbyInstrument(P& paint);
+    void ReadStandbyInputs();
+    template <typename P>
+    void DrawStandbyAttitude(P& paint);
+    template <typename P>
+    void DrawStandbyDeviationScales(P& paint);
+    template <typename P>
+    void DrawStandbyHeadingScale(P& paint);
+    template <typename P>
+    void DrawStandbySpeedScale(P& paint);
+    template <typename P>
+    void DrawStandbyAltitudeScale(P& paint);
+
+    // Screens 2 to 4, 6 and 7.
     template <typename P>
     void RenderEWD(P& paint);
     template <typename P>
@@ -198,4 +219,5 @@ void display_a380::PaintScreen(P& paint)
 #include "displays/a380/display_a380_pfd_fma.h"
 #include "displays/a380/display_a380_pfd_lower.h"
 #include "displays/a380/display_a380_pfd_speed.h"
+#include "displays/a380/display_a380_standby.h"
 #include "displays/a380/display_a380_screens.h"

@@ -13,9 +13,6 @@ inline constexpr float32 kPerFoot = 0.26909092f;
 inline constexpr float32 kRowStep = 26.90909f;
 // Beyond this the scale's integer rows would leave the int range; no aircraft gets near it.
 inline constexpr float32 kHighest = 1e7f;
-// The drum digits' size and the distance between two of them (0.8 x the size).
-inline constexpr float32 kDigitSize = 37.7f;
-inline constexpr float32 kDigitStep = 30.16f;
 
 inline float32 Feet(float32 metres)
 {
@@ -23,6 +20,26 @@ inline float32 Feet(float32 metres)
 }
 // 0..9 for negative values too.
 inline int32 Digit(int32 value) { return ((value % 10) + 10) % 10; }
+// Where a window places its drums, in the window's frame: the 20-ft drum's fade half-height, label
+// spacing and the heights of L, L + 40, L + 20, L - 20 and L - 40; the digit drums' fade
+// half-height, size, spacing, the heights of D, D + 1 and D + 9, and the x of the hundreds,
+// thousands and ten thousands.
+struct drum_layout
+{
+    float32 tens_fade;
+    float32 tens_step;
+    float32 tens_y[5];
+    float32 digit_fade;
+    float32 digit_size;
+    float32 digit_step;
+    float32 digit_y[3];
+    float32 digit_x[3];
+};
+inline constexpr drum_layout kPfdDrums = {36, 23.2f, {-14.5f, 31.9f, 8.7f, -37.7f, -66.7f},
+                                          18, 37.7f, 30.16f, {-18.85f, 11.31f, -49.01f}, {-2, -19, -36}};
+inline constexpr drum_layout kStandbyDrums = {28, 29, {-14.5f, 43.5f, 14.5f, -43.5f, -72.5f},
+                                              16, 31.9f, 25.52f, {-15.95f, 9.57f, -41.47f}, {-2, -16, -30}};
+
 // The drum's roll fraction: the quotient itself below the place value, else its fractional part
 // taken as fmod(q, floor(q)).
 inline float32 DrumFraction(float32 feet, float32 place)
@@ -153,58 +170,67 @@ void display_a380::DrawPFDAltitudeWindow(P& paint, float32 altitude, int32 hundr
     paint.Line(0, -18, 0, -36, 2);
     paint.Line(0, 18, 0, 36, 2);
 
-    // 6: tens and units, one label per 20 ft, 23.2 apart.
-    paint.SetGradientLine(0, -36, 0, 36, FadeStyleGreen);
+    DrawAltitudeDrums(paint, altitude, hundreds, kPfdDrums);
+    paint.Pop();
+}
+
+// The 20-ft drum (tens and units, one label per 20 ft) and the digit drums rolling over at the end
+// of their place, in a window's frame.
+template <typename P>
+void display_a380::DrawAltitudeDrums(P& paint, float32 altitude, int32 hundreds,
+                                     const a380_pfd_altitude::drum_layout& layout)
+{
+    using namespace a380_pfd_altitude;
+    paint.SetGradientLine(0, -layout.tens_fade, 0, layout.tens_fade, FadeStyleGreen);
     const float64 d = std::floor(float64(altitude));
     const int32 last = display_frame::ToInt(std::fmod(d - std::fmod(d, 20.0), 100.0));  // L
     const float32 f = altitude >= 20 ? std::fmod(altitude, 20.0f) / 20 : altitude / 20;
-    paint.PushTranslate(31, -23.2f * f);
+    paint.PushTranslate(31, -layout.tens_step * f);
     zvstring label;
     auto two_digits = [&](int32 value, float32 y) {
         zvstring::AssignInt64(label, value, 2, 10);
         paint.TextStyled(0, y, label, 29, 2, FadeStyleGreen);
     };
-    two_digits(last, -14.5f);
-    two_digits((last + 40) % 100, 31.9f);
-    two_digits((last + 20) % 100, 8.7f);
+    two_digits(last, layout.tens_y[0]);
+    two_digits((last + 40) % 100, layout.tens_y[1]);
+    two_digits((last + 20) % 100, layout.tens_y[2]);
     const bool near_zero = hundreds == 0 && last <= 0;
-    for (const auto& [step, y] : {std::pair{20, -37.7f}, std::pair{40, -66.7f}})
+    for (int32 k = 1; k <= 2; ++k)
     {
-        const int32 below = last - step < 0 ? last - step + 100 : last - step;
+        const int32 below = last - 20 * k < 0 ? last - 20 * k + 100 : last - 20 * k;
         if (!(below == 0 && near_zero))
-            two_digits(below, y);
+            two_digits(below, layout.tens_y[2 + k]);
     }
     paint.Pop();
 
-    // 7: digit drums rolling over at the end of their place.
-    paint.SetGradientLine(0, -18, 0, 18, FadeStyleGreen);
+    paint.SetGradientLine(0, -layout.digit_fade, 0, layout.digit_fade, FadeStyleGreen);
     const struct
     {
-        float32 x;
         int32 digit;
         float32 place;
         float32 roll_from;
         float32 per_fraction;
     } drums[] = {
-        {-2, Digit(hundreds), 100, 0.9f, 10},
-        {-19, Digit(display_frame::ToInt(float32(hundreds) * 0.1f)), 1000, 0.99f, 100},
-        {-36, display_frame::ToInt(float32(hundreds) * 0.01f), 10000, 0.999f, 1000},
+        {Digit(hundreds), 100, 0.9f, 10},
+        {Digit(display_frame::ToInt(float32(hundreds) * 0.1f)), 1000, 0.99f, 100},
+        {display_frame::ToInt(float32(hundreds) * 0.01f), 10000, 0.999f, 1000},
     };
-    for (const auto& drum : drums)
+    for (int32 i = 0; i < 3; ++i)
     {
+        const auto& drum = drums[i];
+        const float32 x = layout.digit_x[i];
         const float32 r = DrumFraction(altitude, drum.place);
-        const float32 shift = r > drum.roll_from ? (r - drum.roll_from) * drum.per_fraction * kDigitStep : 0;
+        const float32 shift = r > drum.roll_from ? (r - drum.roll_from) * drum.per_fraction * layout.digit_step : 0;
         if (altitude > drum.place)
         {
             zvstring::AssignInt64(label, drum.digit, 0, 10);
-            paint.TextStyled(drum.x, -18.85f - shift, label, kDigitSize, 2, FadeStyleGreen);
+            paint.TextStyled(x, layout.digit_y[0] - shift, label, layout.digit_size, 2, FadeStyleGreen);
         }
         zvstring::AssignInt64(label, Digit(drum.digit + 1), 0, 10);
-        paint.TextStyled(drum.x, 11.31f - shift, label, kDigitSize, 2, FadeStyleGreen);
+        paint.TextStyled(x, layout.digit_y[1] - shift, label, layout.digit_size, 2, FadeStyleGreen);
         zvstring::AssignInt64(label, Digit(drum.digit + 9), 0, 10);
-        paint.TextStyled(drum.x, -49.01f - shift, label, kDigitSize, 2, FadeStyleGreen);
+        paint.TextStyled(x, layout.digit_y[2] - shift, label, layout.digit_size, 2, FadeStyleGreen);
     }
-    paint.Pop();
 }
 
 template <typename P>

@@ -78,6 +78,13 @@ inline void ExpectColour(const display_op& op, const float32 (&rgba)[4])
 
 inline std::vector<display_op> Pfd(display_a380& display) { return Record(display, 0); }
 
+inline bool Close(float32 a, float32 b, float32 tolerance = 1e-2f) { return std::fabs(a - b) <= tolerance; }
+
+// Radians per degree as the screens convert them (57.3 degrees per radian), and the math angle
+// (counter-clockwise from east) of a compass heading in degrees.
+inline constexpr float64 kDegree = 1 / 57.3;
+inline float64 Compass(float64 degrees) { return (90 - degrees) * kDegree; }
+
 // Inputs in metres whose feet, as the display computes them in single precision, are at least or
 // at most the given feet.
 inline float32 MetresAtLeast(float32 feet)

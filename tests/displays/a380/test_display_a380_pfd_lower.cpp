@@ -10,12 +10,6 @@ namespace
 {
 using namespace a380_display_test;
 
-constexpr float64 kDegree = 1 / 57.3;
-
-bool Close(float32 a, float32 b, float32 tolerance = 1e-2f) { return std::fabs(a - b) <= tolerance; }
-
-// Math angle (radians from east, counter-clockwise) of a compass heading in degrees.
-float64 Heading(float64 degrees) { return (90 - degrees) * kDegree; }
 
 // The heading scale's labels, below the scale's top line.
 std::vector<display_op> HeadingLabels(const std::vector<display_op>& ops)
@@ -64,8 +58,8 @@ TEST(display_a380_pfd_heading, SelectedHeadingTextOrTriangle)
         SCOPED_TRACE(c.selected);
         display_a380 display;
         // 25 degrees as the scale measures them: its degrees are radians x 57.3.
-        const float64 selected = c.selected == 115 ? 1.5707964 - (7.853982 * 57.3 + 25 - 360) / 57.3 : Heading(c.selected);
-        SetInputs(display, {{"Heading", Heading(c.heading)}, {"SelectedHeading", selected}});
+        const float64 selected = c.selected == 115 ? 1.5707964 - (7.853982 * 57.3 + 25 - 360) / 57.3 : Compass(c.selected);
+        SetInputs(display, {{"Heading", Compass(c.heading)}, {"SelectedHeading", selected}});
         const std::vector<display_op> ops = Pfd(display);
         std::vector<display_op> triangles;
         for (const display_op& op : ops)
@@ -93,7 +87,7 @@ TEST(display_a380_pfd_heading, SelectedHeadingTextOrTriangle)
 TEST(display_a380_pfd_heading, TrackDiamondAndCourseMark)
 {
     display_a380 display;
-    SetInputs(display, {{"Heading", Heading(90)}, {"Track", Heading(100)}, {"ILS1Course", Heading(80)},
+    SetInputs(display, {{"Heading", Compass(90)}, {"Track", Compass(100)}, {"ILS1Course", Compass(80)},
                         {"LSSwitch", 1}});
     const std::vector<display_op> ops = Pfd(display);
     bool diamond = false;
@@ -115,7 +109,7 @@ TEST(display_a380_pfd_heading, TrackDiamondAndCourseMark)
         }
     EXPECT_TRUE(course);
     // Far off to the left, the course is written on a black box at the left end.
-    SetInputs(display, {{"ILS1Course", Heading(50)}});
+    SetInputs(display, {{"ILS1Course", Compass(50)}});
     const std::vector<display_op> far = TextsOf(Pfd(display), "050");
     ASSERT_EQ(far.size(), 1u);
     EXPECT_EQ(far[0].alignment, 0);

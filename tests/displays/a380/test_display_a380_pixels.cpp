@@ -123,9 +123,9 @@ const std::map<std::string, uint32> kScreenSides = {
 // Rows of the radio panel's square below its canvas top (rows are read bottom-up).
 constexpr uint32 kRadioPanelRows = 1072;
 // The states beyond empty and cruise, each painting some of the screens.
-const char* const kStateScreens[] = {"pfd-approach.png", "pfd-rollout.png"};
+const char* const kStateScreens[] = {"pfd-approach.png", "pfd-rollout.png", "standby-approach.png"};
 // Screens that draw on their black canvas.
-const std::set<std::string> kDrawingScreens = {"pfd"};
+const std::set<std::string> kDrawingScreens = {"pfd", "standby"};
 
 TEST_F(display_a380_gallery, WritesEachScreenOfEachStateAtItsCanvasSize)
 {
@@ -219,6 +219,16 @@ TEST_F(display_a380_gl, PfdTextsInCruiseAndOnApproach)
     display_a380 approach;
     SetPfdApproach(approach);
     ExpectPfdTextPixels(approach);
+}
+
+TEST_F(display_a380_gl, StandbySkyAboveTheAttitudeCentre)
+{
+    display_a380 display;
+    const display_gl::screen_pixels screen = Paint(display, 1);
+    ASSERT_FALSE(screen.Empty());
+    EXPECT_EQ(screen.width, 290u);
+    const std::array<int, 3> sky = screen.At(142, 178.5f + 30);
+    EXPECT_TRUE(Near(sky, {28, 99, 199}, 2)) << sky[0] << " " << sky[1] << " " << sky[2];
 }
 
 TEST_F(display_a380_gl, TestPatternCanvasIsBlackAtCentreAndCorners)
