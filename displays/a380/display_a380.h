@@ -138,9 +138,26 @@ public:
     template <typename P>
     void DrawStandbyAltitudeScale(P& paint);
 
-    // Screens 2 to 4, 6 and 7.
+    // Screen 2, the engine and warning display (display_a380_ewd.h).
     template <typename P>
     void RenderEWD(P& paint);
+    void ReadEWDInputs();
+    template <typename P>
+    void DrawEngineIndications(P& paint);
+    template <typename P>
+    void DrawChecklists(P& paint);
+    template <typename P>
+    void DrawBoxedValue(P& paint, float32 x, float32 y, const zvstring& text, int32 vertical);
+    template <typename P>
+    void DrawBoxedPercent(P& paint, float32 x, float32 y, float32 fraction);
+    template <typename P>
+    void DrawThrustRing(P& paint, float32 x, float32 angle);
+    template <typename P>
+    void DrawThrustPointer(P& paint, float32 x, float32 y, float32 angle, float32 inner);
+    template <typename P>
+    void DrawReverseDial(P& paint, float32 x, float32 lever, float32 thrust);
+
+    // Screens 3, 4, 6 and 7.
     template <typename P>
     void RenderSD(P& paint);
     template <typename P>
@@ -220,4 +237,5 @@ void display_a380::PaintScreen(P& paint)
 #include "displays/a380/display_a380_pfd_lower.h"
 #include "displays/a380/display_a380_pfd_speed.h"
 #include "displays/a380/display_a380_standby.h"
+#include "displays/a380/display_a380_ewd.h"
 #include "displays/a380/display_a380_screens.h"

@@ -1,13 +1,7 @@
 #pragma once
-// Screens 2 to 7 of display_a380 until their drawers land: each sets its canvas and clears it
+// Screens 3 to 7 of display_a380 until their drawers land: each sets its canvas and clears it
 // with black. Included at the end of display_a380.h.
 #include "displays/a380/display_a380.h"
-
-template <typename P>
-void display_a380::RenderEWD(P& paint)
-{
-    BeginScreen(paint, 2);
-}
 
 template <typename P>
 void display_a380::RenderSD(P& paint)

@@ -123,9 +123,9 @@ const std::map<std::string, uint32> kScreenSides = {
 // Rows of the radio panel's square below its canvas top (rows are read bottom-up).
 constexpr uint32 kRadioPanelRows = 1072;
 // The states beyond empty and cruise, each painting some of the screens.
-const char* const kStateScreens[] = {"pfd-approach.png", "pfd-rollout.png", "standby-approach.png"};
+const char* const kStateScreens[] = {"pfd-approach.png", "pfd-rollout.png", "standby-approach.png", "ewd-reverse.png"};
 // Screens that draw on their black canvas.
-const std::set<std::string> kDrawingScreens = {"pfd", "standby"};
+const std::set<std::string> kDrawingScreens = {"pfd", "standby", "ewd"};
 
 TEST_F(display_a380_gallery, WritesEachScreenOfEachStateAtItsCanvasSize)
 {
@@ -229,6 +229,20 @@ TEST_F(display_a380_gl, StandbySkyAboveTheAttitudeCentre)
     EXPECT_EQ(screen.width, 290u);
     const std::array<int, 3> sky = screen.At(142, 178.5f + 30);
     EXPECT_TRUE(Near(sky, {28, 99, 199}, 2)) << sky[0] << " " << sky[1] << " " << sky[2];
+}
+
+TEST_F(display_a380_gl, EngineDisplayTextsEmptyAndInCruise)
+{
+    // The thin percent signs never reach their full colour.
+    constexpr int kTolerance = 80;
+    display_a380 empty;
+    ExpectTextPixels(empty, 2, kTolerance);
+    display_a380 cruise;
+    for (const char* engine : {"Engine1", "Engine2", "Engine3", "Engine4"})
+        for (const auto& [name, value] : {std::pair{"Thrust", 0.85}, {"N1", 0.86}, {"N1Target", 0.87}, {"EGT", 600.0}})
+            a380_display_test::SetInput(cruise, (std::string(engine) + name).c_str(), value);
+    a380_display_test::SetInputs(cruise, {{"ThrottleLever", 0.85}, {"ThrottleLeverPosition", 1}});
+    ExpectTextPixels(cruise, 2, kTolerance);
 }
 
 TEST_F(display_a380_gl, TestPatternCanvasIsBlackAtCentreAndCorners)
