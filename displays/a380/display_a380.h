@@ -157,11 +157,37 @@ public:
     template <typename P>
     void DrawReverseDial(P& paint, float32 x, float32 lever, float32 thrust);
 
-    // Screens 3, 4, 6 and 7.
+    // Screens 3, 6 and 7.
     template <typename P>
     void RenderSD(P& paint);
+    // Screen 4, the navigation display (display_a380_nd.h).
     template <typename P>
     void RenderND(P& paint);
+    void ReadNDInputs();
+    template <typename P>
+    void DrawNavigationDisplay(P& paint);
+    template <typename P>
+    void DrawNDSpeedsAndWind(P& paint);
+    template <typename P>
+    void DrawNDAircraftSymbol(P& paint);
+    template <typename P>
+    void DrawNDRose(P& paint);
+    template <typename P>
+    void DrawNDCourse(P& paint, bool vor);
+    template <typename P>
+    void DrawNDCourseField(P& paint, bool vor);
+    template <typename P>
+    void DrawNDArc(P& paint);
+    template <typename P>
+    void DrawNDPlan(P& paint);
+    template <typename P>
+    void DrawNDNextWaypoint(P& paint);
+    template <typename P>
+    void DrawNDPointerBoxes(P& paint);
+    // The turn of a bearing pointer or course of that angle: pi - Heading + the angle.
+    float32 NDPointerTurn(float32 angle) const;
+    // A bearing pointer's form: 1 VOR, -1 ADF, 0 none.
+    int32 NDPointerForm(float32 switch_position, float32 signal) const;
     template <typename P>
     void RenderRMP(P& paint);
     template <typename P>
@@ -238,4 +264,5 @@ void display_a380::PaintScreen(P& paint)
 #include "displays/a380/display_a380_pfd_speed.h"
 #include "displays/a380/display_a380_standby.h"
 #include "displays/a380/display_a380_ewd.h"
+#include "displays/a380/display_a380_nd.h"
 #include "displays/a380/display_a380_screens.h"

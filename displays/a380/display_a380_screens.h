@@ -1,5 +1,5 @@
 #pragma once
-// Screens 3 to 7 of display_a380 until their drawers land: each sets its canvas and clears it
+// Screens 3, 5, 6 and 7 of display_a380 until their drawers land: each sets its canvas and clears it
 // with black. Included at the end of display_a380.h.
 #include "displays/a380/display_a380.h"
 
@@ -7,12 +7,6 @@ template <typename P>
 void display_a380::RenderSD(P& paint)
 {
     BeginScreen(paint, 3);
-}
-
-template <typename P>
-void display_a380::RenderND(P& paint)
-{
-    BeginScreen(paint, 4);
 }
 
 template <typename P>

@@ -32,11 +32,12 @@ protected:
             v = 0;
     }
 
-    // Every text the screen places, but the pitch ladder's labels (faded out beyond the bands and
-    // checked on the recorder), has ink of its colour in its measured box.
-    void ExpectPfdTextPixels(display_a380& display)
+    // Every text the screen places but those skip names has ink of its colour (within the
+    // tolerance) in its measured box.
+    template <typename Skip>
+    void ExpectTextPixelsExcept(display_a380& display, int32 screen_number, Skip skip, int tolerance = 40)
     {
-        display.RenderFunctionNumber = 0;
+        display.RenderFunctionNumber = screen_number;
         std::vector<display_gl::placed_text> texts;
         const display_gl::screen_pixels screen = display_gl::PaintScreen(
             [this](const std::function<void()>& task) { Run(task); }, display, &texts);
@@ -44,16 +45,13 @@ protected:
         int checked = 0;
         for (const display_gl::placed_text& t : texts)
         {
-            if (t.size == 23.2f && t.x > 122 && t.x < 366 && t.y > 330 && t.y < 620)
-                continue;
-            // The heading scale's labels fade out at its ends.
-            if (t.y == 238 && (t.x < 130 || t.x > 358))
+            if (skip(t))
                 continue;
             const std::array<int, 3> want = display_gl::UnderVeil(t.colour, veil);
             bool found = false;
             for (float32 y = t.box[1]; y <= t.box[1] + t.box[3] && !found; y += 1)
                 for (float32 x = t.box[0]; x <= t.box[0] + t.box[2] && !found; x += 1)
-                    found = Near(screen.At(x, y), want, 40);
+                    found = Near(screen.At(x, y), want, tolerance);
             std::string narrow;
             for (int64 i = 0; i < t.text.Length(); ++i)
                 narrow.push_back(char(t.text[i]));
@@ -61,6 +59,16 @@ protected:
             ++checked;
         }
         EXPECT_GT(checked, 5);
+    }
+
+    // The pitch ladder's labels fade beyond the bands and the heading scale's at its ends; the
+    // recorder tests place them.
+    void ExpectPfdTextPixels(display_a380& display)
+    {
+        ExpectTextPixelsExcept(display, 0, [](const display_gl::placed_text& t) {
+            return (t.size == 23.2f && t.x > 122 && t.x < 366 && t.y > 330 && t.y < 620) ||
+                   (t.y == 238 && (t.x < 130 || t.x > 358));
+        });
     }
 };
 
@@ -119,13 +127,15 @@ protected:
 // The radio panel's wide canvas leaves the square's top unpainted; taller canvases lose their top.
 const std::map<std::string, uint32> kScreenSides = {
     {"pfd", 560}, {"standby", 290}, {"ewd", 566}, {"sd", 564},
-    {"nd", 564}, {"standby_nav", 290}, {"rmp", 1691}, {"test_pattern", 512}};
+    {"nd", 564}, {"standby_nav", 290}, {"rmp", 1691}, {"test_pattern", 512},
+    {"nd_vor", 564}, {"nd_ils", 564}, {"nd_plan", 564}};
 // Rows of the radio panel's square below its canvas top (rows are read bottom-up).
 constexpr uint32 kRadioPanelRows = 1072;
 // The states beyond empty and cruise, each painting some of the screens.
-const char* const kStateScreens[] = {"pfd-approach.png", "pfd-rollout.png", "standby-approach.png", "ewd-reverse.png"};
+const char* const kStateScreens[] = {"pfd-approach.png", "pfd-rollout.png", "standby-approach.png", "ewd-reverse.png",
+                                     "nd_vor-nd-rose.png", "nd_ils-nd-rose.png", "nd_plan-nd-rose.png"};
 // Screens that draw on their black canvas.
-const std::set<std::string> kDrawingScreens = {"pfd", "standby", "ewd"};
+const std::set<std::string> kDrawingScreens = {"pfd", "standby", "ewd", "nd"};
 
 TEST_F(display_a380_gallery, WritesEachScreenOfEachStateAtItsCanvasSize)
 {
@@ -138,7 +148,8 @@ TEST_F(display_a380_gallery, WritesEachScreenOfEachStateAtItsCanvasSize)
     std::set<std::string> expected;
     for (const char* state : {"empty", "cruise"})
         for (const auto& [screen, side] : kScreenSides)
-            expected.insert(screen + "-" + state + ".png");
+            if (screen.rfind("nd_", 0) != 0)
+                expected.insert(screen + "-" + state + ".png");
     for (const char* name : kStateScreens)
         expected.insert(name);
     EXPECT_EQ(written, expected);
@@ -148,7 +159,7 @@ TEST_F(display_a380_gallery, WritesEachScreenOfEachStateAtItsCanvasSize)
         SCOPED_TRACE(name);
         zvimage image;
         ASSERT_EQ(image.LoadPng(zvstring((out / "a380" / name).string().c_str()), false, false), 1);
-        const std::string screen = name.substr(0, name.rfind('-'));
+        const std::string screen = name.substr(0, name.find('-'));
         ASSERT_EQ(kScreenSides.count(screen), 1u);
         EXPECT_EQ(image.width, kScreenSides.at(screen));
         EXPECT_EQ(image.height, kScreenSides.at(screen));
@@ -243,6 +254,30 @@ TEST_F(display_a380_gl, EngineDisplayTextsEmptyAndInCruise)
             a380_display_test::SetInput(cruise, (std::string(engine) + name).c_str(), value);
     a380_display_test::SetInputs(cruise, {{"ThrottleLever", 0.85}, {"ThrottleLeverPosition", 1}});
     ExpectTextPixels(cruise, 2, kTolerance);
+}
+
+TEST_F(display_a380_gl, NavigationDisplayTextsInArcAndPlan)
+{
+    for (float64 mode : {3.0, 4.0})
+    {
+        SCOPED_TRACE(mode);
+        display_a380 display;
+        a380_display_test::SetInputs(
+            display, {{"Mode", mode}, {"Zoom", 2}, {"Heading", 0}, {"WindHeading", 3.1416}, {"WindSpeed", 10.3},
+                      {"GroundSpeed", 240}, {"TrueAirSpeed", 235}, {"ADFVOR1Switch", 1}, {"NAV1Frequency", 113.1e6},
+                      {"DME1Distance", 25000}, {"NextWaypointDistance", 46300}, {"NextWaypointETAHours", 14},
+                      {"NextWaypointETAMinutes", 35}, {"StopwatchTime", 205}});
+        a380_display_test::SetText(display, "NextWaypointIdentifier", "ONE");
+        a380_display_test::SetText(display, "NAV1Identifier", "VVV");
+        // The compass labels stand turned around the arc; the thin "/" never reaches its colour.
+        ExpectTextPixelsExcept(
+            display, 4,
+            [](const display_gl::placed_text& t) {
+                return (t.colour[0] == 1 && t.colour[1] == 1 && t.colour[2] == 1 && t.alignment == 1 && t.y > 298) ||
+                       t.text == zvstring("/");
+            },
+            60);
+    }
 }
 
 TEST_F(display_a380_gl, TestPatternCanvasIsBlackAtCentreAndCorners)
