@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace
 {
@@ -378,5 +379,27 @@ TEST(display_a380_pfd_reader, NonFiniteInputsPaintWithoutFailing)
     for (const display_op& op : ops)
         for (float32 v : op.values)
             EXPECT_TRUE(std::isfinite(v)) << op.name;
+}
+}  // namespace
+
+namespace
+{
+// The screen's table: each name once, each a state member of the same kind.
+TEST(display_a380_pfd_reader, EveryEntryIsAStateMemberOfItsKind)
+{
+    std::set<uint64> names;
+    for (const display_a380_state::entry& entry : display_a380::PFDInputs())
+    {
+        EXPECT_TRUE(names.insert(entry.hash).second);
+        const display_a380_state::entry* member = display_a380_state::Find(entry.hash);
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(member->kind, entry.kind);
+        EXPECT_EQ(member->number, entry.number);
+        EXPECT_EQ(member->flag, entry.flag);
+        EXPECT_EQ(member->integer, entry.integer);
+        EXPECT_EQ(member->text, entry.text);
+    }
+    // The three tables of the screen: attitude and configuration, speeds, targets and modes.
+    EXPECT_EQ(names.size(), 23u + 17u + 42u);
 }
 }  // namespace
