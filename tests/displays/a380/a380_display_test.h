@@ -1,0 +1,148 @@
+#pragma once
+// What the A380 display suites share: inputs bound to constants by name, the recorded calls of a
+// screen, and the check that a screen, once drawn, draws again without allocating.
+#include "display_recorder.h"
+#include "displays/a380/display_a380.h"
+#include "foundation/zvmemory.h"
+#include "paint/zvgraphics_render.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace a380_display_test
+{
+struct named_value
+{
+    const char* name;
+    float64 value;
+};
+
+inline uint64 HashOf(const char* name) { return zvstring_literal(name, uint32(std::strlen(name))).hash; }
+
+// Binds the input of that name to the value, appending it when the display has none yet.
+inline graphics_animation_display_input& SetInput(display_a380& display, const char* name, float64 value)
+{
+    const uint64 hash = HashOf(name);
+    for (graphics_animation_display_input& input : display.Inputs)
+        if (input.Name.hash == hash)
+        {
+            input.Input.SetConstant(value);
+            return input;
+        }
+    graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
+    input.Name.hash = hash;
+    input.Input.SetConstant(value);
+    return input;
+}
+
+inline void SetInputs(display_a380& display, std::initializer_list<named_value> inputs)
+{
+    for (const named_value& input : inputs)
+        SetInput(display, input.name, input.value);
+}
+
+// Binds the input of that name to a text (and its number to 0).
+inline void SetText(display_a380& display, const char* name, const char* text)
+{
+    SetInput(display, name, 0).InputText.SetConstant(zvstring(text));
+}
+
+inline std::u16string U(const char* text)
+{
+    std::u16string result;
+    for (const char* c = text; *c; ++c)
+        result.push_back(char16_t(static_cast<unsigned char>(*c)));
+    return result;
+}
+
+// The screen's recorded calls.
+inline std::vector<display_op> Record(display_a380& display, int32 screen)
+{
+    display.RenderFunctionNumber = screen;
+    display_recorder recorder;
+    display.PaintScreen(recorder);
+    return recorder.ops;
+}
+
+inline void ExpectColour(const display_op& op, const float32 (&rgba)[4])
+{
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(op.colour[i], rgba[i]) << op.name << " component " << i;
+}
+
+inline std::vector<display_op> Pfd(display_a380& display) { return Record(display, 0); }
+
+inline bool Close(float32 a, float32 b, float32 tolerance = 1e-2f) { return std::fabs(a - b) <= tolerance; }
+
+// Radians per degree as the screens convert them (57.3 degrees per radian), and the math angle
+// (counter-clockwise from east) of a compass heading in degrees.
+inline constexpr float64 kDegree = 1 / 57.3;
+inline float64 Compass(float64 degrees) { return (90 - degrees) * kDegree; }
+
+// Inputs in metres whose feet, as the display computes them in single precision, are at least or
+// at most the given feet.
+inline float32 MetresAtLeast(float32 feet)
+{
+    float32 m = feet / 3.28084f;
+    while (m * 3.28084f < feet)
+        m = std::nextafter(m, std::numeric_limits<float32>::infinity());
+    while (std::nextafter(m, 0.0f) * 3.28084f >= feet)
+        m = std::nextafter(m, 0.0f);
+    return m;
+}
+inline float32 MetresAtMost(float32 feet)
+{
+    float32 m = MetresAtLeast(feet);
+    while (m * 3.28084f > feet)
+        m = std::nextafter(m, 0.0f);
+    return m;
+}
+
+// Texts of the recorded calls with their string.
+inline std::vector<display_op> TextsOf(const std::vector<display_op>& ops, const char* text)
+{
+    std::vector<display_op> found;
+    for (const display_op& op : ops)
+        if ((op.name == "Text" || op.name == "TextStyled") && op.text == U(text))
+            found.push_back(op);
+    return found;
+}
+
+// Every push has its pop, and no pop comes without a push.
+inline void ExpectBalancedPushes(const std::vector<display_op>& ops)
+{
+    int depth = 0;
+    for (const display_op& op : ops)
+    {
+        if (op.name.rfind("Push", 0) == 0)
+            ++depth;
+        else if (op.name == "Pop")
+        {
+            --depth;
+            ASSERT_GE(depth, 0);
+        }
+    }
+    EXPECT_EQ(depth, 0);
+}
+
+// The first frame may allocate (glyphs, buffers); every later frame of the same screen must not,
+// and each leaves the painter's stack empty.
+inline void ExpectLaterFramesAllocateNothing(display_a380& display, zvpaint& painter)
+{
+    zvgraphics_render context;
+    context.paint = &painter;
+    display.Render(context);
+    painter.Flush();
+    const uint32 before = zvmemory::AllocationCount();
+    display.Render(context);
+    EXPECT_EQ(zvmemory::AllocationCount(), before);
+    painter.Flush();
+    EXPECT_EQ(painter.GetStackCount(), 0);
+}
+}  // namespace a380_display_test
