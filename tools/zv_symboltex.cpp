@@ -69,6 +69,8 @@ bool Distance(const std::string& name, point p, float64& d)
     else if (name == "cross_circle")
         d = std::min({std::fabs(r - 0.5), SegmentDistance(p, {0, -0.95}, {0, 0.95}),
                       SegmentDistance(p, {-0.95, 0}, {0.95, 0})});
+    else if (name == "circle")
+        d = std::fabs(r - 0.7);
     else if (name == "triangle")
         d = OutlineDistance(p, Regular(3, 0.85, zvmath::kPi / 2));
     else if (name == "star")
@@ -87,7 +89,7 @@ int main(int argc, char** argv)
     if (argc != 3 || !Distance(argv[1], {0, 0}, probe))
     {
         std::fprintf(stderr, "usage: zv_symboltex vortac|ndb|airport|waypoint|route_waypoint|cross_circle|"
-                             "triangle|star|diamond OUTPUT\n");
+                             "circle|triangle|star|diamond OUTPUT\n");
         return 2;
     }
     const std::string name = argv[1];

@@ -1,0 +1,192 @@
+#pragma once
+// The B747 cockpit's display class: one object per physical screen, its screen chosen by
+// RenderFunctionNumber and painted each time a texture animation calls its Render action. The
+// values the screens show come from the Inputs list, read by name into the display state. Every
+// screen is a square canvas of 662 x 662 units, first filled with the background colour.
+//
+// Description block:
+//   <[display_b747][pfd][0]
+//       <[int32][RenderFunctionNumber][0]>      screen 0 to 11 (other numbers paint nothing)
+//       <[list_graphics_animation_display_input][Inputs][] ...>
+//   >
+//
+// Screens: 0 primary flight display, 1 navigation display, 2 engine-indicating and crew-alerting
+// display, 3 blank, 4 secondary engine page, 5 status page, 6 electrical, 7 fuel,
+// 8 air-conditioning, 9 hydraulic, 10 doors, 11 gear.
+#include "displays/b747/display_b747_palette.h"
+#include "displays/b747/display_b747_state.h"
+#include "displays/display_frame.h"
+#include "paint/display_draw.h"
+#include "paint/graphics.h"
+#include "paint/map/display_moving_map.h"
+#include "paint/zvgraphics_render.h"
+#include "paint/zvpaint.h"
+
+class display_b747 : public graphics
+{
+    ZV_DECLARE_TYPE(display_b747)
+public:
+    static constexpr uint64 kInputCapacity = display_frame::kDefaultInputCapacity;
+    static constexpr float32 kCanvas = 662;
+    static constexpr int32 kScreenCount = 12;
+    enum screen_number : int32
+    {
+        kPFD = 0,
+        kND = 1,
+        kEICAS = 2,
+        kBlank = 3,
+        kEnginePage = 4,
+        kStatusPage = 5,
+        kElectricalPage = 6,
+        kFuelPage = 7,
+        kAirConditioningPage = 8,
+        kHydraulicPage = 9,
+        kDoorsPage = 10,
+        kGearPage = 11,
+    };
+    // Paint styles by number: 0 white and 1 green fade out at both ends of a gradient line that
+    // their users set before drawing; 4 is the synoptic pages' background; 2, 3 and 5 keep the
+    // default style.
+    static constexpr int32 kStyleCount = 6;
+    static constexpr int32 kFadeWhite = 0;
+    static constexpr int32 kFadeGreen = 1;
+    static constexpr int32 kPageBackground = 4;
+
+    display_b747();
+    ~display_b747() override;
+
+    bool IsVisible(zvxglgeometry* geometry, zvcamera* camera, bool flag) override;
+    // Paint styles, moving-map symbols and colours; the model folder plays no part.
+    void LoadResources(const zvstring& model_folder) override;
+    void AddRenderItems(zvslist<graphics_render_item>& items) override { AddPaintItem(items); }
+
+    void Render(zvgraphics_render context);
+    // The screen of RenderFunctionNumber; nothing at all for a number outside 0 to 11.
+    template <typename P>
+    void PaintScreen(P& paint);
+
+    static void RegisterProperties(zvtypeinfo& type);
+
+    // Screen 0, the primary flight display (display_b747_pfd.h): its reader, then its drawers in
+    // painting order.
+    template <typename P>
+    void RenderPFD(P& paint);
+    void ReadPFDInputs();
+    // The reader table of the primary flight display's inputs.
+    static std::span<const display_b747_state::entry> PFDInputs();
+    template <typename P>
+    void DrawAttitude(P& paint);
+    template <typename P>
+    void DrawVerticalSpeed(P&)
+    {
+    }
+    template <typename P>
+    void DrawSpeedTape(P&)
+    {
+    }
+    template <typename P>
+    void DrawAltitudeTape(P&)
+    {
+    }
+    template <typename P>
+    void DrawHeading(P&)
+    {
+    }
+    template <typename P>
+    void DrawPressureSetting(P&)
+    {
+    }
+    template <typename P>
+    void DrawILSDeviation(P&)
+    {
+    }
+    template <typename P>
+    void DrawModeAnnunciator(P&)
+    {
+    }
+
+    // The other screens, still to come.
+    template <typename P>
+    void RenderND(P&)
+    {
+    }
+    template <typename P>
+    void RenderEICAS(P&)
+    {
+    }
+    template <typename P>
+    void RenderEnginePage(P&)
+    {
+    }
+    template <typename P>
+    void RenderStatusPage(P&)
+    {
+    }
+    template <typename P>
+    void RenderElectricalPage(P&)
+    {
+    }
+    template <typename P>
+    void RenderFuelPage(P&)
+    {
+    }
+    template <typename P>
+    void RenderAirConditioningPage(P&)
+    {
+    }
+    template <typename P>
+    void RenderHydraulicPage(P&)
+    {
+    }
+    template <typename P>
+    void RenderDoorsPage(P&)
+    {
+    }
+    template <typename P>
+    void RenderGearPage(P&)
+    {
+    }
+
+    // Screen 3: the canvas in the background colour and nothing else; it reads no inputs.
+    template <typename P>
+    void RenderBlank(P& paint)
+    {
+        display_frame::BeginScreen(paint, kCanvas, kCanvas, b747_background);
+    }
+
+    // Declared so that destruction releases the styles (last first), the map's styles, the
+    // inputs with their sources, then the state's strings.
+    display_b747_state state;
+    zvslist<graphics_animation_display_input> Inputs;
+    int32 RenderFunctionNumber = 0;
+    display_moving_map moving_map;
+    zvpaint_style styles[kStyleCount];
+};
+
+template <typename P>
+void display_b747::PaintScreen(P& paint)
+{
+    using screen_method = void (display_b747::*)(P&);
+    // By screen number.
+    static constexpr screen_method kScreens[kScreenCount] = {
+        &display_b747::RenderPFD<P>,
+        &display_b747::RenderND<P>,
+        &display_b747::RenderEICAS<P>,
+        &display_b747::RenderBlank<P>,
+        &display_b747::RenderEnginePage<P>,
+        &display_b747::RenderStatusPage<P>,
+        &display_b747::RenderElectricalPage<P>,
+        &display_b747::RenderFuelPage<P>,
+        &display_b747::RenderAirConditioningPage<P>,
+        &display_b747::RenderHydraulicPage<P>,
+        &display_b747::RenderDoorsPage<P>,
+        &display_b747::RenderGearPage<P>,
+    };
+    const int32 number = RenderFunctionNumber;
+    if (number < 0 || number >= kScreenCount)
+        return;
+    (this->*kScreens[number])(paint);
+}
+
+// The screens' drawers, defined on the complete class.
+#include "displays/b747/display_b747_pfd.h"
