@@ -22,6 +22,15 @@
 #include "paint/zvgraphics_render.h"
 #include "paint/zvpaint.h"
 
+namespace b747_pfd_speed
+{
+struct tape;
+}
+namespace b747_pfd_altitude
+{
+struct tape;
+}
+
 class display_b747 : public graphics
 {
     ZV_DECLARE_TYPE(display_b747)
@@ -76,24 +85,37 @@ public:
     static std::span<const display_b747_state::entry> PFDInputs();
     template <typename P>
     void DrawAttitude(P& paint);
+    // The speed tape at the left and its parts (display_b747_pfd_speed.h).
     template <typename P>
-    void DrawVerticalSpeed(P&)
-    {
-    }
+    void DrawSpeedTape(P& paint);
     template <typename P>
-    void DrawSpeedTape(P&)
-    {
-    }
+    void DrawSpeedScale(P& paint, const b747_pfd_speed::tape& t);
     template <typename P>
-    void DrawAltitudeTape(P&)
-    {
-    }
+    void DrawSpeedBands(P& paint, const b747_pfd_speed::tape& t);
+    template <typename P>
+    void DrawSpeedMarkers(P& paint, const b747_pfd_speed::tape& t);
+    template <typename P>
+    void DrawSpeedTrend(P& paint);
+    template <typename P>
+    void DrawSpeedReadout(P& paint, const b747_pfd_speed::tape& t);
+    // The altitude tape, vertical speed and pressure setting at the right
+    // (display_b747_pfd_altitude.h).
+    template <typename P>
+    void DrawAltitudeTape(P& paint);
+    template <typename P>
+    void DrawLandingAltitude(P& paint, float32 ground_y);
+    template <typename P>
+    void DrawBaroMinimums(P& paint, const b747_pfd_altitude::tape& t);
+    template <typename P>
+    void DrawAltitudeScale(P& paint, const b747_pfd_altitude::tape& t);
+    template <typename P>
+    void DrawAltitudeReadout(P& paint, const b747_pfd_altitude::tape& t);
+    template <typename P>
+    void DrawVerticalSpeed(P& paint);
+    template <typename P>
+    void DrawPressureSetting(P& paint);
     template <typename P>
     void DrawHeading(P&)
-    {
-    }
-    template <typename P>
-    void DrawPressureSetting(P&)
     {
     }
     template <typename P>
@@ -190,3 +212,5 @@ void display_b747::PaintScreen(P& paint)
 
 // The screens' drawers, defined on the complete class.
 #include "displays/b747/display_b747_pfd.h"
+#include "displays/b747/display_b747_pfd_altitude.h"
+#include "displays/b747/display_b747_pfd_speed.h"

@@ -118,9 +118,16 @@ TEST(display_b747_pfd, ScreenReadsItsInputsAndPaintsTheCanvasFirst)
     EXPECT_EQ(ops[1].name, "FillRect");
     EXPECT_EQ(ops[1].values, (std::vector<float32>{0, 0, 662, 662}));
     ExpectColour(ops[1], b747_background);
-    // The attitude indicator's window comes first while the vertical speed is still to come.
-    EXPECT_EQ(ops[2].name, "PushClipRect");
-    EXPECT_EQ(ops[2].values, (std::vector<float32>{150, 150, 320, 350}));
+    // The vertical speed indicator first, then the attitude indicator's window.
+    EXPECT_EQ(ops[2].name, "PushTranslate");
+    EXPECT_EQ(ops[2].values, (std::vector<float32>{595, 146}));
+    const auto window = std::find_if(ops.begin(), ops.end(), [](const display_op& op) {
+        return op.name == "PushClipRect" && op.values == std::vector<float32>{150, 150, 320, 350};
+    });
+    ASSERT_NE(window, ops.end());
+    // Nothing of the vertical speed indicator after the attitude indicator began.
+    for (auto op = window; op != ops.end(); ++op)
+        EXPECT_FALSE(op->name == "PushTranslate" && op->values == (std::vector<float32>{595, 146}));
 }
 
 TEST(display_b747_pfd, GradientLinesOfBothFadeStylesTurnWithTheBank)

@@ -8,7 +8,10 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -63,6 +66,62 @@ TEST_F(display_b747_pixels, AttitudeSkyAboveAndGroundBelowTheHorizon)
     EXPECT_TRUE(Near(ground, {89, 38, 8}, 3)) << ground[0] << " " << ground[1] << " " << ground[2];
     // Outside the window, the background.
     EXPECT_TRUE(Near(screen.At(130, 600), {5, 8, 13}, 3));
+}
+
+// The primary flight display's inputs of the gallery state "cruise": 250 kt, Mach .82, FL350
+// on STD, level, the flight director on.
+void SetCruiseInputs(display_b747& display)
+{
+    const struct
+    {
+        const char* name;
+        float64 value;
+    } inputs[] = {
+        {"PitchAngle", 0.043633},      {"RadarAltitude", 10668},       {"DecisionHeight", 60.96},
+        {"FlightDirectorVisible", 1},  {"FlightDirectorPitch", 0.05},  {"FlightDirectorBank", 0.05},
+        {"IndicatedAirSpeed", 128.61}, {"AirspeedTrend", 0.5},         {"SelectedAirspeed", 128.61},
+        {"MachNumber", 0.82},          {"GroundSpeed", 231.5},         {"VMinimum", 90},
+        {"VMinimumManeuvering", 100},  {"VMaximumManeuvering", 150},   {"VMaximumOperating", 187},
+        {"VFlapUp", 110},              {"Altitude", 10668},            {"SelectedAltitude", 10668},
+        {"FMCLandingAltitude", 100},   {"PressureSetting", 101325},    {"StandardPressureSelected", 1},
+    };
+    for (const auto& input : inputs)
+    {
+        graphics_animation_display_input& element = *graphics_animation_display_input::AppendToList(display.Inputs);
+        element.Name.hash = zvstring_literal(input.name, uint32(std::strlen(input.name))).hash;
+        element.Input.SetConstant(input.value);
+    }
+}
+
+// The colour most pixels of a canvas rectangle show.
+std::array<int, 3> MostFrequent(const display_gl::screen_pixels& screen, float32 x, float32 y, float32 w, float32 h)
+{
+    std::map<std::array<int, 3>, int> counts;
+    for (float32 py = y + 0.5f; py < y + h; py += 1)
+        for (float32 px = x + 0.5f; px < x + w; px += 1)
+            ++counts[screen.At(px, py)];
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+TEST_F(display_b747_pixels, CruiseTapesAreDarkGrey)
+{
+    display_b747 display;
+    SetCruiseInputs(display);
+    const display_gl::screen_pixels screen = Paint(display, display_b747::kPFD);
+    EXPECT_EQ(Rgb(b747_dark_grey), (std::array<int, 3>{41, 43, 51}));
+    const std::array<int, 3> speed = MostFrequent(screen, 30, 92, 86, 460);
+    const std::array<int, 3> altitude = MostFrequent(screen, 505, 92, 80, 460);
+    EXPECT_TRUE(Near(speed, {41, 43, 51}, 2)) << speed[0] << " " << speed[1] << " " << speed[2];
+    EXPECT_TRUE(Near(altitude, {41, 43, 51}, 2)) << altitude[0] << " " << altitude[1] << " " << altitude[2];
+}
+
+TEST_F(display_b747_pixels, CruiseTextsShowInTheirColour)
+{
+    display_b747 display;
+    SetCruiseInputs(display);
+    ExpectTextPixels(display, display_b747::kPFD);
 }
 
 TEST_F(display_b747_pixels, PrimaryFlightDisplayTextsShowInTheirColour)
