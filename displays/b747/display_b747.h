@@ -30,6 +30,10 @@ namespace b747_pfd_altitude
 {
 struct tape;
 }
+namespace b747_nd
+{
+struct frame;
+}
 
 class display_b747 : public graphics
 {
@@ -114,24 +118,50 @@ public:
     void DrawVerticalSpeed(P& paint);
     template <typename P>
     void DrawPressureSetting(P& paint);
+    // The heading rose, the ILS block and the flight mode annunciator (display_b747_pfd_heading.h).
     template <typename P>
-    void DrawHeading(P&)
-    {
-    }
+    void DrawHeading(P& paint);
     template <typename P>
-    void DrawILSDeviation(P&)
-    {
-    }
+    void DrawILSDeviation(P& paint);
     template <typename P>
-    void DrawModeAnnunciator(P&)
-    {
-    }
+    void DrawModeAnnunciator(P& paint);
+
+    // Screen 1, the navigation display (display_b747_nd.h): its reader, then one drawer that paints
+    // the mode's parts in order.
+    template <typename P>
+    void RenderND(P& paint);
+    void ReadNDInputs();
+    static std::span<const display_b747_state::entry> NDInputs();
+    template <typename P>
+    void DrawNavigationDisplay(P& paint);
+    template <typename P>
+    void DrawNDSpeedsAndWind(P& paint);
+    template <typename P>
+    void DrawNDMap(P& paint, const b747_nd::frame& f);
+    template <typename P>
+    void DrawNDBearingData(P& paint, int32 side);
+    template <typename P>
+    void DrawNDHeadingReadout(P& paint, const b747_nd::frame& f);
+    template <typename P>
+    void DrawNDCompass(P& paint, const b747_nd::frame& f);
+    template <typename P>
+    void DrawNDSelectedHeading(P& paint, const b747_nd::frame& f);
+    template <typename P>
+    void DrawNDHeadingPointer(P& paint, const b747_nd::frame& f);
+    template <typename P>
+    void DrawNDAircraft(P& paint, const b747_nd::frame& f);
+    template <typename P>
+    void DrawNDPredictedPath(P& paint, const b747_nd::frame& f);
+    template <typename P>
+    void DrawNDBearingPointer(P& paint, const b747_nd::frame& f, int32 side);
+    template <typename P>
+    void DrawNDCourseDeviation(P& paint, const b747_nd::frame& f);
+    template <typename P>
+    void DrawNDGlideslope(P& paint);
+    template <typename P>
+    void DrawNDUpperRight(P& paint, const b747_nd::frame& f);
 
     // The other screens, still to come.
-    template <typename P>
-    void RenderND(P&)
-    {
-    }
     template <typename P>
     void RenderEICAS(P&)
     {
@@ -211,6 +241,8 @@ void display_b747::PaintScreen(P& paint)
 }
 
 // The screens' drawers, defined on the complete class.
+#include "displays/b747/display_b747_nd.h"
 #include "displays/b747/display_b747_pfd.h"
 #include "displays/b747/display_b747_pfd_altitude.h"
+#include "displays/b747/display_b747_pfd_heading.h"
 #include "displays/b747/display_b747_pfd_speed.h"

@@ -60,7 +60,7 @@ inline std::u16string U(const char* text)
     return result;
 }
 
-inline std::string Narrow(const std::u16string& text)
+inline std::string Ascii(const std::u16string& text)
 {
     std::string result;
     for (char16_t c : text)
@@ -143,7 +143,7 @@ inline std::vector<std::string> TextStrings(const std::vector<display_op>& ops)
 {
     std::vector<std::string> found;
     for (const display_op& op : Texts(ops))
-        found.push_back(Narrow(op.text));
+        found.push_back(Ascii(op.text));
     return found;
 }
 

@@ -17,7 +17,8 @@
 
 using zvtest::Narrow;
 
-namespace
+// Named: the suite builds its sources as one unity file.
+namespace b747_class_test
 {
 using namespace b747_display_test;
 
@@ -265,4 +266,4 @@ TEST_F(display_b747_resources, ScreensAfterTheFirstFrameAllocateNothing)
     }
     EXPECT_EQ(painter->GetStackCount(), 0);
 }
-}  // namespace
+}  // namespace b747_class_test

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace
+// Named: the suite builds its sources as one unity file.
+namespace b747_pfd_test
 {
 using namespace b747_display_test;
 
@@ -59,7 +60,7 @@ std::vector<std::pair<int32, std::string>> LadderLabels(const std::vector<displa
             EXPECT_FLOAT_EQ(op.values[0], kCentreX - 64);
             EXPECT_EQ(op.values[2], 23.2f);
             labels.emplace_back(int32(std::lround((op.values[1] + 11.6f - kCentreY - offset) / 8.235294f)),
-                                Narrow(op.text));
+                                Ascii(op.text));
         }
     return labels;
 }
@@ -241,7 +242,7 @@ TEST(display_b747_pfd, RadioAltitudeReadoutTable)
             continue;
         }
         ASSERT_NE(readout, nullptr);
-        EXPECT_EQ(Narrow(readout->text), c.shown);
+        EXPECT_EQ(Ascii(readout->text), c.shown);
         EXPECT_EQ(readout->values[2], 29);
         EXPECT_EQ(readout->alignment, 2);
         ExpectColour(*readout, b747_white);
@@ -376,7 +377,7 @@ TEST(display_b747_pfd, RadioMinimumsTable)
             continue;
         }
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(Narrow(text->text), c.shown);
+        EXPECT_EQ(Ascii(text->text), c.shown);
         EXPECT_EQ(text->values[2], 26.1f);
         EXPECT_EQ(text->alignment, 2);
         ExpectColour(*text, *c.colour);
@@ -455,4 +456,4 @@ TEST(display_b747_pfd, AircraftSymbolWindowCornersAndBankScale)
     ASSERT_EQ(index.size(), 1u);
     EXPECT_FLOAT_EQ(index[0].values[1], kCentreY + 159.84456f);
 }
-}  // namespace
+}  // namespace b747_pfd_test

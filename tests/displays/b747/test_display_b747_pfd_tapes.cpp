@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace
+// Named: the suite builds its sources as one unity file.
+namespace b747_tapes_test
 {
 using namespace b747_display_test;
 
@@ -42,7 +43,7 @@ std::vector<std::pair<std::string, float32>> DrumAt(const std::vector<display_op
     std::vector<std::pair<std::string, float32>> digits;
     for (const display_op& op : ops)
         if (op.name == "TextStyled" && std::fabs(op.values[0] - x) < 1e-3f)
-            digits.emplace_back(Narrow(op.text), op.values[1]);
+            digits.emplace_back(Ascii(op.text), op.values[1]);
     return digits;
 }
 
@@ -60,7 +61,7 @@ std::vector<std::string> TextsOf(const std::vector<display_op>& ops, float32 siz
     std::vector<std::string> found;
     for (const display_op& op : Texts(ops))
         if (op.values[2] == size && op.alignment == alignment)
-            found.push_back(Narrow(op.text));
+            found.push_back(Ascii(op.text));
     return found;
 }
 
@@ -155,7 +156,7 @@ TEST(display_b747_speed, MachReadoutTable)
             continue;
         }
         ASSERT_EQ(cyan.size(), 1u);
-        EXPECT_EQ(Narrow(cyan[0].text), c.shown);
+        EXPECT_EQ(Ascii(cyan[0].text), c.shown);
         EXPECT_EQ(cyan[0].values, (std::vector<float32>{116, 92 - 37.7f, 37.7f}));
         EXPECT_EQ(cyan[0].alignment, 2);
     }
@@ -229,7 +230,7 @@ TEST(display_b747_speed, ReferenceMarkersOnTheGroundAndInFlight)
         std::vector<std::string> green;
         for (const display_op& op : Texts(Speed(display)))
             if (SameColour(op, b747_green) && op.values[2] == 20.3f)
-                green.push_back(Narrow(op.text));
+                green.push_back(Ascii(op.text));
         EXPECT_EQ(green, c.shown);
     }
 }
@@ -389,7 +390,7 @@ std::vector<std::pair<std::string, float32>> Thousands(const std::vector<display
     std::vector<std::pair<std::string, float32>> found;
     for (const display_op& op : Texts(ops))
         if (op.values[2] == 37.7f && std::fabs(op.values[0] - 570.55f) < 1e-3f)
-            found.emplace_back(Narrow(op.text), op.values[1] - 322);
+            found.emplace_back(Ascii(op.text), op.values[1] - 322);
     return found;
 }
 
@@ -478,12 +479,12 @@ TEST(display_b747_altitude, SelectedAltitudeAndMetres)
         if (SameColour(op, b747_magenta))
             magenta.push_back(op);
     ASSERT_EQ(magenta.size(), 3u);
-    EXPECT_EQ(Narrow(magenta[0].text), "10");
+    EXPECT_EQ(Ascii(magenta[0].text), "10");
     EXPECT_EQ(magenta[0].values, (std::vector<float32>{550, 552, 37.7f}));
-    EXPECT_EQ(Narrow(magenta[1].text), "000");
+    EXPECT_EQ(Ascii(magenta[1].text), "000");
     EXPECT_EQ(magenta[1].values, (std::vector<float32>{550, 554, 26.1f}));
     EXPECT_EQ(magenta[1].alignment, 0);
-    EXPECT_EQ(Narrow(magenta[2].text), "3050M");
+    EXPECT_EQ(Ascii(magenta[2].text), "3050M");
     // The metric readout of the altitude: 9840 ft in 20 ft steps.
     EXPECT_NE(FindText(ops, "2999M"), nullptr);
 }
@@ -574,7 +575,7 @@ TEST(display_b747_vertical_speed, NeedleAndValueTable)
             continue;
         }
         ASSERT_EQ(values.size(), 1u);
-        EXPECT_EQ(Narrow(values[0].text), c.shown);
+        EXPECT_EQ(Ascii(values[0].text), c.shown);
         EXPECT_EQ(values[0].values[1], c.value_y);
     }
 }
@@ -640,7 +641,7 @@ TEST(display_b747_pressure, SettingTable)
         {
             ExpectColour(op, b747_green);
             EXPECT_EQ(op.values[2], 26.1f);
-            if (Narrow(op.text) == "STD")
+            if (Ascii(op.text) == "STD")
                 EXPECT_EQ(op.values, (std::vector<float32>{515, 60, 26.1f}));
             else
                 EXPECT_EQ(op.values[1], c.setting_y);
@@ -664,4 +665,4 @@ TEST(display_b747_pfd_tapes, EveryDrawerBalancesTheStackInCruise)
     VerticalSpeed(display);
     Pressure(display);
 }
-}  // namespace
+}  // namespace b747_tapes_test

@@ -1,6 +1,7 @@
 // The B747 screens on the display's driver: the blank screen and the attitude indicator's sky and
 // ground in their colours, and the gallery state painted by the gallery program.
 #include "display_gl.h"
+#include "map_route_test_support.h"
 #include "displays/b747/display_b747.h"
 #include "scene_data/zvimage.h"
 
@@ -16,7 +17,8 @@
 #include <set>
 #include <string>
 
-namespace
+// Named: the suite builds its sources as one unity file.
+namespace b747_pixels_test
 {
 namespace fs = std::filesystem;
 using display_gl::Near;
@@ -68,30 +70,59 @@ TEST_F(display_b747_pixels, AttitudeSkyAboveAndGroundBelowTheHorizon)
     EXPECT_TRUE(Near(screen.At(130, 600), {5, 8, 13}, 3));
 }
 
-// The primary flight display's inputs of the gallery state "cruise": 250 kt, Mach .82, FL350
-// on STD, level, the flight director on.
-void SetCruiseInputs(display_b747& display)
+struct input
 {
-    const struct
-    {
-        const char* name;
-        float64 value;
-    } inputs[] = {
-        {"PitchAngle", 0.043633},      {"RadarAltitude", 10668},       {"DecisionHeight", 60.96},
-        {"FlightDirectorVisible", 1},  {"FlightDirectorPitch", 0.05},  {"FlightDirectorBank", 0.05},
-        {"IndicatedAirSpeed", 128.61}, {"AirspeedTrend", 0.5},         {"SelectedAirspeed", 128.61},
-        {"MachNumber", 0.82},          {"GroundSpeed", 231.5},         {"VMinimum", 90},
-        {"VMinimumManeuvering", 100},  {"VMaximumManeuvering", 150},   {"VMaximumOperating", 187},
-        {"VFlapUp", 110},              {"Altitude", 10668},            {"SelectedAltitude", 10668},
-        {"FMCLandingAltitude", 100},   {"PressureSetting", 101325},    {"StandardPressureSelected", 1},
-    };
-    for (const auto& input : inputs)
+    const char* name;
+    float64 value;
+    const char* text;
+};
+
+// The inputs of the primary flight display and the navigation display of the gallery state
+// "cruise": 250 kt, Mach .82, FL350 on STD, level on a heading of 245 (no rose label lies under
+// the strip that masks the rose's foot) and a track of 246, the flight director on, the
+// autopilot in SPD, LNAV and VNAV ALT; the map at range 20 NM with VORs, NDBs and airports.
+const input kCruisePFD[] = {
+    {"PitchAngle", 0.043633, nullptr},      {"RadarAltitude", 10668, nullptr},
+    {"DecisionHeight", 60.96, nullptr},     {"FlightDirectorVisible", 1, nullptr},
+    {"FlightDirectorPitch", 0.05, nullptr}, {"FlightDirectorBank", 0.05, nullptr},
+    {"IndicatedAirSpeed", 128.61, nullptr}, {"AirspeedTrend", 0.5, nullptr},
+    {"SelectedAirspeed", 128.61, nullptr},  {"MachNumber", 0.82, nullptr},
+    {"GroundSpeed", 231.5, nullptr},        {"VMinimum", 90, nullptr},
+    {"VMinimumManeuvering", 100, nullptr},  {"VMaximumManeuvering", 150, nullptr},
+    {"VMaximumOperating", 187, nullptr},    {"VFlapUp", 110, nullptr},
+    {"Altitude", 10668, nullptr},           {"SelectedAltitude", 10668, nullptr},
+    {"FMCLandingAltitude", 100, nullptr},   {"PressureSetting", 101325, nullptr},
+    {"StandardPressureSelected", 1, nullptr}, {"Heading", 3.5782, nullptr},
+    {"SelectedHeading", 3.5782, nullptr},   {"MagneticTrack", 3.5608, nullptr},
+    {"AutopilotActiveAutoThrottleMode", 0, "SPD"}, {"AutopilotActiveLateralMode", 0, "NAV_FMC"},
+    {"AutopilotActiveVerticalMode", 0, "ALT_FMC"}, {"AutopilotActive0", 1, nullptr},
+    {"FlightDirectorActive", 1, nullptr},
+};
+const input kCruiseND[] = {
+    {"RoseSelect", 2, nullptr},         {"RangeSelect", 2, nullptr},      {"STASwitch", 1, nullptr},
+    {"ARPTSwitch", 1, nullptr},         {"NDBSwitch", 1, nullptr},        {"Heading", 3.5782, nullptr},
+    {"SelectedHeading", 3.5782, nullptr}, {"MagneticTrack", 3.5608, nullptr}, {"GroundSpeed", 231.5, nullptr},
+    {"TrueAirSpeed", 240, nullptr},     {"WindSpeed", 10.3, nullptr},     {"WindHeading", 1.0, nullptr},
+    {"ADFVOR1Switch", 1, nullptr},      {"NAV1Frequency", 113100000, nullptr}, {"DMEDistance1", 5556, nullptr},
+    {"Radial1", 3.2, nullptr},          {"NextWaypointIdentifier", 0, "WPT01"},
+    {"NextWaypointDistance", 3000, nullptr}, {"NextWaypointETAHours", 14, nullptr},
+    {"NextWaypointETAMinutes", 5, nullptr},
+};
+
+template <size_t N>
+void SetInputs(display_b747& display, const input (&inputs)[N])
+{
+    for (const input& in : inputs)
     {
         graphics_animation_display_input& element = *graphics_animation_display_input::AppendToList(display.Inputs);
-        element.Name.hash = zvstring_literal(input.name, uint32(std::strlen(input.name))).hash;
-        element.Input.SetConstant(input.value);
+        element.Name.hash = zvstring_literal(in.name, uint32(std::strlen(in.name))).hash;
+        element.Input.SetConstant(in.value);
+        if (in.text)
+            element.InputText.SetConstant(zvstring(in.text));
     }
 }
+
+void SetCruiseInputs(display_b747& display) { SetInputs(display, kCruisePFD); }
 
 // The colour most pixels of a canvas rectangle show.
 std::array<int, 3> MostFrequent(const display_gl::screen_pixels& screen, float32 x, float32 y, float32 w, float32 h)
@@ -124,11 +155,43 @@ TEST_F(display_b747_pixels, CruiseTextsShowInTheirColour)
     ExpectTextPixels(display, display_b747::kPFD);
 }
 
+TEST_F(display_b747_pixels, CruiseNavigationDisplayTextsWithTheMapShowInTheirColour)
+{
+    // A VOR, an NDB and an airport around the aircraft and a three-leg route ahead.
+    map_navigation_ptr navigation = MapNavigationAt(kRouteCentre);
+    AddRecord(navigation->GetVORs(), "VVV", RouteAt(3, 4)).Frequency = 113.1e6;
+    AddRecord(navigation->GetNDBs(), "NN", RouteAt(-3, 2)).Frequency = 385e3;
+    AddRecord(navigation->GetAirports(), "AAAA", RouteAt(4, -3));
+    route_builder build(navigation->GetRoute());
+    build.AddLeg("ONE", RouteAt(-5, -1));
+    build.AddLeg("TWO", RouteAt(-10, -3));
+    build.AddLeg("THREE", RouteAt(-15, -3));
+    build.Segments();
+    build.Line(RouteAt(0, 0), RouteAt(-5, -1), 0);
+    build.Line(RouteAt(-5, -1), RouteAt(-10, -3), 1);
+    build.Line(RouteAt(-10, -3), RouteAt(-15, -3), 2);
+    build.Activate(0);
+    display_b747 display;
+    display.moving_map.navigation = navigation.get();
+    SetInputs(display, kCruiseND);
+    std::vector<display_gl::placed_text> texts;
+    display.RenderFunctionNumber = display_b747::kND;
+    float32 w = 0, h = 0;
+    texts = display_gl::RecordTexts(display, w, h);
+    // The map's labels are among the texts checked.
+    bool map_label = false;
+    for (const display_gl::placed_text& t : texts)
+        map_label = map_label || t.text == zvstring("VVV") || t.text == zvstring("TWO");
+    EXPECT_TRUE(map_label);
+    // The thin white "/" of the wind at size 23.2 stays below full white.
+    ExpectTextPixels(display, display_b747::kND, 90);
+    display.moving_map.navigation = nullptr;
+}
+
 TEST_F(display_b747_pixels, PrimaryFlightDisplayTextsShowInTheirColour)
 {
     display_b747 display;
-    display.state.RadarAltitude = 100;
-    display.state.DecisionHeight = 60;
+    SetInputs(display, {{"RadarAltitude", 100, nullptr}, {"DecisionHeight", 60, nullptr}, {"Heading", 3.5782, nullptr}});
     ExpectTextPixels(display, display_b747::kPFD);
 }
 
@@ -198,4 +261,4 @@ TEST_F(display_b747_gallery, CruiseStatePaintsEveryScreen)
     ASSERT_EQ(blank.width, 662u);
     EXPECT_TRUE(Near(Pixel(blank, 331, 331), Rgb(b747_background), 3));
 }
-}  // namespace
+}  // namespace b747_pixels_test
