@@ -161,19 +161,36 @@ public:
     template <typename P>
     void DrawNDUpperRight(P& paint, const b747_nd::frame& f);
 
+    // Screen 2, the engine-indicating and crew-alerting display (display_b747_eicas.h).
+    template <typename P>
+    void RenderEICAS(P& paint);
+    void ReadEICASInputs();
+    static std::span<const display_b747_state::entry> EICASInputs();
+    template <typename P>
+    void DrawPrimaryEngines(P& paint);
+    template <typename P>
+    void DrawStatusBlock(P& paint);
+    template <typename P>
+    void DrawFlaps(P& paint);
+    template <typename P>
+    void DrawGear(P& paint);
+    template <typename P>
+    void DrawMessages(P& paint);
+    // Screens 4 and 5, the engine and status pages (display_b747_engine_status.h).
+    template <typename P>
+    void RenderEnginePage(P& paint);
+    void ReadEnginePageInputs();
+    static std::span<const display_b747_state::entry> EnginePageInputs();
+    template <typename P>
+    void DrawEnginePage(P& paint);
+    template <typename P>
+    void RenderStatusPage(P& paint);
+    void ReadStatusPageInputs();
+    static std::span<const display_b747_state::entry> StatusPageInputs();
+    template <typename P>
+    void DrawStatusPage(P& paint);
+
     // The other screens, still to come.
-    template <typename P>
-    void RenderEICAS(P&)
-    {
-    }
-    template <typename P>
-    void RenderEnginePage(P&)
-    {
-    }
-    template <typename P>
-    void RenderStatusPage(P&)
-    {
-    }
     template <typename P>
     void RenderElectricalPage(P&)
     {
@@ -241,6 +258,8 @@ void display_b747::PaintScreen(P& paint)
 }
 
 // The screens' drawers, defined on the complete class.
+#include "displays/b747/display_b747_eicas.h"
+#include "displays/b747/display_b747_engine_status.h"
 #include "displays/b747/display_b747_nd.h"
 #include "displays/b747/display_b747_pfd.h"
 #include "displays/b747/display_b747_pfd_altitude.h"

@@ -109,6 +109,42 @@ const input kCruiseND[] = {
     {"NextWaypointETAMinutes", 5, nullptr},
 };
 
+// The engine display, engine page and status page of "cruise": climb thrust at 90 % N1, gear up,
+// flaps up, the seatbelt memo; 95 % N2; the hydraulics at 3000 psi with the APU off.
+const input kCruiseEICAS[] = {
+    {"Engine1N1", 0.9, nullptr},      {"Engine2N1", 0.9, nullptr},       {"Engine3N1", 0.9, nullptr},
+    {"Engine4N1", 0.9, nullptr},      {"Engine1N1Max", 1.0, nullptr},    {"Engine2N1Max", 1.0, nullptr},
+    {"Engine3N1Max", 1.0, nullptr},   {"Engine4N1Max", 1.0, nullptr},    {"Engine1N1Target", 0.9, nullptr},
+    {"Engine2N1Target", 0.9, nullptr}, {"Engine3N1Target", 0.9, nullptr}, {"Engine4N1Target", 0.9, nullptr},
+    {"Engine1EGT", 850, nullptr},     {"Engine2EGT", 850, nullptr},      {"Engine3EGT", 850, nullptr},
+    {"Engine4EGT", 850, nullptr},     {"MaxEGT", 1233, nullptr},         {"LimitEGT", 1183, nullptr},
+    {"ThrottleLeverPosition", 1, nullptr}, {"TotalAirTemperature", 250, nullptr}, {"DuctPressure", 200000, nullptr},
+    {"CabinAltitude", 2438, nullptr}, {"LandingElevationHeight", 30, nullptr}, {"LandingElevationMode", 1, nullptr},
+    {"DeltaPressure", 59000, nullptr}, {"FuelTotal", 120000, nullptr},   {"FuelTemperature", 255, nullptr},
+    {"GearPosition", 0, nullptr},     {"EICASGearVisible", 1, nullptr},  {"EICASMemoSeatbelts", 1, nullptr},
+};
+const input kCruiseEnginePage[] = {
+    {"Engine1N2", 0.95, nullptr},          {"Engine2N2", 0.95, nullptr},          {"Engine3N2", 0.95, nullptr},
+    {"Engine4N2", 0.95, nullptr},          {"Engine1FuelFlow", 1.6, nullptr},     {"Engine2FuelFlow", 1.6, nullptr},
+    {"Engine3FuelFlow", 1.6, nullptr},     {"Engine4FuelFlow", 1.6, nullptr},     {"Engine1OilPressure", 400000, nullptr},
+    {"Engine2OilPressure", 400000, nullptr}, {"Engine3OilPressure", 400000, nullptr},
+    {"Engine4OilPressure", 400000, nullptr}, {"Engine1OilTemp", 360, nullptr},    {"Engine2OilTemp", 360, nullptr},
+    {"Engine3OilTemp", 360, nullptr},      {"Engine4OilTemp", 360, nullptr},      {"Engine1OilQuantity", 0.015, nullptr},
+    {"Engine2OilQuantity", 0.015, nullptr}, {"Engine3OilQuantity", 0.015, nullptr},
+    {"Engine4OilQuantity", 0.015, nullptr}, {"Engine1N1Vib", 0.8, nullptr},      {"Engine2N1Vib", 0.8, nullptr},
+    {"Engine3N1Vib", 0.8, nullptr},        {"Engine4N1Vib", 0.8, nullptr},
+};
+const input kCruiseStatusPage[] = {
+    {"HydraulicQuantity1", 0.9, nullptr},      {"HydraulicQuantity2", 0.9, nullptr},
+    {"HydraulicQuantity3", 0.9, nullptr},      {"HydraulicQuantity4", 0.9, nullptr},
+    {"HydraulicPressure1", 20700000, nullptr}, {"HydraulicPressure2", 20700000, nullptr},
+    {"HydraulicPressure3", 20700000, nullptr}, {"HydraulicPressure4", 20700000, nullptr},
+    {"HydraulicTemperature1", 320, nullptr},   {"HydraulicTemperature2", 320, nullptr},
+    {"HydraulicTemperature3", 320, nullptr},   {"HydraulicTemperature4", 320, nullptr},
+    {"MainBatteryDCVoltage", 28, nullptr},     {"MainBatteryACVoltage", 26, nullptr},
+    {"APUBatteryDCVoltage", 28, nullptr},      {"APUBatteryACVoltage", 26, nullptr},
+};
+
 template <size_t N>
 void SetInputs(display_b747& display, const input (&inputs)[N])
 {
@@ -186,6 +222,29 @@ TEST_F(display_b747_pixels, CruiseNavigationDisplayTextsWithTheMapShowInTheirCol
     // The thin white "/" of the wind at size 23.2 stays below full white.
     ExpectTextPixels(display, display_b747::kND, 90);
     display.moving_map.navigation = nullptr;
+}
+
+TEST_F(display_b747_pixels, CruiseEngineAndStatusTextsShowInTheirColour)
+{
+    {
+        SCOPED_TRACE("engine-indicating display");
+        display_b747 display;
+        SetInputs(display, kCruiseEICAS);
+        // The dim grey units are 70 % opaque: over the background they stay 37 below their colour.
+        ExpectTextPixels(display, display_b747::kEICAS, 60);
+    }
+    {
+        SCOPED_TRACE("engine page");
+        display_b747 display;
+        SetInputs(display, kCruiseEnginePage);
+        ExpectTextPixels(display, display_b747::kEnginePage);
+    }
+    {
+        SCOPED_TRACE("status page");
+        display_b747 display;
+        SetInputs(display, kCruiseStatusPage);
+        ExpectTextPixels(display, display_b747::kStatusPage);
+    }
 }
 
 TEST_F(display_b747_pixels, PrimaryFlightDisplayTextsShowInTheirColour)
