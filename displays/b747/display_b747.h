@@ -34,6 +34,10 @@ namespace b747_nd
 {
 struct frame;
 }
+namespace b747_fuel
+{
+struct flow;
+}
 
 class display_b747 : public graphics
 {
@@ -190,15 +194,48 @@ public:
     template <typename P>
     void DrawStatusPage(P& paint);
 
+    // Screen 6, the electrical page (display_b747_electrical.h).
+    template <typename P>
+    void RenderElectricalPage(P& paint);
+    void ReadElectricalPageInputs();
+    static std::span<const display_b747_state::entry> ElectricalPageInputs();
+    template <typename P>
+    void DrawElectricalPage(P& paint);
+    template <typename P>
+    void DrawGeneratorChannel(P& paint, float32 x, float32 y, int32 channel, bool contactor, bool bus_tie, bool galley,
+                              bool utility, bool warning);
+    // Screen 7, the fuel page, and the symbols the synoptic pages share (display_b747_fuel.h).
+    template <typename P>
+    void RenderFuelPage(P& paint);
+    void ReadFuelPageInputs();
+    static std::span<const display_b747_state::entry> FuelPageInputs();
+    template <typename P>
+    void DrawFuelPage(P& paint);
+    template <typename P>
+    void DrawFeedFlow(P& paint, const b747_fuel::flow& f);
+    template <typename P>
+    void DrawFuelQuantities(P& paint);
+    template <typename P>
+    void DrawJettison(P& paint, const b747_fuel::flow& f);
+    // A pump in the current colour: a box, two bars when on or armed, a solid bar when on.
+    template <typename P>
+    void DrawPump(P& paint, float32 x, float32 y, float32 width, float32 height, bool on, bool armed);
+    template <typename P>
+    void DrawMainPumpPair(P& paint, float32 x, float32 y, bool on1, bool armed1, bool fault1, bool on2, bool armed2,
+                          bool fault2);
+    template <typename P>
+    void DrawOverridePumpPair(P& paint, float32 x, float32 y, bool on1, bool armed1, bool fault1, bool on2, bool armed2,
+                              bool fault2, bool jettison);
+    template <typename P>
+    void DrawValve(P& paint, float32 x, float32 y, float32 position, float32 command, bool mirrored);
+    template <typename P>
+    void DrawEngineSymbol(P& paint, float32 x, float32 y, int32 number);
+    template <typename P>
+    void DrawTransferArrow(P& paint, float32 x, float32 y, float32 length, float32 angle);
+    template <typename P>
+    void DrawJettisonNozzle(P& paint, float32 x, float32 y);
+
     // The other screens, still to come.
-    template <typename P>
-    void RenderElectricalPage(P&)
-    {
-    }
-    template <typename P>
-    void RenderFuelPage(P&)
-    {
-    }
     template <typename P>
     void RenderAirConditioningPage(P&)
     {
@@ -259,7 +296,9 @@ void display_b747::PaintScreen(P& paint)
 
 // The screens' drawers, defined on the complete class.
 #include "displays/b747/display_b747_eicas.h"
+#include "displays/b747/display_b747_electrical.h"
 #include "displays/b747/display_b747_engine_status.h"
+#include "displays/b747/display_b747_fuel.h"
 #include "displays/b747/display_b747_nd.h"
 #include "displays/b747/display_b747_pfd.h"
 #include "displays/b747/display_b747_pfd_altitude.h"

@@ -145,6 +145,29 @@ const input kCruiseStatusPage[] = {
     {"APUBatteryDCVoltage", 28, nullptr},      {"APUBatteryACVoltage", 26, nullptr},
 };
 
+// The electrical and fuel pages of "cruise": every generator on its bus, the bus ties and the split
+// system breaker closed; the main pumps on with crossfeed valves 1 and 4 open.
+const input kCruiseElectrical[] = {
+    {"Generator1Contactor", 1, nullptr}, {"Generator2Contactor", 1, nullptr}, {"Generator3Contactor", 1, nullptr},
+    {"Generator4Contactor", 1, nullptr}, {"BusTie1", 1, nullptr},             {"BusTie2", 1, nullptr},
+    {"BusTie3", 1, nullptr},             {"BusTie4", 1, nullptr},             {"Galley1", 1, nullptr},
+    {"Galley2", 1, nullptr},             {"Galley3", 1, nullptr},             {"Galley4", 1, nullptr},
+    {"Utility1", 1, nullptr},            {"Utility2", 1, nullptr},            {"Utility3", 1, nullptr},
+    {"Utility4", 1, nullptr},            {"SplitSystemBreakerClosed", 1, nullptr},
+};
+const input kCruiseFuel[] = {
+    {"FuelQuantityMain1", 10000, nullptr},    {"FuelQuantityMain2", 30000, nullptr},
+    {"FuelQuantityMain3", 30000, nullptr},    {"FuelQuantityMain4", 10000, nullptr},
+    {"FuelQuantityCenter", 20000, nullptr},   {"FuelQuantityStabilizer", 3000, nullptr},
+    {"FuelQuantityReserve2", 5000, nullptr},  {"FuelQuantityReserve3", 5000, nullptr},
+    {"Crossfeed1Position", 1, nullptr},       {"Crossfeed1Command", 1, nullptr},
+    {"Crossfeed4Position", 1, nullptr},       {"Crossfeed4Command", 1, nullptr},
+    {"MainFuelTank1Pump1On", 1, nullptr},     {"MainFuelTank1Pump2On", 1, nullptr},
+    {"MainFuelTank2Pump1On", 1, nullptr},     {"MainFuelTank2Pump2On", 1, nullptr},
+    {"MainFuelTank3Pump1On", 1, nullptr},     {"MainFuelTank3Pump2On", 1, nullptr},
+    {"MainFuelTank4Pump1On", 1, nullptr},     {"MainFuelTank4Pump2On", 1, nullptr},
+};
+
 template <size_t N>
 void SetInputs(display_b747& display, const input (&inputs)[N])
 {
@@ -244,6 +267,23 @@ TEST_F(display_b747_pixels, CruiseEngineAndStatusTextsShowInTheirColour)
         display_b747 display;
         SetInputs(display, kCruiseStatusPage);
         ExpectTextPixels(display, display_b747::kStatusPage);
+    }
+}
+
+TEST_F(display_b747_pixels, CruiseElectricalAndFuelTextsShowInTheirColour)
+{
+    {
+        SCOPED_TRACE("electrical page");
+        display_b747 display;
+        SetInputs(display, kCruiseElectrical);
+        ExpectTextPixels(display, display_b747::kElectricalPage);
+    }
+    {
+        SCOPED_TRACE("fuel page");
+        display_b747 display;
+        SetInputs(display, kCruiseFuel);
+        // "KGS x 1000" is dark grey on the near-black background.
+        ExpectTextPixels(display, display_b747::kFuelPage, 60);
     }
 }
 
