@@ -251,14 +251,20 @@ TEST_F(display_b747_resources, StylesSymbolsAndMapColoursWithAnEmptyDatabase)
     display.graphics_aircraft = nullptr;
 }
 
-TEST_F(display_b747_resources, ScreensAfterTheFirstFrameAllocateNothing)
+TEST_F(display_b747_resources, EveryScreenAfterItsFirstFrameAllocatesNothing)
 {
     display_b747 display;
     display.LoadResources(zvstring());
     SetConstantInputs(display, {{"PitchAngle", 0.05}, {"BankAngle", 0.2}, {"RadarAltitude", 100},
                                 {"DecisionHeight", 60}, {"FlightDirectorVisible", 1}, {"FlapTarget", 0.2},
                                 {"GlideSlopeSignalStrength", 1}});
-    for (int32 number : {display_b747::kPFD, display_b747::kBlank})
+    SetConstantInputs(display, {{"RoseSelect", 0}, {"ADFVOR1Switch", 1}, {"ADFVOR2Switch", -1}, {"ToFrom1", 1},
+                                {"ILSGlideSlopeSignalStrength", 1}, {"EICASFlapsVisible", 1}, {"EICASGearVisible", 1},
+                                {"EICASMemoAutobrake", 5}, {"EICASWarningOverspeed", 1}, {"APUOn", 1},
+                                {"MaxEGT", 1000}, {"BusTie1", 1}, {"FuelJettisonLeft", 1},
+                                {"CenterFuelTankPump1On", 1}, {"Crossfeed1Position", 1}});
+    SetTextInput(display, "AutopilotActiveLateralMode", "HDG");
+    for (int32 number = 0; number <= display_b747::kFuelPage; ++number)
     {
         SCOPED_TRACE(number);
         display.RenderFunctionNumber = number;
