@@ -18,8 +18,36 @@ enum material_index : int32
     kBody,
     kWing,
     kGlass,
-    kEngine
+    kEngine,
+    kPanel,
+    kScreenPfd,
+    kScreenStandby,
+    kScreenEwd,
+    kScreenSd,
+    kScreenNd,
+    kScreenMcdu
 };
+
+// The cockpit's screens: each surface's texture is the one its texture animation paints. Panel face
+// at x = 16.95 below the windscreen, seen from the captain's seat (16.5, 0.55, 4); y left, z up.
+struct screen_surface
+{
+    const char* geometry;
+    const char* texture;
+    material_index material;
+    float64 left, right, bottom, top;  // y of the left and right edges, z of the lower and upper ones
+    int32 size;                        // the picture's side in texels
+};
+
+constexpr screen_surface kScreens[] = {
+    {"ScreenPfd", "pfd", kScreenPfd, 0.94, 0.56, 3.08, 3.46, 512},
+    {"ScreenNd", "nd", kScreenNd, 0.52, 0.14, 3.08, 3.46, 512},
+    {"ScreenEwd", "ewd", kScreenEwd, 0.19, -0.19, 3.08, 3.46, 512},
+    {"ScreenSd", "sd", kScreenSd, 0.19, -0.19, 2.66, 3.04, 512},
+    {"ScreenStandby", "standby", kScreenStandby, 0.42, 0.24, 2.84, 3.02, 256},
+    {"ScreenMcdu", "mcdu", kScreenMcdu, -0.28, -0.62, 2.66, 3.0, 256},
+};
+constexpr float64 kPanelFace = 16.95;
 
 // Where the parts map onto body.png (1024 x 1024): the fuselage wrapped in the upper three quarters
 // (left side at row 0, roof 192, right side 384, belly 576), fin, rudder and caps below.
@@ -132,6 +160,9 @@ bool WriteScene(const std::string& folder)
     scene.material_list.Append(Material("wing", "", {{"diffuse", "wing"}}));
     scene.material_list.Append(Material("glass", "glass exterior", {{"diffuse", "glass"}}));
     scene.material_list.Append(Material("engine", "", {{"diffuse", "engine"}}));
+    scene.material_list.Append(Material("panel", "", {}));
+    for (const screen_surface& screen : kScreens)
+        scene.material_list.Append(Material(screen.texture, "", {{"diffuse", screen.texture}}));
     {
         // Marked faces: the converter smooths the fuselage's normals across its stations.
         patch_builder out(Geometry(scene, "Fuselage").patch_list.AppendNew(), kBody, 1);
@@ -176,6 +207,20 @@ bool WriteScene(const std::string& folder)
             Slab(out, OnSkin(16.6, from, 0.03), OnSkin(17.7, from, 0.03), OnSkin(17.7, to, 0.03),
                  OnSkin(16.6, to, 0.03), half, {0, 0, 1, 1});
         }
+    }
+    {
+        // The instrument panel below the windscreen, untextured dark grey.
+        patch_builder out(Geometry(scene, "Panel").patch_list.AppendNew(), kPanel, 0);
+        Box(out, {kPanelFace, -1.0, 2.6}, {kPanelFace + 0.1, 1.0, 3.5}, {0, 0, 1, 1});
+    }
+    for (const screen_surface& screen : kScreens)
+    {
+        // Just aft of the panel's face, the picture's top-left corner at the upper left as seen from
+        // the seat.
+        patch_builder out(Geometry(scene, screen.geometry).patch_list.AppendNew(), screen.material, 0);
+        const float64 x = kPanelFace - 0.004;
+        Slab(out, {x, screen.left, screen.top}, {x, screen.left, screen.bottom}, {x, screen.right, screen.bottom},
+             {x, screen.right, screen.top}, {0.002, 0, 0}, {0, 0, 1, 1});
     }
     Leg(scene, "NoseLeg", {14.0, 0, 0.38}, 1.3, 0.09, -0.2, 0.2);
     Leg(scene, "MainLegLeft", {-1.5, 3.45, 0.58}, 1.8, 0.13, 3.45, 3.8);
@@ -305,6 +350,32 @@ void Engine(writer& out)
     out.Png(engine, "engine.png");
 }
 
+// A screen switched off: dark glass shading lighter toward the bottom, a faint bezel and a soft
+// reflection across its upper half. The texture animations paint over it in the cockpit view.
+void ScreenPicture(writer& out, const screen_surface& screen, uint32 seed)
+{
+    const int32 n = screen.size;
+    canvas picture(n, n, 3, {8, 10, 12, 255});
+    for (int32 y = 0; y < n; ++y)
+    {
+        const int32 shade = 6 + 10 * y / n;
+        for (int32 x = 0; x < n; ++x)
+        {
+            const bool reflection = y < n / 2 && std::abs(x + y - n / 2) < n / 10;
+            const int32 v = shade + (reflection ? 8 : 0);
+            picture.Set(x, y, {Clamp(v), Clamp(v + 2), Clamp(v + 5), 255});
+        }
+    }
+    const int32 bezel = std::max(4, n / 64);
+    const rgba frame{36, 38, 42, 255};
+    picture.Rect(0, 0, n, bezel, frame);
+    picture.Rect(0, n - bezel, n, n, frame);
+    picture.Rect(0, 0, bezel, n, frame);
+    picture.Rect(n - bezel, 0, n, n, frame);
+    picture.Grain(2, seed);
+    out.Png(picture, (std::string(screen.texture) + ".png").c_str());
+}
+
 // Two seconds of a jet at idle: the fan's tone and its first overtone over a broad roar. Whole
 // periods of both tones, so the sound loops without a click.
 bool EngineSound(const std::string& folder)
@@ -350,6 +421,9 @@ bool sample_airliner::WriteGenerated(const std::string& folder)
     WingPicture(pictures);
     Glass(pictures);
     Engine(pictures);
+    uint32 seed = 91;
+    for (const screen_surface& screen : kScreens)
+        ScreenPicture(pictures, screen, seed++);
     ok = pictures.ok && ok;
     ok = EngineSound(folder) && ok;
     ok = ChimeSound(folder) && ok;

@@ -69,14 +69,14 @@ bool Distance(const std::string& name, point p, float64& d)
     else if (name == "cross_circle")
         d = std::min({std::fabs(r - 0.5), SegmentDistance(p, {0, -0.95}, {0, 0.95}),
                       SegmentDistance(p, {-0.95, 0}, {0.95, 0})});
-    else if (name == "circle")
-        d = std::fabs(r - 0.7);
     else if (name == "triangle")
         d = OutlineDistance(p, Regular(3, 0.85, zvmath::kPi / 2));
     else if (name == "star")
         d = OutlineDistance(p, Regular(4, 0.9, zvmath::kPi / 2, 0.3));
     else if (name == "diamond")
         d = OutlineDistance(p, Regular(4, 0.85, zvmath::kPi / 2));
+    else if (name == "circle")
+        d = std::fabs(r - 0.7);
     else
         return false;
     return true;
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     if (argc != 3 || !Distance(argv[1], {0, 0}, probe))
     {
         std::fprintf(stderr, "usage: zv_symboltex vortac|ndb|airport|waypoint|route_waypoint|cross_circle|"
-                             "circle|triangle|star|diamond OUTPUT\n");
+                             "triangle|star|diamond|circle OUTPUT\n");
         return 2;
     }
     const std::string name = argv[1];

@@ -61,6 +61,13 @@ public:
     void DrawSdFrame(P& paint) const;
     template <typename P>
     void RenderCruisePage(P& paint);
+    // The cruise page's engines, cabin air and zone temperatures (display_a320_sd_cruise.h).
+    template <typename P>
+    void DrawCruiseEngine(P& paint) const;
+    template <typename P>
+    void DrawCruiseAir(P& paint) const;
+    template <typename P>
+    void DrawCruiseCabin(P& paint) const;
     template <typename P>
     void RenderElectricalPage(P& paint);
     template <typename P>
@@ -71,6 +78,21 @@ public:
     void RenderFlightControlPage(P& paint);
     template <typename P>
     void RenderWheelPage(P& paint);
+    // The flight control and wheel pages and their symbols (display_a320_sd_fctl.h,
+    // display_a320_sd_wheel.h): a spoiler and a computer box at (x, y), half a gear symbol (side
+    // -1 or 1) and one brake's temperature in kelvin.
+    template <typename P>
+    void DrawFlightControlPage(P& paint) const;
+    template <typename P>
+    void DrawWheelPage(P& paint) const;
+    template <typename P>
+    static void DrawSpoiler(P& paint, float32 x, float32 y, float32 deflection, bool available, int32 number);
+    template <typename P>
+    static void DrawComputerBox(P& paint, float32 x, float32 y, bool available, int32 number);
+    template <typename P>
+    static void DrawGearSymbol(P& paint, float32 x, float32 y, float32 side, bool uplocked, bool downlocked);
+    template <typename P>
+    static void DrawBrakeTemperature(P& paint, float32 x, float32 y, int32 number, bool hottest, float32 temperature);
     template <typename P>
     void RenderHydraulicPage(P& paint);
     template <typename P>
@@ -85,8 +107,17 @@ public:
     void RenderConditioningPage(P& paint);
     template <typename P>
     void RenderDoorOxygenPage(P& paint);
+    // The door and oxygen page and one door's rectangle: green filled while closed, an amber
+    // outline while open, the colour left set for its label (display_a320_sd_door.h).
+    template <typename P>
+    void DrawDoorPage(P& paint) const;
+    template <typename P>
+    static void DrawDoorSymbol(P& paint, bool closed, float32 x, float32 y, float32 w, float32 h);
     template <typename P>
     void RenderCabinPressurePage(P& paint);
+    // The cabin pressure page (display_a320_sd_press.h).
+    template <typename P>
+    void DrawCabPressPage(P& paint) const;
     template <typename P>
     void RenderStatusPage(P& paint);
     template <typename P>
@@ -114,8 +145,27 @@ public:
     // (display_a320_pfd_altitude.h).
     template <typename P>
     void DrawPFDSpeedScale(P& paint);
+    // The flight mode annunciator across the top (display_a320_pfd_fma.h).
+    template <typename P>
+    void DrawPFDModeAnnunciator(P& paint);
     template <typename P>
     void DrawPfdAltitude(P& paint);
+    // The heading scale, the landing-system deviation scales and the receiver's data
+    // (display_a320_pfd_heading.h).
+    template <typename P>
+    void DrawPFDHeadingScale(P& paint);
+    template <typename P>
+    void DrawPFDDeviationScales(P& paint);
+    template <typename P>
+    void DrawPFDLandingSystemInfo(P& paint);
+    // The pressure setting, the metric altitude and the vertical speed scale
+    // (display_a320_pfd_vertical.h).
+    template <typename P>
+    void DrawPFDPressureSetting(P& paint);
+    template <typename P>
+    void DrawPFDMetricAltitude(P& paint);
+    template <typename P>
+    void DrawPFDVerticalSpeed(P& paint);
     // Navigation display (screen 4): reads its inputs, paints the canvas and calls its drawer.
     template <typename P>
     void RenderNavigationDisplay(P& paint);
@@ -147,6 +197,10 @@ public:
     void DrawEnginePage(P& paint) const;
     template <typename P>
     void DrawApuPage(P& paint) const;
+    template <typename P>
+    void DrawBleedPage(P& paint) const;
+    template <typename P>
+    void DrawCondPage(P& paint) const;
     // The valve symbol of the system pages, in the current colour: a circle of the radius about
     // (x, y) and a bar through it, turned by the angle (0 horizontal, pi/2 vertical).
     template <typename P>
@@ -260,5 +314,8 @@ void display_a320::PaintFixedScreen(P& paint, int32 number)
 #include "displays/a320/display_a320_nd.h"
 #include "displays/a320/display_a320_pfd.h"
 #include "displays/a320/display_a320_pfd_altitude.h"
+#include "displays/a320/display_a320_pfd_heading.h"
+#include "displays/a320/display_a320_pfd_fma.h"
 #include "displays/a320/display_a320_pfd_speed.h"
+#include "displays/a320/display_a320_pfd_vertical.h"
 #include "displays/a320/display_a320_sd.h"

@@ -21,15 +21,15 @@ void display_a320::RenderPFD(P& paint)
     // state stack at the depth it found.
     static constexpr drawer kDrawers[] = {
         &display_a320::DrawPfdAttitude<P>,
-        nullptr,  // DrawPFDModeAnnunciator: flight mode annunciator, top band
+        &display_a320::DrawPFDModeAnnunciator<P>,
         &display_a320::DrawPFDSpeedScale<P>,
-        nullptr,  // DrawPFDHeadingScale: heading scale, bottom
-        nullptr,  // DrawPFDDeviationScales: landing-system deviation scales
-        nullptr,  // DrawPFDLandingSystemInfo: landing-system data, bottom left
+        &display_a320::DrawPFDHeadingScale<P>,
+        &display_a320::DrawPFDDeviationScales<P>,
+        &display_a320::DrawPFDLandingSystemInfo<P>,
         &display_a320::DrawPfdAltitude<P>,
-        nullptr,  // DrawPFDPressureSetting: pressure setting under the altitude scale
-        nullptr,  // DrawPFDMetricAltitude: metric altitude above the altitude scale
-        nullptr,  // DrawPFDVerticalSpeed: vertical speed scale, far right
+        &display_a320::DrawPFDPressureSetting<P>,
+        &display_a320::DrawPFDMetricAltitude<P>,
+        &display_a320::DrawPFDVerticalSpeed<P>,
     };
     for (drawer draw : kDrawers)
         if (draw)

@@ -252,54 +252,16 @@ void display_a320::DrawValve(P& paint, float32 x, float32 y, float32 radius, flo
     paint.Pop();
 }
 
-// Pages whose tables and drawers are still to come: the lower area on an empty page. Each page's
-// file replaces its definition here.
-
-template <typename P>
-void display_a320::RenderFlightControlPage(P& paint)
-{
-    PaintSdPage(paint, display_a320_sd::LowerAreaReader());
-}
-
-template <typename P>
-void display_a320::RenderWheelPage(P& paint)
-{
-    PaintSdPage(paint, display_a320_sd::LowerAreaReader());
-}
-
-template <typename P>
-void display_a320::RenderBleedPage(P& paint)
-{
-    PaintSdPage(paint, display_a320_sd::LowerAreaReader());
-}
-
-template <typename P>
-void display_a320::RenderAPUPage(P& paint)
-{
-    PaintSdPage(paint, display_a320_sd::LowerAreaReader());
-}
-
-template <typename P>
-void display_a320::RenderConditioningPage(P& paint)
-{
-    PaintSdPage(paint, display_a320_sd::LowerAreaReader());
-}
-
-template <typename P>
-void display_a320::RenderDoorOxygenPage(P& paint)
-{
-    PaintSdPage(paint, display_a320_sd::LowerAreaReader());
-}
-
-template <typename P>
-void display_a320::RenderCabinPressurePage(P& paint)
-{
-    PaintSdPage(paint, display_a320_sd::LowerAreaReader());
-}
-
 #include "displays/a320/display_a320_sd_cruise.h"
 #include "displays/a320/display_a320_sd_elec.h"
 #include "displays/a320/display_a320_sd_status.h"
 #include "displays/a320/display_a320_sd_hyd.h"
 #include "displays/a320/display_a320_sd_fuel.h"
 #include "displays/a320/display_a320_sd_engine.h"
+#include "displays/a320/display_a320_sd_bleed.h"
+#include "displays/a320/display_a320_sd_apu.h"
+#include "displays/a320/display_a320_sd_cond.h"
+#include "displays/a320/display_a320_sd_fctl.h"
+#include "displays/a320/display_a320_sd_wheel.h"
+#include "displays/a320/display_a320_sd_door.h"
+#include "displays/a320/display_a320_sd_press.h"

@@ -7,8 +7,8 @@
 // APUBleedValvePosition, the APU page's valve. Every member starts at zero, false or empty: where
 // the screens' descriptions differ, the value an unconnected input gives wins (MaxPitch, MinPitch
 // and MaxBank 0, SpeedLimitsVisible false, both FADEC flags false so that an empty engine display
-// shows amber "XX", the three gear down-locked flags false). RadioAltitudeCeiling is the one
-// member no input fills.
+// shows amber "XX", the three gear down-locked flags false). RadioAltitudeCeiling and the bleed
+// page's members below the inputs are the members no input fills.
 //
 // The drawers' older member names give way to the input that fills them:
 //   attitude_failed = AttitudeRedFlag            sideslip = BalanceIndicator
@@ -152,7 +152,11 @@
 //   apu_bleed_pressure = APUBleedPressure        apu_egt_start_limit = APUStarting
 //   apu_flap_open = APUFlap                      apu_fuel_low_pressure = APUFuelPressureLow
 //   apu_gen_connected = APUGeneratorContactor    apu_gen_frequency = APUGeneratorFrequency
-//   bleed_eng1_valve = Engine1BleedValvePosition bleed_eng1_hp_valve = Engine1HighPressureBleedValveTarget
+//   bleed_eng1_valve = Engine1BleedValvePosition bleed_eng1_valve_command = Engine1BleedValveTarget
+//   bleed_eng1_hp_valve_command = Engine1HighPressureBleedValveTarget (stored: the page's HP valve
+//     turns amber only on an open position, which no input gives)
+//   bleed_eng1_hp_valve = Engine1HighPressureBleedValvePosition (no input: 0, a closed green valve)
+//   bleed_eng1_caution = Engine1BleedCaution (no input: the engine number stays white)
 //   bleed_eng1_pressure = Precooler1InletPressure
 //   bleed_eng1_pressure_caution = Precooler1OverPressure
 //   bleed_eng1_temperature = Precooler1OutletTemperature
@@ -796,6 +800,12 @@ struct display_a320_state
 
     // Feet of radio altitude up to which the primary flight display shows it.
     float32 RadioAltitudeCeiling = 2500;
+    // The bleed page's HP valve positions and engine cautions: no input fills them, so they keep
+    // their zeros unless a caller sets them.
+    float32 Engine1HighPressureBleedValvePosition = 0;
+    float32 Engine2HighPressureBleedValvePosition = 0;
+    float32 Engine1BleedCaution = 0;
+    float32 Engine2BleedCaution = 0;
 
     using entry = display_frame::input_entry<display_a320_state>;
     // Every input name with its member and kind, with the plain conversions of the frame (a

@@ -69,6 +69,8 @@ struct placed_text
     zvstring text;
     // Canvas box from the real font's measure: left, bottom, width, height.
     float32 box[4] = {0, 0, 0, 0};
+    // Drawn with a style of its own (TextStyled), such as a fade style.
+    bool styled = false;
 };
 
 // The canvas size a screen sets first, and every text it places inside its active clip
@@ -105,7 +107,8 @@ std::vector<placed_text> RecordTexts(D& display, float32& canvas_width, float32&
                          op.values[1] <= c[1] + c[3];
             if (!inside)
                 continue;
-            placed_text t{op.values[0], op.values[1], op.values[2], op.alignment, {}, zvstring(), {}};
+            placed_text t{op.values[0], op.values[1], op.values[2], op.alignment, {}, zvstring(), {},
+                          op.name == "TextStyled"};
             std::copy(op.colour, op.colour + 4, t.colour);
             for (char16_t unit : op.text)
                 t.text.AppendChar(unit);
@@ -175,9 +178,10 @@ screen_pixels PaintScreen(const runner& run, D& display, std::vector<placed_text
 
 // Every text the screen places inside its active clip has a pixel of its measured box within the
 // tolerance (40 unless a screen's small texts never reach their full colour) of its colour as the
-// veil leaves it.
+// veil leaves it. When wanted is set, only the texts it accepts are looked at.
 template <typename D>
-void ExpectTextPixels(const runner& run, D& display, const float32 (&veil)[4], int tolerance = 40)
+void ExpectTextPixels(const runner& run, D& display, const float32 (&veil)[4], int tolerance = 40,
+                      const std::function<bool(const placed_text&)>& wanted = {})
 {
     std::vector<placed_text> texts;
     const screen_pixels screen = PaintScreen(run, display, &texts);
@@ -185,6 +189,8 @@ void ExpectTextPixels(const runner& run, D& display, const float32 (&veil)[4], i
     ASSERT_FALSE(texts.empty());
     for (const placed_text& t : texts)
     {
+        if (wanted && !wanted(t))
+            continue;
         const std::array<int, 3> want = UnderVeil(t.colour, veil);
         bool found = false;
         for (float32 y = t.box[1]; y <= t.box[1] + t.box[3] && !found; y += 1)
@@ -213,10 +219,11 @@ protected:
                                        width, height);
     }
     template <typename D>
-    void ExpectTextPixels(D& display, int32 screen, int tolerance = 40)
+    void ExpectTextPixels(D& display, int32 screen, int tolerance = 40,
+                          const std::function<bool(const display_gl::placed_text&)>& wanted = {})
     {
         display.RenderFunctionNumber = screen;
         display_gl::ExpectTextPixels([this](const std::function<void()>& task) { Run(task); }, display, veil,
-                                     tolerance);
+                                     tolerance, wanted);
     }
 };

@@ -478,18 +478,19 @@ TEST_F(display_a320_pfd, DecisionHeightFlagFlashesWithTheFlasher)
     Set("DecisionHeightEntered", 1);
     Set("DecisionHeight", 200 / kFeet);
     Set("DecisionHeightAmberFlag", 1);
-    EXPECT_EQ(TextsOf(Paint(), "DH").size(), 2u);
+    // The attitude indicator's own: the mode annunciator writes its minimums "DH" too.
+    EXPECT_EQ(TextsOf(PaintAttitude(), "DH").size(), 2u);
 
     // Flashing is an edge input: taken when Flasher rises, then shown only while it is on.
     Set("DecisionHeightAmberFlagFlashing", 1);
     Flash(true);
-    const std::vector<display_op> on = TextsOf(Paint(), "DH");
+    const std::vector<display_op> on = TextsOf(PaintAttitude(), "DH");
     ASSERT_EQ(on.size(), 2u);
     EXPECT_TRUE(SameColour(on[1], a320_amber));
     EXPECT_NEAR(on[1].values[1], kCentreY - 173.632f + 36, 1e-3f);
     EXPECT_EQ(on[1].values[2], 34.8f);
     Flash(false);
-    EXPECT_TRUE(TextsOf(Paint(), "DH").empty());
+    EXPECT_TRUE(TextsOf(PaintAttitude(), "DH").empty());
 }
 
 TEST_F(display_a320_pfd, MarkerBeaconShowsWhileTheFlasherIsOn)
@@ -641,7 +642,8 @@ TEST_F(display_a320_pfd, FlightDirectorBarsArePinnedAtTheirLimits)
         Set("BankAngle", c.bank);
         Set("FlightDirectorBank", c.command);
         Set("FlightDirectorPitch", c.pitch_command);
-        const std::vector<display_op> bars = Lines(Paint(), a320_green, 4);
+        // The indicator's own lines: the vertical speed pointer is green and 4 wide as well.
+        const std::vector<display_op> bars = Lines(PaintAttitude(), a320_green, 4);
         // The pitch bar lies across, the roll bar stands upright.
         ASSERT_EQ(bars.size(), 2u);
         EXPECT_NEAR(bars[0].values[1], kCentreY + c.pitch_y, 2e-3f);
@@ -678,9 +680,9 @@ TEST_F(display_a320_pfd, FlightDirectorBarsFlashAfterAReversion)
         Flash(false);
         display.ReadPFDInputs();
         Flash(true);
-        EXPECT_EQ(Lines(Paint(), a320_green, 4).size(), 2u);
+        EXPECT_EQ(Lines(PaintAttitude(), a320_green, 4).size(), 2u);
         Flash(false);
-        const std::vector<display_op> bars = Lines(Paint(), a320_green, 4);
+        const std::vector<display_op> bars = Lines(PaintAttitude(), a320_green, 4);
         int pitch = 0, roll = 0;
         for (const display_op& bar : bars)
         {

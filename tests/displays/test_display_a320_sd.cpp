@@ -374,7 +374,7 @@ TEST_F(display_a320_sd_pages, OtherPagesLeaveTheCruiseMembersAlone)
     Set("CockpitZoneTemperature", 295.15);
     Set("PressurizationManualMode", 1);
     Set("TotalAirTemperature", 258.15);
-    for (int32 number : {5, 15, 16})
+    for (int32 number : {5, 14, 16})
     {
         SCOPED_TRACE(number);
         display.state = display_a320_state();

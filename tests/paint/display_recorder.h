@@ -55,11 +55,11 @@ public:
         Add("SetViewport", {float32(x), float32(y), float32(w), float32(h)});
     }
     void FillRect(float32 x, float32 y, float32 w, float32 h) { Add("FillRect", Corner(x, y, {w, h})); }
-    void Rect(float32 x, float32 y, float32 w, float32 h, float32 width) { Add("Rect", Corner(x, y, {w, h, width})); }
     void FillRectStyled(float32 x, float32 y, float32 w, float32 h, zvpaint_style& style)
     {
         AddStyled("FillRectStyled", Corner(x, y, {w, h}), style);
     }
+    void Rect(float32 x, float32 y, float32 w, float32 h, float32 width) { Add("Rect", Corner(x, y, {w, h, width})); }
     void FillTriangle(float32 x0, float32 y0, float32 x1, float32 y1, float32 x2, float32 y2)
     {
         const float32 points[6] = {x0, y0, x1, y1, x2, y2};

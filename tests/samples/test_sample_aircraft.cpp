@@ -23,6 +23,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,9 +71,12 @@ const std::vector<sample_case>& Cases()
          2.8f},   // ground to the top of the rotor hub
         {sample_aircraft::Airliner(),
          {"Fuselage", "WingLeft", "WingRight", "Stabilizer", "Elevator", "Fin", "Rudder", "AileronLeft", "AileronRight",
-          "FlapLeft", "FlapRight", "NacelleLeft", "NacelleRight", "Windscreen", "NoseLeg", "MainLegLeft",
-          "MainLegRight", "NoseWheel", "MainWheelLeft", "MainWheelRight"},
-         {{"body.png", 1024, 3}, {"wing.png", 512, 3}, {"glass.png", 512, 4}, {"engine.png", 512, 3}},
+          "FlapLeft", "FlapRight", "NacelleLeft", "NacelleRight", "Windscreen", "Panel", "ScreenPfd", "ScreenNd",
+          "ScreenEwd", "ScreenSd", "ScreenStandby", "ScreenMcdu", "NoseLeg", "MainLegLeft", "MainLegRight",
+          "NoseWheel", "MainWheelLeft", "MainWheelRight"},
+         {{"body.png", 1024, 3}, {"wing.png", 512, 3}, {"glass.png", 512, 4}, {"engine.png", 512, 3},
+          {"pfd.png", 512, 3}, {"nd.png", 512, 3}, {"ewd.png", 512, 3}, {"sd.png", 512, 3}, {"standby.png", 256, 3},
+          {"mcdu.png", 256, 3}},
          {{"engine.wav", 1, 16}, {"chime.wav", 1, 16}},
          60000,
          3,
@@ -267,6 +271,7 @@ TEST(SampleAircraft, DescriptionsAndSettingsLoadWithEveryLinkResolved)
         // The airliner's MCDU screen: a text block reading the unit's 28 published rows, drawn into the
         // texture its animation replaces.
         int text_blocks = 0;
+        std::set<std::string> animated;
         for (graphics* object : model.GraphicObjects)
             if (auto* block = dynamic_cast<display_textblock*>(object))
             {
@@ -280,10 +285,13 @@ TEST(SampleAircraft, DescriptionsAndSettingsLoadWithEveryLinkResolved)
             }
             else if (auto* animation = dynamic_cast<zvgraphics_animation*>(object))
             {
-                EXPECT_EQ(Narrow(animation->TextureName), "mcdu");
+                animated.insert(Narrow(animation->TextureName));
                 EXPECT_EQ(animation->RenderList.count, 1);
             }
         EXPECT_EQ(text_blocks, name == "airliner" ? 1 : 0);
+        // The airliner's panel: the MCDU and the five A320 screens, each a texture of its own.
+        const std::set<std::string> panel = {"mcdu", "pfd", "standby", "ewd", "sd", "nd"};
+        EXPECT_EQ(animated, name == "airliner" ? panel : std::set<std::string>());
 
         zvslist<uint8> bytes;
         EXPECT_TRUE(

@@ -48,9 +48,14 @@ TEST(SampleConversions, HelicopterAndAirlinerForAndroid)
         const sample_aircraft::definition& sample;
         std::vector<std::string> sounds;
         std::vector<std::string> textures;
+        // Painted by texture animations at run time: kept as plain RGBA.
+        std::vector<std::string> screens;
     } cases[] = {
-        {sample_aircraft::Helicopter(), {"rotor.qsb"}, {"body", "glass", "rotor"}},
-        {sample_aircraft::Airliner(), {"engine.qsb", "chime.qsb"}, {"body", "wing", "glass", "engine"}},
+        {sample_aircraft::Helicopter(), {"rotor.qsb"}, {"body", "glass", "rotor"}, {}},
+        {sample_aircraft::Airliner(),
+         {"engine.qsb", "chime.qsb"},
+         {"body", "wing", "glass", "engine"},
+         {"pfd", "nd", "ewd", "sd", "standby", "mcdu"}},
     };
     zvtest_gl_session session(160, 120);
     ASSERT_TRUE(session.Ready());
@@ -107,6 +112,8 @@ TEST(SampleConversions, HelicopterAndAirlinerForAndroid)
         expected.insert(c.sounds.begin(), c.sounds.end());
         for (const std::string& texture : c.textures)
             expected.insert(texture + ".qtx");
+        for (const std::string& screen : c.screens)
+            expected.insert(screen + ".qtx");
         EXPECT_EQ(FilesBelow(target), expected);
         for (const std::string& copy : {name + ".zvc", name + ".zvd", name + "_clean.zvd"})
             EXPECT_EQ(zvtest::ReadFile(target + copy), zvtest::ReadFile(root + name + "/" + copy)) << copy;
@@ -118,6 +125,13 @@ TEST(SampleConversions, HelicopterAndAirlinerForAndroid)
             EXPECT_EQ(written.height, kTextureSize) << texture;
             EXPECT_TRUE(zvtexture_types::IsEtcType(written.type)) << texture << " type " << written.type;
             EXPECT_FALSE(written.data.empty()) << texture;
+        }
+        for (const std::string& screen : c.screens)
+        {
+            const convert_test::written_texture written = convert_test::ReadQtx(target + screen + ".qtx");
+            EXPECT_EQ(written.width, kTextureSize) << screen;
+            EXPECT_EQ(written.type, zvtexture_types::type_rgba) << screen;
+            EXPECT_FALSE(written.data.empty()) << screen;
         }
         // The report names the aircraft and has no remark: no missing, shared or unused geometry.
         EXPECT_EQ(zvtest::ReadFile(root + name + "/report.txt"), name + "\r\n\n\r\n");

@@ -306,7 +306,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"turboshaft", 1}, {"turboshaft_fadec", 1}, {"heat_reservoir", 1}, {"engineelectric", 1}, {"input_force_trim", 2},
          {"bodyaerodynamics", 1}, {"aerodynamic_drag", 2}, {"wing", 1}, {"state_frozen", 1}, {"body_group", 1}},
         {{"collisioncapsule", 9}, {"aircraft", 1}, {"buffer", 2}, {"ceil", 1}, {"differentiator", 1}, {"floor", 1}, {"integral", 1},
-         {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 17},
+         {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 106},
          {"output_free", 1}, {"probe", 1}, {"rigidbody", 5}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 22},
          {"camera", 2}, {"camera_head", 1},
          {"add_proxy", 1}, {"drivetrain_clutch", 1}, {"drivetrain_shaft", 1}, {"electrical_battery", 1},
@@ -336,7 +336,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          // the total-temperature probe the air data computer reads
          {"mcdu_a320", 1}, {"flight_management_system", 1}, {"gps_nav", 1}, {"radio", 2},
          {"radio_management_unit", 1}, {"radio_management_page", 1}, {"ifis_proline21_pfd", 1},
-         {"temperature_sensor", 1}, {"input_event", 29}, {"output_text", 29},
+         {"temperature_sensor", 1}, {"input_event", 29}, {"output_text", 40},
          {"mcdu_a320_page_menu", 1}, {"mcdu_a320_page_init", 1}, {"mcdu_a320_page_secondary_init", 1},
          {"mcdu_a320_page_init_fuel_prediction", 1}, {"mcdu_a320_page_fuel_prediction", 1},
          {"mcdu_a320_page_progress", 1}, {"mcdu_a320_page_radio_navigation", 1},
@@ -418,7 +418,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
     // a sample carries them.
     const std::set<std::string> graphics_fixture_only = {
         // the bases of the aircraft part graphics
-        "graphics_body", "graphics_lighted", "graphics_input",
+        "graphics_body", "graphics_lighted",
         // graphics nodes and part graphics no sample aircraft needs yet
         "bendingbody2graphics", "bendingbodygraphics", "graphics_annunciator_color", "graphics_chain",
         "graphics_color", "graphics_degrees_from_north", "graphics_digits", "graphics_drum_gauge", "graphics_equal",
@@ -433,7 +433,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
         "texture_animation_camera_display", "texture_animation_map_display", "texture_animation_numeric_display",
         "texture_animation_rectangle", "texture_animation_scope", "texture_animation_test_display",
         // the cockpit display classes
-        "display_a320", "display_b747"};
+        "display_c90gtx", "display_b747"};
     std::set<std::string> graphics_registered;
     CollectDerived(graphics::StaticTypeInfo(), graphics_registered);
     for (const std::string& type : graphics_registered)

@@ -1,0 +1,294 @@
+// The airliner's panel: five A320 displays whose inputs read the sample's own elements through
+// published outputs and graphics inputs, painted after each step's output pass on the recorder.
+#include "displays/a320/display_a320.h"
+#include "display_recorder.h"
+#include "paint/zvgraphics_animation.h"
+#include "simulation/modelmanager/zvmodelmanager.h"
+#include "simulation/zvtest_simulation.h"
+#include "zvtest_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace airliner_panel_test
+{
+constexpr float64 kKnotsPerMetrePerSecond = 1.9438444924406046;
+constexpr float64 kFeetPerMetre = 3.280839895013123;
+
+std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+std::unique_ptr<simtest::simulation> Load(simtest::options settings)
+{
+    settings.seed = 1;
+    return simtest::simulation::sample("airliner", settings);
+}
+
+display_a320* Display(const simtest::simulation& sim, const char* name)
+{
+    for (graphics* object : sim.model().GraphicObjects)
+        if (object && zvtest::Narrow(object->Name) == name)
+            return dynamic_cast<display_a320*>(object);
+    return nullptr;
+}
+
+std::vector<display_op> Paint(display_a320& display)
+{
+    display_recorder recorder;
+    display.PaintScreen(recorder);
+    return recorder.ops;
+}
+
+// The text the annunciator's table shows for a mode name: its row's text, or the name itself.
+std::string TableText(std::span<const a320_pfd_fma::mode_text> rows, const std::string& name)
+{
+    for (const a320_pfd_fma::mode_text& row : rows)
+        if (std::string(row.name.text, row.name.length) == name)
+            return std::string(row.shown.text, row.shown.length);
+    return name;
+}
+
+std::vector<display_op> Texts(const std::vector<display_op>& ops, float32 size)
+{
+    std::vector<display_op> texts;
+    for (const display_op& op : ops)
+        if ((op.name == "Text" || op.name == "TextStyled") && op.values.size() >= 3 && op.values[2] == size)
+            texts.push_back(op);
+    return texts;
+}
+
+bool HasText(const std::vector<display_op>& ops, const std::string& text, float32 x, float32 y)
+{
+    for (const display_op& op : ops)
+        if ((op.name == "Text" || op.name == "TextStyled") && Narrow(op.text) == text &&
+            std::fabs(op.values[0] - x) < 1e-3f && std::fabs(op.values[1] - y) < 1e-3f)
+            return true;
+    return false;
+}
+
+struct panel_display
+{
+    const char* name;
+    int32 screen;
+    const char* texture;
+    int32 size;
+};
+
+constexpr panel_display kDisplays[] = {
+    {"pfd_display", 0, "pfd", 512},  {"standby_display", 1, "standby", 256}, {"ewd_display", 2, "ewd", 512},
+    {"sd_display", 3, "sd", 512},    {"nd_display", 4, "nd", 512},
+};
+
+// The inputs each display takes from the aircraft; those without a source are left out of the
+// description (its comments name them).
+const std::map<std::string, std::set<std::string>>& ExpectedInputs()
+{
+    static const std::map<std::string, std::set<std::string>> inputs = {
+        {"pfd_display",
+         {"PitchAngle", "BankAngle", "FlightPathAngle", "DriftAngle", "Heading", "Track", "IndicatedAirspeed",
+          "MachNumber", "VerticalSpeed", "Altitude", "RadarAltitude", "PressureSetting", "PressureSettingUnit",
+          "StandardPressureSelected", "PressureSettingTransitionWarning", "FlightPhase", "Vmax", "SelectedAirspeed",
+          "ManagedAirspeed", "ManagedAirspeedUpper", "ManagedAirspeedLower", "AutopilotSpeedManaged",
+          "PreselectedAirspeed", "RouteDecelerationIn", "AutopilotActiveAutoThrustMode", "AutopilotActiveVerticalMode",
+          "AutopilotArmedVerticalMode", "AutopilotArmedApproachMode", "AutopilotActiveLateralMode",
+          "AutopilotArmedLateralMode", "AutopilotApproachCapability", "AutopilotActive0", "AutopilotActive1",
+          "FlightDirectorActive0", "FlightDirectorActive1", "FlightDirectorActive", "FlightDirectorBank",
+          "FlightDirectorPitch", "FlightDirectorYaw", "AutopilotApproach", "AutopilotLocalizer",
+          "SelectedVerticalSpeed", "SelectedFlightPathAngle", "SelectedVerticalSpeedExcessive", "SelectedHeading",
+          "SelectedHeadingActive", "SelectedAltitude", "SelectedAltitudeConstrained", "AltitudeAlert",
+          "RouteTargetAltitude", "RouteHasVerticalProfile", "RouteNearestFieldElevation", "RouteApproachType",
+          "MoreDragMessage", "RouteTopOfDescentWarning", "LeverWarning", "ThrustLockedWarning", "ILS1Identifier",
+          "ILS2Identifier", "ILS1Course", "ILS2Course", "ILS1LocalizerSignalStrength", "ILS2LocalizerSignalStrength",
+          "ILS1GlideSlopeSignalStrength", "ILS2GlideSlopeSignalStrength", "ILS1LocalizerDeviation",
+          "ILS2LocalizerDeviation", "ILS1GlideSlopeDeviation", "ILS2GlideSlopeDeviation", "Flasher"}},
+        {"standby_display",
+         {"Altitude", "IndicatedAirspeed", "PitchAngle", "BankAngle", "MachNumber", "PressureSetting",
+          "StandardPressureSelected"}},
+        {"ewd_display",
+         {"LeftEngineN1", "RightEngineN1", "LeftEngineN2", "RightEngineN2", "LeftEngineEGT", "RightEngineEGT",
+          "LeftEngineFuelFlow", "RightEngineFuelFlow", "FuelOnBoard", "AutopilotActiveAutoThrustMode",
+          "LeftEngineFADECPowered", "RightEngineFADECPowered", "LeverWarning", "ThrustLockedWarning", "Flasher"}},
+        {"sd_display", {"TotalAirTemperature", "StaticAirTemperature", "Flasher"}},
+        {"nd_display",
+         {"Heading", "Track", "Declination", "GroundSpeed", "TrueAirspeed", "WindSpeed", "WindHeading",
+          "SelectedHeading", "SelectedHeadingActive", "SelectedAltitude", "SelectedAltitudeConstrained",
+          "AutopilotActiveLateralMode", "AutopilotArmedLateralMode", "AutopilotSpeedManaged",
+          "NextWaypointIdentifier", "NextWaypointTrack", "NextWaypointDistance", "RouteLateralDeviation",
+          "RouteTopOfClimbIn", "RouteTopOfDescentIn", "RouteStartOfClimbIn", "RouteEndOfDescentIn",
+          "RouteInterceptPathIn", "RouteDecelerationIn", "RouteFL100In", "RouteEqualTimePointIn",
+          "RouteTransitionAltitude", "RouteTransitionLevel", "Mode", "Range", "Flasher"}},
+    };
+    return inputs;
+}
+
+std::string InputName(const graphics_animation_display_input& input, const std::set<std::string>& names)
+{
+    for (const std::string& name : names)
+        if (zvstring_literal(name.c_str(), uint32(name.size())).hash == input.Name.hash)
+            return name;
+    return "?";
+}
+}  // namespace airliner_panel_test
+
+using namespace airliner_panel_test;
+
+TEST(AirlinerPanel, EveryDisplayInputHasAConnectedSource)
+{
+    simtest::options settings;
+    settings.runway = true;
+    const std::unique_ptr<simtest::simulation> sim = Load(settings);
+    ASSERT_TRUE(sim->loaded()) << sim->log();
+    EXPECT_EQ(sim->log().find("ERROR"), std::string::npos) << sim->log();
+    EXPECT_EQ(sim->log().find("WARNING"), std::string::npos) << sim->log();
+
+    std::map<std::string, std::string> rendered_by;
+    for (graphics* object : sim->model().GraphicObjects)
+        if (auto* animation = dynamic_cast<zvgraphics_animation*>(object))
+            if (animation->RenderList.count == 1)
+                rendered_by[zvtest::Narrow(animation->TextureName)] = zvtest::Narrow(object->Name);
+    for (const panel_display& expected : kDisplays)
+    {
+        SCOPED_TRACE(expected.name);
+        display_a320* display = Display(*sim, expected.name);
+        ASSERT_NE(display, nullptr);
+        EXPECT_EQ(display->RenderFunctionNumber, expected.screen);
+        EXPECT_EQ(rendered_by.count(expected.texture), 1u);
+        const std::set<std::string>& names = ExpectedInputs().at(expected.name);
+        std::set<std::string> seen;
+        for (const graphics_animation_display_input& input : display->Inputs)
+        {
+            const std::string name = InputName(input, names);
+            EXPECT_TRUE(seen.insert(name).second) << name << " twice or unknown";
+            // A text input reads its text; every other one its number.
+            EXPECT_TRUE(!input.Input.IsUnconnected() || !input.InputText.IsUnconnected()) << name;
+        }
+        EXPECT_EQ(seen, names);
+    }
+}
+
+// At rest on the runway: the speed tape stands at its 30 kt floor, and each engine's N2 shows its
+// output in percent with one decimal, its FADEC powered from its bus.
+TEST(AirlinerPanel, AtRestTheTapeStandsAtThirtyKnotsAndN2FollowsTheEngines)
+{
+    simtest::options settings;
+    settings.runway = true;
+    settings.altitude = 1.0;
+    const std::unique_ptr<simtest::simulation> sim = Load(settings);
+    ASSERT_TRUE(sim->loaded()) << sim->log();
+    sim->run(2.0);
+    display_a320* pfd = Display(*sim, "pfd_display");
+    display_a320* ewd = Display(*sim, "ewd_display");
+    ASSERT_NE(pfd, nullptr);
+    ASSERT_NE(ewd, nullptr);
+
+    // The 30 kt mark on the centre line, 60 right of the tape's left edge at x 15.
+    bool mark_30 = false;
+    for (const display_op& op : Paint(*pfd))
+        mark_30 = mark_30 || (op.name == "Line" && op.values[0] == 75 && std::fabs(op.values[1] - 330.26f) < 1e-3f);
+    EXPECT_TRUE(mark_30);
+
+    const std::vector<display_op> ewd_ops = Paint(*ewd);
+    for (const auto& [engine, x] : {std::pair{"engine1", 213.0f}, std::pair{"engine2", 483.0f}})
+    {
+        const float64 n2 = sim->value(std::string(engine) + ".N2");
+        ASSERT_TRUE(std::isfinite(n2)) << engine;
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%.1f", float64(float32(float32(n2) * 100)));
+        EXPECT_TRUE(HasText(ewd_ops, expected, x, 390)) << engine << " N2 " << expected;
+    }
+}
+
+// In cruise with the autopilot holding heading and altitude: the altitude readout, the speed
+// readout, the navigation display's compass and the system display's total air temperature show
+// the aircraft's own values.
+TEST(AirlinerPanel, InCruiseTheScreensShowTheAircraftsValues)
+{
+    simtest::options settings;
+    settings.altitude = 3048;
+    settings.speed = 128.6;
+    const std::unique_ptr<simtest::simulation> sim = Load(settings);
+    ASSERT_TRUE(sim->loaded()) << sim->log();
+    simtest::engage_airliner_autopilot(*sim, [&](float64 seconds) { sim->run(seconds); }, 0.5, 8.0);
+    sim->run(30.0);
+
+    display_a320* pfd = Display(*sim, "pfd_display");
+    display_a320* nd = Display(*sim, "nd_display");
+    display_a320* sd = Display(*sim, "sd_display");
+    ASSERT_NE(pfd, nullptr);
+    ASSERT_NE(nd, nullptr);
+    ASSERT_NE(sd, nullptr);
+    const std::vector<display_op> pfd_ops = Paint(*pfd);
+
+    // Altitude: the drum's middle row is the 20-ft step below the altitude's last two digits, and
+    // the hundreds column's middle row its hundreds digit.
+    const float64 feet = sim->value("air_data.OutputAltitude") * kFeetPerMetre;
+    ASSERT_TRUE(std::isfinite(feet));
+    const int64 whole = int64(std::round(feet));
+    char drum[8];
+    std::snprintf(drum, sizeof drum, "%02d", int((whole % 100) / 20 * 20));
+    char hundreds[4];
+    std::snprintf(hundreds, sizeof hundreds, "%d", int(int64(feet / 100) % 10));
+    bool drum_found = false, hundreds_found = false;
+    for (const display_op& op : Texts(pfd_ops, 23.2f))
+        drum_found = drum_found || Narrow(op.text) == drum;
+    for (const display_op& op : Texts(pfd_ops, 37.7f))
+        hundreds_found = hundreds_found || Narrow(op.text) == hundreds;
+    EXPECT_TRUE(drum_found) << drum << " for " << feet << " ft";
+    EXPECT_TRUE(hundreds_found) << hundreds << " for " << feet << " ft";
+
+    // Speed: the tape centres on the air data's calibrated speed (its labels stand every 20 kt
+    // about it), within 1 kt of the cockpit's airspeed indicator.
+    const float64 knots = sim->value("airspeed_indicator.IndicatedAirspeed") * kKnotsPerMetrePerSecond;
+    const float64 computed = sim->value("air_data.OutputCalibratedAirspeed") * kKnotsPerMetrePerSecond;
+    EXPECT_NEAR(computed, knots, 1.0);
+    int labels = 0;
+    for (const display_op& op : Texts(pfd_ops, 31.9f))
+        if (op.values[0] == 63 && op.values[1] > 152.76f && op.values[1] < 507.76f)
+        {
+            const float64 label = std::atof(Narrow(op.text).c_str());
+            const float64 y = 330.26 + (label - computed) * 4.181111;
+            EXPECT_NEAR(op.values[1], y, 0.05) << Narrow(op.text);
+            ++labels;
+        }
+    EXPECT_GE(labels, 3);
+
+    // The annunciator's vertical and lateral columns: the table texts of the mode annunciator's modes.
+    const std::string vertical = sim->text("mode_annunciator.OutputActiveVerticalMode");
+    const std::string lateral = sim->text("mode_annunciator.OutputActiveLateralMode");
+    ASSERT_FALSE(vertical.empty());
+    ASSERT_FALSE(lateral.empty());
+    EXPECT_TRUE(HasText(pfd_ops, TableText(a320_pfd_fma::kVerticalModeRows, vertical), a320_pfd_fma::kVerticalColumn,
+                        a320_pfd_fma::kRow1))
+        << vertical;
+    EXPECT_TRUE(HasText(pfd_ops, TableText(a320_pfd_fma::kLateralModeRows, lateral), a320_pfd_fma::kLateralColumn,
+                        a320_pfd_fma::kRow1))
+        << lateral;
+
+    // Total air temperature in whole degrees Celsius with its sign; the gross weight has no source.
+    const float64 tat = sim->value("air_data.OutputTotalAirTemperature");
+    ASSERT_GT(tat, 0.5);
+    const int celsius = int(tat - 273.15);
+    const std::string tat_text = (celsius >= 0 ? "+" : "") + std::to_string(celsius);
+    const std::vector<display_op> sd_ops = Paint(*sd);
+    EXPECT_TRUE(HasText(sd_ops, tat_text, 123, 60)) << tat_text;
+    EXPECT_TRUE(HasText(sd_ops, "--", 600, 60));
+
+    // The compass label nearest the top of the arc is the heading's tens.
+    const float64 heading = 90 - sim->value("inertial_reference.OutputHeading") * 57.3;
+    const int tens = int(std::lround(std::fmod(heading + 720, 360) / 10)) % 36;
+    const std::vector<display_op> nd_ops = Paint(*nd);
+    const display_op* top = nullptr;
+    for (const display_op& op : nd_ops)
+        if (op.name == "Text" && (op.values[2] == 31.9f || op.values[2] == 23.2f) &&
+            (!top || op.values[1] > top->values[1]) && std::fabs(op.values[0] - 337) < 120)
+            top = &op;
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(std::atoi(Narrow(top->text).c_str()), tens) << Narrow(top->text) << " for " << heading;
+}
