@@ -1,0 +1,483 @@
+#pragma once
+// The display state of display_b747: one member per input name of its twelve screens, of the
+// kind the screen reads it as (float32, bool, int32, zvstring), filled by the screens' readers and
+// read by their drawers; values keep from frame to frame.
+//
+// A name read by two screens is one member: FlapTarget (screens 0 and 2), Heading, MagneticTrack,
+// SelectedHeading, BankAngle, GroundSpeed and ILSIdentifier (screens 0 and 1), the hydraulic
+// quantities, pressures and temperatures (screens 5 and 9). LocalizerDeviation is the localizer
+// deviation on screen 0 and the VOR course deviation on screen 1; each screen reads it afresh
+// before drawing, so each draws its own value. Every member starts at zero, false or empty.
+#include "displays/display_frame.h"
+
+#include <span>
+
+// NUMBER, FLAG, INTEGER and TEXT name float32, bool, int32 and zvstring members.
+#define ZV_DISPLAY_B747_INPUTS(NUMBER, FLAG, INTEGER, TEXT) \
+    /* primary flight display (screen 0) */ \
+    NUMBER(PitchAngle) \
+    NUMBER(BankAngle) \
+    NUMBER(BalanceIndicator) \
+    NUMBER(AngleOfAttack) \
+    NUMBER(StallAngleOfAttack) \
+    NUMBER(FlightDirectorPitch) \
+    NUMBER(FlightDirectorBank) \
+    FLAG(FlightDirectorVisible) \
+    FLAG(FlightDirectorActive) \
+    NUMBER(RadarAltitude) \
+    NUMBER(DecisionHeight) \
+    FLAG(MinimumDescentAltitudeSelected) \
+    NUMBER(MinimumDescentAltitude) \
+    NUMBER(GlideSlopeSignalStrength) \
+    NUMBER(LocalizerDeviation) \
+    NUMBER(GlideSlopeDeviation) \
+    NUMBER(ILSFrequency) \
+    TEXT(ILSIdentifier) \
+    NUMBER(ILSDistance) \
+    NUMBER(ILSCourse) \
+    NUMBER(FlapTarget) \
+    NUMBER(IndicatedAirSpeed) \
+    NUMBER(AirspeedTrend) \
+    NUMBER(SelectedAirspeed) \
+    NUMBER(MachNumber) \
+    NUMBER(GroundSpeed) \
+    FLAG(OnGround) \
+    NUMBER(V1) \
+    NUMBER(VR) \
+    NUMBER(VRef) \
+    NUMBER(VMinimum) \
+    NUMBER(VMinimumManeuvering) \
+    NUMBER(VMaximumManeuvering) \
+    NUMBER(VMaximumOperating) \
+    NUMBER(VFlapUp) \
+    NUMBER(VFlap1) \
+    NUMBER(VFlap5) \
+    NUMBER(VFlap10) \
+    NUMBER(VFlap20) \
+    NUMBER(VFlap25) \
+    NUMBER(VFlap30) \
+    NUMBER(Altitude) \
+    NUMBER(SelectedAltitude) \
+    NUMBER(FMCLandingAltitude) \
+    FLAG(MetersVisible) \
+    NUMBER(VerticalSpeed) \
+    NUMBER(SelectedVerticalSpeed) \
+    NUMBER(PressureSetting) \
+    FLAG(PressureSettingUnit) \
+    FLAG(StandardPressureSelected) \
+    FLAG(PressureSettingPreset) \
+    NUMBER(Heading) \
+    NUMBER(SelectedHeading) \
+    NUMBER(MagneticTrack) \
+    TEXT(AutopilotActiveAutoThrottleMode) \
+    TEXT(AutopilotActiveLateralMode) \
+    TEXT(AutopilotActiveVerticalMode) \
+    TEXT(AutopilotArmedLateralMode) \
+    TEXT(AutopilotArmedVerticalMode) \
+    FLAG(AutopilotModeChangeSpeed) \
+    FLAG(AutopilotModeChangeLateral) \
+    FLAG(AutopilotModeChangeVertical) \
+    FLAG(AutopilotActive0) \
+    FLAG(AutopilotActive1) \
+    FLAG(AutopilotActive2) \
+    /* navigation display (screen 1; Heading, MagneticTrack, SelectedHeading, BankAngle, GroundSpeed, ILSIdentifier and LocalizerDeviation above) */ \
+    INTEGER(RoseSelect) \
+    INTEGER(RangeSelect) \
+    FLAG(CTRSwitch) \
+    FLAG(STASwitch) \
+    FLAG(NDBSwitch) \
+    FLAG(ARPTSwitch) \
+    FLAG(WPTSwitch) \
+    NUMBER(ADFVOR1Switch) \
+    NUMBER(ADFVOR2Switch) \
+    NUMBER(Declination) \
+    NUMBER(TrueAirSpeed) \
+    NUMBER(WindSpeed) \
+    NUMBER(WindHeading) \
+    TEXT(VOR1Identifier) \
+    TEXT(VOR2Identifier) \
+    TEXT(NDB1Identifier) \
+    TEXT(NDB2Identifier) \
+    NUMBER(NAV1Frequency) \
+    NUMBER(NAV2Frequency) \
+    NUMBER(ILSNAV1Frequency) \
+    NUMBER(NDBFrequency1) \
+    NUMBER(NDBFrequency2) \
+    NUMBER(Radial1) \
+    NUMBER(Radial2) \
+    NUMBER(NDBBearing1) \
+    NUMBER(NDBBearing2) \
+    NUMBER(OBS1) \
+    NUMBER(ILSCourse1) \
+    NUMBER(ToFrom1) \
+    NUMBER(ILSToFrom1) \
+    NUMBER(ILSLocalizerDeviation) \
+    NUMBER(DMEDistance1) \
+    NUMBER(DMEDistance2) \
+    NUMBER(ILSDMEDistance1) \
+    NUMBER(ILSGlideSlopeSignalStrength) \
+    NUMBER(ILSGlideSlopeDeviation) \
+    TEXT(NextWaypointIdentifier) \
+    NUMBER(NextWaypointDistance) \
+    NUMBER(NextWaypointETAHours) \
+    NUMBER(NextWaypointETAMinutes) \
+    NUMBER(TopOfDescentIn) \
+    FLAG(HasVerticalProfile) \
+    NUMBER(VerticalDeviation) \
+    /* engine-indicating and crew-alerting display (screen 2; FlapTarget above) */ \
+    NUMBER(Engine1N1) \
+    NUMBER(Engine2N1) \
+    NUMBER(Engine3N1) \
+    NUMBER(Engine4N1) \
+    NUMBER(Engine1N1Max) \
+    NUMBER(Engine2N1Max) \
+    NUMBER(Engine3N1Max) \
+    NUMBER(Engine4N1Max) \
+    NUMBER(Engine1N1Target) \
+    NUMBER(Engine2N1Target) \
+    NUMBER(Engine3N1Target) \
+    NUMBER(Engine4N1Target) \
+    NUMBER(Engine1EGT) \
+    NUMBER(Engine2EGT) \
+    NUMBER(Engine3EGT) \
+    NUMBER(Engine4EGT) \
+    NUMBER(MaxEGT) \
+    NUMBER(LimitEGT) \
+    INTEGER(ThrottleLeverPosition) \
+    NUMBER(TotalAirTemperature) \
+    NUMBER(DuctPressure) \
+    NUMBER(CabinAltitude) \
+    NUMBER(LandingElevationHeight) \
+    NUMBER(LandingElevationMode) \
+    NUMBER(CabinVS) \
+    NUMBER(DeltaPressure) \
+    NUMBER(FuelTotal) \
+    NUMBER(FuelTemperature) \
+    NUMBER(FlapPosition) \
+    FLAG(EICASFlapsVisible) \
+    NUMBER(GearPosition) \
+    FLAG(EICASGearVisible) \
+    FLAG(EICASMemoSeatbelts) \
+    FLAG(EICASMemoNoSmoking) \
+    FLAG(EICASMemoDoorsAuto) \
+    FLAG(EICASMemoSpeedbrakeArmed) \
+    FLAG(EICASMemoParkingBrakeSet) \
+    INTEGER(EICASMemoAutobrake) \
+    FLAG(EICASWarningOverspeed) \
+    FLAG(EICASWarningConfigurationSpoilers) \
+    FLAG(EICASWarningConfigurationFlaps) \
+    FLAG(EICASWarningConfigurationGear) \
+    FLAG(EICASWarningConfigurationParkingBrake) \
+    FLAG(EICASWarningConfigurationStabilizer) \
+    FLAG(EICASWarningAutopilotDisconnect) \
+    FLAG(EICASCautionAirspeedLow) \
+    FLAG(EICASCautionAutopilot) \
+    FLAG(EICASCautionAutothrottleDisconnect) \
+    FLAG(EICASCautionAutobrakes) \
+    FLAG(EICASCautionSpeedbrakesExtended) \
+    FLAG(EICASCautionFlapRelief) \
+    FLAG(EICASCautionNoAutoland) \
+    FLAG(EICASCautionNoLand3) \
+    FLAG(EICASCautionFMCMessage) \
+    FLAG(EICASCautionAltitudeAlert) \
+    /* secondary engine page (screen 4) */ \
+    NUMBER(Engine1N2) \
+    NUMBER(Engine2N2) \
+    NUMBER(Engine3N2) \
+    NUMBER(Engine4N2) \
+    NUMBER(Engine1FuelFlow) \
+    NUMBER(Engine2FuelFlow) \
+    NUMBER(Engine3FuelFlow) \
+    NUMBER(Engine4FuelFlow) \
+    NUMBER(Engine1OilPressure) \
+    NUMBER(Engine2OilPressure) \
+    NUMBER(Engine3OilPressure) \
+    NUMBER(Engine4OilPressure) \
+    NUMBER(Engine1OilTemp) \
+    NUMBER(Engine2OilTemp) \
+    NUMBER(Engine3OilTemp) \
+    NUMBER(Engine4OilTemp) \
+    NUMBER(Engine1OilQuantity) \
+    NUMBER(Engine2OilQuantity) \
+    NUMBER(Engine3OilQuantity) \
+    NUMBER(Engine4OilQuantity) \
+    NUMBER(Engine1N1Vib) \
+    NUMBER(Engine2N1Vib) \
+    NUMBER(Engine3N1Vib) \
+    NUMBER(Engine4N1Vib) \
+    NUMBER(Engine1N2Vib) \
+    NUMBER(Engine2N2Vib) \
+    NUMBER(Engine3N2Vib) \
+    NUMBER(Engine4N2Vib) \
+    /* status page (screen 5); the hydraulic members are the hydraulic page's too */ \
+    NUMBER(HydraulicQuantity1) \
+    NUMBER(HydraulicQuantity2) \
+    NUMBER(HydraulicQuantity3) \
+    NUMBER(HydraulicQuantity4) \
+    NUMBER(HydraulicPressure1) \
+    NUMBER(HydraulicPressure2) \
+    NUMBER(HydraulicPressure3) \
+    NUMBER(HydraulicPressure4) \
+    NUMBER(HydraulicTemperature1) \
+    NUMBER(HydraulicTemperature2) \
+    NUMBER(HydraulicTemperature3) \
+    NUMBER(HydraulicTemperature4) \
+    FLAG(APUOn) \
+    NUMBER(APUEGT) \
+    NUMBER(APUN1) \
+    NUMBER(APUN2) \
+    NUMBER(APUOilQuantity) \
+    NUMBER(MainBatteryDCVoltage) \
+    NUMBER(MainBatteryACVoltage) \
+    NUMBER(APUBatteryDCVoltage) \
+    NUMBER(APUBatteryACVoltage) \
+    NUMBER(Elevator1Normalized) \
+    NUMBER(Elevator2Normalized) \
+    NUMBER(LeftAileron1Normalized) \
+    NUMBER(LeftAileron2Normalized) \
+    NUMBER(RightAileron1Normalized) \
+    NUMBER(RightAileron2Normalized) \
+    NUMBER(LeftSpoilerNormalized) \
+    NUMBER(RightSpoilerNormalized) \
+    NUMBER(Rudder1Normalized) \
+    NUMBER(Rudder2Normalized) \
+    /* electrical page (screen 6) */ \
+    FLAG(Generator1Contactor) \
+    FLAG(Generator2Contactor) \
+    FLAG(Generator3Contactor) \
+    FLAG(Generator4Contactor) \
+    FLAG(BusTie1) \
+    FLAG(BusTie2) \
+    FLAG(BusTie3) \
+    FLAG(BusTie4) \
+    FLAG(Galley1) \
+    FLAG(Galley2) \
+    FLAG(Galley3) \
+    FLAG(Galley4) \
+    FLAG(Utility1) \
+    FLAG(Utility2) \
+    FLAG(Utility3) \
+    FLAG(Utility4) \
+    FLAG(Generator1Warning) \
+    FLAG(Generator2Warning) \
+    FLAG(Generator3Warning) \
+    FLAG(Generator4Warning) \
+    FLAG(SplitSystemBreakerClosed) \
+    FLAG(ExternalPower1Connected) \
+    FLAG(ExternalPower2Connected) \
+    FLAG(APU1Connected) \
+    FLAG(APU2Connected) \
+    /* fuel page (screen 7) */ \
+    NUMBER(FuelQuantityMain1) \
+    NUMBER(FuelQuantityMain2) \
+    NUMBER(FuelQuantityMain3) \
+    NUMBER(FuelQuantityMain4) \
+    NUMBER(FuelQuantityCenter) \
+    NUMBER(FuelQuantityStabilizer) \
+    NUMBER(FuelQuantityReserve2) \
+    NUMBER(FuelQuantityReserve3) \
+    NUMBER(Crossfeed1Position) \
+    NUMBER(Crossfeed2Position) \
+    NUMBER(Crossfeed3Position) \
+    NUMBER(Crossfeed4Position) \
+    NUMBER(Crossfeed1Command) \
+    NUMBER(Crossfeed2Command) \
+    NUMBER(Crossfeed3Command) \
+    NUMBER(Crossfeed4Command) \
+    FLAG(FuelJettisonLeft) \
+    FLAG(FuelJettisonRight) \
+    NUMBER(FuelJettisonTime) \
+    FLAG(Main1Transfer) \
+    FLAG(Main4Transfer) \
+    FLAG(Reserve2Transfer) \
+    FLAG(Reserve3Transfer) \
+    FLAG(CenterTankTransfer) \
+    FLAG(StabilizerTransfer) \
+    FLAG(MainFuelTank1Pump1On) \
+    FLAG(MainFuelTank1Pump1Armed) \
+    FLAG(MainFuelTank1Pump1LowPressure) \
+    FLAG(MainFuelTank1Pump2On) \
+    FLAG(MainFuelTank1Pump2Armed) \
+    FLAG(MainFuelTank1Pump2LowPressure) \
+    FLAG(MainFuelTank2Pump1On) \
+    FLAG(MainFuelTank2Pump1Armed) \
+    FLAG(MainFuelTank2Pump1LowPressure) \
+    FLAG(MainFuelTank2Pump2On) \
+    FLAG(MainFuelTank2Pump2Armed) \
+    FLAG(MainFuelTank2Pump2LowPressure) \
+    FLAG(MainFuelTank3Pump1On) \
+    FLAG(MainFuelTank3Pump1Armed) \
+    FLAG(MainFuelTank3Pump1LowPressure) \
+    FLAG(MainFuelTank3Pump2On) \
+    FLAG(MainFuelTank3Pump2Armed) \
+    FLAG(MainFuelTank3Pump2LowPressure) \
+    FLAG(MainFuelTank4Pump1On) \
+    FLAG(MainFuelTank4Pump1Armed) \
+    FLAG(MainFuelTank4Pump1LowPressure) \
+    FLAG(MainFuelTank4Pump2On) \
+    FLAG(MainFuelTank4Pump2Armed) \
+    FLAG(MainFuelTank4Pump2LowPressure) \
+    FLAG(MainFuelTank2OverridePump1On) \
+    FLAG(MainFuelTank2OverridePump1Armed) \
+    FLAG(MainFuelTank2OverridePump1LowPressure) \
+    FLAG(MainFuelTank2OverridePump2On) \
+    FLAG(MainFuelTank2OverridePump2Armed) \
+    FLAG(MainFuelTank2OverridePump2LowPressure) \
+    FLAG(MainFuelTank3OverridePump1On) \
+    FLAG(MainFuelTank3OverridePump1Armed) \
+    FLAG(MainFuelTank3OverridePump1LowPressure) \
+    FLAG(MainFuelTank3OverridePump2On) \
+    FLAG(MainFuelTank3OverridePump2Armed) \
+    FLAG(MainFuelTank3OverridePump2LowPressure) \
+    FLAG(CenterFuelTankPump1On) \
+    FLAG(CenterFuelTankPump1Armed) \
+    FLAG(CenterFuelTankPump1LowPressure) \
+    FLAG(CenterFuelTankPump2On) \
+    FLAG(CenterFuelTankPump2Armed) \
+    FLAG(CenterFuelTankPump2LowPressure) \
+    FLAG(StabilizerFuelTankPump1On) \
+    FLAG(StabilizerFuelTankPump1Armed) \
+    FLAG(StabilizerFuelTankPump1LowPressure) \
+    FLAG(StabilizerFuelTankPump2On) \
+    FLAG(StabilizerFuelTankPump2Armed) \
+    FLAG(StabilizerFuelTankPump2LowPressure) \
+    /* air-conditioning page (screen 8) */ \
+    NUMBER(ZoneTemperatureMaster) \
+    NUMBER(FlightDeckZoneTemperatureTarget) \
+    NUMBER(FlightDeckZoneTemperature) \
+    NUMBER(UpperDeckZoneTemperatureTarget) \
+    NUMBER(UpperDeckZoneTemperature) \
+    NUMBER(MainDeckZoneATemperatureTarget) \
+    NUMBER(MainDeckZoneATemperature) \
+    NUMBER(MainDeckZoneBTemperatureTarget) \
+    NUMBER(MainDeckZoneBTemperature) \
+    NUMBER(MainDeckZoneCTemperatureTarget) \
+    NUMBER(MainDeckZoneCTemperature) \
+    NUMBER(MainDeckZoneDTemperatureTarget) \
+    NUMBER(MainDeckZoneDTemperature) \
+    NUMBER(MainDeckZoneETemperatureTarget) \
+    NUMBER(MainDeckZoneETemperature) \
+    NUMBER(ForwardCargoTemperature) \
+    NUMBER(AftCargoTemperature) \
+    INTEGER(Pack1Control) \
+    INTEGER(Pack2Control) \
+    INTEGER(Pack3Control) \
+    INTEGER(Pack1FlowSelector) \
+    INTEGER(Pack2FlowSelector) \
+    INTEGER(Pack3FlowSelector) \
+    FLAG(Engine1BleedValvePosition) \
+    FLAG(Engine2BleedValvePosition) \
+    FLAG(Engine3BleedValvePosition) \
+    FLAG(Engine4BleedValvePosition) \
+    FLAG(APUBleedValvePosition) \
+    FLAG(LeftIsolationValvePosition) \
+    FLAG(RightIsolationValvePosition) \
+    FLAG(ExternalAirConnected) \
+    NUMBER(LeftOutflowValvePosition) \
+    NUMBER(RightOutflowValvePosition) \
+    FLAG(LeftOutflowValveControlAuto) \
+    FLAG(RightOutflowValveControlAuto) \
+    NUMBER(LeftDuctPressure) \
+    NUMBER(RightDuctPressure) \
+    FLAG(Nacelle1AntiIce) \
+    FLAG(Nacelle2AntiIce) \
+    FLAG(Nacelle3AntiIce) \
+    FLAG(Nacelle4AntiIce) \
+    FLAG(LeftWingAntiIce) \
+    FLAG(RightWingAntiIce) \
+    /* hydraulic page (screen 9; quantities, pressures and temperatures above) */ \
+    FLAG(HydraulicEngineDrivenPump1On) \
+    FLAG(HydraulicEngineDrivenPump2On) \
+    FLAG(HydraulicEngineDrivenPump3On) \
+    FLAG(HydraulicEngineDrivenPump4On) \
+    FLAG(HydraulicShutOffValve1) \
+    FLAG(HydraulicShutOffValve2) \
+    FLAG(HydraulicShutOffValve3) \
+    FLAG(HydraulicShutOffValve4) \
+    INTEGER(HydraulicDemandPump1On) \
+    INTEGER(HydraulicDemandPump2On) \
+    INTEGER(HydraulicDemandPump3On) \
+    INTEGER(HydraulicDemandPump4On) \
+    FLAG(HydraulicAuxiliaryPump4On) \
+    /* doors page (screen 10) */ \
+    FLAG(Entry1LeftOpen) \
+    FLAG(Entry2LeftOpen) \
+    FLAG(Entry3LeftOpen) \
+    FLAG(Entry4LeftOpen) \
+    FLAG(Entry5LeftOpen) \
+    FLAG(Entry1RightOpen) \
+    FLAG(Entry2RightOpen) \
+    FLAG(Entry3RightOpen) \
+    FLAG(Entry4RightOpen) \
+    FLAG(Entry5RightOpen) \
+    FLAG(EntryUpperLeftOpen) \
+    FLAG(EntryUpperRightOpen) \
+    FLAG(ForwardCargoDoorOpen) \
+    FLAG(AftCargoDoorOpen) \
+    FLAG(MainElectricDoorOpen) \
+    FLAG(CenterElectricDoorOpen) \
+    /* gear page (screen 11) */ \
+    NUMBER(FrontGearLeftTirePressure) \
+    NUMBER(FrontGearRightTirePressure) \
+    FLAG(FrontGearDoorClosed) \
+    FLAG(LeftWingGearDoorsClosed) \
+    FLAG(RightWingGearDoorsClosed) \
+    FLAG(LeftCenterGearDoorsClosed) \
+    FLAG(RightCenterGearDoorsClosed) \
+    NUMBER(LeftWingGearTireFrontLeftPressure) \
+    NUMBER(LeftWingGearTireFrontLeftTemperature) \
+    NUMBER(LeftWingGearTireFrontRightPressure) \
+    NUMBER(LeftWingGearTireFrontRightTemperature) \
+    NUMBER(LeftWingGearTireAftLeftPressure) \
+    NUMBER(LeftWingGearTireAftLeftTemperature) \
+    NUMBER(LeftWingGearTireAftRightPressure) \
+    NUMBER(LeftWingGearTireAftRightTemperature) \
+    NUMBER(RightWingGearTireFrontLeftPressure) \
+    NUMBER(RightWingGearTireFrontLeftTemperature) \
+    NUMBER(RightWingGearTireFrontRightPressure) \
+    NUMBER(RightWingGearTireFrontRightTemperature) \
+    NUMBER(RightWingGearTireAftLeftPressure) \
+    NUMBER(RightWingGearTireAftLeftTemperature) \
+    NUMBER(RightWingGearTireAftRightPressure) \
+    NUMBER(RightWingGearTireAftRightTemperature) \
+    NUMBER(LeftCenterGearTireFrontLeftPressure) \
+    NUMBER(LeftCenterGearTireFrontLeftTemperature) \
+    NUMBER(LeftCenterGearTireFrontRightPressure) \
+    NUMBER(LeftCenterGearTireFrontRightTemperature) \
+    NUMBER(LeftCenterGearTireAftLeftPressure) \
+    NUMBER(LeftCenterGearTireAftLeftTemperature) \
+    NUMBER(LeftCenterGearTireAftRightPressure) \
+    NUMBER(LeftCenterGearTireAftRightTemperature) \
+    NUMBER(RightCenterGearTireFrontLeftPressure) \
+    NUMBER(RightCenterGearTireFrontLeftTemperature) \
+    NUMBER(RightCenterGearTireFrontRightPressure) \
+    NUMBER(RightCenterGearTireFrontRightTemperature) \
+    NUMBER(RightCenterGearTireAftLeftPressure) \
+    NUMBER(RightCenterGearTireAftLeftTemperature) \
+    NUMBER(RightCenterGearTireAftRightPressure) \
+    NUMBER(RightCenterGearTireAftRightTemperature) \
+    /* end */
+
+struct display_b747_state
+{
+#define ZV_B747_NUMBER(name) float32 name = 0;
+#define ZV_B747_FLAG(name) bool name = false;
+#define ZV_B747_INTEGER(name) int32 name = 0;
+#define ZV_B747_TEXT(name) zvstring name;
+    ZV_DISPLAY_B747_INPUTS(ZV_B747_NUMBER, ZV_B747_FLAG, ZV_B747_INTEGER, ZV_B747_TEXT)
+#undef ZV_B747_NUMBER
+#undef ZV_B747_FLAG
+#undef ZV_B747_INTEGER
+#undef ZV_B747_TEXT
+
+    // Feet of radio altitude below which the primary flight display shows its radio altitude
+    // readout and the rising runway; no input changes it.
+    float32 RadioAltitudeDisplayLimit = 2500;
+
+    using entry = display_frame::input_entry<display_b747_state>;
+    // Every input name with its member and kind, with the plain conversions of the frame (a
+    // screen's table sets its own thresholds and rounding).
+    static std::span<const entry> Members();
+    // The member entry of an input name; null for names no screen reads.
+    static const entry* Find(uint64 name_hash);
+};

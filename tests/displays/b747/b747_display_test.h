@@ -1,0 +1,174 @@
+#pragma once
+// What the B747 display suites share: inputs bound to constants by name, a screen painted on the
+// recording painter, colour and text checks, the check that a screen's pushes and pops balance,
+// and the check that a screen, once drawn, draws again without allocating.
+#include "display_recorder.h"
+#include "displays/b747/display_b747.h"
+#include "foundation/zvmemory.h"
+#include "paint/zvgraphics_render.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace b747_display_test
+{
+struct named_value
+{
+    const char* name;
+    float64 value;
+};
+
+inline uint64 NameHash(const char* name) { return zvstring_literal(name, uint32(std::strlen(name))).hash; }
+
+// Binds the input of that name to the value, appending it when the display has none yet.
+inline graphics_animation_display_input& SetConstantInput(display_b747& display, const char* name, float64 value)
+{
+    const uint64 hash = NameHash(name);
+    for (graphics_animation_display_input& input : display.Inputs)
+        if (input.Name.hash == hash)
+        {
+            input.Input.SetConstant(value);
+            return input;
+        }
+    graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
+    input.Name.hash = hash;
+    input.Input.SetConstant(value);
+    return input;
+}
+
+// Binds the input of that name to a text (and its number to 0).
+inline void SetTextInput(display_b747& display, const char* name, const char* text)
+{
+    SetConstantInput(display, name, 0).InputText.SetConstant(zvstring(text));
+}
+
+inline void SetConstantInputs(display_b747& display, std::initializer_list<named_value> inputs)
+{
+    for (const named_value& input : inputs)
+        SetConstantInput(display, input.name, input.value);
+}
+
+inline std::u16string U(const char* text)
+{
+    std::u16string result;
+    for (const char* c = text; *c; ++c)
+        result.push_back(char16_t(*c));
+    return result;
+}
+
+inline std::string Ascii(const std::u16string& text)
+{
+    std::string result;
+    for (char16_t c : text)
+        result.push_back(char(c));
+    return result;
+}
+
+inline bool SameColour(const display_op& op, const float32 (&rgba)[4])
+{
+    for (int i = 0; i < 4; ++i)
+        if (op.colour[i] != rgba[i])
+            return false;
+    return true;
+}
+
+inline void ExpectColour(const display_op& op, const float32 (&rgba)[4])
+{
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(op.colour[i], rgba[i]) << op.name << " component " << i;
+}
+
+// Every push has its pop and the recorder ends with no pushed transform.
+inline void ExpectBalanced(const display_recorder& recorder)
+{
+    int32 depth = 0;
+    for (const display_op& op : recorder.ops)
+    {
+        if (op.name.rfind("Push", 0) == 0)
+            ++depth;
+        else if (op.name == "Pop")
+        {
+            --depth;
+            ASSERT_GE(depth, 0) << "a pop without its push";
+        }
+    }
+    EXPECT_EQ(depth, 0);
+    EXPECT_TRUE(recorder.offsets.empty());
+}
+
+// The screen of that number on the recorder; its stack must balance.
+inline std::vector<display_op> PaintScreen(display_b747& display, int32 number)
+{
+    display.RenderFunctionNumber = number;
+    display_recorder recorder;
+    display.PaintScreen(recorder);
+    ExpectBalanced(recorder);
+    return recorder.ops;
+}
+
+// One drawer on the recorder; its stack must balance.
+template <typename Drawer>
+std::vector<display_op> Record(display_b747& display, Drawer drawer)
+{
+    display_recorder recorder;
+    (display.*drawer)(recorder);
+    ExpectBalanced(recorder);
+    return recorder.ops;
+}
+
+inline std::vector<display_op> Named(const std::vector<display_op>& ops, const char* name)
+{
+    std::vector<display_op> found;
+    for (const display_op& op : ops)
+        if (op.name == name)
+            found.push_back(op);
+    return found;
+}
+
+// The texts (plain and styled) in drawing order.
+inline std::vector<display_op> Texts(const std::vector<display_op>& ops)
+{
+    std::vector<display_op> found;
+    for (const display_op& op : ops)
+        if (op.name == "Text" || op.name == "TextStyled")
+            found.push_back(op);
+    return found;
+}
+
+inline std::vector<std::string> TextStrings(const std::vector<display_op>& ops)
+{
+    std::vector<std::string> found;
+    for (const display_op& op : Texts(ops))
+        found.push_back(Ascii(op.text));
+    return found;
+}
+
+// The first text of that string; null when there is none.
+inline const display_op* FindText(const std::vector<display_op>& ops, const char* text)
+{
+    const std::u16string wanted = U(text);
+    for (const display_op& op : ops)
+        if ((op.name == "Text" || op.name == "TextStyled") && op.text == wanted)
+            return &op;
+    return nullptr;
+}
+
+// The first frame may allocate (glyphs, buffers); every later frame of the same screen must not,
+// and each leaves the painter's stack empty.
+inline void ExpectLaterFramesAllocateNothing(display_b747& display, zvpaint& painter)
+{
+    zvgraphics_render context;
+    context.paint = &painter;
+    display.Render(context);
+    painter.Flush();
+    const uint32 before = zvmemory::AllocationCount();
+    display.Render(context);
+    EXPECT_EQ(zvmemory::AllocationCount(), before);
+    painter.Flush();
+    EXPECT_EQ(painter.GetStackCount(), 0);
+}
+}  // namespace b747_display_test
