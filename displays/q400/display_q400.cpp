@@ -36,6 +36,62 @@ void SetUpGradientStyle(zvpaint_style& style, const gradient_style& g)
 using state = display_q400_state;
 using entry = state::entry;
 
+constexpr entry kFlightControlInputs[] = {
+    entry::Float("LeftOuterSpoiler", &state::LeftOuterSpoiler),
+    entry::Float("LeftInnerSpoiler", &state::LeftInnerSpoiler),
+    entry::Float("RightOuterSpoiler", &state::RightOuterSpoiler),
+    entry::Float("RightInnerSpoiler", &state::RightInnerSpoiler),
+    entry::Float("Rudder", &state::Rudder),
+    entry::Float("LeftElevator", &state::LeftElevator),
+    entry::Float("RightElevator", &state::RightElevator),
+};
+
+constexpr entry kFlapHydraulicInputs[] = {
+    entry::Float("FlapDeflection", &state::FlapDeflection),
+    entry::Float("HydraulicPressureParkingBrake", &state::HydraulicPressureParkingBrake),
+    entry::Float("HydraulicPressureStandby", &state::HydraulicPressureStandby),
+    entry::Float("HydraulicPressure1", &state::HydraulicPressure1),
+    entry::Float("HydraulicPressure2", &state::HydraulicPressure2),
+    entry::Float("HydraulicPressure3", &state::HydraulicPressure3),
+    entry::Float("HydraulicQuantity1", &state::HydraulicQuantity1),
+    entry::Float("HydraulicQuantity2", &state::HydraulicQuantity2),
+    entry::Float("HydraulicQuantity3", &state::HydraulicQuantity3),
+};
+
+constexpr entry kElectricalPageInputs[] = {
+    entry::Flag("DCExternalPowerOn", &state::DCExternalPowerOn),
+    entry::Flag("ACExternalPowerOn", &state::ACExternalPowerOn),
+    entry::Float("MainBatteryLoad", &state::MainBatteryLoad),
+    entry::Float("MainBatteryTemperature", &state::MainBatteryTemperature),
+    entry::Float("AuxiliaryBatteryLoad", &state::AuxiliaryBatteryLoad),
+    entry::Float("AuxiliaryBatteryTemperature", &state::AuxiliaryBatteryTemperature),
+    entry::Float("StandbyBatteryLoad", &state::StandbyBatteryLoad),
+    entry::Float("StandbyBatteryTemperature", &state::StandbyBatteryTemperature),
+    entry::Float("EssentialDCBusVoltageLeft", &state::EssentialDCBusVoltageLeft),
+    entry::Float("EssentialDCBusVoltageRight", &state::EssentialDCBusVoltageRight),
+    entry::Float("MainDCBusLeftVoltage", &state::MainDCBusLeftVoltage),
+    entry::Float("MainDCBusRightVoltage", &state::MainDCBusRightVoltage),
+    entry::Float("SecondaryDCBusLeftVoltage", &state::SecondaryDCBusLeftVoltage),
+    entry::Float("SecondaryDCBusRightVoltage", &state::SecondaryDCBusRightVoltage),
+    entry::Float("APUGeneratorLoad", &state::APUGeneratorLoad),
+    entry::Float("DCGenerator1Load", &state::DCGenerator1Load),
+    entry::Float("DCGenerator2Load", &state::DCGenerator2Load),
+    entry::Float("TRU1Load", &state::TRU1Load),
+    entry::Float("TRU2Load", &state::TRU2Load),
+    entry::Float("ACGenerator1AVoltage", &state::ACGenerator1AVoltage),
+    entry::Float("ACGenerator1ALoad", &state::ACGenerator1ALoad),
+    entry::Float("ACGenerator1BVoltage", &state::ACGenerator1BVoltage),
+    entry::Float("ACGenerator1BLoad", &state::ACGenerator1BLoad),
+    entry::Float("ACGenerator1CVoltage", &state::ACGenerator1CVoltage),
+    entry::Float("ACGenerator1CLoad", &state::ACGenerator1CLoad),
+    entry::Float("ACGenerator2AVoltage", &state::ACGenerator2AVoltage),
+    entry::Float("ACGenerator2ALoad", &state::ACGenerator2ALoad),
+    entry::Float("ACGenerator2BVoltage", &state::ACGenerator2BVoltage),
+    entry::Float("ACGenerator2BLoad", &state::ACGenerator2BLoad),
+    entry::Float("ACGenerator2CVoltage", &state::ACGenerator2CVoltage),
+    entry::Float("ACGenerator2CLoad", &state::ACGenerator2CLoad),
+};
+
 constexpr entry kFuelPageInputs[] = {
     entry::Flag("ImperialUnits", &state::ImperialUnits),
     entry::Flag("FuelValve1Open", &state::FuelValve1Open),
@@ -82,6 +138,24 @@ display_q400::display_q400() { display_frame::ReserveInputs(Inputs, display_fram
 display_q400::~display_q400() = default;
 
 bool display_q400::IsVisible(zvxglgeometry*, zvcamera*, bool) { return false; }
+
+const display_q400::reader& display_q400::FlightControlReader()
+{
+    static const reader walk(kFlightControlInputs);
+    return walk;
+}
+
+const display_q400::reader& display_q400::FlapHydraulicReader()
+{
+    static const reader walk(kFlapHydraulicInputs);
+    return walk;
+}
+
+const display_q400::reader& display_q400::ElectricalPageReader()
+{
+    static const reader walk(kElectricalPageInputs);
+    return walk;
+}
 
 const display_q400::reader& display_q400::FuelPageReader()
 {

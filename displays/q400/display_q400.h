@@ -32,6 +32,9 @@ public:
 
     static constexpr int32 kScreenCount = 9;
     static constexpr int32 kPaintStyleCount = 8;
+    // The pump disc and the doors page's nose use the seventh paint style, index 6, which keeps the
+    // style defaults (opaque white). It is not style 7, the background style.
+    static constexpr int32 kPlainStyle = 6;
     // Most screens' canvas; the FMS data page's.
     static constexpr float32 kCanvasWidth = 656;
     static constexpr float32 kCanvasHeight = 820;
@@ -64,6 +67,10 @@ public:
     static const reader& FuelPageReader();
     static const reader& DoorsPageReader();
     static const reader& FMSDataPageReader();
+    // The lower section's two walks (pilot side, other side) and the electrical page's.
+    static const reader& FlightControlReader();
+    static const reader& FlapHydraulicReader();
+    static const reader& ElectricalPageReader();
 
     static void RegisterProperties(zvtypeinfo& type);
 
@@ -90,6 +97,32 @@ public:
     void DrawDoorsPage(P& paint);
     template <typename P>
     void DrawLowerSection(P& paint);
+    // MFD system pages (display_q400_mfd.h).
+    template <typename P>
+    void DrawElectricalPage(P& paint);
+    template <typename P>
+    void DrawFuelPumpSymbol(P& paint, float32 x, float32 y, float32 w, int32 tank, bool running, bool switch_on);
+    template <typename P>
+    void DrawFuelValveSymbol(P& paint, float32 x, float32 y, float32 w, bool open);
+    template <typename P>
+    void DrawFuelQuantityDial(P& paint, float32 x, float32 y, float32 w, float32 quantity);
+    template <typename P>
+    void DrawDoorSymbolLeft(P& paint, float32 x, float32 y, float32 w, bool closed, const zvstring& label,
+                            float32 size);
+    template <typename P>
+    void DrawDoorSymbolRight(P& paint, float32 x, float32 y, float32 w, bool closed, const zvstring& label,
+                             float32 size, bool lines);
+    // The lower section's parts (display_q400_lower.h).
+    template <typename P>
+    void DrawFlightControls(P& paint);
+    template <typename P>
+    void DrawFlapIndicator(P& paint);
+    template <typename P>
+    void DrawHydraulics(P& paint);
+    template <typename P>
+    void DrawHydraulicPressureScale(P& paint, float32 x, float32 y, float32 pressure);
+    template <typename P>
+    void DrawHydraulicQuantityScale(P& paint, float32 x, float32 y, float32 quantity);
     template <typename P>
     void RenderHeadUpDisplay(P& paint);
 
@@ -213,15 +246,7 @@ void display_q400::RenderRadioControl(P&)
 {
 }
 template <typename P>
-void display_q400::DrawFMSDataPage(P&)
-{
-}
-template <typename P>
 void display_q400::RenderNavigationDisplay(P&)
-{
-}
-template <typename P>
-void display_q400::RenderElectricalPage(P&)
 {
 }
 template <typename P>
@@ -229,18 +254,11 @@ void display_q400::RenderEnginePage(P&)
 {
 }
 template <typename P>
-void display_q400::DrawFuelPage(P&)
-{
-}
-template <typename P>
-void display_q400::DrawDoorsPage(P&)
-{
-}
-template <typename P>
-void display_q400::DrawLowerSection(P&)
-{
-}
-template <typename P>
 void display_q400::RenderHeadUpDisplay(P&)
 {
 }
+
+// The screens' drawers, defined on the complete class.
+#include "displays/q400/display_q400_fms.h"
+#include "displays/q400/display_q400_lower.h"
+#include "displays/q400/display_q400_mfd.h"

@@ -31,6 +31,59 @@ struct display_q400_state
 {
     using entry = display_frame::input_entry<display_q400_state>;
 
+    // Flight-control and hydraulic values of the lower section; the navigation display's walk
+    // writes the seven flight-control values too.
+    float32 LeftOuterSpoiler = 0;
+    float32 LeftInnerSpoiler = 0;
+    float32 RightOuterSpoiler = 0;
+    float32 RightInnerSpoiler = 0;
+    float32 Rudder = 0;
+    float32 LeftElevator = 0;
+    float32 RightElevator = 0;
+    float32 FlapDeflection = 0;                 // rad
+    float32 HydraulicPressureParkingBrake = 0;  // Pa
+    float32 HydraulicPressureStandby = 0;
+    float32 HydraulicPressure1 = 0;
+    float32 HydraulicPressure2 = 0;
+    float32 HydraulicPressure3 = 0;
+    float32 HydraulicQuantity1 = 0;  // fraction 0..1
+    float32 HydraulicQuantity2 = 0;
+    float32 HydraulicQuantity3 = 0;
+
+    // Electrical page values: battery temperatures in kelvin, voltages in volts; loads as the
+    // inputs deliver them.
+    bool DCExternalPowerOn = false;
+    bool ACExternalPowerOn = false;
+    float32 MainBatteryLoad = 0;
+    float32 MainBatteryTemperature = 0;
+    float32 AuxiliaryBatteryLoad = 0;
+    float32 AuxiliaryBatteryTemperature = 0;
+    float32 StandbyBatteryLoad = 0;
+    float32 StandbyBatteryTemperature = 0;
+    float32 EssentialDCBusVoltageLeft = 0;
+    float32 EssentialDCBusVoltageRight = 0;
+    float32 MainDCBusLeftVoltage = 0;
+    float32 MainDCBusRightVoltage = 0;
+    float32 SecondaryDCBusLeftVoltage = 0;
+    float32 SecondaryDCBusRightVoltage = 0;
+    float32 APUGeneratorLoad = 0;
+    float32 DCGenerator1Load = 0;
+    float32 DCGenerator2Load = 0;
+    float32 TRU1Load = 0;
+    float32 TRU2Load = 0;
+    float32 ACGenerator1AVoltage = 0;
+    float32 ACGenerator1ALoad = 0;
+    float32 ACGenerator1BVoltage = 0;
+    float32 ACGenerator1BLoad = 0;
+    float32 ACGenerator1CVoltage = 0;
+    float32 ACGenerator1CLoad = 0;
+    float32 ACGenerator2AVoltage = 0;
+    float32 ACGenerator2ALoad = 0;
+    float32 ACGenerator2BVoltage = 0;
+    float32 ACGenerator2BLoad = 0;
+    float32 ACGenerator2CVoltage = 0;
+    float32 ACGenerator2CLoad = 0;
+
     // Fuel page values (fuel quantities and temperatures also shown by the engine pages).
     bool ImperialUnits = false;  // pounds instead of kilograms
     bool FuelValve1Open = false;

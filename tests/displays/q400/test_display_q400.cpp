@@ -257,24 +257,39 @@ TEST(display_q400_screens, SystemPageTruncatesAfterAddingAHalf)
         EXPECT_EQ(display_q400::SystemPage(c.input), c.page) << c.input;
 }
 
-TEST(display_q400_screens, SystemPagesSetUpTheirCanvasOnlyForTheDispatchedPages)
+TEST(display_q400_screens, SystemPageDispatchAndTheLowerSectionAfterIt)
 {
+    const char* const titles[] = {" ELECTRICAL ", " FUEL ", " DOORS "};
     const struct
     {
         float64 page;
-        bool canvas;
-    } cases[] = {{1.49, false}, {1.5, true}, {2.6, true}, {-0.4, false}, {-0.6, false}, {4, false}};
+        const char* title;  // null: none of the three pages
+    } cases[] = {{1.49, nullptr}, {1.5, " FUEL "}, {2.6, " DOORS "}, {-0.4, " ELECTRICAL "}, {-0.6, " ELECTRICAL "},
+                 {4, nullptr}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.page);
         display_q400 display;
         display.InputMFDSystemPage.SetConstant(c.page);
         const std::vector<display_op> ops = Record(display, 7);
-        if (c.canvas)
+        for (const char* title : titles)
+            EXPECT_EQ(FindText(ops, title) != nullptr, c.title && std::string(c.title) == title) << title;
+        if (c.title)
             ExpectCanvas(ops, 656, 820);
-        else
-            EXPECT_TRUE(ops.empty());
+        // The lower section always follows: its separator across the bottom.
+        bool separator = false;
+        for (const display_op& op : Named(ops, "Line"))
+            separator = separator || op.values == std::vector<float32>{10, 230, 646, 230, 3};
+        EXPECT_TRUE(separator);
     }
+    // No page: the lower section alone, with no canvas or fill before it.
+    display_q400 display;
+    display.InputMFDSystemPage.SetConstant(4);
+    const std::vector<display_op> ops = Record(display, 7);
+    ASSERT_FALSE(ops.empty());
+    EXPECT_TRUE(Named(ops, "SetCanvasSize").empty());
+    EXPECT_EQ(ops[0].name, "Line");
+    EXPECT_EQ(ops[0].values, (std::vector<float32>{10, 230, 646, 230, 3}));
 }
 
 TEST(display_q400_screens, FMSDataPageCanvasAndMenuNumber)

@@ -67,6 +67,26 @@ TEST_F(display_q400_pixels, AvailTextShowsInItsColour)
     ExpectTextPixels(display, 0);
 }
 
+TEST_F(display_q400_pixels, OpenDoorBlockIsRed)
+{
+    display_q400 display;
+    display.InputMFDSystemPage.SetConstant(3);
+    // Every door open: the front passenger door's block, as the recorder places it.
+    display_recorder recorder;
+    display.RenderFunctionNumber = 7;
+    display.PaintScreen(recorder);
+    const display_op* block = nullptr;
+    for (const display_op& op : recorder.ops)
+        if (!block && op.name == "FillRect" && op.values[0] == 295 && op.values[1] == 668)
+            block = &op;
+    ASSERT_NE(block, nullptr);
+    const float32 x = block->values[0] + block->values[2] / 2;
+    const float32 y = block->values[1] + block->values[3] / 2;
+    const display_gl::screen_pixels screen = Paint(display, 7, 328, 410);
+    ASSERT_FALSE(screen.Empty());
+    EXPECT_TRUE(Near(screen.At(x, y), {255, 26, 0}, 3));
+}
+
 TEST_F(display_q400_pixels, GalleryWritesEachQ400ScreenOfEachState)
 {
     const fs::path out = fs::absolute("gallery_q400");
@@ -84,6 +104,16 @@ TEST_F(display_q400_pixels, GalleryWritesEachQ400ScreenOfEachState)
                            "navigation_display-empty.png",
                            "mfd-empty.png",
                            "hud-empty.png",
+                           "mfd_electrical_pilot-mfd.png",
+                           "mfd_electrical-mfd.png",
+                           "mfd_engine_pilot-mfd.png",
+                           "mfd_engine-mfd.png",
+                           "mfd_fuel_pilot-mfd.png",
+                           "mfd_fuel-mfd.png",
+                           "mfd_doors_pilot-mfd.png",
+                           "mfd_doors-mfd.png",
+                           "fms_data_1-mfd.png",
+                           "fms_data_2-mfd.png",
                        }));
     // Texture targets are square, TargetSize's width on a side, and the canvas keeps one unit per
     // pixel from the bottom: the top of the 656 x 820 canvas lies outside the picture.
