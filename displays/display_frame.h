@@ -9,8 +9,9 @@
 //   float  the value;
 //   flag   value > threshold (0.5 unless the screen says otherwise), or a rounded flag: the
 //          integer conversion below is not 0;
-//   int    truncate(value + add) - subtract toward zero, then clamped when the entry has a range;
-//          NaN gives 0 and huge values saturate (a plain (int) of them is undefined in C++);
+//   int    truncate(value + add) - subtract toward zero, or the nearest integer with halves away
+//          from zero, then clamped when the entry has a range; NaN gives 0 and huge values
+//          saturate (a plain (int) of them is undefined in C++);
 //   text   the element's text source, moved into the string member.
 // Unknown names are skipped; of two elements with one name the later wins. Entries of the
 // flasher groups are stored only in a frame in which the Flasher input changed or rose.
@@ -20,6 +21,7 @@
 #include "paint/display_input.h"
 #include "paint/zvgraphics_render.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -105,6 +107,7 @@ struct input_entry
     input_group group = input_group::every_frame;
     bool zero_clears = false;  // integer of a flasher group: a 0 is stored in every frame
     bool rounded = false;      // flag: set when the value rounds as an integer to anything but 0
+    bool nearest = false;      // integer: halves away from zero instead of truncate(value + add)
 
     static constexpr input_entry Float(zvstring_literal name, float32 S::*member, input_group g = input_group::every_frame)
     {
@@ -151,6 +154,13 @@ struct input_entry
         e.subtract = subtract;
         return e;
     }
+    // The nearest integer, halves away from zero (2.5 gives 3, -2.5 gives -3).
+    static constexpr input_entry IntNearest(zvstring_literal name, int32 S::*member)
+    {
+        input_entry e = Int(name, member);
+        e.nearest = true;
+        return e;
+    }
     static constexpr input_entry Text(zvstring_literal name, zvstring S::*member)
     {
         input_entry e;
@@ -163,7 +173,8 @@ struct input_entry
     int32 Integer(float32 value) const
     {
         // The shift saturates too: no int32 overflow for huge inputs.
-        int64 n = int64(ToInt(float64(value) + float64(add))) - subtract;
+        const float64 shifted = nearest ? std::round(float64(value)) : float64(value) + float64(add);
+        int64 n = int64(ToInt(shifted)) - subtract;
         if (low <= high)
             return int32(n < low ? low : (n > high ? high : n));
         constexpr int64 kMin = -2147483647 - 1;

@@ -190,6 +190,25 @@ public:
         AddStyled("TextStyled", Corner(x, y, {size}), style);
         Finish(text, alignment);
     }
+    // The whole text as one operation; the painter puts each further line one size lower.
+    int32 TextLines(float32 x, float32 y, const zvstring& text, float32 size, int32 alignment)
+    {
+        Add("TextLines", Corner(x, y, {size}));
+        Finish(text, alignment);
+        int32 lines = 0;
+        for (int64 start = 0; start < text.Length(); ++lines)
+        {
+            while (start < text.Length() && text[start] != u'\n')
+                ++start;
+            ++start;
+        }
+        return lines;
+    }
+    void EllipseArc(float32 cx, float32 cy, float32 radius_x, float32 ratio, float32 width, float32 a0, float32 a1,
+                    zvpaint_style& style)
+    {
+        AddStyled("EllipseArc", Corner(cx, cy, {radius_x, ratio, width, a0, a1}), style);
+    }
     void TextSize(const zvstring& text, float32 size, float32& w, float32& h) const
     {
         if (measure)

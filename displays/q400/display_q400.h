@@ -1,0 +1,264 @@
+#pragma once
+// The Q400 cockpit's display class: one object per physical screen, its screen chosen by
+// RenderFunctionNumber and painted each time a texture animation calls its Render action. The
+// values the screens show come from the Inputs list, walked by name into the display state.
+//
+// Description block:
+//   <[display_q400][pfd_left][0]
+//       <[bool][IsPilot][1]>                     the pilot's (left) side
+//       <[zvgetinput<float64>][InputMFDSystemPage][mfd_page.Value]>   screen 7's page (default 0)
+//       <[int32][RenderFunctionNumber][1]>       screen 0 to 8 (other numbers paint nothing)
+//       <[list_graphics_animation_display_input][Inputs][] ...>
+//   >
+//
+// Screens: 0 "AVAIL", 1 primary flight display, 2 standby instrument, 3 engine display, 4 audio
+// and radio control, 5 FMS data page, 6 navigation display, 7 MFD system page, 8 head-up
+// symbology. Screens 6 and 7 end with the lower section.
+#include "displays/display_frame.h"
+#include "displays/q400/display_q400_palette.h"
+#include "displays/q400/display_q400_state.h"
+#include "displays/q400/display_q400_walk.h"
+#include "paint/display_draw.h"
+#include "paint/graphics.h"
+#include "paint/map/display_moving_map.h"
+#include "paint/zvgraphics_render.h"
+#include "paint/zvpaint.h"
+
+class display_q400 : public graphics
+{
+    ZV_DECLARE_TYPE(display_q400)
+public:
+    using reader = display_frame::input_reader<display_q400_state>;
+
+    static constexpr int32 kScreenCount = 9;
+    static constexpr int32 kPaintStyleCount = 8;
+    // The pump disc and the doors page's nose use the seventh paint style, index 6, which keeps the
+    // style defaults (opaque white). It is not style 7, the background style.
+    static constexpr int32 kPlainStyle = 6;
+    // Most screens' canvas; the FMS data page's.
+    static constexpr float32 kCanvasWidth = 656;
+    static constexpr float32 kCanvasHeight = 820;
+    static constexpr float32 kFMSCanvasWidth = 522;
+    static constexpr float32 kFMSCanvasHeight = 330;
+    // Pages of screen 7.
+    static constexpr int32 kElectricalPage = 0;
+    static constexpr int32 kEnginePage = 1;
+    static constexpr int32 kFuelPage = 2;
+    static constexpr int32 kDoorsPage = 3;
+
+    display_q400();
+    ~display_q400() override;
+
+    bool IsVisible(zvxglgeometry* geometry, zvcamera* camera, bool flag) override;
+    // Paint styles 0, 1, 2 and 7, the moving map's symbols and colours; the model folder plays
+    // no part.
+    void LoadResources(const zvstring& model_folder) override;
+    void AddRenderItems(zvslist<graphics_render_item>& items) override { AddPaintItem(items); }
+
+    void Render(zvgraphics_render context);
+    // The screen of RenderFunctionNumber; nothing at all for a number outside 0 to 8.
+    template <typename P>
+    void PaintScreen(P& paint);
+
+    // Screen 7's page for an InputMFDSystemPage value: trunc(value + 0.5), NaN page 0.
+    static int32 SystemPage(float64 value) { return display_frame::ToInt(value + 0.5); }
+
+    // The walks of the inputs the dispatch reads itself.
+    static const reader& FuelPageReader();
+    static const reader& DoorsPageReader();
+    static const reader& FMSDataPageReader();
+    // The lower section's two walks (pilot side, other side) and the electrical page's.
+    static const reader& FlightControlReader();
+    static const reader& FlapHydraulicReader();
+    static const reader& ElectricalPageReader();
+
+    static void RegisterProperties(zvtypeinfo& type);
+
+    // Screen routines and the drawers they share; each later screen fills its own.
+    template <typename P>
+    void RenderPrimaryFlightDisplay(P& paint);
+    template <typename P>
+    void RenderStandbyInstrument(P& paint);
+    template <typename P>
+    void RenderEngineDisplay(P& paint);
+    template <typename P>
+    void RenderRadioControl(P& paint);
+    template <typename P>
+    void DrawFMSDataPage(P& paint);
+    template <typename P>
+    void RenderNavigationDisplay(P& paint);
+    template <typename P>
+    void RenderElectricalPage(P& paint);
+    template <typename P>
+    void RenderEnginePage(P& paint);
+    template <typename P>
+    void DrawFuelPage(P& paint);
+    template <typename P>
+    void DrawDoorsPage(P& paint);
+    template <typename P>
+    void DrawLowerSection(P& paint);
+    // MFD system pages (display_q400_mfd.h).
+    template <typename P>
+    void DrawElectricalPage(P& paint);
+    template <typename P>
+    void DrawFuelPumpSymbol(P& paint, float32 x, float32 y, float32 w, int32 tank, bool running, bool switch_on);
+    template <typename P>
+    void DrawFuelValveSymbol(P& paint, float32 x, float32 y, float32 w, bool open);
+    template <typename P>
+    void DrawFuelQuantityDial(P& paint, float32 x, float32 y, float32 w, float32 quantity);
+    template <typename P>
+    void DrawDoorSymbolLeft(P& paint, float32 x, float32 y, float32 w, bool closed, const zvstring& label,
+                            float32 size);
+    template <typename P>
+    void DrawDoorSymbolRight(P& paint, float32 x, float32 y, float32 w, bool closed, const zvstring& label,
+                             float32 size, bool lines);
+    // The lower section's parts (display_q400_lower.h).
+    template <typename P>
+    void DrawFlightControls(P& paint);
+    template <typename P>
+    void DrawFlapIndicator(P& paint);
+    template <typename P>
+    void DrawHydraulics(P& paint);
+    template <typename P>
+    void DrawHydraulicPressureScale(P& paint, float32 x, float32 y, float32 pressure);
+    template <typename P>
+    void DrawHydraulicQuantityScale(P& paint, float32 x, float32 y, float32 quantity);
+    template <typename P>
+    void RenderHeadUpDisplay(P& paint);
+
+    // Declared so that destruction releases InputMFDSystemPage's source, the paint styles (last
+    // first), the map's styles, the inputs with their sources, then the state's strings.
+    display_q400_state state;
+    zvslist<graphics_animation_display_input> Inputs;
+    int32 RenderFunctionNumber = 0;
+    bool IsPilot = false;
+    display_moving_map moving_map;
+    zvpaint_style PaintStyle[kPaintStyleCount];
+    zvgetinput<float64> InputMFDSystemPage{0.0};
+
+private:
+    template <typename P>
+    void RenderAvail(P& paint);
+    template <typename P>
+    void RenderFMSDataPage(P& paint);
+    template <typename P>
+    void RenderSystemPage(P& paint);
+};
+
+template <typename P>
+void display_q400::PaintScreen(P& paint)
+{
+    switch (RenderFunctionNumber)
+    {
+    case 0:
+        RenderAvail(paint);
+        break;
+    case 1:
+        RenderPrimaryFlightDisplay(paint);
+        break;
+    case 2:
+        RenderStandbyInstrument(paint);
+        break;
+    case 3:
+        RenderEngineDisplay(paint);
+        break;
+    case 4:
+        RenderRadioControl(paint);
+        break;
+    case 5:
+        RenderFMSDataPage(paint);
+        break;
+    case 6:
+        RenderNavigationDisplay(paint);
+        DrawLowerSection(paint);
+        break;
+    case 7:
+        RenderSystemPage(paint);
+        break;
+    case 8:
+        RenderHeadUpDisplay(paint);
+        break;
+    default:
+        break;
+    }
+}
+
+template <typename P>
+void display_q400::RenderAvail(P& paint)
+{
+    static const zvstring text("AVAIL");
+    display_frame::BeginScreen(paint, kCanvasWidth, kCanvasHeight, q400_background);
+    display_draw::SetColour(paint, q400_white);
+    paint.Text(kCanvasWidth / 2, kCanvasHeight / 2, text, 31.9f, 0x11);
+}
+
+template <typename P>
+void display_q400::RenderFMSDataPage(P& paint)
+{
+    q400_walk::Walk(FMSDataPageReader(), Inputs, state);
+    display_frame::BeginScreen(paint, kFMSCanvasWidth, kFMSCanvasHeight, q400_background);
+    DrawFMSDataPage(paint);
+}
+
+template <typename P>
+void display_q400::RenderSystemPage(P& paint)
+{
+    switch (SystemPage(InputMFDSystemPage.Get()))
+    {
+    case kElectricalPage:
+        RenderElectricalPage(paint);
+        break;
+    case kEnginePage:
+        RenderEnginePage(paint);
+        break;
+    case kFuelPage:
+        q400_walk::Walk(FuelPageReader(), Inputs, state);
+        display_frame::BeginScreen(paint, kCanvasWidth, kCanvasHeight, q400_background);
+        DrawFuelPage(paint);
+        break;
+    case kDoorsPage:
+        q400_walk::Walk(DoorsPageReader(), Inputs, state);
+        display_frame::BeginScreen(paint, kCanvasWidth, kCanvasHeight, q400_background);
+        DrawDoorsPage(paint);
+        break;
+    default:
+        // No page: the lower section alone, on the canvas the painter was handed.
+        break;
+    }
+    DrawLowerSection(paint);
+}
+
+// Screens not drawn yet: each paints nothing until its drawer lands.
+template <typename P>
+void display_q400::RenderPrimaryFlightDisplay(P&)
+{
+}
+template <typename P>
+void display_q400::RenderStandbyInstrument(P&)
+{
+}
+template <typename P>
+void display_q400::RenderEngineDisplay(P&)
+{
+}
+template <typename P>
+void display_q400::RenderRadioControl(P&)
+{
+}
+template <typename P>
+void display_q400::RenderNavigationDisplay(P&)
+{
+}
+template <typename P>
+void display_q400::RenderEnginePage(P&)
+{
+}
+template <typename P>
+void display_q400::RenderHeadUpDisplay(P&)
+{
+}
+
+// The screens' drawers, defined on the complete class.
+#include "displays/q400/display_q400_fms.h"
+#include "displays/q400/display_q400_lower.h"
+#include "displays/q400/display_q400_mfd.h"
