@@ -143,7 +143,8 @@ void display_ask21::DrawInstruments(P& paint)
     paint.ArcBand(0, 0, 20, 7, 0.3f, 5.98f);
     paint.PushRotate(0.9f);
     paint.PushTranslate(20, 0);
-    paint.FillTriangle(-15, 0, 15, 0, 0, -15);
+    // Counterclockwise, as the painter fills with soft edges outward.
+    paint.FillTriangle(-15, 0, 0, -15, 15, 0);
     paint.Pop();
     paint.Line(-27.5f, 0, -12.5f, 0, 7);
     paint.Pop();

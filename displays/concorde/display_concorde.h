@@ -133,8 +133,11 @@ void display_concorde::DrawDial(P& paint)
     paint.PushRotate(zvmath::kPi32);
     if (ScalePosition(state.vertical_speed) > kGreenBandLimit)
     {
+        // The same arc as from 1.123158 down to 0.4947835, swept upward: the painter's band
+        // softens its edges by the sweep's direction, and swept downward it shows only as a
+        // faint outline.
         display_draw::SetColour(paint, concorde_green_band);
-        paint.ArcBand(0, 0, 412, 25, 1.123158f, 0.4947835f);
+        paint.ArcBand(0, 0, 412, 25, 0.4947835f, 1.123158f);
     }
     display_draw::SetColour(paint, concorde_red_band);
     paint.ArcBand(0, 0, 412, 25, -2.9665f, 0.4947835f);
@@ -194,7 +197,8 @@ void display_concorde::DrawScaleAndNeedle(P& paint)
     paint.PushRotate(zvmath::kPi32);
     paint.PushRotate(float32(NeedleAngle(ScalePosition(state.vertical_speed))));
     paint.Line(100, 0, 310, 0, 14);
-    paint.FillTriangle(310, -21, 310, 21, 380, 0);
+    // Counterclockwise, as the painter fills with soft edges outward.
+    paint.FillTriangle(310, -21, 380, 0, 310, 21);
     paint.Pop();
     paint.Pop();
     paint.Pop();

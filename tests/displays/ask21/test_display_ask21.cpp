@@ -228,8 +228,13 @@ TEST(display_ask21_panel, BackgroundHubSymbolBarAndUnit)
     const float32 co = std::cos(0.9f), si = std::sin(0.9f);
     EXPECT_NEAR(head.values[0], 442 + 5 * co, 1e-3);
     EXPECT_NEAR(head.values[1], 582 + 5 * si, 1e-3);
-    EXPECT_NEAR(head.values[4], 442 + 20 * co + 15 * si, 1e-3);
-    EXPECT_NEAR(head.values[5], 582 + 20 * si - 15 * co, 1e-3);
+    EXPECT_NEAR(head.values[2], 442 + 20 * co + 15 * si, 1e-3);
+    EXPECT_NEAR(head.values[3], 582 + 20 * si - 15 * co, 1e-3);
+    // Every filled triangle counterclockwise.
+    for (const display_op& t : triangles)
+        EXPECT_GT((t.values[2] - t.values[0]) * (t.values[5] - t.values[1]) -
+                      (t.values[3] - t.values[1]) * (t.values[4] - t.values[0]),
+                  0);
     const std::vector<display_op> lines = Named(ops, "Line");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NEAR(lines[0].values[0], 442 - 27.5f * co, 1e-3);

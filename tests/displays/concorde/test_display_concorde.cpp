@@ -97,8 +97,8 @@ TEST(display_concorde_needle, ZeroPointsAtNineOClockAndClimbAtTheHalfMark)
     const std::vector<display_op> ops = Dial(0);
     const std::vector<display_op> triangles = Named(ops, "FillTriangle");
     ASSERT_EQ(triangles.size(), 1u);
-    EXPECT_NEAR(triangles[0].values[4], 497 - 380, 1e-3);
-    EXPECT_NEAR(triangles[0].values[5], 497, 1e-3);
+    EXPECT_NEAR(triangles[0].values[2], 497 - 380, 1e-3);
+    EXPECT_NEAR(triangles[0].values[3], 497, 1e-3);
     for (const display_op& op : Named(ops, "Line"))
         if (op.values[4] == 14)
         {
@@ -109,8 +109,8 @@ TEST(display_concorde_needle, ZeroPointsAtNineOClockAndClimbAtTheHalfMark)
     // At 500 ft/min the needle's tip lies on the line of the ".5" graduation above 9 o'clock.
     const std::vector<display_op> climb = Dial(2.54);
     const display_op tip = Named(climb, "FillTriangle")[0];
-    EXPECT_NEAR(tip.values[4], 497 - 380 * std::cos(36 * kDegree), 0.1);
-    EXPECT_NEAR(tip.values[5], 497 + 380 * std::sin(36 * kDegree), 0.1);
+    EXPECT_NEAR(tip.values[2], 497 - 380 * std::cos(36 * kDegree), 0.1);
+    EXPECT_NEAR(tip.values[3], 497 + 380 * std::sin(36 * kDegree), 0.1);
 }
 
 TEST(display_concorde_scale, GraduationsAndLabels)
@@ -217,7 +217,7 @@ TEST(display_concorde_dial, GreenBandGoesAtTwoMetresPerSecondOfDescent)
         ASSERT_EQ(bands.size(), c.green ? 2u : 1u);
         if (c.green)
         {
-            EXPECT_EQ(bands[0].values, (std::vector<float32>{497, 497, 412, 25, 1.123158f, 0.4947835f}));
+            EXPECT_EQ(bands[0].values, (std::vector<float32>{497, 497, 412, 25, 0.4947835f, 1.123158f}));
             ExpectColour(bands[0], concorde_green_band);
         }
         EXPECT_EQ(bands.back().values, (std::vector<float32>{497, 497, 412, 25, -2.9665f, 0.4947835f}));

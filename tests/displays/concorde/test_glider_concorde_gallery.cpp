@@ -62,17 +62,19 @@ TEST_F(glider_concorde_gallery, EachStateIsAPngInItsColours)
     EXPECT_EQ(Written(out / "ask21"), (std::set<std::string>{"panel-panel-vario.png"}));
     EXPECT_EQ(Written(out / "concorde"), (std::set<std::string>{"vsi-vsi-climb.png"}));
 
-    // The flight computer's grey-green where no text is.
+    // The flight computer's grey-green where no text is, 40 rows above the square texture's foot.
     for (const char* name : {"flight_computer-fc-menu.png", "flight_computer-fc-flight.png"})
     {
-        const zvimage image = Load(out / "asg29" / name, 320, 240);
-        const std::array<int, 3> corner = Pixel(image, 1, 1);
+        const zvimage image = Load(out / "asg29" / name, 320, 320);
+        const std::array<int, 3> corner = Pixel(image, 1, 41);
+        EXPECT_TRUE(Near(Pixel(image, 1, 20), {0, 0, 0}, 3)) << name;
         EXPECT_TRUE(Near(corner, {171, 189, 179}, 3)) << name << ": " << corner[0] << " " << corner[1] << " " << corner[2];
     }
-    // The panel's bar and background.
-    const zvimage panel = Load(out / "ask21" / "panel-panel-vario.png", 651, 863);
+    // The panel's bar and background; the panel fills the left 651 columns of its texture.
+    const zvimage panel = Load(out / "ask21" / "panel-panel-vario.png", 863, 863);
     EXPECT_TRUE(Near(Pixel(panel, 28, 219), {38, 38, 38}, 3));
     EXPECT_TRUE(Near(Pixel(panel, 100, 100), {103, 105, 102}, 3));
+    EXPECT_TRUE(Near(Pixel(panel, 700, 100), {0, 0, 0}, 3));
     // The dial's near-black corner and, at +5 m/s, the needle 71 degrees above 9 o'clock.
     const zvimage dial = Load(out / "concorde" / "vsi-vsi-climb.png", 512, 512);
     EXPECT_TRUE(Near(Pixel(dial, 2, 2), {5, 8, 13}, 3));
