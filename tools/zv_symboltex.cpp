@@ -75,6 +75,8 @@ bool Distance(const std::string& name, point p, float64& d)
         d = OutlineDistance(p, Regular(4, 0.9, zvmath::kPi / 2, 0.3));
     else if (name == "diamond")
         d = OutlineDistance(p, Regular(4, 0.85, zvmath::kPi / 2));
+    else if (name == "circle")
+        d = std::fabs(r - 0.7);
     else
         return false;
     return true;
@@ -87,7 +89,7 @@ int main(int argc, char** argv)
     if (argc != 3 || !Distance(argv[1], {0, 0}, probe))
     {
         std::fprintf(stderr, "usage: zv_symboltex vortac|ndb|airport|waypoint|route_waypoint|cross_circle|"
-                             "triangle|star|diamond OUTPUT\n");
+                             "triangle|star|diamond|circle OUTPUT\n");
         return 2;
     }
     const std::string name = argv[1];

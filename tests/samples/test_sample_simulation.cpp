@@ -433,7 +433,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
         "texture_animation_camera_display", "texture_animation_map_display", "texture_animation_numeric_display",
         "texture_animation_rectangle", "texture_animation_scope", "texture_animation_test_display",
         // the cockpit display classes
-        "display_a320"};
+        "display_a320", "display_learjet45"};
     std::set<std::string> graphics_registered;
     CollectDerived(graphics::StaticTypeInfo(), graphics_registered);
     for (const std::string& type : graphics_registered)

@@ -1,0 +1,63 @@
+#pragma once
+// Screen 0, the primary flight display: the reader fills the state, then the eight element
+// painters draw in a fixed order, each leaving the painter's state stack as it found it.
+#include "displays/learjet45/display_learjet45.h"
+
+template <typename P>
+void display_learjet45::RenderPfd(P& paint)
+{
+    ReadPfdInputs();
+    display_frame::BeginScreen(paint, kCanvasWidth, kCanvasHeight, learjet45_background);
+    DrawAttitude(paint);
+    DrawAirspeedTape(paint);
+    DrawAltitudeTape(paint);
+    DrawHsi(paint);
+    DrawVerticalSpeed(paint);
+    DrawPressureSetting(paint);
+    DrawVerticalDeviation(paint);
+    DrawFlightModes(paint);
+}
+
+// Element painters still to come: the attitude indicator (centre (300, 530)), the airspeed tape
+// (x 15 to 95), the altitude tape (x 505 to 615), the horizontal situation indicator, the vertical
+// speed scale (632, 160), the pressure setting (510, 330), the vertical deviation scale
+// (455, 530) and the flight mode annunciator (300, 730 and 685).
+template <typename P>
+void display_learjet45::DrawAttitude(P&)
+{
+}
+
+template <typename P>
+void display_learjet45::DrawAirspeedTape(P&)
+{
+}
+
+template <typename P>
+void display_learjet45::DrawAltitudeTape(P&)
+{
+}
+
+template <typename P>
+void display_learjet45::DrawHsi(P&)
+{
+}
+
+template <typename P>
+void display_learjet45::DrawVerticalSpeed(P&)
+{
+}
+
+template <typename P>
+void display_learjet45::DrawPressureSetting(P&)
+{
+}
+
+template <typename P>
+void display_learjet45::DrawVerticalDeviation(P&)
+{
+}
+
+template <typename P>
+void display_learjet45::DrawFlightModes(P&)
+{
+}
