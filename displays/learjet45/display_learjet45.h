@@ -56,6 +56,17 @@ public:
     static std::span<const display_learjet45_state::entry> PfdInputs();
     template <typename P>
     void DrawAttitude(P& paint);
+    // The attitude indicator's parts (display_learjet45_attitude.h): the ladder moved by the
+    // unclamped pitch offset g, the aircraft symbol and bank scale about the centre, and the
+    // annunciations around the sphere.
+    template <typename P>
+    void DrawPitchLadder(P& paint, float32 g);
+    template <typename P>
+    void DrawAircraftSymbol(P& paint);
+    template <typename P>
+    void DrawBankScale(P& paint);
+    template <typename P>
+    void DrawAttitudeAnnunciations(P& paint, float32 radio_feet);
     template <typename P>
     void DrawAirspeedTape(P& paint);
     template <typename P>
@@ -98,6 +109,11 @@ public:
     zvpaint_style FadeOrangeStyle;
     // Set up like the others; no screen draws with it.
     zvpaint_style FadeDarkStyle;
+
+private:
+    // Readout texts rebuilt each frame in storage that stays.
+    zvstring readout_text;
+    zvstring readout_digits;
 };
 
 template <typename P>
@@ -123,5 +139,6 @@ void display_learjet45::PaintScreen(P& paint)
 }
 
 // The screens' drawers, defined on the complete class.
+#include "displays/learjet45/display_learjet45_attitude.h"
 #include "displays/learjet45/display_learjet45_pfd.h"
 #include "displays/learjet45/display_learjet45_screens.h"

@@ -18,15 +18,10 @@ void display_learjet45::RenderPfd(P& paint)
     DrawFlightModes(paint);
 }
 
-// Element painters still to come: the attitude indicator (centre (300, 530)), the airspeed tape
+// Element painters still to come: the airspeed tape
 // (x 15 to 95), the altitude tape (x 505 to 615), the horizontal situation indicator, the vertical
 // speed scale (632, 160), the pressure setting (510, 330), the vertical deviation scale
 // (455, 530) and the flight mode annunciator (300, 730 and 685).
-template <typename P>
-void display_learjet45::DrawAttitude(P&)
-{
-}
-
 template <typename P>
 void display_learjet45::DrawAirspeedTape(P&)
 {

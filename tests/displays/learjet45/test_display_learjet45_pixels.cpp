@@ -80,6 +80,17 @@ TEST_F(display_learjet45_pixels, EveryScreenFillsItsCanvasWithTheBackground)
     }
 }
 
+TEST_F(display_learjet45_pixels, AttitudeSkyAboveGroundBelowTheHorizon)
+{
+    display_learjet45 display;
+    const display_gl::screen_pixels screen = Paint(display, 0);
+    ASSERT_FALSE(screen.Empty());
+    const std::array<int, 3> sky = screen.At(420, 570);
+    const std::array<int, 3> ground = screen.At(420, 490);
+    EXPECT_TRUE(Near(sky, {26, 107, 179}, 3)) << sky[0] << " " << sky[1] << " " << sky[2];
+    EXPECT_TRUE(Near(ground, {89, 77, 45}, 3)) << ground[0] << " " << ground[1] << " " << ground[2];
+}
+
 TEST_F(display_learjet45_pixels, GalleryWritesEveryScreenOfItsStates)
 {
     const fs::path out = fs::absolute("learjet45_gallery_out");
