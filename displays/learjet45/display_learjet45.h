@@ -69,6 +69,15 @@ public:
     void DrawAttitudeAnnunciations(P& paint, float32 radio_feet);
     template <typename P>
     void DrawAirspeedTape(P& paint);
+    // The altitude tape's parts (display_learjet45_altitude.h), a in feet.
+    template <typename P>
+    void DrawAltitudeMarks(P& paint, float32 a);
+    template <typename P>
+    void DrawAltitudeMinimums(P& paint);
+    template <typename P>
+    void DrawSelectedAltitude(P& paint);
+    template <typename P>
+    void DrawAltitudeReadout(P& paint, float32 a);
     template <typename P>
     void DrawAltitudeTape(P& paint);
     template <typename P>
@@ -139,6 +148,7 @@ void display_learjet45::PaintScreen(P& paint)
 }
 
 // The screens' drawers, defined on the complete class.
+#include "displays/learjet45/display_learjet45_altitude.h"
 #include "displays/learjet45/display_learjet45_attitude.h"
 #include "displays/learjet45/display_learjet45_pfd.h"
 #include "displays/learjet45/display_learjet45_screens.h"

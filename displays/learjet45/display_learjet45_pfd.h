@@ -18,17 +18,11 @@ void display_learjet45::RenderPfd(P& paint)
     DrawFlightModes(paint);
 }
 
-// Element painters still to come: the airspeed tape
-// (x 15 to 95), the altitude tape (x 505 to 615), the horizontal situation indicator, the vertical
-// speed scale (632, 160), the pressure setting (510, 330), the vertical deviation scale
-// (455, 530) and the flight mode annunciator (300, 730 and 685).
+// Element painters still to come: the airspeed tape (x 15 to 95), the horizontal situation
+// indicator, the vertical speed scale (632, 160), the vertical deviation scale (455, 530) and the
+// flight mode annunciator (300, 730 and 685).
 template <typename P>
 void display_learjet45::DrawAirspeedTape(P&)
-{
-}
-
-template <typename P>
-void display_learjet45::DrawAltitudeTape(P&)
 {
 }
 
@@ -39,11 +33,6 @@ void display_learjet45::DrawHsi(P&)
 
 template <typename P>
 void display_learjet45::DrawVerticalSpeed(P&)
-{
-}
-
-template <typename P>
-void display_learjet45::DrawPressureSetting(P&)
 {
 }
 
