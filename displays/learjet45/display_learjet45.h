@@ -20,6 +20,11 @@
 
 #include <span>
 
+namespace learjet45_speed
+{
+struct tape;
+}
+
 class display_learjet45 : public graphics
 {
     ZV_DECLARE_TYPE(display_learjet45)
@@ -69,6 +74,20 @@ public:
     void DrawAttitudeAnnunciations(P& paint, float32 radio_feet);
     template <typename P>
     void DrawAirspeedTape(P& paint);
+    // The airspeed tape's parts (display_learjet45_speed.h); a bug with its value when one is given.
+    template <typename P>
+    void DrawSpeedScale(P& paint, const learjet45_speed::tape& t);
+    template <typename P>
+    void DrawSpeedBug(P& paint, float32 x, float32 y, const float32* colour, const zvstring& letter,
+                      const float32* value);
+    template <typename P>
+    void DrawSpeedBugs(P& paint, const learjet45_speed::tape& t);
+    template <typename P>
+    void DrawSelectedSpeed(P& paint, const learjet45_speed::tape& t);
+    template <typename P>
+    void DrawSpeedDrums(P& paint, const learjet45_speed::tape& t);
+    template <typename P>
+    void DrawSecondSpeedUnit(P& paint);
     // The altitude tape's parts (display_learjet45_altitude.h), a in feet.
     template <typename P>
     void DrawAltitudeMarks(P& paint, float32 a);
@@ -123,6 +142,8 @@ private:
     // Readout texts rebuilt each frame in storage that stays.
     zvstring readout_text;
     zvstring readout_digits;
+    // The speed drums' copy of a fade style, so that their gradient lines leave the members alone.
+    zvpaint_style drum_style;
 };
 
 template <typename P>
@@ -151,4 +172,5 @@ void display_learjet45::PaintScreen(P& paint)
 #include "displays/learjet45/display_learjet45_altitude.h"
 #include "displays/learjet45/display_learjet45_attitude.h"
 #include "displays/learjet45/display_learjet45_pfd.h"
+#include "displays/learjet45/display_learjet45_speed.h"
 #include "displays/learjet45/display_learjet45_screens.h"

@@ -18,14 +18,8 @@ void display_learjet45::RenderPfd(P& paint)
     DrawFlightModes(paint);
 }
 
-// Element painters still to come: the airspeed tape (x 15 to 95), the horizontal situation
-// indicator, the vertical speed scale (632, 160), the vertical deviation scale (455, 530) and the
+// Element painters still to come: the horizontal situation indicator, the vertical speed scale (632, 160), the vertical deviation scale (455, 530) and the
 // flight mode annunciator (300, 730 and 685).
-template <typename P>
-void display_learjet45::DrawAirspeedTape(P&)
-{
-}
-
 template <typename P>
 void display_learjet45::DrawHsi(P&)
 {

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace learjet45_display_test
 {
@@ -17,6 +18,21 @@ struct named_value
     const char* name;
     float64 value;
 };
+
+inline std::u16string U(const char* text)
+{
+    std::u16string result;
+    for (const char* c = text; *c; ++c)
+        result.push_back(char16_t(*c));
+    return result;
+}
+
+template <typename Op>
+void ExpectColour(const Op& op, const float32 (&rgba)[4])
+{
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(op.colour[i], rgba[i]) << op.name << " component " << i;
+}
 
 inline uint64 HashOf(const char* name) { return zvstring_literal(name, uint32(std::strlen(name))).hash; }
 

@@ -40,17 +40,11 @@ void AddCountedInput(display_learjet45& display, const char* name, counted_value
     input.Input.Replace(new zvvalue_source_function<float64>(&counted, &CountedGet), 0);
 }
 
-std::vector<display_op> Record(display_learjet45& display)
+std::vector<display_op> RecordScreen(display_learjet45& display)
 {
     display_recorder recorder;
     display.PaintScreen(recorder);
     return recorder.ops;
-}
-
-void ExpectColour(const display_op& op, const float32 (&rgba)[4])
-{
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(op.colour[i], rgba[i]) << op.name << " component " << i;
 }
 
 TEST(display_learjet45_type, OneTypeCreatedByNameWithItsThreeProperties)
@@ -122,7 +116,7 @@ TEST(display_learjet45_screens, NumbersOutsideTheTablePaintNothingAndReadNothing
         counted_value pitch{0.1, 0};
         AddCountedInput(display, "PitchAngle", pitch);
         display.RenderFunctionNumber = number;
-        EXPECT_TRUE(Record(display).empty()) << number;
+        EXPECT_TRUE(RecordScreen(display).empty()) << number;
         EXPECT_EQ(pitch.calls, 0) << number;
         EXPECT_EQ(display.state.PitchAngle, 0) << number;
     }
@@ -140,7 +134,7 @@ TEST(display_learjet45_screens, EveryScreenSetsItsCanvasAndFillsTheBackground)
         SCOPED_TRACE(s.number);
         display_learjet45 display;
         display.RenderFunctionNumber = s.number;
-        const std::vector<display_op> ops = Record(display);
+        const std::vector<display_op> ops = RecordScreen(display);
         ASSERT_GE(ops.size(), 2u);
         EXPECT_EQ(ops[0].name, "SetCanvasSize");
         EXPECT_EQ(ops[0].values, (std::vector<float32>{s.width, s.height}));
@@ -171,7 +165,7 @@ TEST(display_learjet45_screens, PfdWithoutInputsDrawsFromZeroedMembers)
 void ReadPfd(display_learjet45& display)
 {
     display.RenderFunctionNumber = 0;
-    Record(display);
+    RecordScreen(display);
 }
 
 TEST(display_learjet45_walk, FlagsAboveOneHalfIntegersRoundHalfUpTowardZero)
@@ -254,7 +248,7 @@ TEST(display_learjet45_walk, ScreensOtherThanThePfdLeaveThePfdMembers)
     for (int32 number : {1, 2, 3})
     {
         display.RenderFunctionNumber = number;
-        Record(display);
+        RecordScreen(display);
         EXPECT_EQ(display.state.PitchAngle, 0) << number;
     }
 }

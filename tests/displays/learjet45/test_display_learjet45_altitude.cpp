@@ -14,14 +14,6 @@ namespace
 {
 using namespace learjet45_display_test;
 
-std::u16string U(const char* text)
-{
-    std::u16string result;
-    for (const char* c = text; *c; ++c)
-        result.push_back(char16_t(*c));
-    return result;
-}
-
 display_recorder DrawTape(display_learjet45& display)
 {
     display.ReadPfdInputs();
@@ -31,7 +23,7 @@ display_recorder DrawTape(display_learjet45& display)
     return recorder;
 }
 
-std::vector<display_op> TextsAt(const display_recorder& recorder, float32 x)
+std::vector<display_op> TapeTextsAt(const display_recorder& recorder, float32 x)
 {
     std::vector<display_op> texts;
     for (const display_op& op : recorder.ops)
@@ -40,20 +32,14 @@ std::vector<display_op> TextsAt(const display_recorder& recorder, float32 x)
     return texts;
 }
 
-void ExpectColour(const display_op& op, const float32 (&rgba)[4])
-{
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(op.colour[i], rgba[i]) << op.name << " component " << i;
-}
-
-float64 Metres(float64 feet) { return feet / 3.28084; }
+float64 FeetToMetres(float64 feet) { return feet / 3.28084; }
 
 TEST(display_learjet45_altitude, MarksAndLabelsAroundZero)
 {
     display_learjet45 display;
     const display_recorder recorder = DrawTape(display);
     // Labels right of the brackets: the -500, 0 and 500 ft marks.
-    const std::vector<display_op> labels = TextsAt(recorder, 505 + 76);
+    const std::vector<display_op> labels = TapeTextsAt(recorder, 505 + 76);
     ASSERT_EQ(labels.size(), 6u);
     const char* const expected[][2] = {{"-5", "00"}, {"0", "00"}, {"5", "00"}};
     for (int i = 0; i < 3; ++i)
@@ -72,8 +58,8 @@ TEST(display_learjet45_altitude, MarksAndLabelsAroundZero)
     EXPECT_EQ(recorder.Named("Polyline").size(), 4u);
     // The ten-thousands box and no thousands digit.
     EXPECT_EQ(recorder.Named("FillTriangleStyled").size(), 2u);
-    EXPECT_TRUE(TextsAt(recorder, 615 - 52).empty());
-    const std::vector<display_op> hundreds = TextsAt(recorder, 615 - 33);
+    EXPECT_TRUE(TapeTextsAt(recorder, 615 - 52).empty());
+    const std::vector<display_op> hundreds = TapeTextsAt(recorder, 615 - 33);
     ASSERT_EQ(hundreds.size(), 1u);
     EXPECT_EQ(hundreds[0].text, U("0"));
     EXPECT_EQ(hundreds[0].values[1], 529);
@@ -93,15 +79,15 @@ TEST(display_learjet45_altitude, DrumsRollHalfWay)
     {
         SCOPED_TRACE(c.feet);
         display_learjet45 display;
-        AddConstantInputs(display, {{"Altitude", Metres(c.feet)}});
+        AddConstantInputs(display, {{"Altitude", FeetToMetres(c.feet)}});
         const display_recorder recorder = DrawTape(display);
-        const std::vector<display_op> hundreds = TextsAt(recorder, 615 - 33);
+        const std::vector<display_op> hundreds = TapeTextsAt(recorder, 615 - 33);
         ASSERT_EQ(hundreds.size(), 2u);
         EXPECT_EQ(hundreds[0].text, U(c.hundreds_up));
         EXPECT_NEAR(hundreds[0].values[1], 529 + 18.85f, 0.05f);
         EXPECT_EQ(hundreds[1].text, U(c.hundreds_down));
         EXPECT_NEAR(hundreds[1].values[1], 529 - 18.85f, 0.05f);
-        const std::vector<display_op> thousands = TextsAt(recorder, 615 - 52);
+        const std::vector<display_op> thousands = TapeTextsAt(recorder, 615 - 52);
         if (!c.thousands_up)
         {
             EXPECT_TRUE(thousands.empty());
@@ -127,12 +113,12 @@ TEST(display_learjet45_altitude, SignsAndSteadyDigits)
     {
         SCOPED_TRACE(c.feet);
         display_learjet45 display;
-        AddConstantInputs(display, {{"Altitude", Metres(c.feet)}});
+        AddConstantInputs(display, {{"Altitude", FeetToMetres(c.feet)}});
         const display_recorder recorder = DrawTape(display);
-        const std::vector<display_op> hundreds = TextsAt(recorder, 615 - 33);
+        const std::vector<display_op> hundreds = TapeTextsAt(recorder, 615 - 33);
         ASSERT_EQ(hundreds.size(), 1u);
         EXPECT_EQ(hundreds[0].text, U(c.hundreds));
-        const std::vector<display_op> thousands = TextsAt(recorder, 615 - 52);
+        const std::vector<display_op> thousands = TapeTextsAt(recorder, 615 - 52);
         if (c.thousands)
         {
             ASSERT_EQ(thousands.size(), 1u);
@@ -144,7 +130,7 @@ TEST(display_learjet45_altitude, SignsAndSteadyDigits)
             EXPECT_TRUE(thousands.empty());
         EXPECT_EQ(recorder.Named("FillTriangleStyled").size(), c.box_triangles);
         // The twenty-foot drum's five rows.
-        EXPECT_EQ(TextsAt(recorder, 615 - 4).size(), 5u);
+        EXPECT_EQ(TapeTextsAt(recorder, 615 - 4).size(), 5u);
     }
 }
 
@@ -160,7 +146,7 @@ TEST(display_learjet45_altitude, GroundBandTrendAndParkedMarker)
     {
         SCOPED_TRACE(b.radio_feet);
         display_learjet45 display;
-        AddConstantInputs(display, {{"RadarAltitude", Metres(b.radio_feet)}});
+        AddConstantInputs(display, {{"RadarAltitude", FeetToMetres(b.radio_feet)}});
         const display_recorder recorder = DrawTape(display);
         bool found = false;
         for (const display_op& op : recorder.Named("FillRect"))
@@ -183,7 +169,7 @@ TEST(display_learjet45_altitude, GroundBandTrendAndParkedMarker)
     {
         SCOPED_TRACE(c.trend);
         display_learjet45 display;
-        AddConstantInputs(display, {{"AltitudeTrend", c.trend}, {"SelectedAltitude", Metres(c.selected_feet)}});
+        AddConstantInputs(display, {{"AltitudeTrend", c.trend}, {"SelectedAltitude", FeetToMetres(c.selected_feet)}});
         const display_recorder recorder = DrawTape(display);
         bool trend = false;
         for (const display_op& op : recorder.Named("Line"))
@@ -217,11 +203,11 @@ TEST(display_learjet45_altitude, MinimumsBySourceUnlessDecluttered)
         display_learjet45 display;
         AddConstantInputs(display, {{"BaroRadarSelection", c.selection},
                                     {"Declutter", c.declutter ? 1.0 : 0.0},
-                                    {"RadarMinimums", Metres(200)},
-                                    {"BaroMinimums", Metres(1500)},
-                                    {"Altitude", Metres(1400)}});
+                                    {"RadarMinimums", FeetToMetres(200)},
+                                    {"BaroMinimums", FeetToMetres(1500)},
+                                    {"Altitude", FeetToMetres(1400)}});
         const display_recorder recorder = DrawTape(display);
-        const std::vector<display_op> texts = TextsAt(recorder, 505 - 24);
+        const std::vector<display_op> texts = TapeTextsAt(recorder, 505 - 24);
         bool marker = false;
         for (const display_op& op : recorder.Named("Line"))
             marker = marker || (op.values.back() == 4 && op.values[0] == 497 && op.values[2] == 615);
@@ -244,9 +230,9 @@ TEST(display_learjet45_altitude, SelectedAltitudeReadoutColours)
     {
         SCOPED_TRACE(alert);
         display_learjet45 display;
-        AddConstantInputs(display, {{"SelectedAltitude", Metres(500)}, {"AltitudeAlert", alert ? 1.0 : 0.0}});
+        AddConstantInputs(display, {{"SelectedAltitude", FeetToMetres(500)}, {"AltitudeAlert", alert ? 1.0 : 0.0}});
         const display_recorder recorder = DrawTape(display);
-        const std::vector<display_op> texts = TextsAt(recorder, 505 + 66);
+        const std::vector<display_op> texts = TapeTextsAt(recorder, 505 + 66);
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_EQ(texts[0].text, U("05"));
         EXPECT_EQ(texts[0].values, (std::vector<float32>{571, 529 + 183, 34.8f}));

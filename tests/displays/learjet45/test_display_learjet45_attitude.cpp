@@ -18,16 +18,8 @@ namespace
 {
 using namespace learjet45_display_test;
 
-std::u16string U(const char* text)
-{
-    std::u16string result;
-    for (const char* c = text; *c; ++c)
-        result.push_back(char16_t(*c));
-    return result;
-}
-
 // The attitude drawer alone, after the PFD's input walk.
-display_recorder DrawAttitude(display_learjet45& display)
+display_recorder AttitudeOf(display_learjet45& display)
 {
     display.ReadPfdInputs();
     display_recorder recorder;
@@ -36,7 +28,7 @@ display_recorder DrawAttitude(display_learjet45& display)
     return recorder;
 }
 
-std::vector<display_op> TextsOf(const display_recorder& recorder)
+std::vector<display_op> AttitudeTexts(const display_recorder& recorder)
 {
     std::vector<display_op> texts;
     for (const display_op& op : recorder.ops)
@@ -45,18 +37,12 @@ std::vector<display_op> TextsOf(const display_recorder& recorder)
     return texts;
 }
 
-const display_op* FindText(const display_recorder& recorder, const char* text)
+const display_op* AttitudeText(const display_recorder& recorder, const char* text)
 {
     for (const display_op& op : recorder.ops)
         if ((op.name == "Text" || op.name == "TextStyled") && op.text == U(text))
             return &op;
     return nullptr;
-}
-
-void ExpectColour(const display_op& op, const float32 (&rgba)[4])
-{
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(op.colour[i], rgba[i]) << op.name << " component " << i;
 }
 
 // The horizon: the only white line 600 long.
@@ -90,7 +76,7 @@ TEST(display_learjet45_attitude, HorizonStopsAtOneHundredTwentyTheLadderGoesOn)
         SCOPED_TRACE(c.degrees);
         display_learjet45 display;
         AddConstantInputs(display, {{"PitchAngle", float64(c.degrees * kDegree)}, {"RadarAltitude", 3000}});
-        const display_recorder recorder = DrawAttitude(display);
+        const display_recorder recorder = AttitudeOf(display);
         const display_op* horizon = Horizon(recorder);
         ASSERT_NE(horizon, nullptr);
         EXPECT_NEAR(horizon->values[1], c.horizon_y, 0.01f);
@@ -130,8 +116,8 @@ TEST(display_learjet45_attitude, RadioAltitudeStepsAndTheFadeCeiling)
         SCOPED_TRACE(c.feet);
         display_learjet45 display;
         AddConstantInputs(display, {{"RadarAltitude", float64(c.feet / 3.28084f)}});
-        const display_recorder recorder = DrawAttitude(display);
-        const display_op* text = FindText(recorder, c.text);
+        const display_recorder recorder = AttitudeOf(display);
+        const display_op* text = AttitudeText(recorder, c.text);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->values, (std::vector<float32>{265 + 66.4f, 389 + 17.5f, 34.8f}));
         EXPECT_EQ(text->alignment, 0x12);
@@ -142,19 +128,19 @@ TEST(display_learjet45_attitude, RadioAltitudeStepsAndTheFadeCeiling)
     ASSERT_EQ(metres * 3.28084f, 2510.0f);
     display_learjet45 display;
     AddConstantInputs(display, {{"RadarAltitude", float64(metres)}});
-    const display_recorder recorder = DrawAttitude(display);
+    const display_recorder recorder = AttitudeOf(display);
     // No box, but the ladder fades out above where it would be.
     for (const display_op& op : recorder.Named("FillRect"))
         EXPECT_NE(op.values[0], 265) << "radio altitude box";
-    EXPECT_TRUE(TextsOf(recorder).size() == 18u) << "ladder labels only";
+    EXPECT_TRUE(AttitudeTexts(recorder).size() == 18u) << "ladder labels only";
     for (const display_op& line : recorder.Named("SetGradientLine"))
         EXPECT_NEAR(line.values[1], 530 + 47 - 150, 0.01f);
 
     // Declutter hides the box and keeps the plain window.
     SetConstantInput(display, "RadarAltitude", 30);
     SetConstantInput(display, "Declutter", 1);
-    const display_recorder decluttered = DrawAttitude(display);
-    EXPECT_EQ(FindText(decluttered, "95"), nullptr);
+    const display_recorder decluttered = AttitudeOf(display);
+    EXPECT_EQ(AttitudeText(decluttered, "95"), nullptr);
     for (const display_op& line : decluttered.Named("SetGradientLine"))
         EXPECT_NEAR(line.values[1], 380, 0.01f);
 }
@@ -173,8 +159,8 @@ TEST(display_learjet45_attitude, MarkerLettersInTheirColoursAndAnEmptyBox)
         SCOPED_TRACE(c.marker);
         display_learjet45 display;
         AddConstantInputs(display, {{"MarkerBeacon", float64(c.marker)}, {"RadarAltitude", 3000}});
-        const display_recorder recorder = DrawAttitude(display);
-        const display_op* letter = FindText(recorder, c.letter);
+        const display_recorder recorder = AttitudeOf(display);
+        const display_op* letter = AttitudeText(recorder, c.letter);
         ASSERT_NE(letter, nullptr);
         EXPECT_EQ(letter->values, (std::vector<float32>{435, 408, 34.8f}));
         EXPECT_EQ(letter->alignment, 0x11);
@@ -186,7 +172,7 @@ TEST(display_learjet45_attitude, MarkerLettersInTheirColoursAndAnEmptyBox)
     }
     display_learjet45 none;
     AddConstantInputs(none, {{"MarkerBeacon", 0}, {"RadarAltitude", 3000}});
-    EXPECT_EQ(TextsOf(DrawAttitude(none)).size(), 18u);
+    EXPECT_EQ(AttitudeTexts(AttitudeOf(none)).size(), 18u);
 }
 
 TEST(display_learjet45_attitude, FlightDirectorBarsAndCuesOnlyWhenUsable)
@@ -211,7 +197,7 @@ TEST(display_learjet45_attitude, FlightDirectorBarsAndCuesOnlyWhenUsable)
                                     {"FlightDirectorPitch", 0.1},
                                     {"FlightDirectorBank", 1.0},
                                     {"RadarAltitude", 3000}});
-        const display_recorder recorder = DrawAttitude(display);
+        const display_recorder recorder = AttitudeOf(display);
         size_t bars = 0, cues = 0, symbol = 0;
         for (const display_op& op : recorder.ops)
         {
@@ -257,13 +243,13 @@ TEST(display_learjet45_attitude, ApproachCategoryAndMinimums)
         SCOPED_TRACE(c.capability);
         display_learjet45 display;
         AddConstantInputs(display, {{"ApproachCapability", c.capability}, {"RadarAltitude", 3000}});
-        const display_recorder recorder = DrawAttitude(display);
+        const display_recorder recorder = AttitudeOf(display);
         if (!c.text)
         {
-            EXPECT_EQ(TextsOf(recorder).size(), 18u);
+            EXPECT_EQ(AttitudeTexts(recorder).size(), 18u);
             continue;
         }
-        const display_op* text = FindText(recorder, c.text);
+        const display_op* text = AttitudeText(recorder, c.text);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->values, (std::vector<float32>{435, 692, 29}));
         EXPECT_EQ(text->alignment, 0x11);
@@ -271,7 +257,7 @@ TEST(display_learjet45_attitude, ApproachCategoryAndMinimums)
     }
     display_learjet45 display;
     AddConstantInputs(display, {{"MinimumsWarning", 1}, {"RadarAltitude", 3000}});
-    const display_op* min = FindText(DrawAttitude(display), "MIN");
+    const display_op* min = AttitudeText(AttitudeOf(display), "MIN");
     ASSERT_NE(min, nullptr);
     EXPECT_EQ(min->values, (std::vector<float32>{395, 475, 34.8f}));
     ExpectColour(*min, learjet45_yellow);
@@ -281,8 +267,8 @@ TEST(display_learjet45_attitude, LadderLabelsChevronsAndTheLowBankArc)
 {
     display_learjet45 display;
     AddConstantInputs(display, {{"LowBankActive", 1}, {"RadarAltitude", 3000}});
-    const display_recorder recorder = DrawAttitude(display);
-    const std::vector<display_op> texts = TextsOf(recorder);
+    const display_recorder recorder = AttitudeOf(display);
+    const std::vector<display_op> texts = AttitudeTexts(recorder);
     ASSERT_EQ(texts.size(), 18u);
     for (const display_op& t : texts)
         EXPECT_EQ(t.name, "TextStyled");

@@ -144,7 +144,7 @@ constexpr named_kind kRadio[] = {
     {"TCASVisible", flag},
 };
 
-uint64 HashOf(const char* name) { return zvstring_literal(name, uint32(std::strlen(name))).hash; }
+uint64 NameHash(const char* name) { return zvstring_literal(name, uint32(std::strlen(name))).hash; }
 
 TEST(display_learjet45_state, EveryReaderNameIsOneMemberOfOneKind)
 {
@@ -163,7 +163,7 @@ TEST(display_learjet45_state, EveryReaderNameIsOneMemberOfOneKind)
         {
             const auto [at, inserted] = kinds.emplace(n.name, n.kind);
             EXPECT_EQ(at->second, n.kind) << n.name << " read with two kinds";
-            const display_learjet45_state::entry* member = display_learjet45_state::Find(HashOf(n.name));
+            const display_learjet45_state::entry* member = display_learjet45_state::Find(NameHash(n.name));
             ASSERT_NE(member, nullptr) << n.name;
             EXPECT_EQ(member->kind, n.kind) << n.name;
         }
@@ -174,7 +174,7 @@ TEST(display_learjet45_state, EveryReaderNameIsOneMemberOfOneKind)
         EXPECT_TRUE(hashes.insert(e.hash).second);
     std::set<uint64> named;
     for (const auto& [name, kind] : kinds)
-        named.insert(HashOf(name.c_str()));
+        named.insert(NameHash(name.c_str()));
     EXPECT_EQ(hashes, named);
 }
 
@@ -192,7 +192,7 @@ TEST(display_learjet45_state, ThePfdReaderHoldsItsNamesWithTheStateMembers)
     ASSERT_EQ(pfd.size(), std::size(kPfd));
     std::set<uint64> expected;
     for (const named_kind& n : kPfd)
-        expected.insert(HashOf(n.name));
+        expected.insert(NameHash(n.name));
     for (const display_learjet45_state::entry& e : pfd)
     {
         EXPECT_EQ(expected.count(e.hash), 1u);
