@@ -74,6 +74,14 @@ public:
     void DrawAttitudeAnnunciations(P& paint, float32 radio_feet);
     template <typename P>
     void DrawAirspeedTape(P& paint);
+    // Vertical deviation in metres that puts the pointer on the outermost dot, by the FMS phase.
+    static float32 VerticalFullScale(const zvstring& phase);
+    // A receiver on this frequency (Hz) is ILS-tuned: 108.0999 to 111.95 MHz with an odd tenth.
+    static bool IlsTuned(float32 frequency);
+    // ILS-tuned or receiving a glide slope.
+    static bool OnIls(float32 frequency, float32 glide_slope_strength);
+    // Yellow when both PFDs use one source, else green for the receivers and white otherwise.
+    const float32* CourseColour() const;
     // The airspeed tape's parts (display_learjet45_speed.h); a bug with its value when one is given.
     template <typename P>
     void DrawSpeedScale(P& paint, const learjet45_speed::tape& t);
@@ -173,4 +181,5 @@ void display_learjet45::PaintScreen(P& paint)
 #include "displays/learjet45/display_learjet45_attitude.h"
 #include "displays/learjet45/display_learjet45_pfd.h"
 #include "displays/learjet45/display_learjet45_speed.h"
+#include "displays/learjet45/display_learjet45_vertical.h"
 #include "displays/learjet45/display_learjet45_screens.h"

@@ -18,20 +18,10 @@ void display_learjet45::RenderPfd(P& paint)
     DrawFlightModes(paint);
 }
 
-// Element painters still to come: the horizontal situation indicator, the vertical speed scale (632, 160), the vertical deviation scale (455, 530) and the
-// flight mode annunciator (300, 730 and 685).
+// Element painters still to come: the horizontal situation indicator and the flight mode
+// annunciator (300, 730 and 685).
 template <typename P>
 void display_learjet45::DrawHsi(P&)
-{
-}
-
-template <typename P>
-void display_learjet45::DrawVerticalSpeed(P&)
-{
-}
-
-template <typename P>
-void display_learjet45::DrawVerticalDeviation(P&)
 {
 }
 
