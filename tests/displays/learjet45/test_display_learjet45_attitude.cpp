@@ -257,7 +257,8 @@ TEST(display_learjet45_attitude, ApproachCategoryAndMinimums)
     }
     display_learjet45 display;
     AddConstantInputs(display, {{"MinimumsWarning", 1}, {"RadarAltitude", 3000}});
-    const display_op* min = AttitudeText(AttitudeOf(display), "MIN");
+    const display_recorder recorder = AttitudeOf(display);
+    const display_op* min = AttitudeText(recorder, "MIN");
     ASSERT_NE(min, nullptr);
     EXPECT_EQ(min->values, (std::vector<float32>{395, 475, 34.8f}));
     ExpectColour(*min, learjet45_yellow);

@@ -137,7 +137,9 @@ TEST(display_learjet45_vertical, NeedleLimitsAndReadout)
         AddConstantInputs(display, {{"VerticalSpeed", c.vs}});
         const display_recorder recorder = VerticalSpeedOf(display);
         // The needle's tip (-118, 0) turned up for a climb: the scale opens to the left.
-        const display_op& tip = recorder.Named("FillTriangle").at(0);
+        const std::vector<display_op> needles = recorder.Named("FillTriangle");
+        ASSERT_EQ(needles.size(), 1u);
+        const display_op& tip = needles[0];
         const float32 angle = std::atan2(tip.values[1] - 160, 632 - tip.values[0]) * 57.29578f;
         EXPECT_NEAR(angle, c.degrees, 0.05f);
         std::vector<display_op> numbers;
