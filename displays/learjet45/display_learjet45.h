@@ -74,6 +74,9 @@ public:
     void DrawAttitudeAnnunciations(P& paint, float32 radio_feet);
     template <typename P>
     void DrawAirspeedTape(P& paint);
+    // The annunciator's texts of the autopilot's mode identifiers (unknown ones unchanged).
+    static const zvstring& LateralModeText(const zvstring& identifier);
+    static const zvstring& VerticalModeText(const zvstring& identifier);
     // Vertical deviation in metres that puts the pointer on the outermost dot, by the FMS phase.
     static float32 VerticalFullScale(const zvstring& phase);
     // A receiver on this frequency (Hz) is ILS-tuned: 108.0999 to 111.95 MHz with an odd tenth.
@@ -179,6 +182,7 @@ void display_learjet45::PaintScreen(P& paint)
 // The screens' drawers, defined on the complete class.
 #include "displays/learjet45/display_learjet45_altitude.h"
 #include "displays/learjet45/display_learjet45_attitude.h"
+#include "displays/learjet45/display_learjet45_modes.h"
 #include "displays/learjet45/display_learjet45_pfd.h"
 #include "displays/learjet45/display_learjet45_speed.h"
 #include "displays/learjet45/display_learjet45_vertical.h"

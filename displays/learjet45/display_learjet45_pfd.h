@@ -18,14 +18,8 @@ void display_learjet45::RenderPfd(P& paint)
     DrawFlightModes(paint);
 }
 
-// Element painters still to come: the horizontal situation indicator and the flight mode
-// annunciator (300, 730 and 685).
+// Still to come: the horizontal situation indicator.
 template <typename P>
 void display_learjet45::DrawHsi(P&)
-{
-}
-
-template <typename P>
-void display_learjet45::DrawFlightModes(P&)
 {
 }
