@@ -434,7 +434,8 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
         "texture_animation_rectangle", "texture_animation_scope", "texture_animation_test_display",
         // the cockpit display classes
         "display_c90gtx", "display_a380", "display_b747", "display_q400", "texture_animation_hud",
-        "display_asg29", "display_ask21", "display_concorde"};
+        "display_asg29", "display_ask21", "display_concorde",
+        "display_learjet45"};
     std::set<std::string> graphics_registered;
     CollectDerived(graphics::StaticTypeInfo(), graphics_registered);
     for (const std::string& type : graphics_registered)

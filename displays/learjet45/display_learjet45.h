@@ -1,0 +1,189 @@
+#pragma once
+// The Learjet 45 cockpit's display class: one object per physical screen, its screen chosen by
+// RenderFunctionNumber and painted each time a texture animation calls its Render action. The
+// values the screens show come from the Inputs list, read by name into the one display state.
+//
+// Description block:
+//   <[display_learjet45][pfd_left][0]
+//       <[int32][RenderFunctionNumber][0]>      0 PFD, 1 EICAS, 2 radio tuning, 3 MFD; other
+//                                                numbers paint nothing
+//       <[list_graphics_animation_display_input][Inputs][] ...>
+//   >
+#include "displays/display_frame.h"
+#include "displays/learjet45/display_learjet45_palette.h"
+#include "displays/learjet45/display_learjet45_state.h"
+#include "paint/display_draw.h"
+#include "paint/graphics.h"
+#include "paint/map/display_moving_map.h"
+#include "paint/zvgraphics_render.h"
+#include "paint/zvpaint.h"
+
+#include <span>
+
+namespace learjet45_speed
+{
+struct tape;
+}
+
+class display_learjet45 : public graphics
+{
+    ZV_DECLARE_TYPE(display_learjet45)
+public:
+    static constexpr uint64 kInputCapacity = 256;
+    static constexpr int32 kScreenCount = 4;
+    static constexpr float32 kCanvasWidth = 630;
+    static constexpr float32 kCanvasHeight = 764;
+    static constexpr float32 kRadioWidth = 195;
+    static constexpr float32 kRadioHeight = 252;
+    // The system page band between its two rules; every page drawer gets these edges.
+    static constexpr float32 kPageLower = 75;
+    static constexpr float32 kPageUpper = 290;
+
+    display_learjet45();
+    ~display_learjet45() override;
+
+    bool IsVisible(zvxglgeometry* geometry, zvcamera* camera, bool flag) override;
+    // Paint styles, moving-map symbols and colours; the model folder plays no part.
+    void LoadResources(const zvstring& model_folder) override;
+    void AddRenderItems(zvslist<graphics_render_item>& items) override { AddPaintItem(items); }
+
+    void Render(zvgraphics_render context);
+    // The screen of RenderFunctionNumber; nothing at all (no input read) outside 0 to 3.
+    template <typename P>
+    void PaintScreen(P& paint);
+
+    static void RegisterProperties(zvtypeinfo& type);
+
+    // Screen 0, the primary flight display: its reader, then the eight element painters.
+    template <typename P>
+    void RenderPfd(P& paint);
+    void ReadPfdInputs();
+    static std::span<const display_learjet45_state::entry> PfdInputs();
+    template <typename P>
+    void DrawAttitude(P& paint);
+    // The attitude indicator's parts (display_learjet45_attitude.h): the ladder moved by the
+    // unclamped pitch offset g, the aircraft symbol and bank scale about the centre, and the
+    // annunciations around the sphere.
+    template <typename P>
+    void DrawPitchLadder(P& paint, float32 g);
+    template <typename P>
+    void DrawAircraftSymbol(P& paint);
+    template <typename P>
+    void DrawBankScale(P& paint);
+    template <typename P>
+    void DrawAttitudeAnnunciations(P& paint, float32 radio_feet);
+    template <typename P>
+    void DrawAirspeedTape(P& paint);
+    // The annunciator's texts of the autopilot's mode identifiers (unknown ones unchanged).
+    static const zvstring& LateralModeText(const zvstring& identifier);
+    static const zvstring& VerticalModeText(const zvstring& identifier);
+    // Vertical deviation in metres that puts the pointer on the outermost dot, by the FMS phase.
+    static float32 VerticalFullScale(const zvstring& phase);
+    // A receiver on this frequency (Hz) is ILS-tuned: 108.0999 to 111.95 MHz with an odd tenth.
+    static bool IlsTuned(float32 frequency);
+    // ILS-tuned or receiving a glide slope.
+    static bool OnIls(float32 frequency, float32 glide_slope_strength);
+    // Yellow when both PFDs use one source, else green for the receivers and white otherwise.
+    const float32* CourseColour() const;
+    // The airspeed tape's parts (display_learjet45_speed.h); a bug with its value when one is given.
+    template <typename P>
+    void DrawSpeedScale(P& paint, const learjet45_speed::tape& t);
+    template <typename P>
+    void DrawSpeedBug(P& paint, float32 x, float32 y, const float32* colour, const zvstring& letter,
+                      const float32* value);
+    template <typename P>
+    void DrawSpeedBugs(P& paint, const learjet45_speed::tape& t);
+    template <typename P>
+    void DrawSelectedSpeed(P& paint, const learjet45_speed::tape& t);
+    template <typename P>
+    void DrawSpeedDrums(P& paint, const learjet45_speed::tape& t);
+    template <typename P>
+    void DrawSecondSpeedUnit(P& paint);
+    // The altitude tape's parts (display_learjet45_altitude.h), a in feet.
+    template <typename P>
+    void DrawAltitudeMarks(P& paint, float32 a);
+    template <typename P>
+    void DrawAltitudeMinimums(P& paint);
+    template <typename P>
+    void DrawSelectedAltitude(P& paint);
+    template <typename P>
+    void DrawAltitudeReadout(P& paint, float32 a);
+    template <typename P>
+    void DrawAltitudeTape(P& paint);
+    template <typename P>
+    void DrawHsi(P& paint);
+    template <typename P>
+    void DrawVerticalSpeed(P& paint);
+    template <typename P>
+    void DrawPressureSetting(P& paint);
+    template <typename P>
+    void DrawVerticalDeviation(P& paint);
+    template <typename P>
+    void DrawFlightModes(P& paint);
+
+    // Screens 1 to 3: the engine indication and crew alerting screen, the radio tuning screen and
+    // the multifunction display.
+    template <typename P>
+    void RenderEicas(P& paint);
+    template <typename P>
+    void RenderRadio(P& paint);
+    template <typename P>
+    void RenderMfd(P& paint);
+
+    // Walks the Inputs list against a screen's reader: every element's number is evaluated (a
+    // linked source runs once per frame whatever its name), known names store by their kind.
+    void ReadInputs(const display_frame::input_reader<display_learjet45_state>& reader);
+
+    // Declared so that destruction releases the styles (last first), the map's styles, the
+    // inputs with their sources, then the state's strings.
+    display_learjet45_state state;
+    zvslist<graphics_animation_display_input> Inputs;
+    int32 RenderFunctionNumber = 0;
+    display_moving_map moving_map;
+    // White without a gradient: texts with an explicit style.
+    zvpaint_style PlainWhiteStyle;
+    // Fading out at both ends of a gradient line that the drawer sets before use: the pitch
+    // ladder, the tape brackets and rolling digits (white), the pitch chevrons (red-orange).
+    zvpaint_style FadeWhiteStyle;
+    zvpaint_style FadeOrangeStyle;
+    // Set up like the others; no screen draws with it.
+    zvpaint_style FadeDarkStyle;
+
+private:
+    // Readout texts rebuilt each frame in storage that stays.
+    zvstring readout_text;
+    zvstring readout_digits;
+    // The speed drums' copy of a fade style, so that their gradient lines leave the members alone.
+    zvpaint_style drum_style;
+};
+
+template <typename P>
+void display_learjet45::PaintScreen(P& paint)
+{
+    switch (RenderFunctionNumber)
+    {
+    case 0:
+        RenderPfd(paint);
+        break;
+    case 1:
+        RenderEicas(paint);
+        break;
+    case 2:
+        RenderRadio(paint);
+        break;
+    case 3:
+        RenderMfd(paint);
+        break;
+    default:
+        break;
+    }
+}
+
+// The screens' drawers, defined on the complete class.
+#include "displays/learjet45/display_learjet45_altitude.h"
+#include "displays/learjet45/display_learjet45_attitude.h"
+#include "displays/learjet45/display_learjet45_modes.h"
+#include "displays/learjet45/display_learjet45_pfd.h"
+#include "displays/learjet45/display_learjet45_speed.h"
+#include "displays/learjet45/display_learjet45_vertical.h"
+#include "displays/learjet45/display_learjet45_screens.h"
