@@ -157,7 +157,7 @@ TEST(display_a380_sd, LandingElevationUnitFollowsTheValue)
     const std::vector<display_op> ops = Sd(display);
     ASSERT_TRUE(TextAt(ops, " 1200", 280, 490));
     ASSERT_EQ(TextsOf(ops, " FT").size(), 1u);
-    const display_op& unit = TextsOf(ops, " FT")[0];
+    const display_op unit = TextsOf(ops, " FT")[0];
     EXPECT_TRUE(Close(unit.values[0], 280 + display_recorder::kWidthPerSize * 26.1f * 5));
     EXPECT_EQ(unit.values[1], 490);
     ExpectColour(unit, a380_cyan);
