@@ -46,6 +46,7 @@ constexpr entry kStandbyNavigationInputs[] = {
     entry::Float("NAV1Deviation", &display_a380_state::NAV1Deviation),
     entry::Float("DME1Distance", &display_a380_state::DME1Distance),
     entry::Float("ADF1Bearing", &display_a380_state::ADF1Bearing),
+    entry::Float("GroundSpeed", &display_a380_state::GroundSpeed),
 };
 }  // namespace
 

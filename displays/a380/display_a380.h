@@ -157,9 +157,19 @@ public:
     template <typename P>
     void DrawReverseDial(P& paint, float32 x, float32 lever, float32 thrust);
 
-    // Screens 3, 6 and 7.
+    // Screen 3, the system display, and screen 7, the test pattern that reads the same inputs
+    // (display_a380_screens.h).
     template <typename P>
     void RenderSD(P& paint);
+    void ReadSDInputs();
+    template <typename P>
+    void DrawCruiseFuel(P& paint);
+    template <typename P>
+    void DrawCruiseAir(P& paint);
+    template <typename P>
+    void DrawCabinTemperatures(P& paint);
+    template <typename P>
+    void DrawPermanentData(P& paint);
     // Screen 4, the navigation display (display_a380_nd.h).
     template <typename P>
     void RenderND(P& paint);
@@ -188,8 +198,16 @@ public:
     float32 NDPointerTurn(float32 angle) const;
     // A bearing pointer's form: 1 VOR, -1 ADF, 0 none.
     int32 NDPointerForm(float32 switch_position, float32 signal) const;
+    // Screen 6, the radio management panel (display_a380_screens.h).
     template <typename P>
     void RenderRMP(P& paint);
+    void ReadRMPInputs();
+    template <typename P>
+    void DrawRadioPage(P& paint);
+    // One VHF row at row position y; digits is the row's digit-entry state.
+    template <typename P>
+    void DrawRadioRow(P& paint, float32 y, int32 n, float32 active, float32 standby, bool reception,
+                      bool transmission, bool under_cursor, int32 digits);
     template <typename P>
     void RenderTestPattern(P& paint);
     // Screen 5 is read by Render itself, then drawn by this drawer.

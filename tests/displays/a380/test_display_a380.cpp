@@ -225,6 +225,12 @@ TEST_F(display_a380_resources, ScreensAfterTheFirstFrameAllocateNothing)
 {
     display_a380 display;
     display.LoadResources(zvstring());
+    // Paths that draw only with these inputs: keyed-digit cells, the standby frequency, the
+    // deviation indicator, transmission and reception.
+    SetInputs(display, {{"VHF1ActiveFrequency", 118.1e6}, {"VHF1StandbyFrequency", 121.5e6}, {"Cursor", 1},
+                        {"VHF1Cursor", 9}, {"VHF1TransmissionOn", 1}, {"VHF1ReceptionOn", 1}, {"Squawk", 7000},
+                        {"NAV1SignalStrength", 1}, {"NAV1ToFrom", -1}, {"DME1Distance", 46300},
+                        {"Engine1FuelFlow", 1.2}, {"GrossWeightCG", 0.315}, {"LandingElevationHeight", 400}});
     for (int32 number = 0; number < 8; ++number)
     {
         SCOPED_TRACE(number);

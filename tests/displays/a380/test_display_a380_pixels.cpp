@@ -135,7 +135,7 @@ constexpr uint32 kRadioPanelRows = 1072;
 const char* const kStateScreens[] = {"pfd-approach.png", "pfd-rollout.png", "standby-approach.png", "ewd-reverse.png",
                                      "nd_vor-nd-rose.png", "nd_ils-nd-rose.png", "nd_plan-nd-rose.png"};
 // Screens that draw on their black canvas.
-const std::set<std::string> kDrawingScreens = {"pfd", "standby", "ewd", "nd"};
+const std::set<std::string> kDrawingScreens = {"pfd", "standby", "ewd", "sd", "nd", "standby_nav", "rmp", "test_pattern"};
 
 TEST_F(display_a380_gallery, WritesEachScreenOfEachStateAtItsCanvasSize)
 {
@@ -278,6 +278,28 @@ TEST_F(display_a380_gl, NavigationDisplayTextsInArcAndPlan)
             },
             60);
     }
+}
+
+TEST_F(display_a380_gl, TestPatternOuterCircleIsRedOrangeAndBetweenIsBlack)
+{
+    display_a380 display;
+    const display_gl::screen_pixels screen = Paint(display, 7);
+    ASSERT_FALSE(screen.Empty());
+    // The outer circle crosses the middle row at x 455, on a pixel edge: the line of width 1
+    // shares its ink between two pixels, so the brightest one holds about half of red-orange.
+    std::array<int, 3> brightest{};
+    for (float32 x = 453; x <= 457; x += 1)
+    {
+        const std::array<int, 3> p = screen.At(x, 255);
+        if (p[0] > brightest[0])
+            brightest = p;
+    }
+    EXPECT_GT(brightest[0], 100);
+    EXPECT_LT(brightest[1], 80);
+    EXPECT_LT(brightest[2], 20);
+    EXPECT_GT(brightest[0], 3 * brightest[1]);
+    const std::array<int, 3> between = screen.At(355, 255);
+    EXPECT_TRUE(Near(between, kBlack, 2)) << between[0] << " " << between[1] << " " << between[2];
 }
 
 TEST_F(display_a380_gl, TestPatternCanvasIsBlackAtCentreAndCorners)
