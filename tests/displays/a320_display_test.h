@@ -1,6 +1,7 @@
 #pragma once
 // What the display suites share: inputs bound to constants by name, and the check that a screen,
 // once drawn, draws again without allocating.
+#include "display_inputs.h"
 #include "displays/a320/display_a320.h"
 #include "foundation/zvmemory.h"
 #include "paint/zvgraphics_render.h"
@@ -12,43 +13,10 @@
 
 namespace a320_display_test
 {
-struct named_value
-{
-    const char* name;
-    float64 value;
-};
-
-// Appends an input of that name bound to the value; returns it for a text to be bound as well.
-inline graphics_animation_display_input& AddConstantInput(display_a320& display, const char* name, float64 value)
-{
-    graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
-    input.Name.hash = zvstring_literal(name, uint32(std::strlen(name))).hash;
-    input.Input.SetConstant(value);
-    return input;
-}
-
-// Binds the input of that name to the value, appending it when the display has none yet.
-inline void SetConstantInput(display_a320& display, const char* name, float64 value)
-{
-    const uint64 hash = zvstring_literal(name, uint32(std::strlen(name))).hash;
-    for (graphics_animation_display_input& input : display.Inputs)
-        if (input.Name.hash == hash)
-        {
-            input.Input.SetConstant(value);
-            return;
-        }
-    AddConstantInput(display, name, value);
-}
-
-// Binds the input of that name to a text (and its number to 0).
-inline void SetTextInput(display_a320& display, const char* name, const char* text)
-{
-    SetConstantInput(display, name, 0);
-    const uint64 hash = zvstring_literal(name, uint32(std::strlen(name))).hash;
-    for (graphics_animation_display_input& input : display.Inputs)
-        if (input.Name.hash == hash)
-            input.InputText.SetConstant(zvstring(text));
-}
+using display_inputs::AddConstantInput;
+using display_inputs::named_value;
+using display_inputs::SetConstantInput;
+using display_inputs::SetTextInput;
 
 // Any range of elements with `name` and `value` (tables of structs or of named_value).
 template <typename Range>
@@ -58,11 +26,7 @@ inline void AddConstantInputs(display_a320& display, const Range& inputs)
         AddConstantInput(display, input.name, input.value);
 }
 
-inline void AddConstantInputs(display_a320& display, std::initializer_list<named_value> inputs)
-{
-    for (const named_value& input : inputs)
-        AddConstantInput(display, input.name, input.value);
-}
+using display_inputs::AddConstantInputs;
 
 // The first frame may allocate (glyphs, buffers); every later frame of the same screen must not,
 // and each leaves the painter's stack empty.

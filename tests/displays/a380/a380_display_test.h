@@ -1,6 +1,7 @@
 #pragma once
 // What the A380 display suites share: inputs bound to constants by name, the recorded calls of a
 // screen, and the check that a screen, once drawn, draws again without allocating.
+#include "../display_inputs.h"
 #include "display_recorder.h"
 #include "displays/a380/display_a380.h"
 #include "foundation/zvmemory.h"
@@ -17,48 +18,26 @@
 
 namespace a380_display_test
 {
-struct named_value
-{
-    const char* name;
-    float64 value;
-};
+using display_inputs::named_value;
+using display_inputs::U;
 
-inline uint64 HashOf(const char* name) { return zvstring_literal(name, uint32(std::strlen(name))).hash; }
+inline uint64 HashOf(const char* name) { return display_inputs::NameHash(name); }
 
 // Binds the input of that name to the value, appending it when the display has none yet.
 inline graphics_animation_display_input& SetInput(display_a380& display, const char* name, float64 value)
 {
-    const uint64 hash = HashOf(name);
-    for (graphics_animation_display_input& input : display.Inputs)
-        if (input.Name.hash == hash)
-        {
-            input.Input.SetConstant(value);
-            return input;
-        }
-    graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
-    input.Name.hash = hash;
-    input.Input.SetConstant(value);
-    return input;
+    return display_inputs::SetConstantInput(display, name, value);
 }
 
 inline void SetInputs(display_a380& display, std::initializer_list<named_value> inputs)
 {
-    for (const named_value& input : inputs)
-        SetInput(display, input.name, input.value);
+    display_inputs::SetConstantInputs(display, inputs);
 }
 
 // Binds the input of that name to a text (and its number to 0).
 inline void SetText(display_a380& display, const char* name, const char* text)
 {
-    SetInput(display, name, 0).InputText.SetConstant(zvstring(text));
-}
-
-inline std::u16string U(const char* text)
-{
-    std::u16string result;
-    for (const char* c = text; *c; ++c)
-        result.push_back(char16_t(static_cast<unsigned char>(*c)));
-    return result;
+    display_inputs::SetTextInput(display, name, text);
 }
 
 // The screen's recorded calls.

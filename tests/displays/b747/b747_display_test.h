@@ -2,6 +2,7 @@
 // What the B747 display suites share: inputs bound to constants by name, a screen painted on the
 // recording painter, colour and text checks, the check that a screen's pushes and pops balance,
 // and the check that a screen, once drawn, draws again without allocating.
+#include "../display_inputs.h"
 #include "display_recorder.h"
 #include "displays/b747/display_b747.h"
 #include "foundation/zvmemory.h"
@@ -16,49 +17,13 @@
 
 namespace b747_display_test
 {
-struct named_value
-{
-    const char* name;
-    float64 value;
-};
+using display_inputs::named_value;
+using display_inputs::SetConstantInput;
+using display_inputs::SetConstantInputs;
+using display_inputs::SetTextInput;
+using display_inputs::U;
 
-inline uint64 NameHash(const char* name) { return zvstring_literal(name, uint32(std::strlen(name))).hash; }
-
-// Binds the input of that name to the value, appending it when the display has none yet.
-inline graphics_animation_display_input& SetConstantInput(display_b747& display, const char* name, float64 value)
-{
-    const uint64 hash = NameHash(name);
-    for (graphics_animation_display_input& input : display.Inputs)
-        if (input.Name.hash == hash)
-        {
-            input.Input.SetConstant(value);
-            return input;
-        }
-    graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(display.Inputs);
-    input.Name.hash = hash;
-    input.Input.SetConstant(value);
-    return input;
-}
-
-// Binds the input of that name to a text (and its number to 0).
-inline void SetTextInput(display_b747& display, const char* name, const char* text)
-{
-    SetConstantInput(display, name, 0).InputText.SetConstant(zvstring(text));
-}
-
-inline void SetConstantInputs(display_b747& display, std::initializer_list<named_value> inputs)
-{
-    for (const named_value& input : inputs)
-        SetConstantInput(display, input.name, input.value);
-}
-
-inline std::u16string U(const char* text)
-{
-    std::u16string result;
-    for (const char* c = text; *c; ++c)
-        result.push_back(char16_t(*c));
-    return result;
-}
+inline uint64 NameHash(const char* name) { return display_inputs::NameHash(name); }
 
 inline std::string Ascii(const std::u16string& text)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // What the Q400 display suites share: inputs bound to constants by name, a recording of one
 // screen, colour checks, and the check that a screen, once drawn, draws again without allocating.
+#include "../display_inputs.h"
 #include "display_recorder.h"
 #include "displays/q400/display_q400.h"
 #include "foundation/zvmemory.h"
@@ -15,13 +16,7 @@
 
 namespace q400_display_test
 {
-struct named_value
-{
-    const char* name;
-    float64 value;
-};
-
-inline uint64 Hash(const char* name) { return zvstring_literal(name, uint32(std::strlen(name))).hash; }
+inline uint64 Hash(const char* name) { return display_inputs::NameHash(name); }
 
 // Appends an input of that name bound to the value; returns it for a text to be bound as well.
 inline graphics_animation_display_input& AddConstantInput(zvslist<graphics_animation_display_input>& inputs,
@@ -33,36 +28,11 @@ inline graphics_animation_display_input& AddConstantInput(zvslist<graphics_anima
     return input;
 }
 
-inline graphics_animation_display_input& AddConstantInput(display_q400& display, const char* name, float64 value)
-{
-    return AddConstantInput(display.Inputs, name, value);
-}
-
-// Binds the input of that name to the value, appending it when the display has none yet.
-inline void SetConstantInput(display_q400& display, const char* name, float64 value)
-{
-    for (graphics_animation_display_input& input : display.Inputs)
-        if (input.Name.hash == Hash(name))
-        {
-            input.Input.SetConstant(value);
-            return;
-        }
-    AddConstantInput(display, name, value);
-}
-
-inline void AddConstantInputs(display_q400& display, std::initializer_list<named_value> inputs)
-{
-    for (const named_value& input : inputs)
-        AddConstantInput(display, input.name, input.value);
-}
-
-inline std::u16string U(const char* text)
-{
-    std::u16string result;
-    for (const char* c = text; *c; ++c)
-        result.push_back(char16_t(*c));
-    return result;
-}
+using display_inputs::AddConstantInput;
+using display_inputs::AddConstantInputs;
+using display_inputs::named_value;
+using display_inputs::SetConstantInput;
+using display_inputs::U;
 
 inline void ExpectColour(const display_op& op, const float32 (&rgba)[4])
 {
