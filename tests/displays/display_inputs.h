@@ -1,9 +1,15 @@
 #pragma once
 // What the display classes' test suites share: inputs of any display's `Inputs` list bound to
-// constants by name, and a test's byte text as the recording painter keeps texts.
+// constants by name, a test's byte text as the recording painter keeps texts, and the check that a
+// screen, once drawn, draws again without allocating.
+#include "foundation/zvmemory.h"
 #include "foundation/zvstring.h"
 #include "foundation/zvstringhash.h"
 #include "paint/display_input.h"
+#include "paint/zvgraphics_render.h"
+#include "paint/zvpaint.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <initializer_list>
@@ -75,5 +81,21 @@ inline std::u16string U(const char* text)
     for (const char* c = text; *c; ++c)
         result.push_back(char16_t(static_cast<unsigned char>(*c)));
     return result;
+}
+
+// The first frame may allocate (glyphs, buffers); every later frame of the same screen must not,
+// and each leaves the painter's stack empty.
+template <typename D>
+void ExpectLaterFramesAllocateNothing(D& display, zvpaint& painter)
+{
+    zvgraphics_render context;
+    context.paint = &painter;
+    display.Render(context);
+    painter.Flush();
+    const uint32 before = zvmemory::AllocationCount();
+    display.Render(context);
+    EXPECT_EQ(zvmemory::AllocationCount(), before);
+    painter.Flush();
+    EXPECT_EQ(painter.GetStackCount(), 0);
 }
 }  // namespace display_inputs

@@ -110,18 +110,5 @@ inline void ExpectBalancedPushes(const std::vector<display_op>& ops)
     EXPECT_EQ(depth, 0);
 }
 
-// The first frame may allocate (glyphs, buffers); every later frame of the same screen must not,
-// and each leaves the painter's stack empty.
-inline void ExpectLaterFramesAllocateNothing(display_a380& display, zvpaint& painter)
-{
-    zvgraphics_render context;
-    context.paint = &painter;
-    display.Render(context);
-    painter.Flush();
-    const uint32 before = zvmemory::AllocationCount();
-    display.Render(context);
-    EXPECT_EQ(zvmemory::AllocationCount(), before);
-    painter.Flush();
-    EXPECT_EQ(painter.GetStackCount(), 0);
-}
+using display_inputs::ExpectLaterFramesAllocateNothing;
 }  // namespace a380_display_test

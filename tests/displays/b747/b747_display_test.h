@@ -122,18 +122,5 @@ inline const display_op* FindText(const std::vector<display_op>& ops, const char
     return nullptr;
 }
 
-// The first frame may allocate (glyphs, buffers); every later frame of the same screen must not,
-// and each leaves the painter's stack empty.
-inline void ExpectLaterFramesAllocateNothing(display_b747& display, zvpaint& painter)
-{
-    zvgraphics_render context;
-    context.paint = &painter;
-    display.Render(context);
-    painter.Flush();
-    const uint32 before = zvmemory::AllocationCount();
-    display.Render(context);
-    EXPECT_EQ(zvmemory::AllocationCount(), before);
-    painter.Flush();
-    EXPECT_EQ(painter.GetStackCount(), 0);
-}
+using display_inputs::ExpectLaterFramesAllocateNothing;
 }  // namespace b747_display_test

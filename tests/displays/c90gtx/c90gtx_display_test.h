@@ -2,6 +2,7 @@
 // What the C90GTx display suites share: inputs bound to constants by name, the recording of a
 // screen, the look-ups of recorded texts and operations, and the check that a screen, once drawn,
 // draws again without allocating.
+#include "../display_inputs.h"
 #include "displays/c90gtx/display_c90gtx.h"
 #include "display_recorder.h"
 #include "foundation/zvmemory.h"
@@ -154,18 +155,5 @@ inline bool SameOp(const display_op& a, const display_op& b)
            a.font == b.font && (!draws || std::memcmp(a.colour, b.colour, sizeof(a.colour)) == 0);
 }
 
-// The first frame may allocate (glyphs, buffers); every later frame of the same screen must not,
-// and each leaves the painter's stack empty.
-inline void ExpectLaterFramesAllocateNothing(display_c90gtx& display, zvpaint& painter)
-{
-    zvgraphics_render context;
-    context.paint = &painter;
-    display.Render(context);
-    painter.Flush();
-    const uint32 before = zvmemory::AllocationCount();
-    display.Render(context);
-    EXPECT_EQ(zvmemory::AllocationCount(), before);
-    painter.Flush();
-    EXPECT_EQ(painter.GetStackCount(), 0);
-}
+using display_inputs::ExpectLaterFramesAllocateNothing;
 }  // namespace c90gtx_display_test

@@ -30,18 +30,5 @@ void ExpectColour(const Op& op, const float32 (&rgba)[4])
 
 inline uint64 HashOf(const char* name) { return display_inputs::NameHash(name); }
 
-// The first frame may allocate (glyphs, buffers); every later frame of the same screen must not,
-// and each leaves the painter's stack empty.
-inline void ExpectLaterFramesAllocateNothing(display_learjet45& display, zvpaint& painter)
-{
-    zvgraphics_render context;
-    context.paint = &painter;
-    display.Render(context);
-    painter.Flush();
-    const uint32 before = zvmemory::AllocationCount();
-    display.Render(context);
-    EXPECT_EQ(zvmemory::AllocationCount(), before);
-    painter.Flush();
-    EXPECT_EQ(painter.GetStackCount(), 0);
-}
+using display_inputs::ExpectLaterFramesAllocateNothing;
 }  // namespace learjet45_display_test

@@ -87,18 +87,5 @@ inline void ExpectCanvas(const std::vector<display_op>& ops, float32 width, floa
     ExpectColour(ops[1], q400_background);
 }
 
-// The first frame may allocate (glyphs, buffers); every later frame of the same screen must not,
-// and each leaves the painter's stack empty.
-inline void ExpectLaterFramesAllocateNothing(display_q400& display, zvpaint& painter)
-{
-    zvgraphics_render context;
-    context.paint = &painter;
-    display.Render(context);
-    painter.Flush();
-    const uint32 before = zvmemory::AllocationCount();
-    display.Render(context);
-    EXPECT_EQ(zvmemory::AllocationCount(), before);
-    painter.Flush();
-    EXPECT_EQ(painter.GetStackCount(), 0);
-}
+using display_inputs::ExpectLaterFramesAllocateNothing;
 }  // namespace q400_display_test
