@@ -88,7 +88,7 @@ inline attitude_frame MakeAttitudeFrame(const display_a320_state& s)
     return f;
 }
 
-// A fade style drawn in one of the Part's colours for a pass; the style's own colour comes back
+// A fade style drawn in one of the palette's colours for a pass; the style's own colour comes back
 // when the guard ends.
 class fade_in_colour
 {

@@ -164,7 +164,8 @@ struct mode_case
     const char* shown;
 };
 
-// The Part's tables, written out here so that the drawer's own tables are checked against them.
+// The annunciator's mode tables written out again here, so that the drawer's own tables are
+// checked against an independent copy.
 const mode_case kThrustCases[] = {
     {"SPD", "SPEED"},     {"MACH", "MACH"},       {"DES", "THR IDLE"}, {"IDLE", "THR IDLE"},
     {"THR_LVR", "THR LVR"}, {"CLB", "THR CLB"},   {"SOMETHING", "SOMETHING"},

@@ -299,7 +299,7 @@ TEST_F(display_a320_sd_bleed, CrossBleedDucts)
             ExpectLine(ops, 137, 355, 367, 355, a320_green);
         EXPECT_EQ(SdFindLine(ops, 337, 328, 337, 355).size(), c.apu > 0.999 ? 1u : 0u);
     }
-    // The case of the Part: green, bar vertical, the left duct alone.
+    // The plain case: green, bar vertical, the left duct alone.
     Set("CrossBleedValveTarget", 0);
     Set("CrossBleedValvePosition", 0);
     Set("APUBleedValvePosition", 1);
