@@ -20,6 +20,7 @@
 #include "foundation/zvstring.h"
 #include "paint/display_input.h"
 #include "paint/zvgraphics_render.h"
+#include "paint/zvpaint.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -285,4 +286,7 @@ private:
     bool S::*flasher;
     std::vector<int32> slots;
 };
+// A fade style: the colour, and gradient stops of the stop colour transparent at both ends and
+// opaque from 0.01 to 0.99, the gradient on.
+void SetUpFadeStyle(zvpaint_style& style, const float32 (&colour)[4], const float32 (&stop_colour)[4]);
 }  // namespace display_frame

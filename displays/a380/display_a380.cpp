@@ -23,15 +23,7 @@ constexpr fade_style kFadeStyles[] = {
 
 void SetUpFadeStyle(zvpaint_style& style, const fade_style& fade)
 {
-    style.SetColor(fade.colour);
-    const float32 r = fade.stop_colour[0], g = fade.stop_colour[1], b = fade.stop_colour[2];
-    const float32 clear[4] = {r, g, b, 0};
-    const float32 opaque[4] = {r, g, b, 1};
-    style.AddGradientStop(0, clear);
-    style.AddGradientStop(0.01f, opaque);
-    style.AddGradientStop(0.99f, opaque);
-    style.AddGradientStop(1, clear);
-    style.EnableGradient();
+    display_frame::SetUpFadeStyle(style, fade.colour, fade.stop_colour);
 }
 
 using entry = display_a380_state::entry;
