@@ -87,6 +87,16 @@ TEST_F(display_q400_pixels, OpenDoorBlockIsRed)
     EXPECT_TRUE(Near(screen.At(x, y), {255, 26, 0}, 3));
 }
 
+TEST_F(display_q400_pixels, LevelAttitudeSkyAboveGroundBelowTheCentre)
+{
+    display_q400 display;
+    const display_gl::screen_pixels small = Paint(display, 1, 164, 205);
+    ASSERT_EQ(small.width, 164u);
+    // Ten pixels, four canvas units each, above and below the attitude centre (278.5, 534).
+    EXPECT_TRUE(Near(small.At(278.5f, 534 + 40), {0, 77, 179}, 3));
+    EXPECT_TRUE(Near(small.At(278.5f, 534 - 40), {128, 77, 0}, 3));
+}
+
 TEST_F(display_q400_pixels, GalleryWritesEachQ400ScreenOfEachState)
 {
     const fs::path out = fs::absolute("gallery_q400");
@@ -97,6 +107,7 @@ TEST_F(display_q400_pixels, GalleryWritesEachQ400ScreenOfEachState)
     EXPECT_EQ(written, (std::set<std::string>{
                            "avail-empty.png",
                            "pfd-empty.png",
+                           "pfd-pfd-climb.png",
                            "standby-empty.png",
                            "engine-empty.png",
                            "radio-empty.png",

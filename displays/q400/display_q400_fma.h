@@ -1,0 +1,12 @@
+#pragma once
+// The flight-mode annunciators of screens 1 and 8. Included by display_q400.h after the class.
+
+// Not drawn yet: each paints nothing until its drawer lands.
+template <typename P>
+void display_q400::DrawModeAnnunciatorScreen1(P&)
+{
+}
+template <typename P>
+void display_q400::DrawModeAnnunciatorScreen8(P&)
+{
+}
