@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace q400_pfd_screen_test
 {
 using namespace q400_pfd_test;
 
@@ -407,8 +407,28 @@ TEST_F(display_q400_pfd_frames, LaterFramesAllocateNothing)
                                 {"DecisionHeight", 60.96},
                                 {"MinimumDescentAltitude", 300},
                                 {"MarkerBeacon", 2},
-                                {"FlightDirectorActive", 1}});
+                                {"FlightDirectorActive", 1},
+                                {"AutopilotActive", 1},
+                                {"AutopilotDisengaged", 1},
+                                {"AutopilotCoupledRight", 1},
+                                {"NavigationSource", 1},
+                                {"NAV1Frequency", 109.3e6},
+                                {"NAV1LocalizerSignalStrength", 1},
+                                {"NAV1GlideSlopeSignalStrength", 1},
+                                {"DME1Strength", 1},
+                                {"DME1Distance", 9260},
+                                {"PressureSetting", 101325},
+                                {"VerticalSpeed", -4},
+                                {"SelectedVerticalSpeed", 3.556},
+                                {"BearingSource1", 2},
+                                {"BearingSource2", 1}});
     SetTextInput(display, "FMS1OperatingMode", "APPR");
+    SetTextInput(display, "AutopilotActiveLateralMode", "LOC_CAPT");
+    SetTextInput(display, "AutopilotActiveVerticalMode", "VS");
+    SetTextInput(display, "AutopilotArmedApproachMode", "GS_CAPT");
+    ExpectLaterFramesAllocateNothing(display, *painter);
+    SetTextInput(display, "AutopilotActiveVerticalMode", "PATH_FMC");
+    SetConstantInput(display, "NavigationSource", 0);
     ExpectLaterFramesAllocateNothing(display, *painter);
 }
-}  // namespace
+}  // namespace q400_pfd_screen_test

@@ -1,6 +1,8 @@
 // The Q400 screens on the display's driver, and the Q400 gallery states run through the gallery
 // program: one PNG per screen of each state.
 #include "display_gl.h"
+#include "../display_inputs.h"
+#include "display_recorder.h"
 #include "displays/q400/display_q400.h"
 #include "scene_data/zvimage.h"
 
@@ -11,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <utility>
+#include <vector>
 #include <string>
 
 namespace
@@ -97,6 +101,69 @@ TEST_F(display_q400_pixels, LevelAttitudeSkyAboveGroundBelowTheCentre)
     EXPECT_TRUE(Near(small.At(278.5f, 534 - 40), {128, 77, 0}, 3));
 }
 
+// The gallery's "ils" state: NAV1 on an ILS with both signals, LOC* and VS +700.
+void SetUpILS(display_q400& display)
+{
+    display_inputs::AddConstantInputs(display, {{"PitchAngle", 0.0436332},
+                                                {"Heading", 1.5707963},
+                                                {"SelectedHeading", 1.5707963},
+                                                {"MagneticTrack", 1.56},
+                                                {"NavigationSource", 1},
+                                                {"NAV1Frequency", 109300000},
+                                                {"NAV1LocalizerSignalStrength", 1},
+                                                {"NAV1GlideSlopeSignalStrength", 1},
+                                                {"NAV1LocalizerDeviation", -0.05},
+                                                {"NAV1GlideSlopeDeviation", 0.2},
+                                                {"NAV1SelectedCourse", 1.5707963},
+                                                {"NAV1ToFrom", 1},
+                                                {"DME1Strength", 1},
+                                                {"DME1Distance", 9260},
+                                                {"PressureSetting", 101325},
+                                                {"VerticalSpeed", 3.4},
+                                                {"SelectedVerticalSpeed", 3.556},
+                                                {"FlightDirectorActive", 1},
+                                                {"AutopilotActive", 1}});
+    display_inputs::SetTextInput(display, "AutopilotActiveLateralMode", "LOC_CAPT");
+    display_inputs::SetTextInput(display, "AutopilotActiveVerticalMode", "VS");
+}
+
+// Distinct pixels along the outlines of the recorded triangles that are near the colour.
+int PixelsAlongTriangles(const display_gl::screen_pixels& screen, const std::vector<const display_op*>& triangles,
+                         const std::array<int, 3>& colour)
+{
+    std::set<std::pair<int, int>> near;
+    for (const display_op* t : triangles)
+        for (int edge = 0; edge < 3; ++edge)
+        {
+            const float32 x0 = t->values[size_t(2 * edge)], y0 = t->values[size_t(2 * edge + 1)];
+            const float32 x1 = t->values[size_t(2 * ((edge + 1) % 3))], y1 = t->values[size_t(2 * ((edge + 1) % 3) + 1)];
+            for (float32 f = 0; f <= 1; f += 0.02f)
+            {
+                const float32 x = x0 + f * (x1 - x0), y = y0 + f * (y1 - y0);
+                if (Near(screen.At(x, y), colour, 40))
+                    near.insert({int(x), int(y)});
+            }
+        }
+    return int(near.size());
+}
+
+TEST_F(display_q400_pixels, GlideSlopeDiamondIsCyan)
+{
+    display_q400 display;
+    SetUpILS(display);
+    display_recorder recorder;
+    display.RenderFunctionNumber = 1;
+    display.PaintScreen(recorder);
+    std::vector<const display_op*> diamond;
+    for (const display_op& op : recorder.ops)
+        if (op.name == "FillTriangle" && op.values[0] == 445 && std::equal(op.colour, op.colour + 4, q400_cyan_b))
+            diamond.push_back(&op);
+    ASSERT_EQ(diamond.size(), 2u);
+    const display_gl::screen_pixels screen = Paint(display, 1);
+    ASSERT_FALSE(screen.Empty());
+    EXPECT_GE(PixelsAlongTriangles(screen, diamond, {26, 204, 255}), 3);
+}
+
 TEST_F(display_q400_pixels, GalleryWritesEachQ400ScreenOfEachState)
 {
     const fs::path out = fs::absolute("gallery_q400");
@@ -108,6 +175,7 @@ TEST_F(display_q400_pixels, GalleryWritesEachQ400ScreenOfEachState)
                            "avail-empty.png",
                            "pfd-empty.png",
                            "pfd-pfd-climb.png",
+                           "pfd-pfd-ils.png",
                            "standby-empty.png",
                            "engine-empty.png",
                            "radio-empty.png",
