@@ -246,8 +246,8 @@ TEST(display_q400_attitude, CommandBarsStopAtTheirLimit)
 
     // Flight director off: no bars.
     SetConstantInput(display, "FlightDirectorActive", 0);
-    for (const display_op& op : Named(Record(display, 1), "FillTriangle"))
-        EXPECT_FALSE(std::equal(op.colour, op.colour + 4, fill));
+    for (const display_op& op : Record(display, 1))
+        EXPECT_FALSE(std::equal(op.colour, op.colour + 4, outline)) << op.name;
 }
 
 TEST(display_q400_attitude, RadioAltitudeToTheNearestFiveFeetBelow2500)
@@ -430,5 +430,39 @@ TEST_F(display_q400_pfd_frames, LaterFramesAllocateNothing)
     SetTextInput(display, "AutopilotActiveVerticalMode", "PATH_FMC");
     SetConstantInput(display, "NavigationSource", 0);
     ExpectLaterFramesAllocateNothing(display, *painter);
+}
+// The head-up display's elements built here, drawn again on the painter: a later frame allocates
+// nothing (the flush that hands the batch to the renderer is not part of the frame, as in the
+// shared check).
+TEST_F(display_q400_pfd_frames, HeadUpElementsAllocateNothingAfterTheirFirstFrame)
+{
+    display_q400 display;
+    display.LoadResources(zvstring());
+    display_q400_state& s = display.state;
+    s.NavigationSource = 0;
+    s.FMS1NextWaypointIdentifier = zvstring("WPT01");
+    s.FMS1OperatingMode = zvstring("APPR");
+    s.FMS1VerticalDeviationValid = true;
+    s.AutopilotActiveLateralMode = zvstring("LOC_BC");
+    s.AutopilotActiveVerticalMode = zvstring("VS");
+    s.AutopilotArmedApproachMode = zvstring("GS_CAPT");
+    s.AutopilotDisengaged = true;
+    s.VerticalSpeed = -5;
+    s.GroundSpeed = 70;
+    s.PressureSetting = 101325;
+    const auto frame = [&] {
+        painter->SetCanvasSize(1024, 1024);
+        display.DrawHorizontalSituationScreen8(*painter);
+        display.DrawVerticalDeviationScreen8(*painter);
+        display.DrawPressureSettingScreen8(*painter);
+        display.DrawModeAnnunciatorScreen8(*painter);
+    };
+    frame();
+    painter->Flush();
+    const uint32 before = zvmemory::AllocationCount();
+    frame();
+    EXPECT_EQ(zvmemory::AllocationCount(), before);
+    painter->Flush();
+    EXPECT_EQ(painter->GetStackCount(), 0);
 }
 }  // namespace q400_pfd_screen_test

@@ -10,6 +10,7 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -164,6 +165,64 @@ TEST_F(display_q400_pixels, GlideSlopeDiamondIsCyan)
     EXPECT_GE(PixelsAlongTriangles(screen, diamond, {26, 204, 255}), 3);
 }
 
+// The gallery's "vor" state: NAV1 on a VOR, pointer 1 on ADF 1 with a signal, pointer 2 on VOR 2.
+void SetUpVOR(display_q400& display)
+{
+    display_inputs::AddConstantInputs(display, {{"PitchAngle", 0.03},
+                                                {"Heading", 1.2},
+                                                {"SelectedHeading", 1.1},
+                                                {"MagneticTrack", 1.18},
+                                                {"NavigationSource", 1},
+                                                {"NavigationSourceOtherSide", 2},
+                                                {"NAV1Frequency", 112300000},
+                                                {"NAV1LocalizerSignalStrength", 1},
+                                                {"NAV1GlideSlopeSignalStrength", 0},
+                                                {"NAV1LocalizerDeviation", 0.3},
+                                                {"NAV1SelectedCourse", 1.0},
+                                                {"NAV1ToFrom", 1},
+                                                {"DME1Strength", 1},
+                                                {"DME1Distance", 22000},
+                                                {"BearingSource1", 2},
+                                                {"ADF1SignalStrength", 1},
+                                                {"ADF1Bearing", 2.0},
+                                                {"BearingSource2", 1},
+                                                {"NAV2Frequency", 113900000},
+                                                {"NAV2LocalizerSignalStrength", 1},
+                                                {"NAV2Radial", -0.5},
+                                                {"PressureSetting", 101325},
+                                                {"FlightDirectorActive", 1}});
+    display_inputs::SetTextInput(display, "NAV1Identifier", "KLO");
+    display_inputs::SetTextInput(display, "AutopilotActiveLateralMode", "NAV_VOR");
+}
+
+TEST_F(display_q400_pixels, BearingPointerTwoIsGreen)
+{
+    display_q400 display;
+    SetUpVOR(display);
+    display_recorder recorder;
+    display.RenderFunctionNumber = 1;
+    display.PaintScreen(recorder);
+    // The needle's lines: green and longer than the label's.
+    std::vector<const display_op*> needle;
+    for (const display_op& op : recorder.ops)
+        if (op.name == "Line" && std::equal(op.colour, op.colour + 4, q400_green) &&
+            std::hypot(op.values[2] - op.values[0], op.values[3] - op.values[1]) > 20)
+            needle.push_back(&op);
+    ASSERT_GE(needle.size(), 5u);
+    const display_gl::screen_pixels screen = Paint(display, 1);
+    ASSERT_FALSE(screen.Empty());
+    std::set<std::pair<int, int>> green;
+    for (const display_op* line : needle)
+        for (float32 f = 0; f <= 1; f += 0.02f)
+        {
+            const float32 x = line->values[0] + f * (line->values[2] - line->values[0]);
+            const float32 y = line->values[1] + f * (line->values[3] - line->values[1]);
+            if (Near(screen.At(x, y), {51, 204, 0}, 40))
+                green.insert({int(x), int(y)});
+        }
+    EXPECT_GE(green.size(), 3u);
+}
+
 TEST_F(display_q400_pixels, GalleryWritesEachQ400ScreenOfEachState)
 {
     const fs::path out = fs::absolute("gallery_q400");
@@ -176,6 +235,7 @@ TEST_F(display_q400_pixels, GalleryWritesEachQ400ScreenOfEachState)
                            "pfd-empty.png",
                            "pfd-pfd-climb.png",
                            "pfd-pfd-ils.png",
+                           "pfd-pfd-vor.png",
                            "standby-empty.png",
                            "engine-empty.png",
                            "radio-empty.png",
