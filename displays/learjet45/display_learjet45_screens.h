@@ -1,15 +1,10 @@
 #pragma once
-// Screens 1 to 3: each sets its canvas and fills it with the background; their readers and
-// drawers (engine indications, crew alerting, system pages, menus, map, radio page) are still
-// to come.
+// Screens 1 to 3 and the system pages they share.
 #include "displays/learjet45/display_learjet45.h"
+#include "displays/learjet45/display_learjet45_eicas.h"
+#include "displays/learjet45/display_learjet45_pages.h"
 
-template <typename P>
-void display_learjet45::RenderEicas(P& paint)
-{
-    display_frame::BeginScreen(paint, kCanvasWidth, kCanvasHeight, learjet45_background);
-}
-
+// Still to come: the radio tuning screen's and the multifunction display's drawers.
 template <typename P>
 void display_learjet45::RenderRadio(P& paint)
 {

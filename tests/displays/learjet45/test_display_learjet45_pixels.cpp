@@ -1,6 +1,7 @@
 // The Learjet 45 screens on the display's driver: the numbers outside the screen table leave the
 // target as cleared, and the gallery's states run as a program write one PNG per screen.
 #include "display_gl.h"
+#include "learjet45_display_test.h"
 #include "displays/learjet45/display_learjet45.h"
 #include "scene_data/zvimage.h"
 
@@ -89,6 +90,27 @@ TEST_F(display_learjet45_pixels, AttitudeSkyAboveGroundBelowTheHorizon)
     const std::array<int, 3> ground = screen.At(420, 490);
     EXPECT_TRUE(Near(sky, {26, 107, 179}, 3)) << sky[0] << " " << sky[1] << " " << sky[2];
     EXPECT_TRUE(Near(ground, {89, 77, 45}, 3)) << ground[0] << " " << ground[1] << " " << ground[2];
+}
+
+// The inputs of the gallery's climb state (tools/gallery/learjet45/climb.zvd), screen by screen.
+void SetClimbEicas(display_learjet45& display)
+{
+    learjet45_display_test::AddConstantInputs(
+        display, {{"Page", 1},          {"LeftEngineRotationN1", 0.9},  {"RightEngineRotationN1", 0.9},
+                  {"LeftEngineRotationN2", 0.95}, {"RightEngineRotationN2", 0.95}, {"LeftEngineITT", 950},
+                  {"RightEngineITT", 955}, {"LeftEngineOilPressure", 517100}, {"RightEngineOilPressure", 510000},
+                  {"LeftEngineOilTemperature", 360}, {"RightEngineOilTemperature", 362},
+                  {"LeftEngineFuelFlow", 0.2}, {"RightEngineFuelFlow", 0.2}, {"LeftEngineThrustMode", 1},
+                  {"RightEngineThrustMode", 1}, {"FuelLeftWing", 1500}, {"FuelRightWing", 1500},
+                  {"FuelFuselage", 800}, {"StaticAirTemperature", 258}, {"PitchTrim", 0.1}, {"FlapsPosition", 0},
+                  {"AutopilotFail", 1}, {"AutospoilerArmed", 1}});
+}
+
+TEST_F(display_learjet45_pixels, EicasTextsShowInTheirColoursInClimb)
+{
+    display_learjet45 display;
+    SetClimbEicas(display);
+    ExpectTextPixels(display, 1);
 }
 
 TEST_F(display_learjet45_pixels, GalleryWritesEveryScreenOfItsStates)
