@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -62,6 +63,15 @@ inline display_op OneText(const display_recorder& recorder, const std::u16string
     const std::vector<display_op> found = TextOps(recorder, text);
     EXPECT_EQ(found.size(), 1u) << std::string(text.begin(), text.end());
     return found.empty() ? display_op{} : found[0];
+}
+
+// The first plain text drawn at (x, y).
+inline const display_op* TextAt(const display_recorder& recorder, float32 x, float32 y)
+{
+    for (const display_op& op : recorder.ops)
+        if (op.name == "Text" && std::fabs(op.values[0] - x) < 0.01f && std::fabs(op.values[1] - y) < 0.01f)
+            return &op;
+    return nullptr;
 }
 
 // The operation right after the text op: a framed text's frame follows its text.

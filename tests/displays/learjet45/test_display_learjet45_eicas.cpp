@@ -18,15 +18,6 @@ using namespace learjet45_display_test;
 
 display_recorder Eicas(display_learjet45& display) { return PaintRecorded(display, 1); }
 
-// The first text drawn at (x, y).
-const display_op* TextAt(const display_recorder& recorder, float32 x, float32 y)
-{
-    for (const display_op& op : recorder.ops)
-        if (op.name == "Text" && std::fabs(op.values[0] - x) < 0.01f && std::fabs(op.values[1] - y) < 0.01f)
-            return &op;
-    return nullptr;
-}
-
 // A frame drawn by its corner and size, outside the rectangle by its width.
 const display_op* FrameAt(const display_recorder& recorder, float32 x, float32 y)
 {
@@ -83,7 +74,8 @@ TEST(display_learjet45_eicas_walk, TheTableHasItsNamesButNeitherAltitudeNorTcasV
 
 TEST(display_learjet45_eicas_band, PagesOutsideTheTableShowTheTwoRulesAndFrameNoTab)
 {
-    const float64 pages[] = {0, 7, 8, 9, 11, -1};
+    // -2 is stored as -1 (halves round up).
+    const float64 pages[] = {0, 7, 8, 9, 11, -2};
     for (int i = 0; i <= 6; ++i)
     {
         SCOPED_TRACE(i);

@@ -113,6 +113,41 @@ TEST_F(display_learjet45_pixels, EicasTextsShowInTheirColoursInClimb)
     ExpectTextPixels(display, 1);
 }
 
+void SetClimbMfd(display_learjet45& display)
+{
+    learjet45_display_test::AddConstantInputs(
+        display, {{"Page", 1},           {"MenuPage", 0},          {"RangeSelect", 2},     {"MagneticHeading", 0.5236},
+                  {"MagneticTrack", 0.5}, {"SelectedHeading", 0.3491}, {"Declination", 0},    {"TrueAirSpeed", 150},
+                  {"GroundSpeed", 160},  {"StaticAirTemperature", 258}, {"WindSpeed", 12},   {"WindHeading", 3.0},
+                  {"SelectedAltitude", 7315}, {"NavigationAirports", 3}, {"DataVisible", 1}, {"UniversalTime", 36000},
+                  {"FMS1NextWaypointTrack", 0.5}, {"FMS1NextWaypointDistance", 46300},
+                  {"FMS1NextWaypointTime", 36600}, {"FMS1TopOfClimbIn", 20000}, {"PitchTrim", 0.1},
+                  {"FlapsPosition", 0}, {"FuelLeftWing", 1500}, {"FuelRightWing", 1500}, {"FuelFuselage", 800}});
+    learjet45_display_test::SetTextInput(display, "FMS1NextWaypointIdentifier", "KILO");
+}
+
+void SetClimbRadio(display_learjet45& display)
+{
+    learjet45_display_test::AddConstantInputs(
+        display, {{"Page", 0}, {"Cursor", 0}, {"COM1Frequency", 118525000}, {"COM1StandbyFrequency", 121500000},
+                  {"NAV1Frequency", 110300000}, {"NAV1StandbyFrequency", 113900000}, {"ADF1Frequency", 350500},
+                  {"TransponderCode", 7000}, {"TCASMode", 2}, {"TCASRange", 11112}, {"TCASAltitudeBand", 0}});
+}
+
+// The MFD's texts outside the map, whose compass labels and route marks its clips may cut.
+bool OutsideTheMap(const display_gl::placed_text& t) { return t.y < 300 || t.x < 100 || t.x > 530; }
+
+TEST_F(display_learjet45_pixels, MfdAndRadioTextsShowInTheirColoursInClimb)
+{
+    display_learjet45 mfd;
+    SetClimbMfd(mfd);
+    ExpectTextPixels(mfd, 3, 40, OutsideTheMap);
+    // The radio's small labels (14.5 units on a 195-unit canvas) never reach their full colour.
+    display_learjet45 radio;
+    SetClimbRadio(radio);
+    ExpectTextPixels(radio, 2, 80);
+}
+
 TEST_F(display_learjet45_pixels, GalleryWritesEveryScreenOfItsStates)
 {
     const fs::path out = fs::absolute("learjet45_gallery_out");
