@@ -472,6 +472,26 @@ TEST(display_learjet45_pages, EveryPageOnBothScreensLeavesTheStackAsItFoundIt)
         }
 }
 
+TEST(display_learjet45_pages, EveryScreenOfTheClassDrawsABalancedRecording)
+{
+    for (int32 screen = 0; screen <= 3; ++screen)
+    {
+        SCOPED_TRACE(screen);
+        display_learjet45 display;
+        AddConstantInputs(display, {{"Page", 4}, {"LeftEngineRotationN1", 0.8}, {"COM1Frequency", 118e6}});
+        const display_recorder recorder = PaintRecorded(display, screen);
+        EXPECT_GT(recorder.ops.size(), 20u);
+        EXPECT_FALSE(recorder.Named("Text").empty());
+        int depth = 0;
+        for (const display_op& op : recorder.ops)
+        {
+            depth += op.name.rfind("Push", 0) == 0 ? 1 : (op.name == "Pop" ? -1 : 0);
+            ASSERT_GE(depth, 0);
+        }
+        EXPECT_EQ(depth, 0);
+    }
+}
+
 class display_learjet45_pages_frames : public painter_fixture
 {
 };
