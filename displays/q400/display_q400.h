@@ -125,6 +125,14 @@ public:
     void DrawHydraulicQuantityScale(P& paint, float32 x, float32 y, float32 quantity);
     template <typename P>
     void RenderHeadUpDisplay(P& paint);
+    // The engine display and the MFD engine page (display_q400_engine.h).
+    template <typename P>
+    void DrawEngineDisplay(P& paint);
+    template <typename P>
+    void DrawEnginePage(P& paint);
+    template <typename P>
+    void DrawEngineValuePair(P& paint, float32 x, float32 y, float32 width, const zvstring& label,
+                             const zvstring& unit, float32 left, float32 right);
 
     // Declared so that destruction releases InputMFDSystemPage's source, the paint styles (last
     // first), the map's styles, the inputs with their sources, then the state's strings.
@@ -238,19 +246,11 @@ void display_q400::RenderStandbyInstrument(P&)
 {
 }
 template <typename P>
-void display_q400::RenderEngineDisplay(P&)
-{
-}
-template <typename P>
 void display_q400::RenderRadioControl(P&)
 {
 }
 template <typename P>
 void display_q400::RenderNavigationDisplay(P&)
-{
-}
-template <typename P>
-void display_q400::RenderEnginePage(P&)
 {
 }
 template <typename P>
@@ -262,3 +262,4 @@ void display_q400::RenderHeadUpDisplay(P&)
 #include "displays/q400/display_q400_fms.h"
 #include "displays/q400/display_q400_lower.h"
 #include "displays/q400/display_q400_mfd.h"
+#include "displays/q400/display_q400_engine.h"

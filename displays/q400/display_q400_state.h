@@ -31,6 +31,38 @@ struct display_q400_state
 {
     using entry = display_frame::input_entry<display_q400_state>;
 
+    // Engine values (engine display and the MFD engine page): NH, NL, torque and rating torque as
+    // fractions of 100 %, propeller speed in rad/s, temperatures in kelvin, oil pressure in
+    // pascal, fuel flow in kg/s.
+    float32 LeftEngineNH = 0;
+    float32 RightEngineNH = 0;
+    float32 LeftEngineNL = 0;
+    float32 RightEngineNL = 0;
+    float32 LeftEnginePropellerSpeed = 0;
+    float32 RightEnginePropellerSpeed = 0;
+    float32 LeftEngineTorque = 0;
+    float32 RightEngineTorque = 0;
+    float32 LeftEngineITT = 0;
+    float32 RightEngineITT = 0;
+    float32 LeftEngineOilPressure = 0;
+    float32 RightEngineOilPressure = 0;
+    float32 LeftEngineOilTemperature = 0;
+    float32 RightEngineOilTemperature = 0;
+    float32 LeftEngineFuelFlow = 0;
+    float32 RightEngineFuelFlow = 0;
+    float32 LeftEngineRatingTorque = 0;
+    float32 RightEngineRatingTorque = 0;
+    int32 LeftEnginePowerRating = 0;  // 0 none, 1 MTOP/MCP, 2 NTOP, 3 MCL, 4 MCR, 5 RDC TOP
+    int32 RightEnginePowerRating = 0;
+    int32 LeftEngineBleed = 0;  // 0 off, 1 normal, 2 or more high
+    int32 RightEngineBleed = 0;
+    float32 OutsideAirTemperature = 0;
+    bool ReducedNPLanding = false;
+    bool AutoFeatherArmed = false;
+    bool EngineAlertInverse = false;  // the armed and uptrim texts dark on a white box
+    bool AutoFeatherSelect = false;
+    bool Uptrim = false;
+
     // Flight-control and hydraulic values of the lower section; the navigation display's walk
     // writes the seven flight-control values too.
     float32 LeftOuterSpoiler = 0;
