@@ -125,6 +125,43 @@ public:
     void DrawHydraulicQuantityScale(P& paint, float32 x, float32 y, float32 quantity);
     template <typename P>
     void RenderHeadUpDisplay(P& paint);
+    // The audio and radio control display (display_q400_radio.h).
+    template <typename P>
+    void DrawVerticalLabel(P& paint, float32 x, float32 y, bool reversed, const zvstring& name);
+    template <typename P>
+    void DrawVolumeBar(P& paint, float32 x, float32 y, bool audio_on, float32 volume, float32 width);
+    template <typename P>
+    void DrawRadioField(P& paint, float32 x, float32 y, const zvstring& name, bool selected, bool received,
+                        bool tunable, const zvstring& active, const zvstring& standby, int32 a);
+    template <typename P>
+    void DrawRadioFieldDetail(P& paint, float32 x, float32 y, const zvstring& name, bool selected, bool received,
+                              const zvstring& active, const zvstring& standby, int32 a);
+    template <typename P>
+    void DrawOptionPair(P& paint, float32 x, float32 y, bool left_chosen, const zvstring& title,
+                        const zvstring& left, const zvstring& right);
+    template <typename P>
+    void DrawOptionToggle(P& paint, float32 x, float32 y, bool on, const zvstring& text, int32 alignment);
+    template <typename P>
+    void DrawOptionTwoLines(P& paint, float32 x, float32 y, float32 w, bool lower_chosen, const zvstring& upper,
+                            const zvstring& lower, int32 alignment);
+    template <typename P>
+    void DrawOptionThreeLines(P& paint, float32 x, float32 y, float32 w, int32 index, const zvstring& upper,
+                              const zvstring& middle, const zvstring& lower);
+    template <typename P>
+    void DrawRadioMainPage(P& paint);
+    template <typename P>
+    void DrawAudioPage(P& paint);
+    // radio 1 VHF 1, 2 VHF 2, 3 HF; receiver 1 or 2.
+    template <typename P>
+    void DrawComPage(P& paint, int32 radio);
+    template <typename P>
+    void DrawNAVPage(P& paint, int32 receiver);
+    template <typename P>
+    void DrawADFPage(P& paint, int32 receiver);
+    template <typename P>
+    void DrawTCASPage(P& paint);
+    template <typename P>
+    void DrawRadioBottomRow(P& paint);
     // The engine display and the MFD engine page (display_q400_engine.h).
     template <typename P>
     void DrawEngineDisplay(P& paint);
@@ -246,10 +283,6 @@ void display_q400::RenderStandbyInstrument(P&)
 {
 }
 template <typename P>
-void display_q400::RenderRadioControl(P&)
-{
-}
-template <typename P>
 void display_q400::RenderNavigationDisplay(P&)
 {
 }
@@ -263,3 +296,4 @@ void display_q400::RenderHeadUpDisplay(P&)
 #include "displays/q400/display_q400_lower.h"
 #include "displays/q400/display_q400_mfd.h"
 #include "displays/q400/display_q400_engine.h"
+#include "displays/q400/display_q400_radio.h"

@@ -31,6 +31,54 @@ struct display_q400_state
 {
     using entry = display_frame::input_entry<display_q400_state>;
 
+    // NAV 1 receiver with DME 1, NAV 2 receiver with DME 2: frequencies in Hz, volumes as
+    // fractions of the bar.
+    float32 NAV1Frequency = 0;
+    float32 NAV1FrequencyStandby = 0;
+    float32 NAV1LocalizerSignalStrength = 0;
+    float32 NAV1GlideSlopeSignalStrength = 0;
+    bool NAV1AutoTuning = false;
+    bool NAV1AudioOn = false;
+    float32 NAV1Volume = 0;
+    float32 DME1Strength = 0;
+    bool DME1AudioOn = false;
+    float32 DME1Volume = 0;
+    float32 NAV2Frequency = 0;
+    float32 NAV2FrequencyStandby = 0;
+    float32 NAV2LocalizerSignalStrength = 0;
+    float32 NAV2GlideSlopeSignalStrength = 0;
+    bool NAV2AutoTuning = false;
+    bool NAV2AudioOn = false;
+    float32 NAV2Volume = 0;
+    float32 DME2Strength = 0;
+    bool DME2AudioOn = false;
+    float32 DME2Volume = 0;
+
+    // ADF 1 receiver, ADF 2 receiver: frequencies in Hz.
+    float32 ADF1Frequency = 0;
+    float32 ADF1FrequencyStandby = 0;
+    float32 ADF1SignalStrength = 0;
+    bool ADF1Test = false;
+    bool ADF1ANT = false;
+    bool ADF1BFO = false;
+    bool ADF11KHZ = false;  // 1 kHz channel spacing
+    bool ADF1AudioOn = false;
+    float32 ADF1Volume = 0;
+    float32 ADF2Frequency = 0;
+    float32 ADF2FrequencyStandby = 0;
+    float32 ADF2SignalStrength = 0;
+    bool ADF2Test = false;
+    bool ADF2ANT = false;
+    bool ADF2BFO = false;
+    bool ADF21KHZ = false;
+    bool ADF2AudioOn = false;
+    float32 ADF2Volume = 0;
+
+    // Marker beacon.
+    bool MarkerTest = false;
+    bool MarkerAudioOn = false;
+    float32 MarkerVolume = 0;
+
     // Engine values (engine display and the MFD engine page): NH, NL, torque and rating torque as
     // fractions of 100 %, propeller speed in rad/s, temperatures in kelvin, oil pressure in
     // pascal, fuel flow in kg/s.
@@ -137,6 +185,42 @@ struct display_q400_state
     bool BaggageDoorAftClosed = false;
     bool EmergencyExitClosed = false;
     bool ServiceDoorClosed = false;
+
+    // Radio control values (screen 4); Flasher, the periodic on/off signal of flashing texts, is
+    // also read by screens 1 and 8.
+    int32 Page = 0;    // 0 main, 1 audio, 2 to 9 the detail pages
+    int32 Cursor = 0;  // the selected field of the page
+    int32 Mode = 0;    // tuning mode 1, 2 or 3
+    bool Flasher = false;
+    int32 MicrophoneSelector = 0;
+    float32 VHF1Frequency = 0;
+    float32 VHF1FrequencyStandby = 0;
+    bool VHF1SquelchOpen = false;
+    bool VHF1AudioOn = false;
+    float32 VHF1Volume = 0;
+    float32 VHF2Frequency = 0;
+    float32 VHF2FrequencyStandby = 0;
+    bool VHF2SquelchOpen = false;
+    bool VHF2AudioOn = false;
+    float32 VHF2Volume = 0;
+    float32 HFFrequency = 0;
+    float32 HFFrequencyStandby = 0;
+    bool HFSquelchOpen = false;
+    bool HFAudioOn = false;
+    float32 HFVolume = 0;
+    float32 SquawkCode = 0;  // the code as a decimal number: 1200 for code 1200
+    float32 SquawkCodeStandby = 0;
+    bool ATCSystem = false;  // transponder 2
+    int32 ATCMode = 0;
+    int32 ATCAltitudeReportingSystem = 0;  // 0 ALT1, 1 OFF, 2 ALT2
+    bool TCASSystemTest = false;
+    bool TCASAbsoluteAltitude = false;
+    int32 TCASAltitudeBand = 0;     // 0 ABOVE, 1 NORM, 2 BELOW
+    int32 TCASTrafficAdvisory = 0;  // 0 TA/RA, 1 TA ONLY, 2 SBY
+    bool InterphoneAudioOn = false;
+    float32 InterphoneVolume = 0;
+    bool SpeakerAudioOn = false;
+    float32 SpeakerVolume = 0;
 
     // FMS data page number (screen 5).
     int32 MenuNumber = 0;

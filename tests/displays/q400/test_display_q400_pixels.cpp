@@ -116,6 +116,11 @@ TEST_F(display_q400_pixels, GalleryWritesEachQ400ScreenOfEachState)
                            "fms_data_2-mfd.png",
                            "engine-takeoff.png",
                            "mfd_engine-takeoff.png",
+                           "radio_main-radios.png",
+                           "radio_audio-radios.png",
+                           "radio_nav1-radios.png",
+                           "radio_adf1-radios.png",
+                           "radio_tcas-radios.png",
                        }));
     // Texture targets are square, TargetSize's width on a side, and the canvas keeps one unit per
     // pixel from the bottom: the top of the 656 x 820 canvas lies outside the picture.
