@@ -31,33 +31,134 @@ struct display_q400_state
 {
     using entry = display_frame::input_entry<display_q400_state>;
 
-    // NAV 1 receiver with DME 1, NAV 2 receiver with DME 2: frequencies in Hz, volumes as
-    // fractions of the bar.
+    // Air data, attitude, speeds and speed-marker flags (screen 1's walk; lengths m, speeds m/s,
+    // angles rad, pressure Pa).
+    float32 IndicatedAirspeed = 0;
+    float32 PitchAngle = 0;
+    float32 BankAngle = 0;
+    float32 AccelerationY = 0;  // m/s^2, moves the slip indicator
+    float32 Altitude = 0;
+    float32 PressureSetting = 0;
+    float32 VerticalSpeed = 0;
+    float32 RadarAltitude = 0;
+    bool OnGround = false;
+    float32 Vs = 0;
+    float32 V1 = 0;
+    float32 Vr = 0;
+    float32 V2 = 0;
+    float32 Vmo = 0;
+    float32 VMarkerFilled = 0;
+    float32 VMarkerOpen = 0;
+    int32 VSpeedCursor = 0;  // 0 none, 1 V1, 2 Vr, 3 V2, 4 filled marker, 5 open marker
+    float32 Vtrend = 0;
+    bool V1Visible = false;
+    bool VrVisible = false;
+    bool V2Visible = false;
+    float32 SelectedSpeed = 0;
+    float32 DecisionHeight = 0;  // 0.001 or less: not set
+    bool DecisionHeightFlashing = false;
+    float32 MinimumDescentAltitude = 0;  // 0.001 or less: not set
+    bool MinimumDescentAltitudeFlashing = false;
+
+    // Heading and track (angles counterclockwise from east).
+    float32 Heading = 0;
+    float32 MagneticTrack = 0;
+    float32 SelectedHeading = 0;
+
+    // Autopilot and flight-director values and flags.
+    float32 SelectedAltitude = 0;
+    bool AltitudeAlert = false;
+    float32 SelectedVerticalSpeed = 0;
+    float32 TargetVerticalSpeed = 0;
+    bool FlightDirectorActive = false;
+    float32 FlightDirectorPitch = 0;
+    float32 FlightDirectorBank = 0;
+    bool AutopilotActive = false;
+    bool AutopilotDisengaged = false;
+    bool AutopilotModeChangeLateral = false;
+    bool AutopilotModeChangeVertical = false;
+
+    // The five mode texts: the autopilot's identifiers, mapped to the crew's wording when drawn.
+    zvstring AutopilotActiveVerticalMode;
+    zvstring AutopilotActiveLateralMode;
+    zvstring AutopilotArmedVerticalMode;
+    zvstring AutopilotArmedApproachMode;
+    zvstring AutopilotArmedLateralMode;
+
+    // Yaw damper and coupling flags, navigation and bearing source numbers.
+    bool YawDamperDisengaged = false;
+    bool AutopilotCoupledLeft = false;
+    bool AutopilotCoupledRight = false;
+    bool AutopilotCouplingCaution = false;
+    bool AutopilotCat2Fail = false;
+    bool AutopilotDualOff = false;
+    int32 NavigationSource = 0;  // 0 FMS1, 1 NAV1, 2 NAV2, 3 FMS2, other values none
+    int32 NavigationSourceOtherSide = 0;
+    int32 BearingSource1 = 0;  // 1 VOR, 2 ADF, 3 FMS, 4 AUX, 0 off
+    int32 BearingSource2 = 0;
+
+    // FMS 1 block, FMS 2 block.
+    zvstring FMS1OperatingMode;
+    zvstring FMS1NextWaypointIdentifier;  // empty: no active leg
+    float32 FMS1NextWaypointBearing = 0;
+    float32 FMS1NextWaypointDistance = 0;
+    float32 FMS1GroundElevation = 0;
+    bool FMS1VerticalDeviationValid = false;
+    float32 FMS1Track = 0;
+    float32 FMS1LateralDeviation = 0;
+    float32 FMS1VerticalDeviation = 0;
+    zvstring FMS2OperatingMode;
+    zvstring FMS2NextWaypointIdentifier;
+    float32 FMS2NextWaypointBearing = 0;
+    float32 FMS2NextWaypointDistance = 0;
+    float32 FMS2GroundElevation = 0;
+    bool FMS2VerticalDeviationValid = false;
+    float32 FMS2Track = 0;
+    float32 FMS2LateralDeviation = 0;
+    float32 FMS2VerticalDeviation = 0;
+
+    // NAV 1 receiver with DME 1, NAV 2 receiver with DME 2 (frequencies Hz; volumes as fractions
+    // of the radio control display's bar).
+    zvstring NAV1Identifier;
     float32 NAV1Frequency = 0;
     float32 NAV1FrequencyStandby = 0;
     float32 NAV1LocalizerSignalStrength = 0;
     float32 NAV1GlideSlopeSignalStrength = 0;
+    float32 NAV1LocalizerDeviation = 0;
+    float32 NAV1GlideSlopeDeviation = 0;
+    float32 NAV1Radial = 0;
+    float32 NAV1ToFrom = 0;
+    float32 NAV1SelectedCourse = 0;
     bool NAV1AutoTuning = false;
     bool NAV1AudioOn = false;
     float32 NAV1Volume = 0;
     float32 DME1Strength = 0;
+    float32 DME1Distance = 0;
     bool DME1AudioOn = false;
     float32 DME1Volume = 0;
+    zvstring NAV2Identifier;
     float32 NAV2Frequency = 0;
     float32 NAV2FrequencyStandby = 0;
     float32 NAV2LocalizerSignalStrength = 0;
     float32 NAV2GlideSlopeSignalStrength = 0;
+    float32 NAV2LocalizerDeviation = 0;
+    float32 NAV2GlideSlopeDeviation = 0;
+    float32 NAV2Radial = 0;
+    float32 NAV2ToFrom = 0;
+    float32 NAV2SelectedCourse = 0;
     bool NAV2AutoTuning = false;
     bool NAV2AudioOn = false;
     float32 NAV2Volume = 0;
     float32 DME2Strength = 0;
+    float32 DME2Distance = 0;
     bool DME2AudioOn = false;
     float32 DME2Volume = 0;
 
-    // ADF 1 receiver, ADF 2 receiver: frequencies in Hz.
+    // ADF 1 receiver, ADF 2 receiver (frequencies Hz).
     float32 ADF1Frequency = 0;
     float32 ADF1FrequencyStandby = 0;
     float32 ADF1SignalStrength = 0;
+    float32 ADF1Bearing = 0;
     bool ADF1Test = false;
     bool ADF1ANT = false;
     bool ADF1BFO = false;
@@ -67,6 +168,7 @@ struct display_q400_state
     float32 ADF2Frequency = 0;
     float32 ADF2FrequencyStandby = 0;
     float32 ADF2SignalStrength = 0;
+    float32 ADF2Bearing = 0;
     bool ADF2Test = false;
     bool ADF2ANT = false;
     bool ADF2BFO = false;
@@ -74,10 +176,14 @@ struct display_q400_state
     bool ADF2AudioOn = false;
     float32 ADF2Volume = 0;
 
-    // Marker beacon.
+    // Marker beacon: 0 none, 1 outer, 2 middle, 3 inner.
+    int32 MarkerBeacon = 0;
     bool MarkerTest = false;
     bool MarkerAudioOn = false;
     float32 MarkerVolume = 0;
+
+    // Flight-path values of the head-up display.
+    float32 GroundSpeed = 0;
 
     // Engine values (engine display and the MFD engine page): NH, NL, torque and rating torque as
     // fractions of 100 %, propeller speed in rad/s, temperatures in kelvin, oil pressure in
@@ -186,12 +292,12 @@ struct display_q400_state
     bool EmergencyExitClosed = false;
     bool ServiceDoorClosed = false;
 
-    // Radio control values (screen 4); Flasher, the periodic on/off signal of flashing texts, is
-    // also read by screens 1 and 8.
+    // Radio control values: Flasher, the periodic on/off signal of flashing texts, also read by
+    // screens 1 and 8; the rest are screen 4's.
+    bool Flasher = false;
     int32 Page = 0;    // 0 main, 1 audio, 2 to 9 the detail pages
     int32 Cursor = 0;  // the selected field of the page
     int32 Mode = 0;    // tuning mode 1, 2 or 3
-    bool Flasher = false;
     int32 MicrophoneSelector = 0;
     float32 VHF1Frequency = 0;
     float32 VHF1FrequencyStandby = 0;
