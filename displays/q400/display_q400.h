@@ -147,6 +147,12 @@ public:
     void DrawAltitudeTapeScreen1(P& paint);
     template <typename P>
     void DrawAltitudeTapeScreen8(P& paint);
+    // The altitude drum's placeholders for a zero ten-thousands digit (display_q400_altitude.h).
+    template <typename P>
+    void DrawTenThousandsHatch(P& paint, float32 x, float32 y);
+    template <typename P>
+    void DrawCrossedBox(P& paint, float32 x, float32 y, float32 width, float32 height, float32 line_width,
+                        zvpaint_style style);
     template <typename P>
     void DrawHorizontalSituationScreen1(P& paint);
     template <typename P>
