@@ -242,8 +242,9 @@ void Tape(display_q400& d, P& paint, const geometry& g)
     const float32 box[10] = {g.box_tip, 0, r, h, 0, h, 0, -h, r, -h};
     paint.Polygon(box, 5, w);
 
-    // 9. Rolling digits: screen 8 draws with a copy of its style.
-    zvpaint_style style = g.hud ? d.PaintStyle[dark ? 7 : 0] : d.PaintStyle[critical ? 1 : 0];
+    // 9. Rolling digits: screen 1 draws with the display's style, screen 8 with a copy of its.
+    zvpaint_style copy = d.PaintStyle[dark ? 7 : 0];
+    zvpaint_style& style = g.hud ? copy : d.PaintStyle[critical ? 1 : 0];
     paint.SetGradientLine(0, -h, 0, h, style);
     const float32 size = g.digit_size;
     const float32 pitch = 0.85f * size;
