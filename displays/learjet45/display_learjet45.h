@@ -116,11 +116,11 @@ public:
     void DrawAltitudeTape(P& paint);
     template <typename P>
     void DrawHsi(P& paint);
-    // The horizontal situation indicator's parts (display_learjet45_hsi.h), about its centre with
-    // the radius g: the card with heading and track marks, the rose's bearing pointers, the course
-    // deviation, the arc's range and map, and the data fields.
     // Per metre of cross-track deviation, the factor that makes 1.0 full scale, by the FMS phase.
     static float32 LateralFullScale(const zvstring& phase);
+    // The horizontal situation indicator's parts (display_learjet45_hsi.h), about its centre with
+    // the radius g: the course source, the card with heading and track marks, the rose's bearing
+    // pointers, the course deviation, the arc's range and map, and the data fields.
     learjet45_hsi::course HsiCourse() const;
     template <typename P>
     void DrawCompassCard(P& paint, float32 g, bool rose, bool arc);
