@@ -145,7 +145,7 @@ TEST(SampleOnDisplay, AndroidConversionInTheWindow)
 
     const std::string report = zvtest::ReadFile(root + "trainer/report.txt");
     EXPECT_EQ(report.rfind("trainer\r\n", 0), 0u) << report;
-    EXPECT_NE(report.find("repaint Red: no matching file in base folder for repaint.zvr"), std::string::npos)
-        << report;
+    // The base folder has its own marker: every file of the repaint has its base counterpart.
+    EXPECT_EQ(report.find("no matching file in base folder"), std::string::npos) << report;
 }
 }  // namespace
