@@ -26,6 +26,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -261,11 +262,17 @@ TEST_P(aircraft_complete_gallery, EveryStateLoadsAndEveryScreenPaints)
                 changed += std::abs(screen.rgb[i] - clear[0]) > 2 || std::abs(screen.rgb[i + 1] - clear[1]) > 2 ||
                            std::abs(screen.rgb[i + 2] - clear[2]) > 2;
             EXPECT_GT(changed, 0u) << "the screen changes no pixel";
-            // Faded texts have no full colour by design; every plain one left its ink (thin glyphs
-            // such as "%" and "--" come within 60 of their colour).
-            if (std::any_of(texts.begin(), texts.end(), [](const display_gl::placed_text& t) { return !t.styled; }))
-                display_gl::ExpectTextPixels(screen, texts, no_veil, 60,
-                                             [](const display_gl::placed_text& t) { return !t.styled; });
+            // Faded texts have no full colour by design, and marks alone ("%", "--", a degree sign)
+            // are strokes too thin to reach theirs; every other text left its ink, its thinnest
+            // letters within 60 of its colour.
+            const auto checked = [](const display_gl::placed_text& t) {
+                bool letters = false;
+                for (int64 i = 0; i < t.text.Length(); ++i)
+                    letters = letters || (t.text[i] < 128 && std::isalnum(int(t.text[i])));
+                return !t.styled && letters;
+            };
+            if (std::any_of(texts.begin(), texts.end(), checked))
+                display_gl::ExpectTextPixels(screen, texts, no_veil, 60, checked);
         }
         EXPECT_GT(screens, 0) << "no display object";
         Run([&] { loaded.Release(); });

@@ -121,7 +121,8 @@ TEST(SampleOnDisplay, AndroidConversionInTheWindow)
         "trainer.zvc",  "trainer.zvd",  "trainer_clean.zvd", "trainer.zvb",   "engine.qsb",
         "wind.qsb",     "body.qtx",     "body_illumination.qtx", "glass.qtx", "prop.qtx",
         "wheel.qtx",    "panel.qtx",    "preview.qtx",       "Red/repaint.zvr", "Red/body.qtx",
-        "Red/preview.qtx", "engine_mid.qsb", "engine_high.qsb", "stall_horn.qsb", "click.qsb", "ident.qsb"};
+        "Red/preview.qtx", "engine_mid.qsb", "engine_high.qsb", "stall_horn.qsb", "click.qsb", "ident.qsb",
+        "repaint.zvr"};
     EXPECT_EQ(FilesBelow(target), expected);
     for (const char* copy : {"trainer.zvc", "trainer.zvd", "trainer_clean.zvd"})
         EXPECT_EQ(zvtest::ReadFile(target + copy), zvtest::ReadFile(root + "trainer/" + copy)) << copy;
