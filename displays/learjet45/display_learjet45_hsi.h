@@ -43,6 +43,26 @@ inline int32 CompassNumber(float32 angle)
     return h >= 360 ? h - 360 : h;
 }
 
+// Whether any of a card label's box, centred with its baseline at (0, r) in a frame turned by
+// angle, reaches into the arc's sector |x| <= y; a label wholly outside would be clipped away.
+template <typename P>
+bool LabelReachesSector(const P& paint, const zvstring& label, float32 r, float32 angle)
+{
+    float32 w = 0, h = 0;
+    paint.TextSize(label, 29, w, h);
+    const float32 c = std::cos(angle), s = std::sin(angle);
+    bool right_of_left_edge = false, left_of_right_edge = false;
+    for (const float32 bx : {-w / 2, w / 2})
+        for (const float32 by : {r, r + h})
+        {
+            const float32 x = bx * c - by * s;
+            const float32 y = bx * s + by * c;
+            right_of_left_edge = right_of_left_edge || y + x >= 0;
+            left_of_right_edge = left_of_right_edge || y - x >= 0;
+        }
+    return right_of_left_edge && left_of_right_edge;
+}
+
 // The sensitivity of the flight management's lateral guidance by its phase; empty otherwise.
 inline const zvstring& SensitivityText(const zvstring& phase)
 {
@@ -187,12 +207,15 @@ void display_learjet45::DrawCompassCard(P& paint, float32 g, bool rose, bool arc
                                        zvstring("12"), zvstring("15"), zvstring("S"),  zvstring("21"),
                                        zvstring("24"), zvstring("W"),  zvstring("30"), zvstring("33")};
     display_draw::SetColour(paint, learjet45_white);
-    paint.PushRotate(kPi / 2 - s.MagneticHeading);
+    const float32 card = kPi / 2 - s.MagneticHeading;
+    paint.PushRotate(card);
     for (int32 i = 0; i < 360; i += 5)
     {
-        paint.PushRotate(-float32(i) * kDegreesPerCardStep);
+        const float32 turn = -float32(i) * kDegreesPerCardStep;
+        paint.PushRotate(turn);
         paint.Line(0, g - (i % 10 == 0 ? 20.25f : 10.8f), 0, g, 2);
-        if (i % 30 == 0)
+        // On the arc, labels wholly outside the sector are left out rather than clipped.
+        if (i % 30 == 0 && (!arc || LabelReachesSector(paint, kLabels[i / 30], g - 47.25f, card + turn)))
             paint.Text(0, g - 47.25f, kLabels[i / 30], 29, 1);
         paint.Pop();
     }

@@ -112,6 +112,12 @@ TEST(display_learjet45_hsi, CardLabelAndBoxByFormat)
         display_learjet45 arc;
         AddConstantInputs(arc, {{"HSIMode", mode}});
         const display_recorder recorder = HsiOf(arc);
+        // Only the labels that reach into the sector: 060, 090 and 120.
+        std::vector<std::string> labels;
+        for (const display_op& op : recorder.Named("Text"))
+            if (std::fabs(std::hypot(op.values[0] - 300, op.values[1] - 100) - 152.75f) < 0.01f)
+                labels.emplace_back(op.text.begin(), op.text.end());
+        EXPECT_EQ(labels, (std::vector<std::string>{"6", "E", "12"}));
         const display_op* box = TextAt(recorder, 300, 333);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text, U("090"));
