@@ -358,6 +358,57 @@ TEST_F(display_gl_test, ZeroTargetScaleLoadsWithOneErrorLineAndPaintsNothing)
     EXPECT_GT(described, 0) << "no gallery description sets a target scale";
 }
 
+// Runs the gallery program from the program's folder into out; its exit code.
+int RunGallery(const fs::path& out)
+{
+    const std::string command = "cd '" ZV_PROGRAM_DIR "' && '" ZV_SCREENGALLERY "' '" ZV_GALLERY_DIR "' '" +
+                                out.string() + "' > '" + out.string() + ".log' 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Every PNG below the folder by its path relative to it, with its bytes.
+std::map<std::string, std::string> Pictures(const fs::path& folder)
+{
+    std::map<std::string, std::string> pictures;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() == ".png")
+            pictures[fs::relative(entry.path(), folder).generic_string()] = ReadText(entry.path());
+    return pictures;
+}
+
+// One PNG per screen (texture animation) and state of every aircraft folder, the same bytes on a
+// second run.
+TEST(AircraftComplete, GalleryWritesEveryScreenOfEveryStateTheSameTwice)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    const fs::path first = fs::absolute("gallery_first");
+    const fs::path second = fs::absolute("gallery_second");
+    ASSERT_EQ(RunGallery(first), 0) << "see " << first.string() << ".log";
+    ASSERT_EQ(RunGallery(second), 0) << "see " << second.string() << ".log";
+
+    std::set<std::string> expected;
+    const std::regex texture_name(R"(<\[string8\]\[TextureName\]\[([^\]]+)\]>)");
+    for (const std::string& aircraft : AircraftFolders())
+    {
+        size_t before = expected.size();
+        for (const state_file& state : States(aircraft))
+        {
+            const std::string text = ReadText(state.path);
+            for (std::sregex_iterator m(text.begin(), text.end(), texture_name), end; m != end; ++m)
+                expected.insert(aircraft + "/" + (*m)[1].str() + "-" + state.state + ".png");
+        }
+        EXPECT_GT(expected.size(), before) << aircraft << " has no screen";
+    }
+    const std::map<std::string, std::string> pictures = Pictures(first);
+    std::set<std::string> written;
+    for (const auto& [name, bytes] : pictures)
+        written.insert(name);
+    EXPECT_EQ(written, expected);
+    EXPECT_TRUE(pictures == Pictures(second)) << "a second run wrote other pictures";
+}
+
 // Each display type of the engine is made by its name from this program.
 TEST(AircraftComplete, EveryDisplayTypeIsCreatedByName)
 {
