@@ -69,6 +69,8 @@ public:
     static const reader& FMSDataPageReader();
     // Screen 1's walk (display_q400_pfd.cpp).
     static const reader& PrimaryFlightReader();
+    // Screen 2's walk (display_q400_standby.cpp).
+    static const reader& StandbyReader();
     // The lower section's two walks (pilot side, other side) and the electrical page's.
     static const reader& FlightControlReader();
     static const reader& FlapHydraulicReader();
@@ -81,6 +83,13 @@ public:
     void RenderPrimaryFlightDisplay(P& paint);
     template <typename P>
     void RenderStandbyInstrument(P& paint);
+    // The standby instrument's elements (display_q400_standby.h).
+    template <typename P>
+    void DrawStandbyAttitude(P& paint);
+    template <typename P>
+    void DrawStandbyAirspeed(P& paint);
+    template <typename P>
+    void DrawStandbyAltimeter(P& paint);
     template <typename P>
     void RenderEngineDisplay(P& paint);
     template <typename P>
@@ -240,6 +249,9 @@ private:
     void RenderFMSDataPage(P& paint);
     template <typename P>
     void RenderSystemPage(P& paint);
+
+    // The standby instrument's texts, rebuilt each frame in storage that stays.
+    zvstring standby_text;
 };
 
 template <typename P>
@@ -327,10 +339,6 @@ void display_q400::RenderSystemPage(P& paint)
 
 // Screens not drawn yet: each paints nothing until its drawer lands.
 template <typename P>
-void display_q400::RenderStandbyInstrument(P&)
-{
-}
-template <typename P>
 void display_q400::RenderNavigationDisplay(P&)
 {
 }
@@ -352,3 +360,4 @@ void display_q400::RenderHeadUpDisplay(P&)
 #include "displays/q400/display_q400_hsi.h"
 #include "displays/q400/display_q400_engine.h"
 #include "displays/q400/display_q400_radio.h"
+#include "displays/q400/display_q400_standby.h"
