@@ -125,6 +125,12 @@ public:
     void DrawHydraulicQuantityScale(P& paint, float32 x, float32 y, float32 quantity);
     template <typename P>
     void RenderHeadUpDisplay(P& paint);
+    // The navigation display's drawers (display_q400_nd.h): everything but the DME lines, then
+    // the DME lines.
+    template <typename P>
+    void DrawNavigationDisplay(P& paint);
+    template <typename P>
+    void DrawDMEReadouts(P& paint);
 
     // Declared so that destruction releases InputMFDSystemPage's source, the paint styles (last
     // first), the map's styles, the inputs with their sources, then the state's strings.
@@ -246,10 +252,6 @@ void display_q400::RenderRadioControl(P&)
 {
 }
 template <typename P>
-void display_q400::RenderNavigationDisplay(P&)
-{
-}
-template <typename P>
 void display_q400::RenderEnginePage(P&)
 {
 }
@@ -262,3 +264,6 @@ void display_q400::RenderHeadUpDisplay(P&)
 #include "displays/q400/display_q400_fms.h"
 #include "displays/q400/display_q400_lower.h"
 #include "displays/q400/display_q400_mfd.h"
+#include "displays/q400/display_q400_nd.h"
+#include "displays/q400/display_q400_nd_map.h"
+#include "displays/q400/display_q400_nd_compass.h"

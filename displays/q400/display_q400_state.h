@@ -31,6 +31,76 @@ struct display_q400_state
 {
     using entry = display_frame::input_entry<display_q400_state>;
 
+    // Heading, track and the navigation-display values: angles in radians counter-clockwise from
+    // east, speeds in m/s.
+    float32 Heading = 0;
+    float32 MagneticTrack = 0;
+    float32 SelectedHeading = 0;
+    float32 Declination = 0;
+    float32 GroundSpeed = 0;
+    float32 TrueAirspeed = 0;
+    float32 WindSpeed = 0;
+    float32 WindDirection = 0;
+
+    // Navigation and bearing source numbers.
+    int32 NavigationSource = 0;
+    int32 BearingSource1 = 0;
+    int32 BearingSource2 = 0;
+
+    // FMS 1 block, FMS 2 block: distances in metres, times in seconds, tracks in radians.
+    zvstring FMS1NextWaypointIdentifier;
+    float32 FMS1NextWaypointTrack = 0;
+    float32 FMS1NextWaypointDistance = 0;
+    float32 FMS1NextWaypointTime = 0;
+    float32 FMS1LateralDeviation = 0;
+    float32 FMS1TopOfDescentIn = 0;
+    float32 FMS1TopOfClimbIn = 0;
+    zvstring FMS2NextWaypointIdentifier;
+    float32 FMS2NextWaypointTrack = 0;
+    float32 FMS2NextWaypointDistance = 0;
+    float32 FMS2NextWaypointTime = 0;
+    float32 FMS2LateralDeviation = 0;
+    float32 FMS2TopOfDescentIn = 0;
+    float32 FMS2TopOfClimbIn = 0;
+
+    // NAV 1 receiver, NAV 2 receiver, each with its DME: frequencies in Hz, angles in radians,
+    // distances in metres, times in seconds.
+    float32 NAV1Frequency = 0;
+    float32 NAV1LocalizerSignalStrength = 0;
+    float32 NAV1GlideSlopeSignalStrength = 0;
+    float32 NAV1LocalizerDeviation = 0;
+    float32 NAV1Radial = 0;
+    float32 NAV1ToFrom = 0;
+    float32 NAV1SelectedCourse = 0;
+    float32 DME1Strength = 0;
+    float32 DME1Distance = 0;
+    float32 DME1Time = 0;
+    float32 NAV2Frequency = 0;
+    float32 NAV2LocalizerSignalStrength = 0;
+    float32 NAV2GlideSlopeSignalStrength = 0;
+    float32 NAV2LocalizerDeviation = 0;
+    float32 NAV2Radial = 0;
+    float32 NAV2ToFrom = 0;
+    float32 NAV2SelectedCourse = 0;
+    float32 DME2Strength = 0;
+    float32 DME2Distance = 0;
+    float32 DME2Time = 0;
+
+    // ADF 1 receiver, ADF 2 receiver.
+    float32 ADF1SignalStrength = 0;
+    float32 ADF1Bearing = 0;  // rad
+    float32 ADF2SignalStrength = 0;
+    float32 ADF2Bearing = 0;
+
+    // Navigation-display mode values.
+    bool SelectedHeadingActive = false;
+    bool FullMode = false;
+    bool NavigationSourceNAV = false;
+    bool ShowTerrain = false;
+    int32 Range = 0;
+    int32 MapDataSelect = 0;
+    int32 WeatherRadarMode = 0;
+
     // Flight-control and hydraulic values of the lower section; the navigation display's walk
     // writes the seven flight-control values too.
     float32 LeftOuterSpoiler = 0;
