@@ -272,6 +272,49 @@ TEST_F(display_q400_nd, CourseSourceNameColourAndLines)
     }
 }
 
+TEST_F(display_q400_nd, NAVSourceReadsItsSideReceiverAndDME)
+{
+    // Each side's receiver set apart: side 1 at 113.1 MHz, course 090, 1 NM; side 2 at 112.3 MHz,
+    // course 180, 2 NM, 61 s.
+    SetConstantInputs(display, {{"NavigationSourceNAV", 1}, {"NAV1Frequency", 113.1e6}, {"NAV2Frequency", 112.3e6},
+                                {"NAV1SelectedCourse", 0}, {"NAV2SelectedCourse", -kPi / 2},
+                                {"DME1Distance", 1852}, {"DME2Distance", 3704}, {"DME1Time", 0}, {"DME2Time", 61}});
+    const struct
+    {
+        bool pilot;
+        float64 strength;
+        const char* name;
+        const char* course;
+        const char* frequency;
+        const char* distance;
+        const char* time;
+    } cases[] = {
+        {true, 1, "VOR1", "090", "113.100", "1.0", nullptr},
+        {false, 1, "VOR2", "180", "112.300", "2.0", "00:01"},
+        {false, 0.01, "VOR2", "180", "112.300", "--.-", "00:01"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.strength);
+        display.IsPilot = c.pilot;
+        SetConstantInputs(display, {{"DME1Strength", c.strength}, {"DME2Strength", c.strength}});
+        const std::vector<display_op> ops = Nd();
+        EXPECT_EQ(TextsAt(ops, c.name, 579, 782).size(), 1u);
+        const std::vector<const display_op*> course = TextsAt(ops, c.course, 639, 782);
+        ASSERT_EQ(course.size(), 1u);
+        ExpectColour(*course[0], q400_cyan_b);
+        EXPECT_EQ(TextsAt(ops, c.frequency, 645, 758.51f).size(), 1u);
+        EXPECT_EQ(TextsAt(ops, c.distance, 605, 735.02f).size(), 1u);
+        const display_op* time = AnyTextAt(ops, 645, 711.53f);
+        ASSERT_EQ(time != nullptr, c.time != nullptr);
+        if (time)
+        {
+            EXPECT_EQ(time->text, U(c.time));
+        }
+    }
+}
+
 TEST_F(display_q400_nd, FMSWithoutAWaypointReads360AndNoDistance)
 {
     SetConstantInputs(display, {{"FMS1NextWaypointTrack", 1.0}, {"FMS1NextWaypointDistance", 18520},
