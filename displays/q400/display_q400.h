@@ -136,6 +136,12 @@ public:
     void DrawHydraulicQuantityScale(P& paint, float32 x, float32 y, float32 quantity);
     template <typename P>
     void RenderHeadUpDisplay(P& paint);
+    // The navigation display's drawers (display_q400_nd.h): everything but the DME lines, then
+    // the DME lines.
+    template <typename P>
+    void DrawNavigationDisplay(P& paint);
+    template <typename P>
+    void DrawDMEReadouts(P& paint);
     // Primary flight display (display_q400_pfd.h): the composition calls the element painters in
     // this order, each handed the object and the painter.
     static constexpr int32 kPrimaryFlightElementCount = 9;
@@ -339,10 +345,6 @@ void display_q400::RenderSystemPage(P& paint)
 
 // Screens not drawn yet: each paints nothing until its drawer lands.
 template <typename P>
-void display_q400::RenderNavigationDisplay(P&)
-{
-}
-template <typename P>
 void display_q400::RenderHeadUpDisplay(P&)
 {
 }
@@ -351,6 +353,9 @@ void display_q400::RenderHeadUpDisplay(P&)
 #include "displays/q400/display_q400_fms.h"
 #include "displays/q400/display_q400_lower.h"
 #include "displays/q400/display_q400_mfd.h"
+#include "displays/q400/display_q400_nd.h"
+#include "displays/q400/display_q400_nd_map.h"
+#include "displays/q400/display_q400_nd_compass.h"
 #include "displays/q400/display_q400_pfd.h"
 #include "displays/q400/display_q400_attitude.h"
 #include "displays/q400/display_q400_airspeed.h"

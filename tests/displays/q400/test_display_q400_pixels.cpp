@@ -303,6 +303,10 @@ TEST_F(display_q400_pixels, GalleryWritesEachQ400ScreenOfEachState)
                            "radio_nav1-radios.png",
                            "radio_adf1-radios.png",
                            "radio_tcas-radios.png",
+                           "navigation_display_pilot-nd-route.png",
+                           "navigation_display-nd-route.png",
+                           "navigation_display_pilot-nd-vor-full.png",
+                           "navigation_display-nd-vor-full.png",
                        }));
     // Texture targets are square, TargetSize's width on a side, and the canvas keeps one unit per
     // pixel from the bottom: the top of the 656 x 820 canvas lies outside the picture.
