@@ -435,7 +435,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
         // the cockpit display classes
         "display_c90gtx", "display_a380", "display_b747", "display_q400", "texture_animation_hud",
         "display_asg29", "display_ask21", "display_concorde",
-        "display_c172",
+        "display_c172", "display_f18_mpcd",
         "display_learjet45"};
     std::set<std::string> graphics_registered;
     CollectDerived(graphics::StaticTypeInfo(), graphics_registered);
