@@ -50,7 +50,8 @@ inline std::string GridText(const zvvector2d& at)
            values + "]>\n    >\n>\n";
 }
 
-// Writes the grid into <folder>/data/ and has the module load it from there, once per process.
+// Writes the grid into <folder>_<process id>/data/ and has the module load it from there, once per
+// process; the folder is removed again.
 // False when the module had already loaded another grid (a test of this process asked for the
 // field before): the module keeps its first grid for the whole run.
 inline bool LoadGridAt(const zvvector2d& at, const std::string& folder)
@@ -64,6 +65,8 @@ inline bool LoadGridAt(const zvvector2d& at, const std::string& folder)
         fs::current_path(dir);
         const magnetic_field& grid = zv_magnetic_field::Get();
         fs::current_path(before);
+        // Read once for the whole process: the folder has served its purpose.
+        fs::remove_all(dir);
         const cell field = FieldAt(at);
         return grid.Width == 3 && grid.Field.count == 27 && grid.Field[0] == field.v[0] &&
                grid.Field[1] == field.v[1] && grid.Field[2] == field.v[2];
