@@ -8,8 +8,10 @@
 #include "displays/asg29/display_asg29.h"
 #include "displays/ask21/display_ask21.h"
 #include "displays/b747/display_b747.h"
+#include "displays/c172/display_c172.h"
 #include "displays/c90gtx/display_c90gtx.h"
 #include "displays/concorde/display_concorde.h"
+#include "displays/f18/display_f18_mpcd.h"
 #include "displays/f18/texture_animation_hud.h"
 #include "displays/learjet45/display_learjet45.h"
 #include "displays/q400/display_q400.h"
@@ -71,6 +73,7 @@ const std::map<std::string, display_kind>& Kinds()
         {"display_b747", Kind<display_b747>()},         {"display_c90gtx", Kind<display_c90gtx>()},
         {"display_concorde", Kind<display_concorde>()}, {"display_learjet45", Kind<display_learjet45>()},
         {"display_q400", Kind<display_q400>()},         {"texture_animation_hud", Kind<texture_animation_hud>()},
+        {"display_c172", Kind<display_c172>()},         {"display_f18_mpcd", Kind<display_f18_mpcd>()},
     };
     return kinds;
 }

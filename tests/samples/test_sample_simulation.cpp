@@ -266,6 +266,7 @@ const std::set<std::string>& DisplayFixtureOnly()
     static const std::set<std::string> types = {
         "display_c90gtx", "display_a380", "display_b747", "display_q400", "texture_animation_hud",
         "display_asg29", "display_ask21", "display_concorde",
+        "display_c172", "display_f18_mpcd",
         "display_learjet45"};
     return types;
 }
