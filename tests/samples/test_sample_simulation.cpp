@@ -435,7 +435,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
         // the cockpit display classes
         "display_c90gtx", "display_a380", "display_b747", "display_q400", "texture_animation_hud",
         "display_asg29", "display_ask21", "display_concorde",
-        "texture_animation_hud_f15e", "display_f18_noz", "display_f15e_ufc", "display_f18_ufc",
+        "texture_animation_hud_f15e", "display_f18_noz", "display_f15e_ufc", "display_f18_ufc", "display_f15e",
         "display_learjet45"};
     std::set<std::string> graphics_registered;
     CollectDerived(graphics::StaticTypeInfo(), graphics_registered);

@@ -1,6 +1,8 @@
 // The F-15E displays and the F/A-18 nozzle gauges on the display's driver, and the gallery's
 // F-15E and F/A-18 panel states.
 #include "display_gl.h"
+#include "display_inputs.h"
+#include "displays/f15e/display_f15e.h"
 #include "displays/f15e/display_f15e_ufc.h"
 #include "displays/f18/display_f18_noz.h"
 
@@ -124,12 +126,39 @@ TEST_F(f15e_pixels, NozzleGaugesDrawOverTheTexture)
     EXPECT_TRUE(Near(screen.At(10, 460), {4, 4, 4}, 20));
 }
 
+// The "nav" state's attitude (pitch 5, bank 10 degrees): the ball's ground 40 units below the
+// horizon's centre, the dark sky 40 above.
+constexpr float64 kNavPitch = 0.08726646259971647;
+constexpr float64 kNavBank = 0.17453292519943295;
+
+std::array<float32, 2> HorizonCentre()
+{
+    const float32 y = float32(kNavPitch) * -422.9782f;
+    return {336 - std::sin(float32(kNavBank)) * y, 342 + std::cos(float32(kNavBank)) * y};
+}
+
+TEST_F(f15e_pixels, AdiBallShowsGroundBelowAndSkyAboveTheHorizon)
+{
+    display_f15e display;
+    display.LoadResources(zvstring());
+    display_inputs::AddConstantInputs(display, {{"PitchAngle", kNavPitch}, {"BankAngle", kNavBank},
+                                                {"CalibratedAirspeed", 150}, {"Heading", 1.5707963267948966}});
+    const display_gl::screen_pixels screen = Paint(display, 0);
+    ASSERT_FALSE(screen.Empty());
+    const std::array<float32, 2> centre = HorizonCentre();
+    const std::array<int, 3> below = screen.At(centre[0], centre[1] - 40);
+    const std::array<int, 3> above = screen.At(centre[0], centre[1] + 40);
+    EXPECT_TRUE(Near(below, {0, 128, 26}, 3)) << below[0] << " " << below[1] << " " << below[2];
+    EXPECT_TRUE(Near(above, {5, 8, 13}, 3)) << above[0] << " " << above[1] << " " << above[2];
+}
+
 // The gallery's F-15E states and the F/A-18 panels beside the F/A-18 HUD.
 TEST_F(f15e_pixels, GalleryPaintsTheStates)
 {
     const fs::path out = fs::absolute("gallery_f15e");
     ASSERT_EQ(RunGallery(out), 0) << "see " << out.string() << ".log";
-    EXPECT_EQ(Written(out / "f15e"), (std::set<std::string>{"hud-hud-low.png", "ufc-ufc-hdg.png"}));
+    EXPECT_EQ(Written(out / "f15e"), (std::set<std::string>{"hud-hud-low.png", "ufc-ufc-hdg.png", "adi-nav.png",
+                                                            "hsi-nav.png", "engine-nav.png"}));
     const std::set<std::string> f18 = Written(out / "f18");
     EXPECT_EQ(f18.count("noz-noz-half.png"), 1u);
     EXPECT_EQ(f18.count("ufc-ufc-hdg.png"), 1u);
@@ -146,6 +175,15 @@ TEST_F(f15e_pixels, GalleryPaintsTheStates)
     const zvimage ufc = Load(out / "f15e" / "ufc-ufc-hdg.png", 670);
     EXPECT_TRUE(Near(Pixel(ufc, 600, 20), {0, 8, 0}, 3));
     EXPECT_TRUE(Near(Pixel(ufc, 600, 500), {0, 0, 0}, 3));
+    // The multipurpose display's ball and the engine page's dark background.
+    const zvimage adi = Load(out / "f15e" / "adi-nav.png", 678);
+    const std::array<float32, 2> centre = HorizonCentre();
+    const std::array<int, 3> ground = Pixel(adi, uint32(centre[0]), uint32(centre[1] - 40));
+    EXPECT_TRUE(Near(ground, {0, 128, 26}, 3)) << ground[0] << " " << ground[1] << " " << ground[2];
+    Load(out / "f15e" / "hsi-nav.png", 678);
+    const zvimage engine = Load(out / "f15e" / "engine-nav.png", 588);
+    EXPECT_TRUE(Near(Pixel(engine, 5, 5), {5, 8, 13}, 3));
+
     // The nozzle dial band on the 512 target (half the canvas).
     const zvimage gauges = Load(out / "f18" / "noz-noz-half.png", 512);
     const std::array<int, 3> band = Pixel(gauges, uint32(std::lround((8 + 47 * std::cos(0.35)) / 2)),
