@@ -1,5 +1,5 @@
-// Every cockpit screen of the screen gallery's cruise states (`cruise.zvd` and `<screen>-cruise.zvd`
-// of each aircraft folder), 1000 frames a row: on the recording renderer (the screen's own work,
+// Every cockpit screen of every state of the screen gallery (each aircraft folder), 1000 frames a
+// row: on the recording renderer (the screen's own work,
 // reading its inputs and building the painter's batches) and on the display's driver into the
 // screen's target of its canvas size. Microseconds per screen and frame. A frame after the first
 // that allocates, or a screen that paints nothing, fails its row.
@@ -42,6 +42,12 @@ int Frames()
     }();
     return frames;
 }
+const std::regex& Wanted()
+{
+    static const std::regex wanted(std::getenv("ZV_BENCH_STATES") ? std::getenv("ZV_BENCH_STATES") : "");
+    return wanted;
+}
+
 const char kInformation[] = "<[file][][]\n<[modelinformation][][]\n>\n";
 
 struct screen_case
@@ -81,7 +87,8 @@ std::string Narrow(const zvstring& text)
     return narrow;
 }
 
-// The cruise states of every aircraft folder and the screens each paints, in name order.
+// The states of every aircraft folder and the screens each paints, in name order; ZV_BENCH_STATES
+// (a regular expression) keeps only the states whose "<aircraft>/<state>" it matches.
 std::vector<screen_case> Cases()
 {
     std::vector<screen_case> cases;
@@ -94,8 +101,8 @@ std::vector<screen_case> Cases()
         for (const fs::directory_entry& file : fs::directory_iterator(aircraft.path(), error))
         {
             const std::string state = file.path().stem().string();
-            const bool cruise = state == "cruise" || (state.size() > 7 && state.ends_with("-cruise"));
-            if (!cruise || file.path().extension() != ".zvd")
+            if (file.path().extension() != ".zvd" ||
+                !std::regex_search(aircraft.path().filename().string() + "/" + state, Wanted()))
                 continue;
             std::ifstream in(file.path());
             std::stringstream text;
@@ -149,9 +156,25 @@ double MicrosecondsPerFrame(const benchmark::State& state, std::chrono::nanoseco
     return frames > 0 ? double(elapsed.count()) * 1e-3 / frames : 0.0;
 }
 
+// The recording renderer with the painter's draws counted and dropped: a screen whose render ends
+// with its own flush would otherwise count the records the renderer keeps of its batches.
+class paint_counting_renderer : public recording_renderer
+{
+public:
+    void SetRenderStateValues(zvrenderer_common_uniforms*, const zvrenderer_blend&, int32, int32, int32, int32) override
+    {
+    }
+    void DrawImmediatePaint(zvrenderer_common_uniforms*, zvshader*, int32, const zvslist<uint16>&,
+                            const zvslist<zvrenderer_vertex_paint>&) override
+    {
+        ++paint_draws;
+    }
+    uint64 paint_draws = 0;
+};
+
 // Reads and paints the screen once through its render list on the painter given; adds the
 // allocations of the screen's own work (reading and building the painter's batches) to allocations.
-// The recording renderer's lists, filled at the flush, are the renderer's and not counted.
+// The renderer's own lists are not counted.
 void PaintOnce(zvgraphics_animation& animation, zvpaint& painter, zvrenderer_common_uniforms* view, zvcamera& camera,
                uint32& allocations)
 {
@@ -170,7 +193,7 @@ void BM_ScreenRecording(benchmark::State& state, const screen_case& c)
 {
     if (WorkFolder().empty())
         return Fail(state, "no work folder");
-    auto* renderer = new recording_renderer;
+    auto* renderer = new paint_counting_renderer;
     zvrenderer::SetCurrent(renderer);
     {
         loaded_state loaded;

@@ -16,7 +16,7 @@ const char* const sample_trainer::kFiles[] = {
     "prop.tif",          "wheel.png",        "panel.png",         "background.bmp",    "engine.wav",
     "Wind.WAV",          "engine_mid.wav",   "engine_high.wav",   "stall_horn.wav",    "click.wav",
     "ident.wav",         "trainer.zvc",      "trainer.zvd",       "trainer_clean.zvd", "Red/repaint.zvr",
-    "model.zvc",
+    "model.zvc",         "repaint.zvr",
 };
 const int sample_trainer::kFileCount = int(sizeof(kFiles) / sizeof(kFiles[0]));
 
@@ -56,12 +56,16 @@ bool sample_trainer::WriteGenerated(const std::string& folder)
     bool ok = WriteScene(folder);
     ok = WritePictures(folder) && ok;
     ok = WriteSounds(folder) && ok;
+    // The base paint's marker beside the Red one: every file of the repaint then has its base
+    // counterpart, so the conversion reports nothing about it.
+    for (const auto& [file, text] : {std::pair<const char*, const char*>{"Red/repaint.zvr", "trainer repaint Red: red skin, white stripes\r\n"},
+                                     {"repaint.zvr", "trainer paint: white skin, blue stripes\r\n"}})
     {
-        std::ofstream marker(folder + "Red/repaint.zvr", std::ios::binary | std::ios::trunc);
-        marker << "trainer repaint Red: red skin, white stripes\r\n";
+        std::ofstream marker(folder + file, std::ios::binary | std::ios::trunc);
+        marker << text;
         if (!marker.good())
         {
-            std::fprintf(stderr, "zv_samplegen: cannot write '%sRed/repaint.zvr'\n", folder.c_str());
+            std::fprintf(stderr, "zv_samplegen: cannot write '%s%s'\n", folder.c_str(), file);
             ok = false;
         }
     }

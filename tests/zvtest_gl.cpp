@@ -6,6 +6,7 @@
 #include "shared/system/windows/zvsysprogram.h"
 #include "shared/system/windows/zvsyswin.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -145,7 +146,7 @@ std::vector<uint8> zvtest_target_pixels(zvrenderer_framebuffer& target)
 
 std::vector<uint8> zvtest_render_into_target(
     uint32 width, uint32 height, const char* pass,
-    const std::function<void(zvrenderer_common_uniforms*, zvrenderer_framebuffer&)>& draw)
+    const std::function<void(zvrenderer_common_uniforms*, zvrenderer_framebuffer&)>& draw, const float32* clear)
 {
     zvrenderer* renderer = zvrenderer::Current();
     zvrenderer_framebuffer target;
@@ -153,8 +154,10 @@ std::vector<uint8> zvtest_render_into_target(
                                     zvtexture_types::type_rgba, zvtexture_types::target_2d, false, false, 0, false))
         return {};
     zvrenderer_common_uniforms* view = renderer->BeginView(&target);
-    const float32 black[4] = {0, 0, 0, 1};
-    renderer->BeginRenderPass(view, &target, 0, true, false, false, black, target.GetViewport(), zvstring(pass));
+    float32 colour[4] = {0, 0, 0, 1};
+    if (clear)
+        std::copy(clear, clear + 4, colour);
+    renderer->BeginRenderPass(view, &target, 0, true, false, false, colour, target.GetViewport(), zvstring(pass));
     draw(view, target);
     renderer->EndRenderPass(view);
     renderer->EndView(view);

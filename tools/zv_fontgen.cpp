@@ -1,11 +1,11 @@
 // zv_fontgen FONT PIXEL_HEIGHT MAX_WIDTH MAX_HEIGHT OUTPUT
 //
-// Renders the printable ASCII codes (32 to 126) and the degree sign (176) of a TrueType font at
-// the given pixel height into one coverage image and writes it as a bitmap font (.qff, binary
-// property file) no larger than MAX_WIDTH x MAX_HEIGHT. Each glyph gets a cell of its advance by
-// the line height, one empty texel around it; the cell's rectangle is what the painter draws, so
-// ink outside the cell is cut. Image rows are stored bottom-up and ty1 (the cell's top) lies above
-// ty2. The same font and arguments always give the same bytes.
+// Renders the printable ASCII codes (32 to 126), the degree sign (176) and the Greek alpha (945) of
+// a TrueType font at the given pixel height into one coverage image and writes it as a bitmap font
+// (.qff, binary property file) no larger than MAX_WIDTH x MAX_HEIGHT. Each glyph gets a cell of its
+// advance by the line height, one empty texel around it; the cell's rectangle is what the painter
+// draws, so ink outside the cell is cut. Image rows are stored bottom-up and ty1 (the cell's top)
+// lies above ty2. The same font and arguments always give the same bytes.
 #include "foundation/zv2file.h"
 #include "renderer/zvrenderer_font.h"
 #include "tools/zv_fontgen.h"

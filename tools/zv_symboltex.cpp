@@ -57,6 +57,19 @@ bool Distance(const std::string& name, point p, float64& d)
     const float64 r = std::hypot(p.x, p.y);
     if (name == "vortac")
         d = std::min(OutlineDistance(p, Regular(6, 0.8, 0)), std::max(0.0, r - 0.12));
+    else if (name == "vortac_0")
+    {
+        // The hexagon with its three outer bars on every other side.
+        const std::vector<point> hexagon = Regular(6, 0.55, 0);
+        d = std::min(OutlineDistance(p, hexagon), std::max(0.0, r - 0.1));
+        for (int32 side = 0; side < 6; side += 2)
+        {
+            const point a = hexagon[size_t(side)], b = hexagon[size_t(side + 1)];
+            const float64 mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2, m = std::hypot(mx, my);
+            const float64 push = 0.85 / m - 1;  // the bar 0.85 from the centre
+            d = std::min(d, SegmentDistance(p, {a.x + mx * push, a.y + my * push}, {b.x + mx * push, b.y + my * push}));
+        }
+    }
     else if (name == "ndb")
         d = std::min({std::fabs(r - 0.75), std::fabs(r - 0.45), std::max(0.0, r - 0.15)});
     else if (name == "airport")
@@ -88,7 +101,7 @@ int main(int argc, char** argv)
     float64 probe = 0;
     if (argc != 3 || !Distance(argv[1], {0, 0}, probe))
     {
-        std::fprintf(stderr, "usage: zv_symboltex vortac|ndb|airport|waypoint|route_waypoint|cross_circle|"
+        std::fprintf(stderr, "usage: zv_symboltex vortac|vortac_0|ndb|airport|waypoint|route_waypoint|cross_circle|"
                              "triangle|star|diamond|circle OUTPUT\n");
         return 2;
     }

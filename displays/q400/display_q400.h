@@ -67,6 +67,8 @@ public:
     static const reader& FuelPageReader();
     static const reader& DoorsPageReader();
     static const reader& FMSDataPageReader();
+    // Screen 1's walk (display_q400_pfd.cpp).
+    static const reader& PrimaryFlightReader();
     // The lower section's two walks (pilot side, other side) and the electrical page's.
     static const reader& FlightControlReader();
     static const reader& FlapHydraulicReader();
@@ -125,6 +127,50 @@ public:
     void DrawHydraulicQuantityScale(P& paint, float32 x, float32 y, float32 quantity);
     template <typename P>
     void RenderHeadUpDisplay(P& paint);
+    // Primary flight display (display_q400_pfd.h): the composition calls the element painters in
+    // this order, each handed the object and the painter.
+    static constexpr int32 kPrimaryFlightElementCount = 9;
+    template <typename P>
+    using element_painter = void (*)(display_q400&, P&);
+    template <typename P>
+    static auto PrimaryFlightElements() -> const element_painter<P> (&)[kPrimaryFlightElementCount];
+    template <typename P>
+    void ComposePrimaryFlightDisplay(P& paint, const element_painter<P> (&elements)[kPrimaryFlightElementCount]);
+    // The flight displays' elements; the Screen8 twins are drawn by the head-up display.
+    template <typename P>
+    void DrawAttitudeScreen1(P& paint);
+    template <typename P>
+    void DrawAirspeedTapeScreen1(P& paint);
+    template <typename P>
+    void DrawAirspeedTapeScreen8(P& paint);
+    template <typename P>
+    void DrawAltitudeTapeScreen1(P& paint);
+    template <typename P>
+    void DrawAltitudeTapeScreen8(P& paint);
+    template <typename P>
+    void DrawHorizontalSituationScreen1(P& paint);
+    template <typename P>
+    void DrawHorizontalSituationScreen8(P& paint);
+    template <typename P>
+    void DrawVerticalDeviationScreen1(P& paint);
+    template <typename P>
+    void DrawVerticalDeviationScreen8(P& paint);
+    template <typename P>
+    void DrawVerticalSpeedScale(P& paint);
+    template <typename P>
+    void DrawPressureSettingScreen1(P& paint);
+    template <typename P>
+    void DrawPressureSettingScreen8(P& paint);
+    template <typename P>
+    void DrawDMEReadoutsScreen1(P& paint);
+    template <typename P>
+    void DrawModeAnnunciatorScreen1(P& paint);
+    template <typename P>
+    void DrawModeAnnunciatorScreen8(P& paint);
+    // Full-scale vertical deviation in metres of an FMS flight phase (display_q400_vertical.h).
+    static float32 VerticalDeviationFullScale(const zvstring& phase);
+    // Metres of cross-track to full-scale units by FMS operating mode (display_q400_hsi.h).
+    static float32 LateralDeviationScale(const zvstring& mode, float32 cross_track);
 
     // Declared so that destruction releases InputMFDSystemPage's source, the paint styles (last
     // first), the map's styles, the inputs with their sources, then the state's strings.
@@ -230,10 +276,6 @@ void display_q400::RenderSystemPage(P& paint)
 
 // Screens not drawn yet: each paints nothing until its drawer lands.
 template <typename P>
-void display_q400::RenderPrimaryFlightDisplay(P&)
-{
-}
-template <typename P>
 void display_q400::RenderStandbyInstrument(P&)
 {
 }
@@ -262,3 +304,10 @@ void display_q400::RenderHeadUpDisplay(P&)
 #include "displays/q400/display_q400_fms.h"
 #include "displays/q400/display_q400_lower.h"
 #include "displays/q400/display_q400_mfd.h"
+#include "displays/q400/display_q400_pfd.h"
+#include "displays/q400/display_q400_attitude.h"
+#include "displays/q400/display_q400_airspeed.h"
+#include "displays/q400/display_q400_altitude.h"
+#include "displays/q400/display_q400_vertical.h"
+#include "displays/q400/display_q400_fma.h"
+#include "displays/q400/display_q400_hsi.h"

@@ -31,6 +31,128 @@ struct display_q400_state
 {
     using entry = display_frame::input_entry<display_q400_state>;
 
+    // Air data, attitude, speeds and speed-marker flags (screen 1's walk; lengths m, speeds m/s,
+    // angles rad, pressure Pa).
+    float32 IndicatedAirspeed = 0;
+    float32 PitchAngle = 0;
+    float32 BankAngle = 0;
+    float32 AccelerationY = 0;  // m/s^2, moves the slip indicator
+    float32 Altitude = 0;
+    float32 PressureSetting = 0;
+    float32 VerticalSpeed = 0;
+    float32 RadarAltitude = 0;
+    bool OnGround = false;
+    float32 Vs = 0;
+    float32 V1 = 0;
+    float32 Vr = 0;
+    float32 V2 = 0;
+    float32 Vmo = 0;
+    float32 VMarkerFilled = 0;
+    float32 VMarkerOpen = 0;
+    int32 VSpeedCursor = 0;  // 0 none, 1 V1, 2 Vr, 3 V2, 4 filled marker, 5 open marker
+    float32 Vtrend = 0;
+    bool V1Visible = false;
+    bool VrVisible = false;
+    bool V2Visible = false;
+    float32 SelectedSpeed = 0;
+    float32 DecisionHeight = 0;  // 0.001 or less: not set
+    bool DecisionHeightFlashing = false;
+    float32 MinimumDescentAltitude = 0;  // 0.001 or less: not set
+    bool MinimumDescentAltitudeFlashing = false;
+
+    // Heading and track (angles counterclockwise from east).
+    float32 Heading = 0;
+    float32 MagneticTrack = 0;
+    float32 SelectedHeading = 0;
+
+    // Autopilot and flight-director values and flags.
+    float32 SelectedAltitude = 0;
+    bool AltitudeAlert = false;
+    float32 SelectedVerticalSpeed = 0;
+    float32 TargetVerticalSpeed = 0;
+    bool FlightDirectorActive = false;
+    float32 FlightDirectorPitch = 0;
+    float32 FlightDirectorBank = 0;
+    bool AutopilotActive = false;
+    bool AutopilotDisengaged = false;
+    bool AutopilotModeChangeLateral = false;
+    bool AutopilotModeChangeVertical = false;
+
+    // The five mode texts: the autopilot's identifiers, mapped to the crew's wording when drawn.
+    zvstring AutopilotActiveVerticalMode;
+    zvstring AutopilotActiveLateralMode;
+    zvstring AutopilotArmedVerticalMode;
+    zvstring AutopilotArmedApproachMode;
+    zvstring AutopilotArmedLateralMode;
+
+    // Yaw damper and coupling flags, navigation and bearing source numbers.
+    bool YawDamperDisengaged = false;
+    bool AutopilotCoupledLeft = false;
+    bool AutopilotCoupledRight = false;
+    bool AutopilotCouplingCaution = false;
+    bool AutopilotCat2Fail = false;
+    bool AutopilotDualOff = false;
+    int32 NavigationSource = 0;  // 0 FMS1, 1 NAV1, 2 NAV2, 3 FMS2, other values none
+    int32 NavigationSourceOtherSide = 0;
+    int32 BearingSource1 = 0;  // 1 VOR, 2 ADF, 3 FMS, 4 AUX, 0 off
+    int32 BearingSource2 = 0;
+
+    // FMS 1 block, FMS 2 block.
+    zvstring FMS1OperatingMode;
+    zvstring FMS1NextWaypointIdentifier;  // empty: no active leg
+    float32 FMS1NextWaypointBearing = 0;
+    float32 FMS1NextWaypointDistance = 0;
+    float32 FMS1GroundElevation = 0;
+    bool FMS1VerticalDeviationValid = false;
+    float32 FMS1Track = 0;
+    float32 FMS1LateralDeviation = 0;
+    float32 FMS1VerticalDeviation = 0;
+    zvstring FMS2OperatingMode;
+    zvstring FMS2NextWaypointIdentifier;
+    float32 FMS2NextWaypointBearing = 0;
+    float32 FMS2NextWaypointDistance = 0;
+    float32 FMS2GroundElevation = 0;
+    bool FMS2VerticalDeviationValid = false;
+    float32 FMS2Track = 0;
+    float32 FMS2LateralDeviation = 0;
+    float32 FMS2VerticalDeviation = 0;
+
+    // NAV 1 receiver with DME 1, NAV 2 receiver with DME 2 (frequencies Hz).
+    zvstring NAV1Identifier;
+    float32 NAV1Frequency = 0;
+    float32 NAV1LocalizerSignalStrength = 0;
+    float32 NAV1GlideSlopeSignalStrength = 0;
+    float32 NAV1LocalizerDeviation = 0;
+    float32 NAV1GlideSlopeDeviation = 0;
+    float32 NAV1Radial = 0;
+    float32 NAV1ToFrom = 0;
+    float32 NAV1SelectedCourse = 0;
+    float32 DME1Strength = 0;
+    float32 DME1Distance = 0;
+    zvstring NAV2Identifier;
+    float32 NAV2Frequency = 0;
+    float32 NAV2LocalizerSignalStrength = 0;
+    float32 NAV2GlideSlopeSignalStrength = 0;
+    float32 NAV2LocalizerDeviation = 0;
+    float32 NAV2GlideSlopeDeviation = 0;
+    float32 NAV2Radial = 0;
+    float32 NAV2ToFrom = 0;
+    float32 NAV2SelectedCourse = 0;
+    float32 DME2Strength = 0;
+    float32 DME2Distance = 0;
+
+    // ADF 1 receiver, ADF 2 receiver.
+    float32 ADF1SignalStrength = 0;
+    float32 ADF1Bearing = 0;
+    float32 ADF2SignalStrength = 0;
+    float32 ADF2Bearing = 0;
+
+    // Marker beacon: 0 none, 1 outer, 2 middle, 3 inner.
+    int32 MarkerBeacon = 0;
+
+    // Flight-path values of the head-up display.
+    float32 GroundSpeed = 0;
+
     // Flight-control and hydraulic values of the lower section; the navigation display's walk
     // writes the seven flight-control values too.
     float32 LeftOuterSpoiler = 0;
@@ -105,6 +227,10 @@ struct display_q400_state
     bool BaggageDoorAftClosed = false;
     bool EmergencyExitClosed = false;
     bool ServiceDoorClosed = false;
+
+    // Radio control values: Flasher, the periodic on/off signal of flashing texts, also read by
+    // screens 1 and 8.
+    bool Flasher = false;
 
     // FMS data page number (screen 5).
     int32 MenuNumber = 0;

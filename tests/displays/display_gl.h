@@ -71,9 +71,60 @@ struct placed_text
     float32 box[4] = {0, 0, 0, 0};
     // Drawn with a style of its own (TextStyled), such as a fade style.
     bool styled = false;
+    // The transform's linear part at the text: a turned or scaled text's box is turned with it.
+    float32 linear[4] = {1, 0, 0, 1};
+    // The active clip rectangles' common part (left, bottom, width, height).
+    float32 clip[4] = {-1e9f, -1e9f, 2e9f, 2e9f};
+    // An opaque rectangle filled later covers the box's centre.
+    bool covered = false;
 };
 
-// The canvas size a screen sets first, and every text it places inside its active clip
+// The text's box as the recorder measures it: the unturned box around its point, then the bounds
+// of its corners under the text's transform.
+inline void SetBox(const display_recorder& recorder, placed_text& t)
+{
+    float32 w = 0, h = 0;
+    recorder.TextSize(t.text, t.size, w, h);
+    const float32 x0 = -float32(t.alignment & 3) * w / 2;
+    const float32 y0 = -float32((t.alignment >> 4) & 3) * h / 2;
+    float32 low[2] = {1e30f, 1e30f}, high[2] = {-1e30f, -1e30f};
+    for (const float32 cx : {x0, x0 + w})
+        for (const float32 cy : {y0, y0 + h})
+        {
+            const float32 px = t.linear[0] * cx + t.linear[1] * cy;
+            const float32 py = t.linear[2] * cx + t.linear[3] * cy;
+            low[0] = std::min(low[0], px);
+            low[1] = std::min(low[1], py);
+            high[0] = std::max(high[0], px);
+            high[1] = std::max(high[1], py);
+        }
+    t.box[0] = t.x + low[0];
+    t.box[1] = t.y + low[1];
+    t.box[2] = high[0] - low[0];
+    t.box[3] = high[1] - low[1];
+}
+
+// A text whose box centre an opaque rectangle filled after it covers (a window drawn over a
+// readout that sits under it by design).
+inline bool CoveredLater(const std::vector<display_op>& ops, size_t text, const placed_text& t)
+{
+    const float32 cx = t.box[0] + t.box[2] / 2;
+    const float32 cy = t.box[1] + t.box[3] / 2;
+    for (size_t i = text + 1; i < ops.size(); ++i)
+    {
+        const display_op& op = ops[i];
+        if ((op.name == "FillRect" || op.name == "FillRectStyled") && op.colour[3] >= 1 && op.values.size() >= 4)
+        {
+            const float32 x0 = std::min(op.values[0], op.values[0] + op.values[2]);
+            const float32 y0 = std::min(op.values[1], op.values[1] + op.values[3]);
+            if (cx >= x0 && cx <= x0 + std::fabs(op.values[2]) && cy >= y0 && cy <= y0 + std::fabs(op.values[3]))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The canvas size a screen sets last, and every text it places inside its active clip
 // rectangle (translated clips only, as the recorder keeps them). Texts measure as measure says
 // when it is set, else with the recorder's fixed advance.
 template <typename D>
@@ -88,7 +139,9 @@ std::vector<placed_text> RecordTexts(D& display, float32& canvas_width, float32&
     std::vector<placed_text> texts;
     for (const display_op& op : recorder.ops)
     {
-        if (op.name == "SetCanvasSize" && canvas_width == 0)
+        // The last canvas counts: a screen placed in its target by its target properties sets
+        // the target's canvas first and then its own.
+        if (op.name == "SetCanvasSize")
         {
             canvas_width = op.values[0];
             canvas_height = op.values[1];
@@ -110,19 +163,32 @@ std::vector<placed_text> RecordTexts(D& display, float32& canvas_width, float32&
             placed_text t{op.values[0], op.values[1], op.values[2], op.alignment, {}, zvstring(), {},
                           op.name == "TextStyled"};
             std::copy(op.colour, op.colour + 4, t.colour);
+            std::copy(op.linear, op.linear + 4, t.linear);
+            for (const auto& c : clips)
+            {
+                const float32 left = std::max(t.clip[0], c[0]);
+                const float32 bottom = std::max(t.clip[1], c[1]);
+                t.clip[2] = std::min(t.clip[0] + t.clip[2], c[0] + c[2]) - left;
+                t.clip[3] = std::min(t.clip[1] + t.clip[3], c[1] + c[3]) - bottom;
+                t.clip[0] = left;
+                t.clip[1] = bottom;
+            }
             for (char16_t unit : op.text)
                 t.text.AppendChar(unit);
+            SetBox(recorder, t);
+            t.covered = CoveredLater(recorder.ops, size_t(&op - recorder.ops.data()), t);
             texts.push_back(t);
         }
     }
     return texts;
 }
 
-// Paints the display's screen through Render into a width x height target (0: the canvas size)
-// and measures the recorded texts with the same painter. On the render thread of the session.
+// Paints the display's screen through Render into a width x height target (0: the canvas size),
+// cleared to black or to clear, and measures the recorded texts with the same painter. On the
+// render thread of the session.
 template <typename D>
 screen_pixels PaintScreen(const runner& run, D& display, std::vector<placed_text>* texts = nullptr,
-                          uint32 width = 0, uint32 height = 0)
+                          uint32 width = 0, uint32 height = 0, const float32* clear = nullptr)
 {
     screen_pixels result;
     std::vector<placed_text> recorded = RecordTexts(display, result.canvas_width, result.canvas_height);
@@ -156,19 +222,8 @@ screen_pixels PaintScreen(const runner& run, D& display, std::vector<placed_text
                                 zvgraphics_render context;
                                 context.paint = &painter;
                                 display.Render(context);
-                                for (placed_text& t : recorded)
-                                {
-                                    float32 w = 0, h = 0;
-                                    painter.TextSize(t.text, t.size, w, h);
-                                    const int32 horizontal = t.alignment & 3;
-                                    const int32 vertical = (t.alignment >> 4) & 3;
-                                    t.box[0] = t.x - float32(horizontal) * w / 2;
-                                    t.box[1] = t.y - float32(vertical) * h / 2;
-                                    t.box[2] = w;
-                                    t.box[3] = h;
-                                }
                             },
-                            pixels);
+                            pixels, clear);
     });
     result.rgb.assign(pixels.items, pixels.items + pixels.count);
     if (texts)
@@ -176,31 +231,53 @@ screen_pixels PaintScreen(const runner& run, D& display, std::vector<placed_text
     return result;
 }
 
-// Every text the screen places inside its active clip has a pixel of its measured box within the
+// Every text the screen placed inside its active clip has a pixel of its measured box within the
 // tolerance (40 unless a screen's small texts never reach their full colour) of its colour as the
-// veil leaves it. When wanted is set, only the texts it accepts are looked at.
+// veil leaves it. Only the box's part inside the clip is looked at; a text whose box lies more than
+// half outside it (a drum's next digit, a tape's label at the window's edge) or that a later
+// opaque rectangle covers is passed over.
+// When wanted is set, only the texts it accepts are looked at.
+inline void ExpectTextPixels(const screen_pixels& screen, const std::vector<placed_text>& texts,
+                             const float32 (&veil)[4], int tolerance = 40,
+                             const std::function<bool(const placed_text&)>& wanted = {})
+{
+    ASSERT_FALSE(screen.Empty());
+    ASSERT_FALSE(texts.empty());
+    for (const placed_text& t : texts)
+    {
+        if ((wanted && !wanted(t)) || t.covered)
+            continue;
+        const float32 left = std::max(t.box[0], t.clip[0]);
+        const float32 bottom = std::max(t.box[1], t.clip[1]);
+        const float32 right = std::min(t.box[0] + t.box[2], t.clip[0] + t.clip[2]);
+        const float32 top = std::min(t.box[1] + t.box[3], t.clip[1] + t.clip[3]);
+        if (right < left || top < bottom || 2 * (right - left) * (top - bottom) < t.box[2] * t.box[3])
+            continue;
+        const std::array<int, 3> want = UnderVeil(t.colour, veil);
+        // The largest channel difference of the box's pixel nearest the colour.
+        int nearest = 256;
+        for (float32 y = bottom; y <= top && nearest > tolerance; y += 1)
+            for (float32 x = left; x <= right && nearest > tolerance; x += 1)
+            {
+                const std::array<int, 3> pixel = screen.At(x, y);
+                nearest = std::min(nearest, std::max({std::abs(pixel[0] - want[0]), std::abs(pixel[1] - want[1]),
+                                                      std::abs(pixel[2] - want[2])}));
+            }
+        std::string narrow;
+        for (int64 i = 0; i < t.text.Length(); ++i)
+            narrow.push_back(char(t.text[i]));
+        EXPECT_LE(nearest, tolerance) << "no ink of \"" << narrow << "\" at (" << t.x << ", " << t.y << ")";
+    }
+}
+
+// The same, on the display's screen painted once.
 template <typename D>
 void ExpectTextPixels(const runner& run, D& display, const float32 (&veil)[4], int tolerance = 40,
                       const std::function<bool(const placed_text&)>& wanted = {})
 {
     std::vector<placed_text> texts;
     const screen_pixels screen = PaintScreen(run, display, &texts);
-    ASSERT_FALSE(screen.Empty());
-    ASSERT_FALSE(texts.empty());
-    for (const placed_text& t : texts)
-    {
-        if (wanted && !wanted(t))
-            continue;
-        const std::array<int, 3> want = UnderVeil(t.colour, veil);
-        bool found = false;
-        for (float32 y = t.box[1]; y <= t.box[1] + t.box[3] && !found; y += 1)
-            for (float32 x = t.box[0]; x <= t.box[0] + t.box[2] && !found; x += 1)
-                found = Near(screen.At(x, y), want, tolerance);
-        std::string narrow;
-        for (int64 i = 0; i < t.text.Length(); ++i)
-            narrow.push_back(char(t.text[i]));
-        EXPECT_TRUE(found) << "no ink of \"" << narrow << "\" at (" << t.x << ", " << t.y << ")";
-    }
+    ExpectTextPixels(screen, texts, veil, tolerance, wanted);
 }
 }  // namespace display_gl
 

@@ -5,6 +5,7 @@
 #include "foundation/zvstring.h"
 #include "paint/zvpaint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -19,6 +20,8 @@ struct display_op
     int32 font = -1;
     std::u16string text;
     int32 alignment = 0;
+    // A text's turn and scale: the linear part of the transform it was drawn under.
+    float32 linear[4] = {1, 0, 0, 1};
 };
 
 class display_recorder
@@ -258,6 +261,8 @@ private:
         for (int64 i = 0; i < text.Length(); ++i)
             ops.back().text.push_back(text[i]);
         ops.back().alignment = alignment;
+        const float32 turn[4] = {a, b, c, d};
+        std::copy(turn, turn + 4, ops.back().linear);
     }
     void SaveTransform() { offsets.push_back({ox, oy, a, b, c, d}); }
     // The point in canvas coordinates, then the other values.

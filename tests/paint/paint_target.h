@@ -17,10 +17,10 @@ namespace paint_target
 // texture/ in the current folder with the default colour texture and the display font.
 inline void PrepareTextures() { zvtest_prepare_texture_folder(ZV_TEXTURE_DIR, {"paint_color.qtx", "fontdisplay.qff"}); }
 
-// On the render thread: a width x height target cleared to black, painted by draw, read back
-// into pixels (RGB, rows bottom-up).
+// On the render thread: a width x height target cleared to black (or to clear), painted by draw,
+// read back into pixels (RGB, rows bottom-up).
 inline void Paint(zvrenderer*, uint32 width, uint32 height, const std::function<void(zvpaint&)>& draw,
-                  zvslist<uint8>& pixels)
+                  zvslist<uint8>& pixels, const float32* clear = nullptr)
 {
     zvxglshader::SetShaderFolder(zvstring(ZV_SHADER_DIR "/"));
     zvpaint painter(zvstring("en"), false);
@@ -29,7 +29,7 @@ inline void Paint(zvrenderer*, uint32 width, uint32 height, const std::function<
             painter.BeginTarget(view, target.GetViewport());
             draw(painter);
             painter.Flush();
-        });
+        }, clear);
     ASSERT_EQ(bytes.size(), size_t(width) * height * 3);
     pixels.count = 0;
     pixels.AssignBytes(bytes.data(), 0, bytes.size());

@@ -121,7 +121,8 @@ TEST(SampleOnDisplay, AndroidConversionInTheWindow)
         "trainer.zvc",  "trainer.zvd",  "trainer_clean.zvd", "trainer.zvb",   "engine.qsb",
         "wind.qsb",     "body.qtx",     "body_illumination.qtx", "glass.qtx", "prop.qtx",
         "wheel.qtx",    "panel.qtx",    "preview.qtx",       "Red/repaint.zvr", "Red/body.qtx",
-        "Red/preview.qtx", "engine_mid.qsb", "engine_high.qsb", "stall_horn.qsb", "click.qsb", "ident.qsb"};
+        "Red/preview.qtx", "engine_mid.qsb", "engine_high.qsb", "stall_horn.qsb", "click.qsb", "ident.qsb",
+        "repaint.zvr"};
     EXPECT_EQ(FilesBelow(target), expected);
     for (const char* copy : {"trainer.zvc", "trainer.zvd", "trainer_clean.zvd"})
         EXPECT_EQ(zvtest::ReadFile(target + copy), zvtest::ReadFile(root + "trainer/" + copy)) << copy;
@@ -145,7 +146,7 @@ TEST(SampleOnDisplay, AndroidConversionInTheWindow)
 
     const std::string report = zvtest::ReadFile(root + "trainer/report.txt");
     EXPECT_EQ(report.rfind("trainer\r\n", 0), 0u) << report;
-    EXPECT_NE(report.find("repaint Red: no matching file in base folder for repaint.zvr"), std::string::npos)
-        << report;
+    // The base folder has its own marker: every file of the repaint has its base counterpart.
+    EXPECT_EQ(report.find("no matching file in base folder"), std::string::npos) << report;
 }
 }  // namespace

@@ -1,26 +1,20 @@
 // The helicopter and the airliner converted for android as the converter's run does it: the worker
 // on its task, the render thread of a small window answering the preview request (the previews are
 // made beforehand, so it renders none), then the target folder's files and the report.
-#include "converter/convert_aircraft.h"
-#include "converter/convert_aircraft_controller.h"
-#include "converter/convert_settings.h"
 #include "converter/convert_test_support.h"
 #include "foundation/zv2file.h"
 #include "samples/sample_aircraft.h"
-#include "samples/sample_support.h"
 #include "scene_data/zvtexture_types.h"
+#include "tests/samples/sample_conversion_run.h"
 #include "tests/zvtest_support.h"
 
 #include "zvtest_gl.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Named, not anonymous: the suite's files share a translation unit.
@@ -64,47 +58,11 @@ TEST(SampleConversions, HelicopterAndAirlinerForAndroid)
         const std::string name = c.sample.name;
         SCOPED_TRACE(name);
         const std::string root = fs::absolute("sample_conversions_" + name).string() + "/";
-        fs::remove_all(root);
-        ASSERT_EQ(sample_aircraft::Write(c.sample, ZV_SAMPLE_TEXT_DIR, root), 0);
-        // Previews made beforehand: the run finds them and renders none.
-        convert_test::WritePng(root + name + "/preview_" + name, 64, 64, 3,
-                               [](uint32 x, uint32 y, uint32 k) { return uint8((x * 4 + y * 2 + k * 60) & 255); });
-        // Both targets at a small texture size.
-        convert_model_settings model;
-        model.MaxTextureSize = kTextureSize;
-        for (const char* target : {"Desktop", "Mobile"})
-            model.Targets.AppendNew().Target = zvstring(target);
-        ASSERT_TRUE(sample_support::SaveSettings(root + name + "/model.zvc", model));
-        const std::string program_folder = root + "program/";
-        fs::create_directories(program_folder);
-        fs::copy_file(root + "config.zvc", program_folder + "config.zvc");
-        setenv("XDG_DOCUMENTS_DIR", (root + "Documents").c_str(), 1);
-
-        std::string error, task;
-        session.Run([&] {
-            convert_aircraft_controller controller(zvtest::FromUtf8(root + name), zvtest::FromUtf8(program_folder),
-                                                   [](convert_aircraft& worker) { worker.Run(); });
-            ASSERT_TRUE(controller.GetWorker()->SelectAndroid());
-            controller.Start();
-            // Guards against a hang only; it says where the run stood.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-            while (controller.IsRunning() || Narrow(controller.GetTask()) == "starting")
-            {
-                ASSERT_TRUE(std::chrono::steady_clock::now() < deadline)
-                    << "task " << Narrow(controller.GetTask()) << ", item " << Narrow(controller.GetItem());
-                // The converter screen's part of the preview handshake, on the render thread.
-                if (controller.TakePreviewRequest())
-                {
-                    controller.GetWorker()->CreatePreviews();
-                    controller.EndPreviews();
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            error = Narrow(controller.GetErrorText());
-            task = Narrow(controller.GetTask());
-        });
-        EXPECT_EQ(error, "");
-        EXPECT_EQ(task, "done");
+        sample_conversion::run_result run;
+        ASSERT_TRUE(sample_conversion::Convert(session, c.sample, root, {"Desktop", "Mobile"}, kTextureSize,
+                                               [](convert_aircraft& worker) { return worker.SelectAndroid(); }, run));
+        EXPECT_EQ(run.error, "");
+        EXPECT_EQ(run.task, "done");
 
         const std::string target = root + "android/aircraft/" + name + "/";
         std::set<std::string> expected = {name + ".zvc", name + ".zvd", name + "_clean.zvd", name + ".zvb",

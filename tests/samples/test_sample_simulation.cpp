@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -258,6 +260,56 @@ TEST(SampleSimulation, HelicopterMainRotorBladesLiftAndItsDiscSeesTheTips)
     EXPECT_LT(thrust, 1100 * 9.81);
 }
 
+// The cockpit display classes no sample carries: the screen gallery's descriptions create them.
+const std::set<std::string>& DisplayFixtureOnly()
+{
+    static const std::set<std::string> types = {
+        "display_c90gtx", "display_a380", "display_b747", "display_q400", "texture_animation_hud",
+        "display_asg29", "display_ask21", "display_concorde",
+        "texture_animation_hud_f15e", "display_f18_noz", "display_f15e_ufc", "display_f18_ufc", "display_f15e",
+        "display_learjet45"};
+    return types;
+}
+
+// The graphics types each state description of the screen gallery creates, loaded as the gallery
+// loads them (without their resources).
+std::set<std::string> GalleryGraphicsTypes()
+{
+    namespace fs = std::filesystem;
+    std::set<std::string> types;
+    for (const fs::directory_entry& aircraft : fs::directory_iterator(ZV_GALLERY_DIR))
+    {
+        if (!aircraft.is_directory())
+            continue;
+        for (const fs::directory_entry& file : fs::directory_iterator(aircraft.path()))
+        {
+            if (file.path().extension() != ".zvd")
+                continue;
+            const fs::path folder =
+                fs::absolute("gallery_types") / (aircraft.path().filename().string() + "_" + file.path().stem().string());
+            fs::create_directories(folder);
+            fs::copy_file(file.path(), folder / "model.zvd", fs::copy_options::overwrite_existing);
+            std::ofstream(folder / "model.zvc") << "<[file][][]\n<[modelinformation][][]\n>\n";
+            const std::string base = folder.string() + "/";
+            zvmodelmanager model;
+            EXPECT_TRUE(model.Load(0, zvtest::FromUtf8(base + "model.zvb"), zvtest::FromUtf8(base + "model.zvd"),
+                                   zvslist<zvstring>(), 1, 1, false, false, zvtest::FromUtf8(base), zvstring(), false))
+                << file.path();
+            for (graphics* object : model.GraphicObjects)
+                types.insert(TypeName(object->GetTypeInfo()));
+        }
+    }
+    return types;
+}
+
+// Every display class the samples do not carry is created by a state description of the gallery.
+TEST(SampleSimulation, GalleryDescriptionsCreateEveryFixtureOnlyDisplayType)
+{
+    const std::set<std::string> created = GalleryGraphicsTypes();
+    for (const std::string& type : DisplayFixtureOnly())
+        EXPECT_EQ(created.count(type), 1u) << type << " is on the fixture-only list but no gallery description creates it";
+}
+
 // The types the three descriptions create, and the registered types of the aircraft systems that
 // only test fixtures create. Every registered element type beyond the model manager's own is in
 // one of the two lists; each later issue adds its types to one of them.
@@ -416,7 +468,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
 
     // Graphics types the samples do not create; each later display class adds its types here until
     // a sample carries them.
-    const std::set<std::string> graphics_fixture_only = {
+    std::set<std::string> graphics_fixture_only = {
         // the bases of the aircraft part graphics
         "graphics_body", "graphics_lighted",
         // graphics nodes and part graphics no sample aircraft needs yet
@@ -432,11 +484,8 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
         "graphics_animation_display", "graphics_animation_render_switch", "texture_animation_camera",
         "texture_animation_camera_display", "texture_animation_map_display", "texture_animation_numeric_display",
         "texture_animation_rectangle", "texture_animation_scope", "texture_animation_test_display",
-        // the cockpit display classes
-        "display_c90gtx", "display_a380", "display_b747", "display_q400", "texture_animation_hud",
-        "display_asg29", "display_ask21", "display_concorde",
-        "texture_animation_hud_f15e", "display_f18_noz", "display_f15e_ufc", "display_f18_ufc", "display_f15e",
-        "display_learjet45"};
+    };
+    graphics_fixture_only.insert(DisplayFixtureOnly().begin(), DisplayFixtureOnly().end());
     std::set<std::string> graphics_registered;
     CollectDerived(graphics::StaticTypeInfo(), graphics_registered);
     for (const std::string& type : graphics_registered)

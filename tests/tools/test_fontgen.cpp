@@ -67,7 +67,7 @@ TEST(FontGenerator, ProgramFontsFitTheirRegionsAndHoldEveryCode)
         EXPECT_GE(f.font.height, f.font.caps_height);
         EXPECT_GT(f.font.origin, 0);
         EXPECT_LT(f.font.origin, f.font.height);
-        ASSERT_EQ(f.font.glyph_list.count, 177);
+        ASSERT_EQ(f.font.glyph_list.count, 946);
         for (uint32 code : zv_fontgen_codes())
         {
             const zvxfont_glyph& g = f.font.glyph_list[code];

@@ -23,12 +23,14 @@ TEST_F(display_concorde_pixels, NeedleAtRestPointsToNineOClock)
     display.target.TargetSize = {128, 128};
     ask21_display_test::SetConstantInput(display, "VerticalSpeed", 0);
     const display_gl::screen_pixels screen =
-        display_gl::PaintScreen([this](const std::function<void()>& task) { Run(task); }, display);
+        display_gl::PaintScreen([this](const std::function<void()>& task) { Run(task); }, display, nullptr, 128, 128);
     ASSERT_FALSE(screen.Empty());
     ASSERT_EQ(screen.width, 128u);
-    const float32 centre = 497.0f * 128 / 994;
+    // Looked up in the dial's 994-unit canvas, one step per target pixel.
+    const float32 centre = 497.0f;
+    const float32 pixel = 994.0f / 128;
     int white = 0;
-    for (float32 x = centre - 60; x < centre; x += 1)
+    for (float32 x = centre - 60 * pixel; x < centre; x += pixel)
         white += Near(screen.At(x, centre), {255, 255, 255}, 40);
     EXPECT_GE(white, 3);
 }

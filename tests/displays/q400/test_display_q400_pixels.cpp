@@ -1,6 +1,8 @@
 // The Q400 screens on the display's driver, and the Q400 gallery states run through the gallery
 // program: one PNG per screen of each state.
 #include "display_gl.h"
+#include "../display_inputs.h"
+#include "display_recorder.h"
 #include "displays/q400/display_q400.h"
 #include "scene_data/zvimage.h"
 
@@ -8,9 +10,12 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <utility>
+#include <vector>
 #include <string>
 
 namespace
@@ -87,6 +92,137 @@ TEST_F(display_q400_pixels, OpenDoorBlockIsRed)
     EXPECT_TRUE(Near(screen.At(x, y), {255, 26, 0}, 3));
 }
 
+TEST_F(display_q400_pixels, LevelAttitudeSkyAboveGroundBelowTheCentre)
+{
+    display_q400 display;
+    const display_gl::screen_pixels small = Paint(display, 1, 164, 205);
+    ASSERT_EQ(small.width, 164u);
+    // Ten pixels, four canvas units each, above and below the attitude centre (278.5, 534).
+    EXPECT_TRUE(Near(small.At(278.5f, 534 + 40), {0, 77, 179}, 3));
+    EXPECT_TRUE(Near(small.At(278.5f, 534 - 40), {128, 77, 0}, 3));
+}
+
+// The gallery's "ils" state: NAV1 on an ILS with both signals, LOC* and VS +700.
+void SetUpILS(display_q400& display)
+{
+    display_inputs::AddConstantInputs(display, {{"PitchAngle", 0.0436332},
+                                                {"Heading", 1.5707963},
+                                                {"SelectedHeading", 1.5707963},
+                                                {"MagneticTrack", 1.56},
+                                                {"NavigationSource", 1},
+                                                {"NAV1Frequency", 109300000},
+                                                {"NAV1LocalizerSignalStrength", 1},
+                                                {"NAV1GlideSlopeSignalStrength", 1},
+                                                {"NAV1LocalizerDeviation", -0.05},
+                                                {"NAV1GlideSlopeDeviation", 0.2},
+                                                {"NAV1SelectedCourse", 1.5707963},
+                                                {"NAV1ToFrom", 1},
+                                                {"DME1Strength", 1},
+                                                {"DME1Distance", 9260},
+                                                {"PressureSetting", 101325},
+                                                {"VerticalSpeed", 3.4},
+                                                {"SelectedVerticalSpeed", 3.556},
+                                                {"FlightDirectorActive", 1},
+                                                {"AutopilotActive", 1}});
+    display_inputs::SetTextInput(display, "AutopilotActiveLateralMode", "LOC_CAPT");
+    display_inputs::SetTextInput(display, "AutopilotActiveVerticalMode", "VS");
+}
+
+// Distinct pixels along the outlines of the recorded triangles that are near the colour.
+int PixelsAlongTriangles(const display_gl::screen_pixels& screen, const std::vector<const display_op*>& triangles,
+                         const std::array<int, 3>& colour)
+{
+    std::set<std::pair<int, int>> near;
+    for (const display_op* t : triangles)
+        for (int edge = 0; edge < 3; ++edge)
+        {
+            const float32 x0 = t->values[size_t(2 * edge)], y0 = t->values[size_t(2 * edge + 1)];
+            const float32 x1 = t->values[size_t(2 * ((edge + 1) % 3))], y1 = t->values[size_t(2 * ((edge + 1) % 3) + 1)];
+            for (float32 f = 0; f <= 1; f += 0.02f)
+            {
+                const float32 x = x0 + f * (x1 - x0), y = y0 + f * (y1 - y0);
+                if (Near(screen.At(x, y), colour, 40))
+                    near.insert({int(x), int(y)});
+            }
+        }
+    return int(near.size());
+}
+
+TEST_F(display_q400_pixels, GlideSlopeDiamondIsCyan)
+{
+    display_q400 display;
+    SetUpILS(display);
+    display_recorder recorder;
+    display.RenderFunctionNumber = 1;
+    display.PaintScreen(recorder);
+    std::vector<const display_op*> diamond;
+    for (const display_op& op : recorder.ops)
+        if (op.name == "FillTriangle" && op.values[0] == 445 && std::equal(op.colour, op.colour + 4, q400_cyan_b))
+            diamond.push_back(&op);
+    ASSERT_EQ(diamond.size(), 2u);
+    const display_gl::screen_pixels screen = Paint(display, 1);
+    ASSERT_FALSE(screen.Empty());
+    EXPECT_GE(PixelsAlongTriangles(screen, diamond, {26, 204, 255}), 3);
+}
+
+// The gallery's "vor" state: NAV1 on a VOR, pointer 1 on ADF 1 with a signal, pointer 2 on VOR 2.
+void SetUpVOR(display_q400& display)
+{
+    display_inputs::AddConstantInputs(display, {{"PitchAngle", 0.03},
+                                                {"Heading", 1.2},
+                                                {"SelectedHeading", 1.1},
+                                                {"MagneticTrack", 1.18},
+                                                {"NavigationSource", 1},
+                                                {"NavigationSourceOtherSide", 2},
+                                                {"NAV1Frequency", 112300000},
+                                                {"NAV1LocalizerSignalStrength", 1},
+                                                {"NAV1GlideSlopeSignalStrength", 0},
+                                                {"NAV1LocalizerDeviation", 0.3},
+                                                {"NAV1SelectedCourse", 1.0},
+                                                {"NAV1ToFrom", 1},
+                                                {"DME1Strength", 1},
+                                                {"DME1Distance", 22000},
+                                                {"BearingSource1", 2},
+                                                {"ADF1SignalStrength", 1},
+                                                {"ADF1Bearing", 2.0},
+                                                {"BearingSource2", 1},
+                                                {"NAV2Frequency", 113900000},
+                                                {"NAV2LocalizerSignalStrength", 1},
+                                                {"NAV2Radial", -0.5},
+                                                {"PressureSetting", 101325},
+                                                {"FlightDirectorActive", 1}});
+    display_inputs::SetTextInput(display, "NAV1Identifier", "KLO");
+    display_inputs::SetTextInput(display, "AutopilotActiveLateralMode", "NAV_VOR");
+}
+
+TEST_F(display_q400_pixels, BearingPointerTwoIsGreen)
+{
+    display_q400 display;
+    SetUpVOR(display);
+    display_recorder recorder;
+    display.RenderFunctionNumber = 1;
+    display.PaintScreen(recorder);
+    // The needle's lines: green and longer than the label's.
+    std::vector<const display_op*> needle;
+    for (const display_op& op : recorder.ops)
+        if (op.name == "Line" && std::equal(op.colour, op.colour + 4, q400_green) &&
+            std::hypot(op.values[2] - op.values[0], op.values[3] - op.values[1]) > 20)
+            needle.push_back(&op);
+    ASSERT_GE(needle.size(), 5u);
+    const display_gl::screen_pixels screen = Paint(display, 1);
+    ASSERT_FALSE(screen.Empty());
+    std::set<std::pair<int, int>> green;
+    for (const display_op* line : needle)
+        for (float32 f = 0; f <= 1; f += 0.02f)
+        {
+            const float32 x = line->values[0] + f * (line->values[2] - line->values[0]);
+            const float32 y = line->values[1] + f * (line->values[3] - line->values[1]);
+            if (Near(screen.At(x, y), {51, 204, 0}, 40))
+                green.insert({int(x), int(y)});
+        }
+    EXPECT_GE(green.size(), 3u);
+}
+
 TEST_F(display_q400_pixels, GalleryWritesEachQ400ScreenOfEachState)
 {
     const fs::path out = fs::absolute("gallery_q400");
@@ -97,6 +233,9 @@ TEST_F(display_q400_pixels, GalleryWritesEachQ400ScreenOfEachState)
     EXPECT_EQ(written, (std::set<std::string>{
                            "avail-empty.png",
                            "pfd-empty.png",
+                           "pfd-pfd-climb.png",
+                           "pfd-pfd-ils.png",
+                           "pfd-pfd-vor.png",
                            "standby-empty.png",
                            "engine-empty.png",
                            "radio-empty.png",

@@ -1,0 +1,12 @@
+#pragma once
+// The airspeed tapes of screens 1 and 8. Included by display_q400.h after the class.
+
+// Not drawn yet: each paints nothing until the tape lands.
+template <typename P>
+void display_q400::DrawAirspeedTapeScreen1(P&)
+{
+}
+template <typename P>
+void display_q400::DrawAirspeedTapeScreen8(P&)
+{
+}
