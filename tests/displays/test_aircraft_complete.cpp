@@ -10,6 +10,11 @@
 #include "displays/b747/display_b747.h"
 #include "displays/c90gtx/display_c90gtx.h"
 #include "displays/concorde/display_concorde.h"
+#include "displays/f15e/display_f15e.h"
+#include "displays/f15e/display_f15e_ufc.h"
+#include "displays/f15e/texture_animation_hud_f15e.h"
+#include "displays/f18/display_f18_noz.h"
+#include "displays/f18/display_f18_ufc.h"
 #include "displays/f18/texture_animation_hud.h"
 #include "displays/learjet45/display_learjet45.h"
 #include "displays/q400/display_q400.h"
@@ -71,6 +76,9 @@ const std::map<std::string, display_kind>& Kinds()
         {"display_b747", Kind<display_b747>()},         {"display_c90gtx", Kind<display_c90gtx>()},
         {"display_concorde", Kind<display_concorde>()}, {"display_learjet45", Kind<display_learjet45>()},
         {"display_q400", Kind<display_q400>()},         {"texture_animation_hud", Kind<texture_animation_hud>()},
+        {"display_f15e", Kind<display_f15e>()},         {"display_f15e_ufc", Kind<display_f15e_ufc>()},
+        {"display_f18_noz", Kind<display_f18_noz>()},   {"display_f18_ufc", Kind<display_f18_ufc>()},
+        {"texture_animation_hud_f15e", Kind<texture_animation_hud_f15e>()},
     };
     return kinds;
 }
