@@ -38,6 +38,10 @@ namespace b747_fuel
 {
 struct flow;
 }
+namespace b747_air_conditioning
+{
+struct bleed;
+}
 
 class display_b747 : public graphics
 {
@@ -63,11 +67,12 @@ public:
     };
     // Paint styles by number: 0 white and 1 green fade out at both ends of a gradient line that
     // their users set before drawing; 4 is the synoptic pages' background; 2, 3 and 5 keep the
-    // default style.
+    // default style, 5 drawing the doors page's tail cone.
     static constexpr int32 kStyleCount = 6;
     static constexpr int32 kFadeWhite = 0;
     static constexpr int32 kFadeGreen = 1;
     static constexpr int32 kPageBackground = 4;
+    static constexpr int32 kPageDefault = 5;
 
     display_b747();
     ~display_b747() override;
@@ -235,23 +240,69 @@ public:
     template <typename P>
     void DrawJettisonNozzle(P& paint, float32 x, float32 y);
 
-    // The other screens, still to come.
+    // Screen 8, the air-conditioning and bleed page (display_b747_air_conditioning.h).
     template <typename P>
-    void RenderAirConditioningPage(P&)
-    {
-    }
+    void RenderAirConditioningPage(P& paint);
+    void ReadAirConditioningPageInputs();
+    static std::span<const display_b747_state::entry> AirConditioningPageInputs();
     template <typename P>
-    void RenderHydraulicPage(P&)
-    {
-    }
+    void DrawAirConditioningPage(P& paint);
     template <typename P>
-    void RenderDoorsPage(P&)
-    {
-    }
+    void DrawBleedFlow(P& paint, const b747_air_conditioning::bleed& b);
+    // A zone box with its label in a gap of the top edge, target temperature left, actual right.
     template <typename P>
-    void RenderGearPage(P&)
-    {
-    }
+    void DrawZoneBox(P& paint, float32 x, float32 y, float32 width, float32 height, float32 target, float32 actual,
+                     const zvstring& label, float32 size);
+    template <typename P>
+    void DrawCargoBox(P& paint, float32 x, float32 y, float32 width, float32 height, float32 temperature,
+                      const zvstring& label, float32 size);
+    template <typename P>
+    void DrawOutflowValve(P& paint, float32 x, float32 y, float32 radius, float32 position, bool automatic,
+                          const zvstring& label, float32 size);
+    template <typename P>
+    void DrawBleedValve(P& paint, float32 x, float32 y, float32 radius, bool bar_horizontal);
+    // Leaves cyan as the current colour.
+    template <typename P>
+    void DrawPack(P& paint, float32 x, float32 y, float32 radius, int32 number, bool high_flow, int32 mode,
+                  float32 size);
+
+    // Screen 9, the hydraulic page (display_b747_hydraulic.h).
+    template <typename P>
+    void RenderHydraulicPage(P& paint);
+    void ReadHydraulicPageInputs();
+    static std::span<const display_b747_state::entry> HydraulicPageInputs();
+    template <typename P>
+    void DrawHydraulicPage(P& paint);
+    // One system's column; the auxiliary pump counts on system 4 only.
+    template <typename P>
+    void DrawHydraulicSystem(P& paint, float32 x, float32 y, int32 number, bool engine_pump, int32 demand_mode,
+                             bool valve_open, bool auxiliary_on, float32 quantity, float32 pressure,
+                             float32 temperature);
+
+    // Screen 10, the doors page (display_b747_doors.h).
+    template <typename P>
+    void RenderDoorsPage(P& paint);
+    void ReadDoorsPageInputs();
+    static std::span<const display_b747_state::entry> DoorsPageInputs();
+    template <typename P>
+    void DrawDoorsPage(P& paint);
+
+    // Screen 11, the gear page (display_b747_gear.h).
+    template <typename P>
+    void RenderGearPage(P& paint);
+    void ReadGearPageInputs();
+    static std::span<const display_b747_state::entry> GearPageInputs();
+    template <typename P>
+    void DrawGearPage(P& paint);
+    template <typename P>
+    void DrawGearTruck(P& paint, float32 x, float32 y, float32 front_left_pressure, float32 front_right_pressure,
+                       float32 aft_left_pressure, float32 aft_right_pressure, float32 front_left_temperature,
+                       float32 front_right_temperature, float32 aft_left_temperature, float32 aft_right_temperature,
+                       bool doors_closed);
+    template <typename P>
+    void DrawWheel(P& paint, float32 x, float32 y, float32 pressure, float32 temperature, bool mirrored);
+    template <typename P>
+    void DrawGearDoor(P& paint, float32 x, float32 y, bool closed);
 
     // Screen 3: the canvas in the background colour and nothing else; it reads no inputs.
     template <typename P>
@@ -295,10 +346,14 @@ void display_b747::PaintScreen(P& paint)
 }
 
 // The screens' drawers, defined on the complete class.
+#include "displays/b747/display_b747_air_conditioning.h"
+#include "displays/b747/display_b747_doors.h"
 #include "displays/b747/display_b747_eicas.h"
 #include "displays/b747/display_b747_electrical.h"
 #include "displays/b747/display_b747_engine_status.h"
 #include "displays/b747/display_b747_fuel.h"
+#include "displays/b747/display_b747_gear.h"
+#include "displays/b747/display_b747_hydraulic.h"
 #include "displays/b747/display_b747_nd.h"
 #include "displays/b747/display_b747_pfd.h"
 #include "displays/b747/display_b747_pfd_altitude.h"

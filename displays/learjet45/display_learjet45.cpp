@@ -2,6 +2,8 @@
 
 #include "paint/zvgraphics_aircraft.h"
 
+#include <cmath>
+
 namespace
 {
 // Transparent at both ends, opaque from 0.01 to 0.99, always through white stops.
@@ -15,6 +17,18 @@ void SetUpFadeStyle(zvpaint_style& style, const learjet45_colour& colour)
     style.AddGradientStop(0.99f, opaque);
     style.AddGradientStop(1, clear);
     style.EnableGradient();
+}
+
+// N2 is kept at 98 % of its input and the generator currents without their sign, whichever
+// screen reads them.
+float32 StoredNumber(float32 display_learjet45_state::*member, float32 value)
+{
+    using state = display_learjet45_state;
+    if (member == &state::LeftEngineRotationN2 || member == &state::RightEngineRotationN2)
+        return value * 0.98f;
+    if (member == &state::LeftGeneratorAmperage || member == &state::RightGeneratorAmperage)
+        return std::fabs(value);
+    return value;
 }
 }  // namespace
 
@@ -77,7 +91,7 @@ void display_learjet45::ReadInputs(const display_frame::input_reader<display_lea
         switch (entry->kind)
         {
         case input_kind::number:
-            state.*(entry->number) = value;
+            state.*(entry->number) = StoredNumber(entry->number, value);
             break;
         case input_kind::flag:
             state.*(entry->flag) = value > entry->threshold;

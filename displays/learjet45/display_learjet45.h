@@ -130,6 +130,50 @@ public:
     template <typename P>
     void RenderMfd(P& paint);
 
+    // Screen 1 (display_learjet45_eicas.h): its reader, the engine indications, the crew alerting
+    // messages and the page menu; the system page band that screen 3 shows as well.
+    void ReadEicasInputs();
+    static std::span<const display_learjet45_state::entry> EicasInputs();
+    template <typename P>
+    void DrawEngineIndications(P& paint);
+    template <typename P>
+    void DrawCASMessages(P& paint);
+    template <typename P>
+    void DrawPageMenu(P& paint, int32 page);
+    template <typename P>
+    void DrawSystemPage(P& paint, int32 page);
+    // The system pages (display_learjet45_pages.h), each given the band's lower and upper edge.
+    template <typename P>
+    void DrawSummaryPage(P& paint, float32 lower, float32 upper);
+    template <typename P>
+    void DrawElectricalPage(P& paint, float32 lower, float32 upper);
+    template <typename P>
+    void DrawHydraulicsPage(P& paint, float32 lower, float32 upper);
+    template <typename P>
+    void DrawEnvironmentalPage(P& paint, float32 lower, float32 upper);
+    template <typename P>
+    void DrawFlightControlsPage(P& paint, float32 lower, float32 upper);
+    template <typename P>
+    void DrawFuelPage(P& paint, float32 lower, float32 upper);
+    template <typename P>
+    void DrawChecklistIndexPage(P& paint, float32 lower, float32 upper);
+    template <typename P>
+    void DrawTcasPage(P& paint, float32 lower, float32 upper);
+    // A trim in tenths of full deflection: "0", "R 3", "L 10".
+    static void TrimText(zvstring& out, float32 value);
+    // Screen 3 (display_learjet45_mfd.h): its reader, the moving map and the soft-key legends.
+    void ReadMfdInputs();
+    static std::span<const display_learjet45_state::entry> MfdInputs();
+    template <typename P>
+    void DrawMfdMap(P& paint);
+    template <typename P>
+    void DrawMfdMenu(P& paint, int32 page, int32 menu);
+    // Screen 2 (display_learjet45_radio.h): its reader and the page of one side (1 or 2).
+    void ReadRadioInputs();
+    static std::span<const display_learjet45_state::entry> RadioInputs();
+    template <typename P>
+    void DrawRadioPage(P& paint, int32 side);
+
     // Walks the Inputs list against a screen's reader: every element's number is evaluated (a
     // linked source runs once per frame whatever its name), known names store by their kind.
     void ReadInputs(const display_frame::input_reader<display_learjet45_state>& reader);

@@ -147,6 +147,12 @@ public:
     void DrawAltitudeTapeScreen1(P& paint);
     template <typename P>
     void DrawAltitudeTapeScreen8(P& paint);
+    // The altitude drum's placeholders for a zero ten-thousands digit (display_q400_altitude.h).
+    template <typename P>
+    void DrawTenThousandsHatch(P& paint, float32 x, float32 y);
+    template <typename P>
+    void DrawCrossedBox(P& paint, float32 x, float32 y, float32 width, float32 height, float32 line_width,
+                        zvpaint_style style);
     template <typename P>
     void DrawHorizontalSituationScreen1(P& paint);
     template <typename P>
@@ -171,6 +177,51 @@ public:
     static float32 VerticalDeviationFullScale(const zvstring& phase);
     // Metres of cross-track to full-scale units by FMS operating mode (display_q400_hsi.h).
     static float32 LateralDeviationScale(const zvstring& mode, float32 cross_track);
+    // The audio and radio control display (display_q400_radio.h).
+    template <typename P>
+    void DrawVerticalLabel(P& paint, float32 x, float32 y, bool reversed, const zvstring& name);
+    template <typename P>
+    void DrawVolumeBar(P& paint, float32 x, float32 y, bool audio_on, float32 volume, float32 width);
+    template <typename P>
+    void DrawRadioField(P& paint, float32 x, float32 y, const zvstring& name, bool selected, bool received,
+                        bool tunable, const zvstring& active, const zvstring& standby, int32 a);
+    template <typename P>
+    void DrawRadioFieldDetail(P& paint, float32 x, float32 y, const zvstring& name, bool selected, bool received,
+                              const zvstring& active, const zvstring& standby, int32 a);
+    template <typename P>
+    void DrawOptionPair(P& paint, float32 x, float32 y, bool left_chosen, const zvstring& title,
+                        const zvstring& left, const zvstring& right);
+    template <typename P>
+    void DrawOptionToggle(P& paint, float32 x, float32 y, bool on, const zvstring& text, int32 alignment);
+    template <typename P>
+    void DrawOptionTwoLines(P& paint, float32 x, float32 y, float32 w, bool lower_chosen, const zvstring& upper,
+                            const zvstring& lower, int32 alignment);
+    template <typename P>
+    void DrawOptionThreeLines(P& paint, float32 x, float32 y, float32 w, int32 index, const zvstring& upper,
+                              const zvstring& middle, const zvstring& lower);
+    template <typename P>
+    void DrawRadioMainPage(P& paint);
+    template <typename P>
+    void DrawAudioPage(P& paint);
+    // radio 1 VHF 1, 2 VHF 2, 3 HF; receiver 1 or 2.
+    template <typename P>
+    void DrawComPage(P& paint, int32 radio);
+    template <typename P>
+    void DrawNAVPage(P& paint, int32 receiver);
+    template <typename P>
+    void DrawADFPage(P& paint, int32 receiver);
+    template <typename P>
+    void DrawTCASPage(P& paint);
+    template <typename P>
+    void DrawRadioBottomRow(P& paint);
+    // The engine display and the MFD engine page (display_q400_engine.h).
+    template <typename P>
+    void DrawEngineDisplay(P& paint);
+    template <typename P>
+    void DrawEnginePage(P& paint);
+    template <typename P>
+    void DrawEngineValuePair(P& paint, float32 x, float32 y, float32 width, const zvstring& label,
+                             const zvstring& unit, float32 left, float32 right);
 
     // Declared so that destruction releases InputMFDSystemPage's source, the paint styles (last
     // first), the map's styles, the inputs with their sources, then the state's strings.
@@ -280,19 +331,7 @@ void display_q400::RenderStandbyInstrument(P&)
 {
 }
 template <typename P>
-void display_q400::RenderEngineDisplay(P&)
-{
-}
-template <typename P>
-void display_q400::RenderRadioControl(P&)
-{
-}
-template <typename P>
 void display_q400::RenderNavigationDisplay(P&)
-{
-}
-template <typename P>
-void display_q400::RenderEnginePage(P&)
 {
 }
 template <typename P>
@@ -311,3 +350,5 @@ void display_q400::RenderHeadUpDisplay(P&)
 #include "displays/q400/display_q400_vertical.h"
 #include "displays/q400/display_q400_fma.h"
 #include "displays/q400/display_q400_hsi.h"
+#include "displays/q400/display_q400_engine.h"
+#include "displays/q400/display_q400_radio.h"

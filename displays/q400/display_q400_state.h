@@ -117,9 +117,11 @@ struct display_q400_state
     float32 FMS2LateralDeviation = 0;
     float32 FMS2VerticalDeviation = 0;
 
-    // NAV 1 receiver with DME 1, NAV 2 receiver with DME 2 (frequencies Hz).
+    // NAV 1 receiver with DME 1, NAV 2 receiver with DME 2 (frequencies Hz; volumes as fractions
+    // of the radio control display's bar).
     zvstring NAV1Identifier;
     float32 NAV1Frequency = 0;
+    float32 NAV1FrequencyStandby = 0;
     float32 NAV1LocalizerSignalStrength = 0;
     float32 NAV1GlideSlopeSignalStrength = 0;
     float32 NAV1LocalizerDeviation = 0;
@@ -127,10 +129,16 @@ struct display_q400_state
     float32 NAV1Radial = 0;
     float32 NAV1ToFrom = 0;
     float32 NAV1SelectedCourse = 0;
+    bool NAV1AutoTuning = false;
+    bool NAV1AudioOn = false;
+    float32 NAV1Volume = 0;
     float32 DME1Strength = 0;
     float32 DME1Distance = 0;
+    bool DME1AudioOn = false;
+    float32 DME1Volume = 0;
     zvstring NAV2Identifier;
     float32 NAV2Frequency = 0;
+    float32 NAV2FrequencyStandby = 0;
     float32 NAV2LocalizerSignalStrength = 0;
     float32 NAV2GlideSlopeSignalStrength = 0;
     float32 NAV2LocalizerDeviation = 0;
@@ -138,20 +146,76 @@ struct display_q400_state
     float32 NAV2Radial = 0;
     float32 NAV2ToFrom = 0;
     float32 NAV2SelectedCourse = 0;
+    bool NAV2AutoTuning = false;
+    bool NAV2AudioOn = false;
+    float32 NAV2Volume = 0;
     float32 DME2Strength = 0;
     float32 DME2Distance = 0;
+    bool DME2AudioOn = false;
+    float32 DME2Volume = 0;
 
-    // ADF 1 receiver, ADF 2 receiver.
+    // ADF 1 receiver, ADF 2 receiver (frequencies Hz).
+    float32 ADF1Frequency = 0;
+    float32 ADF1FrequencyStandby = 0;
     float32 ADF1SignalStrength = 0;
     float32 ADF1Bearing = 0;
+    bool ADF1Test = false;
+    bool ADF1ANT = false;
+    bool ADF1BFO = false;
+    bool ADF11KHZ = false;  // 1 kHz channel spacing
+    bool ADF1AudioOn = false;
+    float32 ADF1Volume = 0;
+    float32 ADF2Frequency = 0;
+    float32 ADF2FrequencyStandby = 0;
     float32 ADF2SignalStrength = 0;
     float32 ADF2Bearing = 0;
+    bool ADF2Test = false;
+    bool ADF2ANT = false;
+    bool ADF2BFO = false;
+    bool ADF21KHZ = false;
+    bool ADF2AudioOn = false;
+    float32 ADF2Volume = 0;
 
     // Marker beacon: 0 none, 1 outer, 2 middle, 3 inner.
     int32 MarkerBeacon = 0;
+    bool MarkerTest = false;
+    bool MarkerAudioOn = false;
+    float32 MarkerVolume = 0;
 
     // Flight-path values of the head-up display.
     float32 GroundSpeed = 0;
+
+    // Engine values (engine display and the MFD engine page): NH, NL, torque and rating torque as
+    // fractions of 100 %, propeller speed in rad/s, temperatures in kelvin, oil pressure in
+    // pascal, fuel flow in kg/s.
+    float32 LeftEngineNH = 0;
+    float32 RightEngineNH = 0;
+    float32 LeftEngineNL = 0;
+    float32 RightEngineNL = 0;
+    float32 LeftEnginePropellerSpeed = 0;
+    float32 RightEnginePropellerSpeed = 0;
+    float32 LeftEngineTorque = 0;
+    float32 RightEngineTorque = 0;
+    float32 LeftEngineITT = 0;
+    float32 RightEngineITT = 0;
+    float32 LeftEngineOilPressure = 0;
+    float32 RightEngineOilPressure = 0;
+    float32 LeftEngineOilTemperature = 0;
+    float32 RightEngineOilTemperature = 0;
+    float32 LeftEngineFuelFlow = 0;
+    float32 RightEngineFuelFlow = 0;
+    float32 LeftEngineRatingTorque = 0;
+    float32 RightEngineRatingTorque = 0;
+    int32 LeftEnginePowerRating = 0;  // 0 none, 1 MTOP/MCP, 2 NTOP, 3 MCL, 4 MCR, 5 RDC TOP
+    int32 RightEnginePowerRating = 0;
+    int32 LeftEngineBleed = 0;  // 0 off, 1 normal, 2 or more high
+    int32 RightEngineBleed = 0;
+    float32 OutsideAirTemperature = 0;
+    bool ReducedNPLanding = false;
+    bool AutoFeatherArmed = false;
+    bool EngineAlertInverse = false;  // the armed and uptrim texts dark on a white box
+    bool AutoFeatherSelect = false;
+    bool Uptrim = false;
 
     // Flight-control and hydraulic values of the lower section; the navigation display's walk
     // writes the seven flight-control values too.
@@ -229,8 +293,40 @@ struct display_q400_state
     bool ServiceDoorClosed = false;
 
     // Radio control values: Flasher, the periodic on/off signal of flashing texts, also read by
-    // screens 1 and 8.
+    // screens 1 and 8; the rest are screen 4's.
     bool Flasher = false;
+    int32 Page = 0;    // 0 main, 1 audio, 2 to 9 the detail pages
+    int32 Cursor = 0;  // the selected field of the page
+    int32 Mode = 0;    // tuning mode 1, 2 or 3
+    int32 MicrophoneSelector = 0;
+    float32 VHF1Frequency = 0;
+    float32 VHF1FrequencyStandby = 0;
+    bool VHF1SquelchOpen = false;
+    bool VHF1AudioOn = false;
+    float32 VHF1Volume = 0;
+    float32 VHF2Frequency = 0;
+    float32 VHF2FrequencyStandby = 0;
+    bool VHF2SquelchOpen = false;
+    bool VHF2AudioOn = false;
+    float32 VHF2Volume = 0;
+    float32 HFFrequency = 0;
+    float32 HFFrequencyStandby = 0;
+    bool HFSquelchOpen = false;
+    bool HFAudioOn = false;
+    float32 HFVolume = 0;
+    float32 SquawkCode = 0;  // the code as a decimal number: 1200 for code 1200
+    float32 SquawkCodeStandby = 0;
+    bool ATCSystem = false;  // transponder 2
+    int32 ATCMode = 0;
+    int32 ATCAltitudeReportingSystem = 0;  // 0 ALT1, 1 OFF, 2 ALT2
+    bool TCASSystemTest = false;
+    bool TCASAbsoluteAltitude = false;
+    int32 TCASAltitudeBand = 0;     // 0 ABOVE, 1 NORM, 2 BELOW
+    int32 TCASTrafficAdvisory = 0;  // 0 TA/RA, 1 TA ONLY, 2 SBY
+    bool InterphoneAudioOn = false;
+    float32 InterphoneVolume = 0;
+    bool SpeakerAudioOn = false;
+    float32 SpeakerVolume = 0;
 
     // FMS data page number (screen 5).
     int32 MenuNumber = 0;

@@ -263,8 +263,14 @@ TEST_F(display_b747_resources, EveryScreenAfterItsFirstFrameAllocatesNothing)
                                 {"EICASMemoAutobrake", 5}, {"EICASWarningOverspeed", 1}, {"APUOn", 1},
                                 {"MaxEGT", 1000}, {"BusTie1", 1}, {"FuelJettisonLeft", 1},
                                 {"CenterFuelTankPump1On", 1}, {"Crossfeed1Position", 1}});
+    SetConstantInputs(display, {{"Pack1Control", 1}, {"Pack1FlowSelector", 2}, {"Engine1BleedValvePosition", 1},
+                                {"LeftIsolationValvePosition", 1}, {"Nacelle1AntiIce", 1},
+                                {"ExternalAirConnected", 1}, {"LeftOutflowValvePosition", 0.3},
+                                {"HydraulicEngineDrivenPump1On", 1}, {"HydraulicDemandPump2On", 1},
+                                {"HydraulicAuxiliaryPump4On", 1}, {"Entry1LeftOpen", 1},
+                                {"LeftWingGearDoorsClosed", 1}, {"LeftWingGearTireFrontLeftTemperature", 1500}});
     SetTextInput(display, "AutopilotActiveLateralMode", "HDG");
-    for (int32 number = 0; number <= display_b747::kFuelPage; ++number)
+    for (int32 number = 0; number < display_b747::kScreenCount; ++number)
     {
         SCOPED_TRACE(number);
         display.RenderFunctionNumber = number;

@@ -1,6 +1,7 @@
 // The B747 screens on the display's driver: the blank screen and the attitude indicator's sky and
 // ground in their colours, and the gallery state painted by the gallery program.
 #include "display_gl.h"
+#include "display_recorder.h"
 #include "map_route_test_support.h"
 #include "displays/b747/display_b747.h"
 #include "scene_data/zvimage.h"
@@ -168,6 +169,74 @@ const input kCruiseFuel[] = {
     {"MainFuelTank4Pump1On", 1, nullptr},     {"MainFuelTank4Pump2On", 1, nullptr},
 };
 
+// The air-conditioning, hydraulic and gear pages of "cruise": packs 1 and 3 on at normal flow
+// with every engine bleed and both isolation valves open, zones near 23 degrees C; every hydraulic
+// pump on; doors closed (the doors page has no inputs); the gear down with its doors closed, tyres
+// at 200 psi and cool brakes.
+const input kCruiseAirConditioning[] = {
+    {"ZoneTemperatureMaster", 297.15, nullptr}, {"FlightDeckZoneTemperatureTarget", 297.15, nullptr},
+    {"FlightDeckZoneTemperature", 296.15, nullptr}, {"UpperDeckZoneTemperatureTarget", 296.15, nullptr},
+    {"UpperDeckZoneTemperature", 296.65, nullptr}, {"MainDeckZoneATemperatureTarget", 295.15, nullptr},
+    {"MainDeckZoneATemperature", 295.65, nullptr}, {"MainDeckZoneBTemperatureTarget", 296.15, nullptr},
+    {"MainDeckZoneBTemperature", 296.15, nullptr}, {"MainDeckZoneCTemperatureTarget", 297.15, nullptr},
+    {"MainDeckZoneCTemperature", 296.65, nullptr}, {"MainDeckZoneDTemperatureTarget", 296.15, nullptr},
+    {"MainDeckZoneDTemperature", 295.65, nullptr}, {"MainDeckZoneETemperatureTarget", 295.15, nullptr},
+    {"MainDeckZoneETemperature", 295.15, nullptr}, {"ForwardCargoTemperature", 288.15, nullptr},
+    {"AftCargoTemperature", 291.15, nullptr}, {"Pack1Control", 1, nullptr}, {"Pack3Control", 1, nullptr},
+    {"Pack1FlowSelector", 1, nullptr}, {"Pack3FlowSelector", 1, nullptr}, {"Engine1BleedValvePosition", 1, nullptr},
+    {"Engine2BleedValvePosition", 1, nullptr}, {"Engine3BleedValvePosition", 1, nullptr},
+    {"Engine4BleedValvePosition", 1, nullptr}, {"LeftIsolationValvePosition", 1, nullptr},
+    {"RightIsolationValvePosition", 1, nullptr}, {"LeftOutflowValvePosition", 0.3, nullptr},
+    {"RightOutflowValvePosition", 0.3, nullptr}, {"LeftOutflowValveControlAuto", 1, nullptr},
+    {"RightOutflowValveControlAuto", 1, nullptr}, {"LeftDuctPressure", 241300, nullptr},
+    {"RightDuctPressure", 241300, nullptr},
+};
+const input kCruiseHydraulic[] = {
+    {"HydraulicQuantity1", 0.9, nullptr}, {"HydraulicQuantity2", 0.9, nullptr}, {"HydraulicQuantity3", 0.9, nullptr},
+    {"HydraulicQuantity4", 0.9, nullptr}, {"HydraulicPressure1", 20700000, nullptr},
+    {"HydraulicPressure2", 20700000, nullptr}, {"HydraulicPressure3", 20700000, nullptr},
+    {"HydraulicPressure4", 20700000, nullptr}, {"HydraulicTemperature1", 320, nullptr},
+    {"HydraulicTemperature2", 320, nullptr}, {"HydraulicTemperature3", 320, nullptr},
+    {"HydraulicTemperature4", 320, nullptr}, {"HydraulicEngineDrivenPump1On", 1, nullptr},
+    {"HydraulicEngineDrivenPump2On", 1, nullptr}, {"HydraulicEngineDrivenPump3On", 1, nullptr},
+    {"HydraulicEngineDrivenPump4On", 1, nullptr}, {"HydraulicShutOffValve1", 1, nullptr},
+    {"HydraulicShutOffValve2", 1, nullptr}, {"HydraulicShutOffValve3", 1, nullptr},
+    {"HydraulicShutOffValve4", 1, nullptr}, {"HydraulicDemandPump1On", 2, nullptr},
+    {"HydraulicDemandPump2On", 2, nullptr}, {"HydraulicDemandPump3On", 2, nullptr},
+    {"HydraulicDemandPump4On", 2, nullptr}, {"HydraulicAuxiliaryPump4On", 1, nullptr},
+};
+const input kCruiseGear[] = {
+    {"FrontGearLeftTirePressure", 1379000, nullptr}, {"FrontGearRightTirePressure", 1379000, nullptr},
+    {"FrontGearDoorClosed", 1, nullptr}, {"LeftWingGearDoorsClosed", 1, nullptr},
+    {"RightWingGearDoorsClosed", 1, nullptr}, {"LeftCenterGearDoorsClosed", 1, nullptr},
+    {"RightCenterGearDoorsClosed", 1, nullptr}, {"LeftWingGearTireFrontLeftPressure", 1379000, nullptr},
+    {"LeftWingGearTireFrontLeftTemperature", 320, nullptr},
+    {"LeftWingGearTireFrontRightPressure", 1379000, nullptr},
+    {"LeftWingGearTireFrontRightTemperature", 320, nullptr}, {"LeftWingGearTireAftLeftPressure", 1379000, nullptr},
+    {"LeftWingGearTireAftLeftTemperature", 320, nullptr}, {"LeftWingGearTireAftRightPressure", 1379000, nullptr},
+    {"LeftWingGearTireAftRightTemperature", 320, nullptr}, {"RightWingGearTireFrontLeftPressure", 1379000, nullptr},
+    {"RightWingGearTireFrontLeftTemperature", 320, nullptr},
+    {"RightWingGearTireFrontRightPressure", 1379000, nullptr},
+    {"RightWingGearTireFrontRightTemperature", 320, nullptr},
+    {"RightWingGearTireAftLeftPressure", 1379000, nullptr}, {"RightWingGearTireAftLeftTemperature", 320, nullptr},
+    {"RightWingGearTireAftRightPressure", 1379000, nullptr}, {"RightWingGearTireAftRightTemperature", 320, nullptr},
+    {"LeftCenterGearTireFrontLeftPressure", 1379000, nullptr},
+    {"LeftCenterGearTireFrontLeftTemperature", 320, nullptr},
+    {"LeftCenterGearTireFrontRightPressure", 1379000, nullptr},
+    {"LeftCenterGearTireFrontRightTemperature", 320, nullptr},
+    {"LeftCenterGearTireAftLeftPressure", 1379000, nullptr}, {"LeftCenterGearTireAftLeftTemperature", 320, nullptr},
+    {"LeftCenterGearTireAftRightPressure", 1379000, nullptr},
+    {"LeftCenterGearTireAftRightTemperature", 320, nullptr},
+    {"RightCenterGearTireFrontLeftPressure", 1379000, nullptr},
+    {"RightCenterGearTireFrontLeftTemperature", 320, nullptr},
+    {"RightCenterGearTireFrontRightPressure", 1379000, nullptr},
+    {"RightCenterGearTireFrontRightTemperature", 320, nullptr},
+    {"RightCenterGearTireAftLeftPressure", 1379000, nullptr},
+    {"RightCenterGearTireAftLeftTemperature", 320, nullptr},
+    {"RightCenterGearTireAftRightPressure", 1379000, nullptr},
+    {"RightCenterGearTireAftRightTemperature", 320, nullptr},
+};
+
 template <size_t N>
 void SetInputs(display_b747& display, const input (&inputs)[N])
 {
@@ -287,6 +356,99 @@ TEST_F(display_b747_pixels, CruiseElectricalAndFuelTextsShowInTheirColour)
     }
 }
 
+TEST_F(display_b747_pixels, CruiseSystemPagesTextsShowInTheirColour)
+{
+    {
+        SCOPED_TRACE("air-conditioning page");
+        display_b747 display;
+        SetInputs(display, kCruiseAirConditioning);
+        // The pack modes are dark grey on the near-black background.
+        ExpectTextPixels(display, display_b747::kAirConditioningPage, 60);
+    }
+    {
+        SCOPED_TRACE("hydraulic page");
+        display_b747 display;
+        SetInputs(display, kCruiseHydraulic);
+        ExpectTextPixels(display, display_b747::kHydraulicPage);
+    }
+    {
+        SCOPED_TRACE("doors page");
+        display_b747 display;
+        ExpectTextPixels(display, display_b747::kDoorsPage);
+    }
+    {
+        SCOPED_TRACE("gear page");
+        display_b747 display;
+        SetInputs(display, kCruiseGear);
+        ExpectTextPixels(display, display_b747::kGearPage);
+    }
+}
+
+TEST_F(display_b747_pixels, CruiseBleedAndHydraulicFlowIsGreen)
+{
+    EXPECT_EQ(Rgb(b747_green), (std::array<int, 3>{51, 204, 0}));
+    {
+        display_b747 display;
+        SetInputs(display, kCruiseAirConditioning);
+        const display_gl::screen_pixels screen = Paint(display, display_b747::kAirConditioningPage);
+        // Pack 1's riser carries air; pack 2 is off, so its riser is the empty duct's core.
+        const std::array<int, 3> riser = screen.At(101, 310);
+        const std::array<int, 3> idle = screen.At(331, 310);
+        EXPECT_TRUE(Near(riser, {51, 204, 0}, 3)) << riser[0] << " " << riser[1] << " " << riser[2];
+        EXPECT_TRUE(Near(idle, {5, 8, 13}, 3)) << idle[0] << " " << idle[1] << " " << idle[2];
+    }
+    {
+        display_b747 display;
+        SetInputs(display, kCruiseHydraulic);
+        const display_gl::screen_pixels screen = Paint(display, display_b747::kHydraulicPage);
+        // System 2's engine-driven pump line above its valve, and system 4's arrow.
+        const std::array<int, 3> line = screen.At(263, 290);
+        const std::array<int, 3> arrow = screen.At(508, 552);
+        EXPECT_TRUE(Near(line, {51, 204, 0}, 3)) << line[0] << " " << line[1] << " " << line[2];
+        EXPECT_TRUE(Near(arrow, {51, 204, 0}, 3)) << arrow[0] << " " << arrow[1] << " " << arrow[2];
+    }
+}
+
+// Every screen with every input of "cruise" on the recorder: something drawn, the stack balanced.
+TEST(display_b747_cruise, EveryScreenPaintsWithTheCruiseState)
+{
+    display_b747 display;
+    SetInputs(display, kCruisePFD);
+    SetInputs(display, kCruiseND);
+    SetInputs(display, kCruiseEICAS);
+    SetInputs(display, kCruiseEnginePage);
+    SetInputs(display, kCruiseStatusPage);
+    SetInputs(display, kCruiseElectrical);
+    SetInputs(display, kCruiseFuel);
+    SetInputs(display, kCruiseAirConditioning);
+    SetInputs(display, kCruiseHydraulic);
+    SetInputs(display, kCruiseGear);
+    for (int32 number = 0; number < display_b747::kScreenCount; ++number)
+    {
+        SCOPED_TRACE(number);
+        display.RenderFunctionNumber = number;
+        display_recorder recorder;
+        display.PaintScreen(recorder);
+        EXPECT_FALSE(recorder.ops.empty());
+        int32 depth = 0;
+        for (const display_op& op : recorder.ops)
+        {
+            if (op.name.rfind("Push", 0) == 0)
+                ++depth;
+            else if (op.name == "Pop")
+                --depth;
+            ASSERT_GE(depth, 0);
+        }
+        EXPECT_EQ(depth, 0);
+        EXPECT_TRUE(recorder.offsets.empty());
+        // Every screen but the blank one draws more than its background.
+        if (number != display_b747::kBlank)
+        {
+            EXPECT_GT(recorder.ops.size(), 2u);
+        }
+    }
+}
+
 TEST_F(display_b747_pixels, PrimaryFlightDisplayTextsShowInTheirColour)
 {
     display_b747 display;
@@ -339,6 +501,7 @@ TEST_F(display_b747_gallery, CruiseStatePaintsEveryScreen)
                        }));
     zvimage pfd;
     zvimage blank;
+    zvimage hydraulic;
     for (const std::string& name : written)
     {
         zvimage image;
@@ -349,6 +512,8 @@ TEST_F(display_b747_gallery, CruiseStatePaintsEveryScreen)
             pfd = image;
         if (name == "blank-cruise.png")
             blank = image;
+        if (name == "hydraulic-cruise.png")
+            hydraulic = image;
     }
     // Rows bottom-up, as the canvas: nose 2.5 degrees up puts the horizon about 21 units low.
     ASSERT_EQ(pfd.width, 662u);
@@ -359,5 +524,9 @@ TEST_F(display_b747_gallery, CruiseStatePaintsEveryScreen)
     EXPECT_TRUE(Near(ground, Rgb(b747_brown), 3)) << ground[0] << " " << ground[1] << " " << ground[2];
     ASSERT_EQ(blank.width, 662u);
     EXPECT_TRUE(Near(Pixel(blank, 331, 331), Rgb(b747_background), 3));
+    // Every hydraulic pump on: system 4's pressure arrow is green.
+    ASSERT_EQ(hydraulic.width, 662u);
+    const std::array<int, 3> arrow = Pixel(hydraulic, 508, 552);
+    EXPECT_TRUE(Near(arrow, Rgb(b747_green), 3)) << arrow[0] << " " << arrow[1] << " " << arrow[2];
 }
 }  // namespace b747_pixels_test

@@ -1,6 +1,7 @@
 // The Learjet 45 screens on the display's driver: the numbers outside the screen table leave the
 // target as cleared, and the gallery's states run as a program write one PNG per screen.
 #include "display_gl.h"
+#include "learjet45_display_test.h"
 #include "displays/learjet45/display_learjet45.h"
 #include "scene_data/zvimage.h"
 
@@ -91,6 +92,105 @@ TEST_F(display_learjet45_pixels, AttitudeSkyAboveGroundBelowTheHorizon)
     EXPECT_TRUE(Near(ground, {89, 77, 45}, 3)) << ground[0] << " " << ground[1] << " " << ground[2];
 }
 
+// The inputs of the gallery's climb state (tools/gallery/learjet45/climb.zvd), screen by screen.
+void SetClimbEicas(display_learjet45& display)
+{
+    learjet45_display_test::AddConstantInputs(
+        display, {{"Page", 1},          {"LeftEngineRotationN1", 0.9},  {"RightEngineRotationN1", 0.9},
+                  {"LeftEngineRotationN2", 0.95}, {"RightEngineRotationN2", 0.95}, {"LeftEngineITT", 950},
+                  {"RightEngineITT", 955}, {"LeftEngineOilPressure", 517100}, {"RightEngineOilPressure", 510000},
+                  {"LeftEngineOilTemperature", 360}, {"RightEngineOilTemperature", 362},
+                  {"LeftEngineFuelFlow", 0.2}, {"RightEngineFuelFlow", 0.2}, {"LeftEngineThrustMode", 1},
+                  {"RightEngineThrustMode", 1}, {"FuelLeftWing", 1500}, {"FuelRightWing", 1500},
+                  {"FuelFuselage", 800}, {"StaticAirTemperature", 258}, {"PitchTrim", 0.1}, {"FlapsPosition", 0},
+                  {"AutopilotFail", 1}, {"AutospoilerArmed", 1}});
+}
+
+TEST_F(display_learjet45_pixels, EicasTextsShowInTheirColoursInClimb)
+{
+    display_learjet45 display;
+    SetClimbEicas(display);
+    ExpectTextPixels(display, 1);
+}
+
+void SetClimbMfd(display_learjet45& display)
+{
+    learjet45_display_test::AddConstantInputs(
+        display, {{"Page", 1},           {"MenuPage", 0},          {"RangeSelect", 2},     {"MagneticHeading", 0.5236},
+                  {"MagneticTrack", 0.5}, {"SelectedHeading", 0.3491}, {"Declination", 0},    {"TrueAirSpeed", 150},
+                  {"GroundSpeed", 160},  {"StaticAirTemperature", 258}, {"WindSpeed", 12},   {"WindHeading", 3.0},
+                  {"SelectedAltitude", 7315}, {"NavigationAirports", 3}, {"DataVisible", 1}, {"UniversalTime", 36000},
+                  {"FMS1NextWaypointTrack", 0.5}, {"FMS1NextWaypointDistance", 46300},
+                  {"FMS1NextWaypointTime", 36600}, {"FMS1TopOfClimbIn", 20000}, {"PitchTrim", 0.1},
+                  {"FlapsPosition", 0}, {"FuelLeftWing", 1500}, {"FuelRightWing", 1500}, {"FuelFuselage", 800}});
+    learjet45_display_test::SetTextInput(display, "FMS1NextWaypointIdentifier", "KILO");
+}
+
+void SetClimbRadio(display_learjet45& display)
+{
+    learjet45_display_test::AddConstantInputs(
+        display, {{"Page", 0}, {"Cursor", 0}, {"COM1Frequency", 118525000}, {"COM1StandbyFrequency", 121500000},
+                  {"NAV1Frequency", 110300000}, {"NAV1StandbyFrequency", 113900000}, {"ADF1Frequency", 350500},
+                  {"TransponderCode", 7000}, {"TCASMode", 2}, {"TCASRange", 11112}, {"TCASAltitudeBand", 0}});
+}
+
+// The system pages' values of the climb state, the same on both screens.
+void SetClimbPages(display_learjet45& display)
+{
+    learjet45_display_test::AddConstantInputs(
+        display, {{"LeftEssentialBusVoltage", 28.2}, {"RightEssentialBusVoltage", 28}, {"EmergencyBusVoltage", 27.5},
+                  {"LeftGeneratorAmperage", 150}, {"RightGeneratorAmperage", 145}, {"APUGeneratorAmperage", 0},
+                  {"Battery1Temperature", 300}, {"Battery2Temperature", 302}, {"LeftGeneratorOn", 1},
+                  {"RightGeneratorOn", 1}, {"MainHydraulicPressure", 20680000}, {"BrakeAccumulatorPressure", 20000000},
+                  {"CabinRate", 2.5}, {"CabinManualRate", 0}, {"CabinDifferentialPressure", 40000},
+                  {"CabinAltitude", 1500}, {"CabinLandingAltitude", 300}, {"CabinTemperature", 295},
+                  {"CabinTemperatureControl", 0.5}, {"CockpitTemperatureControl", 0.6}, {"OxygenQuantity", 1.2},
+                  {"AileronTrim", 0.05}, {"RudderTrim", -0.1}, {"SpoilerPosition", 0}, {"FuelUsed", 400}});
+}
+
+// The MFD's texts outside the map, whose compass labels and route marks its clips may cut.
+bool OutsideTheMap(const display_gl::placed_text& t) { return t.y < 300 || t.x < 100 || t.x > 530; }
+
+TEST_F(display_learjet45_pixels, MfdAndRadioTextsShowInTheirColoursInClimb)
+{
+    display_learjet45 mfd;
+    SetClimbMfd(mfd);
+    ExpectTextPixels(mfd, 3, 40, OutsideTheMap);
+    // The radio's small labels (14.5 units on a 195-unit canvas) never reach their full colour.
+    display_learjet45 radio;
+    SetClimbRadio(radio);
+    ExpectTextPixels(radio, 2, 80);
+}
+
+TEST_F(display_learjet45_pixels, EverySystemPageShowsItsTextsOnBothScreensInClimb)
+{
+    // Thin one-stroke letters (the flight controls page's I) never reach their full colour. The
+    // checklist index reaches above the band and covers the engine screen's fuel rows.
+    const auto uncovered = [](const display_gl::placed_text& t) { return t.y != 302 && t.y != 337; };
+    for (int32 page : {1, 2, 3, 4, 5, 6, 10})
+    {
+        SCOPED_TRACE(page);
+        display_learjet45 eicas;
+        SetClimbEicas(eicas);
+        SetClimbPages(eicas);
+        learjet45_display_test::SetConstantInput(eicas, "Page", page);
+        if (page == 10)
+            ExpectTextPixels(eicas, 1, 80, uncovered);
+        else
+            ExpectTextPixels(eicas, 1, 80);
+        display_learjet45 mfd;
+        SetClimbMfd(mfd);
+        SetClimbPages(mfd);
+        learjet45_display_test::SetConstantInput(mfd, "Page", page);
+        ExpectTextPixels(mfd, 3, 80, OutsideTheMap);
+    }
+    display_learjet45 tcas;
+    SetClimbMfd(tcas);
+    learjet45_display_test::AddConstantInputs(
+        tcas, {{"TCASVisible", 1}, {"TCASMode", 2}, {"TCASRange", 11112}, {"TCASAltitudeBand", 0.8}});
+    ExpectTextPixels(tcas, 3, 40, OutsideTheMap);
+}
+
 TEST_F(display_learjet45_pixels, GalleryWritesEveryScreenOfItsStates)
 {
     const fs::path out = fs::absolute("learjet45_gallery_out");
@@ -98,7 +198,11 @@ TEST_F(display_learjet45_pixels, GalleryWritesEveryScreenOfItsStates)
     std::set<std::string> written;
     for (const fs::directory_entry& file : fs::directory_iterator(out / "learjet45"))
         written.insert(file.path().filename().string());
-    EXPECT_EQ(written, (std::set<std::string>{"pfd-climb.png", "eicas-climb.png", "radio-climb.png", "mfd-climb.png"}));
+    EXPECT_EQ(written, (std::set<std::string>{"pfd-climb.png", "eicas-climb.png", "radio-climb.png", "mfd-climb.png",
+                                              "eicas_sumry-eicas-pages-climb.png", "eicas_elec-eicas-pages-climb.png",
+                                              "eicas_hyd-eicas-pages-climb.png", "eicas_ecs-eicas-pages-climb.png",
+                                              "eicas_flt-eicas-pages-climb.png", "eicas_fuel-eicas-pages-climb.png",
+                                              "eicas_checklist-eicas-pages-climb.png", "mfd_tcas-mfd-tcas-climb.png"}));
     for (const std::string& name : written)
     {
         zvimage image;

@@ -253,6 +253,13 @@ TEST_F(display_q400_pixels, GalleryWritesEachQ400ScreenOfEachState)
                            "mfd_doors-mfd.png",
                            "fms_data_1-mfd.png",
                            "fms_data_2-mfd.png",
+                           "engine-takeoff.png",
+                           "mfd_engine-takeoff.png",
+                           "radio_main-radios.png",
+                           "radio_audio-radios.png",
+                           "radio_nav1-radios.png",
+                           "radio_adf1-radios.png",
+                           "radio_tcas-radios.png",
                        }));
     // Texture targets are square, TargetSize's width on a side, and the canvas keeps one unit per
     // pixel from the bottom: the top of the 656 x 820 canvas lies outside the picture.
