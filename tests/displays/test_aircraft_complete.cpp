@@ -12,6 +12,11 @@
 #include "displays/c90gtx/display_c90gtx.h"
 #include "displays/concorde/display_concorde.h"
 #include "displays/f18/display_f18_mpcd.h"
+#include "displays/f15e/display_f15e.h"
+#include "displays/f15e/display_f15e_ufc.h"
+#include "displays/f15e/texture_animation_hud_f15e.h"
+#include "displays/f18/display_f18_noz.h"
+#include "displays/f18/display_f18_ufc.h"
 #include "displays/f18/texture_animation_hud.h"
 #include "displays/learjet45/display_learjet45.h"
 #include "displays/q400/display_q400.h"
@@ -74,6 +79,9 @@ const std::map<std::string, display_kind>& Kinds()
         {"display_concorde", Kind<display_concorde>()}, {"display_learjet45", Kind<display_learjet45>()},
         {"display_q400", Kind<display_q400>()},         {"texture_animation_hud", Kind<texture_animation_hud>()},
         {"display_c172", Kind<display_c172>()},         {"display_f18_mpcd", Kind<display_f18_mpcd>()},
+        {"display_f15e", Kind<display_f15e>()},         {"display_f15e_ufc", Kind<display_f15e_ufc>()},
+        {"display_f18_noz", Kind<display_f18_noz>()},   {"display_f18_ufc", Kind<display_f18_ufc>()},
+        {"texture_animation_hud_f15e", Kind<texture_animation_hud_f15e>()},
     };
     return kinds;
 }
@@ -268,14 +276,19 @@ TEST_P(aircraft_complete_gallery, EveryStateLoadsAndEveryScreenPaints)
             // Faded texts have no full colour by design, and marks alone ("%", "--", a degree sign)
             // are strokes too thin to reach theirs; every other text left its ink, its thinnest
             // letters within 60 of its colour.
-            const auto checked = [](const display_gl::placed_text& t) {
-                bool letters = false;
-                for (int64 i = 0; i < t.text.Length(); ++i)
-                    letters = letters || (t.text[i] < 128 && std::isalnum(int(t.text[i])));
-                return !t.styled && letters;
-            };
-            if (std::any_of(texts.begin(), texts.end(), checked))
-                display_gl::ExpectTextPixels(screen, texts, no_veil, 60, checked);
+            // Letters less than 16 pixels high stay further from it (within 100).
+            const float32 pixels_per_unit = float32(screen.height) / screen.canvas_height;
+            for (const bool small : {false, true})
+            {
+                const auto checked = [&](const display_gl::placed_text& t) {
+                    bool letters = false;
+                    for (int64 i = 0; i < t.text.Length(); ++i)
+                        letters = letters || (t.text[i] < 128 && std::isalnum(int(t.text[i])));
+                    return !t.styled && letters && (t.size * pixels_per_unit < 16) == small;
+                };
+                if (std::any_of(texts.begin(), texts.end(), checked))
+                    display_gl::ExpectTextPixels(screen, texts, no_veil, small ? 100 : 60, checked);
+            }
         }
         EXPECT_GT(screens, 0) << "no display object";
         Run([&] { loaded.Release(); });
