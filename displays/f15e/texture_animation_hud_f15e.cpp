@@ -36,29 +36,8 @@ ZV_REGISTER_TYPE(texture_animation_hud_f15e, graphics, texture_animation_hud_f15
 
 bool texture_animation_hud_f15e::ReceiveMessage(const zvmessagepump_iterator& message)
 {
-    switch (hud_frame::Classify(message, PositionID, OrientationID, VelocityID))
-    {
-    case hud_frame::message_kind::position:
-    {
-        zvvector3d position;
-        if (hud_frame::ReadVector(message, position))
-        {
-            attitude.m[12] = position.x;
-            attitude.m[13] = position.y;
-            attitude.m[14] = position.z;
-        }
-        return true;
-    }
-    case hud_frame::message_kind::orientation:
-        hud_frame::ReadRotation(message, attitude);
-        return true;
-    case hud_frame::message_kind::velocity:
-        hud_frame::ReadVector(message, velocity);
-        return true;
-    case hud_frame::message_kind::none:
-        break;
-    }
-    return false;
+    zvvector3d position;
+    return hud_frame::ReceivePose(message, PositionID, OrientationID, VelocityID, position, attitude, velocity);
 }
 
 void texture_animation_hud_f15e::LoadResources(const zvstring&)
