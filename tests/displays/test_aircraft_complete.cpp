@@ -264,10 +264,14 @@ TEST_P(aircraft_complete_gallery, EveryStateLoadsAndEveryScreenPaints)
             {
                 EXPECT_EQ(type, described[1].str());
                 if (described[2].matched && kind->second.number(*object) != -2)
+                {
                     EXPECT_EQ(kind->second.number(*object), std::stoi(described[3].str()));
+                }
             }
             else
+            {
                 ADD_FAILURE() << "the object is not in its description";
+            }
 
             display_recorder recorder;
             kind->second.record(*object, recorder);
