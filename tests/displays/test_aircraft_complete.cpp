@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,8 @@ struct display_kind
     std::function<display_gl::screen_pixels(const display_gl::runner&, graphics&, std::vector<display_gl::placed_text>&,
                                             const float32*)>
         paint;
+    // The screen number the object holds; -2 for a class without one.
+    std::function<int32(graphics&)> number;
 };
 
 template <typename D>
@@ -66,7 +69,13 @@ display_kind Kind()
 {
     return {[](graphics& object, display_recorder& recorder) { static_cast<D&>(object).PaintScreen(recorder); },
             [](const display_gl::runner& run, graphics& object, std::vector<display_gl::placed_text>& texts,
-               const float32* clear) { return display_gl::PaintScreen(run, static_cast<D&>(object), &texts, 0, 0, clear); }};
+               const float32* clear) { return display_gl::PaintScreen(run, static_cast<D&>(object), &texts, 0, 0, clear); },
+            [](graphics& object) -> int32 {
+                if constexpr (requires(D& d) { d.RenderFunctionNumber; })
+                    return static_cast<D&>(object).RenderFunctionNumber;
+                else
+                    return -2;
+            }};
 }
 
 // Every display class by its type name.
@@ -246,7 +255,8 @@ TEST_P(aircraft_complete_gallery, EveryStateLoadsAndEveryScreenPaints)
             Run([&] { loaded.Release(); });
             continue;
         }
-        const std::set<std::string> screen_names = ScreenNames(ReadText(state.path));
+        const std::string description = ReadText(state.path);
+        const std::set<std::string> screen_names = ScreenNames(description);
         int screens = 0;
         for (graphics* object : loaded.model->GraphicObjects)
         {
@@ -257,11 +267,30 @@ TEST_P(aircraft_complete_gallery, EveryStateLoadsAndEveryScreenPaints)
             const auto kind = Kinds().find(type);
             ASSERT_NE(kind, Kinds().end()) << type << " has no painter in this test";
             ++screens;
+            // The object reports the type and the screen number its description gives it.
+            const std::regex block(R"(<\[(\w+)\]\[)" + Narrow(object->Name) +
+                                   R"(\]\[[^\]]*\]\s*(<\[int32\]\[RenderFunctionNumber\]\[(-?\d+)\]>)?)");
+            std::smatch described;
+            if (std::regex_search(description, described, block))
+            {
+                EXPECT_EQ(type, described[1].str());
+                if (described[2].matched && kind->second.number(*object) != -2)
+                {
+                    EXPECT_EQ(kind->second.number(*object), std::stoi(described[3].str()));
+                }
+            }
+            else
+            {
+                ADD_FAILURE() << "the object is not in its description";
+            }
 
             display_recorder recorder;
             kind->second.record(*object, recorder);
             EXPECT_FALSE(recorder.ops.empty()) << "the screen records nothing";
             ExpectBalancedStack(recorder);
+            EXPECT_TRUE(std::all_of(recorder.ops.begin(), recorder.ops.end(), [](const display_op& op) {
+                return std::all_of(op.values.begin(), op.values.end(), [](float32 v) { return std::isfinite(v); });
+            })) << "a recorded coordinate is NaN or infinite";
 
             std::vector<display_gl::placed_text> texts;
             const display_gl::screen_pixels screen = kind->second.paint(Runner(), *object, texts, kClear);

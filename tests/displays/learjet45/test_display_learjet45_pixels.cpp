@@ -2,6 +2,8 @@
 // target as cleared, and the gallery's states run as a program write one PNG per screen.
 #include "../display_inputs.h"
 #include "display_gl.h"
+#include "../gallery_gl.h"
+#include "../gallery_run.h"
 #include "learjet45_display_test.h"
 #include "displays/learjet45/display_learjet45.h"
 #include "map_route_test_support.h"
@@ -105,19 +107,6 @@ protected:
         display_gl_test::SetUp();
         // The Learjet 45 screens end without a wash.
         veil[3] = 0;
-    }
-    // Runs the gallery program from the program's folder over a gallery of the Learjet 45 folder
-    // alone, into out; its exit code.
-    static int RunGallery(const fs::path& out)
-    {
-        const fs::path gallery = fs::absolute("learjet45_gallery");
-        fs::remove_all(gallery);
-        fs::create_directories(gallery);
-        fs::create_directory_symlink(fs::path(ZV_GALLERY_DIR) / "learjet45", gallery / "learjet45");
-        const std::string command = "cd '" ZV_PROGRAM_DIR "' && '" ZV_SCREENGALLERY "' '" + gallery.string() + "' '" +
-                                    out.string() + "' > '" + (out.string() + ".log") + "' 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     static std::array<int, 3> Pixel(const zvimage& image, uint32 x, uint32 y)
     {
@@ -289,10 +278,19 @@ TEST_F(display_learjet45_pixels, ClimbTextsShowInTheirColours)
     display.moving_map.navigation = nullptr;
 }
 
+// The gallery's "limits" state: every screen's texts show, the message list's end and the map's
+// smallest range among them.
+TEST_F(display_learjet45_pixels, LimitsStateTextsShowOnEveryScreen)
+{
+    gallery_gl::ExpectStateTextPixels<display_learjet45>([this](const std::function<void()>& task) { Run(task); },
+                                                         ZV_GALLERY_DIR "/learjet45/limits.zvd", veil, 4,
+                                                         {"END", "5", "COM3"});
+}
+
 TEST_F(display_learjet45_pixels, GalleryWritesEveryScreenOfItsStates)
 {
     const fs::path out = fs::absolute("learjet45_gallery_out");
-    ASSERT_EQ(RunGallery(out), 0) << "see " << out.string() << ".log";
+    ASSERT_EQ(gallery_run::RunGallery(out, {"learjet45"}), 0) << "see " << out.string() << ".log";
     std::set<std::string> written;
     for (const fs::directory_entry& file : fs::directory_iterator(out / "learjet45"))
         written.insert(file.path().filename().string());
@@ -300,7 +298,9 @@ TEST_F(display_learjet45_pixels, GalleryWritesEveryScreenOfItsStates)
                                               "eicas_sumry-eicas-pages-climb.png", "eicas_elec-eicas-pages-climb.png",
                                               "eicas_hyd-eicas-pages-climb.png", "eicas_ecs-eicas-pages-climb.png",
                                               "eicas_flt-eicas-pages-climb.png", "eicas_fuel-eicas-pages-climb.png",
-                                              "eicas_checklist-eicas-pages-climb.png", "mfd_tcas-mfd-tcas-climb.png"}));
+                                              "eicas_checklist-eicas-pages-climb.png", "mfd_tcas-mfd-tcas-climb.png",
+                                              "pfd-limits.png", "eicas-limits.png", "radio-limits.png",
+                                              "mfd-limits.png"}));
     for (const std::string& name : written)
     {
         zvimage image;
