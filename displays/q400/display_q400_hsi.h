@@ -218,7 +218,7 @@ inline float32 display_q400::LateralDeviationScale(const zvstring& mode, float32
 {
     if (q400_pfd::Is(mode, "APPR"))
     {
-        // As specified: only a deviation to the positive side switches the approach scale to
+        // Deliberately one-sided: only a deviation to the positive side switches the approach scale to
         // 1 NM; a negative one keeps 0.3 NM whatever its size.
         return float32(cross_track * q400_pfd::kNauticalMilesPerMetre) >= 0.3f ? 0.00053996f : 0.001799867f;
     }
