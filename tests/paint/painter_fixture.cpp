@@ -131,3 +131,13 @@ void painter_fixture::FillTriangle(const float32 (&points)[6])
     painter->EmitTriangle({points[0], points[1], 0, 0}, {points[2], points[3], 0, 0}, {points[4], points[5], 0, 0},
                           colour, painter->style);
 }
+
+void painter_fixture::AddSymbolTextures(std::initializer_list<const char*> names)
+{
+    namespace fs = std::filesystem;
+    for (const char* name : names)
+    {
+        const std::string file = std::string("symbol_") + name + ".qtx";
+        fs::copy_file(fs::path(ZV_TEXTURE_DIR) / file, fs::path("texture") / file, fs::copy_options::overwrite_existing);
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ protected:
     // A fresh painter begun on a 1024 x 512 target.
     void Start(bool without_fonts);
     void Begin(int32 width, int32 height);
+    // Copies the program's moving-map symbols "symbol_<name>.qtx" into the painter's texture folder.
+    static void AddSymbolTextures(std::initializer_list<const char*> names);
     // A quad of the current style's colour over the local rectangle, with the solid atlas texel.
     void FillRect(float32 x, float32 y, float32 w, float32 h, zvpaint_style& used);
     void FillTriangle(const float32 (&points)[6]);

@@ -33,17 +33,7 @@ TEST(display_b747_type, CreatedByNameBelowGraphicsWithItsThreeProperties)
 TEST(display_b747_type, GraphicsOperationsOfAPaintedObject)
 {
     display_b747 display;
-    EXPECT_FALSE(display.IsVisible(nullptr, nullptr, true));
-    zvxglsphere sphere;
-    EXPECT_FALSE(display.GetBoundingSphere(sphere));
-    EXPECT_TRUE(display.PrepareDraw(nullptr, nullptr, 0));
-    EXPECT_EQ(display.GetSortOffset(nullptr), 0);
-    EXPECT_TRUE(display.GetTextureName().IsEmpty());
-    zvslist<graphics_render_item> items;
-    display.AddRenderItems(items);
-    ASSERT_EQ(items.count, 1);
-    EXPECT_EQ(items[0].object, &display);
-    EXPECT_EQ(items[0].geometry, nullptr);
+    display_inputs::ExpectPaintedGraphicsObject(display);
     EXPECT_EQ(display.RenderFunctionNumber, 0);
     EXPECT_EQ(display.state.RadioAltitudeDisplayLimit, 2500);
 }

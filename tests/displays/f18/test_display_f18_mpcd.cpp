@@ -42,13 +42,7 @@ protected:
     void SetUp() override
     {
         painter_fixture::SetUp();
-        namespace fs = std::filesystem;
-        for (const char* name : {"cross_circle", "triangle", "star", "diamond"})
-        {
-            const std::string file = std::string("symbol_") + name + ".qtx";
-            fs::copy_file(fs::path(ZV_TEXTURE_DIR) / file, fs::path("texture") / file,
-                          fs::copy_options::overwrite_existing);
-        }
+        AddSymbolTextures({"cross_circle", "triangle", "star", "diamond"});
         ASSERT_TRUE(display_magnetic_grid::LoadGridAt(kAircraft, "mpcd_grid"))
             << "the magnetic grid must be the first this process loads";
     }
