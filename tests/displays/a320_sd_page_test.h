@@ -2,6 +2,7 @@
 // A system page on the recording painter: inputs set by name, one screen painted, and its texts,
 // lines and shapes looked up by their canvas points and colours.
 #include "displays/a320/display_a320.h"
+#include "display_inputs.h"
 #include "display_recorder.h"
 
 #include <gtest/gtest.h>
@@ -74,20 +75,7 @@ inline std::vector<display_op> SdFindLine(const std::vector<display_op>& ops, fl
     return found;
 }
 
-// Every push has its pop, and no pop comes before its push.
-inline void ExpectBalancedPushes(const std::vector<display_op>& ops)
-{
-    int depth = 0;
-    for (const display_op& op : ops)
-    {
-        if (op.name.rfind("Push", 0) == 0)
-            ++depth;
-        else if (op.name == "Pop")
-            --depth;
-        ASSERT_GE(depth, 0);
-    }
-    EXPECT_EQ(depth, 0);
-}
+using display_inputs::ExpectBalancedPushes;
 
 class sd_page : public testing::Test
 {

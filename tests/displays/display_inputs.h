@@ -2,6 +2,7 @@
 // What the display classes' test suites share: inputs of any display's `Inputs` list bound to
 // constants by name, a test's byte text as the recording painter keeps texts, and the check that a
 // screen, once drawn, draws again without allocating.
+#include "display_recorder.h"
 #include "foundation/zvmemory.h"
 #include "foundation/zvstring.h"
 #include "foundation/zvstringhash.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -100,6 +103,26 @@ void ExpectLaterFramesAllocateNothing(D& display, zvpaint& painter)
     painter.Flush();
     EXPECT_EQ(painter.GetStackCount(), 0);
 }
+// Every push of a recording has its pop, no pop comes before its push, and the pushes never stand
+// deeper than the painter's 16 stored states.
+inline void ExpectBalancedPushes(const std::vector<display_op>& ops)
+{
+    int depth = 0;
+    int deepest = 0;
+    for (const display_op& op : ops)
+    {
+        if (op.name.rfind("Push", 0) == 0)
+            deepest = std::max(deepest, ++depth);
+        else if (op.name == "Pop")
+        {
+            --depth;
+            ASSERT_GE(depth, 0) << "a pop without its push";
+        }
+    }
+    EXPECT_EQ(depth, 0);
+    EXPECT_LE(deepest, 16);
+}
+
 // A property a display type registers: its name, its kind's type name and its flags.
 struct registered_property
 {

@@ -3,6 +3,7 @@
 // no error line, its display objects load their resources and paint their screens on the display
 // recorder and on the display's driver. The gallery program writes the same PNGs on every run.
 #include "display_gl.h"
+#include "display_inputs.h"
 #include "displays/a320/display_a320.h"
 #include "displays/a380/display_a380.h"
 #include "displays/asg29/display_asg29.h"
@@ -196,24 +197,6 @@ struct loaded_model
     }
 };
 
-// The recording's pushes and pops: every push popped by the end, never more than 16 deep.
-void ExpectBalancedStack(const display_recorder& recorder)
-{
-    int depth = 0;
-    int deepest = 0;
-    for (const display_op& op : recorder.ops)
-    {
-        if (op.name.rfind("Push", 0) == 0)
-            deepest = std::max(deepest, ++depth);
-        else if (op.name == "Pop")
-        {
-            --depth;
-            ASSERT_GE(depth, 0) << "a pop without its push";
-        }
-    }
-    EXPECT_EQ(depth, 0);
-    EXPECT_LE(deepest, 16);
-}
 
 // A colour no screen paints: what a target is cleared to before a screen paints it.
 constexpr float32 kClear[4] = {0.21f, 0.03f, 0.37f, 1.0f};
@@ -287,7 +270,7 @@ TEST_P(aircraft_complete_gallery, EveryStateLoadsAndEveryScreenPaints)
             display_recorder recorder;
             kind->second.record(*object, recorder);
             EXPECT_FALSE(recorder.ops.empty()) << "the screen records nothing";
-            ExpectBalancedStack(recorder);
+            display_inputs::ExpectBalancedPushes(recorder.ops);
             EXPECT_TRUE(std::all_of(recorder.ops.begin(), recorder.ops.end(), [](const display_op& op) {
                 return std::all_of(op.values.begin(), op.values.end(), [](float32 v) { return std::isfinite(v); });
             })) << "a recorded coordinate is NaN or infinite";

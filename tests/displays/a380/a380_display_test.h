@@ -93,22 +93,7 @@ inline std::vector<display_op> TextsOf(const std::vector<display_op>& ops, const
     return found;
 }
 
-// Every push has its pop, and no pop comes without a push.
-inline void ExpectBalancedPushes(const std::vector<display_op>& ops)
-{
-    int depth = 0;
-    for (const display_op& op : ops)
-    {
-        if (op.name.rfind("Push", 0) == 0)
-            ++depth;
-        else if (op.name == "Pop")
-        {
-            --depth;
-            ASSERT_GE(depth, 0);
-        }
-    }
-    EXPECT_EQ(depth, 0);
-}
+using display_inputs::ExpectBalancedPushes;
 
 using display_inputs::ExpectLaterFramesAllocateNothing;
 }  // namespace a380_display_test

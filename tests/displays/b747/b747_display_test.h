@@ -47,23 +47,7 @@ inline void ExpectColour(const display_op& op, const float32 (&rgba)[4])
         EXPECT_EQ(op.colour[i], rgba[i]) << op.name << " component " << i;
 }
 
-// Every push has its pop and the recorder ends with no pushed transform.
-inline void ExpectBalanced(const display_recorder& recorder)
-{
-    int32 depth = 0;
-    for (const display_op& op : recorder.ops)
-    {
-        if (op.name.rfind("Push", 0) == 0)
-            ++depth;
-        else if (op.name == "Pop")
-        {
-            --depth;
-            ASSERT_GE(depth, 0) << "a pop without its push";
-        }
-    }
-    EXPECT_EQ(depth, 0);
-    EXPECT_TRUE(recorder.offsets.empty());
-}
+inline void ExpectBalanced(const display_recorder& recorder) { display_inputs::ExpectBalancedPushes(recorder.ops); }
 
 // The screen of that number on the recorder; its stack must balance.
 inline std::vector<display_op> PaintScreen(display_b747& display, int32 number)

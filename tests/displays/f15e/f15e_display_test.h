@@ -79,16 +79,5 @@ inline bool HasText(const display_recorder& recorder, const std::string& text)
     return false;
 }
 
-// Pushes and pops balance.
-inline void ExpectBalanced(const display_recorder& recorder)
-{
-    int depth = 0;
-    for (const display_op& op : recorder.ops)
-    {
-        depth += op.name.rfind("Push", 0) == 0;
-        depth -= op.name == "Pop";
-        EXPECT_GE(depth, 0);
-    }
-    EXPECT_EQ(depth, 0);
-}
+inline void ExpectBalanced(const display_recorder& recorder) { display_inputs::ExpectBalancedPushes(recorder.ops); }
 }  // namespace f15e_display_test

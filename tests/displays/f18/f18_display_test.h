@@ -1,6 +1,7 @@
 #pragma once
 // What the F/A-18 and F-15E display suites share: recorded texts by content, messages sent to a
 // head-up display, and the check that a screen, once drawn, draws again without allocating.
+#include "display_inputs.h"
 #include "display_recorder.h"
 #include "foundation/zvmemory.h"
 #include "foundation/zvmessagepump.h"
@@ -65,18 +66,7 @@ inline int Count(const display_recorder& recorder, const std::string& name, size
     return n;
 }
 
-// Pushes and pops balance.
-inline void ExpectBalanced(const display_recorder& recorder)
-{
-    int depth = 0;
-    for (const display_op& op : recorder.ops)
-    {
-        depth += op.name.rfind("Push", 0) == 0;
-        depth -= op.name == "Pop";
-        EXPECT_GE(depth, 0);
-    }
-    EXPECT_EQ(depth, 0);
-}
+inline void ExpectBalanced(const display_recorder& recorder) { display_inputs::ExpectBalancedPushes(recorder.ops); }
 
 // One message offered to the object; what ReceiveMessage answered.
 inline bool SendDoubles(graphics& object, uint32 id, std::initializer_list<float64> values)
