@@ -1,8 +1,9 @@
 // Every cockpit screen of every state of the screen gallery (each aircraft folder), 1000 frames a
 // row: on the recording renderer (the screen's own work,
 // reading its inputs and building the painter's batches) and on the display's driver into the
-// screen's target of its canvas size. Microseconds per screen and frame. A frame after the first
-// that allocates, or a screen that paints nothing, fails its row.
+// screen's target of its canvas size. Microseconds per screen and frame, each row run three times
+// and reported as the runs' mean, median and spread. A frame after the first that allocates, or a
+// screen that paints nothing, fails its row.
 #include "foundation/zvmemory.h"
 #include "paint/zvgraphics_animation.h"
 #include "paint/zvgraphics_render.h"
@@ -41,6 +42,16 @@ int Frames()
         return n > 0 ? n : 1000;
     }();
     return frames;
+}
+// Runs a row: 3, or ZV_BENCH_REPETITIONS; the rows report their aggregates (the median the figure).
+int Repetitions()
+{
+    static const int repetitions = [] {
+        const char* text = std::getenv("ZV_BENCH_REPETITIONS");
+        const int n = text ? std::atoi(text) : 0;
+        return n > 0 ? n : 3;
+    }();
+    return repetitions;
 }
 const std::regex& Wanted()
 {
@@ -302,11 +313,15 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark(("BM_ScreenRecording/" + c.aircraft + "/" + c.state + "/" + c.screen).c_str(),
                                      BM_ScreenRecording, c)
             ->Iterations(1)
+            ->Repetitions(Repetitions())
+            ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kMillisecond);
     for (const screen_case& c : cases)
         benchmark::RegisterBenchmark(("BM_ScreenGL/" + c.aircraft + "/" + c.state + "/" + c.screen).c_str(),
                                      BM_ScreenGL, c)
             ->Iterations(1)
+            ->Repetitions(Repetitions())
+            ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     return true;

@@ -1,12 +1,13 @@
-// zv_screengallery <gallery folder> <output folder>
+// zv_screengallery <gallery folder> <output folder> [aircraft ...]
 //
-// For each aircraft folder of the gallery folder and each state description <state>.zvd in it,
+// For each aircraft folder of the gallery folder (or only those named) and each state
+// description <state>.zvd in it,
 // loads the state through the model manager (display objects with their Inputs bound to
 // constants, and the texture animations whose RenderList names their Render), gives the model a
 // navigation object over a generated tile and route, paints every texture animation once and
 // writes <output>/<aircraft>/<TextureName>-<state>.png. Run it from the program's folder (it
 // reads texture/ and shader/ there) on an X display, e.g. under xvfb-run. Exit code 0 when every
-// screen was written, 1 otherwise.
+// screen was written, 1 otherwise (a named aircraft without its folder writes nothing).
 #include "zv_screengallery.h"
 
 #include "foundation/zvlog.h"
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -44,14 +46,17 @@ struct state_file
     fs::path path;
 };
 
-// Aircraft folders and their state descriptions, in name order.
-std::vector<state_file> FindStates(const fs::path& gallery)
+// Aircraft folders (all, or those named) and their state descriptions, in name order.
+std::vector<state_file> FindStates(const fs::path& gallery, const std::vector<std::string>& named)
 {
     std::vector<state_file> states;
     std::error_code error;
     for (const fs::directory_entry& aircraft : fs::directory_iterator(gallery, error))
     {
         if (!aircraft.is_directory())
+            continue;
+        if (!named.empty() &&
+            std::find(named.begin(), named.end(), aircraft.path().filename().string()) == named.end())
             continue;
         for (const fs::directory_entry& file : fs::directory_iterator(aircraft.path(), error))
             if (file.is_regular_file() && file.path().extension() == ".zvd")
@@ -169,14 +174,32 @@ bool RegisterWindowClass()
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc < 3)
     {
-        std::fprintf(stderr, "usage: zv_screengallery <gallery folder> <output folder>\n");
+        std::fprintf(stderr, "usage: zv_screengallery <gallery folder> <output folder> [aircraft ...]\n");
         return 2;
     }
     const fs::path gallery = fs::absolute(argv[1]);
     const fs::path out = fs::absolute(argv[2]);
-    const std::vector<state_file> states = FindStates(gallery);
+    // Every named aircraft must have its folder before anything is painted.
+    std::vector<std::string> named;
+    bool unknown = false;
+    for (int i = 3; i < argc; ++i)
+    {
+        std::error_code error;
+        const std::string name = argv[i];
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+            !fs::is_directory(gallery / name, error))
+        {
+            std::fprintf(stderr, "%s: no such aircraft folder in %s\n", name.c_str(), gallery.string().c_str());
+            unknown = true;
+            continue;
+        }
+        named.push_back(name);
+    }
+    if (unknown)
+        return 1;
+    const std::vector<state_file> states = FindStates(gallery, named);
     if (states.empty())
     {
         std::fprintf(stderr, "%s: no state descriptions\n", gallery.string().c_str());

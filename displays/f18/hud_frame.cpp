@@ -83,4 +83,29 @@ bool ReadRotation(const zvmessagepump_iterator& message, zvmatrix4d& attitude)
     m[10] = 1 - 2 * (x * x + y * y);
     return true;
 }
+
+bool ReceivePose(const zvmessagepump_iterator& message, uint32 position_id, uint32 orientation_id,
+                 uint32 velocity_id, zvvector3d& position, zvmatrix4d& attitude, zvvector3d& velocity)
+{
+    switch (Classify(message, position_id, orientation_id, velocity_id))
+    {
+    case message_kind::position:
+        if (ReadVector(message, position))
+        {
+            attitude.m[12] = position.x;
+            attitude.m[13] = position.y;
+            attitude.m[14] = position.z;
+        }
+        return true;
+    case message_kind::orientation:
+        ReadRotation(message, attitude);
+        return true;
+    case message_kind::velocity:
+        ReadVector(message, velocity);
+        return true;
+    case message_kind::none:
+        break;
+    }
+    return false;
+}
 }  // namespace hud_frame

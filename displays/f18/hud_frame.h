@@ -96,6 +96,10 @@ bool ReadVector(const zvmessagepump_iterator& message, zvvector3d& out);
 // A (w, x, y, z) quaternion, normalised unless zero, into the upper 3 x 3 of the column-major
 // matrix; false when the payload is shorter than four doubles.
 bool ReadRotation(const zvmessagepump_iterator& message, zvmatrix4d& attitude);
+// A tracked message into the pose: a position into position and the attitude's elements 12..14, an
+// orientation into its rotation, a velocity into velocity. False for any other message.
+bool ReceivePose(const zvmessagepump_iterator& message, uint32 position_id, uint32 orientation_id,
+                 uint32 velocity_id, zvvector3d& position, zvmatrix4d& attitude, zvvector3d& velocity);
 
 // The HUD rectangle of the target as the viewport, a canvas of one unit per target pixel, green.
 template <typename P>

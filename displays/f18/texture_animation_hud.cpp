@@ -70,26 +70,7 @@ ZV_REGISTER_TYPE(texture_animation_hud, graphics, texture_animation_hud::Registe
 
 bool texture_animation_hud::ReceiveMessage(const zvmessagepump_iterator& message)
 {
-    switch (hud_frame::Classify(message, PositionID, OrientationID, VelocityID))
-    {
-    case hud_frame::message_kind::position:
-        if (hud_frame::ReadVector(message, position))
-        {
-            attitude.m[12] = position.x;
-            attitude.m[13] = position.y;
-            attitude.m[14] = position.z;
-        }
-        return true;
-    case hud_frame::message_kind::orientation:
-        hud_frame::ReadRotation(message, attitude);
-        return true;
-    case hud_frame::message_kind::velocity:
-        hud_frame::ReadVector(message, velocity);
-        return true;
-    case hud_frame::message_kind::none:
-        break;
-    }
-    return false;
+    return hud_frame::ReceivePose(message, PositionID, OrientationID, VelocityID, position, attitude, velocity);
 }
 
 void texture_animation_hud::LoadResources(const zvstring&)

@@ -24,6 +24,10 @@ namespace learjet45_speed
 {
 struct tape;
 }
+namespace learjet45_hsi
+{
+struct course;
+}
 
 class display_learjet45 : public graphics
 {
@@ -112,6 +116,22 @@ public:
     void DrawAltitudeTape(P& paint);
     template <typename P>
     void DrawHsi(P& paint);
+    // Per metre of cross-track deviation, the factor that makes 1.0 full scale, by the FMS phase.
+    static float32 LateralFullScale(const zvstring& phase);
+    // The horizontal situation indicator's parts (display_learjet45_hsi.h), about its centre with
+    // the radius g: the course source, the card with heading and track marks, the rose's bearing
+    // pointers, the course deviation, the arc's range and map, and the data fields.
+    learjet45_hsi::course HsiCourse() const;
+    template <typename P>
+    void DrawCompassCard(P& paint, float32 g, bool rose, bool arc);
+    template <typename P>
+    void DrawBearingPointers(P& paint, float32 g, float32 cy);
+    template <typename P>
+    void DrawCourseDeviation(P& paint, const learjet45_hsi::course& c, float32 g, bool rose);
+    template <typename P>
+    void DrawHsiRange(P& paint, const learjet45_hsi::course& c, float32 g, bool map);
+    template <typename P>
+    void DrawHsiFields(P& paint, const learjet45_hsi::course& c);
     template <typename P>
     void DrawVerticalSpeed(P& paint);
     template <typename P>
@@ -226,6 +246,7 @@ void display_learjet45::PaintScreen(P& paint)
 // The screens' drawers, defined on the complete class.
 #include "displays/learjet45/display_learjet45_altitude.h"
 #include "displays/learjet45/display_learjet45_attitude.h"
+#include "displays/learjet45/display_learjet45_hsi.h"
 #include "displays/learjet45/display_learjet45_modes.h"
 #include "displays/learjet45/display_learjet45_pfd.h"
 #include "displays/learjet45/display_learjet45_speed.h"

@@ -17,9 +17,3 @@ void display_learjet45::RenderPfd(P& paint)
     DrawVerticalDeviation(paint);
     DrawFlightModes(paint);
 }
-
-// Still to come: the horizontal situation indicator.
-template <typename P>
-void display_learjet45::DrawHsi(P&)
-{
-}

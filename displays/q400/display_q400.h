@@ -70,6 +70,8 @@ public:
     // Screen 1's walk and screen 8's (display_q400_pfd.cpp).
     static const reader& PrimaryFlightReader();
     static const reader& HeadUpReader();
+    // Screen 2's walk (display_q400_standby.cpp).
+    static const reader& StandbyReader();
     // The lower section's two walks (pilot side, other side) and the electrical page's.
     static const reader& FlightControlReader();
     static const reader& FlapHydraulicReader();
@@ -82,6 +84,13 @@ public:
     void RenderPrimaryFlightDisplay(P& paint);
     template <typename P>
     void RenderStandbyInstrument(P& paint);
+    // The standby instrument's elements (display_q400_standby.h).
+    template <typename P>
+    void DrawStandbyAttitude(P& paint);
+    template <typename P>
+    void DrawStandbyAirspeed(P& paint);
+    template <typename P>
+    void DrawStandbyAltimeter(P& paint);
     template <typename P>
     void RenderEngineDisplay(P& paint);
     template <typename P>
@@ -128,6 +137,12 @@ public:
     void DrawHydraulicQuantityScale(P& paint, float32 x, float32 y, float32 quantity);
     template <typename P>
     void RenderHeadUpDisplay(P& paint);
+    // The navigation display's drawers (display_q400_nd.h): everything but the DME lines, then
+    // the DME lines.
+    template <typename P>
+    void DrawNavigationDisplay(P& paint);
+    template <typename P>
+    void DrawDMEReadouts(P& paint);
     // Primary flight display (display_q400_pfd.h): the composition calls the element painters in
     // this order, each handed the object and the painter.
     static constexpr int32 kPrimaryFlightElementCount = 9;
@@ -250,6 +265,9 @@ private:
     void RenderFMSDataPage(P& paint);
     template <typename P>
     void RenderSystemPage(P& paint);
+
+    // The standby instrument's texts, rebuilt each frame in storage that stays.
+    zvstring standby_text;
 };
 
 template <typename P>
@@ -335,20 +353,13 @@ void display_q400::RenderSystemPage(P& paint)
     DrawLowerSection(paint);
 }
 
-// Screens not drawn yet: each paints nothing until its drawer lands.
-template <typename P>
-void display_q400::RenderStandbyInstrument(P&)
-{
-}
-template <typename P>
-void display_q400::RenderNavigationDisplay(P&)
-{
-}
-
 // The screens' drawers, defined on the complete class.
 #include "displays/q400/display_q400_fms.h"
 #include "displays/q400/display_q400_lower.h"
 #include "displays/q400/display_q400_mfd.h"
+#include "displays/q400/display_q400_nd.h"
+#include "displays/q400/display_q400_nd_map.h"
+#include "displays/q400/display_q400_nd_compass.h"
 #include "displays/q400/display_q400_pfd.h"
 #include "displays/q400/display_q400_attitude.h"
 #include "displays/q400/display_q400_airspeed.h"
@@ -358,4 +369,5 @@ void display_q400::RenderNavigationDisplay(P&)
 #include "displays/q400/display_q400_hsi.h"
 #include "displays/q400/display_q400_engine.h"
 #include "displays/q400/display_q400_radio.h"
+#include "displays/q400/display_q400_standby.h"
 #include "displays/q400/display_q400_hud.h"

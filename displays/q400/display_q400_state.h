@@ -60,10 +60,15 @@ struct display_q400_state
     float32 MinimumDescentAltitude = 0;  // 0.001 or less: not set
     bool MinimumDescentAltitudeFlashing = false;
 
-    // Heading and track (angles counterclockwise from east).
+    // Heading and track (angles counterclockwise from east), and the navigation display's values
+    // (declination rad, speeds m/s).
     float32 Heading = 0;
     float32 MagneticTrack = 0;
     float32 SelectedHeading = 0;
+    float32 Declination = 0;
+    float32 TrueAirspeed = 0;
+    float32 WindSpeed = 0;
+    float32 WindDirection = 0;
 
     // Autopilot and flight-director values and flags.
     float32 SelectedAltitude = 0;
@@ -106,6 +111,10 @@ struct display_q400_state
     bool FMS1VerticalDeviationValid = false;
     float32 FMS1Track = 0;
     float32 FMS1LateralDeviation = 0;
+    float32 FMS1NextWaypointTrack = 0;  // rad
+    float32 FMS1NextWaypointTime = 0;   // s
+    float32 FMS1TopOfDescentIn = 0;     // m along the route, 0 or less none
+    float32 FMS1TopOfClimbIn = 0;
     float32 FMS1VerticalDeviation = 0;
     zvstring FMS2OperatingMode;
     zvstring FMS2NextWaypointIdentifier;
@@ -115,6 +124,10 @@ struct display_q400_state
     bool FMS2VerticalDeviationValid = false;
     float32 FMS2Track = 0;
     float32 FMS2LateralDeviation = 0;
+    float32 FMS2NextWaypointTrack = 0;  // rad
+    float32 FMS2NextWaypointTime = 0;   // s
+    float32 FMS2TopOfDescentIn = 0;     // m along the route, 0 or less none
+    float32 FMS2TopOfClimbIn = 0;
     float32 FMS2VerticalDeviation = 0;
 
     // NAV 1 receiver with DME 1, NAV 2 receiver with DME 2 (frequencies Hz; volumes as fractions
@@ -136,6 +149,7 @@ struct display_q400_state
     float32 DME1Distance = 0;
     bool DME1AudioOn = false;
     float32 DME1Volume = 0;
+    float32 DME1Time = 0;  // s
     zvstring NAV2Identifier;
     float32 NAV2Frequency = 0;
     float32 NAV2FrequencyStandby = 0;
@@ -153,6 +167,7 @@ struct display_q400_state
     float32 DME2Distance = 0;
     bool DME2AudioOn = false;
     float32 DME2Volume = 0;
+    float32 DME2Time = 0;  // s
 
     // ADF 1 receiver, ADF 2 receiver (frequencies Hz).
     float32 ADF1Frequency = 0;
@@ -220,6 +235,14 @@ struct display_q400_state
     bool EngineAlertInverse = false;  // the armed and uptrim texts dark on a white box
     bool AutoFeatherSelect = false;
     bool Uptrim = false;
+    // Navigation-display mode values.
+    bool SelectedHeadingActive = false;
+    bool FullMode = false;
+    bool NavigationSourceNAV = false;
+    bool ShowTerrain = false;
+    int32 Range = 0;
+    int32 MapDataSelect = 0;
+    int32 WeatherRadarMode = 0;
 
     // Flight-control and hydraulic values of the lower section; the navigation display's walk
     // writes the seven flight-control values too.

@@ -6,6 +6,7 @@
 #include "foundation/zvstring.h"
 #include "foundation/zvstringhash.h"
 #include "paint/display_input.h"
+#include "paint/graphics.h"
 #include "paint/zvgraphics_render.h"
 #include "paint/zvpaint.h"
 
@@ -13,6 +14,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 namespace display_inputs
@@ -97,5 +99,61 @@ void ExpectLaterFramesAllocateNothing(D& display, zvpaint& painter)
     EXPECT_EQ(zvmemory::AllocationCount(), before);
     painter.Flush();
     EXPECT_EQ(painter.GetStackCount(), 0);
+}
+// A property a display type registers: its name, its kind's type name and its flags.
+struct registered_property
+{
+    const char* name;
+    const char* type;
+    uint32 flags;
+};
+
+// The display type is made by its name below graphics, has the name's hash for its id and registers
+// exactly these properties in this order.
+template <typename D>
+void ExpectRegisteredByName(const char* name, std::initializer_list<registered_property> properties)
+{
+    zvtypeinfo* type = D::StaticTypeInfo();
+    const zvtyped_pointer made = graphics::StaticTypeInfo()->CreateObjectByName(zvstring(name));
+    ASSERT_EQ(made.type, type) << name;
+    std::unique_ptr<graphics> object(static_cast<graphics*>(made.object));
+    EXPECT_EQ(object->GetTypeInfo(), type);
+    EXPECT_TRUE(type->IsA(graphics::StaticTypeInfo()));
+    EXPECT_EQ(type->id, NameHash(name));
+    ASSERT_EQ(type->properties.count, int64(properties.size()));
+    int32 i = 0;
+    for (const registered_property& expected : properties)
+    {
+        zv2propertyinfo* property = type->properties[i++];
+        std::string registered;
+        for (const char* c = property->name.text; c && *c; ++c)
+            registered.push_back(*c);
+        EXPECT_EQ(registered, expected.name);
+        const zvstring kind = property->GetTypeName();
+        std::string kind_name;
+        for (int64 k = 0; k < kind.Length(); ++k)
+            kind_name.push_back(char(kind[k]));
+        EXPECT_EQ(kind_name, expected.type) << expected.name;
+        EXPECT_EQ(property->flags, expected.flags) << expected.name;
+    }
+}
+
+// What a painted display answers as a graphics object: never visible in the scene, no bounding
+// sphere, nothing to prepare, no sort offset or texture name, and one painted render item of its
+// own without geometry.
+inline void ExpectPaintedGraphicsObject(graphics& display)
+{
+    EXPECT_FALSE(display.IsVisible(nullptr, nullptr, true));
+    zvxglsphere sphere;
+    EXPECT_FALSE(display.GetBoundingSphere(sphere));
+    EXPECT_TRUE(display.PrepareDraw(nullptr, nullptr, 0));
+    EXPECT_EQ(display.GetSortOffset(nullptr), 0);
+    EXPECT_TRUE(display.GetTextureName().IsEmpty());
+    zvslist<graphics_render_item> items;
+    display.AddRenderItems(items);
+    ASSERT_EQ(items.count, 1);
+    EXPECT_EQ(items[0].object, &display);
+    EXPECT_EQ(items[0].geometry, nullptr);
+    EXPECT_EQ(items[0].kind, graphics_render_item::kPainted);
 }
 }  // namespace display_inputs

@@ -8,8 +8,15 @@
 #include "displays/asg29/display_asg29.h"
 #include "displays/ask21/display_ask21.h"
 #include "displays/b747/display_b747.h"
+#include "displays/c172/display_c172.h"
 #include "displays/c90gtx/display_c90gtx.h"
 #include "displays/concorde/display_concorde.h"
+#include "displays/f18/display_f18_mpcd.h"
+#include "displays/f15e/display_f15e.h"
+#include "displays/f15e/display_f15e_ufc.h"
+#include "displays/f15e/texture_animation_hud_f15e.h"
+#include "displays/f18/display_f18_noz.h"
+#include "displays/f18/display_f18_ufc.h"
 #include "displays/f18/texture_animation_hud.h"
 #include "displays/learjet45/display_learjet45.h"
 #include "displays/q400/display_q400.h"
@@ -27,6 +34,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +60,8 @@ struct display_kind
     std::function<display_gl::screen_pixels(const display_gl::runner&, graphics&, std::vector<display_gl::placed_text>&,
                                             const float32*)>
         paint;
+    // The screen number the object holds; -2 for a class without one.
+    std::function<int32(graphics&)> number;
 };
 
 template <typename D>
@@ -59,7 +69,13 @@ display_kind Kind()
 {
     return {[](graphics& object, display_recorder& recorder) { static_cast<D&>(object).PaintScreen(recorder); },
             [](const display_gl::runner& run, graphics& object, std::vector<display_gl::placed_text>& texts,
-               const float32* clear) { return display_gl::PaintScreen(run, static_cast<D&>(object), &texts, 0, 0, clear); }};
+               const float32* clear) { return display_gl::PaintScreen(run, static_cast<D&>(object), &texts, 0, 0, clear); },
+            [](graphics& object) -> int32 {
+                if constexpr (requires(D& d) { d.RenderFunctionNumber; })
+                    return static_cast<D&>(object).RenderFunctionNumber;
+                else
+                    return -2;
+            }};
 }
 
 // Every display class by its type name.
@@ -71,6 +87,10 @@ const std::map<std::string, display_kind>& Kinds()
         {"display_b747", Kind<display_b747>()},         {"display_c90gtx", Kind<display_c90gtx>()},
         {"display_concorde", Kind<display_concorde>()}, {"display_learjet45", Kind<display_learjet45>()},
         {"display_q400", Kind<display_q400>()},         {"texture_animation_hud", Kind<texture_animation_hud>()},
+        {"display_c172", Kind<display_c172>()},         {"display_f18_mpcd", Kind<display_f18_mpcd>()},
+        {"display_f15e", Kind<display_f15e>()},         {"display_f15e_ufc", Kind<display_f15e_ufc>()},
+        {"display_f18_noz", Kind<display_f18_noz>()},   {"display_f18_ufc", Kind<display_f18_ufc>()},
+        {"texture_animation_hud_f15e", Kind<texture_animation_hud_f15e>()},
     };
     return kinds;
 }
@@ -235,7 +255,8 @@ TEST_P(aircraft_complete_gallery, EveryStateLoadsAndEveryScreenPaints)
             Run([&] { loaded.Release(); });
             continue;
         }
-        const std::set<std::string> screen_names = ScreenNames(ReadText(state.path));
+        const std::string description = ReadText(state.path);
+        const std::set<std::string> screen_names = ScreenNames(description);
         int screens = 0;
         for (graphics* object : loaded.model->GraphicObjects)
         {
@@ -246,11 +267,30 @@ TEST_P(aircraft_complete_gallery, EveryStateLoadsAndEveryScreenPaints)
             const auto kind = Kinds().find(type);
             ASSERT_NE(kind, Kinds().end()) << type << " has no painter in this test";
             ++screens;
+            // The object reports the type and the screen number its description gives it.
+            const std::regex block(R"(<\[(\w+)\]\[)" + Narrow(object->Name) +
+                                   R"(\]\[[^\]]*\]\s*(<\[int32\]\[RenderFunctionNumber\]\[(-?\d+)\]>)?)");
+            std::smatch described;
+            if (std::regex_search(description, described, block))
+            {
+                EXPECT_EQ(type, described[1].str());
+                if (described[2].matched && kind->second.number(*object) != -2)
+                {
+                    EXPECT_EQ(kind->second.number(*object), std::stoi(described[3].str()));
+                }
+            }
+            else
+            {
+                ADD_FAILURE() << "the object is not in its description";
+            }
 
             display_recorder recorder;
             kind->second.record(*object, recorder);
             EXPECT_FALSE(recorder.ops.empty()) << "the screen records nothing";
             ExpectBalancedStack(recorder);
+            EXPECT_TRUE(std::all_of(recorder.ops.begin(), recorder.ops.end(), [](const display_op& op) {
+                return std::all_of(op.values.begin(), op.values.end(), [](float32 v) { return std::isfinite(v); });
+            })) << "a recorded coordinate is NaN or infinite";
 
             std::vector<display_gl::placed_text> texts;
             const display_gl::screen_pixels screen = kind->second.paint(Runner(), *object, texts, kClear);
@@ -265,14 +305,19 @@ TEST_P(aircraft_complete_gallery, EveryStateLoadsAndEveryScreenPaints)
             // Faded texts have no full colour by design, and marks alone ("%", "--", a degree sign)
             // are strokes too thin to reach theirs; every other text left its ink, its thinnest
             // letters within 60 of its colour.
-            const auto checked = [](const display_gl::placed_text& t) {
-                bool letters = false;
-                for (int64 i = 0; i < t.text.Length(); ++i)
-                    letters = letters || (t.text[i] < 128 && std::isalnum(int(t.text[i])));
-                return !t.styled && letters;
-            };
-            if (std::any_of(texts.begin(), texts.end(), checked))
-                display_gl::ExpectTextPixels(screen, texts, no_veil, 60, checked);
+            // Letters less than 16 pixels high stay further from it (within 100).
+            const float32 pixels_per_unit = float32(screen.height) / screen.canvas_height;
+            for (const bool small : {false, true})
+            {
+                const auto checked = [&](const display_gl::placed_text& t) {
+                    bool letters = false;
+                    for (int64 i = 0; i < t.text.Length(); ++i)
+                        letters = letters || (t.text[i] < 128 && std::isalnum(int(t.text[i])));
+                    return !t.styled && letters && (t.size * pixels_per_unit < 16) == small;
+                };
+                if (std::any_of(texts.begin(), texts.end(), checked))
+                    display_gl::ExpectTextPixels(screen, texts, no_veil, small ? 100 : 60, checked);
+            }
         }
         EXPECT_GT(screens, 0) << "no display object";
         Run([&] { loaded.Release(); });

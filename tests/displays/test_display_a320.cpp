@@ -57,41 +57,18 @@ void ExpectFrame(const std::vector<display_op>& ops)
 
 TEST(display_a320_type, CreatedByNameBelowGraphicsWithItsProperties)
 {
-    const zvtyped_pointer made = graphics::StaticTypeInfo()->CreateObjectByName(zvstring("display_a320"));
-    ASSERT_EQ(made.type, display_a320::StaticTypeInfo());
-    std::unique_ptr<graphics> object(static_cast<graphics*>(made.object));
-    EXPECT_EQ(object->GetTypeInfo(), display_a320::StaticTypeInfo());
-
-    zvtypeinfo* type = display_a320::StaticTypeInfo();
-    EXPECT_EQ(type->id, zvstring_literal("display_a320").hash);
-    const char* const names[] = {"Render", "Inputs", "ILSSelected", "NAVSelected", "RenderFunctionNumber"};
-    const char* const types[] = {"void(zvgraphics_render)", "list_graphics_animation_display_input", "int32",
-                                 "int32", "int32"};
-    const uint32 flags[] = {display_frame::kRenderFunction, 0, 0, 0, 0};
-    ASSERT_EQ(type->properties.count, 5);
-    for (int i = 0; i < 5; ++i)
-    {
-        EXPECT_EQ(Narrow(zvstring(type->properties[i]->name)), names[i]);
-        EXPECT_EQ(Narrow(type->properties[i]->GetTypeName()), types[i]) << names[i];
-        EXPECT_EQ(type->properties[i]->flags, flags[i]) << names[i];
-    }
+    display_inputs::ExpectRegisteredByName<display_a320>(
+        "display_a320", {{"Render", "void(zvgraphics_render)", display_frame::kRenderFunction},
+                         {"Inputs", "list_graphics_animation_display_input", 0},
+                         {"ILSSelected", "int32", 0},
+                         {"NAVSelected", "int32", 0},
+                         {"RenderFunctionNumber", "int32", 0}});
 }
 
 TEST(display_a320_type, GraphicsOperationsOfAPaintedObject)
 {
     display_a320 display;
-    EXPECT_FALSE(display.IsVisible(nullptr, nullptr, true));
-    zvxglsphere sphere;
-    EXPECT_FALSE(display.GetBoundingSphere(sphere));
-    EXPECT_TRUE(display.PrepareDraw(nullptr, nullptr, 0));
-    EXPECT_EQ(display.GetSortOffset(nullptr), 0);
-    EXPECT_TRUE(display.GetTextureName().IsEmpty());
-    zvslist<graphics_render_item> items;
-    display.AddRenderItems(items);
-    ASSERT_EQ(items.count, 1);
-    EXPECT_EQ(items[0].object, &display);
-    EXPECT_EQ(items[0].geometry, nullptr);
-    EXPECT_EQ(items[0].kind, graphics_render_item::kPainted);
+    display_inputs::ExpectPaintedGraphicsObject(display);
     EXPECT_EQ(display.RenderFunctionNumber, 0);
     EXPECT_EQ(display.ILSSelected, 0);
     EXPECT_EQ(display.NAVSelected, 0);

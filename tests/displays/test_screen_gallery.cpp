@@ -1,6 +1,7 @@
 // The screen gallery run as a program on the test's display: one PNG per screen of each state,
 // and the diagonal line's pixels the same as the display paints them here.
 #include "display_gl.h"
+#include "gallery_run.h"
 #include "displays/a320/display_a320.h"
 #include "scene_data/zvimage.h"
 
@@ -10,6 +11,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 
@@ -21,14 +24,6 @@ using display_gl::Near;
 class screen_gallery : public display_gl_test
 {
 protected:
-    // Runs the gallery from the program's folder into out; its exit code.
-    static int RunGallery(const fs::path& out)
-    {
-        const std::string command = "cd '" ZV_PROGRAM_DIR "' && '" ZV_SCREENGALLERY "' '" ZV_GALLERY_DIR "' '" +
-                                    out.string() + "' > '" + (out.string() + ".log") + "' 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
     static std::array<int, 3> Pixel(const zvimage& image, uint32 x, uint32 y)
     {
         const size_t i = (size_t(y) * image.width + x) * image.channels;
@@ -39,7 +34,7 @@ protected:
 TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
 {
     const fs::path out = fs::absolute("gallery");
-    ASSERT_EQ(RunGallery(out), 0) << "see " << out.string() << ".log";
+    ASSERT_EQ(gallery_run::RunGallery(out, {"a320"}), 0) << "see " << out.string() << ".log";
 
     std::set<std::string> written;
     for (const fs::directory_entry& file : fs::directory_iterator(out / "a320"))
@@ -149,5 +144,27 @@ TEST_F(screen_gallery, MissingGalleryFolderFails)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_FALSE(fs::exists(out / "a320"));
+}
+// Named aircraft folders alone are painted; a name without its folder is an error line and the run
+// paints nothing.
+TEST_F(screen_gallery, PaintsOnlyTheNamedAircraftAndFailsOnAnUnknownName)
+{
+    const fs::path out = fs::absolute("gallery_named");
+    ASSERT_EQ(gallery_run::RunGallery(out, {"concorde"}), 0) << "see " << out.string() << ".log";
+    std::set<std::string> folders;
+    for (const fs::directory_entry& entry : fs::directory_iterator(out))
+        folders.insert(entry.path().filename().string());
+    EXPECT_EQ(folders, std::set<std::string>{"concorde"});
+    EXPECT_FALSE(fs::is_empty(out / "concorde"));
+
+    const fs::path wrong = fs::absolute("gallery_unknown");
+    EXPECT_EQ(gallery_run::RunGallery(wrong, {"concorde", "b7470", ".."}), 1);
+    std::ifstream log(wrong.string() + ".log");
+    std::stringstream text;
+    text << log.rdbuf();
+    const std::string expected = std::string("b7470: no such aircraft folder in ") + ZV_GALLERY_DIR;
+    EXPECT_NE(text.str().find(expected), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("..: no such aircraft folder in "), std::string::npos) << text.str();
+    EXPECT_FALSE(fs::exists(wrong / "concorde"));
 }
 }  // namespace

@@ -266,6 +266,8 @@ const std::set<std::string>& DisplayFixtureOnly()
     static const std::set<std::string> types = {
         "display_c90gtx", "display_a380", "display_b747", "display_q400", "texture_animation_hud",
         "display_asg29", "display_ask21", "display_concorde",
+        "display_c172", "display_f18_mpcd",
+        "texture_animation_hud_f15e", "display_f18_noz", "display_f15e_ufc", "display_f18_ufc", "display_f15e",
         "display_learjet45"};
     return types;
 }

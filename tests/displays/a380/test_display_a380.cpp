@@ -19,40 +19,16 @@ using namespace a380_display_test;
 
 TEST(display_a380_type, CreatedByNameBelowGraphicsWithItsProperties)
 {
-    const zvtyped_pointer made = graphics::StaticTypeInfo()->CreateObjectByName(zvstring("display_a380"));
-    ASSERT_EQ(made.type, display_a380::StaticTypeInfo());
-    std::unique_ptr<graphics> object(static_cast<graphics*>(made.object));
-    EXPECT_EQ(object->GetTypeInfo(), display_a380::StaticTypeInfo());
-
-    zvtypeinfo* type = display_a380::StaticTypeInfo();
-    EXPECT_EQ(type->id, zvstring_literal("display_a380").hash);
-    const char* const names[] = {"Render", "Inputs", "RenderFunctionNumber"};
-    const char* const types[] = {"void(zvgraphics_render)", "list_graphics_animation_display_input", "int32"};
-    const uint32 flags[] = {display_frame::kRenderFunction, 0, 0};
-    ASSERT_EQ(type->properties.count, 3);
-    for (int i = 0; i < 3; ++i)
-    {
-        EXPECT_EQ(Narrow(zvstring(type->properties[i]->name)), names[i]);
-        EXPECT_EQ(Narrow(type->properties[i]->GetTypeName()), types[i]) << names[i];
-        EXPECT_EQ(type->properties[i]->flags, flags[i]) << names[i];
-    }
+    display_inputs::ExpectRegisteredByName<display_a380>(
+        "display_a380", {{"Render", "void(zvgraphics_render)", display_frame::kRenderFunction},
+                   {"Inputs", "list_graphics_animation_display_input", 0},
+                   {"RenderFunctionNumber", "int32", 0}});
 }
 
 TEST(display_a380_type, GraphicsOperationsOfAPaintedObject)
 {
     display_a380 display;
-    EXPECT_FALSE(display.IsVisible(nullptr, nullptr, true));
-    zvxglsphere sphere;
-    EXPECT_FALSE(display.GetBoundingSphere(sphere));
-    EXPECT_TRUE(display.PrepareDraw(nullptr, nullptr, 0));
-    EXPECT_EQ(display.GetSortOffset(nullptr), 0);
-    EXPECT_TRUE(display.GetTextureName().IsEmpty());
-    zvslist<graphics_render_item> items;
-    display.AddRenderItems(items);
-    ASSERT_EQ(items.count, 1);
-    EXPECT_EQ(items[0].object, &display);
-    EXPECT_EQ(items[0].geometry, nullptr);
-    EXPECT_EQ(items[0].kind, graphics_render_item::kPainted);
+    display_inputs::ExpectPaintedGraphicsObject(display);
     EXPECT_EQ(display.RenderFunctionNumber, 0);
 }
 

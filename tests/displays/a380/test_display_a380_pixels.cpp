@@ -2,6 +2,7 @@
 // program: one PNG per screen and state at its canvas size.
 #include "a380_display_test.h"
 #include "display_gl.h"
+#include "../gallery_run.h"
 #include "scene_data/zvimage.h"
 
 #include <gtest/gtest.h>
@@ -107,14 +108,6 @@ void SetPfdApproach(display_a380& display)
 class display_a380_gallery : public display_a380_gl
 {
 protected:
-    // Runs the gallery from the program's folder into out; its exit code.
-    static int RunGallery(const fs::path& out)
-    {
-        const std::string command = "cd '" ZV_PROGRAM_DIR "' && '" ZV_SCREENGALLERY "' '" ZV_GALLERY_DIR "' '" +
-                                    out.string() + "' > '" + (out.string() + ".log") + "' 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
     static std::array<int, 3> Pixel(const zvimage& image, uint32 x, uint32 y)
     {
         const size_t i = (size_t(y) * image.width + x) * image.channels;
@@ -140,7 +133,7 @@ const std::set<std::string> kDrawingScreens = {"pfd", "standby", "ewd", "sd", "n
 TEST_F(display_a380_gallery, WritesEachScreenOfEachStateAtItsCanvasSize)
 {
     const fs::path out = fs::absolute("gallery");
-    ASSERT_EQ(RunGallery(out), 0) << "see " << out.string() << ".log";
+    ASSERT_EQ(gallery_run::RunGallery(out, {"a380"}), 0) << "see " << out.string() << ".log";
 
     std::set<std::string> written;
     for (const fs::directory_entry& file : fs::directory_iterator(out / "a380"))

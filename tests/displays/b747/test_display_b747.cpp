@@ -24,25 +24,10 @@ using namespace b747_display_test;
 
 TEST(display_b747_type, CreatedByNameBelowGraphicsWithItsThreeProperties)
 {
-    const zvtyped_pointer made = graphics::StaticTypeInfo()->CreateObjectByName(zvstring("display_b747"));
-    ASSERT_EQ(made.type, display_b747::StaticTypeInfo());
-    std::unique_ptr<graphics> object(static_cast<graphics*>(made.object));
-    EXPECT_EQ(object->GetTypeInfo(), display_b747::StaticTypeInfo());
-
-    zvtypeinfo* type = display_b747::StaticTypeInfo();
-    EXPECT_EQ(type->id, zvstring_literal("display_b747").hash);
-    ASSERT_EQ(type->bases.count, 1);
-    EXPECT_EQ(type->bases[0], graphics::StaticTypeInfo());
-    const char* const names[] = {"Render", "Inputs", "RenderFunctionNumber"};
-    const char* const types[] = {"void(zvgraphics_render)", "list_graphics_animation_display_input", "int32"};
-    const uint32 flags[] = {0x8000000, 0, 0};
-    ASSERT_EQ(type->properties.count, 3);
-    for (int i = 0; i < 3; ++i)
-    {
-        EXPECT_EQ(Narrow(zvstring(type->properties[i]->name)), names[i]);
-        EXPECT_EQ(Narrow(type->properties[i]->GetTypeName()), types[i]) << names[i];
-        EXPECT_EQ(type->properties[i]->flags, flags[i]) << names[i];
-    }
+    display_inputs::ExpectRegisteredByName<display_b747>(
+        "display_b747", {{"Render", "void(zvgraphics_render)", 0x8000000},
+                   {"Inputs", "list_graphics_animation_display_input", 0},
+                   {"RenderFunctionNumber", "int32", 0}});
 }
 
 TEST(display_b747_type, GraphicsOperationsOfAPaintedObject)

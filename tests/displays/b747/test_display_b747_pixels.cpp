@@ -1,6 +1,8 @@
 // The B747 screens on the display's driver: the blank screen and the attitude indicator's sky and
 // ground in their colours, and the gallery state painted by the gallery program.
 #include "display_gl.h"
+#include "../gallery_gl.h"
+#include "../gallery_run.h"
 #include "display_recorder.h"
 #include "map_route_test_support.h"
 #include "displays/b747/display_b747.h"
@@ -456,21 +458,16 @@ TEST_F(display_b747_pixels, PrimaryFlightDisplayTextsShowInTheirColour)
     ExpectTextPixels(display, display_b747::kPFD);
 }
 
+// The gallery's "limits" state: every screen's texts show, the map's largest range among them.
+TEST_F(display_b747_pixels, LimitsStateTextsShowOnEveryScreen)
+{
+    gallery_gl::ExpectStateTextPixels<display_b747>([this](const std::function<void()>& task) { Run(task); },
+                                                    ZV_GALLERY_DIR "/b747/limits.zvd", veil, 12, {"320"});
+}
+
 class display_b747_gallery : public display_b747_pixels
 {
 protected:
-    // Runs the gallery over a folder holding only the B747's states; its exit code.
-    static int RunGallery(const fs::path& out)
-    {
-        const fs::path gallery = fs::absolute("b747_gallery");
-        fs::create_directories(gallery);
-        std::error_code ignored;
-        fs::create_directory_symlink(fs::path(ZV_GALLERY_DIR) / "b747", gallery / "b747", ignored);
-        const std::string command = "cd '" ZV_PROGRAM_DIR "' && '" ZV_SCREENGALLERY "' '" + gallery.string() + "' '" +
-                                    out.string() + "' > '" + (out.string() + ".log") + "' 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
     static std::array<int, 3> Pixel(const zvimage& image, uint32 x, uint32 y)
     {
         const size_t i = (size_t(y) * image.width + x) * image.channels;
@@ -481,7 +478,7 @@ protected:
 TEST_F(display_b747_gallery, CruiseStatePaintsEveryScreen)
 {
     const fs::path out = fs::absolute("gallery");
-    ASSERT_EQ(RunGallery(out), 0) << "see " << out.string() << ".log";
+    ASSERT_EQ(gallery_run::RunGallery(out, {"b747"}), 0) << "see " << out.string() << ".log";
     std::set<std::string> written;
     for (const fs::directory_entry& file : fs::directory_iterator(out / "b747"))
         written.insert(file.path().filename().string());
@@ -498,6 +495,18 @@ TEST_F(display_b747_gallery, CruiseStatePaintsEveryScreen)
                            "hydraulic-cruise.png",
                            "doors-cruise.png",
                            "gear-cruise.png",
+                           "pfd-limits.png",
+                           "nd-limits.png",
+                           "eicas-limits.png",
+                           "blank-limits.png",
+                           "engine-limits.png",
+                           "status-limits.png",
+                           "electrical-limits.png",
+                           "fuel-limits.png",
+                           "air_conditioning-limits.png",
+                           "hydraulic-limits.png",
+                           "doors-limits.png",
+                           "gear-limits.png",
                        }));
     zvimage pfd;
     zvimage blank;

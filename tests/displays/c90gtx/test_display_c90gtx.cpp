@@ -24,23 +24,10 @@ using zvtest::Narrow;
 
 TEST(display_c90gtx_type, CreatedByNameBelowGraphicsWithItsProperties)
 {
-    const zvtyped_pointer made = graphics::StaticTypeInfo()->CreateObjectByName(zvstring("display_c90gtx"));
-    ASSERT_EQ(made.type, display_c90gtx::StaticTypeInfo());
-    std::unique_ptr<graphics> object(static_cast<graphics*>(made.object));
-    EXPECT_EQ(object->GetTypeInfo(), display_c90gtx::StaticTypeInfo());
-
-    zvtypeinfo* type = display_c90gtx::StaticTypeInfo();
-    EXPECT_EQ(type->id, zvstring_literal("display_c90gtx").hash);
-    const char* const names[] = {"Render", "Inputs", "RenderFunctionNumber"};
-    const char* const types[] = {"void(zvgraphics_render)", "list_graphics_animation_display_input", "int32"};
-    const uint32 flags[] = {display_frame::kRenderFunction, 0, 0};
-    ASSERT_EQ(type->properties.count, 3);
-    for (int i = 0; i < 3; ++i)
-    {
-        EXPECT_EQ(Narrow(zvstring(type->properties[i]->name)), names[i]);
-        EXPECT_EQ(Narrow(type->properties[i]->GetTypeName()), types[i]) << names[i];
-        EXPECT_EQ(type->properties[i]->flags, flags[i]) << names[i];
-    }
+    display_inputs::ExpectRegisteredByName<display_c90gtx>(
+        "display_c90gtx", {{"Render", "void(zvgraphics_render)", display_frame::kRenderFunction},
+                   {"Inputs", "list_graphics_animation_display_input", 0},
+                   {"RenderFunctionNumber", "int32", 0}});
 }
 
 TEST(display_c90gtx_type, GraphicsOperationsOfAPaintedObject)

@@ -2,6 +2,8 @@
 // gallery's "approach" state run through the gallery program.
 #include "c90gtx_approach.h"
 #include "display_gl.h"
+#include "../gallery_gl.h"
+#include "../gallery_run.h"
 #include "displays/c90gtx/display_c90gtx.h"
 #include "scene_data/zvimage.h"
 
@@ -102,14 +104,6 @@ protected:
         return std::to_string(rgb[0]) + " " + std::to_string(rgb[1]) + " " + std::to_string(rgb[2]);
     }
 
-    // Runs the gallery from the program's folder into out; its exit code.
-    static int RunGallery(const fs::path& out)
-    {
-        const std::string command = "cd '" ZV_PROGRAM_DIR "' && '" ZV_SCREENGALLERY "' '" ZV_GALLERY_DIR "' '" +
-                                    out.string() + "' > '" + (out.string() + ".log") + "' 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
     // The pixel under a canvas point of a canvas w x h painted into the square image (rows
     // bottom-up, as the canvas).
     static std::array<int, 3> Pixel(const zvimage& image, float32 w, float32 h, float32 x, float32 y)
@@ -160,16 +154,25 @@ TEST_F(display_c90gtx_pixels, OtherScreensTextsShowOnApproach)
     }
 }
 
+// The gallery's "limits" state: every screen's texts show, the arc's largest range among them.
+TEST_F(display_c90gtx_pixels, LimitsStateTextsShowOnEveryScreen)
+{
+    gallery_gl::ExpectStateTextPixels<display_c90gtx>([this](const std::function<void()>& task) { Run(task); },
+                                                      ZV_GALLERY_DIR "/c90gtx/limits.zvd", veil, 5, {"200", "005"});
+}
+
 TEST_F(display_c90gtx_pixels, GalleryPaintsTheApproachState)
 {
     const fs::path out = fs::absolute("gallery");
-    ASSERT_EQ(RunGallery(out), 0) << "see " << out.string() << ".log";
+    ASSERT_EQ(gallery_run::RunGallery(out, {"c90gtx"}), 0) << "see " << out.string() << ".log";
 
     std::set<std::string> written;
     for (const fs::directory_entry& file : fs::directory_iterator(out / "c90gtx"))
         written.insert(file.path().filename().string());
     EXPECT_EQ(written, (std::set<std::string>{"pfd-approach.png", "mfd-approach.png", "standby-approach.png",
-                                              "radio-approach.png", "pfd_map-approach.png"}));
+                                              "radio-approach.png", "pfd_map-approach.png",
+                                              "pfd-limits.png", "mfd-limits.png", "standby-limits.png",
+                                              "radio-limits.png", "pfd_map-limits.png"}));
     // Texture animations paint square targets, as wide as the canvas.
     const struct
     {

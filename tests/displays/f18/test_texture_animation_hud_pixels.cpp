@@ -76,7 +76,8 @@ TEST_F(texture_animation_hud_pixels, GalleryPaintsTheCruiseState)
     std::set<std::string> written;
     for (const fs::directory_entry& file : fs::directory_iterator(out / "f18"))
         written.insert(file.path().filename().string());
-    EXPECT_EQ(written, (std::set<std::string>{"hud-hud-cruise.png"}));
+    EXPECT_EQ(written, (std::set<std::string>{"hud-hud-cruise.png", "mpcd-mpcd-route.png", "noz-noz-half.png",
+                                              "ufc-ufc-hdg.png"}));
 
     zvimage image;
     ASSERT_EQ(image.LoadPng(zvstring((out / "f18" / "hud-hud-cruise.png").string().c_str()), false, false), 1);

@@ -4,11 +4,14 @@
 #include "displays/learjet45/display_learjet45.h"
 #include "display_recorder.h"
 #include "foundation/zvmemory.h"
+#include "map_route_test_support.h"
 #include "painter_fixture.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -49,43 +52,17 @@ std::vector<display_op> RecordScreen(display_learjet45& display)
 
 TEST(display_learjet45_type, OneTypeCreatedByNameWithItsThreeProperties)
 {
-    zvtypeinfo* type = display_learjet45::StaticTypeInfo();
-    EXPECT_EQ(display_learjet45::StaticTypeInfo(), type);
-    EXPECT_EQ(Narrow(zvstring(type->name)), "display_learjet45");
-    EXPECT_EQ(type->id, zvstring_literal("display_learjet45").hash);
-
-    const zvtyped_pointer made = graphics::StaticTypeInfo()->CreateObjectByName(zvstring("display_learjet45"));
-    ASSERT_EQ(made.type, type);
-    std::unique_ptr<graphics> object(static_cast<graphics*>(made.object));
-    EXPECT_EQ(object->GetTypeInfo(), type);
-
-    const char* const names[] = {"Render", "Inputs", "RenderFunctionNumber"};
-    const char* const types[] = {"void(zvgraphics_render)", "list_graphics_animation_display_input", "int32"};
-    const uint32 flags[] = {display_frame::kRenderFunction, 0, 0};
-    ASSERT_EQ(type->properties.count, 3);
-    for (int i = 0; i < 3; ++i)
-    {
-        EXPECT_EQ(Narrow(zvstring(type->properties[i]->name)), names[i]);
-        EXPECT_EQ(Narrow(type->properties[i]->GetTypeName()), types[i]) << names[i];
-        EXPECT_EQ(type->properties[i]->flags, flags[i]) << names[i];
-    }
+    EXPECT_EQ(Narrow(zvstring(display_learjet45::StaticTypeInfo()->name)), "display_learjet45");
+    display_inputs::ExpectRegisteredByName<display_learjet45>(
+        "display_learjet45", {{"Render", "void(zvgraphics_render)", display_frame::kRenderFunction},
+                              {"Inputs", "list_graphics_animation_display_input", 0},
+                              {"RenderFunctionNumber", "int32", 0}});
 }
 
 TEST(display_learjet45_type, GraphicsOperationsOfAPaintedObject)
 {
     display_learjet45 display;
-    EXPECT_FALSE(display.IsVisible(nullptr, nullptr, true));
-    zvxglsphere sphere;
-    EXPECT_FALSE(display.GetBoundingSphere(sphere));
-    EXPECT_TRUE(display.PrepareDraw(nullptr, nullptr, 0));
-    EXPECT_EQ(display.GetSortOffset(nullptr), 0);
-    EXPECT_TRUE(display.GetTextureName().IsEmpty());
-    zvslist<graphics_render_item> items;
-    display.AddRenderItems(items);
-    ASSERT_EQ(items.count, 1);
-    EXPECT_EQ(items[0].object, &display);
-    EXPECT_EQ(items[0].geometry, nullptr);
-    EXPECT_EQ(items[0].kind, graphics_render_item::kPainted);
+    display_inputs::ExpectPaintedGraphicsObject(display);
     EXPECT_EQ(display.RenderFunctionNumber, 0);
 }
 
@@ -159,6 +136,35 @@ TEST(display_learjet45_screens, PfdWithoutInputsDrawsFromZeroedMembers)
     EXPECT_EQ(display.state.NavigationSourceThisSide, 0);
     EXPECT_TRUE(display.state.AutopilotActiveLateralMode.IsEmpty());
     EXPECT_TRUE(display.state.FMS1OperatingMode.IsEmpty());
+
+    // The card stands at 090 ("E" on top of the rose), the course source is NAV1 (both sides on
+    // it: yellow), and no text field draws: no mode, identifier, distance or empty text.
+    const auto text_at = [&recorder](float32 x, float32 y) -> const display_op* {
+        for (const display_op& op : recorder.ops)
+            if (op.name == "Text" && std::fabs(op.values[0] - x) < 0.01f && std::fabs(op.values[1] - y) < 0.01f)
+                return &op;
+        return nullptr;
+    };
+    // The card turns 0.01745 per degree: "E" stands a little left of the top.
+    const std::vector<display_op> texts = recorder.Named("Text");
+    const auto east = std::find_if(texts.begin(), texts.end(), [](const display_op& op) { return op.text == U("E"); });
+    ASSERT_NE(east, texts.end());
+    EXPECT_NEAR(east->values[0], 300, 0.05f);
+    EXPECT_NEAR(east->values[1], 252.75f, 0.01f);
+    const display_op* source = text_at(20, 253.9f);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->text, U("VOR1"));
+    ExpectColour(*source, learjet45_yellow);
+    EXPECT_EQ(text_at(20, 279)->text, U("090"));
+    EXPECT_EQ(text_at(460, 271)->text, U("090"));
+    EXPECT_EQ(text_at(20, 227.8f), nullptr);
+    EXPECT_EQ(text_at(20, 201.7f), nullptr);
+    EXPECT_EQ(text_at(20, 136.45f), nullptr);
+    for (const display_op& op : texts)
+    {
+        EXPECT_FALSE(op.text.empty()) << op.values[0] << " " << op.values[1];
+        EXPECT_NE(op.values[1], 730);
+    }
 }
 
 // One PFD frame over the display's inputs.
@@ -335,6 +341,34 @@ TEST_F(display_learjet45_resources, StylesMapSymbolsAndColoursWithoutAnAircraftR
     for (const auto& c : colours)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(display.moving_map.colours[c.index][i], c.colour[i]) << c.index;
+}
+
+TEST_F(display_learjet45_resources, MapFormatOverARouteAllocatesNothingAfterTheFirstFrame)
+{
+    map_navigation_ptr navigation = MapNavigationAt(kRouteCentre);
+    route_builder build(navigation->GetRoute());
+    build.AddLeg("ONE", RouteAt(5, 0));
+    build.AddLeg("TWO", RouteAt(10, 2));
+    build.AddLeg("THREE", RouteAt(15, 2));
+    build.Segments();
+    build.Line(RouteAt(0, 0), RouteAt(5, 0), 0).Length = 5000;
+    build.Line(RouteAt(5, 0), RouteAt(10, 2), 1).Length = 5000;
+    build.Line(RouteAt(10, 2), RouteAt(15, 2), 2).Length = 5000;
+    build.Activate(0);
+    navigation->GetRoute().RemainingDistance = 15000;
+
+    // Without the symbol textures: a texture switch inside the frame hands the test renderer a
+    // draw, which it records by allocating.
+    display_learjet45 display;
+    display.moving_map.navigation = navigation.get();
+    AddConstantInputs(display, {{"HSIMode", 2}, {"NavigationSourceThisSide", 2}, {"FMS1TopOfClimbIn", 3000},
+                                {"FMS1TopOfDescentIn", 12000}, {"SelectedAltitude", 10668}, {"WindSpeed", 10},
+                                {"FMS1LateralDeviation", 900}, {"FMS1NextWaypointDistance", 9260},
+                                {"WeatherRadarActive", 1}, {"WeatherRadarRange", 92599.45}});
+    SetTextInput(display, "FMS1NextWaypointIdentifier", "TWO");
+    SetTextInput(display, "FMS1OperatingMode", "APPR");
+    ExpectLaterFramesAllocateNothing(display, *painter);
+    display.moving_map.navigation = nullptr;
 }
 
 TEST_F(display_learjet45_resources, ScreensAfterTheFirstFrameAllocateNothing)

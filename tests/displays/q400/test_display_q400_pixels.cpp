@@ -10,6 +10,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -223,6 +224,47 @@ TEST_F(display_q400_pixels, BearingPointerTwoIsGreen)
     EXPECT_GE(green.size(), 3u);
 }
 
+TEST_F(display_q400_pixels, StandbyInstrumentInCruiseAtHalfSize)
+{
+    // The inputs of tools/gallery/q400/standby-cruise.zvd: 200 kt, 1250 ft, 101325 Pa, bank 10 degrees.
+    display_q400 display;
+    Run([&] { display.LoadResources(zvstring()); });
+    display_inputs::AddConstantInputs(display, {{"IndicatedAirspeed", 102.8889}, {"Altitude", 381},
+                                                {"PressureSetting", 101325}, {"BankAngle", 0.1745329},
+                                                {"PitchAngle", 0}, {"AccelerationY", 0}});
+    // The altimeter box from the recorder: its two background rectangles side by side.
+    display.RenderFunctionNumber = 2;
+    display_recorder recorder;
+    display.PaintScreen(recorder);
+    float32 left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+    for (const display_op& op : recorder.Named("FillRect"))
+        if (op.values[2] <= 45 && op.values[3] == 36 && op.values[0] >= 250)
+        {
+            left = std::min(left, op.values[0]);
+            bottom = std::min(bottom, op.values[1]);
+            right = std::max(right, op.values[0] + op.values[2]);
+            top = std::max(top, op.values[1] + op.values[3]);
+        }
+    ASSERT_EQ(left, 250);
+    ASSERT_EQ(right, 335);
+
+    const display_gl::screen_pixels screen = Paint(display, 2, 172, 172);
+    ASSERT_EQ(screen.width, 172u);
+    ASSERT_EQ(screen.canvas_width, 344);
+    // Ten pixels above and below the attitude centre (172.5, 179), 20 canvas units at half size:
+    // on the centre column the 5-degree rungs lie there, so twenty pixels right of it, clear of
+    // the rungs and the wing.
+    const std::array<int, 3> sky = screen.At(212.5f, 199);
+    const std::array<int, 3> ground = screen.At(212.5f, 159);
+    EXPECT_TRUE(Near(sky, {0, 77, 179}, 3)) << sky[0] << " " << sky[1] << " " << sky[2];
+    EXPECT_TRUE(Near(ground, {128, 77, 0}, 3)) << ground[0] << " " << ground[1] << " " << ground[2];
+    int white = 0;
+    for (float32 y = bottom + 1; y < top; y += 2)
+        for (float32 x = left + 1; x < right; x += 2)
+            white += Near(screen.At(x, y), {255, 255, 255}, 60) ? 1 : 0;
+    EXPECT_GE(white, 5);
+}
+
 TEST_F(display_q400_pixels, GalleryWritesEachQ400ScreenOfEachState)
 {
     const fs::path out = fs::absolute("gallery_q400");
@@ -237,6 +279,7 @@ TEST_F(display_q400_pixels, GalleryWritesEachQ400ScreenOfEachState)
                            "pfd-pfd-ils.png",
                            "pfd-pfd-vor.png",
                            "standby-empty.png",
+                           "standby-standby-cruise.png",
                            "engine-empty.png",
                            "radio-empty.png",
                            "fms_data-empty.png",
@@ -261,6 +304,10 @@ TEST_F(display_q400_pixels, GalleryWritesEachQ400ScreenOfEachState)
                            "radio_nav1-radios.png",
                            "radio_adf1-radios.png",
                            "radio_tcas-radios.png",
+                           "navigation_display_pilot-nd-route.png",
+                           "navigation_display-nd-route.png",
+                           "navigation_display_pilot-nd-vor-full.png",
+                           "navigation_display-nd-vor-full.png",
                        }));
     // Texture targets are square, TargetSize's width on a side, and the canvas keeps one unit per
     // pixel from the bottom: the top of the 656 x 820 canvas lies outside the picture.
