@@ -67,8 +67,9 @@ public:
     static const reader& FuelPageReader();
     static const reader& DoorsPageReader();
     static const reader& FMSDataPageReader();
-    // Screen 1's walk (display_q400_pfd.cpp).
+    // Screen 1's walk and screen 8's (display_q400_pfd.cpp).
     static const reader& PrimaryFlightReader();
+    static const reader& HeadUpReader();
     // Screen 2's walk (display_q400_standby.cpp).
     static const reader& StandbyReader();
     // The lower section's two walks (pilot side, other side) and the electrical page's.
@@ -151,9 +152,18 @@ public:
     static auto PrimaryFlightElements() -> const element_painter<P> (&)[kPrimaryFlightElementCount];
     template <typename P>
     void ComposePrimaryFlightDisplay(P& paint, const element_painter<P> (&elements)[kPrimaryFlightElementCount]);
+    // Head-up display (display_q400_hud.h): the canvas without a background, then its elements
+    // in this order.
+    static constexpr int32 kHeadUpElementCount = 7;
+    template <typename P>
+    static auto HeadUpElements() -> const element_painter<P> (&)[kHeadUpElementCount];
+    template <typename P>
+    void ComposeHeadUpDisplay(P& paint, const element_painter<P> (&elements)[kHeadUpElementCount]);
     // The flight displays' elements; the Screen8 twins are drawn by the head-up display.
     template <typename P>
     void DrawAttitudeScreen1(P& paint);
+    template <typename P>
+    void DrawAttitudeScreen8(P& paint);
     template <typename P>
     void DrawAirspeedTapeScreen1(P& paint);
     template <typename P>
@@ -343,12 +353,6 @@ void display_q400::RenderSystemPage(P& paint)
     DrawLowerSection(paint);
 }
 
-// Screens not drawn yet: each paints nothing until its drawer lands.
-template <typename P>
-void display_q400::RenderHeadUpDisplay(P&)
-{
-}
-
 // The screens' drawers, defined on the complete class.
 #include "displays/q400/display_q400_fms.h"
 #include "displays/q400/display_q400_lower.h"
@@ -366,3 +370,4 @@ void display_q400::RenderHeadUpDisplay(P&)
 #include "displays/q400/display_q400_engine.h"
 #include "displays/q400/display_q400_radio.h"
 #include "displays/q400/display_q400_standby.h"
+#include "displays/q400/display_q400_hud.h"

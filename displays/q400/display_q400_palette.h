@@ -20,6 +20,7 @@ inline constexpr q400_colour q400_grey = {0.15f, 0.15f, 0.15f, 1};
 inline constexpr q400_colour q400_brown = {0.5f, 0.3f, 0, 1};
 inline constexpr q400_colour q400_sky_blue = {0, 0.3f, 0.7f, 1};
 inline constexpr q400_colour q400_bright_green = {0, 1, 0, 1};
+inline constexpr q400_colour q400_black = {0, 0, 0, 1};
 
 // The copies; q400_pink_b is copied from q400_pink_a.
 #define ZV_Q400_COPY(from) {from[0], from[1], from[2], from[3]}

@@ -1,5 +1,8 @@
-// The primary flight display's walk: every input of screen 1 with its reading mode.
+// The walks of the flight displays: every input of screen 1 with its reading mode, and the
+// head-up display's.
 #include "displays/q400/display_q400.h"
+
+#include <iterator>
 
 namespace
 {
@@ -119,10 +122,59 @@ constexpr entry kPrimaryFlightInputs[] = {
     // marker beacon
     entry::Int("MarkerBeacon", &state::MarkerBeacon),
 };
+
+// The head-up display walks screen 1's table without the ADF receivers, plus the flight path.
+constexpr uint64 kADFInputs[] = {
+    zvstring_literal("ADF1SignalStrength").hash,
+    zvstring_literal("ADF1Bearing").hash,
+    zvstring_literal("ADF2SignalStrength").hash,
+    zvstring_literal("ADF2Bearing").hash,
+};
+
+constexpr entry kFlightPathInputs[] = {
+    entry::Float("GroundSpeed", &state::GroundSpeed),
+    entry::Float("FlightPathAngle", &state::FlightPathAngle),
+    entry::Float("FlightPathTrack", &state::FlightPathTrack),
+    entry::Float("AccelerationXZ", &state::AccelerationXZ),
+    entry::Float("FlightPathAngleReference", &state::FlightPathAngleReference),
+};
+
+constexpr bool IsADFInput(const entry& e)
+{
+    for (uint64 hash : kADFInputs)
+        if (e.hash == hash)
+            return true;
+    return false;
+}
+
+template <uint64 N>
+struct entry_table
+{
+    entry items[N];
+};
+
+// Built at compile time: a name missing from screen 1's table overruns the array and fails the
+// build instead of leaving a gap.
+constexpr auto kHeadUpInputs = [] {
+    entry_table<std::size(kPrimaryFlightInputs) - std::size(kADFInputs) + std::size(kFlightPathInputs)> table{};
+    uint64 n = 0;
+    for (const entry& e : kPrimaryFlightInputs)
+        if (!IsADFInput(e))
+            table.items[n++] = e;
+    for (const entry& e : kFlightPathInputs)
+        table.items[n++] = e;
+    return table;
+}();
 }  // namespace
 
 const display_q400::reader& display_q400::PrimaryFlightReader()
 {
     static const reader walk(kPrimaryFlightInputs);
+    return walk;
+}
+
+const display_q400::reader& display_q400::HeadUpReader()
+{
+    static const reader walk(kHeadUpInputs.items);
     return walk;
 }

@@ -199,6 +199,10 @@ struct display_q400_state
 
     // Flight-path values of the head-up display.
     float32 GroundSpeed = 0;
+    float32 FlightPathAngle = 0;           // rad, climb positive
+    float32 FlightPathTrack = 0;           // rad, the flight path's angle from the heading
+    float32 AccelerationXZ = 0;            // longitudinal, in the unit of its source
+    float32 FlightPathAngleReference = 0;  // rad, the approach's path (-3 degrees, say)
 
     // Engine values (engine display and the MFD engine page): NH, NL, torque and rating torque as
     // fractions of 100 %, propeller speed in rad/s, temperatures in kelvin, oil pressure in

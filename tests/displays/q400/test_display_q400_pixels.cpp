@@ -286,6 +286,7 @@ TEST_F(display_q400_pixels, GalleryWritesEachQ400ScreenOfEachState)
                            "navigation_display-empty.png",
                            "mfd-empty.png",
                            "hud-empty.png",
+                           "hud-hud-approach.png",
                            "mfd_electrical_pilot-mfd.png",
                            "mfd_electrical-mfd.png",
                            "mfd_engine_pilot-mfd.png",
