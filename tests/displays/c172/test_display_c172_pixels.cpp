@@ -2,11 +2,10 @@
 // gallery state painted by the gallery program.
 #include "c172_display_test.h"
 #include "display_gl.h"
+#include "gallery_run.h"
 #include "scene_data/zvimage.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -83,10 +82,7 @@ TEST_F(display_c172_pixels, GalleryPaintsTheRouteState)
 {
     namespace fs = std::filesystem;
     const fs::path out = fs::absolute("gallery_c172");
-    const std::string command = "cd '" ZV_PROGRAM_DIR "' && '" ZV_SCREENGALLERY "' '" ZV_GALLERY_DIR "' '" +
-                                out.string() + "' > '" + (out.string() + ".log") + "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "see " << out.string() << ".log";
+    ASSERT_EQ(gallery_run::RunGallery(out, {"c172"}), 0) << "see " << out.string() << ".log";
 
     std::set<std::string> written;
     for (const fs::directory_entry& file : fs::directory_iterator(out / "c172"))

@@ -1,12 +1,11 @@
 // The screen gallery's states of the ASG 29, the ASK 21 and the Concorde, run as a program: one
 // PNG per state and a few pixels of each in their colours.
 #include "display_gl.h"
+#include "gallery_run.h"
 #include "displays/concorde/display_concorde.h"
 #include "scene_data/zvimage.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -22,13 +21,8 @@ using display_gl::Near;
 class glider_concorde_gallery : public display_gl_test
 {
 protected:
-    static int RunGallery(const fs::path& out)
-    {
-        const std::string command = "cd '" ZV_PROGRAM_DIR "' && '" ZV_SCREENGALLERY "' '" ZV_GALLERY_DIR "' '" +
-                                    out.string() + "' > '" + (out.string() + ".log") + "' 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    // The gallery over this suite's aircraft folders only; its exit code.
+    static int RunGallery(const fs::path& out) { return gallery_run::RunGallery(out, {"asg29", "ask21", "concorde"}); }
     static std::set<std::string> Written(const fs::path& folder)
     {
         std::set<std::string> written;

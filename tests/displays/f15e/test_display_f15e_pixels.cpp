@@ -1,6 +1,7 @@
 // The F-15E displays and the F/A-18 nozzle gauges on the display's driver, and the gallery's
 // F-15E and F/A-18 panel states.
 #include "display_gl.h"
+#include "gallery_run.h"
 #include "display_inputs.h"
 #include "displays/f15e/display_f15e.h"
 #include "displays/f15e/display_f15e_ufc.h"
@@ -9,8 +10,6 @@
 #include "scene_data/zvimage.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -52,13 +51,8 @@ protected:
         return display_gl::PaintScreen([this](const std::function<void()>& task) { Run(task); }, display, texts, width,
                                        height);
     }
-    static int RunGallery(const fs::path& out)
-    {
-        const std::string command = "cd '" ZV_PROGRAM_DIR "' && '" ZV_SCREENGALLERY "' '" ZV_GALLERY_DIR "' '" +
-                                    out.string() + "' > '" + (out.string() + ".log") + "' 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    // The gallery over this suite's aircraft folders only; its exit code.
+    static int RunGallery(const fs::path& out) { return gallery_run::RunGallery(out, {"f15e", "f18"}); }
     static std::set<std::string> Written(const fs::path& folder)
     {
         std::set<std::string> written;

@@ -1,13 +1,12 @@
 // The F/A-18 multipurpose colour display on the display's driver: the rose green on its dark-green
 // page, and its gallery state painted by the gallery program.
 #include "display_gl.h"
+#include "gallery_run.h"
 #include "display_map_world.h"
 #include "displays/f18/display_f18_mpcd.h"
 #include "scene_data/zvimage.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -70,10 +69,7 @@ TEST_F(display_f18_mpcd_pixels, GalleryPaintsTheRouteState)
 {
     namespace fs = std::filesystem;
     const fs::path out = fs::absolute("gallery_f18_mpcd");
-    const std::string command = "cd '" ZV_PROGRAM_DIR "' && '" ZV_SCREENGALLERY "' '" ZV_GALLERY_DIR "' '" +
-                                out.string() + "' > '" + (out.string() + ".log") + "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "see " << out.string() << ".log";
+    ASSERT_EQ(gallery_run::RunGallery(out, {"f18"}), 0) << "see " << out.string() << ".log";
 
     std::set<std::string> written;
     for (const fs::directory_entry& file : fs::directory_iterator(out / "f18"))

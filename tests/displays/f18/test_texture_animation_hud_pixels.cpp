@@ -1,13 +1,12 @@
 // The F/A-18 head-up display on the display's driver: the flight path marker in cruise.
 #include "display_gl.h"
+#include "gallery_run.h"
 #include "displays/f18/texture_animation_hud.h"
 #include "f18_display_test.h"
 
 #include "scene_data/zvimage.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -68,10 +67,7 @@ TEST_F(texture_animation_hud_pixels, GalleryPaintsTheCruiseState)
 {
     namespace fs = std::filesystem;
     const fs::path out = fs::absolute("gallery_f18");
-    const std::string command = "cd '" ZV_PROGRAM_DIR "' && '" ZV_SCREENGALLERY "' '" ZV_GALLERY_DIR "' '" +
-                                out.string() + "' > '" + (out.string() + ".log") + "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "see " << out.string() << ".log";
+    ASSERT_EQ(gallery_run::RunGallery(out, {"f18"}), 0) << "see " << out.string() << ".log";
 
     std::set<std::string> written;
     for (const fs::directory_entry& file : fs::directory_iterator(out / "f18"))

@@ -1,14 +1,13 @@
 // The Q400 screens on the display's driver, and the Q400 gallery states run through the gallery
 // program: one PNG per screen of each state.
 #include "display_gl.h"
+#include "gallery_run.h"
 #include "../display_inputs.h"
 #include "display_recorder.h"
 #include "displays/q400/display_q400.h"
 #include "scene_data/zvimage.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,14 +32,8 @@ protected:
         // The Q400 screens end without a wash.
         veil[3] = 0;
     }
-    // Runs the gallery from the program's folder into out; its exit code.
-    static int RunGallery(const fs::path& out)
-    {
-        const std::string command = "cd '" ZV_PROGRAM_DIR "' && '" ZV_SCREENGALLERY "' '" ZV_GALLERY_DIR "' '" +
-                                    out.string() + "' > '" + (out.string() + ".log") + "' 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    // Runs the gallery from the program's folder over this class's folders into out; its exit code.
+    static int RunGallery(const fs::path& out) { return gallery_run::RunGallery(out, {"q400"}); }
     static std::array<int, 3> Pixel(const zvimage& image, uint32 x, uint32 y)
     {
         const size_t i = (size_t(y) * image.width + x) * image.channels;
