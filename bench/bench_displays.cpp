@@ -33,29 +33,30 @@ namespace
 {
 namespace fs = std::filesystem;
 
+// A positive whole number from the environment variable, or the fallback.
+int PositiveSetting(const char* name, int fallback)
+{
+    const char* text = std::getenv(name);
+    const int n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : fallback;
+}
+
 // Frames a row: 1000, or ZV_BENCH_FRAMES (a software GL driver takes tens of milliseconds a frame).
 int Frames()
 {
-    static const int frames = [] {
-        const char* text = std::getenv("ZV_BENCH_FRAMES");
-        const int n = text ? std::atoi(text) : 0;
-        return n > 0 ? n : 1000;
-    }();
+    static const int frames = PositiveSetting("ZV_BENCH_FRAMES", 1000);
     return frames;
 }
 // Runs a row: 3, or ZV_BENCH_REPETITIONS; the rows report their aggregates (the median the figure).
 int Repetitions()
 {
-    static const int repetitions = [] {
-        const char* text = std::getenv("ZV_BENCH_REPETITIONS");
-        const int n = text ? std::atoi(text) : 0;
-        return n > 0 ? n : 3;
-    }();
+    static const int repetitions = PositiveSetting("ZV_BENCH_REPETITIONS", 3);
     return repetitions;
 }
 const std::regex& Wanted()
 {
-    static const std::regex wanted(std::getenv("ZV_BENCH_STATES") ? std::getenv("ZV_BENCH_STATES") : "");
+    const char* states = std::getenv("ZV_BENCH_STATES");
+    static const std::regex wanted(states ? states : "");
     return wanted;
 }
 
