@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -60,8 +61,6 @@ const std::regex& Wanted()
     return wanted;
 }
 
-const char kInformation[] = "<[file][][]\n<[modelinformation][][]\n>\n";
-
 struct screen_case
 {
     std::string aircraft;
@@ -88,8 +87,6 @@ const fs::path& WorkFolder()
     }();
     return folder;
 }
-
-zvstring Text(const std::string& text) { return zvstring(text.c_str()); }
 
 std::string Narrow(const zvstring& text)
 {
@@ -141,14 +138,12 @@ struct loaded_state
     {
         const fs::path folder = WorkFolder() / (c.aircraft + "_" + c.state);
         std::error_code error;
-        fs::create_directories(folder, error);
-        fs::copy_file(c.path, folder / "model.zvd", fs::copy_options::overwrite_existing, error);
-        std::ofstream(folder / "model.zvc") << kInformation;
+        fs::create_directories(folder / "navigation", error);
         navigation = screen_gallery::WriteAndLoadNavigation((folder / "navigation").string() + "/");
-        const std::string base = folder.string() + "/";
+        std::ifstream in(c.path, std::ios::binary);
+        const std::string description((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         model = std::make_unique<zvmodelmanager>();
-        if (!model->Load(0, Text(base + "model.zvb"), Text(base + "model.zvd"), zvslist<zvstring>(), 1, 1, false, false,
-                         Text(base), zvstring(), false))
+        if (!screen_gallery::LoadState(*model, folder, description))
             return false;
         model->graphics_aircraft->navigation = navigation.get();
         model->PrepareGraphics();

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 #include <system_error>
@@ -37,8 +38,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const char kInformation[] = "<[file][][]\n<[modelinformation][][]\n>\n";
-
 struct state_file
 {
     std::string aircraft;
@@ -110,16 +109,10 @@ bool ReadTarget(zvrenderer_framebuffer& target, zvimage& image)
 // The screens of one state; on the render thread. Returns how many failed.
 int PaintState(const state_file& state, const fs::path& work, const fs::path& out, zvnavigation* navigation)
 {
-    const fs::path folder = work / (state.aircraft + "_" + state.state);
-    std::error_code error;
-    fs::create_directories(folder, error);
-    fs::copy_file(state.path, folder / "model.zvd", fs::copy_options::overwrite_existing, error);
-    std::ofstream(folder / "model.zvc") << kInformation;
-    const std::string base = folder.string() + "/";
-
+    std::ifstream in(state.path, std::ios::binary);
+    const std::string description((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     zvmodelmanager model;
-    if (!model.Load(0, Text(base + "model.zvb"), Text(base + "model.zvd"), zvslist<zvstring>(), 1, 1, false, false,
-                    Text(base), zvstring(), false))
+    if (!screen_gallery::LoadState(model, work / (state.aircraft + "_" + state.state), description))
     {
         std::fprintf(stderr, "%s/%s: the description does not load\n", state.aircraft.c_str(), state.state.c_str());
         return 1;

@@ -4,6 +4,7 @@
 // recorder and on the display's driver. The gallery program writes the same PNGs on every run.
 #include "display_gl.h"
 #include "display_inputs.h"
+#include "gallery_run.h"
 #include "displays/a320/display_a320.h"
 #include "displays/a380/display_a380.h"
 #include "displays/asg29/display_asg29.h"
@@ -30,8 +31,6 @@
 #include "tools/zv_screengallery.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
@@ -145,15 +144,8 @@ std::vector<std::string> AircraftFolders()
     return folders;
 }
 
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ReadText(const fs::path& path) { return zvtest::ReadFile(path.string()); }
 
-const char kInformation[] = "<[file][][]\n<[modelinformation][][]\n>\n";
 
 // The program's folders in the test's folder, as the converter's folder has them.
 void LinkProgramFolders()
@@ -178,13 +170,9 @@ struct loaded_model
     {
         const fs::path folder = fs::absolute("models") / name;
         fs::create_directories(folder / "navigation");
-        std::ofstream(folder / "model.zvd") << description;
-        std::ofstream(folder / "model.zvc") << kInformation;
         navigation = screen_gallery::WriteAndLoadNavigation((folder / "navigation").string());
-        const std::string base = folder.string() + "/";
         model = std::make_unique<zvmodelmanager>();
-        if (!model->Load(0, zvtest::FromUtf8(base + "model.zvb"), zvtest::FromUtf8(base + "model.zvd"),
-                         zvslist<zvstring>(), 1, 1, false, false, zvtest::FromUtf8(base), zvstring(), false))
+        if (!screen_gallery::LoadState(*model, folder, description))
             return false;
         model->graphics_aircraft->navigation = navigation.get();
         model->PrepareGraphics();
@@ -222,13 +210,14 @@ TEST_P(aircraft_complete_gallery, EveryStateLoadsAndEveryScreenPaints)
     {
         SCOPED_TRACE(aircraft + "/" + state.state);
         LinkProgramFolders();
+        const std::string description = ReadText(state.path);
         loaded_model loaded;
         bool ready = false;
         {
             zvtest::log_capture capture("complete_" + aircraft + "_" + state.state);
             Run([&] {
                 zvxglshader::SetShaderFolder(zvstring(ZV_SHADER_DIR "/"));
-                ready = loaded.Load(ReadText(state.path), aircraft + "_" + state.state);
+                ready = loaded.Load(description, aircraft + "_" + state.state);
             });
             EXPECT_EQ(capture.Count("ERROR"), 0) << capture.Text();
         }
@@ -238,7 +227,6 @@ TEST_P(aircraft_complete_gallery, EveryStateLoadsAndEveryScreenPaints)
             Run([&] { loaded.Release(); });
             continue;
         }
-        const std::string description = ReadText(state.path);
         const std::set<std::string> screen_names = ScreenNames(description);
         int screens = 0;
         for (graphics* object : loaded.model->GraphicObjects)
@@ -386,15 +374,6 @@ TEST_F(display_gl_test, ZeroTargetScaleLoadsWithOneErrorLineAndPaintsNothing)
     EXPECT_GT(described, 0) << "no gallery description sets a target scale";
 }
 
-// Runs the gallery program from the program's folder into out; its exit code.
-int RunGallery(const fs::path& out)
-{
-    const std::string command = "cd '" ZV_PROGRAM_DIR "' && '" ZV_SCREENGALLERY "' '" ZV_GALLERY_DIR "' '" +
-                                out.string() + "' > '" + out.string() + ".log' 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Every PNG below the folder by its path relative to it, with its bytes.
 std::map<std::string, std::string> Pictures(const fs::path& folder)
 {
@@ -413,8 +392,8 @@ TEST(AircraftComplete, GalleryWritesEveryScreenOfEveryStateTheSameTwice)
         GTEST_SKIP() << "no display";
     const fs::path first = fs::absolute("gallery_first");
     const fs::path second = fs::absolute("gallery_second");
-    ASSERT_EQ(RunGallery(first), 0) << "see " << first.string() << ".log";
-    ASSERT_EQ(RunGallery(second), 0) << "see " << second.string() << ".log";
+    ASSERT_EQ(gallery_run::RunGallery(first), 0) << "see " << first.string() << ".log";
+    ASSERT_EQ(gallery_run::RunGallery(second), 0) << "see " << second.string() << ".log";
 
     std::set<std::string> expected;
     const std::regex texture_name(R"(<\[string8\]\[TextureName\]\[([^\]]+)\]>)");

@@ -14,13 +14,13 @@
 #include "simulation/modelmanager/zvmodelmanager.h"
 #include "simulation/systems/control_message_record.h"
 #include "simulation/zvtest_simulation.h"
+#include "tools/zv_screengallery.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -288,13 +288,8 @@ std::set<std::string> GalleryGraphicsTypes()
                 continue;
             const fs::path folder =
                 fs::absolute("gallery_types") / (aircraft.path().filename().string() + "_" + file.path().stem().string());
-            fs::create_directories(folder);
-            fs::copy_file(file.path(), folder / "model.zvd", fs::copy_options::overwrite_existing);
-            std::ofstream(folder / "model.zvc") << "<[file][][]\n<[modelinformation][][]\n>\n";
-            const std::string base = folder.string() + "/";
             zvmodelmanager model;
-            EXPECT_TRUE(model.Load(0, zvtest::FromUtf8(base + "model.zvb"), zvtest::FromUtf8(base + "model.zvd"),
-                                   zvslist<zvstring>(), 1, 1, false, false, zvtest::FromUtf8(base), zvstring(), false))
+            EXPECT_TRUE(screen_gallery::LoadState(model, folder, zvtest::ReadFile(file.path().string())))
                 << file.path();
             for (graphics* object : model.GraphicObjects)
                 types.insert(TypeName(object->GetTypeInfo()));
