@@ -42,7 +42,17 @@
 
 namespace
 {
-constexpr float64 kSeconds = 60.0;
+// Simulated seconds of each measured stretch; ZV_BENCH_SECONDS sets another (a short run under a
+// profiler).
+float64 SimulatedSeconds()
+{
+    static const float64 seconds = [] {
+        const char* text = std::getenv("ZV_BENCH_SECONDS");
+        const float64 value = text ? std::strtod(text, nullptr) : 0.0;
+        return value > 0.0 && value <= 3600.0 ? value : 60.0;
+    }();
+    return seconds;
+}
 constexpr float64 kFlightTestStep = 0.001;
 // The airliner's flight test flies at 0.002 s.
 constexpr float64 kAirlinerStep = 0.002;
@@ -348,7 +358,7 @@ measured Measure(simtest::simulation& sim, const std::string& name, float64 step
     m.name = name;
     m.elements = size_t(sim.model().DynamicObjects.Count());
     m.step = step;
-    m.steps = int(std::lround(kSeconds / step));
+    m.steps = int(std::lround(SimulatedSeconds() / step));
     const int64 evaluations = sim.evaluations();
     const uint32 before = zvmemory::AllocationCount();
     const float64 cpu = ThreadSeconds();
@@ -606,7 +616,7 @@ void BM_Anchor(benchmark::State& state)
         m.name = "anchor";
         m.elements = size_t(anchor::kStrips);
         m.step = step;
-        m.steps = int(std::lround(kSeconds / step));
+        m.steps = int(std::lround(SimulatedSeconds() / step));
         const uint32 before = zvmemory::AllocationCount();
         const float64 cpu = ThreadSeconds();
         const auto start = std::chrono::steady_clock::now();
@@ -870,8 +880,8 @@ void PrintSamples()
     if (sample_runs.empty() && anchor_runs.empty())
         return;
     const float64 anchor_us = anchor_runs.empty() ? 0.0 : MicrosecondsPerStep(anchor_runs.front());
-    std::printf("\nSample aircraft, %.0f simulated s each, RK4 (4 derivative evaluations per step), %u cores\n", kSeconds,
-                std::thread::hardware_concurrency());
+    std::printf("\nSample aircraft, %.0f simulated s each, RK4 (4 derivative evaluations per step), %u cores\n",
+                SimulatedSeconds(), std::thread::hardware_concurrency());
     std::printf("%-11s %8s %7s %9s %8s %10s %9s %9s %9s %10s %10s %11s %13s %6s\n", "sample", "elements", "step s",
                 "us/step", "x anchor", "us/elem/st", "us/eval", "steps/s", "RT @2ms", "wall us/st", "sim s/wall",
                 "allocations", "Update/sim s", "finite");
@@ -882,13 +892,14 @@ void PrintSamples()
                     m.name.c_str(), m.elements, m.step, MicrosecondsPerStep(m),
                     anchor_us > 0 ? MicrosecondsPerStep(m) / anchor_us : 0.0,
                     MicrosecondsPerStep(m) / float64(m.elements), 1e6 * m.cpu / float64(m.evaluations), m.steps / m.cpu,
-                    0.002 * m.steps / m.cpu, 1e6 * m.wall / m.steps, kSeconds / m.wall, m.allocations,
-                    float64(m.evaluations) / kSeconds, m.finite ? "yes" : "NO");
+                    0.002 * m.steps / m.cpu, 1e6 * m.wall / m.steps, SimulatedSeconds() / m.wall, m.allocations,
+                    float64(m.evaluations) / SimulatedSeconds(), m.finite ? "yes" : "NO");
     for (const measured& m : rows)
     {
         std::printf("%s: %s\n", m.name.c_str(), m.flight.c_str());
         if (!m.finite)
-            std::printf("%s: states not finite after %.0f s in %s\n", m.name.c_str(), kSeconds, m.not_finite.c_str());
+            std::printf("%s: states not finite after %.0f s in %s\n", m.name.c_str(), SimulatedSeconds(),
+                        m.not_finite.c_str());
     }
     std::printf("us/step, us/eval, steps/s: the stepping thread's processor time; wall us/st and sim s/wall: the "
                 "clock's.\nx anchor: us/step over the anchor's (a plain C++ model of about the trainer's physics, its "
@@ -911,7 +922,7 @@ void PrintScaling()
     if (scaling_runs.empty())
         return;
     std::printf("\nCopies of the trainer's elements in one model, %.0f m apart, full-throttle take-off, %.0f simulated s\n",
-                kCopySpacing, kSeconds);
+                kCopySpacing, SimulatedSeconds());
     std::printf("%-11s %8s %9s %15s %11s %11s %11s %8s %6s\n", "model", "elements", "us/step", "us/element/step",
                 "Upd+Deriv", "messages", "allocations", "gap m", "finite");
     const auto own = [](const type_time& t) { return t.update_ns + t.derivatives_ns; };
