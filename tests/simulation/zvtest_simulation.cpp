@@ -292,7 +292,50 @@ void simulation::Layout()
     for (size_t i = 0; i < slices.size(); ++i)
         times[i].element = slices[i].element;
     sums.assign(3 * slices.size() + 1, 0);
+    ListPhases();
     GatherStates(states);
+}
+
+namespace
+{
+using phase_body = void (*)();
+// The function a virtual call of the phase on this element reaches (GCC turns a bound pointer to
+// member into it).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+template <typename... Arguments>
+phase_body Reached(zvuniverse& element, void (zvuniverse::*phase)(Arguments...))
+{
+    return (phase_body)(element.*phase);
+}
+#pragma GCC diagnostic pop
+}  // namespace
+
+void simulation::ListPhases()
+{
+    phases = {};
+    // A bare element reaches zvuniverse's own bodies. Its id goes back to the pool at once, on top,
+    // where it came from, so the ids of elements made later do not move.
+    zvuniverse bare;
+    const auto list = [&](std::vector<int32>& out, auto phase) {
+        const phase_body empty = Reached(bare, phase);
+        for (size_t i = 0; i < slices.size(); ++i)
+            if (Reached(*slices[i].element, phase) != empty)
+                out.push_back(int32(i));
+    };
+    list(phases.set_state, &zvuniverse::SetContinuousState);
+    list(phases.pre_update, &zvuniverse::PreUpdate);
+    list(phases.check_contact, &zvuniverse::CheckContact);
+    list(phases.update, &zvuniverse::Update);
+    list(phases.derivatives, &zvuniverse::GetDerivatives);
+    list(phases.project, &zvuniverse::ProjectState);
+    list(phases.detect_events, &zvuniverse::DetectEvents);
+    list(phases.update_discrete, &zvuniverse::UpdateDiscrete);
+    list(phases.next_discrete, &zvuniverse::GetNextDiscreteState);
+    list(phases.set_discrete, &zvuniverse::SetDiscreteState);
+    list(phases.send, &zvuniverse::SendMessages);
+    list(phases.receive, &zvuniverse::ReceiveMessages);
+    list(phases.write_outputs, &zvuniverse::WriteOutputs);
 }
 
 void simulation::profile(bool on)
@@ -330,19 +373,19 @@ void simulation::GatherStates(std::vector<float64>& y)
 void simulation::Evaluate(float64 at, const std::vector<float64>& y, std::vector<float64>& k)
 {
     ++evaluation_count;
-    for (const slice& s : slices)
-        s.element->SetContinuousState(at, y.data() + s.y);
-    const int32 n = int32(slices.size());
-    for (int32 i = 0; i < n; ++i)
+    for (const int32 i : phases.set_state)
+        slices[size_t(i)].element->SetContinuousState(at, y.data() + slices[size_t(i)].y);
+    for (const int32 i : phases.update)
     {
         if (profiling)
             Mark(3 * i);
         slices[size_t(i)].element->Update(at);
     }
+    const int32 n = int32(slices.size());
     if (profiling)
         Mark(3 * n);
     std::fill(k.begin(), k.end(), 0.0);
-    for (int32 i = 0; i < n; ++i)
+    for (const int32 i : phases.derivatives)
     {
         const slice& s = slices[size_t(i)];
         if (profiling)
@@ -363,10 +406,10 @@ void simulation::step(int count)
     {
         // Actions, events and messages of the last step changed states in place: gather anew.
         GatherStates(start);
-        for (const slice& s : slices)
-            s.element->PreUpdate();
-        for (const slice& s : slices)
-            s.element->CheckContact(h);
+        for (const int32 i : phases.pre_update)
+            slices[size_t(i)].element->PreUpdate();
+        for (const int32 i : phases.check_contact)
+            slices[size_t(i)].element->CheckContact(h);
 
         if (config.integrator == euler)
         {
@@ -394,29 +437,29 @@ void simulation::step(int count)
         now += h;
         if (config.utc_clock)
             AdvanceUtcTime(h);
-        for (const slice& s : slices)
-            s.element->SetContinuousState(now, next.data() + s.y);
-        for (const slice& s : slices)
-            s.element->ProjectState();
+        for (const int32 i : phases.set_state)
+            slices[size_t(i)].element->SetContinuousState(now, next.data() + slices[size_t(i)].y);
+        for (const int32 i : phases.project)
+            slices[size_t(i)].element->ProjectState();
         GatherStates(states);
         CheckFinite();
 
-        for (const slice& s : slices)
-            s.element->DetectEvents();
+        for (const int32 i : phases.detect_events)
+            slices[size_t(i)].element->DetectEvents();
         // In-place discrete updates first: they compare the states with the discrete values the
         // last step recorded, before this step records new ones.
-        for (const slice& s : slices)
-            s.element->UpdateDiscrete();
+        for (const int32 i : phases.update_discrete)
+            slices[size_t(i)].element->UpdateDiscrete();
         std::fill(discrete_next.begin(), discrete_next.end(), 0.0);
-        for (const slice& s : slices)
-            s.element->GetNextDiscreteState(discrete_next.data() + s.z);
-        for (const slice& s : slices)
-            s.element->SetDiscreteState(discrete_next.data() + s.z);
+        for (const int32 i : phases.next_discrete)
+            slices[size_t(i)].element->GetNextDiscreteState(discrete_next.data() + slices[size_t(i)].z);
+        for (const int32 i : phases.set_discrete)
+            slices[size_t(i)].element->SetDiscreteState(discrete_next.data() + slices[size_t(i)].z);
 
         MessageRound();
         manager->message_pump.Clear();
-        for (const slice& s : slices)
-            s.element->WriteOutputs(manager->message_pump);
+        for (const int32 i : phases.write_outputs)
+            slices[size_t(i)].element->WriteOutputs(manager->message_pump);
         // The output pass ends in the model manager's dispatch to graphics objects, sounds and
         // cockpit controls, which empties the pump but leaves its bytes in place: output() reads
         // them from there. The two storages change places instead of being copied.
@@ -490,14 +533,14 @@ void simulation::MessageRound()
     }
     pending.clear();
     const int32 n = int32(slices.size());
-    for (int32 i = 0; i < n; ++i)
+    for (const int32 i : phases.send)
     {
         if (profiling)
             Mark(3 * i + 2);
         slices[size_t(i)].element->SendMessages(last_round);
     }
     last_round.IndexByName();
-    for (int32 i = 0; i < n; ++i)
+    for (const int32 i : phases.receive)
     {
         if (profiling)
             Mark(3 * i + 2);

@@ -176,9 +176,18 @@ private:
         int64 z = 0;
     };
 
+    // The slices (by index) whose elements give a phase of the step a body of their own; the others
+    // would only reach zvuniverse's empty one.
+    struct phase_lists
+    {
+        std::vector<int32> set_state, pre_update, check_contact, update, derivatives, project, detect_events,
+            update_discrete, next_discrete, set_discrete, send, receive, write_outputs;
+    };
+
     void Load(const std::string& folder, const std::string& geometry_file, const options& settings);
     void Place(const options& settings);
     void Layout();
+    void ListPhases();
     const slice* SliceOf(const std::string& element_name) const;
     void Evaluate(float64 at, const std::vector<float64>& y, std::vector<float64>& k);
     void GatherStates(std::vector<float64>& y);
@@ -193,6 +202,7 @@ private:
     std::string load_log;
     float64 now = 0.0;
     std::vector<slice> slices;
+    phase_lists phases;
     int64 state_count = 0;
     int64 discrete_count = 0;
     std::vector<float64> states;
