@@ -368,6 +368,7 @@ void aerowing::Update(float64 time)
         brake = 1.0;
     const float64 brake_factor = 1.0 - brake;
     const zvvector3d up = world.GetUpVector();
+    const bool moving_air = world.HasWind();
 
     // The slipstream: a linked propeller's, else the one given at the input, whose centre is the
     // model's main body.
@@ -402,7 +403,7 @@ void aerowing::Update(float64 time)
         const strip& s = strips[j];
         const zvvector3d r = aero_frame::ToWorld(body, s.position);
         const zvvector3d x = Add(body.position, r);
-        const zvvector3d wind = world.GetWindAt(x, time);
+        const zvvector3d wind = moving_air ? world.GetWindAt(x, time) : zvvector3d{};
         zvvector3d V = Subtract(Subtract(Add(body.velocity, Cross(omega, r)), wind), Times(downwash[j], g1));
 
         if (propeller)

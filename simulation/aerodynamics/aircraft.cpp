@@ -96,6 +96,8 @@ zvvector3d aircraft::GetWindAt(const zvvector3d& p, float64 time) const
     return zvgeo::RotateToLocal(zvatmosphere::QueryWind(time, zvgeo::LocalToGlobal(p), id, 0.001));
 }
 
+bool aircraft::HasWind() const { return zvatmosphere::GetWindProvider() != nullptr; }
+
 float64 aircraft::GetAltitudeAt(const zvvector3d& p) const { return zvgeo::Altitude(zvgeo::LocalToGlobal(p)); }
 
 float64 aircraft::GetDensityAt(const zvvector3d& p) const { return zvatmosphere::DensityAtAltitude(GetAltitudeAt(p)); }

@@ -72,6 +72,9 @@ public:
     float64 GetLocalTime() const;
     zvvector3d GetWind() const { return wind; }
     zvvector3d GetWindAt(const zvvector3d& p, float64 time) const;
+    // False in still air (no wind provider), where GetWindAt gives zero everywhere: an element
+    // asking at many points can skip the asking.
+    bool HasWind() const;
     // The wind of the last placement plus every wake at p.
     zvvector3d GetAirVelocityAt(const zvvector3d& p) const;
     void AddWakeSource(wake_source* source);

@@ -5,6 +5,8 @@
 // stall and flat-plate flow.
 #include "simulation/modelmanager/zvuniverse.h"
 
+#include <cmath>
+
 class airfoil : public zvuniverse
 {
     ZV_DECLARE_TYPE(airfoil)
@@ -51,7 +53,68 @@ public:
     float64 AttachedRange = 0.15;
     float64 StallRange = 0.2;
     float64 AttachedCenterFlap = -0.12;
+
+private:
+    // The doubles nearest 8/3 and 4/3: the pieces meet at t = 0.25 and 0.75 with value and slope.
+    static constexpr float64 kEightThirds = 2.6666666666666665;
+    static constexpr float64 kFourThirds = 1.3333333333333333;
 };
+
+// Both inline: every strip and blade station of every evaluation calls them.
+inline float64 airfoil::AttachmentFactor(float64 a, float64 center, float64 range, float64 stall_range)
+{
+    const float64 d = std::fabs(a - center);
+    // A NaN distance counts as attached.
+    if (!(d > range))
+        return 1.0;
+    // Also where stall_range is 0, so the step below never divides by it.
+    if (d >= range + stall_range)
+        return 0.0;
+    const float64 t = (range + stall_range - d) / stall_range;
+    if (t < 0.25)
+        return kEightThirds * (t * t);
+    if (t > 0.75)
+        return 1.0 - kEightThirds * ((1.0 - t) * (1.0 - t));
+    return (t - 0.5) * kFourThirds + 0.5;
+}
+
+inline airfoil::coefficients airfoil::GetCoefficients(float64 x, float64 a, float64 b, float64 f,
+                                                      float64* attachment) const
+{
+    const bool forward = x >= 0.0;
+    // Flow from the trailing edge sees the flap the other way round.
+    if (!forward)
+        f = -f;
+
+    const float64 cl_stalled = f * ClFlapBase - a * ClAlphaBase;
+    const float64 cd_stalled = a * a * CdAlphaBase + Cd0Base;
+    float64 cm_stalled = -a * CmAlphaBase;
+    if (!forward)
+        cm_stalled = cm_stalled - 0.5 * cl_stalled * x * x;
+
+    const float64 cl_attached = f * ClFlap + Cl0 - a * ClAlpha;
+    const float64 cd_attached = f * f * CdFlap + Cd0 + a * a * CdAlpha;
+    const float64 cm_attached = f * CmFlap + Cm0 - a * CmAlpha;
+
+    const float64 k = AttachmentFactor(a, f * AttachedCenterFlap + AttachedCenter, AttachedRange, StallRange);
+    float64 u;
+    if (attachment)
+    {
+        // The caller's lagged state blends; the instantaneous factor is its target.
+        u = *attachment;
+        *attachment = k;
+    }
+    else
+        u = x > 0.0 ? k : 0.0;
+    if (!(b >= 1.0))
+        u = 0.0;
+
+    coefficients result;
+    result.Cl = u * cl_attached + (1.0 - u) * cl_stalled;
+    result.Cd = u * cd_attached + (1.0 - u) * cd_stalled;
+    result.Cm = u * cm_attached + (1.0 - u) * cm_stalled;
+    return result;
+}
 
 // The section that the airfoil links of one element class point to until a description links
 // another: one per class, shared by its elements, built with the airfoil defaults on first use

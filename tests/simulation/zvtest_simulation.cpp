@@ -478,7 +478,10 @@ void simulation::CheckFinite()
 {
     if (config.expect_not_finite || not_finite_reported)
         return;
-    // One pass in state order; the message is built only for a failure.
+    // Almost always every state is finite: one plain pass over the vector says so.
+    if (std::all_of(states.begin(), states.end(), [](float64 value) { return std::isfinite(value); }))
+        return;
+    // The element and the message are looked for only for a failure.
     for (const slice& s : slices)
         for (int64 i = 0; i < s.element->ny; ++i)
             if (!std::isfinite(states[size_t(s.y + i)]))
