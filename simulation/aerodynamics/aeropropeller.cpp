@@ -197,6 +197,16 @@ void aeropropeller::Update(float64 time)
         const float64 sin_psi = std::sin(psi);
         const float64 cos_psi = std::cos(psi);
         const airfoil& section = Airfoil ? *Airfoil : DefaultAirfoil();
+        // Every blade has its stations at the same radii and blade angles.
+        float64 radius_at[kStations];
+        float64 theta_at[kStations];
+        for (int32 k = 0; k < kStations; ++k)
+        {
+            const float64 r = ((1.0 - CutOut) * k * kInverseSeven + CutOut) * R;
+            radius_at[k] = r;
+            // Without pitch the hub station's blade lies flat, as next to it.
+            theta_at[k] = LinearTwist ? theta0 + k * Twist : (r == 0.0 ? 0.0 : Pitch * kInverseTwoPi / r);
+        }
         for (int32 i = 0; i < NumberBlades; ++i)
         {
             const float64 sin_a = blade_cos[i] * sin_psi + blade_sin[i] * cos_psi;
@@ -204,7 +214,7 @@ void aeropropeller::Update(float64 time)
             const zvvector3d tangent = Combine(-sin_a, Yh, cos_a, Zh);
             for (int32 k = 0; k < kStations; ++k)
             {
-                const float64 r = ((1.0 - CutOut) * k * kInverseSeven + CutOut) * R;
+                const float64 r = radius_at[k];
                 const zvvector3d radial = Combine(r * cos_a, Yh, r * sin_a, Zh);
                 const zvvector3d point = Add(hub, radial);
                 const zvvector3d u = Add(Subtract(Add(Add(body.velocity, Cross(body.angular_velocity, world(point))),
@@ -222,17 +232,15 @@ void aeropropeller::Update(float64 time)
                 }
                 else
                 {
-                    // Without pitch the hub station's blade lies flat, as next to it.
-                    const float64 theta =
-                        LinearTwist ? theta0 + k * Twist : (r == 0.0 ? 0.0 : Pitch * kInverseTwoPi / r);
-                    chord = zvmath::Normalize3(world(Add(tangent, zvvec3::Scale(Xh, theta))));
+                    chord = zvmath::Normalize3(world(Add(tangent, zvvec3::Scale(Xh, theta_at[k]))));
                     span = zvmath::Normalize3(Cross(chord, Xw));
                 }
                 const zvvector3d normal = Cross(span, chord);
 
+                // u normalised by the length just taken (the same root Normalize3 would take).
                 const float64 speed = zvvec3::Length(u);
-                const zvvector3d direction =
-                    speed >= kSlowFlow ? zvmath::Normalize3(u) : zvvec3::Scale(Add(chord, normal), kHalfSqrtTwo);
+                const zvvector3d direction = speed >= kSlowFlow ? zvvector3d{u.x / speed, u.y / speed, u.z / speed}
+                                                                : zvvec3::Scale(Add(chord, normal), kHalfSqrtTwo);
                 const float64 a = Dot(direction, normal);
                 const airfoil::coefficients c = section.GetCoefficients(Dot(direction, chord), a, kFlowQuality, 0.0);
 
