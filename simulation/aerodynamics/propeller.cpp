@@ -266,9 +266,10 @@ propeller::blade_loads propeller::SumBladeForces(const zvvector3d& Xw, const zvv
             const zvvector3d u = Add(Subtract(Add(body.velocity, Cross(body.angular_velocity, p)), W), Times(Xw, vi));
             const blade_axes axes = StationAxes(tangent, r, turn_cos, turn_sin);
 
+            // u normalised by the length just taken (the same root Normalize3 would take).
             const float64 speed = zvvec3::Length(u);
-            const zvvector3d direction =
-                speed >= kSlowFlow ? zvmath::Normalize3(u) : Times(Add(axes.normal, axes.chord), kHalfSqrtTwo);
+            const zvvector3d direction = speed >= kSlowFlow ? zvvector3d{u.x / speed, u.y / speed, u.z / speed}
+                                                            : Times(Add(axes.normal, axes.chord), kHalfSqrtTwo);
             if (AirfoilRoot)
                 working.Interpolate(*AirfoilRoot, section, station);
             const float64 a = Dot(direction, axes.normal);
