@@ -61,12 +61,21 @@ public:
     float64 second = 5.0;
 };
 
+// Gives only Update a body of its own: the step calls it there, in its place among the others.
+class harness_updater : public zvuniverse
+{
+    ZV_DECLARE_TYPE(harness_updater)
+public:
+    void Update(float64) override { Recorded().push_back("update " + std::string(1, char(Name[0]))); }
+};
+
 namespace
 {
 void RegisterRecorder(zvtypeinfo&) {}
 }  // namespace
 
 ZV_REGISTER_TYPE(harness_recorder, zvuniverse, RegisterRecorder)
+ZV_REGISTER_TYPE(harness_updater, zvuniverse, RegisterRecorder)
 
 namespace
 {
@@ -101,7 +110,8 @@ TEST(SimulationHarness, AFreeBodyFallsAsEachIntegratorGives)
 
 TEST(SimulationHarness, OneStepCallsTheSlotsInItsOrder)
 {
-    const std::string elements = "    <[harness_recorder][a][0]\n    >\n    <[harness_recorder][b][0]\n    >\n";
+    const std::string elements = "    <[harness_recorder][a][0]\n    >\n    <[harness_updater][u][0]\n    >\n"
+                                 "    <[harness_recorder][b][0]\n    >\n";
     for (const simtest::integrator_kind integrator : {simtest::rk4, simtest::euler})
     {
         simtest::options settings;
@@ -113,7 +123,8 @@ TEST(SimulationHarness, OneStepCallsTheSlotsInItsOrder)
         std::vector<std::string> expected = {"pre a", "pre b", "contact a", "contact b"};
         const int stages = integrator == simtest::rk4 ? 4 : 1;
         for (int stage = 0; stage < stages; ++stage)
-            for (const char* call : {"set a", "set b", "update a", "update b", "derivatives a", "derivatives b"})
+            for (const char* call :
+                 {"set a", "set b", "update a", "update u", "update b", "derivatives a", "derivatives b"})
                 expected.push_back(call);
         for (const char* call : {"set a", "set b", "project a", "project b", "events a", "events b",
                                  "update-discrete a", "update-discrete b", "next a", "next b", "discrete a",
