@@ -192,6 +192,20 @@ public:
         count += added;
     }
 
+    // Storage for n items in all, so that appending up to n allocates nothing; never shrinks, and
+    // the items kept stay as they are.
+    void Reserve(uint64 n)
+        requires std::is_trivially_copyable_v<T>
+    {
+        if (n <= capacity)
+            return;
+        T* moved = static_cast<T*>(zvmemory::Reallocate(items, StorageBytes(n), "zvslist"));
+        if (!moved)
+            throw std::bad_alloc();
+        items = moved;
+        capacity = n;
+    }
+
     // Replaces the list by copies of the items first .. last (last excluded), in storage for exactly
     // that many; an empty range leaves the list without storage. The range may lie in this list.
     void CopyFromRange(const T* first, const T* last)

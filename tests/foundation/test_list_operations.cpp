@@ -1,5 +1,6 @@
 // List operations shared by the element classes: pointer lists, string lists and byte records.
 #include "foundation/zvmath_types.h"
+#include "foundation/zvmemory.h"
 #include "foundation/zvslist.h"
 #include "foundation/zvstring.h"
 
@@ -35,6 +36,26 @@ TEST(ListOperations, AppendListGrowsOnceAndIgnoresAnEmptyList)
     short_list.AppendList(short_list);  // itself: 2 of 8
     EXPECT_EQ(short_list.count, 2);
     EXPECT_EQ(short_list[1], &a);
+}
+
+TEST(ListOperations, ReserveMakesRoomOnceAndNeverShrinks)
+{
+    zvslist<int64> list;
+    list.Append(7);
+    list.Reserve(32);
+    EXPECT_EQ(list.capacity, 32u);
+    EXPECT_EQ(list.count, 1);
+    EXPECT_EQ(list[0], 7);
+    const int64* storage = list.items;
+    const uint32 before = zvmemory::AllocationCount();
+    for (int64 i = 1; i < 32; ++i)
+        list.Append(i);
+    EXPECT_EQ(zvmemory::AllocationCount(), before);
+    EXPECT_EQ(list.items, storage);
+    list.Reserve(4);  // smaller: nothing changes
+    EXPECT_EQ(list.capacity, 32u);
+    EXPECT_EQ(list.count, 32);
+    EXPECT_EQ(list[31], 31);
 }
 
 TEST(ListOperations, CopyHasExactlyTheSourceCount)
