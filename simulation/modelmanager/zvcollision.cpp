@@ -56,22 +56,23 @@ bool BoxesOverlap(const zvvector3d& lo1, const zvvector3d& hi1, const zvvector3d
     return lo1.x <= hi2.x && lo2.x <= hi1.x && lo1.y <= hi2.y && lo2.y <= hi1.y && lo1.z <= hi2.z && lo2.z <= hi1.z;
 }
 
+// One side of a triangle's prism: x lies inside the edge from pi to pj, widened by r.
+template <bool kWidened>
+bool InsideEdge(const zvvector3d& x, const zvvector3d& pi, const zvvector3d& pj, const zvvector3d& normal, float64 r)
+{
+    zvvector3d inward = Cross(normal, pj - pi);
+    if constexpr (kWidened)
+        inward = NormalizeSafe(inward);
+    return Dot(x - pi, inward) + r >= 0;
+}
+
 // Inside the triangle's prism widened by r. The widened test measures along unit edge normals; the
 // plain one (r = 0) uses the unnormalised normals. Written so that NaN counts as outside.
-bool InsidePrism(const zvvector3d& x, const zvcollision_triangle& t, float64 r, bool widened)
+template <bool kWidened>
+bool InsidePrism(const zvvector3d& x, const zvcollision_triangle& t, float64 r)
 {
-    const zvvector3d* corners[3] = {&t.p0, &t.p1, &t.p2};
-    for (int32 i = 0; i < 3; ++i)
-    {
-        const zvvector3d& pi = *corners[i];
-        const zvvector3d& pj = *corners[(i + 1) % 3];
-        zvvector3d inward = Cross(t.normal, pj - pi);
-        if (widened)
-            inward = NormalizeSafe(inward);
-        if (!(Dot(x - pi, inward) + r >= 0))
-            return false;
-    }
-    return true;
+    return InsideEdge<kWidened>(x, t.p0, t.p1, t.normal, r) && InsideEdge<kWidened>(x, t.p1, t.p2, t.normal, r) &&
+           InsideEdge<kWidened>(x, t.p2, t.p0, t.normal, r);
 }
 
 // Depth-first walk over a box tree with a fixed stack; the last accepted child is visited first.
@@ -432,14 +433,14 @@ bool zvcollision::SweptSphereTouches(const zvvector3d& a, const zvvector3d& b, f
                                      const zvcollision_triangle& triangle)
 {
     const float64 da = Dot(a - triangle.p0, triangle.normal);
-    if (std::fabs(da) < r && InsidePrism(a, triangle, r, true))
+    if (std::fabs(da) < r && InsidePrism<true>(a, triangle, r))
         return true;
     const float64 db = Dot(b - triangle.p0, triangle.normal);
-    if (std::fabs(db) < r && InsidePrism(b, triangle, r, true))
+    if (std::fabs(db) < r && InsidePrism<true>(b, triangle, r))
         return true;
     if (!(da * db < 0))
         return false;
-    return InsidePrism(a + (b - a) * (da / (da - db)), triangle, r, true);
+    return InsidePrism<true>(a + (b - a) * (da / (da - db)), triangle, r);
 }
 
 bool zvcollision::SegmentBoxOverlap(const zvvector3d& p, const zvvector3d& q, const zvvector3d& lo,
@@ -546,7 +547,7 @@ bool zvcollision_shape::ContactHull(zvcollision_hull& shape, const zvvector3d& p
                                                          const zvcollision_triangle& triangle) {
             const zvvector3d local = TransformPoint(object.world_to_local, vertex);
             const float64 depth = Dot(local - triangle.p0, triangle.normal);
-            if (!(depth >= -tolerance && depth <= 0) || !InsidePrism(local, triangle, 0, false))
+            if (!(depth >= -tolerance && depth <= 0) || !InsidePrism<false>(local, triangle, 0))
                 return true;
             return shape.AddContact(vertex - position, TransformDirection(object.local_to_world, triangle.normal),
                                     depth, triangle.material);
@@ -576,7 +577,7 @@ bool zvcollision_shape::ContactSegment(zvcollision_shape& shape, const zvvector3
             if (!(da * db < 0))
                 continue;
             const zvvector3d crossing = local_a + (local_b - local_a) * (da / (da - db));
-            if (!InsidePrism(crossing, triangle, 0, false))
+            if (!InsidePrism<false>(crossing, triangle, 0))
                 continue;
             if (!shape.AddContact(TransformPoint(object.local_to_world, crossing),
                                   TransformDirection(object.local_to_world, triangle.normal), 0, triangle.material))
