@@ -158,12 +158,12 @@ float64 MaxAbs(const zvvector3d& a) { return std::max(std::max(std::fabs(a.x), s
 // True when no point within the radius of the segment a-b (object frame) can reach the triangle
 // up to rounding, so that a capsule's samples along it give no entry against it: both ends lie on
 // one side of the triangle's plane, farther than the radius plus a margin. The plane is the one of
-// the edge vectors that the closest-point search combines, not the stored normal. The margin takes
-// a few thousand times the rounding of the samples, of the closest point (it leaves that plane by
-// a few ulps of the corner and the edges) and of this test, for triangles whose corner angle at p0
-// is not tiny, whose two edges from p0 and the distance to the ends differ by at most 2^10 in
-// length (the closest point then stays on its triangle up to rounding). Other triangles, NaN and
-// infinities answer false and take the full test.
+// the edge vectors that the closest-point search combines, not the stored normal. The margin is
+// hundreds of times the rounding of the samples, of the closest point (it leaves that plane by a
+// few ulps of the corner and the edges) and of this test. That bound holds where the closest point
+// stays on its triangle up to rounding: the sine of the corner at p0 is at least 1/32, its two
+// edges differ by at most 32 times in length and the ends lie within 32 times the shorter of p0.
+// Other triangles take the full test, as do NaN (caught by the squared lengths) and infinities.
 bool SegmentClearOfTriangle(const zvvector3d& a, const zvvector3d& b, float64 radius, const zvcollision_triangle& t)
 {
     const zvvector3d ab = t.p1 - t.p0;
@@ -177,17 +177,17 @@ bool SegmentClearOfTriangle(const zvvector3d& a, const zvvector3d& b, float64 ra
     const float64 ab2 = Dot(ab, ab);
     const float64 ac2 = Dot(ac, ac);
     const float64 shorter = std::min(ab2, ac2);
-    const float64 longest = shorter * 0x1p20;
+    const float64 longest = shorter * 0x1p10;
     if (!(shorter >= 0x1p-60 && ab2 <= longest && ac2 <= longest && Dot(ea, ea) <= longest &&
           Dot(eb, eb) <= longest))
         return false;
     const zvvector3d n = Cross(ab, ac);
     const float64 nn = Dot(n, n);
-    if (!(nn >= ab2 * ac2 * 0x1p-20))
+    if (!(nn >= ab2 * ac2 * 0x1p-10))
         return false;
     const float64 da = Dot(ea, n);
     const float64 db = Dot(eb, n);
-    const float64 reach = std::fabs(radius) + corner * 0x1p-40 + spread * 0x1p-26;
+    const float64 reach = std::fabs(radius) + corner * 0x1p-40 + spread * 0x1p-30;
     const float64 limit = reach * reach * nn;
     return ((da > 0 && db > 0) || (da < 0 && db < 0)) && da * da > limit && db * db > limit;
 }

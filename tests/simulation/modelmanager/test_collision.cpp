@@ -335,13 +335,16 @@ std::vector<zvcollision_contact> CapsuleEntriesBySamples(const zvcollision_trian
 
 TEST_F(Collision, CapsuleFindsTheSameEntriesAsItsSamplesAtTheEdgeOfItsRadius)
 {
-    // A level and a tilted triangle near the origin, and a level one at the size and distance
-    // from the origin of the world's ground, where the coordinates' rounding is largest.
+    // A level and a tilted triangle near the origin, a level one at the size and distance from
+    // the origin of the world's ground, where the coordinates' rounding is largest, a sliver and
+    // one much smaller than the capsule.
     constexpr float64 kFar = 6378137.0;
     const zvcollision_triangle triangles[] = {
         Triangle({-5, -5, 0}, {5, -5, 0}, {0, 5, 0}),
         Triangle({1, 2, 3}, {4, -1, 3.5}, {2, 5, 1}),
         Triangle({kFar, -20000, -10000}, {kFar, 20000, -10000}, {kFar, 0, 20000}),
+        Triangle({0, 0, 0}, {10, 0, 1e-7}, {5, 1e-6, 0}),
+        Triangle({0, 0, 0}, {0.02, 0, 0}, {0, 0.02, 0.001}),
     };
     struct placement
     {
