@@ -46,11 +46,20 @@ struct ground_hit
     int32 material = 0;
 };
 
+// What a segment query gives while the last sweep kept no triangle: the shape's contacts emptied
+// and no ground, wherever the segment lies.
+void MissGround(zvcollision_shape& shape) { zvcollision_shape::ContactSegment(shape, {}, {}); }
+
 // The first entry of the first contact set of a segment query from a to b (simulation frame);
 // false without contact.
 bool FindGround(zvcollision_shape& shape, const zvvector3d& a, const zvvector3d& b, telemetry* telemetry_link,
                 ground_hit& hit)
 {
+    if (shape.record_count == 0)
+    {
+        MissGround(shape);
+        return false;
+    }
     if (!zvcollision_shape::ContactSegment(shape, zvgeo::LocalToGlobal(a), zvgeo::LocalToGlobal(b)))
         return false;
     if (shape.contact_set_count == 0 || !shape.contact_sets[0] || shape.contact_sets[0]->entries.Count() == 0)
@@ -254,14 +263,19 @@ void wheel::Update(float64)
         return;
     rigidbody& body = *Body;
     const float64 r = Radius;
-    const zvvector3d a_end = BodyToWorld(body, top_point);
-    const zvvector3d b_end = BodyToWorld(body, bottom_point);
     Torque = 0;
     load_rate = -100 * load;
     deflection_rate[0] = -100 * deflection[0];
     deflection_rate[1] = -100 * deflection[1];
     skid_rate = -100 * skid_value;
     deformation = {deflection[0], deflection[1], 0, 0};
+    if (shape.record_count == 0)
+    {
+        MissGround(shape);
+        return;
+    }
+    const zvvector3d a_end = BodyToWorld(body, top_point);
+    const zvvector3d b_end = BodyToWorld(body, bottom_point);
 
     ground_hit hit;
     if (!FindGround(shape, a_end, b_end, telemetry_link, hit))
@@ -607,6 +621,17 @@ void skid::Update(float64)
     if (!Body)
         return;
     rigidbody& body = *Body;
+    if (shape.record_count == 0)
+    {
+        for (uint32 k = 0; k < point_count; ++k)
+        {
+            points[k].deflection_rate[0] = -100 * points[k].deflection[0];
+            points[k].deflection_rate[1] = -100 * points[k].deflection[1];
+        }
+        if (point_count > 0)
+            MissGround(shape);
+        return;
+    }
     const zvvector3d axle = RowTimes(axis_y, body.rotation);
     for (uint32 k = 0; k < point_count; ++k)
     {

@@ -56,22 +56,23 @@ bool BoxesOverlap(const zvvector3d& lo1, const zvvector3d& hi1, const zvvector3d
     return lo1.x <= hi2.x && lo2.x <= hi1.x && lo1.y <= hi2.y && lo2.y <= hi1.y && lo1.z <= hi2.z && lo2.z <= hi1.z;
 }
 
+// One side of a triangle's prism: x lies inside the edge from pi to pj, widened by r.
+template <bool kWidened>
+bool InsideEdge(const zvvector3d& x, const zvvector3d& pi, const zvvector3d& pj, const zvvector3d& normal, float64 r)
+{
+    zvvector3d inward = Cross(normal, pj - pi);
+    if constexpr (kWidened)
+        inward = NormalizeSafe(inward);
+    return Dot(x - pi, inward) + r >= 0;
+}
+
 // Inside the triangle's prism widened by r. The widened test measures along unit edge normals; the
 // plain one (r = 0) uses the unnormalised normals. Written so that NaN counts as outside.
-bool InsidePrism(const zvvector3d& x, const zvcollision_triangle& t, float64 r, bool widened)
+template <bool kWidened>
+bool InsidePrism(const zvvector3d& x, const zvcollision_triangle& t, float64 r)
 {
-    const zvvector3d* corners[3] = {&t.p0, &t.p1, &t.p2};
-    for (int32 i = 0; i < 3; ++i)
-    {
-        const zvvector3d& pi = *corners[i];
-        const zvvector3d& pj = *corners[(i + 1) % 3];
-        zvvector3d inward = Cross(t.normal, pj - pi);
-        if (widened)
-            inward = NormalizeSafe(inward);
-        if (!(Dot(x - pi, inward) + r >= 0))
-            return false;
-    }
-    return true;
+    return InsideEdge<kWidened>(x, t.p0, t.p1, t.normal, r) && InsideEdge<kWidened>(x, t.p1, t.p2, t.normal, r) &&
+           InsideEdge<kWidened>(x, t.p2, t.p0, t.normal, r);
 }
 
 // Depth-first walk over a box tree with a fixed stack; the last accepted child is visited first.
@@ -119,7 +120,6 @@ struct query_scratch
 {
     uint32 stamp = 0;
     zvslist<zvcollision_object*> candidates;
-    zvcollision_record record;
 };
 
 query_scratch& Scratch()
@@ -151,6 +151,45 @@ bool CollectTriangles(const zvcollision_object& object, const zvvector3d& a, con
         return true;
     });
     return record.count > 0;
+}
+
+float64 MaxAbs(const zvvector3d& a) { return std::max(std::max(std::fabs(a.x), std::fabs(a.y)), std::fabs(a.z)); }
+
+// True when no point within the radius of the segment a-b (object frame) can reach the triangle
+// up to rounding, so that a capsule's samples along it give no entry against it: both ends lie on
+// one side of the triangle's plane, farther than the radius plus a margin. The plane is the one of
+// the edge vectors that the closest-point search combines, not the stored normal. The margin is
+// hundreds of times the rounding of the samples, of the closest point (it leaves that plane by a
+// few ulps of the corner and the edges) and of this test. That bound holds where the closest point
+// stays on its triangle up to rounding: the sine of the corner at p0 is at least 1/32, its two
+// edges differ by at most 32 times in length and the ends lie within 32 times the shorter of p0.
+// Other triangles take the full test, as do NaN (caught by the squared lengths) and infinities.
+bool SegmentClearOfTriangle(const zvvector3d& a, const zvvector3d& b, float64 radius, const zvcollision_triangle& t)
+{
+    const zvvector3d ab = t.p1 - t.p0;
+    const zvvector3d ac = t.p2 - t.p0;
+    const zvvector3d ea = a - t.p0;
+    const zvvector3d eb = b - t.p0;
+    const float64 corner = MaxAbs(t.p0);
+    const float64 spread = MaxAbs(ab) + MaxAbs(ac) + MaxAbs(ea) + MaxAbs(eb) + std::fabs(radius);
+    if (!(corner <= 0x1p60 && spread <= 0x1p60))
+        return false;
+    const float64 ab2 = Dot(ab, ab);
+    const float64 ac2 = Dot(ac, ac);
+    const float64 shorter = std::min(ab2, ac2);
+    const float64 longest = shorter * 0x1p10;
+    if (!(shorter >= 0x1p-60 && ab2 <= longest && ac2 <= longest && Dot(ea, ea) <= longest &&
+          Dot(eb, eb) <= longest))
+        return false;
+    const zvvector3d n = Cross(ab, ac);
+    const float64 nn = Dot(n, n);
+    if (!(nn >= ab2 * ac2 * 0x1p-10))
+        return false;
+    const float64 da = Dot(ea, n);
+    const float64 db = Dot(eb, n);
+    const float64 reach = std::fabs(radius) + corner * 0x1p-40 + spread * 0x1p-30;
+    const float64 limit = reach * reach * nn;
+    return ((da > 0 && db > 0) || (da < 0 && db < 0)) && da * da > limit && db * db > limit;
 }
 
 // Calls visit(object, triangle) for every kept triangle in order until it returns false.
@@ -358,7 +397,6 @@ uint32 zvcollision::QueryStatic(zvcollision_world* static_world, const zvvector3
             return true;
         });
 
-        zvcollision_record& record = scratch.record;
         for (zvcollision_object* object : candidates)
         {
             if (object->stamp == scratch.stamp)
@@ -366,13 +404,14 @@ uint32 zvcollision::QueryStatic(zvcollision_world* static_world, const zvvector3
             object->stamp = scratch.stamp;
             if (!object->enabled || !SegmentBoxOverlap(start, end, object->bound_min, object->bound_max, radius))
                 continue;
+            // Collected in place: the loop ends as soon as the last free record is kept.
+            zvcollision_record& record = shape.records[shape.record_count];
             record.object = object;
             record.count = 0;
             if (!CollectTriangles(*object, TransformPoint(object->world_to_local, start),
                                   TransformPoint(object->world_to_local, end), radius, record))
                 continue;
-            if (shape.record_count < zvcollision_shape::kMaxRecords)
-                shape.records[shape.record_count++] = record;
+            ++shape.record_count;
             triangle_sum += record.count;
             if (shape.record_count == zvcollision_shape::kMaxRecords)
             {
@@ -394,14 +433,14 @@ bool zvcollision::SweptSphereTouches(const zvvector3d& a, const zvvector3d& b, f
                                      const zvcollision_triangle& triangle)
 {
     const float64 da = Dot(a - triangle.p0, triangle.normal);
-    if (std::fabs(da) < r && InsidePrism(a, triangle, r, true))
+    if (std::fabs(da) < r && InsidePrism<true>(a, triangle, r))
         return true;
     const float64 db = Dot(b - triangle.p0, triangle.normal);
-    if (std::fabs(db) < r && InsidePrism(b, triangle, r, true))
+    if (std::fabs(db) < r && InsidePrism<true>(b, triangle, r))
         return true;
     if (!(da * db < 0))
         return false;
-    return InsidePrism(a + (b - a) * (da / (da - db)), triangle, r, true);
+    return InsidePrism<true>(a + (b - a) * (da / (da - db)), triangle, r);
 }
 
 bool zvcollision::SegmentBoxOverlap(const zvvector3d& p, const zvvector3d& q, const zvvector3d& lo,
@@ -475,15 +514,24 @@ bool zvcollision_shape::ContactCapsule(zvcollision_capsule& shape, const zvvecto
     if (!shape.BeginQuery() || !Finite(position) || !Finite(a) || !Finite(b))
         return false;
     constexpr int32 kSamples = 8;
-    ForEachKeptTriangle(shape, [&](const zvcollision_object& object, const zvcollision_triangle& triangle) {
+    for (uint32 i = 0; i < shape.record_count; ++i)
+    {
+        const zvcollision_record& record = shape.records[i];
+        const zvcollision_object& object = *record.object;
         const zvvector3d local_a = TransformPoint(object.world_to_local, a);
-        const zvvector3d along = TransformPoint(object.world_to_local, b) - local_a;
-        for (int32 k = 0; k < kSamples; ++k)
-            if (!shape.AddClosestContact(object, triangle, local_a + along * (float64(k) / (kSamples - 1)), position,
-                                         shape.radius))
-                return false;
-        return true;
-    });
+        const zvvector3d local_b = TransformPoint(object.world_to_local, b);
+        const zvvector3d along = local_b - local_a;
+        for (uint32 t = 0; t < record.count; ++t)
+        {
+            const zvcollision_triangle& triangle = *record.triangles[t];
+            if (SegmentClearOfTriangle(local_a, local_b, shape.radius, triangle))
+                continue;
+            for (int32 k = 0; k < kSamples; ++k)
+                if (!shape.AddClosestContact(object, triangle, local_a + along * (float64(k) / (kSamples - 1)),
+                                             position, shape.radius))
+                    return shape.EndQuery();
+        }
+    }
     return shape.EndQuery();
 }
 
@@ -499,7 +547,7 @@ bool zvcollision_shape::ContactHull(zvcollision_hull& shape, const zvvector3d& p
                                                          const zvcollision_triangle& triangle) {
             const zvvector3d local = TransformPoint(object.world_to_local, vertex);
             const float64 depth = Dot(local - triangle.p0, triangle.normal);
-            if (!(depth >= -tolerance && depth <= 0) || !InsidePrism(local, triangle, 0, false))
+            if (!(depth >= -tolerance && depth <= 0) || !InsidePrism<false>(local, triangle, 0))
                 return true;
             return shape.AddContact(vertex - position, TransformDirection(object.local_to_world, triangle.normal),
                                     depth, triangle.material);
@@ -515,19 +563,27 @@ bool zvcollision_shape::ContactSegment(zvcollision_shape& shape, const zvvector3
     shape.BeginQuery();
     if (!Finite(a) || !Finite(b))
         return false;
-    ForEachKeptTriangle(shape, [&](const zvcollision_object& object, const zvcollision_triangle& triangle) {
+    for (uint32 i = 0; i < shape.record_count; ++i)
+    {
+        const zvcollision_record& record = shape.records[i];
+        const zvcollision_object& object = *record.object;
         const zvvector3d local_a = TransformPoint(object.world_to_local, a);
         const zvvector3d local_b = TransformPoint(object.world_to_local, b);
-        const float64 da = Dot(local_a - triangle.p0, triangle.normal);
-        const float64 db = Dot(local_b - triangle.p0, triangle.normal);
-        if (!(da * db < 0))
-            return true;
-        const zvvector3d crossing = local_a + (local_b - local_a) * (da / (da - db));
-        if (!InsidePrism(crossing, triangle, 0, false))
-            return true;
-        return shape.AddContact(TransformPoint(object.local_to_world, crossing),
-                                TransformDirection(object.local_to_world, triangle.normal), 0, triangle.material);
-    });
+        for (uint32 t = 0; t < record.count; ++t)
+        {
+            const zvcollision_triangle& triangle = *record.triangles[t];
+            const float64 da = Dot(local_a - triangle.p0, triangle.normal);
+            const float64 db = Dot(local_b - triangle.p0, triangle.normal);
+            if (!(da * db < 0))
+                continue;
+            const zvvector3d crossing = local_a + (local_b - local_a) * (da / (da - db));
+            if (!InsidePrism<false>(crossing, triangle, 0))
+                continue;
+            if (!shape.AddContact(TransformPoint(object.local_to_world, crossing),
+                                  TransformDirection(object.local_to_world, triangle.normal), 0, triangle.material))
+                return shape.EndQuery();
+        }
+    }
     return shape.EndQuery();
 }
 

@@ -306,6 +306,124 @@ TEST_F(Collision, CapsuleLyingOnATriangleSamplesItsWholeLengthUpToTheEntryLimit)
     EXPECT_EQ(capsule.contact_set_count, 1u);
 }
 
+// The capsule's entries as its eight samples give them without any skipping, for an object in
+// the world frame: the sample, its closest point on the triangle and the signed distance.
+std::vector<zvcollision_contact> CapsuleEntriesBySamples(const zvcollision_triangle& t, const zvvector3d& a,
+                                                         const zvvector3d& b, float64 radius)
+{
+    std::vector<zvcollision_contact> entries;
+    const zvvector3d along{b.x - a.x, b.y - a.y, b.z - a.z};
+    for (int k = 0; k < 8; ++k)
+    {
+        const float64 f = float64(k) / 7;
+        const zvvector3d sample{a.x + along.x * f, a.y + along.y * f, a.z + along.z * f};
+        const zvvector3d closest = zvcollision::ClosestPointOnTriangle(sample, t.p0, t.p1, t.p2);
+        const zvvector3d delta{sample.x - closest.x, sample.y - closest.y, sample.z - closest.z};
+        const float64 squared = delta.x * delta.x + delta.y * delta.y + delta.z * delta.z;
+        if (!(squared < radius * radius))
+            continue;
+        float64 distance = std::sqrt(squared);
+        if (delta.x * t.normal.x + delta.y * t.normal.y + delta.z * t.normal.z < 0)
+            distance = -distance;
+        zvcollision_contact entry;
+        entry.point = closest;
+        entry.depth = distance - radius;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+TEST_F(Collision, CapsuleFindsTheSameEntriesAsItsSamplesAtTheEdgeOfItsRadius)
+{
+    // A level and a tilted triangle near the origin, a level one at the size and distance from
+    // the origin of the world's ground, where the coordinates' rounding is largest, a sliver and
+    // one much smaller than the capsule.
+    constexpr float64 kFar = 6378137.0;
+    const zvcollision_triangle triangles[] = {
+        Triangle({-5, -5, 0}, {5, -5, 0}, {0, 5, 0}),
+        Triangle({1, 2, 3}, {4, -1, 3.5}, {2, 5, 1}),
+        Triangle({kFar, -20000, -10000}, {kFar, 20000, -10000}, {kFar, 0, 20000}),
+        Triangle({0, 0, 0}, {10, 0, 1e-7}, {5, 1e-6, 0}),
+        Triangle({0, 0, 0}, {0.02, 0, 0}, {0, 0.02, 0.001}),
+    };
+    struct placement
+    {
+        const char* name;
+        // Heights of the two ends over the plane and the distance of both beyond the edge
+        // opposite p0 (negative: inside, from the centre), in radii.
+        float64 height_a, height_b, outside;
+    };
+    constexpr float64 kJust = 1e-9;
+    const placement placements[] = {
+        {"parallel just within", 1 - kJust, 1 - kJust, 0},
+        {"parallel at the radius", 1, 1, 0},
+        {"parallel just beyond", 1 + kJust, 1 + kJust, 0},
+        {"parallel beyond by a thousandth", 1.001, 1.001, 0},
+        {"parallel far above", 2.5, 2.5, 0},
+        {"tilted, lower end just within", 1 - kJust, 3, 0},
+        {"tilted, lower end just beyond", 1 + kJust, 3, 0},
+        {"tilted, upper end just within", 5, 1 - kJust, 0},
+        {"below, just within", -1 + kJust, -1 + kJust, 0},
+        {"below, just beyond", -1 - kJust, -2, 0},
+        {"through the plane", 2, -2, 0},
+        {"beside an edge within the radius", 0.5, 0.5, 0.5},
+        {"beside an edge and beyond", 1.5, 1.5, 1.5},
+    };
+    const float64 radius = 0.3;
+    for (const zvcollision_triangle& t : triangles)
+    {
+        const zvvector3d centre{(t.p0.x + t.p1.x + t.p2.x) / 3, (t.p0.y + t.p1.y + t.p2.y) / 3,
+                                (t.p0.z + t.p1.z + t.p2.z) / 3};
+        const zvvector3d& n = t.normal;
+        // Two directions along the plane: towards p0 and across it.
+        const zvvector3d to_corner{t.p0.x - centre.x, t.p0.y - centre.y, t.p0.z - centre.z};
+        const zvvector3d across{n.y * to_corner.z - n.z * to_corner.y, n.z * to_corner.x - n.x * to_corner.z,
+                                n.x * to_corner.y - n.y * to_corner.x};
+        const float64 size = std::sqrt(to_corner.x * to_corner.x + to_corner.y * to_corner.y +
+                                       to_corner.z * to_corner.z);
+        for (const placement& p : placements)
+        {
+            SCOPED_TRACE(::testing::Message() << p.name << " near (" << t.p0.x << ", " << t.p0.y << ")");
+            // A capsule of 1 m across the direction to p0.
+            auto end = [&](float64 height, float64 side) {
+                const float64 shift = p.outside == 0 ? 0 : -0.5 - p.outside * radius / size;
+                const float64 h = height * radius;
+                const float64 s = side * 0.5 / size;
+                return zvvector3d{centre.x + to_corner.x * shift + across.x * s + n.x * h,
+                                  centre.y + to_corner.y * shift + across.y * s + n.y * h,
+                                  centre.z + to_corner.z * shift + across.z * s + n.z * h};
+            };
+            const zvvector3d a = end(p.height_a, -1);
+            const zvvector3d b = end(p.height_b, 1);
+            collision_world_builder builder;
+            zvcollision_object& object = builder.AddObject({t});
+            object.bound_min = {-2 * kFar, -2 * kFar, -2 * kFar};
+            object.bound_max = {2 * kFar, 2 * kFar, 2 * kFar};
+            object.root_node.box_min = builder.container.root_node.box_min = object.bound_min;
+            object.root_node.box_max = builder.container.root_node.box_max = object.bound_max;
+            Use(builder);
+
+            zvcollision_capsule capsule;
+            const zvvector3d middle{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+            const zvvector3d half{(b.x - a.x) / 2, (b.y - a.y) / 2, (b.z - a.z) / 2};
+            zvcollision::SweepCapsule(capsule, middle, kIdentity, kZero, kZero, {-half.x, -half.y, -half.z}, half,
+                                      radius, 0.01);
+            ASSERT_EQ(capsule.record_count, 1u);
+            ASSERT_EQ(capsule.records[0].count, 1u);
+            const std::vector<zvcollision_contact> expected = CapsuleEntriesBySamples(t, a, b, radius);
+            EXPECT_EQ(zvcollision_shape::ContactCapsule(capsule, middle, a, b), !expected.empty());
+            ASSERT_EQ(capsule.contacts.entries.Count(), int64(expected.size()));
+            for (size_t k = 0; k < expected.size(); ++k)
+            {
+                const zvcollision_contact& entry = capsule.contacts.entries[int64(k)];
+                EXPECT_EQ(entry.depth, expected[k].depth) << k;
+                EXPECT_EQ(entry.point.x, expected[k].point.x - middle.x) << k;
+                EXPECT_EQ(entry.point.z, expected[k].point.z - middle.z) << k;
+            }
+        }
+    }
+}
+
 TEST_F(Collision, EighthTouchedObjectEndsTheQueryWithAWarning)
 {
     collision_world_builder builder;

@@ -268,6 +268,42 @@ TEST_F(SkidTest, BristlesHoldOrSlideAtTheLimit)
     EXPECT_EQ(s->points[1].deflection[0], 0.0);
 }
 
+TEST_F(SkidTest, OffTheGroundTheBristlesOnlyRelax)
+{
+    level_ground ground;
+    // Lifted 1 m the sweep still keeps the ground, lifted 10 m it keeps nothing: no force either way.
+    struct lift_case
+    {
+        float64 height;
+        uint32 records;
+    };
+    const lift_case cases[] = {{1, 1}, {10, 0}};
+    for (const lift_case& c : cases)
+    {
+        SCOPED_TRACE(c.height);
+        auto s = Runner(-0.05);
+        s->Initialise();
+        body.position = {};
+        body.force_sum = {};
+        Step(*s);
+        ASSERT_GT(body.force_sum.z, 0.0);
+        ASSERT_EQ(s->shape.contact_set_count, 1u);
+        std::vector<float64> state(16, 0.0);
+        for (int k = 0; k < 16; ++k)
+            state[size_t(k)] = 1e-4 * (k + 1);
+        s->SetContinuousState(0, state.data());
+        body.position = {0, 0, c.height};
+        body.force_sum = {};
+        const std::vector<float64> dy = Step(*s);
+        EXPECT_EQ(s->shape.record_count, c.records);
+        EXPECT_EQ(s->shape.contact_set_count, 0u);
+        EXPECT_FALSE(s->shape.contacts.entries.HasItems());
+        for (int k = 0; k < 16; ++k)
+            EXPECT_EQ(dy[size_t(k)], -100 * state[size_t(k)]) << k;
+        ExpectVector(body.force_sum, 0, 0, 0, 0);
+    }
+}
+
 // ---- wheelhull ----------------------------------------------------------------------------------
 
 class HullWheelTest : public GroundContact
