@@ -2,6 +2,7 @@
 
 #include "foundation/zvmath.h"
 #include "simulation/aerodynamics/aircraft.h"
+#include "simulation/aerodynamics/zvatmosphere.h"
 #include "simulation/engines/zvgas.h"
 
 #include <algorithm>
@@ -123,8 +124,10 @@ void engine2::Update(float64)
         rates[0] = rates[1] = rates[2] = 0.0;
         return;
     }
-    const float64 ambient_pressure = aircraft_link->GetPressure();
-    const float64 ambient_temperature = aircraft_link->GetTemperature();
+    // What GetPressure and GetTemperature give, from one altitude.
+    const float64 ambient_altitude = aircraft_link->GetAltitudeAt(aircraft_link->GetPosition());
+    const float64 ambient_pressure = zvatmosphere::PressureAtAltitude(ambient_altitude);
+    const float64 ambient_temperature = zvatmosphere::TemperatureAtAltitude(ambient_altitude);
 
     // Inlet: no ram rise.
     inlet_temperature = ambient_temperature;

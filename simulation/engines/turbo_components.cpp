@@ -388,7 +388,7 @@ void turbo_nozzle::UpdateFlow()
         exit_velocity = 0.0;
         return;
     }
-    const turbo_maps::nozzle_gas gas{zvgas::CriticalPressureRatio(kGamma), kExponent, kMachFactor, kSoundFactor};
+    const turbo_maps::nozzle_gas gas{critical_ratio, kExponent, kMachFactor, kSoundFactor};
     const turbo_maps::nozzle_result r =
         turbo_maps::Nozzle(gas, ambient / total_pressure, total_temperature, total_pressure, Area);
     mass_flow = r.mass_flow;
