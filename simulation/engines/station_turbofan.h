@@ -139,7 +139,7 @@ protected:
         float64 pa;
         float64 ta;
         float64 u;
-        zvvector3d axis;    // world, not normalised
+        zvvector3d axis;   // world, not normalised
         float64 altitude;  // of the body's position, for the pressure, temperature and thrust
     };
     intake Intake();
