@@ -162,6 +162,9 @@ class component_nozzle
 public:
     // ratio = ambient / total pressure; returns the exit static pressure.
     float64 Compute(float64 ratio, float64 total_temperature, float64 total_pressure, float64 gamma);
+    // The same with zvgas::CriticalPressureRatio(gamma) given, for callers that keep it.
+    float64 Compute(float64 ratio, float64 total_temperature, float64 total_pressure, float64 gamma,
+                    float64 critical_ratio);
 
     float64 Area = 0.1;
     float64 mass_flow = 0.0;
