@@ -106,7 +106,7 @@ void pitot_tube::Initialise()
     ProbePoint = instrument_mount::PointInBody(ProbePosition, *Body);
 }
 
-bool pitot_tube::Sample(flow& out) const
+bool pitot_tube::Sample(flow& out, uint32 parts) const
 {
     if (!Body || !aircraft_link)
         return false;
@@ -114,10 +114,14 @@ bool pitot_tube::Sample(flow& out) const
     const zvvector3d lever = instrument_mount::ToWorld(ProbePoint, *Body);
     out.world = &world;
     out.point = zvvec3::Add(Body->position, lever);
-    out.axis = instrument_mount::ToWorld(ProbeAxis, *Body);
-    out.side = instrument_mount::ToWorld(ProbeSide, *Body);
+    if (parts & kAxis)
+        out.axis = instrument_mount::ToWorld(ProbeAxis, *Body);
+    if (parts & kSide)
+        out.side = instrument_mount::ToWorld(ProbeSide, *Body);
+    // Asked for even when the reading does not use it, so that a wind provider sees every query.
     const zvvector3d wind = world.GetWindAt(out.point, SampleTime);
-    out.air = zvvec3::Subtract(instrument_mount::PointVelocity(*Body, lever), wind);
+    if (parts & kAir)
+        out.air = zvvec3::Subtract(instrument_mount::PointVelocity(*Body, lever), wind);
     out.static_pressure = world.GetPressureAt(out.point);
     return true;
 }
@@ -133,31 +137,31 @@ float64 pitot_tube::AxialDynamicPressure(const flow& f) const
 float64 pitot_tube::StaticPressure() const
 {
     flow f;
-    return Sample(f) ? f.static_pressure : 0.0;
+    return Sample(f, 0) ? f.static_pressure : 0.0;
 }
 
 float64 pitot_tube::TotalPressure() const
 {
     flow f;
-    if (!Sample(f))
+    if (!Sample(f, kAxis | kAir))
         return 0.0;
     const float64 along = Dot(f.air, f.axis);
     if (!(along >= 0.0))
         return f.static_pressure;  // facing away from the flow
     const float64 m = along / f.world->GetSpeedOfSoundAt(f.point);
-    return f.static_pressure * std::pow(1.0 + kHalfGammaMinusOne * (m * m), kPressureExponent);
+    return f.static_pressure * total_pow(1.0 + kHalfGammaMinusOne * (m * m), kPressureExponent);
 }
 
 float64 pitot_tube::TotalEnergyPressure() const
 {
     flow f;
-    return Sample(f) ? f.static_pressure - AxialDynamicPressure(f) : 0.0;
+    return Sample(f, kAxis | kAir) ? f.static_pressure - AxialDynamicPressure(f) : 0.0;
 }
 
 float64 pitot_tube::MachNumber() const
 {
     flow f;
-    if (!Sample(f) || !(f.static_pressure > 0.0))
+    if (!Sample(f, kAxis | kAir) || !(f.static_pressure > 0.0))
         return 0.0;
     return std::sqrt(AxialDynamicPressure(f) * 1.4285714285714286 / f.static_pressure);
 }
@@ -165,7 +169,7 @@ float64 pitot_tube::MachNumber() const
 float64 pitot_tube::SideSlip() const
 {
     flow f;
-    if (!Sample(f))
+    if (!Sample(f, kAxis | kAir))
         return 0.0;
     return zvvec3::Length(zvvec3::Subtract(f.air, zvvec3::Scale(f.axis, Dot(f.air, f.axis))));
 }
@@ -173,7 +177,7 @@ float64 pitot_tube::SideSlip() const
 float64 pitot_tube::AngleOfAttack() const
 {
     flow f;
-    if (!Sample(f))
+    if (!Sample(f, kAir))
         return 0.0;
     const float64 speed = zvvec3::Length(f.air);
     if (!(speed >= 1.0))
@@ -184,7 +188,7 @@ float64 pitot_tube::AngleOfAttack() const
 float64 pitot_tube::SideslipAngle() const
 {
     flow f;
-    if (!Sample(f))
+    if (!Sample(f, kSide | kAir))
         return 0.0;
     return Dot(f.air, f.side) / (zvvec3::Length(f.air) + 0.01);
 }
@@ -236,7 +240,7 @@ altimeter::altimeter() : zvuniverse(1, 0, 0) {}
 float64 altimeter::PressureAltitude() const
 {
     return (AltimeterSetting.Get() - 101325.0) * 0.083245 +
-           (1.0 - std::pow(StaticPressure.Get() * kInverseSeaLevelPressure, 0.19027)) * 44330.76923076923;
+           (1.0 - altitude_pow(StaticPressure.Get() * kInverseSeaLevelPressure, 0.19027)) * 44330.76923076923;
 }
 
 // ---- airspeed_indicator ----
@@ -246,7 +250,7 @@ airspeed_indicator::airspeed_indicator() : zvuniverse(1, 0, 0) {}
 float64 airspeed_indicator::IndicatedAirspeed() const
 {
     const float64 x =
-        std::pow((TotalPressure.Get() - StaticPressure.Get()) * kInverseSeaLevelPressure + 1.0, 0.28673323823109836) -
+        airspeed_pow((TotalPressure.Get() - StaticPressure.Get()) * kInverseSeaLevelPressure + 1.0, 0.28673323823109836) -
         1.0;
     return x > 0.0 ? std::sqrt(x * 576952.7328626866) : 0.0;
 }

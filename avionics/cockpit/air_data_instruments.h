@@ -2,6 +2,7 @@
 // The pressure and temperature side of the cockpit: a pitot-static probe on the airframe, the
 // gauges that turn its pressures into altitude, airspeed and vertical speed, a total-energy
 // variometer for gliders and a lagged outside-air thermometer. SI units throughout.
+#include "foundation/zvlast_pow.h"
 #include "simulation/modelmanager/zvuniverse.h"
 
 class rigidbody;
@@ -39,9 +40,15 @@ public:
 
 private:
     struct flow;
-    bool Sample(flow& out) const;
+    // Which parts of the flow a reading needs besides the point and the static pressure.
+    static constexpr uint32 kAxis = 1;
+    static constexpr uint32 kSide = 2;
+    static constexpr uint32 kAir = 4;
+    bool Sample(flow& out, uint32 parts) const;
     // Dynamic pressure along the probe axis, not below 0.
     float64 AxialDynamicPressure(const flow& f) const;
+    // Several gauges read the total pressure at one state.
+    mutable zvlast_pow total_pow;
 };
 
 class altimeter : public zvuniverse
@@ -54,6 +61,9 @@ public:
 
     zvgetinput<float64> StaticPressure;
     zvgetinput<float64> AltimeterSetting{101325.0};
+
+private:
+    mutable zvlast_pow altitude_pow;  // read by several elements at one state
 };
 
 class airspeed_indicator : public zvuniverse
@@ -66,6 +76,9 @@ public:
 
     zvgetinput<float64> StaticPressure;
     zvgetinput<float64> TotalPressure;
+
+private:
+    mutable zvlast_pow airspeed_pow;  // read by several elements at one state
 };
 
 // A capsule with a calibrated leak: the lag of its pressure behind the static pressure shows the

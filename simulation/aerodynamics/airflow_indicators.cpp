@@ -186,21 +186,22 @@ void indicator_string::Update(float64)
     const zvvector3d Q = Subtract(W, Times(N, Dot(Subtract(W, body.velocity), N)));
     const float64 rest = Length / n;
 
+    // A segment's pull is the outer one of its inner point and the inner one of its outer point:
+    // worked out once and handed on (only forces change in this loop, never a position or velocity).
+    segment in = Tension(a, v_a, points[0]->position, points[0]->velocity, rest);
     for (int32 i = 0; i < n; ++i)
     {
         pointmass& p = *points[i];
-        const zvvector3d inner = i == 0 ? a : points[i - 1]->position;
-        const zvvector3d v_in = i == 0 ? v_a : points[i - 1]->velocity;
-        const segment in = Tension(inner, v_in, p.position, p.velocity, rest);
         const zvvector3d dv = Subtract(p.velocity, Q);
         const float64 D = kAlongDrag * Dot(dv, in.e);
         const float64 k = (2.0 * zvrandom::Uniform() - 1.0) * kJitter;
         const zvvector3d across = Subtract(dv, Times(in.e, D));
 
         zvvector3d f = Times(in.e, in.F);
+        segment out;
         if (i + 1 < n)
         {
-            const segment out = Tension(p.position, p.velocity, points[i + 1]->position, points[i + 1]->velocity, rest);
+            out = Tension(p.position, p.velocity, points[i + 1]->position, points[i + 1]->velocity, rest);
             f = Subtract(f, Times(out.e, out.F));
         }
         // The first point has only the jittered drag; the others a fixed drag and a jittered side force.
@@ -217,5 +218,6 @@ void indicator_string::Update(float64)
         const float64 h = Dot(d, N) + kCurvature * (s * s) + Distance;
         if (h < 0.0)
             p.force_sum = Add(p.force_sum, Times(N, kSurface * h));
+        in = out;
     }
 }

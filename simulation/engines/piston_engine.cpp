@@ -2,6 +2,7 @@
 
 #include "foundation/zvmath.h"
 #include "simulation/aerodynamics/aircraft.h"
+#include "simulation/aerodynamics/zvatmosphere.h"
 #include "simulation/engines/zvgas.h"
 
 #include <algorithm>
@@ -106,6 +107,10 @@ void engine2::Initialise()
         LogCorrectedSetting("RatedRotationSpeed", RatedRotationSpeed);
     }
     seized_drag = RatedPower / RatedRotationSpeed * kTorqueMargin + 2.0 * Friction;
+    // Of constants only: worked out once here, with the expressions the update used to evaluate.
+    critical_ratio = zvgas::CriticalPressureRatio(kGamma);
+    compression_rise = std::pow(compression_ratio, kGammaMinusOne) - 1.0;
+    compression_divisor = float64(cylinders) * (1.0 - 1.0 / compression_ratio);
 }
 
 void engine2::Update(float64)
@@ -119,8 +124,10 @@ void engine2::Update(float64)
         rates[0] = rates[1] = rates[2] = 0.0;
         return;
     }
-    const float64 ambient_pressure = aircraft_link->GetPressure();
-    const float64 ambient_temperature = aircraft_link->GetTemperature();
+    // What GetPressure and GetTemperature give, from one altitude.
+    const float64 ambient_altitude = aircraft_link->GetAltitudeAt(aircraft_link->GetPosition());
+    const float64 ambient_pressure = zvatmosphere::PressureAtAltitude(ambient_altitude);
+    const float64 ambient_temperature = zvatmosphere::TemperatureAtAltitude(ambient_altitude);
 
     // Inlet: no ram rise.
     inlet_temperature = ambient_temperature;
@@ -131,7 +138,7 @@ void engine2::Update(float64)
     const float64 opening =
         zvmath::ClampPassingNaN((1.0 - ThrottleIdle) * InputThrottle.Get() + ThrottleIdle, 0.0, 1.0);
     const float64 area = kThrottleArea * Displacement * (opening * opening);
-    const float64 mach = zvgas::MachFromPressureRatio(ratio, kGamma);
+    const float64 mach = zvgas::MachFromPressureRatio(ratio, kGamma, critical_ratio);
     throttle_flow = area * inlet_pressure * zvgas::MassFlowFunction(mach, kGamma) / std::sqrt(kCp * inlet_temperature);
     fuel_flow = InputMixture.Get() * kRichness * throttle_flow * kStoichiometric;
     manifold_temperature =
@@ -165,8 +172,7 @@ void engine2::Update(float64)
     const float64 pumping =
         -(exhaust_pressure - manifold_pressure) * Displacement * volumetric_efficiency * kInverseTwoPi;
     const float64 angle = zvmath::Wrap(float64(cylinders) * InputAngle.Get() / 2.0, 0.0, zvmath::kTwoPi);
-    const float64 compression_work = (std::pow(compression_ratio, kGammaMinusOne) - 1.0) * Displacement *
-                                     manifold_pressure / (float64(cylinders) * (1.0 - 1.0 / compression_ratio));
+    const float64 compression_work = compression_rise * Displacement * manifold_pressure / compression_divisor;
     const float64 ripple = std::sin(angle) * kRippleGain * compression_work / (1.0 + kRippleDamping * (w * w));
     const float64 speed_term = 0.2 * w * kIntakePerRadian;
     const float64 friction_limit = (kFrictionQuadratic * (speed_term * speed_term) + kFrictionConstant) * Displacement;

@@ -87,4 +87,8 @@ public:
     float64 combustion_heat = 0.0;  // W
     float64 rates[3] = {};  // inlet, manifold and exhaust pressure per second
     float64 seized_drag = 0.0;  // N m per rad/s
+    // Set by Initialise from the constants above.
+    float64 critical_ratio = 0.0;       // static over total pressure at Mach 1
+    float64 compression_rise = 0.0;     // compression_ratio^(gamma - 1) - 1
+    float64 compression_divisor = 0.0;  // cylinders x (1 - 1 / compression_ratio)
 };

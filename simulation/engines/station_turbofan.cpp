@@ -3,6 +3,7 @@
 #include "foundation/zvmath.h"
 #include "foundation/zvvector3.h"
 #include "simulation/aerodynamics/aircraft.h"
+#include "simulation/aerodynamics/zvatmosphere.h"
 #include "simulation/modelmanager/rigidbody.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
 
@@ -197,8 +198,10 @@ void station_engine::StartPressures()
 station_engine::intake station_engine::Intake()
 {
     intake in;
-    in.pa = aircraft_link->GetPressureAt(Body->position);
-    in.ta = aircraft_link->GetTemperatureAt(Body->position);
+    // What GetPressureAt and GetTemperatureAt give, from one altitude.
+    in.altitude = aircraft_link->GetAltitudeAt(Body->position);
+    in.pa = zvatmosphere::PressureAtAltitude(in.altitude);
+    in.ta = zvatmosphere::TemperatureAtAltitude(in.altitude);
     in.axis = ToWorld(x_axis);
     in.u = zvvec3::Dot(in.axis, Body->velocity);
     tt2 = in.ta + in.u * in.u * kRamTemperature;
@@ -308,8 +311,8 @@ void turbofan::Update(float64)
     rates[5] = (high_turbine_flow - low_turbine_flow) * 100000.0;
     rates[6] = (low_turbine_flow - core.mass_flow) * 100000.0;
 
-    const float64 altitude = aircraft_link->GetAltitudeAt(Body->position);
-    const float64 scale = (altitude * kForcePerAltitude + kForceAtSeaLevel) * MaximumThrust * thrust;
+    // The body has not moved since the intake looked.
+    const float64 scale = (in.altitude * kForcePerAltitude + kForceAtSeaLevel) * MaximumThrust * thrust;
     zvvector3d force = zvvec3::Scale(in.axis, scale);
     // Reversers deflect the flow forwards and lose half of it.
     if (ThrustReverseControl.Get() > 0.01)

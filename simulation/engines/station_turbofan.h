@@ -139,7 +139,8 @@ protected:
         float64 pa;
         float64 ta;
         float64 u;
-        zvvector3d axis;  // world, not normalised
+        zvvector3d axis;   // world, not normalised
+        float64 altitude;  // of the body's position, for the pressure, temperature and thrust
     };
     intake Intake();
     // The speed command closes 0.05 % of its distance to the lever's target per call.

@@ -300,7 +300,13 @@ bool component_burner::Compute(component_station& exit, component_station entry,
 
 float64 component_nozzle::Compute(float64 ratio, float64 total_temperature, float64 total_pressure, float64 gamma)
 {
-    const turbo_maps::nozzle_gas gas{zvgas::CriticalPressureRatio(gamma), (gamma - 1.0) / gamma, 2.0 / (gamma - 1.0),
+    return Compute(ratio, total_temperature, total_pressure, gamma, zvgas::CriticalPressureRatio(gamma));
+}
+
+float64 component_nozzle::Compute(float64 ratio, float64 total_temperature, float64 total_pressure, float64 gamma,
+                                  float64 critical_ratio)
+{
+    const turbo_maps::nozzle_gas gas{critical_ratio, (gamma - 1.0) / gamma, 2.0 / (gamma - 1.0),
                                      gamma * zvgas::kGasConstant};
     const turbo_maps::nozzle_result r = turbo_maps::Nozzle(gas, ratio, total_temperature, total_pressure, Area);
     mass_flow = r.mass_flow;
@@ -388,7 +394,7 @@ void turbo_nozzle::UpdateFlow()
         exit_velocity = 0.0;
         return;
     }
-    const turbo_maps::nozzle_gas gas{zvgas::CriticalPressureRatio(kGamma), kExponent, kMachFactor, kSoundFactor};
+    const turbo_maps::nozzle_gas gas{critical_ratio, kExponent, kMachFactor, kSoundFactor};
     const turbo_maps::nozzle_result r =
         turbo_maps::Nozzle(gas, ambient / total_pressure, total_temperature, total_pressure, Area);
     mass_flow = r.mass_flow;

@@ -5,6 +5,7 @@
 // plain record whose Compute the one-element engines call on their embedded stations; both forms
 // run the same code.
 #include "simulation/engines/turbo_path.h"
+#include "simulation/engines/zvgas.h"
 
 // A station of the one-element engines: the gas state and the metal around it. Compute reads the
 // entry's totals and writes the exit's; the engine that holds the record integrates its pressure
@@ -161,6 +162,9 @@ class component_nozzle
 public:
     // ratio = ambient / total pressure; returns the exit static pressure.
     float64 Compute(float64 ratio, float64 total_temperature, float64 total_pressure, float64 gamma);
+    // The same with zvgas::CriticalPressureRatio(gamma) given, for callers that keep it.
+    float64 Compute(float64 ratio, float64 total_temperature, float64 total_pressure, float64 gamma,
+                    float64 critical_ratio);
 
     float64 Area = 0.1;
     float64 mass_flow = 0.0;
@@ -277,4 +281,6 @@ public:
     zvvector3d thrust_direction{1, 0, 0};  // body axes
     float64 mass_flow = 0.0;
     float64 exit_velocity = 0.0;
+    // Of the constant gamma: worked out once, not at every update.
+    float64 critical_ratio = zvgas::CriticalPressureRatio(kGamma);
 };

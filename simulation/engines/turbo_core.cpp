@@ -2,6 +2,7 @@
 
 #include "foundation/zvvector3.h"
 #include "simulation/aerodynamics/aircraft.h"
+#include "simulation/aerodynamics/zvatmosphere.h"
 #include "simulation/engines/zvgas.h"
 #include "simulation/modelmanager/body_frame.h"
 #include "simulation/modelmanager/rigidbody.h"
@@ -190,8 +191,10 @@ void turbo_core::Damage(float64)
 turbo_core::intake turbo_core::Ram()
 {
     intake air;
-    air.ambient_pressure = aircraft_link->GetPressureAt(Body->position);
-    const float64 ambient_temperature = aircraft_link->GetTemperatureAt(Body->position);
+    // What GetPressureAt and GetTemperatureAt give, from one altitude.
+    const float64 altitude = aircraft_link->GetAltitudeAt(Body->position);
+    air.ambient_pressure = zvatmosphere::PressureAtAltitude(altitude);
+    const float64 ambient_temperature = zvatmosphere::TemperatureAtAltitude(altitude);
     air.axis = RowTimes(axis_x, Body->rotation);
     air.speed = zvvec3::Dot(Body->velocity, air.axis);
     station2.total_temperature = ambient_temperature + air.speed * air.speed * kRamRise;
@@ -203,7 +206,8 @@ turbo_core::intake turbo_core::Ram()
 float64 turbo_core::ExhaustThrust(component_nozzle& exhaust, const component_station& station9, const intake& air)
 {
     const float64 p9 = station9.total_pressure;
-    const float64 exit_pressure = exhaust.Compute(air.ambient_pressure / p9, station9.total_temperature, p9, kGamma);
+    const float64 exit_pressure =
+        exhaust.Compute(air.ambient_pressure / p9, station9.total_temperature, p9, kGamma, critical_ratio);
     // The ram drag of the air taken in makes the residual thrust fall with forward speed.
     const float64 thrust = exhaust.mass_flow * exhaust.exit_velocity - exhaust.mass_flow * air.speed +
                            (exit_pressure - air.ambient_pressure) * exhaust.Area;

@@ -4,6 +4,7 @@
 // update runs the whole gas path from the intake to the nozzle through the embedded records.
 #include "simulation/engines/engine_family.h"
 #include "simulation/engines/turbo_components.h"
+#include "simulation/engines/zvgas.h"
 
 class rigidbody;
 
@@ -95,6 +96,8 @@ protected:
     float64 ExhaustThrust(component_nozzle& exhaust, const component_station& station9, const intake& air);
     // Pressure of the stations that follow a spool from rest to its design speed.
     static float64 SpoolPressure(const component_spool& spool, float64 base);
+    // Of the constant gamma: worked out once for the exhaust, not at every update.
+    float64 critical_ratio = zvgas::CriticalPressureRatio(kGamma);
 };
 
 // Settings of the description, turboshaft and turboshaft_two_spool (inputs, outputs and push targets

@@ -19,7 +19,11 @@ float64 zvgas::MassFlowFunction(float64 mach, float64 gamma)
 
 float64 zvgas::MachFromPressureRatio(float64 ratio, float64 gamma)
 {
-    const float64 critical = CriticalPressureRatio(gamma);
+    return MachFromPressureRatio(ratio, gamma, CriticalPressureRatio(gamma));
+}
+
+float64 zvgas::MachFromPressureRatio(float64 ratio, float64 gamma, float64 critical)
+{
     // The formula at the critical ratio misses 1 by a rounding for most gammas (above it for
     // some); choked flow is Mach 1 exactly.
     if (ratio <= critical)

@@ -19,4 +19,6 @@ float64 IsentropicPressureRatio(float64 t, float64 gamma);
 float64 MassFlowFunction(float64 mach, float64 gamma);
 // Mach number of a static-over-total pressure ratio: exactly 1 when choked, 0 from a ratio of 1 up.
 float64 MachFromPressureRatio(float64 ratio, float64 gamma);
+// The same with CriticalPressureRatio(gamma) given, for callers that keep it.
+float64 MachFromPressureRatio(float64 ratio, float64 gamma, float64 critical);
 }  // namespace zvgas

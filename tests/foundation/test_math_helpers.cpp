@@ -1,8 +1,10 @@
-// Table lookup, clamps, finite-value guards, axis-angle rotations and quaternion products.
+// Table lookup, clamps, finite-value guards, axis-angle rotations, quaternion products and the kept pow.
+#include "foundation/zvlast_pow.h"
 #include "foundation/zvmath.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -177,3 +179,33 @@ TEST(MathHelpers, QuaternionProductAndNormalize)
     EXPECT_DOUBLE_EQ(q.z, 0.8);
 }
 }  // namespace
+
+// The kept pow must give exactly what std::pow gives for every sequence of arguments: repeats,
+// alternation, zeros of either sign (pow tells them apart for odd exponents) and NaN.
+TEST(MathHelpers, LastPowGivesWhatPowGives)
+{
+    constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
+    const struct
+    {
+        float64 base;
+        float64 exponent;
+    } calls[] = {
+        {2.5, 0.28673323823109836}, {2.5, 0.28673323823109836}, {0.7, 0.28673323823109836},
+        {2.5, 0.28673323823109836}, {2.5, 3.0},                 {2.5, 3.0},
+        {0.0, -3.0},                {-0.0, -3.0},               {-0.0, -3.0},
+        {0.0, -3.0},                {kNaN, 2.0},                {kNaN, 2.0},
+        {1.0, kNaN},                {1.0, kNaN},                {-8.0, 0.5},
+        {-8.0, 0.5},                {0.7, 0.28673323823109836}, {1.0, 0.19027},
+    };
+    zvlast_pow kept;
+    for (const auto& c : calls)
+    {
+        SCOPED_TRACE(testing::Message() << c.base << " ^ " << c.exponent);
+        const float64 expected = std::pow(c.base, c.exponent);
+        const float64 got = kept(c.base, c.exponent);
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(got));
+        else
+            EXPECT_EQ(std::bit_cast<uint64>(got), std::bit_cast<uint64>(expected));
+    }
+}

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,44 @@ TEST(Altimeter, PressureAltitudeFromStaticPressureAndSetting)
     ASSERT_TRUE(sim.loaded()) << sim.log();
     EXPECT_EQ(sim.value("alt.AltimeterSetting"), 101325.0);
     EXPECT_EQ(sim.value("alt.PressureAltitude"), 0.0);
+}
+
+// Both gauges keep their last power for repeated reads at one state: every read, repeated or after
+// a change back and forth or through NaN, gives exactly what the formula gives.
+TEST(AirDataGauges, RepeatedAndAlternatingReadsGiveTheFormula)
+{
+    constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
+    simtest::simulation sim(Block("variable", "ps", Line("float64", "Value", "101325")) +
+                            Block("variable", "pt", Line("float64", "Value", "102856")) +
+                            Block("altimeter", "alt", Input("StaticPressure", "ps.Value")) +
+                            Block("airspeed_indicator", "asi",
+                                  Input("StaticPressure", "ps.Value") + Input("TotalPressure", "pt.Value")));
+    ASSERT_TRUE(sim.loaded()) << sim.log();
+    const float64 statics[] = {89875.275, 89875.275, 101325.0, 89875.275, kNaN, kNaN, 101325.0, 101325.0, 70000.0};
+    for (const float64 ps : statics)
+    {
+        SCOPED_TRACE(ps);
+        sim.set("ps.Value", ps);
+        const float64 altitude = (101325.0 - 101325.0) * 0.083245 +
+                                 (1.0 - std::pow(ps * 9.869232667160129e-6, 0.19027)) * 44330.76923076923;
+        const float64 x = std::pow((102856.0 - ps) * 9.869232667160129e-6 + 1.0, 0.28673323823109836) - 1.0;
+        const float64 airspeed = x > 0.0 ? std::sqrt(x * 576952.7328626866) : 0.0;
+        for (int read = 0; read < 2; ++read)
+        {
+            const float64 a = sim.value("alt.PressureAltitude");
+            const float64 v = sim.value("asi.IndicatedAirspeed");
+            if (std::isnan(ps))
+            {
+                EXPECT_TRUE(std::isnan(a));
+                EXPECT_EQ(v, 0.0);
+            }
+            else
+            {
+                EXPECT_EQ(a, altitude);
+                EXPECT_EQ(v, airspeed);
+            }
+        }
+    }
 }
 
 TEST(AirspeedIndicator, ReadsOnlyAnExcessOfTotalPressure)
