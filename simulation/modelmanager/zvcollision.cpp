@@ -210,6 +210,8 @@ bool ForEachKeptTriangle(const zvcollision_shape& shape, Visit visit)
 zvcollision_shape::zvcollision_shape()
 {
     std::fill(contact_sets, contact_sets + kMaxContactSets, nullptr);
+    // Room for every entry a query may keep: a first touch in flight allocates nothing.
+    contacts.entries.Reserve(kMaxContacts);
 }
 
 bool zvcollision_shape::BeginQuery()

@@ -2,6 +2,8 @@
 // here by hand.
 #include "simulation/modelmanager/zvcollision.h"
 
+#include "foundation/zvmemory.h"
+
 #include "modelmanager_test_helpers.h"
 #include "scene_data/zvxglscene.h"
 #include "zvtest_support.h"
@@ -286,7 +288,10 @@ TEST_F(Collision, CapsuleLyingOnATriangleSamplesItsWholeLengthUpToTheEntryLimit)
     zvcollision_capsule capsule;
     zvcollision::SweepCapsule(capsule, position, kIdentity, kZero, kZero, a, b, 0.25, 0.01);
     EXPECT_EQ(capsule.radius, 0.25);
+    // The shape holds room for every entry a query keeps: touching allocates nothing.
+    const uint32 before = zvmemory::AllocationCount();
     ASSERT_TRUE(zvcollision_shape::ContactCapsule(capsule, position, {-1, 0, 0.1}, {1, 0, 0.1}));
+    EXPECT_EQ(zvmemory::AllocationCount(), before);
     ASSERT_EQ(capsule.contacts.entries.Count(), 8);
     for (int64 k = 0; k < 8; ++k)
     {
@@ -301,7 +306,9 @@ TEST_F(Collision, CapsuleLyingOnATriangleSamplesItsWholeLengthUpToTheEntryLimit)
     Use(stacked);
     zvcollision::SweepCapsule(capsule, position, kIdentity, kZero, kZero, a, b, 0.25, 0.01);
     ASSERT_EQ(capsule.records[0].count, 5u);
+    const uint32 before_full = zvmemory::AllocationCount();
     EXPECT_TRUE(zvcollision_shape::ContactCapsule(capsule, position, {-1, 0, 0.1}, {1, 0, 0.1}));
+    EXPECT_EQ(zvmemory::AllocationCount(), before_full);
     EXPECT_EQ(capsule.contacts.entries.Count(), zvcollision_shape::kMaxContacts);
     EXPECT_EQ(capsule.contact_set_count, 1u);
 }
