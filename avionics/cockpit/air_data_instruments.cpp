@@ -3,6 +3,7 @@
 #include "avionics/cockpit/instrument_mount.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 
@@ -122,8 +123,21 @@ bool pitot_tube::Sample(flow& out, uint32 parts) const
     const zvvector3d wind = world.GetWindAt(out.point, SampleTime);
     if (parts & kAir)
         out.air = zvvec3::Subtract(instrument_mount::PointVelocity(*Body, lever), wind);
-    out.static_pressure = world.GetPressureAt(out.point);
+    out.static_pressure = PressureAt(world, out.point);
     return true;
+}
+
+float64 pitot_tube::PressureAt(const aircraft& world, const zvvector3d& p) const
+{
+    const auto same = [](float64 a, float64 b) { return std::bit_cast<uint64>(a) == std::bit_cast<uint64>(b); };
+    if (pressure_world == &world && same(p.x, pressure_point.x) && same(p.y, pressure_point.y) &&
+        same(p.z, pressure_point.z))
+        return point_pressure;
+    point_pressure = world.GetPressureAt(p);
+    // A point that is not a number is asked for anew every time.
+    pressure_world = std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z) ? nullptr : &world;
+    pressure_point = p;
+    return point_pressure;
 }
 
 float64 pitot_tube::AxialDynamicPressure(const flow& f) const

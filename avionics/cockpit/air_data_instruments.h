@@ -5,6 +5,7 @@
 #include "foundation/zvlast_pow.h"
 #include "simulation/modelmanager/zvuniverse.h"
 
+class aircraft;
 class rigidbody;
 
 // Samples the air at a point of its body. Without a body or an aircraft every reading is 0.
@@ -47,8 +48,14 @@ private:
     bool Sample(flow& out, uint32 parts) const;
     // Dynamic pressure along the probe axis, not below 0.
     float64 AxialDynamicPressure(const flow& f) const;
+    // The static pressure at p, kept for the last point: several gauges read the probe at one
+    // state, and the atmosphere's tables do not change once filled.
+    float64 PressureAt(const aircraft& world, const zvvector3d& p) const;
     // Several gauges read the total pressure at one state.
     mutable zvlast_pow total_pow;
+    mutable const aircraft* pressure_world = nullptr;  // null: nothing kept
+    mutable zvvector3d pressure_point;
+    mutable float64 point_pressure = 0.0;
 };
 
 class altimeter : public zvuniverse

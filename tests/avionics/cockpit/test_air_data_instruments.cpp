@@ -227,6 +227,38 @@ TEST_F(PitotTube, ReadingsFollowTheAirflowPastTheProbe)
     }
 }
 
+// The probe keeps the pressure of the last point it was read at: moved back and forth, to the same
+// point, up by the smallest step and to a point that is not a number, it reads what the atmosphere
+// gives there.
+TEST_F(PitotTube, StaticPressureFollowsEveryMoveOfTheBody)
+{
+    constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
+    simtest::simulation sim(Airframe() + Block("pitot_tube", "pitot", Body()));
+    ASSERT_TRUE(sim.loaded()) << sim.log();
+    rigidbody* body = sim.element<rigidbody>("airframe");
+    ASSERT_NE(body, nullptr);
+    const zvvector3d start = body->position;
+    const zvvector3d higher = Plus(start, Times(kUp, 500.0));
+    const zvvector3d nudged{std::nextafter(higher.x, 1e300), higher.y, higher.z};
+    const zvvector3d positions[] = {start, start, higher, start, higher, nudged, nudged, {kNaN, 0, 0},
+                                    {kNaN, 0, 0}, higher};
+    for (const zvvector3d& p : positions)
+    {
+        SCOPED_TRACE(Number(p.x));
+        body->position = p;
+        const float64 expected = sim.world().GetPressureAt(p);
+        for (int read = 0; read < 2; ++read)
+        {
+            const float64 got = sim.value("pitot.StaticPressure");
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(got));
+            else
+                EXPECT_EQ(got, expected);
+        }
+    }
+    EXPECT_LT(sim.value("pitot.StaticPressure"), sim.world().GetPressureAt(start));
+}
+
 TEST_F(PitotTube, WindDirectionIsWhereTheAirGoes)
 {
     const struct
