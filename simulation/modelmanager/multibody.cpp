@@ -115,28 +115,100 @@ void RegisterMultibodyJoint(zvtypeinfo& type)
 
 namespace zvspatial
 {
+namespace
+{
+// Storage index of element (r, c); with constant r and c the halves' branch folds away.
+constexpr int At(int r, int c) { return zvmatrix6d::Index(r, c); }
+
+// Every element of each 3 x 3 block of m that the structured products skip a product with zero
+// for: x * 0 is an exact zero only for finite x, and a sum that starts at +0 cannot become -0,
+// so adding such a term changes nothing. The probe is NaN as soon as one entry is not finite.
+bool FiniteBlocks(const float64* first, const float64* second)
+{
+    float64 probe = 0;
+    for (int i = 0; i < 9; ++i)
+        probe += first[i] * 0.0;
+    for (int i = 0; i < 9; ++i)
+        probe += second[i] * 0.0;
+    return probe == 0;
+}
+
+// One column of a b: each sum runs over k in the same order as the plain definition, from k0 on.
+inline void ProductColumn(const zvmatrix6d& a, const zvmatrix6d& b, zvmatrix6d& out, int c, int k0, int r0)
+{
+    float64 sum[6] = {};
+#pragma GCC unroll 6
+    for (int k = k0; k < 6; ++k)
+    {
+        const float64 bk = b.m[At(k, c)];
+#pragma GCC unroll 6
+        for (int r = r0; r < 6; ++r)
+            sum[r] += a.m[At(r, k)] * bk;
+    }
+#pragma GCC unroll 6
+    for (int r = r0; r < 6; ++r)
+        out.m[At(r, c)] = sum[r];
+}
+}  // namespace
+
 zvmatrix6d Product(const zvmatrix6d& a, const zvmatrix6d& b)
 {
     zvmatrix6d out;
-    for (int r = 0; r < 6; ++r)
-        for (int c = 0; c < 6; ++c)
+#pragma GCC unroll 6
+    for (int c = 0; c < 6; ++c)
+        ProductColumn(a, b, out, c, 0, 0);
+    return out;
+}
+
+zvmatrix6d ProductWithLower(const zvmatrix6d& a, const zvmatrix6d& lower)
+{
+    // Columns 3-5 of lower start with three zeros: those terms are a(r, 0..2) * 0.
+    if (!FiniteBlocks(a.m, a.m + 18))
+        return Product(a, lower);
+    zvmatrix6d out;
+#pragma GCC unroll 6
+    for (int c = 0; c < 6; ++c)
+        ProductColumn(a, lower, out, c, c < 3 ? 0 : 3, 0);
+    return out;
+}
+
+zvmatrix6d LowerProduct(const zvmatrix6d& lower, const zvmatrix6d& b)
+{
+    // Rows 0-2 of lower end with three zeros: those terms are 0 * b(3..5, c), the last three of
+    // each sum.
+    if (!FiniteBlocks(b.m + 18, b.m + 27))
+        return Product(lower, b);
+    zvmatrix6d out;
+#pragma GCC unroll 6
+    for (int c = 0; c < 6; ++c)
+    {
+        float64 top[3] = {};
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k)
         {
-            float64 sum = 0;
-            for (int k = 0; k < 6; ++k)
-                sum += a(r, k) * b(k, c);
-            out(r, c) = sum;
+            const float64 bk = b.m[At(k, c)];
+#pragma GCC unroll 3
+            for (int r = 0; r < 3; ++r)
+                top[r] += lower.m[At(r, k)] * bk;
         }
+#pragma GCC unroll 3
+        for (int r = 0; r < 3; ++r)
+            out.m[At(r, c)] = top[r];
+        ProductColumn(lower, b, out, c, 0, 3);
+    }
     return out;
 }
 
 void Product(const zvmatrix6d& a, const float64* v, float64* out)
 {
-    float64 result[6];
-    for (int r = 0; r < 6; ++r)
+    float64 result[6] = {};
+#pragma GCC unroll 6
+    for (int k = 0; k < 6; ++k)
     {
-        result[r] = 0;
-        for (int k = 0; k < 6; ++k)
-            result[r] += a(r, k) * v[k];
+        const float64 vk = v[k];
+#pragma GCC unroll 6
+        for (int r = 0; r < 6; ++r)
+            result[r] += a.m[At(r, k)] * vk;
     }
     std::memcpy(out, result, sizeof(result));
 }
@@ -415,7 +487,7 @@ void zvmultibody::GetDerivatives(float64, const float64*, float64* dy)
         if (Locked(link))
         {
             link.qddot = LockedAcceleration(link);
-            AddInPlace(parent.IA, Product(link.XT, Product(link.IA, link.X)));
+            AddInPlace(parent.IA, LowerProduct(link.XT, ProductWithLower(link.IA, link.X)));
             float64 IAS[6];
             Product(link.IA, link.S, IAS);
             for (int k = 0; k < 6; ++k)
@@ -445,7 +517,7 @@ void zvmultibody::GetDerivatives(float64, const float64*, float64* dy)
                 for (int r = 0; r < 6; ++r)
                     M(r, c) = U[r] * along;
             }
-            AddInPlace(parent.IA, Product(link.XT, Product(Difference(link.IA, M), link.X)));
+            AddInPlace(parent.IA, LowerProduct(link.XT, ProductWithLower(Difference(link.IA, M), link.X)));
             for (int k = 0; k < 6; ++k)
                 bias[k] += link.u / D * U[k];
         }
