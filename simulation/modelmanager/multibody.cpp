@@ -213,14 +213,6 @@ void Product(const zvmatrix6d& a, const float64* v, float64* out)
     std::memcpy(out, result, sizeof(result));
 }
 
-zvmatrix6d Difference(const zvmatrix6d& a, const zvmatrix6d& b)
-{
-    zvmatrix6d out;
-    for (int i = 0; i < 36; ++i)
-        out.m[i] = a.m[i] - b.m[i];
-    return out;
-}
-
 void AddInPlace(zvmatrix6d& into, const zvmatrix6d& a)
 {
     for (int i = 0; i < 36; ++i)
@@ -507,17 +499,21 @@ void zvmultibody::GetDerivatives(float64, const float64*, float64* dy)
                 f = link.frictionBound;
             link.u = u0 + f;
 
-            zvmatrix6d M;
+            // IA - U (S . IA) / D, one column at a time.
+            zvmatrix6d reduced;
+#pragma GCC unroll 6
             for (int c = 0; c < 6; ++c)
             {
                 float64 column[6];
+#pragma GCC unroll 6
                 for (int r = 0; r < 6; ++r)
-                    column[r] = link.IA(r, c);
+                    column[r] = link.IA.m[zvmatrix6d::Index(r, c)];
                 const float64 along = Pairing(link.S, column) / D;
+#pragma GCC unroll 6
                 for (int r = 0; r < 6; ++r)
-                    M(r, c) = U[r] * along;
+                    reduced.m[zvmatrix6d::Index(r, c)] = column[r] - U[r] * along;
             }
-            AddInPlace(parent.IA, LowerProduct(link.XT, ProductWithLower(Difference(link.IA, M), link.X)));
+            AddInPlace(parent.IA, LowerProduct(link.XT, ProductWithLower(reduced, link.X)));
             for (int k = 0; k < 6; ++k)
                 bias[k] += link.u / D * U[k];
         }

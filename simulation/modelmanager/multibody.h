@@ -19,7 +19,6 @@ zvmatrix6d Product(const zvmatrix6d& a, const zvmatrix6d& b);
 zvmatrix6d ProductWithLower(const zvmatrix6d& a, const zvmatrix6d& lower);
 zvmatrix6d LowerProduct(const zvmatrix6d& lower, const zvmatrix6d& b);
 void Product(const zvmatrix6d& a, const float64* v, float64* out);
-zvmatrix6d Difference(const zvmatrix6d& a, const zvmatrix6d& b);
 void AddInPlace(zvmatrix6d& into, const zvmatrix6d& a);
 // The power pairing m . f of a motion and a force vector.
 float64 Pairing(const float64* motion, const float64* force);
