@@ -24,7 +24,9 @@ zvvector3d ApplyTransposed(const zvmatrix3d& m, const zvvector3d& v) { return Ro
 zvmatrix3d Product3(const zvmatrix3d& a, const zvmatrix3d& b)
 {
     zvmatrix3d out;
+#pragma GCC unroll 3
     for (int r = 0; r < 3; ++r)
+#pragma GCC unroll 3
         for (int c = 0; c < 3; ++c)
             out.m[3 * c + r] = a.m[r] * b.m[3 * c] + a.m[3 + r] * b.m[3 * c + 1] + a.m[6 + r] * b.m[3 * c + 2];
     return out;
@@ -53,7 +55,9 @@ zvmatrix3d AxisRotation(const zvvector3d& k, float64 angle)
     const float64 kv[3] = {k.x, k.y, k.z};
     const float64 cross[9] = {0, k.z, -k.y, -k.z, 0, k.x, k.y, -k.x, 0};  // [k]x, column-major
     zvmatrix3d out;
+#pragma GCC unroll 3
     for (int r = 0; r < 3; ++r)
+#pragma GCC unroll 3
         for (int col = 0; col < 3; ++col)
             out.m[3 * col + r] = (r == col ? c : 0.0) + s * cross[3 * col + r] + t * kv[r] * kv[col];
     return out;
@@ -126,10 +130,9 @@ constexpr int At(int r, int c) { return zvmatrix6d::Index(r, c); }
 bool FiniteBlocks(const float64* first, const float64* second)
 {
     float64 probe = 0;
+#pragma GCC unroll 9
     for (int i = 0; i < 9; ++i)
-        probe += first[i] * 0.0;
-    for (int i = 0; i < 9; ++i)
-        probe += second[i] * 0.0;
+        probe += first[i] * 0.0 + second[i] * 0.0;
     return probe == 0;
 }
 
