@@ -459,11 +459,11 @@ void zvmultibody::GetDerivatives(float64, const float64*, float64* dy)
             SetColumn(L, j, Cross(Column(link.E, j), link.r));
             SetColumn(Lt, j, Cross(rho, Column(Et, j)));
         }
-        link.X = {};
+        // The top-right blocks of X and XT are zero from the link's construction and never
+        // written: the structured products rely on it.
         SetBlock(link.X, 0, link.E);
         SetBlock(link.X, 2, L);
         SetBlock(link.X, 3, link.E);
-        link.XT = {};
         SetBlock(link.XT, 0, Et);
         SetBlock(link.XT, 2, Lt);
         SetBlock(link.XT, 3, Et);
