@@ -124,16 +124,18 @@ namespace
 // Storage index of element (r, c); with constant r and c the halves' branch folds away.
 constexpr int At(int r, int c) { return zvmatrix6d::Index(r, c); }
 
-// Every element of each 3 x 3 block of m that the structured products skip a product with zero
-// for: x * 0 is an exact zero only for finite x, and a sum that starts at +0 cannot become -0,
-// so adding such a term changes nothing. The probe is NaN as soon as one entry is not finite.
+// True when every element of the two 3 x 3 blocks is finite: the structured products skip the
+// products x * 0 with them, exact zeros only for finite x (and a sum that starts at +0 cannot
+// become -0, so adding such a zero changes nothing). An infinite or NaN element makes the sum
+// infinite or NaN; a sum that overflows from finite elements only sends the caller down the
+// general path.
 bool FiniteBlocks(const float64* first, const float64* second)
 {
-    float64 probe = 0;
+    float64 sum = 0;
 #pragma GCC unroll 9
     for (int i = 0; i < 9; ++i)
-        probe += first[i] * 0.0 + second[i] * 0.0;
-    return probe == 0;
+        sum += first[i] + second[i];
+    return sum - sum == 0;
 }
 
 // One column of a b: each sum runs over k in the same order as the plain definition, from k0 on.
@@ -200,6 +202,34 @@ zvmatrix6d LowerProduct(const zvmatrix6d& lower, const zvmatrix6d& b)
         ProductColumn(lower, b, out, c, 0, 3);
     }
     return out;
+}
+
+void LowerProduct(const zvmatrix6d& lower, const float64* v, float64* out)
+{
+    // Rows 0-2 of lower end with 0 * v[3..5].
+    if (!(v[3] - v[3] == 0 && v[4] - v[4] == 0 && v[5] - v[5] == 0))
+    {
+        Product(lower, v, out);
+        return;
+    }
+    float64 result[6] = {};
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k)
+    {
+        const float64 vk = v[k];
+#pragma GCC unroll 6
+        for (int r = 0; r < 6; ++r)
+            result[r] += lower.m[At(r, k)] * vk;
+    }
+#pragma GCC unroll 3
+    for (int k = 3; k < 6; ++k)
+    {
+        const float64 vk = v[k];
+#pragma GCC unroll 3
+        for (int r = 3; r < 6; ++r)
+            result[r] += lower.m[At(r, k)] * vk;
+    }
+    std::memcpy(out, result, sizeof(result));
 }
 
 void Product(const zvmatrix6d& a, const float64* v, float64* out)
@@ -521,7 +551,7 @@ void zvmultibody::GetDerivatives(float64, const float64*, float64* dy)
                 bias[k] += link.u / D * U[k];
         }
         float64 moved[6];
-        Product(link.XT, bias, moved);
+        LowerProduct(link.XT, bias, moved);
         for (int k = 0; k < 6; ++k)
             parent.p[k] += moved[k];
     }
@@ -541,7 +571,7 @@ void zvmultibody::GetDerivatives(float64, const float64*, float64* dy)
     {
         zvmultibody_link& link = links[i];
         float64 moved[6];
-        Product(link.X, links[link.parent].a, moved);
+        LowerProduct(link.X, links[link.parent].a, moved);
         if (Locked(link))
             link.qddot = LockedAcceleration(link);
         else

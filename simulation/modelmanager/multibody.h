@@ -18,6 +18,7 @@ zvmatrix6d Product(const zvmatrix6d& a, const zvmatrix6d& b);
 // products with that block are left out while the other factor is finite there.
 zvmatrix6d ProductWithLower(const zvmatrix6d& a, const zvmatrix6d& lower);
 zvmatrix6d LowerProduct(const zvmatrix6d& lower, const zvmatrix6d& b);
+void LowerProduct(const zvmatrix6d& lower, const float64* v, float64* out);
 void Product(const zvmatrix6d& a, const float64* v, float64* out);
 void AddInPlace(zvmatrix6d& into, const zvmatrix6d& a);
 // The power pairing m . f of a motion and a force vector.

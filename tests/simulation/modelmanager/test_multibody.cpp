@@ -87,17 +87,20 @@ zvmatrix6d ReferenceProduct(const zvmatrix6d& a, const zvmatrix6d& b)
 
 // Bit for bit, zero signs included; a NaN's sign and payload follow the compiler's operand order
 // of the additions (it may swap them), so any NaN matches any NaN.
+bool SameBits(float64 got, float64 want)
+{
+    if (std::isnan(got) && std::isnan(want))
+        return true;
+    uint64_t g, w;
+    std::memcpy(&g, &got, sizeof g);
+    std::memcpy(&w, &want, sizeof w);
+    return g == w;
+}
+
 void ExpectSameBits(const zvmatrix6d& got, const zvmatrix6d& want, const char* what)
 {
     for (int i = 0; i < 36; ++i)
-    {
-        if (std::isnan(got.m[i]) && std::isnan(want.m[i]))
-            continue;
-        uint64_t g, w;
-        std::memcpy(&g, &got.m[i], sizeof g);
-        std::memcpy(&w, &want.m[i], sizeof w);
-        EXPECT_EQ(g, w) << what << " element " << i << ": " << got.m[i] << " vs " << want.m[i];
-    }
+        EXPECT_TRUE(SameBits(got.m[i], want.m[i])) << what << " element " << i << ": " << got.m[i] << " vs " << want.m[i];
 }
 
 TEST(MultibodySpatial, StructuredProductsGiveTheGeneralProductsBits)
@@ -147,6 +150,26 @@ TEST(MultibodySpatial, StructuredProductsGiveTheGeneralProductsBits)
             ExpectSameBits(zvspatial::Product(a, lower), ReferenceProduct(a, lower), "Product");
             ExpectSameBits(zvspatial::ProductWithLower(a, lower), ReferenceProduct(a, lower), "ProductWithLower");
             ExpectSameBits(zvspatial::LowerProduct(lower, a), ReferenceProduct(lower, a), "LowerProduct");
+            for (int c = 0; c < 6; ++c)
+            {
+                // The columns of a as vectors.
+                float64 v[6], want[6], got[6], general[6];
+                zvmatrix6d as_column;
+                for (int r = 0; r < 6; ++r)
+                    v[r] = as_column(r, 0) = a(r, c);
+                const zvmatrix6d reference = ReferenceProduct(lower, as_column);
+                for (int r = 0; r < 6; ++r)
+                    want[r] = reference(r, 0);
+                zvspatial::LowerProduct(lower, v, got);
+                zvspatial::Product(lower, v, general);
+                for (int r = 0; r < 6; ++r)
+                {
+                    EXPECT_TRUE(SameBits(got[r], want[r])) << "LowerProduct vector, row " << r << ": " << got[r]
+                                                           << " vs " << want[r];
+                    EXPECT_TRUE(SameBits(general[r], want[r])) << "Product vector, row " << r << ": " << general[r]
+                                                               << " vs " << want[r];
+                }
+            }
             // A matrix of zeros alone: the sums must stay +0.
             zvmatrix6d zeros = a;
             for (float64& value : zeros.m)
