@@ -4,26 +4,35 @@
 #include <cstdint>
 #include <vector>
 
-bool zvmath::LUDecompose(float64* a, int32 n, int32* permutation, float64& parity)
+namespace
 {
+// Fixed > 0 is the size known when compiling (the callers' 3 x 3 and 6 x 6), 0 takes it from the
+// argument: the operations and their order are the same either way, a fixed size lets the
+// compiler unroll the loops completely (the multibody inverts a 6 x 6 every evaluation).
+template <int32 Fixed>
+bool Decompose(float64* a, int32 size, int32* permutation, float64& parity)
+{
+    const int32 n = Fixed > 0 ? Fixed : size;
     parity = 1.0;
     if (n <= 0)
         return true;
 
     // Inverse of each row's largest magnitude; the inverse only needs 8 rows, others go to the heap.
-    float64 local_scale[kMaxInvertSize];
+    float64 local_scale[zvmath::kMaxInvertSize];
     std::vector<float64> heap_scale;
     float64* scale = local_scale;
-    if (n > kMaxInvertSize)
+    if (Fixed == 0 && n > zvmath::kMaxInvertSize)
     {
         heap_scale.resize(static_cast<size_t>(n));
         scale = heap_scale.data();
     }
     const auto at = [a, n](int32 row, int32 column) -> float64& { return a[row * n + column]; };
 
+    #pragma GCC unroll 8
     for (int32 i = 0; i < n; ++i)
     {
         float64 largest = 0.0;
+        #pragma GCC unroll 8
         for (int32 j = 0; j < n; ++j)
         {
             const float64 magnitude = std::fabs(at(i, j));
@@ -35,11 +44,14 @@ bool zvmath::LUDecompose(float64* a, int32 n, int32* permutation, float64& parit
         scale[i] = 1.0 / largest;
     }
 
+    #pragma GCC unroll 8
     for (int32 j = 0; j < n; ++j)
     {
+        #pragma GCC unroll 8
         for (int32 i = 0; i < j; ++i)
         {
             float64 sum = at(i, j);
+            #pragma GCC unroll 8
             for (int32 k = 0; k < i; ++k)
                 sum -= at(i, k) * at(k, j);
             at(i, j) = sum;
@@ -47,9 +59,11 @@ bool zvmath::LUDecompose(float64* a, int32 n, int32* permutation, float64& parit
 
         float64 best = 0.0;
         int32 pivot_row = j;  // kept when every candidate is NaN
+        #pragma GCC unroll 8
         for (int32 i = j; i < n; ++i)
         {
             float64 sum = at(i, j);
+            #pragma GCC unroll 8
             for (int32 k = 0; k < j; ++k)
                 sum -= at(i, k) * at(k, j);
             at(i, j) = sum;
@@ -64,6 +78,7 @@ bool zvmath::LUDecompose(float64* a, int32 n, int32* permutation, float64& parit
 
         if (pivot_row != j)
         {
+            #pragma GCC unroll 8
             for (int32 k = 0; k < n; ++k)
             {
                 const float64 t = at(pivot_row, k);
@@ -76,20 +91,24 @@ bool zvmath::LUDecompose(float64* a, int32 n, int32* permutation, float64& parit
         permutation[j] = pivot_row;
 
         if (at(j, j) == 0.0)
-            at(j, j) = kTinyPivot;
+            at(j, j) = zvmath::kTinyPivot;
         const float64 pivot = at(j, j);
+        #pragma GCC unroll 8
         for (int32 i = j + 1; i < n; ++i)
             at(i, j) /= pivot;
     }
     return true;
 }
 
-void zvmath::LUBackSubstitute(const float64* a, int32 n, const int32* permutation, float64* b)
+template <int32 Fixed>
+void BackSubstitute(const float64* a, int32 size, const int32* permutation, float64* b)
 {
+    const int32 n = Fixed > 0 ? Fixed : size;
     const auto at = [a, n](int32 row, int32 column) { return a[row * n + column]; };
 
     // Forward pass; the sums start at the first non-zero entry, which saves work for unit vectors.
     int32 first_nonzero = -1;
+    #pragma GCC unroll 8
     for (int32 i = 0; i < n; ++i)
     {
         const int32 p = permutation[i];
@@ -97,6 +116,7 @@ void zvmath::LUBackSubstitute(const float64* a, int32 n, const int32* permutatio
         b[p] = b[i];
         if (first_nonzero >= 0)
         {
+            #pragma GCC unroll 8
             for (int32 k = first_nonzero; k < i; ++k)
                 sum -= at(i, k) * b[k];
         }
@@ -107,41 +127,69 @@ void zvmath::LUBackSubstitute(const float64* a, int32 n, const int32* permutatio
         b[i] = sum;
     }
 
+    #pragma GCC unroll 8
     for (int32 i = n - 1; i >= 0; --i)
     {
         float64 sum = b[i];
+        #pragma GCC unroll 8
         for (int32 k = i + 1; k < n; ++k)
             sum -= at(i, k) * b[k];
         b[i] = sum / at(i, i);
     }
 }
 
-bool zvmath::InvertMatrix(const float64* a, float64* out, int32 n)
+template <int32 Fixed>
+bool Invert(const float64* a, float64* out, int32 size)
 {
-    if (n < 0 || n > kMaxInvertSize)
-        return false;
+    const int32 n = Fixed > 0 ? Fixed : size;
 
     // Work on a copy so that the input stays intact and may share storage with the output.
-    float64 work[kMaxInvertSize * kMaxInvertSize];
+    float64 work[zvmath::kMaxInvertSize * zvmath::kMaxInvertSize];
+    #pragma GCC unroll 8
     for (int32 i = 0; i < n * n; ++i)
         work[i] = a[i];
 
-    int32 permutation[kMaxInvertSize];
+    int32 permutation[zvmath::kMaxInvertSize];
     float64 parity = 1.0;
-    if (!LUDecompose(work, n, permutation, parity))
+    if (!Decompose<Fixed>(work, n, permutation, parity))
         return false;
 
-    float64 column[kMaxInvertSize];
+    float64 column[zvmath::kMaxInvertSize];
+    #pragma GCC unroll 8
     for (int32 i = 0; i < n; ++i)
     {
+        #pragma GCC unroll 8
         for (int32 k = 0; k < n; ++k)
             column[k] = 0.0;
         column[i] = 1.0;
-        LUBackSubstitute(work, n, permutation, column);
+        BackSubstitute<Fixed>(work, n, permutation, column);
+        #pragma GCC unroll 8
         for (int32 k = 0; k < n; ++k)
             out[k * n + i] = column[k];
     }
     return true;
+}
+}  // namespace
+
+bool zvmath::LUDecompose(float64* a, int32 n, int32* permutation, float64& parity)
+{
+    return Decompose<0>(a, n, permutation, parity);
+}
+
+void zvmath::LUBackSubstitute(const float64* a, int32 n, const int32* permutation, float64* b)
+{
+    BackSubstitute<0>(a, n, permutation, b);
+}
+
+bool zvmath::InvertMatrix(const float64* a, float64* out, int32 n)
+{
+    if (n < 0 || n > kMaxInvertSize)
+        return false;
+    if (n == 6)
+        return Invert<6>(a, out, n);
+    if (n == 3)
+        return Invert<3>(a, out, n);
+    return Invert<0>(a, out, n);
 }
 
 zvmatrix3d zvmath::InvertMatrix3(const zvmatrix3d& m)
@@ -162,7 +210,9 @@ zvmatrix6d zvmath::InvertMatrix6(const zvmatrix6d& m)
 {
     // The split 6 x 6 layout is neither row- nor column-major: go through a plain row-major copy.
     float64 work[36];
+#pragma GCC unroll 6
     for (int32 row = 0; row < 6; ++row)
+#pragma GCC unroll 6
         for (int32 column = 0; column < 6; ++column)
             work[row * 6 + column] = m(row, column);
 
@@ -170,7 +220,9 @@ zvmatrix6d zvmath::InvertMatrix6(const zvmatrix6d& m)
         return zvmatrix6d::Identity();
 
     zvmatrix6d result;
+#pragma GCC unroll 6
     for (int32 row = 0; row < 6; ++row)
+#pragma GCC unroll 6
         for (int32 column = 0; column < 6; ++column)
             result(row, column) = work[row * 6 + column];
     return result;

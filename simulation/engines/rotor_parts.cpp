@@ -9,6 +9,7 @@
 #include "simulation/modelmanager/zvmodelmanager.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -84,6 +85,20 @@ float64 rotor_blade::StripSlope(int32 k) const { return Incidence + k * Twist / 
 
 float64 rotor_blade::StripOffset(int32 k) const { return (k / 12.0 - 11.0 / 24.0) * Length; }
 
+void rotor_blade::UpdateStripGeometry()
+{
+    const float64 settings[3] = {Incidence, Twist, Length};
+    if (strip_geometry_known && std::memcmp(settings, strip_settings, sizeof settings) == 0)
+        return;
+    std::memcpy(strip_settings, settings, sizeof settings);
+    for (int32 k = 0; k < kStrips; ++k)
+    {
+        strip_slope[k] = StripSlope(k);
+        strip_offset[k] = StripOffset(k);
+    }
+    strip_geometry_known = true;
+}
+
 int32 rotor_blade::GetStateDescriptors(uint32* words)
 {
     for (int32 k = 0; k < kStrips; ++k)
@@ -121,12 +136,13 @@ void rotor_blade::Update(float64)
     zvslist<zvvector3d>& points = aircraft_link->points;
     const bool record = main && points.count >= kStrips;
 
+    UpdateStripGeometry();
     for (int32 k = 0; k < kStrips; ++k)
     {
-        const float64 slope = StripSlope(k);
+        const float64 slope = strip_slope[k];
         const zvvector3d chord = zvmath::Normalize3(zvvec::Add(e_x, zvvec::Scale(e_z, slope)));
         const zvvector3d normal = zvmath::Normalize3(zvvec::Subtract(e_z, zvvec::Scale(e_x, slope)));
-        const zvvector3d d = zvvec::Scale(e_y, StripOffset(k));
+        const zvvector3d d = zvvec::Scale(e_y, strip_offset[k]);
         const zvvector3d X = zvvec::Add(body.position, d);
         const zvvector3d U = zvvec::Subtract(zvvec::Add(body.velocity, zvvec::Cross(body.angular_velocity, d)),
                                              aircraft_link->GetAirVelocityAt(X));

@@ -45,6 +45,16 @@ public:
     float64 attachment_rate[kStrips] = {};
     // Flow direction of each strip in the last Update (world frame), for inspection.
     zvvector3d flow[kStrips];
+
+private:
+    // StripSlope and StripOffset of every strip, worked out again only when Incidence, Twist or
+    // Length differ (bit for bit) from the values they were worked out from.
+    void UpdateStripGeometry();
+
+    float64 strip_slope[kStrips] = {};
+    float64 strip_offset[kStrips] = {};
+    float64 strip_settings[3] = {};
+    bool strip_geometry_known = false;
 };
 
 // The tip-path plane from the blade tips: a lagged normal in disc coordinates and a lagged coning.

@@ -24,7 +24,9 @@ zvvector3d ApplyTransposed(const zvmatrix3d& m, const zvvector3d& v) { return Ro
 zvmatrix3d Product3(const zvmatrix3d& a, const zvmatrix3d& b)
 {
     zvmatrix3d out;
+#pragma GCC unroll 3
     for (int r = 0; r < 3; ++r)
+#pragma GCC unroll 3
         for (int c = 0; c < 3; ++c)
             out.m[3 * c + r] = a.m[r] * b.m[3 * c] + a.m[3 + r] * b.m[3 * c + 1] + a.m[6 + r] * b.m[3 * c + 2];
     return out;
@@ -53,7 +55,9 @@ zvmatrix3d AxisRotation(const zvvector3d& k, float64 angle)
     const float64 kv[3] = {k.x, k.y, k.z};
     const float64 cross[9] = {0, k.z, -k.y, -k.z, 0, k.x, k.y, -k.x, 0};  // [k]x, column-major
     zvmatrix3d out;
+#pragma GCC unroll 3
     for (int r = 0; r < 3; ++r)
+#pragma GCC unroll 3
         for (int col = 0; col < 3; ++col)
             out.m[3 * col + r] = (r == col ? c : 0.0) + s * cross[3 * col + r] + t * kv[r] * kv[col];
     return out;
@@ -115,38 +119,131 @@ void RegisterMultibodyJoint(zvtypeinfo& type)
 
 namespace zvspatial
 {
+namespace
+{
+// Storage index of element (r, c); with constant r and c the halves' branch folds away.
+constexpr int At(int r, int c) { return zvmatrix6d::Index(r, c); }
+
+// True when every element of the two 3 x 3 blocks is finite: the structured products skip the
+// products x * 0 with them, exact zeros only for finite x (and a sum that starts at +0 cannot
+// become -0, so adding such a zero changes nothing). An infinite or NaN element makes the sum
+// infinite or NaN; a sum that overflows from finite elements only sends the caller down the
+// general path.
+bool FiniteBlocks(const float64* first, const float64* second)
+{
+    float64 sum = 0;
+#pragma GCC unroll 9
+    for (int i = 0; i < 9; ++i)
+        sum += first[i] + second[i];
+    return sum - sum == 0;
+}
+
+// One column of a b: each sum runs over k in the same order as the plain definition, from k0 on.
+inline void ProductColumn(const zvmatrix6d& a, const zvmatrix6d& b, zvmatrix6d& out, int c, int k0, int r0)
+{
+    float64 sum[6] = {};
+#pragma GCC unroll 6
+    for (int k = k0; k < 6; ++k)
+    {
+        const float64 bk = b.m[At(k, c)];
+#pragma GCC unroll 6
+        for (int r = r0; r < 6; ++r)
+            sum[r] += a.m[At(r, k)] * bk;
+    }
+#pragma GCC unroll 6
+    for (int r = r0; r < 6; ++r)
+        out.m[At(r, c)] = sum[r];
+}
+}  // namespace
+
 zvmatrix6d Product(const zvmatrix6d& a, const zvmatrix6d& b)
 {
     zvmatrix6d out;
-    for (int r = 0; r < 6; ++r)
-        for (int c = 0; c < 6; ++c)
-        {
-            float64 sum = 0;
-            for (int k = 0; k < 6; ++k)
-                sum += a(r, k) * b(k, c);
-            out(r, c) = sum;
-        }
+#pragma GCC unroll 6
+    for (int c = 0; c < 6; ++c)
+        ProductColumn(a, b, out, c, 0, 0);
     return out;
 }
 
-void Product(const zvmatrix6d& a, const float64* v, float64* out)
+zvmatrix6d ProductWithLower(const zvmatrix6d& a, const zvmatrix6d& lower)
 {
-    float64 result[6];
-    for (int r = 0; r < 6; ++r)
+    // Columns 3-5 of lower start with three zeros: those terms are a(r, 0..2) * 0.
+    if (!FiniteBlocks(a.m, a.m + 18))
+        return Product(a, lower);
+    zvmatrix6d out;
+#pragma GCC unroll 6
+    for (int c = 0; c < 6; ++c)
+        ProductColumn(a, lower, out, c, c < 3 ? 0 : 3, 0);
+    return out;
+}
+
+zvmatrix6d LowerProduct(const zvmatrix6d& lower, const zvmatrix6d& b)
+{
+    // Rows 0-2 of lower end with three zeros: those terms are 0 * b(3..5, c), the last three of
+    // each sum.
+    if (!FiniteBlocks(b.m + 18, b.m + 27))
+        return Product(lower, b);
+    zvmatrix6d out;
+#pragma GCC unroll 6
+    for (int c = 0; c < 6; ++c)
     {
-        result[r] = 0;
-        for (int k = 0; k < 6; ++k)
-            result[r] += a(r, k) * v[k];
+        float64 top[3] = {};
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k)
+        {
+            const float64 bk = b.m[At(k, c)];
+#pragma GCC unroll 3
+            for (int r = 0; r < 3; ++r)
+                top[r] += lower.m[At(r, k)] * bk;
+        }
+#pragma GCC unroll 3
+        for (int r = 0; r < 3; ++r)
+            out.m[At(r, c)] = top[r];
+        ProductColumn(lower, b, out, c, 0, 3);
+    }
+    return out;
+}
+
+void LowerProduct(const zvmatrix6d& lower, const float64* v, float64* out)
+{
+    // Rows 0-2 of lower end with 0 * v[3..5].
+    if (!(v[3] - v[3] == 0 && v[4] - v[4] == 0 && v[5] - v[5] == 0))
+    {
+        Product(lower, v, out);
+        return;
+    }
+    float64 result[6] = {};
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k)
+    {
+        const float64 vk = v[k];
+#pragma GCC unroll 6
+        for (int r = 0; r < 6; ++r)
+            result[r] += lower.m[At(r, k)] * vk;
+    }
+#pragma GCC unroll 3
+    for (int k = 3; k < 6; ++k)
+    {
+        const float64 vk = v[k];
+#pragma GCC unroll 3
+        for (int r = 3; r < 6; ++r)
+            result[r] += lower.m[At(r, k)] * vk;
     }
     std::memcpy(out, result, sizeof(result));
 }
 
-zvmatrix6d Difference(const zvmatrix6d& a, const zvmatrix6d& b)
+void Product(const zvmatrix6d& a, const float64* v, float64* out)
 {
-    zvmatrix6d out;
-    for (int i = 0; i < 36; ++i)
-        out.m[i] = a.m[i] - b.m[i];
-    return out;
+    float64 result[6] = {};
+#pragma GCC unroll 6
+    for (int k = 0; k < 6; ++k)
+    {
+        const float64 vk = v[k];
+#pragma GCC unroll 6
+        for (int r = 0; r < 6; ++r)
+            result[r] += a.m[At(r, k)] * vk;
+    }
+    std::memcpy(out, result, sizeof(result));
 }
 
 void AddInPlace(zvmatrix6d& into, const zvmatrix6d& a)
@@ -392,11 +489,11 @@ void zvmultibody::GetDerivatives(float64, const float64*, float64* dy)
             SetColumn(L, j, Cross(Column(link.E, j), link.r));
             SetColumn(Lt, j, Cross(rho, Column(Et, j)));
         }
-        link.X = {};
+        // The top-right blocks of X and XT are zero from the link's construction and never
+        // written: the structured products rely on it.
         SetBlock(link.X, 0, link.E);
         SetBlock(link.X, 2, L);
         SetBlock(link.X, 3, link.E);
-        link.XT = {};
         SetBlock(link.XT, 0, Et);
         SetBlock(link.XT, 2, Lt);
         SetBlock(link.XT, 3, Et);
@@ -415,7 +512,7 @@ void zvmultibody::GetDerivatives(float64, const float64*, float64* dy)
         if (Locked(link))
         {
             link.qddot = LockedAcceleration(link);
-            AddInPlace(parent.IA, Product(link.XT, Product(link.IA, link.X)));
+            AddInPlace(parent.IA, LowerProduct(link.XT, ProductWithLower(link.IA, link.X)));
             float64 IAS[6];
             Product(link.IA, link.S, IAS);
             for (int k = 0; k < 6; ++k)
@@ -435,22 +532,26 @@ void zvmultibody::GetDerivatives(float64, const float64*, float64* dy)
                 f = link.frictionBound;
             link.u = u0 + f;
 
-            zvmatrix6d M;
+            // IA - U (S . IA) / D, one column at a time.
+            zvmatrix6d reduced;
+#pragma GCC unroll 6
             for (int c = 0; c < 6; ++c)
             {
                 float64 column[6];
+#pragma GCC unroll 6
                 for (int r = 0; r < 6; ++r)
-                    column[r] = link.IA(r, c);
+                    column[r] = link.IA.m[zvmatrix6d::Index(r, c)];
                 const float64 along = Pairing(link.S, column) / D;
+#pragma GCC unroll 6
                 for (int r = 0; r < 6; ++r)
-                    M(r, c) = U[r] * along;
+                    reduced.m[zvmatrix6d::Index(r, c)] = column[r] - U[r] * along;
             }
-            AddInPlace(parent.IA, Product(link.XT, Product(Difference(link.IA, M), link.X)));
+            AddInPlace(parent.IA, LowerProduct(link.XT, ProductWithLower(reduced, link.X)));
             for (int k = 0; k < 6; ++k)
                 bias[k] += link.u / D * U[k];
         }
         float64 moved[6];
-        Product(link.XT, bias, moved);
+        LowerProduct(link.XT, bias, moved);
         for (int k = 0; k < 6; ++k)
             parent.p[k] += moved[k];
     }
@@ -470,7 +571,7 @@ void zvmultibody::GetDerivatives(float64, const float64*, float64* dy)
     {
         zvmultibody_link& link = links[i];
         float64 moved[6];
-        Product(link.X, links[link.parent].a, moved);
+        LowerProduct(link.X, links[link.parent].a, moved);
         if (Locked(link))
             link.qddot = LockedAcceleration(link);
         else

@@ -14,8 +14,12 @@ class zvmodelmanager;
 namespace zvspatial
 {
 zvmatrix6d Product(const zvmatrix6d& a, const zvmatrix6d& b);
+// The same bits as Product when the top-right block of `lower` is zero (a joint's X or XT): the
+// products with that block are left out while the other factor is finite there.
+zvmatrix6d ProductWithLower(const zvmatrix6d& a, const zvmatrix6d& lower);
+zvmatrix6d LowerProduct(const zvmatrix6d& lower, const zvmatrix6d& b);
+void LowerProduct(const zvmatrix6d& lower, const float64* v, float64* out);
 void Product(const zvmatrix6d& a, const float64* v, float64* out);
-zvmatrix6d Difference(const zvmatrix6d& a, const zvmatrix6d& b);
 void AddInPlace(zvmatrix6d& into, const zvmatrix6d& a);
 // The power pairing m . f of a motion and a force vector.
 float64 Pairing(const float64* motion, const float64* force);

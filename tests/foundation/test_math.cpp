@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "foundation/zvmath.h"
@@ -209,6 +211,61 @@ TEST(MathInverse, SixBySixUsesItsSplitLayout)
     for (int row = 0; row < 6; ++row)
         for (int column = 0; column < 6; ++column)
             EXPECT_DOUBLE_EQ(unshear(row, column), row == 1 && column == 4 ? -3.0 : shear(row, column));
+}
+
+// The inverse of sizes 3 and 6 runs on unrolled loops; it must give the bits of the decomposition
+// and the solves of any size, column by column (any NaN matches any NaN: the compiler may swap
+// the operands of an addition, which only changes a NaN's sign).
+TEST(MathInverse, FixedSizesGiveTheGeneralSolvesBits)
+{
+    uint32 state = 777;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    const float64 specials[] = {0.0, -0.0, 1e-300, 1e300, std::nan(""), INFINITY};
+    for (int round = 0; round < 3000; ++round)
+    {
+        const int32 n = round % 2 ? 6 : 3;
+        // Every third matrix has special entries; every fifth has rows of zeros only.
+        float64 a[36];
+        for (int32 i = 0; i < n * n; ++i)
+        {
+            a[i] = float64(int32(next() % 2001) - 1000) / 37.0;
+            if (round % 3 == 0 && next() % 8 == 0)
+                a[i] = specials[next() % (round % 9 == 0 ? 6 : 4)];
+            if (round % 5 == 0 && i / n == int32(next() % 3))
+                a[i] = 0.0;
+        }
+        float64 inverse[36];
+        for (float64& value : inverse)
+            value = 7.0;
+        const bool inverted = zvmath::InvertMatrix(a, inverse, n);
+
+        float64 lu[36];
+        std::memcpy(lu, a, sizeof lu);
+        int32 permutation[6];
+        float64 parity = 0.0;
+        ASSERT_EQ(inverted, zvmath::LUDecompose(lu, n, permutation, parity)) << round;
+        if (!inverted)
+            continue;
+        for (int32 column = 0; column < n; ++column)
+        {
+            float64 b[6] = {};
+            b[column] = 1.0;
+            zvmath::LUBackSubstitute(lu, n, permutation, b);
+            for (int32 row = 0; row < n; ++row)
+            {
+                const float64 got = inverse[row * n + column];
+                if (std::isnan(got) && std::isnan(b[row]))
+                    continue;
+                uint64_t g, w;
+                std::memcpy(&g, &got, sizeof g);
+                std::memcpy(&w, &b[row], sizeof w);
+                EXPECT_EQ(g, w) << "round " << round << " element " << row << "," << column;
+            }
+        }
+    }
 }
 
 TEST(MathLU, PivotChoiceParityAndTinyPivot)

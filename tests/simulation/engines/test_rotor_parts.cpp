@@ -185,6 +185,40 @@ TEST(RotorBlade, StripForcesGoToItsBodyAndItsRotor)
     ExpectVector(sim.world().points[12], {}, 0.0);
 }
 
+// The strips' slopes and offsets are kept between updates: settings changed in between must reach
+// the next update.
+TEST(RotorBlade, SettingsChangedBetweenUpdatesReachTheStrips)
+{
+    simtest::simulation sim(Blade(kLinked + Number("Incidence", 0.15) + Number("Twist", -0.04) + Number("Length", 2.6)),
+                            High());
+    ASSERT_TRUE(sim.loaded()) << sim.log();
+    rotor_blade* f = sim.element<rotor_blade>("f");
+    rigidbody* blade = sim.element<rigidbody>("blade");
+    blade->velocity = zvvec3::Add(zvvec3::Scale(Row(blade->rotation, 0), 50.0), zvvec3::Scale(Row(blade->rotation, 2), 4.0));
+    blade->angular_velocity = zvvec3::Scale(Row(blade->rotation, 2), -3.0);
+    struct settings
+    {
+        float64 incidence, twist, length;
+    };
+    const settings steps[] = {{0.15, -0.04, 2.6}, {0.15, -0.04, 2.6}, {0.05, -0.04, 2.6}, {0.05, 0.08, 2.6},
+                              {0.05, 0.08, 3.1},  {0.0, -0.0, 3.1},   {-0.0, -0.0, 3.1}};
+    for (const settings& step : steps)
+    {
+        SCOPED_TRACE(step.incidence);
+        f->Incidence = step.incidence;
+        f->Twist = step.twist;
+        f->Length = step.length;
+        const zvvector3d force = blade->force_sum;
+        const strip_sums expected = Expected(sim, *f, *blade);
+        f->Update(0.0);
+        const float64 scale = zvvec3::Length(expected.force);
+        ASSERT_GT(scale, 1.0);
+        ExpectVector(zvvec3::Subtract(blade->force_sum, force), expected.force, 1e-12 * scale);
+        for (int k = 0; k < 12; ++k)
+            ExpectVector(sim.world().points[k], expected.points[k], 1e-8);
+    }
+}
+
 TEST(RotorBlade, AShortPointTableIsLeftAlone)
 {
     simtest::simulation sim(Blade(kLinked + Number("Incidence", 0.1)), High());

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,116 @@ zvmatrix3d TurnX(float64 degrees)
 {
     const float64 c = std::cos(degrees * M_PI / 180), s = std::sin(degrees * M_PI / 180);
     return {{1, 0, 0, 0, c, s, 0, -s, c}};
+}
+
+// The plain definition: each element a sum from +0 over k in order.
+zvmatrix6d ReferenceProduct(const zvmatrix6d& a, const zvmatrix6d& b)
+{
+    zvmatrix6d out;
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c)
+        {
+            float64 sum = 0;
+            for (int k = 0; k < 6; ++k)
+                sum += a(r, k) * b(k, c);
+            out(r, c) = sum;
+        }
+    return out;
+}
+
+// Bit for bit, zero signs included; a NaN's sign and payload follow the compiler's operand order
+// of the additions (it may swap them), so any NaN matches any NaN.
+bool SameBits(float64 got, float64 want)
+{
+    if (std::isnan(got) && std::isnan(want))
+        return true;
+    uint64_t g, w;
+    std::memcpy(&g, &got, sizeof g);
+    std::memcpy(&w, &want, sizeof w);
+    return g == w;
+}
+
+void ExpectSameBits(const zvmatrix6d& got, const zvmatrix6d& want, const char* what)
+{
+    for (int i = 0; i < 36; ++i)
+        EXPECT_TRUE(SameBits(got.m[i], want.m[i])) << what << " element " << i << ": " << got.m[i] << " vs " << want.m[i];
+}
+
+TEST(MultibodySpatial, StructuredProductsGiveTheGeneralProductsBits)
+{
+    constexpr float64 inf = std::numeric_limits<float64>::infinity();
+    const float64 nan = std::nan("");
+    struct palette
+    {
+        const char* name;
+        std::vector<float64> specials;
+        uint32 one_in;  // how often an entry is one of the specials
+    };
+    const palette palettes[] = {
+        {"finite", {}, 1},
+        {"zeros", {0.0, -0.0}, 3},
+        {"overflow", {1e308, -1e308, 0.0}, 3},
+        {"infinities", {inf, -inf, -0.0}, 3},
+        {"nan", {nan, -nan, 0.0}, 3},
+        // Mostly finite where the structured products skip terms, so they run with NaN elsewhere.
+        {"rare nan", {nan, inf, -inf}, 60},
+    };
+    uint32 state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    const auto fill = [&](zvmatrix6d& m, const palette& p, bool lower) {
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 6; ++c)
+            {
+                float64 value = float64(int32(next() % 2001) - 1000) / 37.0;
+                if (!p.specials.empty() && next() % p.one_in == 0)
+                    value = p.specials[next() % p.specials.size()];
+                if (lower && r < 3 && c >= 3)
+                    value = next() % 2 ? 0.0 : -0.0;
+                m(r, c) = value;
+            }
+    };
+    for (const palette& p : palettes)
+    {
+        SCOPED_TRACE(p.name);
+        for (int round = 0; round < 200; ++round)
+        {
+            zvmatrix6d a, lower;
+            fill(a, p, false);
+            fill(lower, p, true);
+            ExpectSameBits(zvspatial::Product(a, lower), ReferenceProduct(a, lower), "Product");
+            ExpectSameBits(zvspatial::ProductWithLower(a, lower), ReferenceProduct(a, lower), "ProductWithLower");
+            ExpectSameBits(zvspatial::LowerProduct(lower, a), ReferenceProduct(lower, a), "LowerProduct");
+            for (int c = 0; c < 6; ++c)
+            {
+                // The columns of a as vectors.
+                float64 v[6], want[6], got[6], general[6];
+                zvmatrix6d as_column;
+                for (int r = 0; r < 6; ++r)
+                    v[r] = as_column(r, 0) = a(r, c);
+                const zvmatrix6d reference = ReferenceProduct(lower, as_column);
+                for (int r = 0; r < 6; ++r)
+                    want[r] = reference(r, 0);
+                zvspatial::LowerProduct(lower, v, got);
+                zvspatial::Product(lower, v, general);
+                for (int r = 0; r < 6; ++r)
+                {
+                    EXPECT_TRUE(SameBits(got[r], want[r])) << "LowerProduct vector, row " << r << ": " << got[r]
+                                                           << " vs " << want[r];
+                    EXPECT_TRUE(SameBits(general[r], want[r])) << "Product vector, row " << r << ": " << general[r]
+                                                               << " vs " << want[r];
+                }
+            }
+            // A matrix of zeros alone: the sums must stay +0.
+            zvmatrix6d zeros = a;
+            for (float64& value : zeros.m)
+                value = std::signbit(value) ? -0.0 : 0.0;
+            ExpectSameBits(zvspatial::ProductWithLower(zeros, lower), ReferenceProduct(zeros, lower), "zeros");
+            ExpectSameBits(zvspatial::LowerProduct(lower, zeros), ReferenceProduct(lower, zeros), "zeros");
+        }
+    }
 }
 
 TEST(MultibodyBuild, WithoutJointsNothingIsBuiltOrLogged)
