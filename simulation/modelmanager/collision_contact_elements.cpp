@@ -255,6 +255,12 @@ void collisioncapsule::Update(float64)
 {
     if (!Body)
         return;
+    // Without kept triangles the query only empties the contacts, whatever the ends.
+    if (shape->record_count == 0)
+    {
+        zvcollision_shape::ContactCapsule(*shape, Body->position, {}, {});
+        return;
+    }
     const zvvector3d e0 = BodyToWorld(*Body, body_end0);
     const zvvector3d e1 = BodyToWorld(*Body, body_end1);
     if (!zvcollision_shape::ContactCapsule(*shape, Body->position, e0, e1))

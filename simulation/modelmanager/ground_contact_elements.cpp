@@ -585,19 +585,19 @@ int32 skid::GetStateDescriptors(uint32* words)
 
 void skid::GetContinuousState(float64* y)
 {
-    for (int32 k = 0; k < ny; ++k)
+    for (uint32 k = 0; k < StateCount(); ++k)
         y[k] = points[k / 2].deflection[k % 2];
 }
 
 void skid::SetContinuousState(float64, const float64* y)
 {
-    for (int32 k = 0; k < ny; ++k)
+    for (uint32 k = 0; k < StateCount(); ++k)
         points[k / 2].deflection[k % 2] = y[k];
 }
 
 void skid::GetDerivatives(float64, const float64*, float64* dy)
 {
-    for (int32 k = 0; k < ny; ++k)
+    for (uint32 k = 0; k < StateCount(); ++k)
         dy[k] = points[k / 2].deflection_rate[k % 2];
 }
 

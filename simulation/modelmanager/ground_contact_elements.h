@@ -166,4 +166,8 @@ public:
     zvvector3d axis_z{0, 0, 1};
     uint32 point_count = 0;
     skid_point points[kMaxPoints];
+
+private:
+    // The state count as an index bound: unsigned halving and parity are plain shifts and masks.
+    uint32 StateCount() const { return ny > 0 ? uint32(ny) : 0; }
 };

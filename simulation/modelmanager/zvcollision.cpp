@@ -161,8 +161,8 @@ float64 MaxAbs(const zvvector3d& a) { return std::max(std::max(std::fabs(a.x), s
 // the edge vectors that the closest-point search combines, not the stored normal. The margin is
 // hundreds of times the rounding of the samples, of the closest point (it leaves that plane by a
 // few ulps of the corner and the edges) and of this test. That bound holds where the closest point
-// stays on its triangle up to rounding: the sine of the corner at p0 is at least 1/32, its two
-// edges differ by at most 32 times in length and the ends lie within 32 times the shorter of p0.
+// stays on its triangle up to rounding: the sine of the corner at p0 is at least 1/32, the two
+// edges there differ at most 32 times in length and the ends lie within 32 shorter edges of p0.
 // Other triangles take the full test, as do NaN (caught by the squared lengths) and infinities.
 bool SegmentClearOfTriangle(const zvvector3d& a, const zvvector3d& b, float64 radius, const zvcollision_triangle& t)
 {
@@ -406,7 +406,7 @@ uint32 zvcollision::QueryStatic(zvcollision_world* static_world, const zvvector3
             object->stamp = scratch.stamp;
             if (!object->enabled || !SegmentBoxOverlap(start, end, object->bound_min, object->bound_max, radius))
                 continue;
-            // Collected in place: the loop ends as soon as the last free record is kept.
+            // Collected in place: the loop ends as soon as the last record is taken, so one is free.
             zvcollision_record& record = shape.records[shape.record_count];
             record.object = object;
             record.count = 0;

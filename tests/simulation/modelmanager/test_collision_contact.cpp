@@ -266,11 +266,29 @@ TEST_F(ContactElements, CapsulePushesWithItsSpringAndDampsSideways)
     EXPECT_TRUE(monitor.contact);
     ExpectVector(monitor.contact_point, -1, 0, -0.29);
 
-    body.force_sum = {};
-    BodyAt(1);
-    capsule->CheckContact(0.01);
-    capsule->Update(0);
-    ExpectVector(body.force_sum, 0, 0, 0);
+    // Lifted clear of the ground, where the sweep still keeps it (1 m) and where it keeps nothing
+    // (10 m): no force and no entries left from the contact.
+    struct lift_case
+    {
+        float64 height;
+        uint32 records;
+    };
+    for (const lift_case& c : {lift_case{1, 1}, lift_case{10, 0}})
+    {
+        SCOPED_TRACE(c.height);
+        BodyAt(0.29);
+        capsule->CheckContact(0.01);
+        capsule->Update(0);
+        ASSERT_EQ(capsule->shape->contact_set_count, 1u);
+        body.force_sum = {};
+        BodyAt(c.height);
+        capsule->CheckContact(0.01);
+        capsule->Update(0);
+        EXPECT_EQ(capsule->shape->record_count, c.records);
+        EXPECT_EQ(capsule->shape->contact_set_count, 0u);
+        EXPECT_FALSE(capsule->shape->contacts.entries.HasItems());
+        ExpectVector(body.force_sum, 0, 0, 0);
+    }
 }
 
 // ---- hull ---------------------------------------------------------------------------------------
