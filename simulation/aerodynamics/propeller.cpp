@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -184,6 +185,7 @@ void propeller::Initialise()
         blade_sin[i] = std::sin(azimuth);
     }
     damaged = false;
+    geometry_made = false;
     // Only the working copy: the class default stays the section of every unlinked propeller.
     const airfoil& section = Airfoil ? *Airfoil : DefaultAirfoil();
     working.Interpolate(section, section, 0.0);
@@ -254,17 +256,16 @@ propeller::blade_loads propeller::SumBladeForces(const zvvector3d& Xw, const zvv
         turn_sin = std::sin(turn);
     }
     const airfoil& section = Airfoil ? *Airfoil : DefaultAirfoil();
+    UpdateStationGeometry();
     for (int32 i = 0; i < NumberBlades; ++i)
     {
-        const zvvector3d tangent = Combine(blade_cos[i], Zh, -blade_sin[i], Yh);
         for (int32 k = 0; k < kStations; ++k)
         {
+            const station_geometry& at = geometry[i][k];
             const float64 station = k / 7.0;
-            const float64 r = ((1.0 - CutOut) * station + CutOut) * R;
-            const zvvector3d point = Add(hub, Combine(r * blade_cos[i], Yh, r * blade_sin[i], Zh));
-            const zvvector3d p = aero_frame::ToWorld(body, point);
+            const zvvector3d p = aero_frame::ToWorld(body, at.point);
             const zvvector3d u = Add(Subtract(Add(body.velocity, Cross(body.angular_velocity, p)), W), Times(Xw, vi));
-            const blade_axes axes = StationAxes(tangent, r, turn_cos, turn_sin);
+            const blade_axes axes = StationAxes(at, turn_cos, turn_sin);
 
             // u normalised by the length just taken (the same root Normalize3 would take).
             const float64 speed = zvvec3::Length(u);
@@ -284,29 +285,55 @@ propeller::blade_loads propeller::SumBladeForces(const zvvector3d& Xw, const zvv
     return loads;
 }
 
-propeller::blade_axes propeller::StationAxes(const zvvector3d& tangent, float64 r, float64 turn_cos,
+propeller::geometry_settings propeller::GeometrySettings() const
+{
+    return {Radius, CutOut, Pitch, float64(NumberBlades), hub.x, hub.y, hub.z, Xh.x, Xh.y, Xh.z, Yh.x, Yh.y, Yh.z,
+            Zh.x, Zh.y, Zh.z};
+}
+
+void propeller::UpdateStationGeometry()
+{
+    const geometry_settings now = GeometrySettings();
+    if (geometry_made && std::memcmp(now.data(), geometry_from.data(), sizeof now) == 0)
+        return;
+    const float64 R = Radius;
+    for (int32 i = 0; i < NumberBlades; ++i)
+    {
+        const zvvector3d tangent = Combine(blade_cos[i], Zh, -blade_sin[i], Yh);
+        for (int32 k = 0; k < kStations; ++k)
+        {
+            station_geometry& at = geometry[i][k];
+            const float64 station = k / 7.0;
+            const float64 r = ((1.0 - CutOut) * station + CutOut) * R;
+            at.r = r;
+            at.point = Add(hub, Combine(r * blade_cos[i], Yh, r * blade_sin[i], Zh));
+            if (r == 0.0 && Pitch != 0.0)
+            {
+                // The hub station of a blade without cut-out: the helix stands along the axis.
+                const float64 sense = Pitch > 0.0 ? 1.0 : -1.0;
+                at.along = Times(Xh, sense);
+                at.across = Times(tangent, -sense);
+            }
+            else
+            {
+                // Without pitch the hub station's blade lies flat, as next to it.
+                const float64 theta = r == 0.0 ? 0.0 : Pitch * kInverseTwoPi / r;
+                at.along = zvmath::Normalize3(Add(tangent, Times(Xh, theta)));
+                at.across = zvmath::Normalize3(Subtract(Xh, Times(tangent, theta)));
+            }
+        }
+    }
+    geometry_from = now;
+    geometry_made = true;
+}
+
+propeller::blade_axes propeller::StationAxes(const station_geometry& station, float64 turn_cos,
                                              float64 turn_sin) const
 {
     const rigidbody& body = *Body;
-    zvvector3d along;
-    zvvector3d across;
-    if (r == 0.0 && Pitch != 0.0)
-    {
-        // The hub station of a blade without cut-out: the helix stands along the axis.
-        const float64 sense = Pitch > 0.0 ? 1.0 : -1.0;
-        along = Times(Xh, sense);
-        across = Times(tangent, -sense);
-    }
-    else
-    {
-        // Without pitch the hub station's blade lies flat, as next to it.
-        const float64 theta = r == 0.0 ? 0.0 : Pitch * kInverseTwoPi / r;
-        along = zvmath::Normalize3(Add(tangent, Times(Xh, theta)));
-        across = zvmath::Normalize3(Subtract(Xh, Times(tangent, theta)));
-    }
     blade_axes axes;
-    axes.chord = aero_frame::ToWorld(body, Combine(turn_cos, along, turn_sin, across));
-    const zvvector3d span = zvmath::Normalize3(Cross(axes.chord, aero_frame::ToWorld(body, across)));
+    axes.chord = aero_frame::ToWorld(body, Combine(turn_cos, station.along, turn_sin, station.across));
+    const zvvector3d span = zvmath::Normalize3(Cross(axes.chord, aero_frame::ToWorld(body, station.across)));
     axes.normal = Cross(span, axes.chord);
     return axes;
 }

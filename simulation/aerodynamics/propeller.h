@@ -7,6 +7,8 @@
 #include "simulation/aerodynamics/airfoil.h"
 #include "simulation/modelmanager/rigidbody.h"
 
+#include <array>
+
 // Settings of the description (links, inputs and outputs are listed in the registration):
 // | name                   | unit  | default   | range   | a bad value                                 |
 // |------------------------|-------|-----------|---------|---------------------------------------------|
@@ -140,14 +142,31 @@ private:
         zvvector3d chord;   // world frame
         zvvector3d normal;  // world frame
     };
+    // Where a station sits on its blade and how its section lies before the pitch control turns
+    // it, in body coordinates: settings only, so worked out when they change, not per evaluation.
+    struct station_geometry
+    {
+        float64 r = 0.0;
+        zvvector3d point;   // on the blade, from the hub
+        zvvector3d along;   // the chord at the station's helix angle
+        zvvector3d across;  // the section's normal direction before turning
+    };
+    // What the station geometry is made of besides the blade angles (those change only with
+    // Initialise, which makes it anew).
+    using geometry_settings = std::array<float64, 16>;
+    geometry_settings GeometrySettings() const;
+    void UpdateStationGeometry();
     // The strip forces of every station of every blade (nothing for a blade without area).
     blade_loads SumBladeForces(const zvvector3d& Xw, const zvvector3d& W, float64 rho, float64 vi);
-    // The chord and normal at radius r along the blade tangent, turned by the pitch control.
-    blade_axes StationAxes(const zvvector3d& tangent, float64 r, float64 turn_cos, float64 turn_sin) const;
+    // The chord and normal of a station, turned by the pitch control.
+    blade_axes StationAxes(const station_geometry& station, float64 turn_cos, float64 turn_sin) const;
     // The rate of the induced velocity: the tail rotor's fit through the vortex ring, or plain
     // momentum theory with the mass flow kept off zero.
     float64 TailRotorInflowRate(float64 w, float64 lateral_square, float64 rho, float64 vi) const;
     float64 MomentumInflowRate(float64 axial_air, float64 thrust, float64 rho, float64 vi) const;
 
     airfoil working;  // owned, never registered with the model
+    station_geometry geometry[kMaxBlades][kStations];
+    geometry_settings geometry_from{};  // compared bit for bit
+    bool geometry_made = false;
 };

@@ -414,6 +414,46 @@ TEST(Propeller, TheBodyTakesTheBladeForcesWithLateralDragAndTheSwirlFollowsTheTo
     ExpectEqual(dragged(0.05), dragged(0.0));
 }
 
+// The stations' places and helix angles are kept between updates: a setting changed after the
+// first update gives the forces of a propeller described with it from the start, bit for bit.
+TEST(Propeller, SettingsChangedBetweenUpdatesReachTheStations)
+{
+    const struct
+    {
+        float64 pitch, radius, cut_out;
+    } cases[] = {
+        {0.5, 0.7, 0.1},
+        {0.4, 0.6, 0.0},  // a hub station on the axis, its helix along it
+        {0.0, 0.6, 0.0},  // a flat hub station
+    };
+    const std::string start = Value("int32", "NumberBlades", "3") + Number("Pitch", 0.3) + Number("Radius", 0.5);
+    const zvvector3d velocity{1.0, 2.0, 3.0};
+    for (const auto& c : cases)
+    {
+        simtest::simulation changed(Parts(200) + Propeller(start));
+        ASSERT_TRUE(changed.loaded()) << changed.log();
+        Move(changed, velocity, zvvec3::Scale(Axis(changed), 200.0));
+        Evaluate(changed);
+        propeller* p = changed.element<propeller>("p");
+        p->Pitch = c.pitch;
+        p->Radius = c.radius;
+        p->CutOut = c.cut_out;
+        Move(changed, velocity, zvvec3::Scale(Axis(changed), 200.0));
+        Evaluate(changed);
+
+        simtest::simulation described(Parts(200) + Propeller(Value("int32", "NumberBlades", "3") +
+                                                             Number("Pitch", c.pitch) + Number("Radius", c.radius) +
+                                                             Number("CutOut", c.cut_out)));
+        ASSERT_TRUE(described.loaded()) << described.log();
+        Move(described, velocity, zvvec3::Scale(Axis(described), 200.0));
+        Evaluate(described);
+        SCOPED_TRACE(c.pitch);
+        ExpectEqual(Force(changed), Force(described));
+        ExpectEqual(Moment(changed), Moment(described));
+        EXPECT_NE(Force(changed).x, 0.0);
+    }
+}
+
 TEST(Propeller, EfficiencyIsTheAxialSpeedTimesThrustOverTheTorquePower)
 {
     const struct
