@@ -50,8 +50,7 @@ bool zvmessagepump::WriteHeader(uint32 id, bool flag_a, bool flag_b, uint32 type
 {
     if (uint64(count) + size >= maximum)
         return false;
-    // Masked so that an oversized id or type cannot spill into the other header fields.
-    const uint32 word = (id & kIdMask) | (flag_b ? kFlagB : 0) | (flag_a ? kFlagA : 0) | ((type & 15) << kTypeShift);
+    const uint32 word = HeaderWord(id, flag_a, flag_b, type);
     uint8 bytes[8];
     std::memcpy(bytes, &word, 4);
     std::memcpy(bytes + 4, &size, 4);
@@ -84,8 +83,22 @@ bool zvmessagepump::SendSignal(uint32 id) { return WriteHeader(id, false, false,
 // A header, then the doubles in order; the flag A is the only flag these messages carry.
 bool zvmessagepump::SendDoubles(uint32 id, bool flag_a, uint32 type, std::initializer_list<float64> values)
 {
-    if (!WriteHeader(id, flag_a, false, type, uint32(values.size() * 8)))
+    const uint32 size = uint32(values.size() * 8);
+    if (uint64(count) + size >= maximum)
         return false;
+    // Where header and payload fit, they are written in place; else as they were before storage
+    // grows, header first, then the doubles at most four at a time.
+    if (capacity - uint64(count) >= kHeaderSize + size)
+    {
+        uint8* at = items + count;
+        const uint32 word = HeaderWord(id, flag_a, false, type);
+        std::memcpy(at, &word, 4);
+        std::memcpy(at + 4, &size, 4);
+        std::memcpy(at + kHeaderSize, values.begin(), size);
+        count += int64(kHeaderSize + size);
+        return true;
+    }
+    WriteHeader(id, flag_a, false, type, size);
     uint8 bytes[4 * 8];
     uint64 n = 0;
     for (float64 value : values)
@@ -150,6 +163,22 @@ bool zvmessagepump::SendString(uint32 id, const zvstring& text)
     const uint64 padded = (uint64(text.Length()) + 7) & ~uint64(7);
     if (padded > 0xFFFFFFFFu)
         return false;
+    if (uint64(count) + padded < maximum && capacity - uint64(count) >= kHeaderSize + padded)
+    {
+        uint8* at = items + count;
+        const uint32 word = HeaderWord(id, true, false, kTypeString);
+        const uint32 size = uint32(padded);
+        std::memcpy(at, &word, 4);
+        std::memcpy(at + 4, &size, 4);
+        uint8* payload = at + kHeaderSize;
+        const char16_t* units = text.Data();
+        const int64 length = text.Length();
+        for (int64 k = 0; k < length; ++k)
+            payload[k] = uint8(units[k] & 0xFF);
+        std::memset(payload + length, 0, size_t(padded - uint64(length)));
+        count += int64(kHeaderSize + padded);
+        return true;
+    }
     if (!WriteHeader(id, true, false, kTypeString, uint32(padded)))
         return false;
     for (int64 k = 0; k < text.Length(); ++k)
@@ -207,7 +236,7 @@ zvmessagepump_iterator::zvmessagepump_iterator(const zvmessagepump& walked, uint
     Validate();
 }
 
-void zvmessagepump_iterator::Validate()
+void zvmessagepump_iterator::ValidateFully()
 {
     const uint64 end = uint64(pump->count);
     if (offset >= end)
@@ -229,37 +258,6 @@ void zvmessagepump_iterator::Validate()
                      id, uint32(size + zvmessagepump::kHeaderSize), uint64(pump->count), zvsystimer::GetTime());
         offset = end;
     }
-}
-
-void zvmessagepump_iterator::Next()
-{
-    if (offset >= uint64(pump->count))
-        return;
-    offset += zvmessagepump::kHeaderSize + PaddedTo4(PayloadSize());
-    Validate();
-}
-
-uint32 zvmessagepump_iterator::HeaderWord() const
-{
-    if (offset >= uint64(pump->count))
-        return 0;
-    return ReadUint32(pump->items + offset);
-}
-
-uint32 zvmessagepump_iterator::Id() const { return HeaderWord() & zvmessagepump::kIdMask; }
-
-uint32 zvmessagepump_iterator::PayloadSize() const
-{
-    if (offset >= uint64(pump->count))
-        return 0;
-    return ReadUint32(pump->items + offset + 4);
-}
-
-const uint8* zvmessagepump_iterator::Payload() const
-{
-    if (offset >= uint64(pump->count))
-        return nullptr;
-    return pump->items + offset + zvmessagepump::kHeaderSize;
 }
 
 zvmessagepump_camera_record zvmessagepump_iterator::ReadCameraRecord() const

@@ -7,6 +7,8 @@
 #include "foundation/zvstring.h"
 #include "foundation/zvtypes.h"
 
+#include <cstring>
+
 class zvmessagepump_iterator;
 
 // Decoded payload of a camera message (value type 10).
@@ -78,6 +80,11 @@ public:
 
 private:
     bool SendDoubles(uint32 id, bool flag_a, uint32 type, std::initializer_list<float64> values);
+    // Masked so that an oversized id or type cannot spill into the other header fields.
+    static uint32 HeaderWord(uint32 id, bool flag_a, bool flag_b, uint32 type)
+    {
+        return (id & kIdMask) | (flag_b ? kFlagB : 0) | (flag_a ? kFlagA : 0) | ((type & 15) << kTypeShift);
+    }
 };
 
 // Walks a pump message by message; at the end its offset equals the pump's count.
@@ -89,13 +96,22 @@ public:
 
     zvmessagepump_iterator(const zvmessagepump& pump, uint64 offset);
 
-    void Next();
+    void Next()
+    {
+        if (offset >= uint64(pump->count))
+            return;
+        offset += zvmessagepump::kHeaderSize + ((uint64(PayloadSize()) + 3) & ~uint64(3));
+        Validate();
+    }
     // At the end: 0, 0 and null.
-    uint32 Id() const;
-    uint32 PayloadSize() const;
-    const uint8* Payload() const;
+    uint32 Id() const { return HeaderWord() & zvmessagepump::kIdMask; }
+    uint32 PayloadSize() const { return offset >= uint64(pump->count) ? 0 : ReadWord(offset + 4); }
+    const uint8* Payload() const
+    {
+        return offset >= uint64(pump->count) ? nullptr : pump->items + offset + zvmessagepump::kHeaderSize;
+    }
     // Header word of the current message (0 at the end).
-    uint32 HeaderWord() const;
+    uint32 HeaderWord() const { return offset >= uint64(pump->count) ? 0 : ReadWord(offset); }
     // Decodes the payload without testing type or size; bytes past the pump's end read as zero.
     zvmessagepump_camera_record ReadCameraRecord() const;
 
@@ -105,5 +121,25 @@ public:
     }
 
 private:
-    void Validate();
+    uint32 ReadWord(uint64 at) const
+    {
+        uint32 word;
+        std::memcpy(&word, pump->items + at, 4);
+        return word;
+    }
+    // A whole header with a non-zero id and a payload inside the pump passes at once; anything
+    // else (the end included) takes the full test.
+    void Validate()
+    {
+        const uint64 end = uint64(pump->count);
+        if (offset < end && end - offset >= zvmessagepump::kHeaderSize)
+        {
+            const uint32 size = ReadWord(offset + 4);
+            if ((ReadWord(offset) & zvmessagepump::kIdMask) != 0 && size != 0xFFFFFFF8u &&
+                zvmessagepump::kHeaderSize + ((uint64(size) + 3) & ~uint64(3)) <= end - offset)
+                return;
+        }
+        ValidateFully();
+    }
+    void ValidateFully();
 };

@@ -82,9 +82,10 @@ bool graphics_input_text::ReceiveMessage(const zvmessagepump_iterator& message)
 {
     if (!graphics_message_is(message, InputID))
         return false;
-    // Latin-1 bytes up to the first zero: the padding of a text message is dropped.
+    // Latin-1 bytes up to the first zero: the padding of a text message is dropped. Assigned in
+    // place: a text arrives every step and mostly fits the storage it had.
     const uint8* payload = message.Payload();
-    text = payload ? zvstring(int64(message.PayloadSize()), reinterpret_cast<const char*>(payload)) : zvstring();
+    text.AssignNarrow(payload ? int64(message.PayloadSize()) : 0, reinterpret_cast<const char*>(payload));
     return true;
 }
 

@@ -46,11 +46,14 @@ void zvmessage_list::IndexByName()
 
 bool zvmessage_list::NamedRecords(uint64 hash, const named_record*& first, const named_record*& last) const
 {
-    if (!indexed || indexed_items != buffer.items || indexed_bytes != uint64(buffer.count > 0 ? buffer.count : 0))
+    const named_record* begin = nullptr;
+    const named_record* end = nullptr;
+    if (!IndexedRecords(begin, end))
         return false;
-    const auto by_hash = [](const named_record& a, const named_record& b) { return a.hash < b.hash; };
-    const auto range = std::equal_range(index.begin(), index.end(), named_record{hash, 0}, by_hash);
-    first = range.first;
-    last = range.second;
+    first = FirstOfName(begin, end, hash);
+    last = first;
+    while (last != end && last->hash == hash)
+        ++last;
     return true;
 }
+
