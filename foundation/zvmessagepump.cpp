@@ -72,6 +72,8 @@ void zvmessagepump::WriteRawUint64(uint64 value)
     AppendBytes(*this, bytes, 8);
 }
 
+void zvmessagepump::WriteRawBytes(const uint8* bytes, uint64 length) { AppendBytes(*this, bytes, length); }
+
 void zvmessagepump::PadTo4(uint64 length)
 {
     for (uint64 k = length; k % 4 != 0; ++k)
@@ -171,11 +173,13 @@ bool zvmessagepump::SendString(uint32 id, const zvstring& text)
         std::memcpy(at, &word, 4);
         std::memcpy(at + 4, &size, 4);
         uint8* payload = at + kHeaderSize;
+        // The padding lies within the last eight bytes: zeroed first, the text written over them.
+        if (padded != 0)
+            std::memset(payload + padded - 8, 0, 8);
         const char16_t* units = text.Data();
         const int64 length = text.Length();
         for (int64 k = 0; k < length; ++k)
             payload[k] = uint8(units[k] & 0xFF);
-        std::memset(payload + length, 0, size_t(padded - uint64(length)));
         count += int64(kHeaderSize + padded);
         return true;
     }
@@ -192,22 +196,34 @@ bool zvmessagepump::SendCameraRecord(uint32 id, const zvmessagepump_camera_recor
 {
     if (!WriteHeader(id, true, false, kTypeCamera, kCameraRecordSize))
         return false;
-    WriteRawUint64(record.first_word);
-    WriteRawUint64(record.second_word);
-    WriteRawUint64((record.first_flag ? 1u : 0u) | (record.second_flag ? 2u : 0u));
+    // Laid out whole, then written at once.
+    uint8 payload[kCameraRecordSize];
+    uint32 at = 0;
+    const auto put_word = [&](uint64 word) {
+        std::memcpy(payload + at, &word, 8);
+        at += 8;
+    };
+    const auto put_double = [&](float64 value) {
+        std::memcpy(payload + at, &value, 8);
+        at += 8;
+    };
+    put_word(record.first_word);
+    put_word(record.second_word);
+    put_word((record.first_flag ? 1u : 0u) | (record.second_flag ? 2u : 0u));
     for (const zvvector3d* v : {&record.first_vector, &record.second_vector, &record.third_vector, &record.fourth_vector})
     {
-        WriteRawDouble(v->x);
-        WriteRawDouble(v->y);
-        WriteRawDouble(v->z);
+        put_double(v->x);
+        put_double(v->y);
+        put_double(v->z);
     }
-    WriteRawDouble(record.four_component.x);
-    WriteRawDouble(record.four_component.y);
-    WriteRawDouble(record.four_component.z);
-    WriteRawDouble(record.four_component.w);
-    WriteRawDouble(record.fifth_vector.x);
-    WriteRawDouble(record.fifth_vector.y);
-    WriteRawDouble(record.fifth_vector.z);
+    put_double(record.four_component.x);
+    put_double(record.four_component.y);
+    put_double(record.four_component.z);
+    put_double(record.four_component.w);
+    put_double(record.fifth_vector.x);
+    put_double(record.fifth_vector.y);
+    put_double(record.fifth_vector.z);
+    AppendBytes(*this, payload, at);
     return true;
 }
 

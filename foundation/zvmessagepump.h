@@ -59,6 +59,8 @@ public:
     bool WriteHeader(uint32 id, bool flag_a, bool flag_b, uint32 type, uint32 size);
     void WriteRawDouble(float64 value);
     void WriteRawUint64(uint64 value);
+    // Bytes as they are, after a header written by WriteHeader.
+    void WriteRawBytes(const uint8* bytes, uint64 length);
     // Zero bytes after a payload of the given length, up to a multiple of 4.
     void PadTo4(uint64 length);
 
