@@ -96,7 +96,13 @@ bool zvmessagepump::SendDoubles(uint32 id, bool flag_a, uint32 type, std::initia
         const uint32 word = HeaderWord(id, flag_a, false, type);
         std::memcpy(at, &word, 4);
         std::memcpy(at + 4, &size, 4);
-        std::memcpy(at + kHeaderSize, values.begin(), size);
+        // One double at a time: a copy of fixed size needs no call.
+        uint8* payload = at + kHeaderSize;
+        for (const float64& value : values)
+        {
+            std::memcpy(payload, &value, 8);
+            payload += 8;
+        }
         count += int64(kHeaderSize + size);
         return true;
     }
