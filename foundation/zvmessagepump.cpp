@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstring>
+#include <initializer_list>
 
 static_assert(std::endian::native == std::endian::little, "the wire format is written with memcpy");
 
@@ -82,76 +83,23 @@ void zvmessagepump::PadTo4(uint64 length)
 
 bool zvmessagepump::SendSignal(uint32 id) { return WriteHeader(id, false, false, kTypeSignal, 0); }
 
-// A header, then the doubles in order; the flag A is the only flag these messages carry.
-bool zvmessagepump::SendDoubles(uint32 id, bool flag_a, uint32 type, std::initializer_list<float64> values)
+bool zvmessagepump::SendDoublesGrowing(uint32 id, bool flag_a, uint32 type, const float64* values, uint32 n)
 {
-    const uint32 size = uint32(values.size() * 8);
-    if (uint64(count) + size >= maximum)
-        return false;
-    // Where header and payload fit, they are written in place; else as they were before storage
-    // grows, header first, then the doubles at most four at a time.
-    if (capacity - uint64(count) >= kHeaderSize + size)
-    {
-        uint8* at = items + count;
-        const uint32 word = HeaderWord(id, flag_a, false, type);
-        std::memcpy(at, &word, 4);
-        std::memcpy(at + 4, &size, 4);
-        // One double at a time: a copy of fixed size needs no call.
-        uint8* payload = at + kHeaderSize;
-        for (const float64& value : values)
-        {
-            std::memcpy(payload, &value, 8);
-            payload += 8;
-        }
-        count += int64(kHeaderSize + size);
-        return true;
-    }
-    WriteHeader(id, flag_a, false, type, size);
+    WriteHeader(id, flag_a, false, type, n * 8);
     uint8 bytes[4 * 8];
-    uint64 n = 0;
-    for (float64 value : values)
+    uint64 filled = 0;
+    for (uint32 k = 0; k < n; ++k)
     {
-        if (n == sizeof bytes)
+        if (filled == sizeof bytes)
         {
-            AppendBytes(*this, bytes, n);
-            n = 0;
+            AppendBytes(*this, bytes, filled);
+            filled = 0;
         }
-        std::memcpy(bytes + n, &value, 8);
-        n += 8;
+        std::memcpy(bytes + filled, values + k, 8);
+        filled += 8;
     }
-    AppendBytes(*this, bytes, n);
+    AppendBytes(*this, bytes, filled);
     return true;
-}
-
-bool zvmessagepump::SendDouble(uint32 id, float64 value) { return SendDoubles(id, true, kTypeDouble, {value}); }
-
-bool zvmessagepump::SendDoublePlain(uint32 id, float64 value) { return SendDoubles(id, false, kTypeDouble, {value}); }
-
-bool zvmessagepump::SendVector3(uint32 id, const zvvector3d& v)
-{
-    return SendDoubles(id, true, kTypeVector3, {v.x, v.y, v.z});
-}
-
-bool zvmessagepump::SendVector4(uint32 id, const zvvector4d& v)
-{
-    return SendDoubles(id, true, kTypeVector4, {v.x, v.y, v.z, v.w});
-}
-
-bool zvmessagepump::SendVector4Plain(uint32 id, const zvvector4d& v)
-{
-    return SendDoubles(id, false, kTypeVector4, {v.x, v.y, v.z, v.w});
-}
-
-bool zvmessagepump::SendQuaternion(uint32 id, const zvquaterniond& q)
-{
-    return SendDoubles(id, true, kTypeQuaternion, {q.w, q.x, q.y, q.z});
-}
-
-bool zvmessagepump::SendVector3Pair(uint32 first_id, const zvvector3d& first, uint32 second_id,
-                                    const zvvector3d& second)
-{
-    return SendDoubles(first_id, true, kTypeVector3PairFirst, {first.x, first.y, first.z}) &&
-           SendDoubles(second_id, true, kTypeVector3PairSecond, {second.x, second.y, second.z});
 }
 
 bool zvmessagepump::SendBytes(uint32 id, const uint8* bytes, uint32 length)

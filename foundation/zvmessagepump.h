@@ -1,5 +1,4 @@
 #pragma once
-#include <initializer_list>
 // Append-only stream of small typed messages: 8-byte header (id, flags, value type, payload size),
 // then the payload padded to 4 bytes. All fields little-endian.
 #include "foundation/zvmath_types.h"
@@ -65,14 +64,28 @@ public:
     void PadTo4(uint64 length);
 
     bool SendSignal(uint32 id);
-    bool SendDouble(uint32 id, float64 value);
-    bool SendDoublePlain(uint32 id, float64 value);
-    bool SendVector3(uint32 id, const zvvector3d& value);
-    bool SendVector4(uint32 id, const zvvector4d& value);
-    bool SendVector4Plain(uint32 id, const zvvector4d& value);
-    bool SendQuaternion(uint32 id, const zvquaterniond& value);
+    // Inline: an output pass sends a few hundred of these.
+    bool SendDouble(uint32 id, float64 value) { return SendDoubles<1>(id, true, kTypeDouble, {value}); }
+    bool SendDoublePlain(uint32 id, float64 value) { return SendDoubles<1>(id, false, kTypeDouble, {value}); }
+    bool SendVector3(uint32 id, const zvvector3d& v) { return SendDoubles<3>(id, true, kTypeVector3, {v.x, v.y, v.z}); }
+    bool SendVector4(uint32 id, const zvvector4d& v)
+    {
+        return SendDoubles<4>(id, true, kTypeVector4, {v.x, v.y, v.z, v.w});
+    }
+    bool SendVector4Plain(uint32 id, const zvvector4d& v)
+    {
+        return SendDoubles<4>(id, false, kTypeVector4, {v.x, v.y, v.z, v.w});
+    }
+    bool SendQuaternion(uint32 id, const zvquaterniond& q)
+    {
+        return SendDoubles<4>(id, true, kTypeQuaternion, {q.w, q.x, q.y, q.z});
+    }
     // The first message stays when only the second is refused.
-    bool SendVector3Pair(uint32 first_id, const zvvector3d& first, uint32 second_id, const zvvector3d& second);
+    bool SendVector3Pair(uint32 first_id, const zvvector3d& first, uint32 second_id, const zvvector3d& second)
+    {
+        return SendDoubles<3>(first_id, true, kTypeVector3PairFirst, {first.x, first.y, first.z}) &&
+               SendDoubles<3>(second_id, true, kTypeVector3PairSecond, {second.x, second.y, second.z});
+    }
     bool SendBytes(uint32 id, const uint8* bytes, uint32 length);
     // One byte per unit (its low byte), zero bytes up to a multiple of 8; the size counts them.
     bool SendString(uint32 id, const zvstring& text);
@@ -81,7 +94,26 @@ public:
     bool CopyMessage(const zvmessagepump_iterator& source);
 
 private:
-    bool SendDoubles(uint32 id, bool flag_a, uint32 type, std::initializer_list<float64> values);
+    // A header, then the doubles in order; the flag A is the only flag these messages carry. Where
+    // header and payload fit the storage they are written in place, else by SendDoublesGrowing.
+    template <uint32 N>
+    bool SendDoubles(uint32 id, bool flag_a, uint32 type, const float64 (&values)[N])
+    {
+        constexpr uint32 size = N * 8;
+        if (uint64(count) + size >= maximum)
+            return false;
+        if (capacity - uint64(count) < kHeaderSize + size)
+            return SendDoublesGrowing(id, flag_a, type, values, N);
+        uint8* at = items + count;
+        const uint32 word = HeaderWord(id, flag_a, false, type);
+        std::memcpy(at, &word, 4);
+        std::memcpy(at + 4, &size, 4);
+        std::memcpy(at + kHeaderSize, values, size);
+        count += int64(kHeaderSize + size);
+        return true;
+    }
+    // The same as the storage grows: the header, then the doubles at most four at a time.
+    bool SendDoublesGrowing(uint32 id, bool flag_a, uint32 type, const float64* values, uint32 n);
     // Masked so that an oversized id or type cannot spill into the other header fields.
     static uint32 HeaderWord(uint32 id, bool flag_a, bool flag_b, uint32 type)
     {
