@@ -60,7 +60,8 @@ public:
     }
 
 private:
-    zvslist<named_record> index;
+    zvslist<named_record> index;   // sorted by name hash, then by place
+    zvslist<named_record> walked;  // the same records in buffer order
     uint64 indexed_bytes = 0;
     const uint8* indexed_items = nullptr;
     bool indexed = false;

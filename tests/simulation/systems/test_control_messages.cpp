@@ -244,6 +244,60 @@ TEST(ControlMessages, TheRecordsOfSeveralNamesComeInListOrderEachOnce)
                                                          std::to_string(6.0)}));
 }
 
+// One list through rounds, emptied and indexed anew each time: the index follows the records of
+// the round, whether they are those of the round before, the same names in another order or at
+// other places, fewer or more.
+TEST(ControlMessages, AnIndexBuiltAgainFollowsTheRecordsOfItsRound)
+{
+    const auto seen = [](const zvmessage_list& list, const char* name) {
+        std::vector<float64> out;
+        ForEachNamedMessage(list, zvstring(name).Hash(),
+                            [&](const control_message_record& record) { out.push_back(record.DoubleValue()); });
+        return out;
+    };
+    const auto walked = [](const zvmessage_list& list, const char* name) {
+        std::vector<float64> out;
+        ForEachControlMessage(list, [&](const control_message_record& record) {
+            if (record.header.hash == zvstring(name).Hash())
+                out.push_back(record.DoubleValue());
+        });
+        return out;
+    };
+    // A name with a '+' sends a vector: a longer record that moves those behind it.
+    const std::vector<std::vector<std::string>> rounds = {
+        {"a", "b", "c"}, {"a", "b", "c"}, {"a", "c", "b"}, {"a", "b"},      {"a+", "b", "c"},
+        {"a", "b", "c"}, {"b", "b", "b"}, {},             {"a", "b", "c", "d"}, {"a", "b", "c", "d"},
+    };
+    zvmessage_list list;
+    float64 value = 0.0;
+    for (size_t r = 0; r < rounds.size(); ++r)
+    {
+        list.buffer.Clear();
+        list.count = 0;
+        for (const std::string& name : rounds[r])
+        {
+            const bool vector = name.back() == '+';
+            control_message_record record(zvstring(name.substr(0, vector ? 1 : name.size()).c_str()).Hash(),
+                                          control_message_record::kFromControl);
+            if (vector)
+                record.SetVector({value, 0.0, 0.0});
+            else
+                record.SetDouble(value);
+            value += 1.0;
+            list.Append(record.header);
+        }
+        list.IndexByName();
+        for (const char* name : {"a", "b", "c", "d"})
+        {
+            const zvmessage_list::named_record* first = nullptr;
+            const zvmessage_list::named_record* last = nullptr;
+            ASSERT_TRUE(list.NamedRecords(zvstring(name).Hash(), first, last));
+            EXPECT_EQ(seen(list, name), walked(list, name)) << "round " << r << " " << name;
+            EXPECT_EQ(size_t(last - first), walked(list, name).size()) << "round " << r << " " << name;
+        }
+    }
+}
+
 TEST(ControlMessages, TheWalkStopsAtASizeThatIsNotPositiveOrRunsPastTheEnd)
 {
     zvmessage_list list;
