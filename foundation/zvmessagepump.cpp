@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstring>
+#include <initializer_list>
 
 static_assert(std::endian::native == std::endian::little, "the wire format is written with memcpy");
 
@@ -50,8 +51,7 @@ bool zvmessagepump::WriteHeader(uint32 id, bool flag_a, bool flag_b, uint32 type
 {
     if (uint64(count) + size >= maximum)
         return false;
-    // Masked so that an oversized id or type cannot spill into the other header fields.
-    const uint32 word = (id & kIdMask) | (flag_b ? kFlagB : 0) | (flag_a ? kFlagA : 0) | ((type & 15) << kTypeShift);
+    const uint32 word = HeaderWord(id, flag_a, flag_b, type);
     uint8 bytes[8];
     std::memcpy(bytes, &word, 4);
     std::memcpy(bytes + 4, &size, 4);
@@ -73,6 +73,8 @@ void zvmessagepump::WriteRawUint64(uint64 value)
     AppendBytes(*this, bytes, 8);
 }
 
+void zvmessagepump::WriteRawBytes(const uint8* bytes, uint64 length) { AppendBytes(*this, bytes, length); }
+
 void zvmessagepump::PadTo4(uint64 length)
 {
     for (uint64 k = length; k % 4 != 0; ++k)
@@ -81,56 +83,23 @@ void zvmessagepump::PadTo4(uint64 length)
 
 bool zvmessagepump::SendSignal(uint32 id) { return WriteHeader(id, false, false, kTypeSignal, 0); }
 
-// A header, then the doubles in order; the flag A is the only flag these messages carry.
-bool zvmessagepump::SendDoubles(uint32 id, bool flag_a, uint32 type, std::initializer_list<float64> values)
+bool zvmessagepump::SendDoublesGrowing(uint32 id, bool flag_a, uint32 type, const float64* values, uint32 n)
 {
-    if (!WriteHeader(id, flag_a, false, type, uint32(values.size() * 8)))
-        return false;
+    WriteHeader(id, flag_a, false, type, n * 8);
     uint8 bytes[4 * 8];
-    uint64 n = 0;
-    for (float64 value : values)
+    uint64 filled = 0;
+    for (uint32 k = 0; k < n; ++k)
     {
-        if (n == sizeof bytes)
+        if (filled == sizeof bytes)
         {
-            AppendBytes(*this, bytes, n);
-            n = 0;
+            AppendBytes(*this, bytes, filled);
+            filled = 0;
         }
-        std::memcpy(bytes + n, &value, 8);
-        n += 8;
+        std::memcpy(bytes + filled, values + k, 8);
+        filled += 8;
     }
-    AppendBytes(*this, bytes, n);
+    AppendBytes(*this, bytes, filled);
     return true;
-}
-
-bool zvmessagepump::SendDouble(uint32 id, float64 value) { return SendDoubles(id, true, kTypeDouble, {value}); }
-
-bool zvmessagepump::SendDoublePlain(uint32 id, float64 value) { return SendDoubles(id, false, kTypeDouble, {value}); }
-
-bool zvmessagepump::SendVector3(uint32 id, const zvvector3d& v)
-{
-    return SendDoubles(id, true, kTypeVector3, {v.x, v.y, v.z});
-}
-
-bool zvmessagepump::SendVector4(uint32 id, const zvvector4d& v)
-{
-    return SendDoubles(id, true, kTypeVector4, {v.x, v.y, v.z, v.w});
-}
-
-bool zvmessagepump::SendVector4Plain(uint32 id, const zvvector4d& v)
-{
-    return SendDoubles(id, false, kTypeVector4, {v.x, v.y, v.z, v.w});
-}
-
-bool zvmessagepump::SendQuaternion(uint32 id, const zvquaterniond& q)
-{
-    return SendDoubles(id, true, kTypeQuaternion, {q.w, q.x, q.y, q.z});
-}
-
-bool zvmessagepump::SendVector3Pair(uint32 first_id, const zvvector3d& first, uint32 second_id,
-                                    const zvvector3d& second)
-{
-    return SendDoubles(first_id, true, kTypeVector3PairFirst, {first.x, first.y, first.z}) &&
-           SendDoubles(second_id, true, kTypeVector3PairSecond, {second.x, second.y, second.z});
 }
 
 bool zvmessagepump::SendBytes(uint32 id, const uint8* bytes, uint32 length)
@@ -150,6 +119,24 @@ bool zvmessagepump::SendString(uint32 id, const zvstring& text)
     const uint64 padded = (uint64(text.Length()) + 7) & ~uint64(7);
     if (padded > 0xFFFFFFFFu)
         return false;
+    if (uint64(count) + padded < maximum && capacity - uint64(count) >= kHeaderSize + padded)
+    {
+        uint8* at = items + count;
+        const uint32 word = HeaderWord(id, true, false, kTypeString);
+        const uint32 size = uint32(padded);
+        std::memcpy(at, &word, 4);
+        std::memcpy(at + 4, &size, 4);
+        uint8* payload = at + kHeaderSize;
+        // The padding lies within the last eight bytes: zeroed first, the text written over them.
+        if (padded != 0)
+            std::memset(payload + padded - 8, 0, 8);
+        const char16_t* units = text.Data();
+        const int64 length = text.Length();
+        for (int64 k = 0; k < length; ++k)
+            payload[k] = uint8(units[k] & 0xFF);
+        count += int64(kHeaderSize + padded);
+        return true;
+    }
     if (!WriteHeader(id, true, false, kTypeString, uint32(padded)))
         return false;
     for (int64 k = 0; k < text.Length(); ++k)
@@ -163,22 +150,34 @@ bool zvmessagepump::SendCameraRecord(uint32 id, const zvmessagepump_camera_recor
 {
     if (!WriteHeader(id, true, false, kTypeCamera, kCameraRecordSize))
         return false;
-    WriteRawUint64(record.first_word);
-    WriteRawUint64(record.second_word);
-    WriteRawUint64((record.first_flag ? 1u : 0u) | (record.second_flag ? 2u : 0u));
+    // Laid out whole, then written at once.
+    uint8 payload[kCameraRecordSize];
+    uint32 at = 0;
+    const auto put_word = [&](uint64 word) {
+        std::memcpy(payload + at, &word, 8);
+        at += 8;
+    };
+    const auto put_double = [&](float64 value) {
+        std::memcpy(payload + at, &value, 8);
+        at += 8;
+    };
+    put_word(record.first_word);
+    put_word(record.second_word);
+    put_word((record.first_flag ? 1u : 0u) | (record.second_flag ? 2u : 0u));
     for (const zvvector3d* v : {&record.first_vector, &record.second_vector, &record.third_vector, &record.fourth_vector})
     {
-        WriteRawDouble(v->x);
-        WriteRawDouble(v->y);
-        WriteRawDouble(v->z);
+        put_double(v->x);
+        put_double(v->y);
+        put_double(v->z);
     }
-    WriteRawDouble(record.four_component.x);
-    WriteRawDouble(record.four_component.y);
-    WriteRawDouble(record.four_component.z);
-    WriteRawDouble(record.four_component.w);
-    WriteRawDouble(record.fifth_vector.x);
-    WriteRawDouble(record.fifth_vector.y);
-    WriteRawDouble(record.fifth_vector.z);
+    put_double(record.four_component.x);
+    put_double(record.four_component.y);
+    put_double(record.four_component.z);
+    put_double(record.four_component.w);
+    put_double(record.fifth_vector.x);
+    put_double(record.fifth_vector.y);
+    put_double(record.fifth_vector.z);
+    AppendBytes(*this, payload, at);
     return true;
 }
 
@@ -207,7 +206,7 @@ zvmessagepump_iterator::zvmessagepump_iterator(const zvmessagepump& walked, uint
     Validate();
 }
 
-void zvmessagepump_iterator::Validate()
+void zvmessagepump_iterator::ValidateFully()
 {
     const uint64 end = uint64(pump->count);
     if (offset >= end)
@@ -229,37 +228,6 @@ void zvmessagepump_iterator::Validate()
                      id, uint32(size + zvmessagepump::kHeaderSize), uint64(pump->count), zvsystimer::GetTime());
         offset = end;
     }
-}
-
-void zvmessagepump_iterator::Next()
-{
-    if (offset >= uint64(pump->count))
-        return;
-    offset += zvmessagepump::kHeaderSize + PaddedTo4(PayloadSize());
-    Validate();
-}
-
-uint32 zvmessagepump_iterator::HeaderWord() const
-{
-    if (offset >= uint64(pump->count))
-        return 0;
-    return ReadUint32(pump->items + offset);
-}
-
-uint32 zvmessagepump_iterator::Id() const { return HeaderWord() & zvmessagepump::kIdMask; }
-
-uint32 zvmessagepump_iterator::PayloadSize() const
-{
-    if (offset >= uint64(pump->count))
-        return 0;
-    return ReadUint32(pump->items + offset + 4);
-}
-
-const uint8* zvmessagepump_iterator::Payload() const
-{
-    if (offset >= uint64(pump->count))
-        return nullptr;
-    return pump->items + offset + zvmessagepump::kHeaderSize;
 }
 
 zvmessagepump_camera_record zvmessagepump_iterator::ReadCameraRecord() const

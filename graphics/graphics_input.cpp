@@ -82,9 +82,17 @@ bool graphics_input_text::ReceiveMessage(const zvmessagepump_iterator& message)
 {
     if (!graphics_message_is(message, InputID))
         return false;
-    // Latin-1 bytes up to the first zero: the padding of a text message is dropped.
+    // Latin-1 bytes up to the first zero: the padding of a text message is dropped. A text arrives
+    // every pass and is mostly the one before: then it stays, else it is assigned in place.
     const uint8* payload = message.Payload();
-    text = payload ? zvstring(int64(message.PayloadSize()), reinterpret_cast<const char*>(payload)) : zvstring();
+    const int64 size = payload ? int64(message.PayloadSize()) : 0;
+    const int64 length = text.Length();
+    int64 n = 0;
+    while (n < size && n < length && payload[n] != 0 && text[n] == char16_t(payload[n]))
+        ++n;
+    if (n == length && (n == size || payload[n] == 0))
+        return true;
+    text.AssignNarrow(size, reinterpret_cast<const char*>(payload));
     return true;
 }
 

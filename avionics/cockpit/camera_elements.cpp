@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace
@@ -75,30 +76,37 @@ struct camera_view
     zvvector3d direction;
 };
 
-void WriteVector(zvmessagepump& pump, const zvvector3d& v)
-{
-    pump.WriteRawDouble(v.x);
-    pump.WriteRawDouble(v.y);
-    pump.WriteRawDouble(v.z);
-}
-
-// The 176-byte camera message; nothing when the pump has no room.
+// The 176-byte camera message, laid out whole and then written at once; nothing when the pump has
+// no room.
 bool SendCamera(zvmessagepump& pump, uint32 id, const void* sender, uint64 name_hash, const camera_view& view)
 {
     if (!pump.WriteHeader(id, true, false, zvmessagepump::kTypeCamera, zvmessagepump::kCameraRecordSize))
         return false;
-    pump.WriteRawUint64(uint64(reinterpret_cast<std::uintptr_t>(sender)));
-    pump.WriteRawUint64(name_hash);
-    pump.WriteRawUint64(view.flags);
-    WriteVector(pump, view.position);
-    WriteVector(pump, view.velocity);
-    WriteVector(pump, view.x_axis);
-    WriteVector(pump, view.z_axis);
-    pump.WriteRawDouble(view.orientation.w);
-    pump.WriteRawDouble(view.orientation.x);
-    pump.WriteRawDouble(view.orientation.y);
-    pump.WriteRawDouble(view.orientation.z);
-    WriteVector(pump, view.direction);
+    uint8 payload[zvmessagepump::kCameraRecordSize];
+    uint32 at = 0;
+    const auto put = [&](auto value) {
+        static_assert(sizeof value == 8);
+        std::memcpy(payload + at, &value, 8);
+        at += 8;
+    };
+    const auto put_vector = [&](const zvvector3d& v) {
+        put(v.x);
+        put(v.y);
+        put(v.z);
+    };
+    put(uint64(reinterpret_cast<std::uintptr_t>(sender)));
+    put(name_hash);
+    put(view.flags);
+    put_vector(view.position);
+    put_vector(view.velocity);
+    put_vector(view.x_axis);
+    put_vector(view.z_axis);
+    put(view.orientation.w);
+    put(view.orientation.x);
+    put(view.orientation.y);
+    put(view.orientation.z);
+    put_vector(view.direction);
+    pump.WriteRawBytes(payload, at);
     return true;
 }
 

@@ -208,7 +208,9 @@ void input_pair::ReceiveMessages(const zvmessage_list& messages)
     if (!(InputEnable.Get() > 0.5))
         return;
     uint32 best = 0;
-    ForEachControlMessage(messages, [&](const record& message) {
+    // Swaps and inputs in the order they were sent: a swap moves what the inputs set before it.
+    const uint64 names[] = {swap_hash, input_hash};
+    ForEachNamedMessage(messages, names, [&](const record& message) {
         const control_message_header& header = message.header;
         // A cockpit control's swap counts even when it passed through a sender.
         if (header.hash == swap_hash && (header.flags & record::kFromControl))

@@ -216,7 +216,8 @@ void transponder::ReceiveMessages(const zvmessage_list& messages)
 {
     if (!(InputEnable.Get() > 0.5))
         return;
-    ForEachControlMessage(messages, [&](const record& message) {
+    const uint64 names[] = {code_hash, digit_hash, cursor_hash, vfr_hash, edit_hash};
+    ForEachNamedMessage(messages, names, [&](const record& message) {
         const control_message_header& header = message.header;
         if (header.flags & record::kFromElement)
             return;

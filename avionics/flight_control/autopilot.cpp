@@ -493,7 +493,11 @@ void autopilot::ReceiveMessages(const zvmessage_list& messages)
         UpdateEngagement();
         return;
     }
-    ForEachControlMessage(messages, [this](const control_message_record& message) {
+    // Only the names below are acted on; the switches change which modes a later record may set.
+    uint64 names[kSendFlightDirectorPitch];
+    for (int32 i = 0; i < kSendFlightDirectorPitch; ++i)
+        names[i] = records[i].header.hash;
+    ForEachNamedMessage(messages, names, [this](const control_message_record& message) {
         ReceiveSwitch(message);
         // Modes follow the director as this record's switch handling left it.
         if (FlightDirectorOn && !(message.header.flags & record::kFromElement))

@@ -10,6 +10,7 @@
 #include "simulation/modelmanager/zvmodelmanager.h"
 #include "simulation/systems/zvsystem_element.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -428,7 +429,11 @@ autopilot_advanced::autopilot_advanced()
     for (int32 i = 0; i < kRecordCount; ++i)
         records[i] = control_message_record(zvstring(kRecordNames[i]).Hash(), control_message_record::kFromElement);
     for (int32 i = 0; i < kReceiveCount; ++i)
+    {
         received[i] = control_message_record(zvstring(ReceivedName(i)).Hash(), control_message_record::kFromControl);
+        received_names[i] = received[i].header.hash;
+    }
+    std::sort(received_names, received_names + kReceiveCount);
 }
 
 // ---- mode texts ----

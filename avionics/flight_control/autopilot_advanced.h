@@ -834,6 +834,8 @@ public:
     uint32 published_ids[kPublishCount] = {};
     control_message_record records[kRecordCount];
     control_message_record received[kReceiveCount];
+    // The hashes of received, in ascending order: the names a round is searched for.
+    uint64 received_names[kReceiveCount] = {};
 
 private:
     // What the rules read of the body; zero without a body or an aircraft.

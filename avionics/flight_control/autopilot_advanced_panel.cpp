@@ -132,7 +132,7 @@ void autopilot_advanced::ReceiveMessages(const zvmessage_list& messages)
 {
     if (!(InputPowered.Get() > 0.5))
         return;
-    ForEachControlMessage(messages, [this](const control_message_record& message) {
+    ForEachNamedMessage(messages, received_names, [this](const control_message_record& message) {
         if (message.header.flags & record::kFromElement)
             return;
         for (int32 name = 0; name < kReceiveCount; ++name)

@@ -736,7 +736,9 @@ void flight_controller_f18::ReceiveSelectedAltitude(const control_message_record
 
 void flight_controller_f18::ReceiveMessages(const zvmessage_list& messages)
 {
-    ForEachControlMessage(messages, [this](const control_message_record& message) {
+    static constexpr uint64 kNames[] = {kTrim,          kAileronTrim,  kMaster,        kMaster1,      kSelectedAltitude,
+                                        kDisengage,     kPitchStepUp,  kPitchStepDown, kAltitudeHold, kHeading};
+    ForEachNamedMessage(messages, kNames, [this](const control_message_record& message) {
         const uint32 flags = message.header.flags;
         const float64 v = message.DoubleValue();
         // Records of sender elements are not the pilot's; a broken value is nobody's.

@@ -1,6 +1,7 @@
 #include "simulation/modelmanager/zvmessage_list.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 void zvmessage_list::Append(const control_message_header& record)
@@ -22,23 +23,54 @@ void zvmessage_list::Append(const control_message_header& record)
 
 void zvmessage_list::IndexByName()
 {
-    index.Clear();
+    // The records in buffer order, written over those of the last build. A round mostly sends the
+    // same records at the same places as the one before: then the sorted index of that build is
+    // already the index of this one.
     const uint64 end = buffer.count > 0 ? uint64(buffer.count) : 0;
     uint64 at = 0;
+    int64 n = 0;
+    bool same = true;
     while (at + sizeof(control_message_header) <= end)
     {
-        control_message_header header;
-        std::memcpy(&header, buffer.items + at, sizeof header);
-        const int32 size = int32(header.size);
+        uint64 hash;
+        uint32 size_word;
+        std::memcpy(&hash, buffer.items + at + offsetof(control_message_header, hash), sizeof hash);
+        std::memcpy(&size_word, buffer.items + at + offsetof(control_message_header, size), sizeof size_word);
+        const int32 size = int32(size_word);
         if (size < int32(sizeof(control_message_header)) || at + uint64(size) > end)
             break;
-        index.Append({header.hash, at});
+        if (n < walked.count)
+        {
+            named_record& before = walked[n];
+            if (before.hash != hash || before.offset != at)
+            {
+                same = false;
+                before = {hash, at};
+            }
+        }
+        else
+        {
+            same = false;
+            walked.Append({hash, at});
+        }
+        ++n;
         at += uint64(size);
     }
-    // By name, and within a name by place: a stable order without a stable sort.
-    std::sort(index.begin(), index.end(), [](const named_record& a, const named_record& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.offset < b.offset;
-    });
+    if (n != walked.count)
+    {
+        same = false;
+        walked.count = n;  // plain records: nothing to destroy
+    }
+    if (!same)
+    {
+        index.Clear();
+        for (const named_record& record : walked)
+            index.Append(record);
+        // By name, and within a name by place: a stable order without a stable sort.
+        std::sort(index.begin(), index.end(), [](const named_record& a, const named_record& b) {
+            return a.hash != b.hash ? a.hash < b.hash : a.offset < b.offset;
+        });
+    }
     indexed_bytes = end;
     indexed_items = buffer.items;
     indexed = true;
@@ -46,11 +78,14 @@ void zvmessage_list::IndexByName()
 
 bool zvmessage_list::NamedRecords(uint64 hash, const named_record*& first, const named_record*& last) const
 {
-    if (!indexed || indexed_items != buffer.items || indexed_bytes != uint64(buffer.count > 0 ? buffer.count : 0))
+    const named_record* begin = nullptr;
+    const named_record* end = nullptr;
+    if (!IndexedRecords(begin, end))
         return false;
-    const auto by_hash = [](const named_record& a, const named_record& b) { return a.hash < b.hash; };
-    const auto range = std::equal_range(index.begin(), index.end(), named_record{hash, 0}, by_hash);
-    first = range.first;
-    last = range.second;
+    first = FirstOfName(begin, end, hash);
+    last = first;
+    while (last != end && last->hash == hash)
+        ++last;
     return true;
 }
+

@@ -3,6 +3,8 @@
 // to end in one byte buffer.
 #include "foundation/zvslist.h"
 
+#include <algorithm>
+
 // Header of one control-message record; size counts the whole record, header included.
 struct control_message_header
 {
@@ -42,9 +44,24 @@ public:
     // The indexed records of the name, [first, last); false when there is no index for the buffer
     // as it stands (the caller walks the buffer then).
     bool NamedRecords(uint64 hash, const named_record*& first, const named_record*& last) const;
+    // The whole index, by name hash and within a name by place; false as above.
+    bool IndexedRecords(const named_record*& first, const named_record*& last) const
+    {
+        if (!indexed || indexed_items != buffer.items || indexed_bytes != uint64(buffer.count > 0 ? buffer.count : 0))
+            return false;
+        first = index.begin();
+        last = index.end();
+        return true;
+    }
+    // The first record of [first, last) whose hash is not below the hash.
+    static const named_record* FirstOfName(const named_record* first, const named_record* last, uint64 hash)
+    {
+        return std::lower_bound(first, last, hash, [](const named_record& a, uint64 b) { return a.hash < b; });
+    }
 
 private:
-    zvslist<named_record> index;
+    zvslist<named_record> index;   // sorted by name hash, then by place
+    zvslist<named_record> walked;  // the same records in buffer order
     uint64 indexed_bytes = 0;
     const uint8* indexed_items = nullptr;
     bool indexed = false;

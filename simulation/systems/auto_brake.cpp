@@ -297,7 +297,8 @@ void auto_brake::DisengageInoluntary(float64)
 void auto_brake::ReceiveMessages(const zvmessage_list& messages)
 {
     using record = control_message_record;
-    ForEachControlMessage(messages, [this](const record& message) {
+    const uint64 names[] = {position_hash, disengage_hash, fault_hash};
+    ForEachNamedMessage(messages, names, [this](const record& message) {
         const uint32 flags = message.header.flags;
         const uint64 hash = message.header.hash;
         if (hash == position_hash && !(flags & record::kFromElement))

@@ -287,7 +287,8 @@ void auto_spoiler::SetLever(float64 value)
 void auto_spoiler::ReceiveMessages(const zvmessage_list& messages)
 {
     using record = control_message_record;
-    ForEachControlMessage(messages, [this](const record& message) {
+    const uint64 names[] = {armed_hash, spoiler_hash};
+    ForEachNamedMessage(messages, names, [this](const record& message) {
         const uint32 flags = message.header.flags;
         if (flags & record::kFromElement)
             return;

@@ -30,22 +30,6 @@ void PutDoubles(control_message_record& record, const float64* values, uint32 co
 }
 }  // namespace
 
-control_message_record::control_message_record(uint32 flags)
-{
-    header.hash = zvstring_literal("invalid").hash;
-    header.value_type = kValueNone;
-    header.flags = flags;
-    header.size = sizeof(control_message_header);
-}
-
-control_message_record::control_message_record(uint64 name_hash, uint32 flags)
-{
-    header.hash = name_hash;
-    header.value_type = kValueNone;
-    header.flags = flags;
-    header.size = sizeof(control_message_header);
-}
-
 void control_message_record::ParseQualifiers(uint32& flags, const zvstring& text)
 {
     for (const auto& qualifier : kQualifierWords)

@@ -290,9 +290,9 @@ void input_detent_lever::DetectEvents()
 void input_detent_lever::ReceiveMessages(const zvmessage_list& messages)
 {
     using record = control_message_record;
-    ForEachControlMessage(messages, [this](const record& message) {
+    ForEachNamedMessage(messages, input_hash, [this](const record& message) {
         const uint32 flags = message.header.flags;
-        if (message.header.hash != input_hash || (flags & record::kFromElement))
+        if (flags & record::kFromElement)
             return;
         const float64 v = message.DoubleValue();
         if (flags & record::kValue)

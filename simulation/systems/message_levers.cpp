@@ -146,7 +146,8 @@ void input_lever2::ReceiveMessages(const zvmessage_list& messages)
     using record = control_message_record;
     sides[0].blocked = false;
     sides[1].blocked = false;
-    ForEachControlMessage(messages, [this](const record& message) {
+    const uint64 names[] = {sides[0].hash, sides[1].hash};
+    ForEachNamedMessage(messages, names, [this](const record& message) {
         const uint32 flags = message.header.flags;
         if (flags & record::kFromElement)
             return;

@@ -70,7 +70,8 @@ void multifunction_clock::Initialise()
 void multifunction_clock::ReceiveMessages(const zvmessage_list& messages)
 {
     using record = control_message_record;
-    ForEachControlMessage(messages, [this](const record& message) {
+    const uint64 names[] = {select_hash, control_hash};
+    ForEachNamedMessage(messages, names, [this](const record& message) {
         const uint32 flags = message.header.flags;
         if ((flags & record::kFromElement) || !(flags & record::kFromControl))
             return;

@@ -183,9 +183,9 @@ void dynamics_example::Initialise()
 void dynamics_example::ReceiveMessages(const zvmessage_list& messages)
 {
     using record = control_message_record;
-    ForEachControlMessage(messages, [this](const record& message) {
+    ForEachNamedMessage(messages, message_hash, [this](const record& message) {
         // The value kind is not looked at: the first float64 of the payload counts.
-        if (message.header.hash == message_hash && !(message.header.flags & record::kFromElement))
+        if (!(message.header.flags & record::kFromElement))
             message_sum += control_message_payload::Double(message.payload);
     });
 }

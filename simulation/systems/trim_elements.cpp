@@ -207,7 +207,8 @@ void input_force_trim::ReceiveMessages(const zvmessage_list& messages)
     using record = control_message_record;
     if (!(InputEnable.Get() > 0.5))
         return;
-    ForEachControlMessage(messages, [this](const record& message) {
+    const uint64 names[] = {input_hash, trim_hash, force_trim_hash};
+    ForEachNamedMessage(messages, names, [this](const record& message) {
         const uint32 flags = message.header.flags;
         if (flags & record::kFromElement)
             return;

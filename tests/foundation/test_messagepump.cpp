@@ -153,21 +153,24 @@ TEST(MessagePumpTest, TypedWritersLayout)
         {"string", [](zvmessagepump& p) { return p.SendString(0x123456, zvstring("abcdefgh")); }, kA, 11,
          {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}},
     };
-    for (const row& r : rows)
-    {
-        SCOPED_TRACE(r.what);
-        zvmessagepump pump(1000, false);
-        ASSERT_TRUE(r.send(pump));
-        ASSERT_EQ(pump.count, int64(8 + r.payload.size()));
-        EXPECT_EQ(U32(pump, 0), 0x123456u | r.flags | (r.type << 28));
-        EXPECT_EQ(U32(pump, 4), uint32(r.payload.size()));
-        EXPECT_EQ(PumpBytes(pump, 8, pump.count), r.payload);
+    // Into a pump that grows as it is written and into one whose storage has room already.
+    for (const bool preallocated : {false, true})
+        for (const row& r : rows)
+        {
+            SCOPED_TRACE(r.what);
+            SCOPED_TRACE(preallocated);
+            zvmessagepump pump(1000, preallocated);
+            ASSERT_TRUE(r.send(pump));
+            ASSERT_EQ(pump.count, int64(8 + r.payload.size()));
+            EXPECT_EQ(U32(pump, 0), 0x123456u | r.flags | (r.type << 28));
+            EXPECT_EQ(U32(pump, 4), uint32(r.payload.size()));
+            EXPECT_EQ(PumpBytes(pump, 8, pump.count), r.payload);
 
-        // Refused at the limit: nothing written.
-        zvmessagepump tight(uint32(r.payload.size()), false);
-        EXPECT_FALSE(r.send(tight));
-        EXPECT_EQ(tight.count, 0);
-    }
+            // Refused at the limit: nothing written.
+            zvmessagepump tight(uint32(r.payload.size()), preallocated);
+            EXPECT_FALSE(r.send(tight));
+            EXPECT_EQ(tight.count, 0);
+        }
 }
 
 TEST(MessagePumpTest, Vector3PairAndPartialRefusal)
@@ -194,17 +197,35 @@ TEST(MessagePumpTest, Vector3PairAndPartialRefusal)
 
 TEST(MessagePumpTest, StringsKeepLowBytesAndPadToEight)
 {
-    zvmessagepump pump(1000, false);
-    const char16_t text[] = {u'a', char16_t(0x4142), u'c', 0};
-    ASSERT_TRUE(pump.SendString(3, zvstring(text)));
-    ASSERT_EQ(pump.count, 16);
-    EXPECT_EQ(U32(pump, 4), 8u);
-    EXPECT_EQ(PumpBytes(pump, 8, 16), (std::vector<uint8>{'a', 0x42, 'c', 0, 0, 0, 0, 0}));
+    for (const bool preallocated : {false, true})
+    {
+        SCOPED_TRACE(preallocated);
+        zvmessagepump pump(1000, preallocated);
+        const char16_t text[] = {u'a', char16_t(0x4142), u'c', 0};
+        ASSERT_TRUE(pump.SendString(3, zvstring(text)));
+        ASSERT_EQ(pump.count, 16);
+        EXPECT_EQ(U32(pump, 4), 8u);
+        EXPECT_EQ(PumpBytes(pump, 8, 16), (std::vector<uint8>{'a', 0x42, 'c', 0, 0, 0, 0, 0}));
 
-    ASSERT_TRUE(pump.SendString(4, zvstring("")));
-    EXPECT_EQ(pump.count, 24);
-    EXPECT_EQ(U32(pump, 16), 4u | kA | (11u << 28));
-    EXPECT_EQ(U32(pump, 20), 0u);
+        ASSERT_TRUE(pump.SendString(4, zvstring("")));
+        EXPECT_EQ(pump.count, 24);
+        EXPECT_EQ(U32(pump, 16), 4u | kA | (11u << 28));
+        EXPECT_EQ(U32(pump, 20), 0u);
+
+        // Eight units take no padding, nine take seven bytes of it.
+        ASSERT_TRUE(pump.SendString(5, zvstring("abcdefghi")));
+        EXPECT_EQ(pump.count, 24 + 8 + 16);
+        EXPECT_EQ(U32(pump, 28), 16u);
+        EXPECT_EQ(PumpBytes(pump, 32, 48),
+                  (std::vector<uint8>{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 0, 0, 0, 0, 0, 0, 0}));
+
+        // Refused where the padded text reaches the maximum: nothing written.
+        zvmessagepump tight(16, preallocated);
+        EXPECT_FALSE(tight.SendString(6, zvstring("abcdefghi")));
+        EXPECT_EQ(tight.count, 0);
+        EXPECT_TRUE(tight.SendString(6, zvstring("abcdefg")));
+        EXPECT_EQ(tight.count, 16);
+    }
 }
 
 TEST(MessagePumpTest, RawBytesArePaddedAndStepped)

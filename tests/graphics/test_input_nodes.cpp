@@ -83,6 +83,22 @@ TEST(InputNodes, TextDropsThePadding)
     const zvstring text = ReadOutput<zvstring>(node, "Output");
     EXPECT_EQ(text.Length(), 3);
     EXPECT_EQ(zvtest::Narrow(text), "abc");
+
+    // Each text replaces the one before, whether it is the same, a part of it, longer or other.
+    for (const char* next : {"abc", "ab", "abcd", "", "", "abcdefgh", "abcdefgh", "abd", "\xE9t\xE9", "\xE9t\xE9", "x"})
+    {
+        EXPECT_TRUE(SendString(node, kId, next));
+        const zvstring now = ReadOutput<zvstring>(node, "Output");
+        EXPECT_EQ(now, zvstring(next)) << next;
+    }
+    // A payload without a zero ends the text at its end; three bytes are padded with a zero.
+    const uint8 bytes[4] = {'x', 'y', 'z', 'w'};
+    for (const uint32 length : {4u, 4u, 3u, 4u})
+    {
+        EXPECT_TRUE(SendBytes(node, kId, bytes, length));
+        EXPECT_EQ(zvtest::Narrow(ReadOutput<zvstring>(node, "Output")),
+                  std::string(reinterpret_cast<const char*>(bytes), length));
+    }
 }
 
 TEST(InputNodes, VectorIsScaledAndOffset)

@@ -50,10 +50,5 @@ void ifis_proline21_pfd::Initialise()
         message_hashes[i] = (Name + zvstring(kMessageSuffixes[i])).Hash();
 }
 
-// The controls' messages are taken in and none changes the menu yet.
-void ifis_proline21_pfd::ReceiveMessages(const zvmessage_list& messages)
-{
-    if (!(InputEnable.Get() > 0.5))
-        return;
-    ForEachControlMessage(messages, [](const control_message_record&) {});
-}
+// The controls' messages are taken in and none changes the menu yet, so none is read.
+void ifis_proline21_pfd::ReceiveMessages(const zvmessage_list&) {}

@@ -412,7 +412,8 @@ void radio_management_unit::ReceiveMessages(const zvmessage_list& messages)
 {
     if (!Enabled())
         return;
-    ForEachControlMessage(messages, [this](const record& message) {
+    const uint64 names[] = {page_hash, select_hash, step_hash, swap_hash, digit_hash, clear_hash};
+    ForEachNamedMessage(messages, names, [this](const record& message) {
         const uint32 flags = message.header.flags;
         // Only what a cockpit control sent, never what an element sent.
         if (!(flags & record::kFromControl) || (flags & record::kFromElement))

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -146,6 +147,155 @@ TEST(ControlMessages, TheRecordsOfOneNameAreTheSameWithAndWithoutTheIndex)
     EXPECT_EQ(values(cut, "a"), (std::vector<float64>{1, 2}));
     cut.IndexByName();
     EXPECT_EQ(values(cut, "a"), (std::vector<float64>{1, 2}));
+}
+
+// The records of several names: those of the whole walk that carry one of the names, in list order
+// and each once, with or without the index, for names in any order (given twice too), for many
+// names against few records and few against many, and for more records than the index gathers.
+TEST(ControlMessages, TheRecordsOfSeveralNamesComeInListOrderEachOnce)
+{
+    const auto add = [](zvmessage_list& list, const std::string& name, float64 value) {
+        control_message_record record(zvstring(name.c_str()).Hash(), control_message_record::kFromControl);
+        if (value < 0)
+            record.SetText(zvstring(name.c_str()));
+        else
+            record.SetDouble(value);
+        list.Append(record.header);
+    };
+    const auto seen = [](const zvmessage_list& list, const std::vector<uint64>& hashes) {
+        std::vector<std::string> out;
+        ForEachNamedMessage(list, hashes.data(), int32(hashes.size()), [&](const control_message_record& record) {
+            out.push_back(record.header.value_type == control_message_record::kValueText
+                              ? zvtest::Narrow(control_message_payload::Text(record.payload))
+                              : std::to_string(record.DoubleValue()));
+        });
+        return out;
+    };
+    const auto walked = [](const zvmessage_list& list, const std::vector<uint64>& hashes) {
+        std::vector<std::string> out;
+        ForEachControlMessage(list, [&](const control_message_record& record) {
+            for (const uint64 hash : hashes)
+                if (record.header.hash == hash)
+                {
+                    out.push_back(record.header.value_type == control_message_record::kValueText
+                                      ? zvtest::Narrow(control_message_payload::Text(record.payload))
+                                      : std::to_string(record.DoubleValue()));
+                    return;
+                }
+        });
+        return out;
+    };
+
+    zvmessage_list few;
+    const char* few_names[] = {"b", "a", "c", "a", "b", "a"};
+    for (size_t i = 0; i < std::size(few_names); ++i)
+        add(few, few_names[i], i == 2 ? -1.0 : float64(i + 1));
+    zvmessage_list many;
+    for (int i = 0; i < 100; ++i)
+        add(many, "n" + std::to_string(i % 10), float64(i));
+
+    enum order { kAsGiven, kAscending, kDescending };
+    const struct
+    {
+        const zvmessage_list* list;
+        std::vector<std::string> names;
+        order arranged;
+        size_t expected_count;
+    } cases[] = {
+        {&few, {"a", "b"}, kAscending, 5},
+        {&few, {"a", "b"}, kDescending, 5},
+        {&few, {"c", "a", "none"}, kAsGiven, 4},
+        {&few, {"a", "a", "b", "a"}, kAscending, 5},
+        {&few, {"b", "a", "b"}, kDescending, 5},
+        {&few, {"none", "other"}, kAscending, 0},
+        {&few, {}, kAsGiven, 0},
+        {&many, {"n3", "n7"}, kAscending, 20},
+        {&many, {"n3", "n7", "n3"}, kDescending, 20},
+        {&many, {"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9", "x"}, kAscending, 100},
+        {&many, {"n9", "n8", "n7", "n6", "n5", "n4", "n3", "n2", "n1"}, kAsGiven, 90},
+        {&many, {"n1", "n2", "n4", "n8", "n5"}, kAscending, 50},
+    };
+    for (const bool indexed : {false, true})
+        for (const auto& c : cases)
+        {
+            std::vector<uint64> hashes;
+            for (const std::string& name : c.names)
+                hashes.push_back(zvstring(name.c_str()).Hash());
+            if (c.arranged == kAscending)
+                std::sort(hashes.begin(), hashes.end());
+            else if (c.arranged == kDescending)
+                std::sort(hashes.begin(), hashes.end(), [](uint64 a, uint64 b) { return a > b; });
+            zvmessage_list list = *c.list;
+            if (indexed)
+                list.IndexByName();
+            const std::vector<std::string> expected = walked(list, hashes);
+            EXPECT_EQ(expected.size(), c.expected_count);
+            EXPECT_EQ(seen(list, hashes), expected) << c.names.size() << " names" << (indexed ? " indexed" : "");
+        }
+
+    // The order of the list, not of the names: "b" sent first, the text "c" in the middle.
+    std::vector<uint64> abc;
+    for (const char* name : {"c", "a", "b"})
+        abc.push_back(zvstring(name).Hash());
+    zvmessage_list list = few;
+    list.IndexByName();
+    EXPECT_EQ(seen(list, abc), (std::vector<std::string>{std::to_string(1.0), std::to_string(2.0), "c",
+                                                         std::to_string(4.0), std::to_string(5.0),
+                                                         std::to_string(6.0)}));
+}
+
+// One list through rounds, emptied and indexed anew each time: the index follows the records of
+// the round, whether they are those of the round before, the same names in another order or at
+// other places, fewer or more.
+TEST(ControlMessages, AnIndexBuiltAgainFollowsTheRecordsOfItsRound)
+{
+    const auto seen = [](const zvmessage_list& list, const char* name) {
+        std::vector<float64> out;
+        ForEachNamedMessage(list, zvstring(name).Hash(),
+                            [&](const control_message_record& record) { out.push_back(record.DoubleValue()); });
+        return out;
+    };
+    const auto walked = [](const zvmessage_list& list, const char* name) {
+        std::vector<float64> out;
+        ForEachControlMessage(list, [&](const control_message_record& record) {
+            if (record.header.hash == zvstring(name).Hash())
+                out.push_back(record.DoubleValue());
+        });
+        return out;
+    };
+    // A name with a '+' sends a vector: a longer record that moves those behind it.
+    const std::vector<std::vector<std::string>> rounds = {
+        {"a", "b", "c"}, {"a", "b", "c"}, {"a", "c", "b"}, {"a", "b"},      {"a+", "b", "c"},
+        {"a", "b", "c"}, {"b", "b", "b"}, {},             {"a", "b", "c", "d"}, {"a", "b", "c", "d"},
+    };
+    zvmessage_list list;
+    float64 value = 0.0;
+    for (size_t r = 0; r < rounds.size(); ++r)
+    {
+        list.buffer.Clear();
+        list.count = 0;
+        for (const std::string& name : rounds[r])
+        {
+            const bool vector = name.back() == '+';
+            control_message_record record(zvstring(name.substr(0, vector ? 1 : name.size()).c_str()).Hash(),
+                                          control_message_record::kFromControl);
+            if (vector)
+                record.SetVector({value, 0.0, 0.0});
+            else
+                record.SetDouble(value);
+            value += 1.0;
+            list.Append(record.header);
+        }
+        list.IndexByName();
+        for (const char* name : {"a", "b", "c", "d"})
+        {
+            const zvmessage_list::named_record* first = nullptr;
+            const zvmessage_list::named_record* last = nullptr;
+            ASSERT_TRUE(list.NamedRecords(zvstring(name).Hash(), first, last));
+            EXPECT_EQ(seen(list, name), walked(list, name)) << "round " << r << " " << name;
+            EXPECT_EQ(size_t(last - first), walked(list, name).size()) << "round " << r << " " << name;
+        }
+    }
 }
 
 TEST(ControlMessages, TheWalkStopsAtASizeThatIsNotPositiveOrRunsPastTheEnd)
