@@ -264,7 +264,8 @@ airspeed_indicator::airspeed_indicator() : zvuniverse(1, 0, 0) {}
 float64 airspeed_indicator::IndicatedAirspeed() const
 {
     const float64 x =
-        airspeed_pow((TotalPressure.Get() - StaticPressure.Get()) * kInverseSeaLevelPressure + 1.0, 0.28673323823109836) -
+        airspeed_pow((TotalPressure.Get() - StaticPressure.Get()) * kInverseSeaLevelPressure + 1.0,
+                     0.28673323823109836) -
         1.0;
     return x > 0.0 ? std::sqrt(x * 576952.7328626866) : 0.0;
 }

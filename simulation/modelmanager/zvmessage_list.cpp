@@ -88,4 +88,3 @@ bool zvmessage_list::NamedRecords(uint64 hash, const named_record*& first, const
         ++last;
     return true;
 }
-

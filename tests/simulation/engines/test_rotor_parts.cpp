@@ -194,7 +194,8 @@ TEST(RotorBlade, SettingsChangedBetweenUpdatesReachTheStrips)
     ASSERT_TRUE(sim.loaded()) << sim.log();
     rotor_blade* f = sim.element<rotor_blade>("f");
     rigidbody* blade = sim.element<rigidbody>("blade");
-    blade->velocity = zvvec3::Add(zvvec3::Scale(Row(blade->rotation, 0), 50.0), zvvec3::Scale(Row(blade->rotation, 2), 4.0));
+    blade->velocity =
+        zvvec3::Add(zvvec3::Scale(Row(blade->rotation, 0), 50.0), zvvec3::Scale(Row(blade->rotation, 2), 4.0));
     blade->angular_velocity = zvvec3::Scale(Row(blade->rotation, 2), -3.0);
     struct settings
     {

@@ -100,7 +100,8 @@ bool SameBits(float64 got, float64 want)
 void ExpectSameBits(const zvmatrix6d& got, const zvmatrix6d& want, const char* what)
 {
     for (int i = 0; i < 36; ++i)
-        EXPECT_TRUE(SameBits(got.m[i], want.m[i])) << what << " element " << i << ": " << got.m[i] << " vs " << want.m[i];
+        EXPECT_TRUE(SameBits(got.m[i], want.m[i]))
+            << what << " element " << i << ": " << got.m[i] << " vs " << want.m[i];
 }
 
 TEST(MultibodySpatial, StructuredProductsGiveTheGeneralProductsBits)
