@@ -91,7 +91,7 @@ zvvector3d aircraft::GetGravity() const { return {up.x * -kGravity, up.y * -kGra
 zvvector3d aircraft::GetWindAt(const zvvector3d& p, float64 time) const
 {
     // Still air without a provider: the wings ask for every strip, so the frame changes are skipped.
-    if (!zvatmosphere::GetWindProvider())
+    if (!HasWind())
         return {};
     return zvgeo::RotateToLocal(zvatmosphere::QueryWind(time, zvgeo::LocalToGlobal(p), id, 0.001));
 }
@@ -160,6 +160,12 @@ float64 aircraft::GetPressureAt(const zvvector3d& p) const
 float64 aircraft::GetTemperatureAt(const zvvector3d& p) const
 {
     return zvatmosphere::TemperatureAtAltitude(GetAltitudeAt(p));
+}
+
+aircraft::ambient_air aircraft::GetAmbientAt(const zvvector3d& p) const
+{
+    const float64 altitude = GetAltitudeAt(p);
+    return {altitude, zvatmosphere::PressureAtAltitude(altitude), zvatmosphere::TemperatureAtAltitude(altitude)};
 }
 
 float64 aircraft::GetSpeedOfSoundAt(const zvvector3d& p) const

@@ -93,6 +93,14 @@ public:
     float64 GetPressure() const { return GetPressureAt(position); }
     float64 GetTemperatureAt(const zvvector3d& p) const;
     float64 GetTemperature() const { return GetTemperatureAt(position); }
+    // The altitude of p with GetPressureAt's and GetTemperatureAt's values, the altitude found once.
+    struct ambient_air
+    {
+        float64 altitude = 0.0;
+        float64 pressure = 0.0;
+        float64 temperature = 0.0;
+    };
+    ambient_air GetAmbientAt(const zvvector3d& p) const;
     float64 GetSpeedOfSoundAt(const zvvector3d& p) const;
     float64 GetTotalTemperatureAt(const zvvector3d& p, const zvvector3d& velocity) const;
 

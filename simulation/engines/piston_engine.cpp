@@ -2,7 +2,6 @@
 
 #include "foundation/zvmath.h"
 #include "simulation/aerodynamics/aircraft.h"
-#include "simulation/aerodynamics/zvatmosphere.h"
 #include "simulation/engines/zvgas.h"
 
 #include <algorithm>
@@ -124,10 +123,9 @@ void engine2::Update(float64)
         rates[0] = rates[1] = rates[2] = 0.0;
         return;
     }
-    // What GetPressure and GetTemperature give, from one altitude.
-    const float64 ambient_altitude = aircraft_link->GetAltitudeAt(aircraft_link->GetPosition());
-    const float64 ambient_pressure = zvatmosphere::PressureAtAltitude(ambient_altitude);
-    const float64 ambient_temperature = zvatmosphere::TemperatureAtAltitude(ambient_altitude);
+    const aircraft::ambient_air ambient = aircraft_link->GetAmbientAt(aircraft_link->GetPosition());
+    const float64 ambient_pressure = ambient.pressure;
+    const float64 ambient_temperature = ambient.temperature;
 
     // Inlet: no ram rise.
     inlet_temperature = ambient_temperature;

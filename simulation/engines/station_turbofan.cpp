@@ -3,7 +3,6 @@
 #include "foundation/zvmath.h"
 #include "foundation/zvvector3.h"
 #include "simulation/aerodynamics/aircraft.h"
-#include "simulation/aerodynamics/zvatmosphere.h"
 #include "simulation/modelmanager/rigidbody.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
 
@@ -198,10 +197,10 @@ void station_engine::StartPressures()
 station_engine::intake station_engine::Intake()
 {
     intake in;
-    // What GetPressureAt and GetTemperatureAt give, from one altitude.
-    in.altitude = aircraft_link->GetAltitudeAt(Body->position);
-    in.pa = zvatmosphere::PressureAtAltitude(in.altitude);
-    in.ta = zvatmosphere::TemperatureAtAltitude(in.altitude);
+    const aircraft::ambient_air ambient = aircraft_link->GetAmbientAt(Body->position);
+    in.altitude = ambient.altitude;
+    in.pa = ambient.pressure;
+    in.ta = ambient.temperature;
     in.axis = ToWorld(x_axis);
     in.u = zvvec3::Dot(in.axis, Body->velocity);
     tt2 = in.ta + in.u * in.u * kRamTemperature;

@@ -2,7 +2,6 @@
 
 #include "foundation/zvvector3.h"
 #include "simulation/aerodynamics/aircraft.h"
-#include "simulation/aerodynamics/zvatmosphere.h"
 #include "simulation/engines/zvgas.h"
 #include "simulation/modelmanager/body_frame.h"
 #include "simulation/modelmanager/rigidbody.h"
@@ -191,10 +190,9 @@ void turbo_core::Damage(float64)
 turbo_core::intake turbo_core::Ram()
 {
     intake air;
-    // What GetPressureAt and GetTemperatureAt give, from one altitude.
-    const float64 altitude = aircraft_link->GetAltitudeAt(Body->position);
-    air.ambient_pressure = zvatmosphere::PressureAtAltitude(altitude);
-    const float64 ambient_temperature = zvatmosphere::TemperatureAtAltitude(altitude);
+    const aircraft::ambient_air ambient = aircraft_link->GetAmbientAt(Body->position);
+    air.ambient_pressure = ambient.pressure;
+    const float64 ambient_temperature = ambient.temperature;
     air.axis = RowTimes(axis_x, Body->rotation);
     air.speed = zvvec3::Dot(Body->velocity, air.axis);
     station2.total_temperature = ambient_temperature + air.speed * air.speed * kRamRise;

@@ -289,9 +289,7 @@ zvcollision_hull::zvcollision_hull(const zvslist<zvvector3f>& source, const zvma
 {
     if (!source.HasItems())
         return;
-    points.items = static_cast<zvvector3d*>(
-        zvmemory::Allocate(static_cast<uint64>(source.Count()) * sizeof(zvvector3d), "zvcollision_hull", false));
-    points.capacity = static_cast<uint64>(source.Count());
+    points.Reserve(static_cast<uint64>(source.Count()));
     zvbounding_sphere sphere(source.Count());
     for (const zvvector3f& p : source)
     {
