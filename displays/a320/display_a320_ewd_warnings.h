@@ -4,8 +4,9 @@
 // cabin sign memos) and the memo column right of the separator. Both fill at most eight lines,
 // line n standing on y = 190 - 25 n.
 //
-// Every block of the warning column, the red warnings included, is drawn only where all its lines
-// fit, so nothing ever lands below line 7. A/SKID N/WS FAULT shows once. No input sets these, so
+// Red warnings, A/THR LIMITED and A/THR OFF are never dropped for want of room: a crew must see
+// them, so they may run on below line 7. The other cautions stop once their lines no longer fit,
+// and the green memos need room too. A/SKID N/WS FAULT shows once. No input sets these, so
 // they are not drawn: the cautions "ENG 1" / "ENG 2" "START FAULT" (with " THR LEVER NOT AT IDLE"
 // and " - THR LEVER" "IDLE") and "ENG" "THR LEVERS NOT SET" (" - THR LEVERS" "MCT/FLX" or
 // "TO/GA"), and the memo "STROBE LT OFF".
@@ -75,6 +76,8 @@ inline constexpr titled_message kCautions[] = {
     {"SPD BRK", "NOT RECTRACTED", "", ""},
     {"CAB PR", "LDG ELEV FAULT", " - LDG ELEV", "MAN ADJUST"},
 };
+// A/THR LIMITED and A/THR OFF, the first two cautions, are drawn whatever the lines used.
+inline constexpr size_t kUnbudgetedCautions = 2;
 inline constexpr zvstring_literal kLeverMaximumContinuous = "MCT";
 
 struct checklist_item
@@ -185,7 +188,7 @@ void display_a320::DrawWarnings(P& paint)
     const bool config[] = {s.ConfigurationSlatsNotTakeoff, s.ConfigurationFlapsNotTakeoff, s.ConfigurationPitchTrim,
                            s.ConfigurationRudderTrim, s.ConfigurationSpoilerNotRetracted};
     for (size_t i = 0; i < std::size(config); ++i)
-        if (config[i] && Fits(n, 2))
+        if (config[i])
         {
             display_draw::TextUnderlined(paint, kTitleX, LineY(n), zvstring(kConfigTitle), kLineSize,
                                          kTitleUnderline, kLeft);
@@ -196,7 +199,7 @@ void display_a320::DrawWarnings(P& paint)
     const bool red[] = {s.ConfigurationParkingBrakeOn, s.ConfigurationLandingGearNotDown,
                         s.AutopilotDisconnectedInvoluntary};
     for (size_t i = 0; i < std::size(red); ++i)
-        if (red[i] && Fits(n, 1))
+        if (red[i])
             TitledLine(paint, LineY(n++), zvstring(kRedMessages[i].title), zvstring(kRedMessages[i].message));
 
     if (s.OverspeedWarning)
@@ -206,27 +209,23 @@ void display_a320::DrawWarnings(P& paint)
         const bool vle = !s.GearUp;
         const bool vfe = flap_limited;
         const bool vmo = s.GearUp && !flap_limited;
-        const int32 lines = 1 + int32(vle) + int32(vfe) + int32(vmo);
-        if (Fits(n, lines))
+        display_draw::TextUnderlined(paint, kTitleX, LineY(n++), zvstring(kOverspeedTitle), kLineSize,
+                                     kTitleUnderline, kLeft);
+        if (vmo)
+            DrawActionLine(paint, kActionX, kActionRight, LineY(n++), zvstring(kClean), zvstring(kCleanLimit),
+                           kLineSize);
+        if (vle)
+            DrawActionLine(paint, kActionX, kActionRight, LineY(n++), zvstring(kGearLimit),
+                           zvstring(kGearLimitValue), kLineSize);
+        if (vfe)
         {
-            display_draw::TextUnderlined(paint, kTitleX, LineY(n++), zvstring(kOverspeedTitle), kLineSize,
-                                         kTitleUnderline, kLeft);
-            if (vmo)
-                DrawActionLine(paint, kActionX, kActionRight, LineY(n++), zvstring(kClean), zvstring(kCleanLimit),
-                               kLineSize);
-            if (vle)
-                DrawActionLine(paint, kActionX, kActionRight, LineY(n++), zvstring(kGearLimit),
-                               zvstring(kGearLimitValue), kLineSize);
-            if (vfe)
-            {
-                zvstring knots;
-                WriteInteger(knots, display_frame::ToInt(std::round(s.VFE * kKnotsPerMetrePerSecond)));
-                DrawActionLine(paint, kActionX, kActionRight, LineY(n++), zvstring(kFlapLimit), knots, kLineSize);
-            }
+            zvstring knots;
+            WriteInteger(knots, display_frame::ToInt(std::round(s.VFE * kKnotsPerMetrePerSecond)));
+            DrawActionLine(paint, kActionX, kActionRight, LineY(n++), zvstring(kFlapLimit), knots, kLineSize);
         }
     }
 
-    if (s.LandingGearNotDownlocked && Fits(n, 2))
+    if (s.LandingGearNotDownlocked)
     {
         const titled_message& m = kGearNotDownlocked;
         TitledLine(paint, LineY(n++), zvstring(m.title), zvstring(m.message));
@@ -249,7 +248,9 @@ void display_a320::DrawWarnings(P& paint)
     {
         const titled_message& m = kCautions[i];
         const int32 lines = m.action.length > 0 ? 2 : 1;
-        if (!caution[i] || !Fits(n, lines))
+        // The auto-thrust cautions come first and are never dropped.
+        const bool always = i < kUnbudgetedCautions;
+        if (!caution[i] || !(always || Fits(n, lines)))
             continue;
         display_draw::SetColour(paint, a320_amber);
         TitledLine(paint, LineY(n++), zvstring(m.title), zvstring(m.message));

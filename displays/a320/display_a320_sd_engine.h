@@ -199,6 +199,7 @@ void DrawApuGenerator(P& paint, const display_a320_state& s)
     paint.Text(150, 538.9f, label, kTextSize, 1);
     if (s.APUAvailable)
     {
+        const bool voltage_off = !(s.APUGeneratorVoltage >= 110 && s.APUGeneratorVoltage <= 120);
         const bool frequency_off = !(s.APUGeneratorFrequency >= 390 && s.APUGeneratorFrequency <= 410);
         const struct
         {
@@ -207,7 +208,7 @@ void DrawApuGenerator(P& paint, const display_a320_state& s)
             bool amber;
             const zvstring& unit;
         } rows[] = {{float64(s.APUGeneratorLoadFraction) * 100, 512.8f, s.APUGeneratorLoadFraction > 1, percent},
-                    {float64(s.APUGeneratorVoltage), 486.7f, false, volts},
+                    {float64(s.APUGeneratorVoltage), 486.7f, voltage_off, volts},
                     {float64(s.APUGeneratorFrequency), 460.6f, frequency_off, hertz}};
         zvstring text;
         for (const auto& row : rows)
@@ -262,7 +263,7 @@ void DrawApuCautions(P& paint, const display_a320_state& s)
     }
     if (s.APUFlap)
     {
-        display_draw::SetColour(paint, a320_green);
+        display_draw::SetColour(paint, a320_amber);
         paint.Text(415, 253, flap, kApuValueSize, 0);
     }
     if (s.APUOilLevelLow)

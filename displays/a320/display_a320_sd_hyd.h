@@ -76,8 +76,8 @@ inline constexpr hyd_column kHydColumns[] = {
 // The gauge is 117 units high.
 inline constexpr float32 kReservoirHeight = 117;
 
-// Name, pressure triangle and pressure of one system. The pressure number stays green whatever the
-// pressure; the name and the triangle tell whether the system is pressurised.
+// Name, pressure triangle and pressure of one system: at or below 1450 psi all three are amber, a
+// low pressure being what the crew must read; above it the name is white, the rest green.
 template <typename P>
 void DrawHydSystem(P& paint, const hyd_column& column, float32 pressure, const zvstring& name)
 {
@@ -91,7 +91,6 @@ void DrawHydSystem(P& paint, const hyd_column& column, float32 pressure, const z
     paint.Pop();
     zvstring psi;
     zvstring::AssignFloat64Decimals(psi, float64(pressure) * kPsiPerPascal, 0);
-    display_draw::SetColour(paint, a320_green);
     paint.Text(column.x, 511, psi, kHydLabelSize, 0x11);
 }
 

@@ -307,21 +307,46 @@ TEST_F(display_a320_ewd_warnings, CautionsKeepToTheEightLines)
     EXPECT_EQ(Count(ops, "LDG ELEV FAULT"), 0);
     EXPECT_EQ(Count(ops, "SEAT BELTS"), 0);
 
-    // The red warnings stop at line 7 too.
+    // Red warnings and the auto-thrust cautions are never dropped: they run on past line 7, while
+    // the other cautions stop for want of room.
     s.ConfigurationSlatsNotTakeoff = s.ConfigurationFlapsNotTakeoff = s.ConfigurationPitchTrim = true;
     s.ConfigurationRudderTrim = s.ConfigurationSpoilerNotRetracted = s.ConfigurationParkingBrakeOn = true;
     s.OverspeedWarning = s.LandingGearNotDownlocked = true;
     ops = Warnings();
-    EXPECT_EQ(Count(ops, "CONFIG"), 4);
-    EXPECT_EQ(Count(ops, "SPD BRK NOT RETRACTED"), 0);
-    for (const display_op& op : ops)
-    {
-        if (op.name == "Text" || op.name == "Line")
-        {
-            EXPECT_GE(op.values[1], 15 - kTolerance) << op.name << " " << Narrow(op.text);
-        }
-    }
-    EXPECT_EQ(Count(ops, "A/THR LIMITED"), 0);
+    EXPECT_EQ(Count(ops, "CONFIG"), 6);
+    ExpectText(ops, "SPD BRK NOT RETRACTED", 60, LineY(9), a320_red);
+    ExpectTitled(ops, "CONFIG", "PARK BRK ON", 10, a320_red);
+    ExpectTitle(ops, "OVERSPEED", LineY(11), a320_red);
+    ExpectAction(ops, " - VLE", "280/.67", 12, a320_red);
+    ExpectAction(ops, " - VFE", "0", 13, a320_red);
+    ExpectTitled(ops, "L/G", "GEAR NOT DOWNLOCKED", 14, a320_red);
+    ExpectAction(ops, " - L/G", "GRVTY EXTN", 15, a320_cyan);
+    ExpectTitled(ops, "AUTO FLT", "A/THR LIMITED", 16, a320_amber);
+    ExpectTitled(ops, "AUTO FLT", "A/THR OFF", 18, a320_amber);
+    ExpectAction(ops, " - THR LEVERS", "MOVE", 19, a320_cyan);
+    for (const char* dropped : {"THRUST LOCKED", "NOT DOWN", "SPD BRK DISAGREE", "NOT RECTRACTED", "LDG ELEV FAULT",
+                                "SEAT BELTS"})
+        EXPECT_EQ(Count(ops, dropped), 0) << dropped;
+
+    // Seven lines used by warnings: one more red warning still shows on line 7 and beyond, a caution
+    // with an action does not.
+    s.ConfigurationRudderTrim = s.ConfigurationSpoilerNotRetracted = s.OverspeedWarning = false;
+    s.LandingGearNotDownlocked = s.AutoThrustLimited = s.AutoThrustDisconnectedInvoluntary = false;
+    s.ConfigurationSlatsNotTakeoff = s.ConfigurationFlapsNotTakeoff = s.ConfigurationPitchTrim = true;
+    s.ConfigurationParkingBrakeOn = true;
+    s.GearNotDownWarning = false;
+    s.SpeedBrakeOutCaution = false;
+    s.ThrustLockedWarning = true;
+    ops = Warnings();
+    ExpectTitled(ops, "CONFIG", "PARK BRK ON", 6, a320_red);
+    EXPECT_EQ(Count(ops, "THRUST LOCKED"), 0);
+    s.ConfigurationRudderTrim = true;
+    ops = Warnings();
+    ExpectTitle(ops, "CONFIG", LineY(6), a320_red);
+    ExpectText(ops, "RUDDER TRIM NOT IN RANGE", 60, LineY(7), a320_red);
+    ExpectTitled(ops, "CONFIG", "PARK BRK ON", 8, a320_red);
+    EXPECT_EQ(Count(ops, "THRUST LOCKED"), 0);
+    s.ConfigurationRudderTrim = s.ThrustLockedWarning = false;
 
     // One caution each: the one-line ones at line 7, the two-line ones not.
     s.ConfigurationRudderTrim = s.ConfigurationSpoilerNotRetracted = s.OverspeedWarning = false;

@@ -88,10 +88,32 @@ TEST_F(display_a320_sd_apu, MasterAboveZeroAndFlapAboveTheLastThousandth)
         EXPECT_EQ(SdFind(ops, "Rect", {100, 457, 100, 108, 2}).size(), c.box ? 1u : 0u);
         EXPECT_EQ(SdFind(ops, "Text", {415, 253}).size(), c.flap_open ? 1u : 0u);
         if (c.flap_open)
-            ExpectText(TextAt(ops, 415, 253), "FLAP OPEN", 31.9f, 0, a320_green);
+            ExpectText(TextAt(ops, 415, 253), "FLAP OPEN", 31.9f, 0, a320_amber);
         // The label stays, amber "OFF" only in the box.
         ExpectText(TextAt(ops, 150, 538.9f), "APU GEN", 26.1f, 1, c.box ? a320_amber : a320_white);
         EXPECT_EQ(HasTextAt(ops, 150, 486.7f), c.box);
+    }
+}
+
+TEST_F(display_a320_sd_apu, GeneratorVoltageAmberOutside110To120)
+{
+    GeneratorOn();
+    const struct
+    {
+        float64 volts;
+        const char* text;
+        const a320_colour& colour;
+    } cases[] = {{105, "105", a320_amber}, {109.9, "110", a320_amber}, {110, "110", a320_green},
+                 {115, "115", a320_green}, {120, "120", a320_green},  {120.1, "120", a320_amber},
+                 {125, "125", a320_amber}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.volts);
+        Set("APUGeneratorVoltage", c.volts);
+        const std::vector<display_op> voltage = SdFind(Paint(kApu), "Text", {150, 486.7f});
+        ASSERT_EQ(voltage.size(), 2u);
+        ExpectText(voltage[0], c.text, 26.1f, 2, c.colour);
+        ExpectText(voltage[1], " V", 26.1f, 0, a320_bright_cyan);
     }
 }
 

@@ -365,7 +365,7 @@ TEST_F(display_a320_apu, BleedValveAndCautions)
         if (!on)
             continue;
         ExpectText(TextAt(ops, 415, 345), "FUEL LO PR", a320_amber);
-        ExpectText(TextAt(ops, 415, 253), "FLAP OPEN", a320_green);
+        ExpectText(TextAt(ops, 415, 253), "FLAP OPEN", a320_amber);
         ExpectText(TextAt(ops, 415, 173), "LOW OIL", a320_amber);
         ExpectText(TextAt(ops, 415, 136), "LEVEL", a320_amber);
     }

@@ -74,14 +74,15 @@ TEST_F(display_a320_sd_hyd, ReaderFillsItsMembers)
         EXPECT_FALSE(display.state.*(f.member)) << f.name;
 }
 
-TEST_F(display_a320_sd_hyd, PressureNumberStaysGreenWhileNameAndTriangleTellThePressure)
+TEST_F(display_a320_sd_hyd, NameTriangleAndNumberTurnAmberAtOrBelow1450Psi)
 {
     const struct
     {
         float64 pascals;
         const char* psi;
         bool pressurised;
-    } cases[] = {{9997242, "1450", false}, {9997243, "1450", true}, {20684271, "3000", true}, {0, "0", false}};
+    } cases[] = {{9997242, "1450", false}, {9997243, "1450", true}, {20684271, "3000", true}, {8997729, "1305", false},
+                 {0, "0", false}};
     const struct
     {
         const char* input;
@@ -100,7 +101,7 @@ TEST_F(display_a320_sd_hyd, PressureNumberStaysGreenWhileNameAndTriangleTellTheP
         {
             SCOPED_TRACE(s.name);
             ExpectText(TextAt(ops, s.x, 539), s.name, 29, 0x11, c.pressurised ? a320_white : a320_amber);
-            ExpectText(TextAt(ops, s.x, 511), c.psi, 29, 0x11, a320_green);
+            ExpectText(TextAt(ops, s.x, 511), c.psi, 29, 0x11, c.pressurised ? a320_green : a320_amber);
             const std::vector<display_op> triangle =
                 SdFind(ops, "Polygon", {s.x, 574.75f + 25, s.x - 10.5f, 574.75f, s.x + 10.5f, 574.75f});
             ASSERT_EQ(triangle.size(), 1u);

@@ -73,7 +73,7 @@ TEST(display_a380_pfd_attitude, RadioAltitudeReadoutRounding)
     } cases[] = {
         {MetresAtLeast(2500), nullptr}, {MetresAtLeast(3000), nullptr}, {MetresAtMost(2499), "2500"},
         {MetresAtLeast(55), "60"},      {MetresAtLeast(12), "10"},      {MetresAtLeast(9.4f), "9"},
-        {0, "0"},
+        {MetresAtLeast(13), "15"},      {MetresAtLeast(48), "50"},      {0, "0"},
     };
     for (const auto& c : cases)
     {

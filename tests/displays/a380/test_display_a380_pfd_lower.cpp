@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -283,6 +284,27 @@ TEST(display_a380_fma, ManualThrustFormsAndAutothrustStatus)
         const std::vector<display_op> athr = TextsOf(ops, "A/THR");
         ASSERT_EQ(athr.size(), 1u);
         ExpectColour(athr[0], a380_cyan);
+    }
+}
+
+TEST(display_a380_fma, LeverClimbShowsOnlyWhileTheFlasherIsOn)
+{
+    const struct
+    {
+        float64 warning, flasher;
+        bool shown;
+    } cases[] = {{1, 1, true}, {1, 0, false}, {0, 1, false}, {0, 0, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.warning) + " " + std::to_string(c.flasher));
+        const std::vector<display_op> texts =
+            TextsOf(Fma({"", "", {{"LeverClimbWarning", c.warning}, {"Flasher", c.flasher}}}), "LVR CLB");
+        ASSERT_EQ(texts.size(), c.shown ? 1u : 0u);
+        if (!c.shown)
+            continue;
+        EXPECT_EQ(texts[0].values, (std::vector<float32>{66, 660, 26.1f}));
+        EXPECT_EQ(texts[0].alignment, 1);
+        ExpectColour(texts[0], a380_white);
     }
 }
 
