@@ -13,6 +13,7 @@
 #include "foundation/zvlog.h"
 #include "foundation/zvmemory.h"
 #include "paint/zvgraphics_animation.h"
+#include "paint/zvpaint.h"
 #include "renderer/zvcamera.h"
 #include "renderer/zvrenderer_opengl.h"
 #include "scene_data/zvimage.h"
@@ -22,6 +23,7 @@
 #include "simulation/modelmanager/zvmodelmanager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +108,29 @@ bool ReadTarget(zvrenderer_framebuffer& target, zvimage& image)
     return true;
 }
 
+// An aircraft's texture animation paints into a square target, whose width the painter's
+// viewport spans with the canvas: that cuts a tall screen at its top and leaves a wide one short.
+// The picture keeps the target's width, takes the height up to the canvas's top as the last screen
+// placed it, and the screen is painted again into that.
+void FitTargetToCanvas(zvgraphics_animation& animation, zvcamera& camera)
+{
+    const zvpaint* painter = animation.paint_context ? animation.paint_context->painter : nullptr;
+    if (!painter || !(painter->canvas_width > 0) || !(painter->viewport_width > 0))
+        return;
+    // The canvas's top in target widths.
+    const float64 top = float64(painter->viewport_y) +
+                        float64(painter->canvas_height) * painter->viewport_width / painter->canvas_width;
+    const uint32 width = animation.target.width;
+    const float64 height = std::round(float64(width) * top);
+    constexpr float64 kLargest = 8192;
+    if (!(height >= 1 && height <= kLargest) || uint32(height) == animation.target.height)
+        return;
+    if (!animation.target.Create(width, uint32(height), 0, zvrenderer_framebuffer::kAttachmentColour,
+                                 zvtexture_types::type_rgba, zvtexture_types::target_2d, false, false, 0, true))
+        return;
+    animation.PreRender(&camera, 0);
+}
+
 // The screens of one state; on the render thread. Returns how many failed.
 int PaintState(const state_file& state, const fs::path& work, const fs::path& out, zvnavigation* navigation)
 {
@@ -131,6 +156,7 @@ int PaintState(const state_file& state, const fs::path& work, const fs::path& ou
         auto* animation = static_cast<zvgraphics_animation*>(object);
         const std::string screen = Narrow(animation->TextureName);
         animation->PreRender(&camera, 0);
+        FitTargetToCanvas(*animation, camera);
         zvimage image;
         const fs::path png = out / state.aircraft / (screen + "-" + state.state + ".png");
         if (screen.empty() || !ReadTarget(animation->target, image))

@@ -115,15 +115,16 @@ protected:
     }
 };
 
-// Texture animations paint square targets and the painter spans a target's width with the
-// canvas: each state paints its screens one canvas unit per pixel on a square of the canvas width.
-// The radio panel's wide canvas leaves the square's top unpainted; taller canvases lose their top.
-const std::map<std::string, uint32> kScreenSides = {
-    {"pfd", 560}, {"standby", 290}, {"ewd", 566}, {"sd", 564},
-    {"nd", 564}, {"standby_nav", 290}, {"rmp", 1691}, {"test_pattern", 512},
-    {"nd_vor", 564}, {"nd_ils", 564}, {"nd_plan", 564}};
-// Rows of the radio panel's square below its canvas top (rows are read bottom-up).
-constexpr uint32 kRadioPanelRows = 1072;
+// The gallery paints each screen whole, on a target as wide as the state's TargetSize and of its
+// canvas's aspect.
+struct picture_size
+{
+    uint32 width, height;
+};
+const std::map<std::string, picture_size> kScreenSizes = {
+    {"pfd", {560, 748}},         {"standby", {290, 290}},   {"ewd", {566, 750}},     {"sd", {564, 752}},
+    {"nd", {564, 748}},          {"standby_nav", {290, 290}}, {"rmp", {1691, 1072}}, {"test_pattern", {512, 512}},
+    {"nd_vor", {564, 748}},      {"nd_ils", {564, 748}},    {"nd_plan", {564, 748}}};
 // The states beyond empty and cruise, each painting some of the screens.
 const char* const kStateScreens[] = {"pfd-approach.png", "pfd-rollout.png", "standby-approach.png", "ewd-reverse.png",
                                      "nd_vor-nd-rose.png", "nd_ils-nd-rose.png", "nd_plan-nd-rose.png"};
@@ -140,7 +141,7 @@ TEST_F(display_a380_gallery, WritesEachScreenOfEachStateAtItsCanvasSize)
         written.insert(file.path().filename().string());
     std::set<std::string> expected;
     for (const char* state : {"empty", "cruise"})
-        for (const auto& [screen, side] : kScreenSides)
+        for (const auto& [screen, size] : kScreenSizes)
             if (screen.rfind("nd_", 0) != 0)
                 expected.insert(screen + "-" + state + ".png");
     for (const char* name : kStateScreens)
@@ -153,21 +154,31 @@ TEST_F(display_a380_gallery, WritesEachScreenOfEachStateAtItsCanvasSize)
         zvimage image;
         ASSERT_EQ(image.LoadPng(zvstring((out / "a380" / name).string().c_str()), false, false), 1);
         const std::string screen = name.substr(0, name.find('-'));
-        ASSERT_EQ(kScreenSides.count(screen), 1u);
-        EXPECT_EQ(image.width, kScreenSides.at(screen));
-        EXPECT_EQ(image.height, kScreenSides.at(screen));
+        ASSERT_EQ(kScreenSizes.count(screen), 1u);
+        EXPECT_EQ(image.width, kScreenSizes.at(screen).width);
+        ASSERT_EQ(image.height, kScreenSizes.at(screen).height);
         ASSERT_GE(image.channels, 3u);
         if (name.find("-empty.png") == std::string::npos || kDrawingScreens.count(screen))
             continue;
         // Screens without drawing yet: black everywhere (the outermost pixels are the fill's
         // smoothed edge).
         int off = 0;
-        const uint32 rows = screen == "rmp" ? kRadioPanelRows : image.height;
-        for (uint32 y = 2; y + 2 < rows; y += 7)
+        for (uint32 y = 2; y + 2 < image.height; y += 7)
             for (uint32 x = 2; x + 2 < image.width; x += 7)
                 off += Near(Pixel(image, x, y), kBlack, 2) ? 0 : 1;
         EXPECT_EQ(off, 0);
     }
+
+    // The tallest screens keep their top: the mode annunciator's green "SPEED" stands in the
+    // primary flight display's top rows (rows read bottom-up).
+    zvimage pfd;
+    ASSERT_EQ(pfd.LoadPng(zvstring((out / "a380" / "pfd-cruise.png").string().c_str()), false, false), 1);
+    ASSERT_EQ(pfd.height, 748u);
+    int speed = 0;
+    for (uint32 y = pfd.height - 36; y < pfd.height - 12; ++y)
+        for (uint32 x = 0; x < 140; ++x)
+            speed += Near(Pixel(pfd, x, y), {51, 204, 0}, 60) ? 1 : 0;
+    EXPECT_GE(speed, 40);
 }
 
 TEST_F(display_a380_gl, AttitudeSkyAndGroundBesideTheCentre)

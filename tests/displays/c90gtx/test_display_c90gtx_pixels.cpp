@@ -104,8 +104,8 @@ protected:
         return std::to_string(rgb[0]) + " " + std::to_string(rgb[1]) + " " + std::to_string(rgb[2]);
     }
 
-    // The pixel under a canvas point of a canvas w x h painted into the square image (rows
-    // bottom-up, as the canvas).
+    // The pixel under a canvas point of a canvas w x h painted into the image (rows bottom-up, as
+    // the canvas).
     static std::array<int, 3> Pixel(const zvimage& image, float32 w, float32 h, float32 x, float32 y)
     {
         const uint32 px = std::min(uint32(x * float32(image.width) / w), image.width - 1);
@@ -173,34 +173,34 @@ TEST_F(display_c90gtx_pixels, GalleryPaintsTheApproachState)
                                               "radio-approach.png", "pfd_map-approach.png",
                                               "pfd-limits.png", "mfd-limits.png", "standby-limits.png",
                                               "radio-limits.png", "pfd_map-limits.png"}));
-    // Texture animations paint square targets, as wide as the canvas.
+    // Each picture is as wide as the state's TargetSize and of its canvas's aspect.
     const struct
     {
         const char* name;
-        uint32 side;
-    } sizes[] = {{"pfd-approach.png", 732},
-                 {"mfd-approach.png", 732},
-                 {"standby-approach.png", 293},
-                 {"radio-approach.png", 353},
-                 {"pfd_map-approach.png", 732}};
+        uint32 width, height;
+    } sizes[] = {{"pfd-approach.png", 732, 970},
+                 {"mfd-approach.png", 732, 970},
+                 {"standby-approach.png", 293, 273},
+                 {"radio-approach.png", 353, 353},
+                 {"pfd_map-approach.png", 732, 970}};
     for (const auto& size : sizes)
     {
         SCOPED_TRACE(size.name);
         zvimage image;
         ASSERT_EQ(image.LoadPng(zvstring((out / "c90gtx" / size.name).string().c_str()), false, false), 1);
-        ASSERT_EQ(image.width, size.side);
-        ASSERT_EQ(image.height, size.side);
+        ASSERT_EQ(image.width, size.width);
+        ASSERT_EQ(image.height, size.height);
         ASSERT_GE(image.channels, 3u);
         const std::string name = size.name;
         if (name == "pfd-approach.png" || name == "pfd_map-approach.png")
         {
-            // Both primary displays, whose square target holds the canvas up to 732: the sky at
-            // the window's left above the banked horizon, ground below it, background left of the tapes.
-            const std::array<int, 3> sky = Pixel(image, 732, 732, 200, 730);
-            const std::array<int, 3> ground = Pixel(image, 732, 732, 530, 650);
+            // Both primary displays: the sky at the window's left above the banked horizon, ground
+            // below it, background left of the tapes.
+            const std::array<int, 3> sky = Pixel(image, 732, 970, 200, 730);
+            const std::array<int, 3> ground = Pixel(image, 732, 970, 530, 650);
             EXPECT_TRUE(Bluish(sky)) << Show(sky);
             EXPECT_TRUE(Brownish(ground)) << Show(ground);
-            EXPECT_TRUE(display_gl::Near(Pixel(image, 732, 732, 30, 650), {5, 8, 13}, 2));
+            EXPECT_TRUE(display_gl::Near(Pixel(image, 732, 970, 30, 650), {5, 8, 13}, 2));
         }
     }
 }

@@ -60,12 +60,13 @@ protected:
             written.insert(file.path().filename().string());
         return written;
     }
-    static zvimage Load(const fs::path& file, uint32 size)
+    // A picture is TargetSize wide and of its canvas's aspect.
+    static zvimage Load(const fs::path& file, uint32 width, uint32 height)
     {
         zvimage image;
         EXPECT_EQ(image.LoadPng(zvstring(file.string().c_str()), false, false), 1) << file.string();
-        EXPECT_EQ(image.width, size) << file.string();
-        EXPECT_EQ(image.height, size) << file.string();
+        EXPECT_EQ(image.width, width) << file.string();
+        EXPECT_EQ(image.height, height) << file.string();
         EXPECT_GE(image.channels, 3u) << file.string();
         return image;
     }
@@ -158,28 +159,28 @@ TEST_F(f15e_pixels, GalleryPaintsTheStates)
     EXPECT_EQ(f18.count("ufc-ufc-hdg.png"), 1u);
 
     // The waterline's left wing (x 236 to 248 at y 255) green; the corner black.
-    const zvimage hud = Load(out / "f15e" / "hud-hud-low.png", 512);
+    const zvimage hud = Load(out / "f15e" / "hud-hud-low.png", 512, 512);
     int green = 0;
     for (uint32 y = 250; y <= 262; ++y)
         for (uint32 x = 236; x <= 246; ++x)
             green += Near(Pixel(hud, x, y), {0, 255, 0}, 60);
     EXPECT_GE(green, 3);
     EXPECT_TRUE(Near(Pixel(hud, 5, 5), {0, 0, 0}, 3));
-    // The F-15E panel's dark green fill and the texture's black above its canvas.
-    const zvimage ufc = Load(out / "f15e" / "ufc-ufc-hdg.png", 670);
+    // The F-15E panel's dark green fill, up to the picture's top row.
+    const zvimage ufc = Load(out / "f15e" / "ufc-ufc-hdg.png", 670, 297);
     EXPECT_TRUE(Near(Pixel(ufc, 600, 20), {0, 8, 0}, 3));
-    EXPECT_TRUE(Near(Pixel(ufc, 600, 500), {0, 0, 0}, 3));
+    EXPECT_TRUE(Near(Pixel(ufc, 600, 285), {0, 8, 0}, 3));
     // The multipurpose display's ball and the engine page's dark background.
-    const zvimage adi = Load(out / "f15e" / "adi-nav.png", 678);
+    const zvimage adi = Load(out / "f15e" / "adi-nav.png", 678, 692);
     const std::array<float32, 2> centre = HorizonCentre();
     const std::array<int, 3> ground = Pixel(adi, uint32(centre[0]), uint32(centre[1] - 40));
     EXPECT_TRUE(Near(ground, {0, 128, 26}, 3)) << ground[0] << " " << ground[1] << " " << ground[2];
-    Load(out / "f15e" / "hsi-nav.png", 678);
-    const zvimage engine = Load(out / "f15e" / "engine-nav.png", 588);
+    Load(out / "f15e" / "hsi-nav.png", 678, 692);
+    const zvimage engine = Load(out / "f15e" / "engine-nav.png", 588, 582);
     EXPECT_TRUE(Near(Pixel(engine, 5, 5), {5, 8, 13}, 3));
 
     // The nozzle dial band on the 512 target (half the canvas).
-    const zvimage gauges = Load(out / "f18" / "noz-noz-half.png", 512);
+    const zvimage gauges = Load(out / "f18" / "noz-noz-half.png", 512, 512);
     const std::array<int, 3> band = Pixel(gauges, uint32(std::lround((8 + 47 * std::cos(0.35)) / 2)),
                                           uint32(std::lround((476 - 47 * std::sin(0.35)) / 2)));
     EXPECT_TRUE(Near(band, {33, 37, 81}, 30)) << band[0] << " " << band[1] << " " << band[2];

@@ -305,10 +305,11 @@ TEST_F(display_learjet45_pixels, GalleryWritesEveryScreenOfItsStates)
     {
         zvimage image;
         ASSERT_EQ(image.LoadPng(zvstring((out / "learjet45" / name).string().c_str()), false, false), 1) << name;
-        // Square targets of the canvas's height; the canvas spans the whole target.
-        const uint32 side = name.rfind("radio-", 0) == 0 ? 252u : 764u;
-        EXPECT_EQ(image.width, side) << name;
-        EXPECT_EQ(image.height, side) << name;
+        // TargetSize wide and of the canvas's aspect (630 x 764, the radio 195 x 252): the canvas
+        // is whole.
+        const bool radio = name.rfind("radio-", 0) == 0;
+        EXPECT_EQ(image.width, radio ? 252u : 764u) << name;
+        EXPECT_EQ(image.height, radio ? 326u : 927u) << name;
         ASSERT_GE(image.channels, 3u);
         const std::array<int, 3> corner = Pixel(image, 2, 2);
         EXPECT_TRUE(Near(corner, {5, 8, 13}, 2)) << name << ": " << corner[0] << " " << corner[1] << " " << corner[2];

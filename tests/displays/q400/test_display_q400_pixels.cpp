@@ -302,15 +302,14 @@ TEST_F(display_q400_pixels, GalleryWritesEachQ400ScreenOfEachState)
                            "navigation_display_pilot-nd-vor-full.png",
                            "navigation_display-nd-vor-full.png",
                        }));
-    // Texture targets are square, TargetSize's width on a side, and the canvas keeps one unit per
-    // pixel from the bottom: the top of the 656 x 820 canvas lies outside the picture.
+    // The picture is TargetSize wide and of the canvas's aspect: the 656 x 820 canvas is whole.
     zvimage avail;
     ASSERT_EQ(avail.LoadPng(zvstring((out / "q400" / "avail-empty.png").string().c_str()), false, false), 1);
     ASSERT_EQ(avail.width, 656u);
-    ASSERT_EQ(avail.height, 656u);
+    ASSERT_EQ(avail.height, 820u);
     ASSERT_GE(avail.channels, 3u);
     EXPECT_TRUE(Near(Pixel(avail, 2, 2), {3, 3, 4}, 2));
-    EXPECT_TRUE(Near(Pixel(avail, 653, 653), {3, 3, 4}, 2));
+    EXPECT_TRUE(Near(Pixel(avail, 653, 817), {3, 3, 4}, 2));
     int white = 0;
     for (uint32 x = 280; x < 376; ++x)
         white += Near(Pixel(avail, x, 410), {255, 255, 255}, 60) ? 1 : 0;
