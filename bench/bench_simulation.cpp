@@ -46,15 +46,19 @@ namespace
 {
 // Simulated seconds of each measured stretch; ZV_BENCH_SECONDS sets another (a short run under a
 // profiler).
+constexpr float64 kMinute = 60.0;
 float64 SimulatedSeconds()
 {
     static const float64 seconds = [] {
         const char* text = std::getenv("ZV_BENCH_SECONDS");
         const float64 value = text ? std::strtod(text, nullptr) : 0.0;
-        return value > 0.0 && value <= 3600.0 ? value : 60.0;
+        return value > 0.0 && value <= 3600.0 ? value : kMinute;
     }();
     return seconds;
 }
+
+// Where a stretch ends is checked after the minute only: a shorter or longer one ends elsewhere.
+bool EndsChecked() { return SimulatedSeconds() == kMinute; }
 constexpr float64 kFlightTestStep = 0.001;
 // The airliner's flight test flies at 0.002 s.
 constexpr float64 kAirlinerStep = 0.002;
@@ -419,12 +423,9 @@ float64 ClimbRateOf(const rigidbody& body)
 }
 
 // How a take-off ended elsewhere than above 50 m faster than 25 m/s, or empty.
-std::string MissedTakeOff(const rigidbody* body, const std::string& name)
+std::string MissedTakeOff(float64 height, float64 speed, const std::string& name)
 {
-    if (!body)
-        return name + ": no airframe";
-    const float64 height = HeightOf(*body), speed = zvvec3::Length(body->velocity);
-    if (height > kTakeOffHeight && speed > kTakeOffSpeed)
+    if (!EndsChecked() || (height > kTakeOffHeight && speed > kTakeOffSpeed))
         return std::string();
     char text[160];
     std::snprintf(text, sizeof text, "%s ends at %.1f m and %.1f m/s, not above %.0f m faster than %.0f m/s",
@@ -432,10 +433,17 @@ std::string MissedTakeOff(const rigidbody* body, const std::string& name)
     return text;
 }
 
+std::string MissedTakeOff(const rigidbody* body, const std::string& name)
+{
+    return body ? MissedTakeOff(HeightOf(*body), zvvec3::Length(body->velocity), name) : name + ": no airframe";
+}
+
 // How the sample's stretch ended elsewhere than it should, or empty; the airliner's start height is
 // where its climb began.
 std::string Missed(const simtest::simulation& sim, const std::string& sample, float64 start_height)
 {
+    if (!EndsChecked())
+        return std::string();
     if (sample == "trainer")
         return MissedTakeOff(sim.body("airframe"), sample);
     char text[200];
@@ -700,15 +708,10 @@ void BM_Anchor(benchmark::State& state)
         m.allocations = zvmemory::AllocationCount() - before;
         m.evaluations = 4 * int64(m.steps);
         m.finite = plane.Finite();
-        char text[160];
+        char text[120];
         std::snprintf(text, sizeof text, "height %.1f m, speed %.1f m/s", plane.Height(), plane.Speed());
         m.flight = text;
-        if (plane.Height() <= kTakeOffHeight || plane.Speed() <= kTakeOffSpeed)
-        {
-            std::snprintf(text, sizeof text, "anchor ends at %.1f m and %.1f m/s, not above %.0f m faster than %.0f m/s",
-                          plane.Height(), plane.Speed(), kTakeOffHeight, kTakeOffSpeed);
-            m.misses = text;
-        }
+        m.misses = MissedTakeOff(plane.Height(), plane.Speed(), m.name);
         anchor_runs.push_back(m);
         Report(state, m);
     }
@@ -938,9 +941,9 @@ void BM_TrainerCopies(benchmark::State& state)
             if (body)
             {
                 char text[120];
-                std::snprintf(text, sizeof text, "%s%s: height %.1f m, speed %.1f m/s", run.plain.flight.empty() ? "" : "; ",
-                              copy.c_str(), HeightOf(*body), zvvec3::Length(body->velocity));
-                run.plain.flight += text;
+                std::snprintf(text, sizeof text, "%s: height %.1f m, speed %.1f m/s", copy.c_str(), HeightOf(*body),
+                              zvvec3::Length(body->velocity));
+                run.plain.flight += (run.plain.flight.empty() ? "" : "; ") + std::string(text);
             }
         }
         Report(state, run.plain);
@@ -1117,6 +1120,8 @@ int main(int argc, char** argv)
     PrintSamples();
     PrintScaling();
     PrintBreakdowns();
+    if (!EndsChecked())
+        std::printf("\nstretches of %.0f s, not a minute: where they end is not checked\n", SimulatedSeconds());
     for (const std::string& failure : failures)
         std::printf("FAILED: %s\n", failure.c_str());
     return failures.empty() ? 0 : 1;

@@ -136,9 +136,9 @@ TEST(AirlinerEnvelope, CleanPolarFollowsItsAspectRatioAndZeroLiftDrag)
     const float64 computed = 0.5 * std::sqrt(zvmath::kPi * efficiency * kAspectRatio / kZeroLiftDrag);
     const float64 computed_lift = std::sqrt(kZeroLiftDrag * zvmath::kPi * efficiency * kAspectRatio);
     const float64 computed_speed = std::sqrt(2.0 * Weight() / (density * kWingArea * computed_lift));
-    std::printf("[ envelope ] airliner wing lift slope %.3f /rad (a0 %.2f, aspect ratio %.2f: %.3f); induced-drag "
-                "factor %.4f, e %.3f; zero-lift drag %.4f, smallest %.4f (%.3f within 10 %%); best L/D %.2f at CL %.3f, %.1f m/s (computed %.2f "
-                "at CL %.3f, %.1f m/s)\n",
+    std::printf("[ envelope ] airliner wing lift slope %.3f /rad (a0 %.2f, aspect ratio %.2f: %.3f within 10 %%); "
+                "induced-drag factor %.4f, e %.3f; zero-lift drag %.4f, smallest %.4f (%.3f within 10 %%); best L/D "
+                "%.2f at CL %.3f, %.1f m/s (computed %.2f at CL %.3f, %.1f m/s)\n",
                 slope_fit.c1, a0, kAspectRatio, slope, wing_polar.c2, efficiency, airframe_polar.c0, least_drag,
                 kZeroLiftDrag, best, best_lift, best_speed, computed, computed_lift, computed_speed);
     EXPECT_NEAR(slope_fit.c1, slope, 0.1 * slope);

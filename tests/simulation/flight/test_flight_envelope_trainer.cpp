@@ -257,8 +257,8 @@ TEST_F(TrainerEnvelope, BestGlideFollowsItsZeroLiftDragAndSpan)
     const float64 computed_speed = std::sqrt(2.0 * Weight() / (p.density * kWingArea * computed_lift));
     const best_glide best = Best(p.total_drag);
     const float64 speed = std::sqrt(2.0 * Weight() / (p.density * kWingArea * best.lift));
-    std::printf("[ envelope ] trainer zero-lift drag %.4f (%.3f within 10 %%), best glide %.2f at CL %.3f and %.1f m/s (computed "
-                "%.2f at CL %.3f and %.1f m/s)\n",
+    std::printf("[ envelope ] trainer zero-lift drag %.4f (%.3f within 10 %%), best glide %.2f at CL %.3f and %.1f m/s "
+                "(computed %.2f at CL %.3f and %.1f m/s)\n",
                 p.total_drag.c0, kZeroLiftDrag, best.ratio, best.lift, speed, computed_ratio, computed_lift,
                 computed_speed);
     EXPECT_NEAR(p.total_drag.c0, kZeroLiftDrag, 0.1 * kZeroLiftDrag);
