@@ -388,6 +388,12 @@ measured Measure(simtest::simulation& sim, const std::string& name, float64 step
     return m;
 }
 
+float64 HeightOf(const rigidbody& body) { return zvvec3::Length(body.position) - kEarthRadius; }
+float64 ClimbRateOf(const rigidbody& body)
+{
+    return zvvec3::Dot(body.velocity, zvvec3::Scale(body.position, 1.0 / zvvec3::Length(body.position)));
+}
+
 // Height above the runway's level and speed of the named body, and what else tells the sample's
 // flight.
 std::string Flight(const simtest::simulation& sim, const std::string& sample)
@@ -402,7 +408,7 @@ std::string Flight(const simtest::simulation& sim, const std::string& sample)
     if (sample == "helicopter")
         std::snprintf(text + used, sizeof text - used, ", rotor %.1f rad/s", sim.value("rotor_speed.Output"));
     else if (sample == "airliner")
-        std::snprintf(text + used, sizeof text - used, ", autopilot %s",
+        std::snprintf(text + used, sizeof text - used, ", climbing %.1f m/s, autopilot %s", ClimbRateOf(*body),
                       sim.element<autopilot_advanced>("autopilot")->AutopilotEngaged ? "engaged" : "off");
     return text;
 }
@@ -415,12 +421,6 @@ constexpr float64 kHoverWindow = 10.0;        // m either side of the hover heig
 constexpr float64 kHoverDrift = 5.0;          // m/s at most
 constexpr float64 kAirlinerClimb = 150.0;     // m, at least, over the minute
 constexpr float64 kAirlinerClimbRate = 2.0;   // m/s, at least, at its end
-
-float64 HeightOf(const rigidbody& body) { return zvvec3::Length(body.position) - kEarthRadius; }
-float64 ClimbRateOf(const rigidbody& body)
-{
-    return zvvec3::Dot(body.velocity, zvvec3::Scale(body.position, 1.0 / zvvec3::Length(body.position)));
-}
 
 // How a take-off ended elsewhere than above 50 m faster than 25 m/s, or empty.
 std::string MissedTakeOff(float64 height, float64 speed, const std::string& name)
@@ -967,7 +967,10 @@ void PrintSamples()
 {
     if (sample_runs.empty() && anchor_runs.empty())
         return;
-    const float64 anchor_us = anchor_runs.empty() ? 0.0 : MicrosecondsPerStep(anchor_runs.front());
+    // An anchor that ended elsewhere is no yardstick.
+    const float64 anchor_us = anchor_runs.empty() || !anchor_runs.front().misses.empty()
+                                  ? 0.0
+                                  : MicrosecondsPerStep(anchor_runs.front());
     std::printf("\nSample aircraft, %.0f simulated s each, RK4 (4 derivative evaluations per step), %u cores\n",
                 SimulatedSeconds(), std::thread::hardware_concurrency());
     std::printf("%-11s %8s %7s %9s %8s %10s %9s %9s %9s %10s %10s %11s %13s %6s\n", "sample", "elements", "step s",
