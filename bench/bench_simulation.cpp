@@ -1,8 +1,10 @@
 // Steps each sample aircraft for 60 simulated seconds in the simulation harness with RK4 at its
-// flight test's step, flown as that test flies it: the trainer's full-throttle take-off from the
-// runway, the helicopter's held hover 30 m up, the airliner in cruise with its autopilot engaged.
-// Then one model holding 1, 2 and 4 copies of the trainer's elements, and the processor time of
-// each element type's calls for the trainer and the helicopter. The tables follow the runs.
+// flight test's step: the trainer's full-throttle take-off from the runway and climb at a held pitch,
+// the helicopter's held hover 30 m up, the airliner's climb under its autopilot from cruise. Then
+// one model holding 1, 2 and 4 copies of the trainer's elements, and the processor time of each
+// element type's calls for the trainer and the helicopter. Each stretch is checked to end where it
+// should (climbing away, hovering, climbing); one that ends elsewhere prints its failure and no
+// figure, and the program fails. The tables follow the runs.
 #include "avionics/flight_control/autopilot_advanced.h"
 #include "foundation/zvgeo.h"
 #include "foundation/zvmemory.h"
@@ -44,15 +46,19 @@ namespace
 {
 // Simulated seconds of each measured stretch; ZV_BENCH_SECONDS sets another (a short run under a
 // profiler).
+constexpr float64 kMinute = 60.0;
 float64 SimulatedSeconds()
 {
     static const float64 seconds = [] {
         const char* text = std::getenv("ZV_BENCH_SECONDS");
         const float64 value = text ? std::strtod(text, nullptr) : 0.0;
-        return value > 0.0 && value <= 3600.0 ? value : 60.0;
+        return value > 0.0 && value <= 3600.0 ? value : kMinute;
     }();
     return seconds;
 }
+
+// Where a stretch ends is checked after the minute only: a shorter or longer one ends elsewhere.
+bool EndsChecked() { return SimulatedSeconds() == kMinute; }
 constexpr float64 kFlightTestStep = 0.001;
 // The airliner's flight test flies at 0.002 s.
 constexpr float64 kAirlinerStep = 0.002;
@@ -98,6 +104,7 @@ struct measured
     bool finite = true;
     std::string not_finite;  // the elements with a state that is not, by type and name
     std::string flight;      // where the stretch ended
+    std::string misses;      // how it ended elsewhere than it should, or empty
 };
 
 // The registered type name; an element the model manager makes for itself (the multibody that
@@ -349,7 +356,7 @@ private:
 };
 }  // namespace anchor
 
-// Called every tenth of a simulated second of a measured stretch.
+// Called every tenth of a simulated second of a measured stretch (the harness's pilots' interval).
 using pilot = std::function<void(simtest::simulation&)>;
 
 measured Measure(simtest::simulation& sim, const std::string& name, float64 step, const pilot& fly = {})
@@ -363,7 +370,7 @@ measured Measure(simtest::simulation& sim, const std::string& name, float64 step
     const uint32 before = zvmemory::AllocationCount();
     const float64 cpu = ThreadSeconds();
     const auto start = std::chrono::steady_clock::now();
-    const int chunk = int(std::lround(0.1 / step));
+    const int chunk = int(std::lround(simtest::trainer_climb_pilot::kInterval / step));
     for (int done = 0; done < m.steps; done += chunk)
     {
         if (fly)
@@ -381,6 +388,12 @@ measured Measure(simtest::simulation& sim, const std::string& name, float64 step
     return m;
 }
 
+float64 HeightOf(const rigidbody& body) { return zvvec3::Length(body.position) - kEarthRadius; }
+float64 ClimbRateOf(const rigidbody& body)
+{
+    return zvvec3::Dot(body.velocity, zvvec3::Scale(body.position, 1.0 / zvvec3::Length(body.position)));
+}
+
 // Height above the runway's level and speed of the named body, and what else tells the sample's
 // flight.
 std::string Flight(const simtest::simulation& sim, const std::string& sample)
@@ -395,54 +408,93 @@ std::string Flight(const simtest::simulation& sim, const std::string& sample)
     if (sample == "helicopter")
         std::snprintf(text + used, sizeof text - used, ", rotor %.1f rad/s", sim.value("rotor_speed.Output"));
     else if (sample == "airliner")
-        std::snprintf(text + used, sizeof text - used, ", autopilot %s",
+        std::snprintf(text + used, sizeof text - used, ", climbing %.1f m/s, autopilot %s", ClimbRateOf(*body),
                       sim.element<autopilot_advanced>("autopilot")->AutopilotEngaged ? "engaged" : "off");
+    return text;
+}
+
+// Where each stretch is to end: the trainer (and each of its copies) climbing away from the runway,
+// the helicopter in its hover, the airliner climbing under its autopilot.
+constexpr float64 kTakeOffHeight = 50.0;      // m, at least, after the minute
+constexpr float64 kTakeOffSpeed = 25.0;       // m/s, at least: flying, above the stall
+constexpr float64 kHoverWindow = 10.0;        // m either side of the hover height
+constexpr float64 kHoverDrift = 5.0;          // m/s at most
+constexpr float64 kAirlinerClimb = 150.0;     // m, at least, over the minute
+constexpr float64 kAirlinerClimbRate = 2.0;   // m/s, at least, at its end
+
+// How a take-off ended elsewhere than above 50 m faster than 25 m/s, or empty.
+std::string MissedTakeOff(float64 height, float64 speed, const std::string& name)
+{
+    if (!EndsChecked() || (height > kTakeOffHeight && speed > kTakeOffSpeed))
+        return std::string();
+    char text[160];
+    std::snprintf(text, sizeof text, "%s ends at %.1f m and %.1f m/s, not above %.0f m faster than %.0f m/s",
+                  name.c_str(), height, speed, kTakeOffHeight, kTakeOffSpeed);
+    return text;
+}
+
+std::string MissedTakeOff(const rigidbody* body, const std::string& name)
+{
+    return body ? MissedTakeOff(HeightOf(*body), zvvec3::Length(body->velocity), name) : name + ": no airframe";
+}
+
+// How the sample's stretch ended elsewhere than it should, or empty; the airliner's start height is
+// where its climb began.
+std::string Missed(const simtest::simulation& sim, const std::string& sample, float64 start_height)
+{
+    if (!EndsChecked())
+        return std::string();
+    if (sample == "trainer")
+        return MissedTakeOff(sim.body("airframe"), sample);
+    char text[200];
+    if (sample == "helicopter")
+    {
+        const rigidbody* body = sim.body("fuselage");
+        if (!body)
+            return "helicopter: no fuselage";
+        // Against the height it hovered at when the minute began.
+        const float64 height = HeightOf(*body) - start_height, speed = zvvec3::Length(body->velocity);
+        if (std::fabs(height) <= kHoverWindow && speed <= kHoverDrift)
+            return std::string();
+        std::snprintf(text, sizeof text, "helicopter ends %+.1f m from its hover at %.1f m/s, not within %.0f m at "
+                      "most %.0f m/s", height, speed, kHoverWindow, kHoverDrift);
+        return text;
+    }
+    const rigidbody* body = sim.body("airframe");
+    if (!body)
+        return sample + ": no airframe";
+    const float64 climbed = HeightOf(*body) - start_height, rate = ClimbRateOf(*body);
+    if (climbed >= kAirlinerClimb && rate >= kAirlinerClimbRate)
+        return std::string();
+    std::snprintf(text, sizeof text, "%s climbed %.1f m and ends at %.2f m/s, not at least %.0f m and %.0f m/s",
+                  sample.c_str(), climbed, rate, kAirlinerClimb, kAirlinerClimbRate);
     return text;
 }
 
 float64 MicrosecondsPerStep(const measured& m) { return 1e6 * m.cpu / m.steps; }
 
+// The stretches that ended elsewhere than they should, with how: their figures are not printed.
+std::vector<std::string> failures;
+
 void Report(benchmark::State& state, const measured& m)
 {
+    if (!m.misses.empty())
+        failures.push_back(m.misses);
     state.SetIterationTime(m.cpu);
     state.counters["elements"] = float64(m.elements);
     state.counters["us_per_step"] = MicrosecondsPerStep(m);
     state.counters["allocations"] = m.allocations;
     if (!m.finite)
         state.SkipWithError("a continuous state is not finite after 60 s");
+    else if (!m.misses.empty())
+        state.SkipWithError(m.misses.c_str());
 }
 
-// The trainer's take-off as its flight test flies it: the yoke pulled to 0.6 at 28 m/s and eased to
-// 0.45 once off the ground (here: the airframe half a metre above its height on the roll, which
-// reads no property and so allocates nothing). The records go by message name: every copy of the
-// trainer's elements takes off alike.
+// The trainer's take-off and climb by the harness's pilot. Every copy of the trainer's elements takes
+// off alike: the records go by message name.
 pilot TakeOff(const rigidbody* body)
 {
-    if (!body)
-        return pilot();
-    struct state
-    {
-        float64 rolling_height = -1;
-        bool rotated = false, eased = false;
-    };
-    auto seen = std::make_shared<state>();
-    return [body, seen](simtest::simulation& sim) {
-        constexpr uint32 yoke = control_message_record::kFromControl | control_message_record::kPrepared |
-                                control_message_record::kValue | control_message_record::kNormalized;
-        const float64 height = zvvec3::Length(body->position);
-        if (seen->rolling_height < 0)
-            seen->rolling_height = height;
-        if (!seen->rotated && zvvec3::Length(body->velocity) >= 28.0)
-        {
-            sim.send("elevator", 0.6, yoke);
-            seen->rotated = true;
-        }
-        else if (seen->rotated && !seen->eased && height > seen->rolling_height + 0.5)
-        {
-            sim.send("elevator", 0.45, yoke);
-            seen->eased = true;
-        }
-    };
+    return body ? pilot(simtest::trainer_climb_pilot(body)) : pilot();
 }
 
 // The trainer takes off; the helicopter and the airliner hold their controls (the airliner's
@@ -462,6 +514,17 @@ bool EngageAirliner(simtest::simulation& sim)
     sim.run(0.1);
     simtest::engage_airliner_autopilot(sim, [&sim](float64 seconds) { sim.run(seconds); }, kAirlinerStep, 8.0);
     sim.run(1.0);
+    return pilot->AutopilotEngaged;
+}
+
+// Then a level change to 3000 ft above, as its flight test commands one: the autopilot climbs at
+// the climb thrust for the whole minute.
+constexpr float64 kAirlinerClimbTo = 914.4;  // m above the held altitude
+bool ClimbAirliner(simtest::simulation& sim)
+{
+    autopilot_advanced* pilot = sim.element<autopilot_advanced>("autopilot");
+    simtest::level_change_airliner(sim, [&sim](float64 seconds) { sim.run(seconds); },
+                                   pilot->AltitudeTarget + kAirlinerClimbTo);
     return pilot->AutopilotEngaged;
 }
 
@@ -487,7 +550,7 @@ std::unique_ptr<simtest::simulation> Prepare(const std::string& name, std::strin
     else if (placed && name == "helicopter")
         placed = simtest::hover_helicopter(*sim, kHoverHeight);
     else if (placed && name == "airliner")
-        placed = EngageAirliner(*sim);
+        placed = EngageAirliner(*sim) && ClimbAirliner(*sim);
     if (!placed)
     {
         failure = name + (sim->loaded() ? ": not set going as its flight test flies it" : ": not loaded\n" + sim->log());
@@ -603,8 +666,11 @@ std::vector<measured> sample_runs;
 std::vector<breakdown> breakdowns;
 std::vector<measured> anchor_runs;
 
-// The anchor's minute: the take-off as the trainer's pilot flies it, the yoke pulled to 0.6 at
-// 28 m/s and eased to 0.45 half a metre up.
+// The anchor's minute: its take-off and climb. Its elevator, stronger than the trainer's, holds a
+// climb with the yoke held: pulled to 0.6 at 28 m/s and eased to 0.45 half a metre up.
+constexpr float64 kAnchorRotationSpeed = 28.0;  // m/s
+constexpr float64 kAnchorRotationYoke = 0.6;
+constexpr float64 kAnchorClimbYoke = 0.45;
 void BM_Anchor(benchmark::State& state)
 {
     constexpr float64 step = 0.002;
@@ -627,13 +693,13 @@ void BM_Anchor(benchmark::State& state)
         {
             if (rolling < 0)
                 rolling = plane.Height();
-            if (!rotated && plane.Speed() >= 28.0)
+            if (!rotated && plane.Speed() >= kAnchorRotationSpeed)
             {
-                plane.elevator = 0.6;
+                plane.elevator = kAnchorRotationYoke;
                 rotated = true;
             }
             else if (rotated && plane.Height() > rolling + 0.5)
-                plane.elevator = 0.45;
+                plane.elevator = kAnchorClimbYoke;
             for (int k = 0; k < chunk; ++k)
                 plane.Step(step);
         }
@@ -645,6 +711,7 @@ void BM_Anchor(benchmark::State& state)
         char text[120];
         std::snprintf(text, sizeof text, "height %.1f m, speed %.1f m/s", plane.Height(), plane.Speed());
         m.flight = text;
+        m.misses = MissedTakeOff(plane.Height(), plane.Speed(), m.name);
         anchor_runs.push_back(m);
         Report(state, m);
     }
@@ -663,8 +730,11 @@ void BM_StepSample(benchmark::State& state, const char* name)
         }
         const float64 step = std::string(name) == "airliner" ? kAirlinerStep : kFlightTestStep;
         const std::string before = Flight(*sim, name);
+        const rigidbody* body = sim->body(std::string(name) == "helicopter" ? "fuselage" : "airframe");
+        const float64 start_height = body ? HeightOf(*body) : 0.0;
         measured m = Measure(*sim, name, step, PilotOf(*sim, name));
         m.flight = before + " -> " + Flight(*sim, name);
+        m.misses = Missed(*sim, name, start_height);
         sample_runs.push_back(m);
         Report(state, m);
     }
@@ -679,9 +749,11 @@ void BM_ProfileSample(benchmark::State& state, const char* name)
                                         [&](const measured& m) { return m.name == name; });
         std::string failure;
         const std::unique_ptr<simtest::simulation> sim = Prepare(name, failure);
-        if (!sim || plain == sample_runs.end())
+        if (!sim || plain == sample_runs.end() || !plain->misses.empty())
         {
-            state.SkipWithError(sim ? "the unprofiled run is missing" : failure.c_str());
+            state.SkipWithError(!sim ? failure.c_str()
+                                     : plain == sample_runs.end() ? "the unprofiled run is missing"
+                                                                  : "the unprofiled run ended elsewhere");
             return;
         }
         const breakdown b = Profile(*sim, *plain, PilotOf(*sim, name));
@@ -860,7 +932,23 @@ void BM_TrainerCopies(benchmark::State& state)
         run.plain = Measure(*sim, std::to_string(copies) + "x trainer", kFlightTestStep,
                             TakeOff(sim->body("airframe" + CopySuffix(0))));
         run.separation = LeastSeparation(*sim, copies);
+        for (int k = 0; k < copies; ++k)
+        {
+            const std::string copy = run.plain.name + " copy " + std::to_string(k);
+            const rigidbody* body = sim->body("airframe" + CopySuffix(k));
+            if (run.plain.misses.empty())
+                run.plain.misses = MissedTakeOff(body, copy);
+            if (body)
+            {
+                char text[120];
+                std::snprintf(text, sizeof text, "%s: height %.1f m, speed %.1f m/s", copy.c_str(), HeightOf(*body),
+                              zvvec3::Length(body->velocity));
+                run.plain.flight += (run.plain.flight.empty() ? "" : "; ") + std::string(text);
+            }
+        }
         Report(state, run.plain);
+        if (!run.plain.misses.empty())
+            return;
         state.counters["us_per_element_step"] = MicrosecondsPerStep(run.plain) / float64(run.plain.elements);
         // A simulation restores the collision world it found when it goes: the first goes first.
         sim.reset();
@@ -879,7 +967,10 @@ void PrintSamples()
 {
     if (sample_runs.empty() && anchor_runs.empty())
         return;
-    const float64 anchor_us = anchor_runs.empty() ? 0.0 : MicrosecondsPerStep(anchor_runs.front());
+    // An anchor that ended elsewhere is no yardstick.
+    const float64 anchor_us = anchor_runs.empty() || !anchor_runs.front().misses.empty()
+                                  ? 0.0
+                                  : MicrosecondsPerStep(anchor_runs.front());
     std::printf("\nSample aircraft, %.0f simulated s each, RK4 (4 derivative evaluations per step), %u cores\n",
                 SimulatedSeconds(), std::thread::hardware_concurrency());
     std::printf("%-11s %8s %7s %9s %8s %10s %9s %9s %9s %10s %10s %11s %13s %6s\n", "sample", "elements", "step s",
@@ -887,6 +978,8 @@ void PrintSamples()
                 "allocations", "Update/sim s", "finite");
     std::vector<measured> rows = anchor_runs;
     rows.insert(rows.end(), sample_runs.begin(), sample_runs.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const measured& m) { return !m.misses.empty(); }),
+               rows.end());
     for (const measured& m : rows)
         std::printf("%-11s %8zu %7.3f %9.2f %8.2f %10.4f %9.2f %9.0f %9.1f %10.2f %10.2f %11u %13.0f %6s\n",
                     m.name.c_str(), m.elements, m.step, MicrosecondsPerStep(m),
@@ -935,6 +1028,8 @@ void PrintScaling()
                     PerElementStep(run.profiled, m.elements, own), PerElementStep(run.profiled, m.elements, messages),
                     m.allocations, run.separation, m.finite ? "yes" : "NO");
     }
+    for (const scaling& run : scaling_runs)
+        std::printf("%s\n", run.plain.flight.c_str());
     std::printf("Processor time of the stepping thread. Upd+Deriv, messages: us per element per step in Update and\n"
                 "GetDerivatives, and in SendMessages and ReceiveMessages, sampled in a second, profiled run of each "
                 "model.\n");
@@ -1028,5 +1123,9 @@ int main(int argc, char** argv)
     PrintSamples();
     PrintScaling();
     PrintBreakdowns();
-    return 0;
+    if (!EndsChecked())
+        std::printf("\nstretches of %.0f s, not a minute: where they end is not checked\n", SimulatedSeconds());
+    for (const std::string& failure : failures)
+        std::printf("FAILED: %s\n", failure.c_str());
+    return failures.empty() ? 0 : 1;
 }

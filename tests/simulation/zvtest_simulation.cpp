@@ -2,6 +2,7 @@
 
 #include "avionics/cockpit/zvcontrol.h"
 #include "foundation/zvlog.h"
+#include "foundation/zvmath.h"
 #include "foundation/zvmessagepump.h"
 #include "foundation/zvmodule.h"
 #include "foundation/zvrandom.h"
@@ -824,6 +825,29 @@ bool start_trainer_roll(simulation& sim, const std::string& suffix)
            sim.value("crankshaft" + suffix + ".OutputRotationSpeed") > 100.0;
 }
 
+void trainer_climb_pilot::operator()(simulation& sim)
+{
+    constexpr uint32 yoke = control_message_record::kFromControl | control_message_record::kPrepared |
+                            control_message_record::kValue | control_message_record::kNormalized;
+    constexpr float64 degrees = 180.0 / zvmath::kPi;
+    if (!body_)
+        return;
+    if (!rotating_ && zvvec3::Length(body_->velocity) < kRotationSpeed)
+        return;
+    const zvvector3d up = zvvec3::Scale(body_->position, 1.0 / zvvec3::Length(body_->position));
+    const float64 pitch = std::asin(std::clamp(zvvec3::Dot(Axis(*body_, 0), up), -1.0, 1.0)) * degrees;
+    const float64 pitch_rate = -zvvec3::Dot(body_->angular_velocity, Axis(*body_, 1)) * degrees;
+    if (!rotating_)
+    {
+        rotating_ = true;
+        target_ = pitch;
+    }
+    target_ = std::min(target_ + kPitchUpRate * kInterval, kClimbPitch);
+    const float64 error = target_ - pitch;
+    trim_ = std::clamp(trim_ + kIntegralGain * error * kInterval, -kTrimLimit, kTrimLimit);
+    sim.send("elevator", std::clamp(trim_ + kPitchGain * error - kRateGain * pitch_rate, -1.0, 1.0), yoke);
+}
+
 bool run_up_helicopter(simulation& sim)
 {
     if (!sim.loaded())
@@ -916,5 +940,15 @@ void engage_airliner_autopilot(simulation& sim, const std::function<void(float64
     sim.send("Autopilot.Master", 1.0, press);
     sim.send("Autopilot.Heading", 1.0, set);
     sim.send("Autopilot.AltitudeHold", 1.0, press);
+}
+
+void level_change_airliner(simulation& sim, const std::function<void(float64)>& fly, float64 altitude)
+{
+    constexpr uint32 press = control_message_record::kFromControl;
+    constexpr uint32 set = press | control_message_record::kValue;
+    sim.send("Autopilot.SelectedAltitude", altitude, set);
+    fly(0.1);
+    sim.send("Autopilot.Altitude", 1.0, press);
+    fly(0.1);
 }
 }  // namespace simtest

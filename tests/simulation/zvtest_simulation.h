@@ -226,6 +226,34 @@ private:
 // name, so that copies of its elements sharing those names start alike. False when the engine (of
 // the copy whose element names end in the suffix) does not run at full throttle after the start.
 bool start_trainer_roll(simulation& sim, const std::string& suffix = "");
+// The trainer's take-off and climb at full throttle, one move of its pilot per call (every tenth of a
+// second): the roll with the yoke free, the rotation at 28 m/s, then the nose brought up at 3 deg/s
+// to a climb attitude of 9 deg and held there by a PI law on the pitch angle, its rate damped. It
+// reads the airframe's motion (no property, so it allocates nothing) and sends the yoke's record by
+// message name: every copy of the trainer's elements takes off alike.
+class trainer_climb_pilot
+{
+public:
+    static constexpr float64 kInterval = 0.1;        // s between calls
+    static constexpr float64 kRotationSpeed = 28.0;  // m/s
+    static constexpr float64 kClimbPitch = 9.0;      // deg
+    static constexpr float64 kPitchUpRate = 3.0;     // deg/s, the rotation's
+    static constexpr float64 kPitchGain = 0.04;      // yoke per degree of pitch error
+    static constexpr float64 kIntegralGain = 0.02;   // yoke per degree and second
+    static constexpr float64 kRateGain = 0.03;       // yoke per deg/s of pitch rate
+    static constexpr float64 kTrimLimit = 0.6;       // the integral's share of the yoke
+
+    explicit trainer_climb_pilot(const rigidbody* body) : body_(body) {}
+    void operator()(simulation& sim);
+    bool rotated() const { return rotating_; }
+
+private:
+    const rigidbody* body_;
+    bool rotating_ = false;
+    float64 target_ = 0.0;  // deg, the pitch held now
+    float64 trim_ = 0.0;
+};
+
 // The helicopter started by its engine control and its rotor run up on the ground with the grip
 // open; false when the start does not end within a minute.
 bool run_up_helicopter(simulation& sim);
@@ -245,4 +273,7 @@ void helicopter_centre_cyclic(simulation& sim);
 // heading and altitude modes and the autopilot. fly(seconds) moves the simulation on.
 void engage_airliner_autopilot(simulation& sim, const std::function<void(float64)>& fly, float64 step,
                                float64 settle);
+// Then a level change to the altitude (m) from the glare shield, as its flight test commands one: the
+// autopilot climbs (or descends) at the climb thrust. fly(seconds) moves the simulation on.
+void level_change_airliner(simulation& sim, const std::function<void(float64)>& fly, float64 altitude);
 }  // namespace simtest

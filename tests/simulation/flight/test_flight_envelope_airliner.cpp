@@ -1,9 +1,11 @@
 // The airliner's flight envelope in the harness, each figure printed beside the one its own numbers
-// give (60000 kg, 131.3 m² of wing over a span of 34 m, the section's lift slope, a smallest drag
-// coefficient of 0.021): the clean polar and the landing configuration's maximum lift with the airframe held at one
-// state while everything else steps, and the approach flown free at 1.23 times the stall speed under
-// the autopilot and autothrust, the flaps and slats set by the flap lever.
+// give (60000 kg, 131.3 m² of wing over a span of 34 m, the section's lift slope of 6.28 per radian,
+// a smallest drag coefficient of 0.021; fixed here, never read from the model): the clean polar and
+// the landing configuration's maximum lift and lift-to-drag ratio with the airframe held at one state
+// while everything else steps, and the approach flown free at 1.23 times the stall speed under the
+// autopilot and autothrust, the flaps and slats set by the flap lever.
 #include "flight_envelope.h"
+#include "simulation/engines/station_turbofan.h"
 #include "simulation/zvtest_simulation.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,8 @@ constexpr float64 kMass = 60000.0;
 constexpr float64 kWingArea = 131.3;
 constexpr float64 kSpan = 34.0;
 constexpr float64 kAspectRatio = kSpan * kSpan / kWingArea;
+// The wing section's lift slope per radian: the airfoil's own, which the description leaves as it is.
+constexpr float64 kSectionLiftSlope = 6.28;
 // The smallest drag coefficient of its clean polar.
 constexpr float64 kZeroLiftDrag = 0.021;
 constexpr float64 kKnot = 0.5144444444444445;
@@ -32,6 +36,8 @@ constexpr float64 kHeldStep = 0.002;
 constexpr float64 kPolarAltitude = 3048.0;
 constexpr float64 kPolarSpeed = 128.6;
 constexpr float64 kLandingAltitude = 600.0;
+// The autothrust's least lever on the approach: clear of its idle stop at 0.
+constexpr float64 kAboveIdle = 0.1;
 const std::vector<std::string> kWings = {"wing_left", "wing_right"};
 const std::vector<std::string> kAirframe = {"wing_left", "wing_right", "tail", "fin", "fuselage_drag"};
 
@@ -106,8 +112,10 @@ TEST(AirlinerEnvelope, CleanPolarFollowsItsAspectRatioAndZeroLiftDrag)
     const float64 density = sim->world().GetDensityAt(Airframe(*sim)->position);
     const std::vector<polar_point> points = Polar(*sim, kPolarSpeed, -2, 6, 0.4);
     std::vector<float64> alpha, wing_lift, wing_drag, lift, drag;
+    float64 least_drag = 1e9;
     for (const polar_point& p : points)
     {
+        least_drag = std::min(least_drag, p.drag);
         std::printf("[ envelope ] airliner clean, alpha %4.1f deg: wing CL %.3f CD %.4f, airframe CL %.3f CD %.4f\n",
                     p.alpha / kDegree, p.wing_lift, p.wing_drag, p.lift, p.drag);
         alpha.push_back(p.alpha);
@@ -119,7 +127,7 @@ TEST(AirlinerEnvelope, CleanPolarFollowsItsAspectRatioAndZeroLiftDrag)
     const fit slope_fit = Fit(alpha, wing_lift, false);
     const fit wing_polar = Fit(wing_lift, wing_drag, true);
     const fit airframe_polar = Fit(lift, drag, true);
-    const float64 a0 = sim->value("airliner_wing_section.ClAlpha");
+    const float64 a0 = kSectionLiftSlope;
     const float64 slope = a0 / (1.0 + a0 / (zvmath::kPi * kAspectRatio));
     const float64 efficiency = 1.0 / (zvmath::kPi * kAspectRatio * wing_polar.c2);
     const float64 best = 1.0 / (airframe_polar.c1 + 2.0 * std::sqrt(airframe_polar.c0 * airframe_polar.c2));
@@ -128,23 +136,38 @@ TEST(AirlinerEnvelope, CleanPolarFollowsItsAspectRatioAndZeroLiftDrag)
     const float64 computed = 0.5 * std::sqrt(zvmath::kPi * efficiency * kAspectRatio / kZeroLiftDrag);
     const float64 computed_lift = std::sqrt(kZeroLiftDrag * zvmath::kPi * efficiency * kAspectRatio);
     const float64 computed_speed = std::sqrt(2.0 * Weight() / (density * kWingArea * computed_lift));
-    std::printf("[ envelope ] airliner wing lift slope %.3f /rad (a0 %.2f, aspect ratio %.2f: %.3f); induced-drag "
-                "factor %.4f, e %.3f; zero-lift drag %.4f (%.3f); best L/D %.2f at CL %.3f, %.1f m/s (computed %.2f "
-                "at CL %.3f, %.1f m/s)\n",
-                slope_fit.c1, a0, kAspectRatio, slope, wing_polar.c2, efficiency, airframe_polar.c0, kZeroLiftDrag,
-                best, best_lift, best_speed, computed, computed_lift, computed_speed);
+    std::printf("[ envelope ] airliner wing lift slope %.3f /rad (a0 %.2f, aspect ratio %.2f: %.3f within 10 %%); "
+                "induced-drag factor %.4f, e %.3f; zero-lift drag %.4f, smallest %.4f (%.3f within 10 %%); best L/D "
+                "%.2f at CL %.3f, %.1f m/s (computed %.2f at CL %.3f, %.1f m/s)\n",
+                slope_fit.c1, a0, kAspectRatio, slope, wing_polar.c2, efficiency, airframe_polar.c0, least_drag,
+                kZeroLiftDrag, best, best_lift, best_speed, computed, computed_lift, computed_speed);
     EXPECT_NEAR(slope_fit.c1, slope, 0.1 * slope);
     EXPECT_GE(efficiency, 0.7);
     EXPECT_LE(efficiency, 0.95);
+    EXPECT_NEAR(least_drag, kZeroLiftDrag, 0.1 * kZeroLiftDrag);
     EXPECT_NEAR(best, computed, 0.1 * computed);
     EXPECT_NEAR(best_speed, computed_speed, 0.1 * computed_speed);
 }
 
+// The engines' thrust along their axes, N: each gas path's thrust scaled as the turbofan scales it at
+// the airframe's height.
+float64 EngineThrust(simtest::simulation& sim)
+{
+    float64 sum = 0.0;
+    for (const char* name : {"engine1", "engine2"})
+        if (const turbofan* engine = sim.element<turbofan>(name))
+            sum += engine->GetThrust() * engine->MaximumThrust *
+                   (Height(*Airframe(sim)) * turbofan::kForcePerAltitude + turbofan::kForceAtSeaLevel);
+    return sum;
+}
+
 // At 60 t with the lever in its last detent the wing's maximum lift gives a 1 g stall speed of 105
-// to 125 kt; the autopilot and autothrust then fly the approach level at 1.23 times that.
+// to 125 kt and, at 1.23 times that, a lift-to-drag ratio of 8 to 10, as flaps and slats of its class
+// give; the autopilot and autothrust then fly the approach level at that speed, the engines above
+// idle.
 TEST(AirlinerEnvelope, LandingConfigurationStallAndApproach)
 {
-    float64 stall = 0, max_lift = 0, approach_alpha = 0;
+    float64 stall = 0, max_lift = 0, approach_alpha = 0, approach_ratio = 0;
     {
         const std::unique_ptr<simtest::simulation> sim = Airliner(kLandingAltitude, 80.0, 0.0);
         ASSERT_TRUE(sim->loaded() && Airframe(*sim)) << sim->log();
@@ -170,17 +193,23 @@ TEST(AirlinerEnvelope, LandingConfigurationStallAndApproach)
         // Equivalent airspeed: the stall speed as the airspeed indicator shows it.
         stall = std::sqrt(2.0 * Weight() / (kSeaLevelDensity * kWingArea * max_lift));
         const float64 approach_lift = max_lift / (1.23 * 1.23);
+        float64 approach_drag = 0;
         for (size_t i = 1; i < points.size(); ++i)
             if (points[i - 1].lift <= approach_lift && points[i].lift > approach_lift)
-                approach_alpha = points[i - 1].alpha + (approach_lift - points[i - 1].lift) /
-                                                           (points[i].lift - points[i - 1].lift) *
-                                                           (points[i].alpha - points[i - 1].alpha);
+            {
+                const float64 f = (approach_lift - points[i - 1].lift) / (points[i].lift - points[i - 1].lift);
+                approach_alpha = points[i - 1].alpha + f * (points[i].alpha - points[i - 1].alpha);
+                approach_drag = points[i - 1].drag + f * (points[i].drag - points[i - 1].drag);
+            }
+        approach_ratio = approach_drag > 0 ? approach_lift / approach_drag : 0.0;
         std::printf("[ envelope ] airliner landing stall: CL max %.3f at %.0f deg, 1 g stall speed %.1f kt, approach "
-                    "%.1f kt at %.1f deg (density %.4f)\n",
-                    max_lift, alpha_at_max / kDegree, stall / kKnot, 1.23 * stall / kKnot,
-                    approach_alpha / kDegree, density);
+                    "%.1f kt at %.1f deg, CL %.3f CD %.4f, L/D %.2f (8 to 10) (density %.4f)\n",
+                    max_lift, alpha_at_max / kDegree, stall / kKnot, 1.23 * stall / kKnot, approach_alpha / kDegree,
+                    approach_lift, approach_drag, approach_ratio, density);
         EXPECT_GE(stall / kKnot, 105.0);
         EXPECT_LE(stall / kKnot, 125.0);
+        EXPECT_GE(approach_ratio, 8.0);
+        EXPECT_LE(approach_ratio, 10.0);
     }
 
     // The approach, level at 600 m.
@@ -194,22 +223,31 @@ TEST(AirlinerEnvelope, LandingConfigurationStallAndApproach)
     // The autopilot takes a minute to settle the pitch of the new configuration.
     sim->run(60.0);
     const float64 height = Height(body);
-    float64 slowest = 1e9, fastest = 0, lowest = 1e9, highest = -1e9;
+    float64 slowest = 1e9, fastest = 0, lowest = 1e9, highest = -1e9, least_lever = 1e9, thrust = 0;
+    int samples = 0;
     const float64 begin = sim->time();
     while (sim->time() < begin + 30.0)
     {
         sim->run(0.1);
+        least_lever = std::min({least_lever, sim->value("autopilot.OutputThrottle0"),
+                                sim->value("autopilot.OutputThrottle1")});
+        thrust += EngineThrust(*sim);
+        ++samples;
         const float64 indicated = sim->value("airspeed_indicator.IndicatedAirspeed");
         slowest = std::min(slowest, indicated);
         fastest = std::max(fastest, indicated);
         lowest = std::min(lowest, Height(body) - height);
         highest = std::max(highest, Height(body) - height);
     }
+    thrust /= samples;
     std::printf("[ envelope ] airliner approach at %.1f kt indicated (1.23 x %.1f kt): %.1f to %.1f kt, height %+.1f "
-                "to %+.1f m, pitch %.1f deg\n",
-                1.23 * stall / kKnot, stall / kKnot, slowest / kKnot, fastest / kKnot, lowest, highest, Pitch(body));
+                "to %+.1f m, pitch %.1f deg; thrust levers at least %.3f, thrust %.1f kN (the weight over the held "
+                "L/D: %.1f kN)\n",
+                1.23 * stall / kKnot, stall / kKnot, slowest / kKnot, fastest / kKnot, lowest, highest, Pitch(body),
+                least_lever, thrust / 1000, Weight() / approach_ratio / 1000);
     EXPECT_GT(slowest, 1.15 * stall) << "well clear of the stall";
     EXPECT_LT(fastest, 1.32 * stall);
     EXPECT_LT(highest - lowest, 30.0);
+    EXPECT_GT(least_lever, kAboveIdle) << "the approach needs thrust";
 }
 }  // namespace airliner_envelope

@@ -1,8 +1,9 @@
 // The trainer's flight envelope in the harness, each figure printed beside the one its own numbers
-// give (650 kg, 12.0 m² of wing over a span of 10.4 m, the section's lift slope, a maximum lift
-// coefficient of about 1.6, a zero-lift drag coefficient of about 0.038, 56 kW at full throttle): the
-// coefficients with the body held at one state while everything else steps, the modes flown free
-// with the controls held as its pilot sets them.
+// give (650 kg, 12.0 m² of wing over a span of 10.4 m, the section's lift slope of 6.28 per radian, a
+// maximum lift coefficient of about 1.6, a zero-lift drag coefficient of about 0.038, 56 kW at full
+// throttle): the coefficients with the body held at one state while everything else steps, the modes
+// flown free with the controls held as its pilot sets them. The expected figures are fixed here, never
+// read from the model, so that a wrong input in the description fails them.
 #include "flight_envelope.h"
 #include "simulation/zvtest_simulation.h"
 
@@ -22,11 +23,13 @@ namespace trainer_envelope
 {
 using namespace flight_envelope;
 
-// The sample's own numbers.
+// The sample's own numbers, as its description ships them.
 constexpr float64 kMass = 650.0;
 constexpr float64 kWingArea = 12.0;
 constexpr float64 kSpan = 10.4;
 constexpr float64 kAspectRatio = kSpan * kSpan / kWingArea;
+// The wing section's lift slope per radian: the airfoil's own, which the description leaves as it is.
+constexpr float64 kSectionLiftSlope = 6.28;
 constexpr float64 kMaxLift = 1.6;
 constexpr float64 kZeroLiftDrag = 0.038;
 // The engine's power at full throttle in the climb, W.
@@ -138,7 +141,6 @@ struct polar
     bool loaded = false;
     std::string log;
     float64 density = 0;
-    float64 section_slope = 0;
     std::vector<polar_point> points;
     // Fits over the attached range.
     fit wing_lift, wing_drag, airframe_drag, total_drag;
@@ -156,7 +158,6 @@ polar MeasurePolar()
     out.log = t.sim->log();
     if (!out.loaded)
         return out;
-    out.section_slope = t.sim->value("wing_section.ClAlpha");
     out.density = t.Density();
     const float64 q = 0.5 * out.density * kPolarSpeed * kPolarSpeed * kWingArea;
     // The body stays level; the air comes from below the nose at the angle.
@@ -231,12 +232,13 @@ TEST_F(TrainerEnvelope, WingLiftSlopeAndInducedDragFollowItsAspectRatio)
                     "the propeller)\n",
                     point.alpha / kDegree, point.wing_lift, point.wing_drag, point.lift, point.drag,
                     point.total_drag);
-    const float64 a0 = p.section_slope;
+    // The lifting line's slope of a wing of that aspect ratio.
+    const float64 a0 = kSectionLiftSlope;
     const float64 slope = a0 / (1.0 + a0 / (zvmath::kPi * kAspectRatio));
     const float64 factor = p.wing_drag.c2;
     const float64 efficiency = 1.0 / (zvmath::kPi * kAspectRatio * factor);
-    std::printf("[ envelope ] trainer wing lift slope %.3f /rad (a0 %.2f, aspect ratio %.2f: %.3f); induced-drag "
-                "factor %.4f (1/(pi e AR) with e 0.7 to 0.95: %.4f to %.4f), e %.3f\n",
+    std::printf("[ envelope ] trainer wing lift slope %.3f /rad (a0 %.2f, aspect ratio %.2f: %.3f within 10 %%); "
+                "induced-drag factor %.4f (1/(pi e AR) with e 0.7 to 0.95: %.4f to %.4f), e %.3f\n",
                 p.wing_lift.c1, a0, kAspectRatio, slope, factor, 1.0 / (zvmath::kPi * 0.95 * kAspectRatio),
                 1.0 / (zvmath::kPi * 0.7 * kAspectRatio), efficiency);
     EXPECT_NEAR(p.wing_lift.c1, slope, 0.1 * slope);
@@ -255,10 +257,11 @@ TEST_F(TrainerEnvelope, BestGlideFollowsItsZeroLiftDragAndSpan)
     const float64 computed_speed = std::sqrt(2.0 * Weight() / (p.density * kWingArea * computed_lift));
     const best_glide best = Best(p.total_drag);
     const float64 speed = std::sqrt(2.0 * Weight() / (p.density * kWingArea * best.lift));
-    std::printf("[ envelope ] trainer zero-lift drag %.4f (%.3f), best glide %.2f at CL %.3f and %.1f m/s (computed "
-                "%.2f at CL %.3f and %.1f m/s)\n",
+    std::printf("[ envelope ] trainer zero-lift drag %.4f (%.3f within 10 %%), best glide %.2f at CL %.3f and %.1f m/s "
+                "(computed %.2f at CL %.3f and %.1f m/s)\n",
                 p.total_drag.c0, kZeroLiftDrag, best.ratio, best.lift, speed, computed_ratio, computed_lift,
                 computed_speed);
+    EXPECT_NEAR(p.total_drag.c0, kZeroLiftDrag, 0.1 * kZeroLiftDrag);
     EXPECT_NEAR(best.ratio, computed_ratio, 0.1 * computed_ratio);
     EXPECT_NEAR(speed, computed_speed, 0.1 * computed_speed);
 
@@ -309,9 +312,11 @@ TEST_F(TrainerEnvelope, StallsAtItsOneGStallSpeedAndRecovers)
             stall = speed_at_peak * std::sqrt(weight / lift);
         }
     }
-    std::printf("[ envelope ] trainer stall with the yoke back: CL %.3f at %.1f m/s, slowest %.1f m/s, 1 g stall speed "
-                "%.1f m/s (computed %.1f m/s from CL %.2f); the wing's held maximum %.3f\n",
-                peak_lift, speed_at_peak, slowest, stall, computed, kMaxLift, measured->wing_max);
+    std::printf("[ envelope ] trainer stall with the yoke back: CL %.3f (%.2f within 10 %%) at %.1f m/s, slowest %.1f "
+                "m/s, 1 g stall speed %.1f m/s (computed %.1f m/s from CL %.2f, within 8 %%); the wing's held maximum "
+                "%.3f\n",
+                peak_lift, kMaxLift, speed_at_peak, slowest, stall, computed, kMaxLift, measured->wing_max);
+    EXPECT_NEAR(peak_lift, kMaxLift, 0.1 * kMaxLift);
     EXPECT_NEAR(stall, computed, 0.08 * computed);
     EXPECT_GE(peak_lift, measured->wing_max) << "the yoke brings the wing to its maximum lift";
 

@@ -74,8 +74,11 @@ std::vector<std::pair<key, float64>> States(const simtest::simulation& sim, cons
     return out;
 }
 
-// The sample set going as its flight test (and the benchmark) flies it: the trainer rolling at full
-// throttle, the helicopter in its hover 30 m up, the airliner in cruise under its autopilot.
+// The airliner's level change, as the benchmark flies it: 3000 ft above its cruise.
+constexpr float64 kAirlinerClimb = 914.4;  // m
+
+// The sample set going as the benchmark flies it: the trainer rolling at full throttle, the
+// helicopter in its hover 30 m up, the airliner climbing from cruise under its autopilot.
 std::unique_ptr<simtest::simulation> SetGoing(const std::string& name)
 {
     simtest::options settings;
@@ -103,6 +106,9 @@ std::unique_ptr<simtest::simulation> SetGoing(const std::string& name)
         simtest::engage_airliner_autopilot(*sim, [&](float64 seconds) { sim->run(seconds); }, 0.002, 8.0);
         sim->run(1.0);
         const autopilot_advanced* pilot = sim->element<autopilot_advanced>("autopilot");
+        if (pilot)
+            simtest::level_change_airliner(*sim, [&](float64 seconds) { sim->run(seconds); },
+                                           pilot->AltitudeTarget + kAirlinerClimb);
         going = pilot && pilot->AutopilotEngaged;
     }
     if (!going)
@@ -110,34 +116,6 @@ std::unique_ptr<simtest::simulation> SetGoing(const std::string& name)
     sim->step();
     return sim;
 }
-
-// The trainer's pilot, every tenth of a second: the yoke pulled to 0.6 at 28 m/s and eased to 0.45
-// once the airframe is half a metre above its height on the roll.
-struct take_off
-{
-    const rigidbody* body = nullptr;
-    float64 rolling_height = -1;
-    bool rotated = false, eased = false;
-
-    void operator()(simtest::simulation& sim)
-    {
-        constexpr uint32 yoke = control_message_record::kFromControl | control_message_record::kPrepared |
-                                control_message_record::kValue | control_message_record::kNormalized;
-        const float64 height = zvvec3::Length(body->position);
-        if (rolling_height < 0)
-            rolling_height = height;
-        if (!rotated && zvvec3::Length(body->velocity) >= 28.0)
-        {
-            sim.send("elevator", 0.6, yoke);
-            rotated = true;
-        }
-        else if (rotated && !eased && height > rolling_height + 0.5)
-        {
-            sim.send("elevator", 0.45, yoke);
-            eased = true;
-        }
-    }
-};
 
 class SampleTrace : public testing::TestWithParam<const char*>
 {
@@ -148,9 +126,9 @@ TEST_P(SampleTrace, AMinuteOfFlightKeepsTheRecordedStates)
     const std::string name = GetParam();
     const std::unique_ptr<simtest::simulation> sim = SetGoing(name);
     ASSERT_TRUE(sim) << name << " not set going";
-    take_off pilot{sim->body("airframe")};
+    simtest::trainer_climb_pilot pilot(sim->body("airframe"));
     const float64 step = name == "airliner" ? 0.002 : 0.001;
-    const int chunk = int(std::lround(0.1 / step));
+    const int chunk = int(std::lround(simtest::trainer_climb_pilot::kInterval / step));
     std::vector<std::pair<key, float64>> flown = States(*sim, name, 0);
     for (int tenth = 1; tenth <= 10 * kMinuteSeconds; ++tenth)
     {
@@ -165,7 +143,7 @@ TEST_P(SampleTrace, AMinuteOfFlightKeepsTheRecordedStates)
     }
     if (name == "trainer")
     {
-        EXPECT_TRUE(pilot.eased) << "the trainer did not leave the ground";
+        EXPECT_TRUE(pilot.rotated()) << "the trainer did not rotate";
     }
 
     if (std::getenv("ZV_RECORD_TRACE"))
