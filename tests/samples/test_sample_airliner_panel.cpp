@@ -115,7 +115,7 @@ const std::map<std::string, std::set<std::string>>& ExpectedInputs()
          {"LeftEngineN1", "RightEngineN1", "LeftEngineN2", "RightEngineN2", "LeftEngineEGT", "RightEngineEGT",
           "LeftEngineFuelFlow", "RightEngineFuelFlow", "FuelOnBoard", "AutopilotActiveAutoThrustMode",
           "LeftEngineFADECPowered", "RightEngineFADECPowered", "LeverWarning", "ThrustLockedWarning", "Flasher"}},
-        {"sd_display", {"TotalAirTemperature", "StaticAirTemperature", "Flasher"}},
+        {"sd_display", {"TotalAirTemperature", "StaticAirTemperature", "AccelerationZ", "Flasher"}},
         {"nd_display",
          {"Heading", "Track", "Declination", "GroundSpeed", "TrueAirspeed", "WindSpeed", "WindHeading",
           "SelectedHeading", "SelectedHeadingActive", "SelectedAltitude", "SelectedAltitudeConstrained",
@@ -203,6 +203,29 @@ TEST(AirlinerPanel, AtRestTheTapeStandsAtThirtyKnotsAndN2FollowsTheEngines)
         std::snprintf(expected, sizeof expected, "%.1f", float64(float32(float32(n2) * 100)));
         EXPECT_TRUE(HasText(ewd_ops, expected, x, 390)) << engine << " N2 " << expected;
     }
+}
+
+// At rest on the runway the system display's load factor is the inertial reference's one g, inside
+// the band where the lower area shows no G LOAD; the zone temperatures, without a source, read 0 K.
+TEST(AirlinerPanel, AtRestTheSystemDisplayReadsOneGAndNoGLoad)
+{
+    simtest::options settings;
+    settings.runway = true;
+    settings.altitude = 1.0;
+    const std::unique_ptr<simtest::simulation> sim = Load(settings);
+    ASSERT_TRUE(sim->loaded()) << sim->log();
+    sim->run(2.0);
+    display_a320* sd = Display(*sim, "sd_display");
+    ASSERT_NE(sd, nullptr);
+
+    const std::vector<display_op> ops = Paint(*sd);
+    char load[16];
+    std::snprintf(load, sizeof load, "%+.1f", float64(sd->state.AccelerationZ) * 0.101936795);
+    EXPECT_STREQ(load, "+1.0");
+    for (const display_op& op : ops)
+        EXPECT_EQ(Narrow(op.text).find("G LOAD"), std::string::npos) << Narrow(op.text);
+    for (const float32 x : {50.0f, 139.0f, 241.0f})
+        EXPECT_TRUE(HasText(ops, "-273", x, 148)) << x;
 }
 
 // In cruise with the autopilot holding heading and altitude: the altitude readout, the speed
