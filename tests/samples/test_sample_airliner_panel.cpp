@@ -107,14 +107,18 @@ const std::map<std::string, std::set<std::string>>& ExpectedInputs()
           "MoreDragMessage", "RouteTopOfDescentWarning", "LeverWarning", "ThrustLockedWarning", "ILS1Identifier",
           "ILS2Identifier", "ILS1Course", "ILS2Course", "ILS1LocalizerSignalStrength", "ILS2LocalizerSignalStrength",
           "ILS1GlideSlopeSignalStrength", "ILS2GlideSlopeSignalStrength", "ILS1LocalizerDeviation",
-          "ILS2LocalizerDeviation", "ILS1GlideSlopeDeviation", "ILS2GlideSlopeDeviation", "Flasher"}},
+          "ILS2LocalizerDeviation", "ILS1GlideSlopeDeviation", "ILS2GlideSlopeDeviation", "Flasher",
+          "MaxPitch", "MinPitch", "MaxBank", "PitchAngleProtectionAvailable", "BankAngleProtectionAvailable",
+          "HighSpeedProtectionAvailable", "HighAngleOfAttackProtectionAvailable", "UseManPitchTrimRedFlag",
+          "UseManPitchTrimAmberFlag"}},
         {"standby_display",
          {"Altitude", "IndicatedAirspeed", "PitchAngle", "BankAngle", "MachNumber", "PressureSetting",
           "StandardPressureSelected"}},
         {"ewd_display",
          {"LeftEngineN1", "RightEngineN1", "LeftEngineN2", "RightEngineN2", "LeftEngineEGT", "RightEngineEGT",
           "LeftEngineFuelFlow", "RightEngineFuelFlow", "FuelOnBoard", "AutopilotActiveAutoThrustMode",
-          "LeftEngineFADECPowered", "RightEngineFADECPowered", "LeverWarning", "ThrustLockedWarning", "Flasher"}},
+          "LeftEngineFADECPowered", "RightEngineFADECPowered", "LeverWarning", "ThrustLockedWarning", "Flasher",
+          "ParkingBrake"}},
         {"sd_display", {"TotalAirTemperature", "StaticAirTemperature", "AccelerationZ", "Flasher"}},
         {"nd_display",
          {"Heading", "Track", "Declination", "GroundSpeed", "TrueAirspeed", "WindSpeed", "WindHeading",
@@ -226,6 +230,51 @@ TEST(AirlinerPanel, AtRestTheSystemDisplayReadsOneGAndNoGLoad)
         EXPECT_EQ(Narrow(op.text).find("G LOAD"), std::string::npos) << Narrow(op.text);
     for (const float32 x : {50.0f, 139.0f, 241.0f})
         EXPECT_TRUE(HasText(ops, "-273", x, 148)) << x;
+}
+
+// The primary flight display's pitch limits are the fly-by-wire's: in normal law, green double bars
+// either side at the upper limit (its half width stepping with the limit) and at the lower one.
+TEST(AirlinerPanel, ThePitchLimitMarksStandAtTheFlyByWiresLimits)
+{
+    simtest::options settings;
+    settings.runway = true;
+    settings.altitude = 1.0;
+    const std::unique_ptr<simtest::simulation> sim = Load(settings);
+    ASSERT_TRUE(sim->loaded()) << sim->log();
+    sim->run(1.0);
+    display_a320* pfd = Display(*sim, "pfd_display");
+    ASSERT_NE(pfd, nullptr);
+    ASSERT_EQ(sim->value("fly_by_wire.OutputPitchProtectionAvailable"), 1.0);
+    const std::vector<display_op> ops = Paint(*pfd);
+
+    const float32 upper = float32(sim->value("fly_by_wire.OutputMaximumPitch"));
+    const float32 lower = float32(sim->value("fly_by_wire.OutputMinimumPitch"));
+    ASSERT_GT(upper, 0.0f);
+    ASSERT_LT(lower, 0.0f);
+    const float32 upper_half_width = upper < 0.3839724f ? 37.72197f : upper < 0.4537856f ? 18.860985f : 50.283386f;
+
+    // The bars: level lines of width 2 and 14 long, by their height on the canvas (the level
+    // attitude at rest turns nothing).
+    std::map<int, std::vector<float32>> bars;  // hundredths of a unit up, each bar's inner end
+    for (const display_op& op : ops)
+        if (op.name == "LineStyled" && op.values.size() >= 5 && op.values[4] == 2 &&
+            std::fabs(op.values[1] - op.values[3]) < 1e-3f &&
+            std::fabs(std::fabs(op.values[2] - op.values[0]) - 14) < 1e-3f)
+            bars[int(std::lround(op.values[1] * 100))].push_back(op.values[0]);
+    ASSERT_EQ(bars.size(), 4u);
+    // From the bottom: the lower limit's two heights, then the upper limit's.
+    std::vector<float32> heights;
+    for (const auto& [height, ends] : bars)
+    {
+        const float32 half_width = heights.size() < 2 ? 18.860985f : upper_half_width;
+        heights.push_back(float32(height) / 100);
+        ASSERT_EQ(ends.size(), 2u) << height;
+        EXPECT_NEAR(std::fabs(ends[0] - ends[1]), 2 * (half_width + 1), 0.01) << height;
+    }
+    EXPECT_NEAR(heights[1] - heights[0], 6, 0.02);
+    EXPECT_NEAR(heights[3] - heights[2], 6, 0.02);
+    EXPECT_NEAR((heights[2] + heights[3]) / 2 - (heights[0] + heights[1]) / 2,
+                display_a320::PitchToOffset(upper * 57.3f) - display_a320::PitchToOffset(lower * 57.3f), 0.02);
 }
 
 // In cruise with the autopilot holding heading and altitude: the altitude readout, the speed
