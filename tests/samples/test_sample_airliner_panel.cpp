@@ -119,7 +119,7 @@ const std::map<std::string, std::set<std::string>>& ExpectedInputs()
           "LeftEngineFuelFlow", "RightEngineFuelFlow", "FuelOnBoard", "AutopilotActiveAutoThrustMode",
           "LeftEngineFADECPowered", "RightEngineFADECPowered", "LeverWarning", "ThrustLockedWarning", "Flasher",
           "ParkingBrake"}},
-        {"sd_display", {"TotalAirTemperature", "StaticAirTemperature", "AccelerationZ", "Flasher"}},
+        {"sd_display", {"TotalAirTemperature", "StaticAirTemperature", "AccelerationZ", "GrossWeight", "Flasher"}},
         {"nd_display",
          {"Heading", "Track", "Declination", "GroundSpeed", "TrueAirspeed", "WindSpeed", "WindHeading",
           "SelectedHeading", "SelectedHeadingActive", "SelectedAltitude", "SelectedAltitudeConstrained",
@@ -127,7 +127,8 @@ const std::map<std::string, std::set<std::string>>& ExpectedInputs()
           "NextWaypointIdentifier", "NextWaypointTrack", "NextWaypointDistance", "RouteLateralDeviation",
           "RouteTopOfClimbIn", "RouteTopOfDescentIn", "RouteStartOfClimbIn", "RouteEndOfDescentIn",
           "RouteInterceptPathIn", "RouteDecelerationIn", "RouteFL100In", "RouteEqualTimePointIn",
-          "RouteTransitionAltitude", "RouteTransitionLevel", "Mode", "Range", "Flasher"}},
+          "RouteTransitionAltitude", "RouteTransitionLevel", "Mode", "Range", "Flasher",
+          "RouteApproachIdentifier"}},
     };
     return inputs;
 }
@@ -343,14 +344,18 @@ TEST(AirlinerPanel, InCruiseTheScreensShowTheAircraftsValues)
                         a320_pfd_fma::kRow1))
         << lateral;
 
-    // Total air temperature in whole degrees Celsius with its sign; the gross weight has no source.
+    // Total air temperature in whole degrees Celsius with its sign; the flight management's gross
+    // mass in whole hundreds of kilograms.
     const float64 tat = sim->value("air_data.OutputTotalAirTemperature");
     ASSERT_GT(tat, 0.5);
     const int celsius = int(tat - 273.15);
     const std::string tat_text = (celsius >= 0 ? "+" : "") + std::to_string(celsius);
     const std::vector<display_op> sd_ops = Paint(*sd);
     EXPECT_TRUE(HasText(sd_ops, tat_text, 123, 60)) << tat_text;
-    EXPECT_TRUE(HasText(sd_ops, "--", 600, 60));
+    const float64 gross = sim->value("fms.OutputGrossMass");
+    ASSERT_GT(gross, 0.5);
+    const std::string gross_text = std::to_string(int64(float32(gross) * 0.01f) * 100);
+    EXPECT_TRUE(HasText(sd_ops, gross_text, 600, 60)) << gross_text;
 
     // The compass label nearest the top of the arc is the heading's tens.
     const float64 heading = 90 - sim->value("inertial_reference.OutputHeading") * 57.3;
