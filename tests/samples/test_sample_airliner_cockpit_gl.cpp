@@ -2,6 +2,8 @@
 // animations paint the six screens in the inside view, and each stands upright and unmirrored on the
 // panel. The view is kept as a picture beside the screen gallery's, for a person to look at.
 #include "foundation/zvgeo.h"
+#include "foundation/zvmath.h"
+#include "foundation/zvvector3.h"
 #include "paint/zvgraphics_animation.h"
 #include "renderer/zvcamera.h"
 #include "renderer/zvxglshader.h"
@@ -60,27 +62,33 @@ struct picture
     uint32 width = 0, height = 0;
     std::vector<uint8> rgb;
 
-    // The mean luminance of the square of half side r about (x, y), y counted upwards.
-    float64 Luminance(float64 x, float64 y, int r) const
+    // The pixel at (x, y), y counted upwards; none outside the picture.
+    const uint8* At(int32 x, int32 y) const
     {
+        if (x < 0 || y < 0 || x >= int32(width) || y >= int32(height))
+            return nullptr;
+        return rgb.data() + (size_t(y) * width + size_t(x)) * 3;
+    }
+    // The mean luminance of the square of half side r about (x, y).
+    float64 Luminance(float64 x, float64 y, int32 r) const
+    {
+        const int32 cx = zvmath::TruncateInt32(std::floor(x)), cy = zvmath::TruncateInt32(std::floor(y));
         float64 sum = 0;
-        int count = 0;
-        for (int dy = -r; dy <= r; ++dy)
-            for (int dx = -r; dx <= r; ++dx)
-            {
-                const int px = int(std::floor(x)) + dx, py = int(std::floor(y)) + dy;
-                if (px < 0 || py < 0 || px >= int(width) || py >= int(height))
-                    continue;
-                const uint8* p = rgb.data() + (size_t(py) * width + size_t(px)) * 3;
-                sum += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
-                ++count;
-            }
+        int32 count = 0;
+        for (int32 dy = -r; dy <= r; ++dy)
+            for (int32 dx = -r; dx <= r; ++dx)
+                if (const uint8* p = At(cx + dx, cy + dy))
+                {
+                    sum += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+                    ++count;
+                }
         return count ? sum / count : 0.0;
     }
+    // Black outside the picture.
     std::array<int, 3> Pixel(float64 x, float64 y) const
     {
-        const uint8* p = rgb.data() + (size_t(y) * width + size_t(x)) * 3;
-        return {p[0], p[1], p[2]};
+        const uint8* p = At(zvmath::TruncateInt32(x), zvmath::TruncateInt32(y));
+        return p ? std::array<int, 3>{p[0], p[1], p[2]} : std::array<int, 3>{0, 0, 0};
     }
 };
 
@@ -111,9 +119,6 @@ zvvector3d Apply(const zvmatrix4d& m, const zvvector3d& p)
             m(1, 0) * p.x + m(1, 1) * p.y + m(1, 2) * p.z + m(1, 3),
             m(2, 0) * p.x + m(2, 1) * p.y + m(2, 2) * p.z + m(2, 3)};
 }
-
-zvvector3d Minus(const zvvector3d& a, const zvvector3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-float64 Dot(const zvvector3d& a, const zvvector3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // The airliner's scene converted as the converter's geometry step starts it, its description and
 // its pictures (as small textures) beside it.
@@ -151,10 +156,10 @@ zvcamera Aim(const zvvector3d& eye, const zvvector3d& direction, const zvvector3
     float64 half_width = 0;
     for (const zvvector3d& p : points)
     {
-        const zvvector3d d = Minus(p, eye);
-        const float64 depth = Dot(d, camera.direction);
-        half_width = std::max({half_width, std::fabs(Dot(d, camera.left)) / depth,
-                               std::fabs(Dot(d, camera.up)) / depth / aspect});
+        const zvvector3d d = zvvec3::Subtract(p, eye);
+        const float64 depth = zvvec3::Dot(d, camera.direction);
+        half_width = std::max({half_width, std::fabs(zvvec3::Dot(d, camera.left)) / depth,
+                               std::fabs(zvvec3::Dot(d, camera.up)) / depth / aspect});
     }
     camera.SetPerspective(1.1 * half_width, aspect, 0.05, 200000.0);
     camera.Update();
@@ -170,10 +175,10 @@ struct shot
     // Where a world point falls in the picture, in pixels, y counted upwards.
     std::array<float64, 2> Project(const zvvector3d& p) const
     {
-        const zvvector3d d = Minus(p, camera.position);
-        const float64 depth = Dot(d, camera.direction);
-        const float64 x = -Dot(d, camera.left) / depth / (camera.view_width / 2);
-        const float64 y = Dot(d, camera.up) / depth / (camera.view_height / 2);
+        const zvvector3d d = zvvec3::Subtract(p, camera.position);
+        const float64 depth = zvvec3::Dot(d, camera.direction);
+        const float64 x = -zvvec3::Dot(d, camera.left) / depth / (camera.view_width / 2);
+        const float64 y = zvvec3::Dot(d, camera.up) / depth / (camera.view_height / 2);
         return {(x + 1) / 2 * image.width, (y + 1) / 2 * image.height};
     }
 };
@@ -261,7 +266,7 @@ TEST_F(airliner_cockpit_gl, FromTheCaptainsSeatEveryScreenStandsUpright)
         airframe->UpdateTransform();
         const zvmatrix4d& world = airframe->world_transform;
         const zvvector3d eye = Apply(world, kEye);
-        const zvvector3d up = Minus(Apply(world, {kEye.x, kEye.y, kEye.z + 1}), eye);
+        const zvvector3d up = zvvec3::Subtract(Apply(world, {kEye.x, kEye.y, kEye.z + 1}), eye);
         // The whole panel along the mean of the directions to the screens' corners.
         zvvector3d look;
         std::vector<zvvector3d> all;
@@ -274,12 +279,12 @@ TEST_F(airliner_cockpit_gl, FromTheCaptainsSeatEveryScreenStandsUpright)
             corners[screen.texture] = c;
             for (const zvvector3d& corner : c)
             {
-                const zvvector3d d = Minus(corner, eye);
-                const float64 length = std::sqrt(Dot(d, d));
+                const zvvector3d d = zvvec3::Subtract(corner, eye);
+                const float64 length = std::sqrt(zvvec3::Dot(d, d));
                 look = {look.x + d.x / length, look.y + d.y / length, look.z + d.z / length};
                 all.push_back(corner);
             }
-            close[screen.texture].camera = Aim(eye, Minus(OnScreen(c, 0.5, 0.5), eye), up,
+            close[screen.texture].camera = Aim(eye, zvvec3::Subtract(OnScreen(c, 0.5, 0.5), eye), up,
                                                std::vector<zvvector3d>(c.begin(), c.end()), 1.0);
         }
         panel.camera = Aim(eye, look, up, all, float64(kViewHeight) / kViewWidth);
@@ -350,7 +355,7 @@ TEST_F(airliner_cockpit_gl, FromTheCaptainsSeatEveryScreenStandsUpright)
                 const std::array<float64, 2> at = view.Project(OnScreen(corners[screen.texture], u, v));
                 seen[i][j] = view.image.Luminance(at[0], at[1], 1);
                 const float64 n = painted.width;
-                upright[i][j] = painted.Luminance(u * n, (1 - v) * n, int(n / kGrid / 2));
+                upright[i][j] = painted.Luminance(u * n, (1 - v) * n, int32(n / kGrid / 2));
             }
         std::vector<float64> a, b, a_vertical, b_vertical, a_across, b_across;
         for (int i = 0; i < kGrid; ++i)
