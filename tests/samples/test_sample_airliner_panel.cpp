@@ -4,6 +4,7 @@
 #include "display_recorder.h"
 #include "paint/zvgraphics_animation.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
+#include "simulation/systems/control_message_record.h"
 #include "simulation/zvtest_simulation.h"
 #include "zvtest_support.h"
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -110,7 +112,7 @@ const std::map<std::string, std::set<std::string>>& ExpectedInputs()
           "ILS2LocalizerDeviation", "ILS1GlideSlopeDeviation", "ILS2GlideSlopeDeviation", "Flasher",
           "MaxPitch", "MinPitch", "MaxBank", "PitchAngleProtectionAvailable", "BankAngleProtectionAvailable",
           "HighSpeedProtectionAvailable", "HighAngleOfAttackProtectionAvailable", "UseManPitchTrimRedFlag",
-          "UseManPitchTrimAmberFlag"}},
+          "UseManPitchTrimAmberFlag", "FlapConfiguration"}},
         {"standby_display",
          {"Altitude", "IndicatedAirspeed", "PitchAngle", "BankAngle", "MachNumber", "PressureSetting",
           "StandardPressureSelected"}},
@@ -118,7 +120,8 @@ const std::map<std::string, std::set<std::string>>& ExpectedInputs()
          {"LeftEngineN1", "RightEngineN1", "LeftEngineN2", "RightEngineN2", "LeftEngineEGT", "RightEngineEGT",
           "LeftEngineFuelFlow", "RightEngineFuelFlow", "FuelOnBoard", "AutopilotActiveAutoThrustMode",
           "LeftEngineFADECPowered", "RightEngineFADECPowered", "LeverWarning", "ThrustLockedWarning", "Flasher",
-          "ParkingBrake"}},
+          "ParkingBrake", "FlapPosition", "SlatPosition", "FlapTarget", "SlatTarget", "SlatAlphaLock",
+          "FlapConfiguration"}},
         {"sd_display", {"TotalAirTemperature", "StaticAirTemperature", "AccelerationZ", "GrossWeight", "Flasher"}},
         {"nd_display",
          {"Heading", "Track", "Declination", "GroundSpeed", "TrueAirspeed", "WindSpeed", "WindHeading",
@@ -276,6 +279,44 @@ TEST(AirlinerPanel, ThePitchLimitMarksStandAtTheFlyByWiresLimits)
     EXPECT_NEAR(heights[3] - heights[2], 6, 0.02);
     EXPECT_NEAR((heights[2] + heights[3]) / 2 - (heights[0] + heights[1]) / 2,
                 display_a320::PitchToOffset(upper * 57.3f) - display_a320::PitchToOffset(lower * 57.3f), 0.02);
+}
+
+// The engine and warning display's flaps and slats follow the flap selector and the drives: the
+// lever into its second detent at 60 m/s gives configuration "1" (slats only), light blue while the
+// slats run out and green once they stand at the target.
+TEST(AirlinerPanel, TheFlapConfigurationTurnsGreenWhenTheSlatsReachTheirTarget)
+{
+    simtest::options settings;
+    settings.runway = true;
+    settings.altitude = 1.0;
+    const std::unique_ptr<simtest::simulation> sim = Load(settings);
+    ASSERT_TRUE(sim->loaded()) << sim->log();
+    sim->run(0.5);
+    display_a320* ewd = Display(*sim, "ewd_display");
+    ASSERT_NE(ewd, nullptr);
+    // The configuration name stands centred 53 below the wing root at (467, 293).
+    const auto configuration = [&]() -> std::optional<display_op> {
+        for (const display_op& op : Paint(*ewd))
+            if ((op.name == "Text" || op.name == "TextStyled") && op.values[0] == 467 && op.values[1] == 240)
+                return op;
+        return std::nullopt;
+    };
+    EXPECT_FALSE(configuration().has_value()) << "retracted";
+
+    sim->set("airspeed.Value", 60);
+    sim->send("FlapLever", 0.25, control_message_record::kStep);
+    sim->run(0.1);
+    ASSERT_EQ(sim->value("flap_selector.Output"), 1.0);
+    const std::optional<display_op> moving = configuration();
+    ASSERT_TRUE(moving.has_value());
+    EXPECT_EQ(Narrow(moving->text), "1");
+    EXPECT_EQ(std::vector<float32>(moving->colour, moving->colour + 4), (std::vector<float32>{0.1f, 0.9f, 1, 1}));
+
+    sim->run(2.0);
+    const std::optional<display_op> settled = configuration();
+    ASSERT_TRUE(settled.has_value());
+    EXPECT_EQ(Narrow(settled->text), "1");
+    EXPECT_EQ(std::vector<float32>(settled->colour, settled->colour + 4), (std::vector<float32>{0.2f, 0.8f, 0, 1}));
 }
 
 // In cruise with the autopilot holding heading and altitude: the altitude readout, the speed

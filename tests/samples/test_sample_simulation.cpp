@@ -354,7 +354,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"turboshaft", 1}, {"turboshaft_fadec", 1}, {"heat_reservoir", 1}, {"engineelectric", 1}, {"input_force_trim", 2},
          {"bodyaerodynamics", 1}, {"aerodynamic_drag", 2}, {"wing", 1}, {"state_frozen", 1}, {"body_group", 1}},
         {{"collisioncapsule", 9}, {"aircraft", 1}, {"buffer", 2}, {"ceil", 1}, {"differentiator", 1}, {"floor", 1}, {"integral", 1},
-         {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 118},
+         {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 124},
          {"output_free", 1}, {"probe", 1}, {"rigidbody", 5}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 22},
          {"camera", 2}, {"camera_head", 1},
          {"add_proxy", 1}, {"drivetrain_clutch", 1}, {"drivetrain_shaft", 1}, {"electrical_battery", 1},
