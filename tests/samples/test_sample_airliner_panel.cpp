@@ -33,6 +33,18 @@ std::unique_ptr<simtest::simulation> Load(simtest::options settings)
     return simtest::simulation::sample("airliner", settings);
 }
 
+// On the runway at rest after the given time.
+std::unique_ptr<simtest::simulation> AtRest(float64 seconds)
+{
+    simtest::options settings;
+    settings.runway = true;
+    settings.altitude = 1.0;
+    std::unique_ptr<simtest::simulation> sim = Load(settings);
+    if (sim->loaded())
+        sim->run(seconds);
+    return sim;
+}
+
 display_a320* Display(const simtest::simulation& sim, const char* name)
 {
     for (graphics* object : sim.model().GraphicObjects)
@@ -185,12 +197,8 @@ TEST(AirlinerPanel, EveryDisplayInputHasAConnectedSource)
 // output in percent with one decimal, its FADEC powered from its bus.
 TEST(AirlinerPanel, AtRestTheTapeStandsAtThirtyKnotsAndN2FollowsTheEngines)
 {
-    simtest::options settings;
-    settings.runway = true;
-    settings.altitude = 1.0;
-    const std::unique_ptr<simtest::simulation> sim = Load(settings);
+    const std::unique_ptr<simtest::simulation> sim = AtRest(2.0);
     ASSERT_TRUE(sim->loaded()) << sim->log();
-    sim->run(2.0);
     display_a320* pfd = Display(*sim, "pfd_display");
     display_a320* ewd = Display(*sim, "ewd_display");
     ASSERT_NE(pfd, nullptr);
@@ -217,12 +225,8 @@ TEST(AirlinerPanel, AtRestTheTapeStandsAtThirtyKnotsAndN2FollowsTheEngines)
 // the band where the lower area shows no G LOAD; the zone temperatures, without a source, read 0 K.
 TEST(AirlinerPanel, AtRestTheSystemDisplayReadsOneGAndNoGLoad)
 {
-    simtest::options settings;
-    settings.runway = true;
-    settings.altitude = 1.0;
-    const std::unique_ptr<simtest::simulation> sim = Load(settings);
+    const std::unique_ptr<simtest::simulation> sim = AtRest(2.0);
     ASSERT_TRUE(sim->loaded()) << sim->log();
-    sim->run(2.0);
     display_a320* sd = Display(*sim, "sd_display");
     ASSERT_NE(sd, nullptr);
 
@@ -240,12 +244,8 @@ TEST(AirlinerPanel, AtRestTheSystemDisplayReadsOneGAndNoGLoad)
 // either side at the upper limit (its half width stepping with the limit) and at the lower one.
 TEST(AirlinerPanel, ThePitchLimitMarksStandAtTheFlyByWiresLimits)
 {
-    simtest::options settings;
-    settings.runway = true;
-    settings.altitude = 1.0;
-    const std::unique_ptr<simtest::simulation> sim = Load(settings);
+    const std::unique_ptr<simtest::simulation> sim = AtRest(1.0);
     ASSERT_TRUE(sim->loaded()) << sim->log();
-    sim->run(1.0);
     display_a320* pfd = Display(*sim, "pfd_display");
     ASSERT_NE(pfd, nullptr);
     ASSERT_EQ(sim->value("fly_by_wire.OutputPitchProtectionAvailable"), 1.0);
@@ -286,12 +286,8 @@ TEST(AirlinerPanel, ThePitchLimitMarksStandAtTheFlyByWiresLimits)
 // slats run out and green once they stand at the target.
 TEST(AirlinerPanel, TheFlapConfigurationTurnsGreenWhenTheSlatsReachTheirTarget)
 {
-    simtest::options settings;
-    settings.runway = true;
-    settings.altitude = 1.0;
-    const std::unique_ptr<simtest::simulation> sim = Load(settings);
+    const std::unique_ptr<simtest::simulation> sim = AtRest(0.5);
     ASSERT_TRUE(sim->loaded()) << sim->log();
-    sim->run(0.5);
     display_a320* ewd = Display(*sim, "ewd_display");
     ASSERT_NE(ewd, nullptr);
     // The configuration name stands centred 53 below the wing root at (467, 293).
