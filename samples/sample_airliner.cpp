@@ -20,11 +20,12 @@ enum material_index : int32
     kGlass,
     kEngine,
     kPanel,
+    // In the order of kScreens, which appends their materials.
     kScreenPfd,
-    kScreenStandby,
+    kScreenNd,
     kScreenEwd,
     kScreenSd,
-    kScreenNd,
+    kScreenStandby,
     kScreenMcdu
 };
 
@@ -216,11 +217,12 @@ bool WriteScene(const std::string& folder)
     for (const screen_surface& screen : kScreens)
     {
         // Just aft of the panel's face, the picture's top-left corner at the upper left as seen from
-        // the seat.
+        // the seat. The texture animation's target holds the picture's top in its last row, so v
+        // runs up from the lower edge.
         patch_builder out(Geometry(scene, screen.geometry).patch_list.AppendNew(), screen.material, 0);
         const float64 x = kPanelFace - 0.004;
         Slab(out, {x, screen.left, screen.top}, {x, screen.left, screen.bottom}, {x, screen.right, screen.bottom},
-             {x, screen.right, screen.top}, {0.002, 0, 0}, {0, 0, 1, 1});
+             {x, screen.right, screen.top}, {0.002, 0, 0}, {0, 1, 1, 0});
     }
     Leg(scene, "NoseLeg", {14.0, 0, 0.38}, 1.3, 0.09, -0.2, 0.2);
     Leg(scene, "MainLegLeft", {-1.5, 3.45, 0.58}, 1.8, 0.13, 3.45, 3.8);
@@ -351,19 +353,21 @@ void Engine(writer& out)
 }
 
 // A screen switched off: dark glass shading lighter toward the bottom, a faint bezel and a soft
-// reflection across its upper half. The texture animations paint over it in the cockpit view.
+// reflection across its upper half. The texture animations paint over it in the cockpit view. Its
+// rows run from the bottom up, as the screen's texture coordinates take a target's.
 void ScreenPicture(writer& out, const screen_surface& screen, uint32 seed)
 {
     const int32 n = screen.size;
     canvas picture(n, n, 3, {8, 10, 12, 255});
-    for (int32 y = 0; y < n; ++y)
+    for (int32 row = 0; row < n; ++row)
     {
+        const int32 y = n - 1 - row;  // down from the screen's top
         const int32 shade = 6 + 10 * y / n;
         for (int32 x = 0; x < n; ++x)
         {
             const bool reflection = y < n / 2 && std::abs(x + y - n / 2) < n / 10;
             const int32 v = shade + (reflection ? 8 : 0);
-            picture.Set(x, y, {Clamp(v), Clamp(v + 2), Clamp(v + 5), 255});
+            picture.Set(x, row, {Clamp(v), Clamp(v + 2), Clamp(v + 5), 255});
         }
     }
     const int32 bezel = std::max(4, n / 64);

@@ -4,6 +4,7 @@
 #include "display_recorder.h"
 #include "paint/zvgraphics_animation.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
+#include "simulation/systems/control_message_record.h"
 #include "simulation/zvtest_simulation.h"
 #include "zvtest_support.h"
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -29,6 +31,18 @@ std::unique_ptr<simtest::simulation> Load(simtest::options settings)
 {
     settings.seed = 1;
     return simtest::simulation::sample("airliner", settings);
+}
+
+// On the runway at rest after the given time.
+std::unique_ptr<simtest::simulation> AtRest(float64 seconds)
+{
+    simtest::options settings;
+    settings.runway = true;
+    settings.altitude = 1.0;
+    std::unique_ptr<simtest::simulation> sim = Load(settings);
+    if (sim->loaded())
+        sim->run(seconds);
+    return sim;
 }
 
 display_a320* Display(const simtest::simulation& sim, const char* name)
@@ -107,15 +121,20 @@ const std::map<std::string, std::set<std::string>>& ExpectedInputs()
           "MoreDragMessage", "RouteTopOfDescentWarning", "LeverWarning", "ThrustLockedWarning", "ILS1Identifier",
           "ILS2Identifier", "ILS1Course", "ILS2Course", "ILS1LocalizerSignalStrength", "ILS2LocalizerSignalStrength",
           "ILS1GlideSlopeSignalStrength", "ILS2GlideSlopeSignalStrength", "ILS1LocalizerDeviation",
-          "ILS2LocalizerDeviation", "ILS1GlideSlopeDeviation", "ILS2GlideSlopeDeviation", "Flasher"}},
+          "ILS2LocalizerDeviation", "ILS1GlideSlopeDeviation", "ILS2GlideSlopeDeviation", "Flasher",
+          "MaxPitch", "MinPitch", "MaxBank", "PitchAngleProtectionAvailable", "BankAngleProtectionAvailable",
+          "HighSpeedProtectionAvailable", "HighAngleOfAttackProtectionAvailable", "UseManPitchTrimRedFlag",
+          "UseManPitchTrimAmberFlag", "FlapConfiguration"}},
         {"standby_display",
          {"Altitude", "IndicatedAirspeed", "PitchAngle", "BankAngle", "MachNumber", "PressureSetting",
           "StandardPressureSelected"}},
         {"ewd_display",
          {"LeftEngineN1", "RightEngineN1", "LeftEngineN2", "RightEngineN2", "LeftEngineEGT", "RightEngineEGT",
           "LeftEngineFuelFlow", "RightEngineFuelFlow", "FuelOnBoard", "AutopilotActiveAutoThrustMode",
-          "LeftEngineFADECPowered", "RightEngineFADECPowered", "LeverWarning", "ThrustLockedWarning", "Flasher"}},
-        {"sd_display", {"TotalAirTemperature", "StaticAirTemperature", "Flasher"}},
+          "LeftEngineFADECPowered", "RightEngineFADECPowered", "LeverWarning", "ThrustLockedWarning", "Flasher",
+          "ParkingBrake", "FlapPosition", "SlatPosition", "FlapTarget", "SlatTarget", "SlatAlphaLock",
+          "FlapConfiguration"}},
+        {"sd_display", {"TotalAirTemperature", "StaticAirTemperature", "AccelerationZ", "GrossWeight", "Flasher"}},
         {"nd_display",
          {"Heading", "Track", "Declination", "GroundSpeed", "TrueAirspeed", "WindSpeed", "WindHeading",
           "SelectedHeading", "SelectedHeadingActive", "SelectedAltitude", "SelectedAltitudeConstrained",
@@ -123,7 +142,8 @@ const std::map<std::string, std::set<std::string>>& ExpectedInputs()
           "NextWaypointIdentifier", "NextWaypointTrack", "NextWaypointDistance", "RouteLateralDeviation",
           "RouteTopOfClimbIn", "RouteTopOfDescentIn", "RouteStartOfClimbIn", "RouteEndOfDescentIn",
           "RouteInterceptPathIn", "RouteDecelerationIn", "RouteFL100In", "RouteEqualTimePointIn",
-          "RouteTransitionAltitude", "RouteTransitionLevel", "Mode", "Range", "Flasher"}},
+          "RouteTransitionAltitude", "RouteTransitionLevel", "Mode", "Range", "Flasher",
+          "RouteApproachIdentifier"}},
     };
     return inputs;
 }
@@ -177,12 +197,8 @@ TEST(AirlinerPanel, EveryDisplayInputHasAConnectedSource)
 // output in percent with one decimal, its FADEC powered from its bus.
 TEST(AirlinerPanel, AtRestTheTapeStandsAtThirtyKnotsAndN2FollowsTheEngines)
 {
-    simtest::options settings;
-    settings.runway = true;
-    settings.altitude = 1.0;
-    const std::unique_ptr<simtest::simulation> sim = Load(settings);
+    const std::unique_ptr<simtest::simulation> sim = AtRest(2.0);
     ASSERT_TRUE(sim->loaded()) << sim->log();
-    sim->run(2.0);
     display_a320* pfd = Display(*sim, "pfd_display");
     display_a320* ewd = Display(*sim, "ewd_display");
     ASSERT_NE(pfd, nullptr);
@@ -203,6 +219,100 @@ TEST(AirlinerPanel, AtRestTheTapeStandsAtThirtyKnotsAndN2FollowsTheEngines)
         std::snprintf(expected, sizeof expected, "%.1f", float64(float32(float32(n2) * 100)));
         EXPECT_TRUE(HasText(ewd_ops, expected, x, 390)) << engine << " N2 " << expected;
     }
+}
+
+// At rest on the runway the system display's load factor is the inertial reference's one g, inside
+// the band where the lower area shows no G LOAD; the zone temperatures, without a source, read 0 K.
+TEST(AirlinerPanel, AtRestTheSystemDisplayReadsOneGAndNoGLoad)
+{
+    const std::unique_ptr<simtest::simulation> sim = AtRest(2.0);
+    ASSERT_TRUE(sim->loaded()) << sim->log();
+    display_a320* sd = Display(*sim, "sd_display");
+    ASSERT_NE(sd, nullptr);
+
+    const std::vector<display_op> ops = Paint(*sd);
+    char load[16];
+    std::snprintf(load, sizeof load, "%+.1f", float64(sd->state.AccelerationZ) * 0.101936795);
+    EXPECT_STREQ(load, "+1.0");
+    for (const display_op& op : ops)
+        EXPECT_EQ(Narrow(op.text).find("G LOAD"), std::string::npos) << Narrow(op.text);
+    for (const float32 x : {50.0f, 139.0f, 241.0f})
+        EXPECT_TRUE(HasText(ops, "-273", x, 148)) << x;
+}
+
+// The primary flight display's pitch limits are the fly-by-wire's: in normal law, green double bars
+// either side at the upper limit (its half width stepping with the limit) and at the lower one.
+TEST(AirlinerPanel, ThePitchLimitMarksStandAtTheFlyByWiresLimits)
+{
+    const std::unique_ptr<simtest::simulation> sim = AtRest(1.0);
+    ASSERT_TRUE(sim->loaded()) << sim->log();
+    display_a320* pfd = Display(*sim, "pfd_display");
+    ASSERT_NE(pfd, nullptr);
+    ASSERT_EQ(sim->value("fly_by_wire.OutputPitchProtectionAvailable"), 1.0);
+    const std::vector<display_op> ops = Paint(*pfd);
+
+    const float32 upper = float32(sim->value("fly_by_wire.OutputMaximumPitch"));
+    const float32 lower = float32(sim->value("fly_by_wire.OutputMinimumPitch"));
+    ASSERT_GT(upper, 0.0f);
+    ASSERT_LT(lower, 0.0f);
+    const float32 upper_half_width = upper < 0.3839724f ? 37.72197f : upper < 0.4537856f ? 18.860985f : 50.283386f;
+
+    // The bars: level lines of width 2 and 14 long, by their height on the canvas (the level
+    // attitude at rest turns nothing).
+    std::map<int, std::vector<float32>> bars;  // hundredths of a unit up, each bar's inner end
+    for (const display_op& op : ops)
+        if (op.name == "LineStyled" && op.values.size() >= 5 && op.values[4] == 2 &&
+            std::fabs(op.values[1] - op.values[3]) < 1e-3f &&
+            std::fabs(std::fabs(op.values[2] - op.values[0]) - 14) < 1e-3f)
+            bars[int(std::lround(op.values[1] * 100))].push_back(op.values[0]);
+    ASSERT_EQ(bars.size(), 4u);
+    // From the bottom: the lower limit's two heights, then the upper limit's.
+    std::vector<float32> heights;
+    for (const auto& [height, ends] : bars)
+    {
+        const float32 half_width = heights.size() < 2 ? 18.860985f : upper_half_width;
+        heights.push_back(float32(height) / 100);
+        ASSERT_EQ(ends.size(), 2u) << height;
+        EXPECT_NEAR(std::fabs(ends[0] - ends[1]), 2 * (half_width + 1), 0.01) << height;
+    }
+    EXPECT_NEAR(heights[1] - heights[0], 6, 0.02);
+    EXPECT_NEAR(heights[3] - heights[2], 6, 0.02);
+    EXPECT_NEAR((heights[2] + heights[3]) / 2 - (heights[0] + heights[1]) / 2,
+                display_a320::PitchToOffset(upper * 57.3f) - display_a320::PitchToOffset(lower * 57.3f), 0.02);
+}
+
+// The engine and warning display's flaps and slats follow the flap selector and the drives: the
+// lever into its second detent at 60 m/s gives configuration "1" (slats only), light blue while the
+// slats run out and green once they stand at the target.
+TEST(AirlinerPanel, TheFlapConfigurationTurnsGreenWhenTheSlatsReachTheirTarget)
+{
+    const std::unique_ptr<simtest::simulation> sim = AtRest(0.5);
+    ASSERT_TRUE(sim->loaded()) << sim->log();
+    display_a320* ewd = Display(*sim, "ewd_display");
+    ASSERT_NE(ewd, nullptr);
+    // The configuration name stands centred 53 below the wing root at (467, 293).
+    const auto configuration = [&]() -> std::optional<display_op> {
+        for (const display_op& op : Paint(*ewd))
+            if ((op.name == "Text" || op.name == "TextStyled") && op.values[0] == 467 && op.values[1] == 240)
+                return op;
+        return std::nullopt;
+    };
+    EXPECT_FALSE(configuration().has_value()) << "retracted";
+
+    sim->set("airspeed.Value", 60);
+    sim->send("FlapLever", 0.25, control_message_record::kStep);
+    sim->run(0.1);
+    ASSERT_EQ(sim->value("flap_selector.Output"), 1.0);
+    const std::optional<display_op> moving = configuration();
+    ASSERT_TRUE(moving.has_value());
+    EXPECT_EQ(Narrow(moving->text), "1");
+    EXPECT_EQ(std::vector<float32>(moving->colour, moving->colour + 4), (std::vector<float32>{0.1f, 0.9f, 1, 1}));
+
+    sim->run(2.0);
+    const std::optional<display_op> settled = configuration();
+    ASSERT_TRUE(settled.has_value());
+    EXPECT_EQ(Narrow(settled->text), "1");
+    EXPECT_EQ(std::vector<float32>(settled->colour, settled->colour + 4), (std::vector<float32>{0.2f, 0.8f, 0, 1}));
 }
 
 // In cruise with the autopilot holding heading and altitude: the altitude readout, the speed
@@ -271,14 +381,18 @@ TEST(AirlinerPanel, InCruiseTheScreensShowTheAircraftsValues)
                         a320_pfd_fma::kRow1))
         << lateral;
 
-    // Total air temperature in whole degrees Celsius with its sign; the gross weight has no source.
+    // Total air temperature in whole degrees Celsius with its sign; the flight management's gross
+    // mass in whole hundreds of kilograms.
     const float64 tat = sim->value("air_data.OutputTotalAirTemperature");
     ASSERT_GT(tat, 0.5);
     const int celsius = int(tat - 273.15);
     const std::string tat_text = (celsius >= 0 ? "+" : "") + std::to_string(celsius);
     const std::vector<display_op> sd_ops = Paint(*sd);
     EXPECT_TRUE(HasText(sd_ops, tat_text, 123, 60)) << tat_text;
-    EXPECT_TRUE(HasText(sd_ops, "--", 600, 60));
+    const float64 gross = sim->value("fms.OutputGrossMass");
+    ASSERT_GT(gross, 0.5);
+    const std::string gross_text = std::to_string(int64(float32(gross) * 0.01f) * 100);
+    EXPECT_TRUE(HasText(sd_ops, gross_text, 600, 60)) << gross_text;
 
     // The compass label nearest the top of the arc is the heading's tens.
     const float64 heading = 90 - sim->value("inertial_reference.OutputHeading") * 57.3;
