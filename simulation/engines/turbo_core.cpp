@@ -258,8 +258,12 @@ void turboshaft::RunPowerTurbine(const intake& air, float64 case_temperature)
 void turboshaft::PushToShaft(float64 drag_gain, float64 drag_limit)
 {
     const float64 drag = std::clamp(-drag_gain * ShaftRotationSpeed.Get(), -drag_limit, drag_limit);
-    // A standing shaft still takes the turbine's power in full.
-    shaft_torque = PowerTurbine.power * GearReduction / std::max(PowerTurbineSpool.RotationSpeed, 1.0) + drag;
+    // Power over speed: a standing shaft still takes the turbine's power in full, and one turned
+    // backwards (a rotor windmilling the wrong way) gets the torque of its own turning, not the
+    // power's sign at a speed of 1, which would spin it up without end.
+    const float64 speed = PowerTurbineSpool.RotationSpeed;
+    const float64 guarded = speed <= -1.0 ? speed : std::max(speed, 1.0);
+    shaft_torque = PowerTurbine.power * GearReduction / guarded + drag;
     AddTorque.Set(shaft_torque);
     AddInertia.Set(kInertiaPerReduction * GearReduction);
 }
