@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -27,6 +28,23 @@ constexpr float64 kTwoSpoolShaftDrag = 200.0;
 constexpr float64 kTwoSpoolShaftDragLimit = 2500.0;
 // Idle to design speed raises the compressor pressure ratio from 1 to 5.
 constexpr float64 kSpoolPressureRise = 4.0;
+
+// The ranges of the records' settings: beyond them a gas path divides by 0, raises a negative
+// ratio to a power or passes flows no engine of any size has.
+constexpr float64 kLeastSetting = 1e-6;
+constexpr float64 kLargestArea = 100.0;              // m2
+constexpr float64 kLargestSpoolSpeed = 1e5;          // rad/s, design and initial
+constexpr float64 kLargestInertia = 1e6;             // kg m2
+constexpr float64 kLargestPressureRatio = 100.0;
+constexpr float64 kLeastPressureRatio = 1.01;        // the map divides by the ratio less 1
+constexpr float64 kLargestDecay = 100.0;
+constexpr float64 kLargestMassFlow = 1e4;            // kg/s
+constexpr float64 kLeastTemperature = 1.0;           // K
+constexpr float64 kLargestTemperature = 5000.0;      // K
+constexpr float64 kLargestHeatCapacity = 1e9;        // J/K
+constexpr float64 kLargestGearReduction = 1e4;
+
+std::string RecordSetting(const char* record, const char* setting) { return std::string(record) + "." + setting; }
 
 void RegisterCore(zvtypeinfo& type)
 {
@@ -164,8 +182,63 @@ void turbo_core::SetDiscreteState(const float64* z) { damaged = !std::isnan(z[0]
 
 void turbo_core::GetNextDiscreteState(float64* z) { GetDiscreteState(z); }
 
+void turbo_core::CheckRecord(component_spool& spool, const char* record) const
+{
+    const component_spool fresh;
+    CheckSetting(spool.DesignRotationSpeed, RecordSetting(record, "DesignRotationSpeed").c_str(), kLeastSetting,
+                 kLargestSpoolSpeed, fresh.DesignRotationSpeed);
+    CheckSetting(spool.RotationSpeed, RecordSetting(record, "RotationSpeed").c_str(), -kLargestSpoolSpeed,
+                 kLargestSpoolSpeed, fresh.RotationSpeed);
+    CheckSetting(spool.Inertia, RecordSetting(record, "Inertia").c_str(), kLeastSetting, kLargestInertia,
+                 fresh.Inertia);
+}
+
+void turbo_core::CheckRecord(component_compressor& compressor, const char* record) const
+{
+    const component_compressor fresh;
+    CheckSetting(compressor.Area, RecordSetting(record, "Area").c_str(), kLeastSetting, kLargestArea, fresh.Area);
+    CheckSetting(compressor.DesignPressureRatio, RecordSetting(record, "DesignPressureRatio").c_str(),
+                 kLeastPressureRatio, kLargestPressureRatio, fresh.DesignPressureRatio);
+    CheckSetting(compressor.Linearity, RecordSetting(record, "Linearity").c_str(), 0.0, 1.0, fresh.Linearity);
+}
+
+void turbo_core::CheckRecord(component_turbine& turbine, const char* record) const
+{
+    const component_turbine fresh;
+    CheckSetting(turbine.Area, RecordSetting(record, "Area").c_str(), kLeastSetting, kLargestArea, fresh.Area);
+    CheckSetting(turbine.EfficiencyDecay, RecordSetting(record, "EfficiencyDecay").c_str(), 0.0, kLargestDecay,
+                 fresh.EfficiencyDecay);
+}
+
+void turbo_core::CheckRecord(component_station& station, const char* record) const
+{
+    const component_station fresh;
+    CheckSetting(station.MetalTemperature, RecordSetting(record, "MetalTemperature").c_str(), kLeastTemperature,
+                 kLargestTemperature, fresh.MetalTemperature);
+    CheckSetting(station.MetalHeatCapacity, RecordSetting(record, "MetalHeatCapacity").c_str(), kLeastSetting,
+                 kLargestHeatCapacity, fresh.MetalHeatCapacity);
+}
+
+void turbo_core::CheckRecord(component_nozzle& nozzle, const char* record) const
+{
+    CheckSetting(nozzle.Area, RecordSetting(record, "Area").c_str(), kLeastSetting, kLargestArea,
+                 component_nozzle().Area);
+}
+
 void turbo_core::Initialise()
 {
+    // The thrust line and the ram air's direction, of any length in the description: a speed along
+    // an axis 1e15 long would heat the intake beyond any number.
+    CheckDirection(X0, "X0", {1, 0, 0});
+    zvvec3::NormalizeIfLong(X0);
+    CheckRecord(HighPressureSpool, "HighPressureSpool");
+    CheckRecord(HighPressureCompressor, "HighPressureCompressor");
+    const component_burner burner;
+    CheckSetting(Burner.DesignMassFlow, "Burner.DesignMassFlow", kLeastSetting, kLargestMassFlow,
+                 burner.DesignMassFlow);
+    CheckSetting(Burner.Burning, "Burner.Burning", 0.0, 1.0, burner.Burning);
+    CheckRecord(Station4, "Station4");
+    CheckRecord(HighPressureTurbine, "HighPressureTurbine");
     if (Body)
     {
         axis_x = RowTimesTransposed(X0, Body->B0);
@@ -307,7 +380,14 @@ void turboshaft::GetDerivatives(float64 time, const float64* y, float64* derivat
     turbo_core::GetDerivatives(time, y + 2, derivatives + 2);
 }
 
-void turboshaft::Initialise() { turbo_core::Initialise(); }
+void turboshaft::Initialise()
+{
+    CheckRecord(PowerTurbineSpool, "PowerTurbineSpool");
+    CheckRecord(PowerTurbine, "PowerTurbine");
+    CheckRecord(Exhaust, "Exhaust");
+    CheckSetting(GearReduction, "GearReduction", kLeastSetting, kLargestGearReduction, 15.0);
+    turbo_core::Initialise();
+}
 
 void turboshaft::Refresh()
 {
@@ -419,7 +499,10 @@ void turboshaft_two_spool::GetDerivatives(float64 time, const float64* y, float6
 
 void turboshaft_two_spool::Initialise()
 {
-    turbo_core::Initialise();
+    CheckRecord(LowPressureSpool, "LowPressureSpool");
+    CheckRecord(LowPressureCompressor, "LowPressureCompressor");
+    CheckRecord(LowPressureTurbine, "LowPressureTurbine");
+    turboshaft::Initialise();
     damaged = false;
     for (component_station* station : {&station23, &station41, &station45, &station5})
         station->total_pressure = kInitialPressure;

@@ -96,6 +96,14 @@ protected:
     float64 ExhaustThrust(component_nozzle& exhaust, const component_station& station9, const intake& air);
     // Pressure of the stations that follow a spool from rest to its design speed.
     static float64 SpoolPressure(const component_spool& spool, float64 base);
+    // A record setting outside its range (a divisor at 0, a ratio at or below 1, an area that would
+    // pass more than any engine) gets its error line, named "<record>.<setting>", and the record
+    // type's own value.
+    void CheckRecord(component_spool& spool, const char* record) const;
+    void CheckRecord(component_compressor& compressor, const char* record) const;
+    void CheckRecord(component_turbine& turbine, const char* record) const;
+    void CheckRecord(component_station& station, const char* record) const;
+    void CheckRecord(component_nozzle& nozzle, const char* record) const;
     // Of the constant gamma: worked out once for the exhaust, not at every update.
     float64 critical_ratio = zvgas::CriticalPressureRatio(kGamma);
 };
