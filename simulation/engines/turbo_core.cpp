@@ -1,5 +1,6 @@
 #include "simulation/engines/turbo_core.h"
 
+#include "foundation/zvmath.h"
 #include "foundation/zvvector3.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/engines/zvgas.h"
@@ -40,11 +41,25 @@ constexpr float64 kLeastPressureRatio = 1.01;        // the map divides by the r
 constexpr float64 kLargestDecay = 100.0;
 constexpr float64 kLargestMassFlow = 1e4;            // kg/s
 constexpr float64 kLeastTemperature = 1.0;           // K
+constexpr float64 kLeastHeatCapacity = 100.0;        // J/K: below, the metal follows faster than a step
+// Beyond this relative speed the analytic maps hold nothing an engine could run at: a power turbine
+// driven harder by its shaft is taken at it.
+constexpr float64 kLargestRelativeSpeed = 3.0;
 constexpr float64 kLargestTemperature = 5000.0;      // K
 constexpr float64 kLargestHeatCapacity = 1e9;        // J/K
 constexpr float64 kLargestGearReduction = 1e4;
 
 std::string RecordSetting(const char* record, const char* setting) { return std::string(record) + "." + setting; }
+
+// The casing's temperature as the gas path can take it: a link that reads below 1 K (or none, 0)
+// would cool the metal and the gas through 0, and the maps take roots of the temperatures.
+float64 CaseTemperature(float64 input)
+{
+    return zvmath::ClampNaNToLow(input, kLeastTemperature, kLargestTemperature);
+}
+
+// Fuel flows into the burner only: a negative flow would cool the gas through 0.
+float64 FuelFlow(float64 input) { return input > 0.0 ? input : 0.0; }
 
 void RegisterCore(zvtypeinfo& type)
 {
@@ -215,7 +230,7 @@ void turbo_core::CheckRecord(component_station& station, const char* record) con
     const component_station fresh;
     CheckSetting(station.MetalTemperature, RecordSetting(record, "MetalTemperature").c_str(), kLeastTemperature,
                  kLargestTemperature, fresh.MetalTemperature);
-    CheckSetting(station.MetalHeatCapacity, RecordSetting(record, "MetalHeatCapacity").c_str(), kLeastSetting,
+    CheckSetting(station.MetalHeatCapacity, RecordSetting(record, "MetalHeatCapacity").c_str(), kLeastHeatCapacity,
                  kLargestHeatCapacity, fresh.MetalHeatCapacity);
 }
 
@@ -322,7 +337,8 @@ void turboshaft::SetContinuousState(float64 time, const float64* y)
 void turboshaft::RunPowerTurbine(const intake& air, float64 case_temperature)
 {
     PowerTurbineSpool.RotationSpeed = ShaftRotationSpeed.Get() * GearReduction;
-    PowerTurbine.Compute(station5, station45, PowerTurbineSpool.RelativeSpeed(), kGamma);
+    const float64 n = PowerTurbineSpool.RelativeSpeed();
+    PowerTurbine.Compute(station5, station45, std::clamp(n, -kLargestRelativeSpeed, kLargestRelativeSpeed), kGamma);
     station9 = station5;
     Thrust = ExhaustThrust(Exhaust, station9, air);
     AddHeat.Set((station45.MetalTemperature + station2.total_temperature) * 0.5 - case_temperature);
@@ -348,7 +364,7 @@ void turboshaft::Update(float64)
         AddInertia.Set(kInertiaPerReduction * GearReduction);
         return;
     }
-    const float64 case_temperature = InputTemperature.Get();
+    const float64 case_temperature = CaseTemperature(InputTemperature.Get());
     const intake air = Ram();
     component_spool& spool = HighPressureSpool;
     const float64 n = spool.RelativeSpeed();
@@ -357,7 +373,7 @@ void turboshaft::Update(float64)
     spool.torque_sum -= HighPressureCompressor.power / spool.GuardedSpeed();
     station3.ExchangeHeat(filtered_mass_flow, case_temperature);
 
-    Burner.Compute(Station4, station3, HighPressureCompressor.mass_flow, InputFuelFlow.Get(), InputIgnition.Get());
+    Burner.Compute(Station4, station3, HighPressureCompressor.mass_flow, FuelFlow(InputFuelFlow.Get()), InputIgnition.Get());
     Station4.ExchangeHeat(Burner.mass_flow, case_temperature);
 
     HighPressureTurbine.Compute(station45, Station4, n, kGamma);
@@ -448,7 +464,7 @@ void turboshaft_two_spool::Update(float64)
         AddInertia.Set(kInertiaPerReduction * GearReduction);
         return;
     }
-    const float64 case_temperature = InputTemperature.Get();
+    const float64 case_temperature = CaseTemperature(InputTemperature.Get());
     const intake air = Ram();
     component_spool& low = LowPressureSpool;
     component_spool& high = HighPressureSpool;
@@ -463,7 +479,7 @@ void turboshaft_two_spool::Update(float64)
     high.torque_sum -= HighPressureCompressor.power / high.GuardedSpeed();
     station3.ExchangeHeat(filtered_mass_flow, case_temperature);
 
-    Burner.Compute(Station4, station3, HighPressureCompressor.mass_flow, InputFuelFlow.Get(), InputIgnition.Get());
+    Burner.Compute(Station4, station3, HighPressureCompressor.mass_flow, FuelFlow(InputFuelFlow.Get()), InputIgnition.Get());
     Station4.ExchangeHeat(Burner.mass_flow, case_temperature);
 
     HighPressureTurbine.Compute(station41, Station4, n_high, kGamma);

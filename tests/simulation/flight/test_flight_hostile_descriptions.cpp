@@ -367,8 +367,13 @@ const std::vector<checked_type> kChecked = {
     {"servolinear", {{"InputPosition", "0 inf"}, {"OutputPosition", "1e308 0"}}},
     {"turbine", {{"RotationInertia", "0"}}},
     {"turbo_core", {{"X0", "0 0 0"}}},
+    {"turbo_station", {{"MetalHeatCapacity", "0"}, {"MetalTemperature", "-1"}, {"Rho", "-1"}}},
+    {"turbo_station_inlet", {{"MetalHeatCapacity", "0"}}},
     {"turboshaft", {{"X0", "0 0 0"}, {"GearReduction", "0"}}},
     {"turboshaft_two_spool", {{"X0", "0 0 0"}, {"GearReduction", "-1"}}},
+    {"wheelhull",
+     {{"Radius", "0"}, {"K", "-1"}, {"D", "-1"}, {"RollingFrictionCoefficient", "-1"},
+      {"LateralFrictionCoefficient", "-1"}, {"BrakeCoefficient", "-1"}}},
 };
 
 const std::vector<const char*> kNeedsNoCheck = {
@@ -420,9 +425,9 @@ const std::vector<const char*> kNeedsNoCheck = {
     "servoclassic", "set_proxy", "sign", "skid", "smoothstep", "spaceship", "square_root",
     "state_frozen", "stopwatch", "sum", "swimmer", "telemetry", "temperature_sensor", "terrain_radar",
     "terrain_warning", "transponder", "turbo_burner", "turbo_component", "turbo_compressor",
-    "turbo_engine", "turbo_nozzle", "turbo_station", "turbo_station_inlet", "turbo_turbine", "turbofan", "turbojet",
+    "turbo_engine", "turbo_nozzle", "turbo_turbine", "turbofan", "turbojet",
     "turboshaft_fadec", "turn_coordinator", "unary", "variable",
-    "vertical_speed_indicator", "waterrudder", "wheel", "wheelhull", "wing", "yaw_damper", "yawstring",
+    "vertical_speed_indicator", "waterrudder", "wheel", "wing", "yaw_damper", "yawstring",
     "zvd_monitoring",
 };
 
@@ -526,7 +531,9 @@ TEST_P(EveryType, FliesTwoHundredStepsWithEveryStateFiniteAndNamesItsNonFiniteSe
 
 // Types whose settings once spread a state that is not finite into the airframe, or made one of
 // their own without a line: flown with every setting (and their records' settings) at each value
-// within the bound the load accepts, twice as long as the walk of every type.
+// within the bound the load accepts, and their inputs reading it, twice as long as the walk of every
+// type. The spaceship's inputs stay unlinked: its rate gains of 1e7 N m per rad/s outrun the step
+// on a body as light as the hull for any command but 0, an open fault.
 const char* const kOnceNotFinite[] = {
     "turbo_core",        "turboshaft",          "turboshaft_two_spool", "spaceship",
     "balance_indicator", "indicator_string",    "magnetic_compass",     "electrical_battery",
@@ -559,12 +566,23 @@ TEST_P(OnceNotFinite, StaysFiniteAndNamesItsNonFiniteSettings)
         ASSERT_NE(type, nullptr) << type_name;
         const std::string name = std::string("x_") + type_name;
         bool numbers = false;
-        const std::string element = HostileElement(type, name, hostile, numbers);
+        std::string element = HostileElement(type, name, hostile, numbers);
+        // Its inputs read a constant at the value too.
+        std::string inputs;
+        if (std::string(type_name) != "spaceship")
+            ForEachProperty(type, [&](zv2propertyinfo* property) {
+                const std::string kind = Narrow(property->GetTypeName());
+                if (kind == "zvgetinput<double>")
+                    inputs += Setting(kind, property->name.text, "value.Output");
+            });
+        element.insert(element.rfind("    >"), inputs);
         simtest::options options;
         options.expect_not_finite = true;
         options.altitude = 1000.0;
         options.speed = 40.0;
-        simtest::simulation sim(kHull + element, options);
+        simtest::simulation sim(kHull + Element("constant", "value", Setting("float64", "Value", Number(hostile.value))) +
+                                    element,
+                                options);
         if (!sim.loaded())
         {
             faults.push_back(name + ": not loaded");
