@@ -66,7 +66,9 @@ class balance_indicator : public sub_body_instrument
     ZV_DECLARE_TYPE(balance_indicator)
 public:
     zvslist<zvuniverse*> CreateSubElements() override;
-    // Corrects a setting that would throw the ball off (named in the log), then mounts it.
+    // Corrects a setting that would throw the ball off, with a line naming it, then mounts it: R0
+    // within +-1e4 m (else the origin), X0 Y0 Z0 a frame (else the model's axes; then made unit),
+    // Radius and Limit 1e-6 to 10 m, Damping 0 to 5 N s/m (else their defaults).
     void Initialise() override;
     void Update(float64 time) override;
 
@@ -84,7 +86,8 @@ class magnetic_compass : public sub_body_instrument
     ZV_DECLARE_TYPE(magnetic_compass)
 public:
     zvslist<zvuniverse*> CreateSubElements() override;
-    // Corrects a setting that would throw the card off (named in the log), then mounts it.
+    // Corrects a setting that would throw the card off, with a line naming it, then mounts it: R0
+    // within +-1e4 m, X0 Y0 Z0 a frame, MaximumTilt 0 to 1 (else 0.4).
     void Initialise() override;
     void Update(float64 time) override;
     // Swings the card onto the field.
