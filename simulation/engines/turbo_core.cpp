@@ -373,7 +373,8 @@ void turboshaft::Update(float64)
     spool.torque_sum -= HighPressureCompressor.power / spool.GuardedSpeed();
     station3.ExchangeHeat(filtered_mass_flow, case_temperature);
 
-    Burner.Compute(Station4, station3, HighPressureCompressor.mass_flow, FuelFlow(InputFuelFlow.Get()), InputIgnition.Get());
+    Burner.Compute(Station4, station3, HighPressureCompressor.mass_flow, FuelFlow(InputFuelFlow.Get()),
+                   InputIgnition.Get());
     Station4.ExchangeHeat(Burner.mass_flow, case_temperature);
 
     HighPressureTurbine.Compute(station45, Station4, n, kGamma);
@@ -479,7 +480,8 @@ void turboshaft_two_spool::Update(float64)
     high.torque_sum -= HighPressureCompressor.power / high.GuardedSpeed();
     station3.ExchangeHeat(filtered_mass_flow, case_temperature);
 
-    Burner.Compute(Station4, station3, HighPressureCompressor.mass_flow, FuelFlow(InputFuelFlow.Get()), InputIgnition.Get());
+    Burner.Compute(Station4, station3, HighPressureCompressor.mass_flow, FuelFlow(InputFuelFlow.Get()),
+                   InputIgnition.Get());
     Station4.ExchangeHeat(Burner.mass_flow, case_temperature);
 
     HighPressureTurbine.Compute(station41, Station4, n_high, kGamma);

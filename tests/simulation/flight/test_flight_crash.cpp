@@ -319,8 +319,8 @@ const cold_drop_case kColdDrops[] = {
     // skids pass through and the contact shapes carry the airframe.
     {"HelicopterFrom50m", "helicopter", 0.001, 50, "fuselage", kHelicopterCold, {}, {}},
     {"HelicopterFrom100m", "helicopter", 0.001, 100, "fuselage", kHelicopterCold, {}, {}},
-    {"TrainerFrom50m", "trainer", 0.002, 50, "airframe", {"crankshaft.OutputRotationSpeed", "piston_engine.GetRotationSpeed"}, {},
-     kWheels},
+    {"TrainerFrom50m", "trainer", 0.002, 50, "airframe",
+     {"crankshaft.OutputRotationSpeed", "piston_engine.GetRotationSpeed"}, {}, kWheels},
     {"AirlinerFrom50m", "airliner", 0.002, 50, "airframe", {"engine1.N2", "engine2.N2"}, {}, kWheels},
 };
 
@@ -361,5 +361,7 @@ TEST_P(ColdDrop, StaysFiniteForTwentySecondsAndComesToRestUpright)
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, ColdDrop, testing::ValuesIn(kColdDrops),
-                         [](const testing::TestParamInfo<cold_drop_case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<cold_drop_case>& info) {
+                             return std::string(info.param.name);
+                         });
 }  // namespace crash_flight

@@ -472,14 +472,19 @@ TEST(HostileDescriptions, ACheckedSettingGetsAnErrorLineNamingTheElementAndTheSe
                                                         Setting(Narrow(property->GetTypeName()), setting.name,
                                                                 setting.bad)));
             ASSERT_TRUE(sim.loaded()) << sim.log();
-            bool named = false;
-            for (const zvtest::log_line& line : zvtest::ParseLog(sim.log()))
-                named = named || (line.text.find("ERROR") != std::string::npos &&
-                                  line.text.find("'" + name + "'") != std::string::npos &&
-                                  line.text.find(setting.name) != std::string::npos);
-            EXPECT_TRUE(named) << sim.log();
-            // The harness fails a step that leaves a state not finite.
+            const auto naming = [&] {
+                int lines = 0;
+                for (const zvtest::log_line& line : zvtest::ParseLog(sim.log()))
+                    lines += line.text.find("ERROR") != std::string::npos &&
+                             line.text.find("'" + name + "'") != std::string::npos &&
+                             line.text.find(setting.name) != std::string::npos;
+                return lines;
+            };
+            EXPECT_GE(naming(), 1) << sim.log();
+            // The harness fails a step that leaves a state not finite; no line comes per step.
+            zvtest::log_capture capture("checked_setting_steps");
             sim.step(200);
+            EXPECT_EQ(capture.Count("'" + name + "'"), 0) << capture.Text();
         }
     }
 }
@@ -580,9 +585,8 @@ TEST_P(OnceNotFinite, StaysFiniteAndNamesItsNonFiniteSettings)
         options.expect_not_finite = true;
         options.altitude = 1000.0;
         options.speed = 40.0;
-        simtest::simulation sim(kHull + Element("constant", "value", Setting("float64", "Value", Number(hostile.value))) +
-                                    element,
-                                options);
+        const std::string value = Element("constant", "value", Setting("float64", "Value", Number(hostile.value)));
+        simtest::simulation sim(kHull + value + element, options);
         if (!sim.loaded())
         {
             faults.push_back(name + ": not loaded");
