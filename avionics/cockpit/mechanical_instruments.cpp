@@ -1,9 +1,11 @@
 #include "avionics/cockpit/mechanical_instruments.h"
 
 #include "avionics/cockpit/instrument_mount.h"
+#include "foundation/zvlog.h"
 #include "foundation/zvmath.h"
 #include "foundation/zvmemory.h"
 
+#include <cmath>
 #include <new>
 
 using instrument_mount::Row;
@@ -32,6 +34,15 @@ constexpr float64 kPivotHeight = 0.001;  // the card hangs this far below its pi
 constexpr float64 kSpring = 100.0;
 constexpr float64 kSpringDamping = 2.0;
 constexpr float64 kReadingFactor = 10000.0;
+
+// Where an instrument can sit: beyond a few kilometres from the model's origin its sub-body's position
+// loses the millimetres its springs work on.
+constexpr float64 kFarthestMounting = 1e4;
+// The ball's tube and its fluid: a damping beyond this on the 0.01 kg ball is stiffer than any step
+// of the solver can follow.
+constexpr float64 kLargestTubeRadius = 10.0;
+constexpr float64 kLargestDamping = 5.0;
+constexpr float64 kLeastLimit = 1e-6;
 
 constexpr float64 kTubeStiffness = 4000.0;
 constexpr float64 kTubeDamping = 4.0;
@@ -79,6 +90,15 @@ void RegisterMagneticCompass(zvtypeinfo& type)
     RegisterMounting(properties, kMountingFlag);
 }
 
+// Three axes that span the space, each at least a third of the way from the plane of the other two:
+// springs along them hold a sub-body in every direction.
+bool IsFrame(const zvvector3d& x, const zvvector3d& y, const zvvector3d& z)
+{
+    const float64 lengths = zvvec3::Length(x) * zvvec3::Length(y) * zvvec3::Length(z);
+    const float64 volume = std::fabs(Dot(x, Cross(y, z)));
+    return lengths > 0.0 && std::isfinite(lengths) && volume > lengths / 3.0;
+}
+
 pointmass* NewPointMass(const char* tag, const zvstring& name, const zvvector3d& position, float64 mass)
 {
     void* block = zvmemory::Allocate(sizeof(pointmass), tag, true);
@@ -98,6 +118,19 @@ ZV_REGISTER_TYPE(balance_indicator, zvuniverse, RegisterBalanceIndicator)
 ZV_REGISTER_TYPE(magnetic_compass, zvuniverse, RegisterMagneticCompass)
 
 // ---- sub_body_instrument ----
+
+void sub_body_instrument::CheckMounting()
+{
+    CheckSetting(R0, "R0", -kFarthestMounting, kFarthestMounting, zvvector3d{});
+    if (IsFrame(X0, Y0, Z0))
+        return;
+    zvlog::Print(true, "zvd_setting",
+                 "%s '%s': settings X0, Y0 and Z0 are no frame of three axes; they take the model's axes\n",
+                 GetTypeInfo()->name, Name);
+    X0 = {1, 0, 0};
+    Y0 = {0, 1, 0};
+    Z0 = {0, 0, 1};
+}
 
 sub_body_instrument::sub_body_instrument() : zvuniverse(0, 0, 0) {}
 
@@ -166,6 +199,20 @@ void accelerometer::Reset(float64)
 
 // ---- balance_indicator ----
 
+void balance_indicator::Initialise()
+{
+    const balance_indicator fresh;
+    CheckMounting();
+    // The tube's axes are directions: their lengths would scale every spring.
+    zvvec3::NormalizeIfLong(X0);
+    zvvec3::NormalizeIfLong(Y0);
+    zvvec3::NormalizeIfLong(Z0);
+    CheckSetting(Radius, "Radius", kLeastLimit, kLargestTubeRadius, fresh.Radius);
+    CheckSetting(Limit, "Limit", kLeastLimit, kLargestTubeRadius, fresh.Limit);
+    CheckSetting(Damping, "Damping", 0.0, kLargestDamping, fresh.Damping);
+    sub_body_instrument::Initialise();
+}
+
 zvslist<zvuniverse*> balance_indicator::CreateSubElements()
 {
     if (SubBody)
@@ -214,6 +261,15 @@ float64 balance_indicator::Output() const
 }
 
 // ---- magnetic_compass ----
+
+void magnetic_compass::Initialise()
+{
+    const magnetic_compass fresh;
+    CheckMounting();
+    // The size of the tilt's cross product: 0 to 1.
+    CheckSetting(MaximumTilt, "MaximumTilt", 0.0, 1.0, fresh.MaximumTilt);
+    sub_body_instrument::Initialise();
+}
 
 zvslist<zvuniverse*> magnetic_compass::CreateSubElements()
 {

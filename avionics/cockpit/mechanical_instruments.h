@@ -28,6 +28,8 @@ public:
     zvvector3d Z0l{0, 0, 1};
 
 protected:
+    // R0 beyond a few kilometres, or axes that are no frame, get their error line and a safe value.
+    void CheckMounting();
     // The instrument point as a world lever from the body's position.
     zvvector3d Lever() const;
     zvvector3d WorldAxis(const zvvector3d& local) const;
@@ -64,6 +66,10 @@ class balance_indicator : public sub_body_instrument
     ZV_DECLARE_TYPE(balance_indicator)
 public:
     zvslist<zvuniverse*> CreateSubElements() override;
+    // Corrects a setting that would throw the ball off, with a line naming it, then mounts it: R0
+    // within +-1e4 m (else the origin), X0 Y0 Z0 a frame (else the model's axes; then made unit),
+    // Radius and Limit 1e-6 to 10 m, Damping 0 to 5 N s/m (else their defaults).
+    void Initialise() override;
     void Update(float64 time) override;
 
     // The ball's travel along Y0 in units of Limit: about +-1 at the stops.
@@ -80,6 +86,9 @@ class magnetic_compass : public sub_body_instrument
     ZV_DECLARE_TYPE(magnetic_compass)
 public:
     zvslist<zvuniverse*> CreateSubElements() override;
+    // Corrects a setting that would throw the card off, with a line naming it, then mounts it: R0
+    // within +-1e4 m, X0 Y0 Z0 a frame, MaximumTilt 0 to 1 (else 0.4).
+    void Initialise() override;
     void Update(float64 time) override;
     // Swings the card onto the field.
     void Refresh() override;

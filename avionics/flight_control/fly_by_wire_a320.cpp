@@ -204,7 +204,10 @@ void fly_by_wire_a320::Sense()
 
     PilotAcceleration = InputAccelerationPilot.Get();
     IndicatedAirspeed = InputIndicatedAirspeed.Get();
-    TrueAirspeed = InputTrueAirspeed.Get();
+    // A magnitude: the laws divide by it plus 1, so a link that reads below 0 (or not a number)
+    // counts as standing air.
+    const float64 true_airspeed = InputTrueAirspeed.Get();
+    TrueAirspeed = true_airspeed > 0.0 ? true_airspeed : 0.0;
     MaximumOperatingSpeed = InputVelocityMaximumOperating.Get();
     LowestSelectableSpeed = InputVelocityLowSpeed.Get();
     SpeedTrend = IndicatedAirspeed - IndicatedAirspeedLag;

@@ -1,5 +1,6 @@
 #include "simulation/engines/turbo_core.h"
 
+#include "foundation/zvmath.h"
 #include "foundation/zvvector3.h"
 #include "simulation/aerodynamics/aircraft.h"
 #include "simulation/engines/zvgas.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -27,6 +29,37 @@ constexpr float64 kTwoSpoolShaftDrag = 200.0;
 constexpr float64 kTwoSpoolShaftDragLimit = 2500.0;
 // Idle to design speed raises the compressor pressure ratio from 1 to 5.
 constexpr float64 kSpoolPressureRise = 4.0;
+
+// The ranges of the records' settings: beyond them a gas path divides by 0, raises a negative
+// ratio to a power or passes flows no engine of any size has.
+constexpr float64 kLeastSetting = 1e-6;
+constexpr float64 kLargestArea = 100.0;              // m2
+constexpr float64 kLargestSpoolSpeed = 1e5;          // rad/s, design and initial
+constexpr float64 kLargestInertia = 1e6;             // kg m2
+constexpr float64 kLargestPressureRatio = 100.0;
+constexpr float64 kLeastPressureRatio = 1.01;        // the map divides by the ratio less 1
+constexpr float64 kLargestDecay = 100.0;
+constexpr float64 kLargestMassFlow = 1e4;            // kg/s
+constexpr float64 kLeastTemperature = 1.0;           // K
+constexpr float64 kLeastHeatCapacity = 100.0;        // J/K: below, the metal follows faster than a step
+// Beyond this relative speed the analytic maps hold nothing an engine could run at: a power turbine
+// driven harder by its shaft is taken at it.
+constexpr float64 kLargestRelativeSpeed = 3.0;
+constexpr float64 kLargestTemperature = 5000.0;      // K
+constexpr float64 kLargestHeatCapacity = 1e9;        // J/K
+constexpr float64 kLargestGearReduction = 1e4;
+
+std::string RecordSetting(const char* record, const char* setting) { return std::string(record) + "." + setting; }
+
+// The casing's temperature as the gas path can take it: a link that reads below 1 K (or none, 0)
+// would cool the metal and the gas through 0, and the maps take roots of the temperatures.
+float64 CaseTemperature(float64 input)
+{
+    return zvmath::ClampNaNToLow(input, kLeastTemperature, kLargestTemperature);
+}
+
+// Fuel flows into the burner only: a negative flow would cool the gas through 0.
+float64 FuelFlow(float64 input) { return input > 0.0 ? input : 0.0; }
 
 void RegisterCore(zvtypeinfo& type)
 {
@@ -164,8 +197,63 @@ void turbo_core::SetDiscreteState(const float64* z) { damaged = !std::isnan(z[0]
 
 void turbo_core::GetNextDiscreteState(float64* z) { GetDiscreteState(z); }
 
+void turbo_core::CheckRecord(component_spool& spool, const char* record) const
+{
+    const component_spool fresh;
+    CheckSetting(spool.DesignRotationSpeed, RecordSetting(record, "DesignRotationSpeed").c_str(), kLeastSetting,
+                 kLargestSpoolSpeed, fresh.DesignRotationSpeed);
+    CheckSetting(spool.RotationSpeed, RecordSetting(record, "RotationSpeed").c_str(), -kLargestSpoolSpeed,
+                 kLargestSpoolSpeed, fresh.RotationSpeed);
+    CheckSetting(spool.Inertia, RecordSetting(record, "Inertia").c_str(), kLeastSetting, kLargestInertia,
+                 fresh.Inertia);
+}
+
+void turbo_core::CheckRecord(component_compressor& compressor, const char* record) const
+{
+    const component_compressor fresh;
+    CheckSetting(compressor.Area, RecordSetting(record, "Area").c_str(), kLeastSetting, kLargestArea, fresh.Area);
+    CheckSetting(compressor.DesignPressureRatio, RecordSetting(record, "DesignPressureRatio").c_str(),
+                 kLeastPressureRatio, kLargestPressureRatio, fresh.DesignPressureRatio);
+    CheckSetting(compressor.Linearity, RecordSetting(record, "Linearity").c_str(), 0.0, 1.0, fresh.Linearity);
+}
+
+void turbo_core::CheckRecord(component_turbine& turbine, const char* record) const
+{
+    const component_turbine fresh;
+    CheckSetting(turbine.Area, RecordSetting(record, "Area").c_str(), kLeastSetting, kLargestArea, fresh.Area);
+    CheckSetting(turbine.EfficiencyDecay, RecordSetting(record, "EfficiencyDecay").c_str(), 0.0, kLargestDecay,
+                 fresh.EfficiencyDecay);
+}
+
+void turbo_core::CheckRecord(component_station& station, const char* record) const
+{
+    const component_station fresh;
+    CheckSetting(station.MetalTemperature, RecordSetting(record, "MetalTemperature").c_str(), kLeastTemperature,
+                 kLargestTemperature, fresh.MetalTemperature);
+    CheckSetting(station.MetalHeatCapacity, RecordSetting(record, "MetalHeatCapacity").c_str(), kLeastHeatCapacity,
+                 kLargestHeatCapacity, fresh.MetalHeatCapacity);
+}
+
+void turbo_core::CheckRecord(component_nozzle& nozzle, const char* record) const
+{
+    CheckSetting(nozzle.Area, RecordSetting(record, "Area").c_str(), kLeastSetting, kLargestArea,
+                 component_nozzle().Area);
+}
+
 void turbo_core::Initialise()
 {
+    // The thrust line and the ram air's direction, of any length in the description: a speed along
+    // an axis 1e15 long would heat the intake beyond any number.
+    CheckDirection(X0, "X0", {1, 0, 0});
+    zvvec3::NormalizeIfLong(X0);
+    CheckRecord(HighPressureSpool, "HighPressureSpool");
+    CheckRecord(HighPressureCompressor, "HighPressureCompressor");
+    const component_burner burner;
+    CheckSetting(Burner.DesignMassFlow, "Burner.DesignMassFlow", kLeastSetting, kLargestMassFlow,
+                 burner.DesignMassFlow);
+    CheckSetting(Burner.Burning, "Burner.Burning", 0.0, 1.0, burner.Burning);
+    CheckRecord(Station4, "Station4");
+    CheckRecord(HighPressureTurbine, "HighPressureTurbine");
     if (Body)
     {
         axis_x = RowTimesTransposed(X0, Body->B0);
@@ -249,7 +337,8 @@ void turboshaft::SetContinuousState(float64 time, const float64* y)
 void turboshaft::RunPowerTurbine(const intake& air, float64 case_temperature)
 {
     PowerTurbineSpool.RotationSpeed = ShaftRotationSpeed.Get() * GearReduction;
-    PowerTurbine.Compute(station5, station45, PowerTurbineSpool.RelativeSpeed(), kGamma);
+    const float64 n = PowerTurbineSpool.RelativeSpeed();
+    PowerTurbine.Compute(station5, station45, std::clamp(n, -kLargestRelativeSpeed, kLargestRelativeSpeed), kGamma);
     station9 = station5;
     Thrust = ExhaustThrust(Exhaust, station9, air);
     AddHeat.Set((station45.MetalTemperature + station2.total_temperature) * 0.5 - case_temperature);
@@ -258,8 +347,12 @@ void turboshaft::RunPowerTurbine(const intake& air, float64 case_temperature)
 void turboshaft::PushToShaft(float64 drag_gain, float64 drag_limit)
 {
     const float64 drag = std::clamp(-drag_gain * ShaftRotationSpeed.Get(), -drag_limit, drag_limit);
-    // A standing shaft still takes the turbine's power in full.
-    shaft_torque = PowerTurbine.power * GearReduction / std::max(PowerTurbineSpool.RotationSpeed, 1.0) + drag;
+    // Power over speed: a standing shaft still takes the turbine's power in full, and one turned
+    // backwards (a rotor windmilling the wrong way) gets the torque of its own turning, not the
+    // power's sign at a speed of 1, which would spin it up without end.
+    const float64 speed = PowerTurbineSpool.RotationSpeed;
+    const float64 guarded = speed <= -1.0 ? speed : std::max(speed, 1.0);
+    shaft_torque = PowerTurbine.power * GearReduction / guarded + drag;
     AddTorque.Set(shaft_torque);
     AddInertia.Set(kInertiaPerReduction * GearReduction);
 }
@@ -271,7 +364,7 @@ void turboshaft::Update(float64)
         AddInertia.Set(kInertiaPerReduction * GearReduction);
         return;
     }
-    const float64 case_temperature = InputTemperature.Get();
+    const float64 case_temperature = CaseTemperature(InputTemperature.Get());
     const intake air = Ram();
     component_spool& spool = HighPressureSpool;
     const float64 n = spool.RelativeSpeed();
@@ -280,7 +373,8 @@ void turboshaft::Update(float64)
     spool.torque_sum -= HighPressureCompressor.power / spool.GuardedSpeed();
     station3.ExchangeHeat(filtered_mass_flow, case_temperature);
 
-    Burner.Compute(Station4, station3, HighPressureCompressor.mass_flow, InputFuelFlow.Get(), InputIgnition.Get());
+    Burner.Compute(Station4, station3, HighPressureCompressor.mass_flow, FuelFlow(InputFuelFlow.Get()),
+                   InputIgnition.Get());
     Station4.ExchangeHeat(Burner.mass_flow, case_temperature);
 
     HighPressureTurbine.Compute(station45, Station4, n, kGamma);
@@ -303,7 +397,14 @@ void turboshaft::GetDerivatives(float64 time, const float64* y, float64* derivat
     turbo_core::GetDerivatives(time, y + 2, derivatives + 2);
 }
 
-void turboshaft::Initialise() { turbo_core::Initialise(); }
+void turboshaft::Initialise()
+{
+    CheckRecord(PowerTurbineSpool, "PowerTurbineSpool");
+    CheckRecord(PowerTurbine, "PowerTurbine");
+    CheckRecord(Exhaust, "Exhaust");
+    CheckSetting(GearReduction, "GearReduction", kLeastSetting, kLargestGearReduction, 15.0);
+    turbo_core::Initialise();
+}
 
 void turboshaft::Refresh()
 {
@@ -364,7 +465,7 @@ void turboshaft_two_spool::Update(float64)
         AddInertia.Set(kInertiaPerReduction * GearReduction);
         return;
     }
-    const float64 case_temperature = InputTemperature.Get();
+    const float64 case_temperature = CaseTemperature(InputTemperature.Get());
     const intake air = Ram();
     component_spool& low = LowPressureSpool;
     component_spool& high = HighPressureSpool;
@@ -379,7 +480,8 @@ void turboshaft_two_spool::Update(float64)
     high.torque_sum -= HighPressureCompressor.power / high.GuardedSpeed();
     station3.ExchangeHeat(filtered_mass_flow, case_temperature);
 
-    Burner.Compute(Station4, station3, HighPressureCompressor.mass_flow, InputFuelFlow.Get(), InputIgnition.Get());
+    Burner.Compute(Station4, station3, HighPressureCompressor.mass_flow, FuelFlow(InputFuelFlow.Get()),
+                   InputIgnition.Get());
     Station4.ExchangeHeat(Burner.mass_flow, case_temperature);
 
     HighPressureTurbine.Compute(station41, Station4, n_high, kGamma);
@@ -415,7 +517,10 @@ void turboshaft_two_spool::GetDerivatives(float64 time, const float64* y, float6
 
 void turboshaft_two_spool::Initialise()
 {
-    turbo_core::Initialise();
+    CheckRecord(LowPressureSpool, "LowPressureSpool");
+    CheckRecord(LowPressureCompressor, "LowPressureCompressor");
+    CheckRecord(LowPressureTurbine, "LowPressureTurbine");
+    turboshaft::Initialise();
     damaged = false;
     for (component_station* station : {&station23, &station41, &station45, &station5})
         station->total_pressure = kInitialPressure;

@@ -96,6 +96,14 @@ protected:
     float64 ExhaustThrust(component_nozzle& exhaust, const component_station& station9, const intake& air);
     // Pressure of the stations that follow a spool from rest to its design speed.
     static float64 SpoolPressure(const component_spool& spool, float64 base);
+    // A record setting outside its range (a divisor at 0, a ratio at or below 1, an area that would
+    // pass more than any engine) gets its error line, named "<record>.<setting>", and the record
+    // type's own value.
+    void CheckRecord(component_spool& spool, const char* record) const;
+    void CheckRecord(component_compressor& compressor, const char* record) const;
+    void CheckRecord(component_turbine& turbine, const char* record) const;
+    void CheckRecord(component_station& station, const char* record) const;
+    void CheckRecord(component_nozzle& nozzle, const char* record) const;
     // Of the constant gamma: worked out once for the exhaust, not at every update.
     float64 critical_ratio = zvgas::CriticalPressureRatio(kGamma);
 };
@@ -107,9 +115,11 @@ protected:
 // |-----------------------|-------|-----------|-------|------------------------------------------------|
 // | Body                  | link  | none      |       | none: no air, only the inertia reaches the shaft |
 // | R0                    | m     | (0, 0, 0) | any   | where the exhaust thrust acts, model frame     |
-// | X0, Y0, Z0            | -     | unit axes | any   | X0 is the exhaust's thrust line                |
-// | GearReduction         | -     | 15        | > 0   | power-turbine speed per shaft speed; also sets |
-// |                       |       |           |       | the shaft's inertia, 4 kg m2 per unit          |
+// | X0, Y0, Z0            | -     | unit axes | any   | X0 is the exhaust's thrust line, taken as a    |
+// |                       |       |           |       | direction; zero: an error line, (1, 0, 0)      |
+// | GearReduction         | -     | 15        | 1e-6  | power-turbine speed per shaft speed; also sets |
+// |                       |       |           | - 1e4 | the shaft's inertia, 4 kg m2 per unit; outside:|
+// |                       |       |           |       | an error line, 15                              |
 // | DesignMassFlow        | kg/s  | 15        |       | read and kept, not used                        |
 // | HighPressureSpool,    | block |           |       | the gas generator's spool, compressor, burner, |
 // | ...Compressor, Burner,|       |           |       | station 4 and turbine                          |
@@ -119,6 +129,13 @@ protected:
 // | Exhaust               | block |           |       | the exhaust nozzle                             |
 // | LowPressureSpool, ... | block |           |       | two spools only: the low-pressure spool,       |
 // | Compressor, ...Turbine|       |           |       | compressor and turbine                         |
+// The records' settings outside their ranges get an error line naming "<record>.<setting>" and the
+// record type's own value: spool DesignRotationSpeed 1e-6 to 1e5 rad/s, RotationSpeed within
+// +-1e5 rad/s, Inertia 1e-6 to 1e6 kg m2; compressor and turbine Area and nozzle Area 1e-6 to
+// 100 m2, DesignPressureRatio 1.01 to 100, Linearity 0 to 1, EfficiencyDecay 0 to 100; burner
+// DesignMassFlow 1e-6 to 1e4 kg/s, Burning 0 to 1; Station4 MetalTemperature 1 to 5000 K,
+// MetalHeatCapacity 100 to 1e9 J/K. The casing temperature input is taken within 1 to 5000 K, a
+// negative fuel flow as none, and the power turbine's map at three times its design speed at most.
 // Thrust is written by every update (the exhaust's, N); a value given in the description is lost. A
 // sample (the helicopter's engine, abridged):
 //     <[turboshaft][engine][0]

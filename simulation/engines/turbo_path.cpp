@@ -110,7 +110,17 @@ void turbo_station::GetDerivatives(float64, const float64*, float64* derivatives
     derivatives[2] = (enthalpy_sum - total_temperature) * kMixingRate;
 }
 
-void turbo_station::Initialise() { total_pressure = kInitialPressure; }
+void turbo_station::Initialise()
+{
+    // The metal's rates divide by its heat capacity; a negative Rho drives the pressure away from
+    // the flows' balance.
+    const turbo_station fresh;
+    CheckSetting(MetalHeatCapacity, "MetalHeatCapacity", kLeastHeatCapacity, kLargestHeatCapacity,
+                 fresh.MetalHeatCapacity);
+    CheckSetting(MetalTemperature, "MetalTemperature", kLeastTemperature, kLargestTemperature, fresh.MetalTemperature);
+    CheckSetting(Rho, "Rho", 0.0, kLargestRho, fresh.Rho);
+    total_pressure = kInitialPressure;
+}
 
 void turbo_station::UpdateFlow()
 {

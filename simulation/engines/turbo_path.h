@@ -38,6 +38,13 @@ public:
     static constexpr float64 kInverseCp = 0.0009950248756218905;
     static constexpr float64 kMixingRate = 100.0;       // 1/s towards the mixed temperature
     static constexpr float64 kInflowFloor = 0.01;       // kg/s below which the gas is not mixed
+    // The ranges Initialise holds the settings to, with an error line: below 100 J/K the metal
+    // follows the gas faster than a step.
+    static constexpr float64 kLeastHeatCapacity = 100.0;
+    static constexpr float64 kLargestHeatCapacity = 1e9;
+    static constexpr float64 kLeastTemperature = 1.0;
+    static constexpr float64 kLargestTemperature = 5000.0;
+    static constexpr float64 kLargestRho = 1e9;
 
     turbo_station();
 

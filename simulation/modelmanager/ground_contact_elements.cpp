@@ -442,6 +442,17 @@ float64 wheelhull::BrakeFraction() const
 
 void wheelhull::Initialise()
 {
+    // The rolling law divides by Radius and scales by the coefficients: a negative friction limit
+    // divides a zero tangential force by itself, a negative damper or spring pumps the hull up.
+    const wheelhull fresh;
+    CheckSetting(Radius, "Radius", kLeastRadius, kLargestRadius, fresh.Radius);
+    CheckSetting(K, "K", 0.0, kLargestStiffness, fresh.K);
+    CheckSetting(D, "D", 0.0, kLargestStiffness, fresh.D);
+    CheckSetting(RollingFrictionCoefficient, "RollingFrictionCoefficient", 0.0, kLargestFriction,
+                 fresh.RollingFrictionCoefficient);
+    CheckSetting(LateralFrictionCoefficient, "LateralFrictionCoefficient", 0.0, kLargestFriction,
+                 fresh.LateralFrictionCoefficient);
+    CheckSetting(BrakeCoefficient, "BrakeCoefficient", 0.0, kLargestFriction, fresh.BrakeCoefficient);
     if (!Body)
         return;
     AxesInBody(*Body, X0, Y0, Z0, axis_x, axis_y, axis_z);

@@ -75,6 +75,13 @@ class wheelhull : public zvuniverse
 {
     ZV_DECLARE_TYPE(wheelhull)
 public:
+    // The ranges Initialise holds the settings to, with an error line: Radius 1 mm to 100 m, K and D
+    // 0 to 1e12, the three coefficients 0 to 100.
+    static constexpr float64 kLeastRadius = 1e-3;
+    static constexpr float64 kLargestRadius = 100.0;
+    static constexpr float64 kLargestStiffness = 1e12;
+    static constexpr float64 kLargestFriction = 100.0;
+
     wheelhull();
 
     int32 GetStateDescriptors(uint32* words) override;

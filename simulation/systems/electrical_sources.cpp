@@ -81,6 +81,8 @@ electrical_battery::electrical_battery() : zvuniverse(1, 1, 0) {}
 void electrical_battery::Initialise()
 {
     CheckSetting(Resistance, "Resistance", 1e-6, 1e6, 0.01);
+    // Below 0 the charge would feed its own drain without end.
+    CheckSetting(RatedVoltage, "RatedVoltage", 0.0, kLargestVoltage, 24.0);
 }
 
 int32 electrical_battery::GetStateDescriptors(uint32* words)
@@ -94,7 +96,9 @@ void electrical_battery::SetContinuousState(float64, const float64* y) { Charge 
 
 float64 electrical_battery::OpenCircuitVoltage() const
 {
-    const float64 q = Charge;
+    // Drained past empty (a short held on, a load linked in a cycle) it stays empty: the curve has a
+    // pole at a charge of -0.05.
+    const float64 q = Charge > 0.0 ? Charge : 0.0;
     return RatedVoltage * (20.0 * q / (20.0 * q + 1.0) + 0.1 * q);
 }
 

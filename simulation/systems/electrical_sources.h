@@ -35,6 +35,7 @@ class electrical_battery : public zvuniverse
     ZV_DECLARE_TYPE(electrical_battery)
 public:
     static constexpr float64 kCapacity = 100000.0;  // ampere-seconds
+    static constexpr float64 kLargestVoltage = 1e5;
 
     electrical_battery();
 
@@ -43,10 +44,12 @@ public:
     void SetContinuousState(float64 time, const float64* y) override;
     void Update(float64 time) override;
     void GetDerivatives(float64 time, const float64* y, float64* derivatives) override;
-    // The current divides by Resistance: outside 1e-6 to 1e6 ohm (NaN too) an error line, 0.01.
+    // The current divides by Resistance: outside 1e-6 to 1e6 ohm (NaN too) an error line, 0.01;
+    // RatedVoltage outside 0 to 1e5 V an error line, 24.
     void Initialise() override;
 
-    // Open-circuit voltage at the present charge: zero when empty, 1.0524 x rated when full.
+    // Open-circuit voltage at the present charge: zero when empty or drained past it, 1.0524 x rated
+    // when full.
     float64 OpenCircuitVoltage() const;
     float64 OutputLoad() const { return ChargeRate; }
     float64 OutputCharge() const { return Charge; }

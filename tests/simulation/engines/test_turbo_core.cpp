@@ -536,7 +536,9 @@ TEST(TurboCoreStations, ExchangeHeatMovesTheGasTowardsTheMetal)
 }
 
 // The drag of the output shaft: -40 N m per rad/s up to 1000 N m for one spool, -200 up to 2500
-// for two; the power turbine's power arrives over at least 1 rad/s.
+// for two; the power turbine's power arrives over its speed, over 1 rad/s while the shaft stands or
+// barely creeps backwards, and over its own (negative) speed when it is turned backwards, so that a
+// reversed shaft is not driven on by the sign of the power.
 TEST_F(TurboCore, OutputShaftDragAndTurbineTorque)
 {
     const struct
@@ -544,12 +546,19 @@ TEST_F(TurboCore, OutputShaftDragAndTurbineTorque)
         const char* type;
         float64 shaft_speed;
         float64 drag;
+        float64 turbine_speed;  // what the power divides by: the power turbine's, 15 x the shaft's
     } cases[] = {
-        {"turboshaft", 0.0, 0.0},           {"turboshaft", 10.0, -400.0},
-        {"turboshaft", 25.0, -1000.0},      {"turboshaft", 60.0, -1000.0},
-        {"turboshaft", -30.0, 1000.0},      {"turboshaft_two_spool", 0.0, 0.0},
-        {"turboshaft_two_spool", 5.0, -1000.0}, {"turboshaft_two_spool", 12.5, -2500.0},
-        {"turboshaft_two_spool", 40.0, -2500.0}, {"turboshaft_two_spool", -20.0, 2500.0},
+        {"turboshaft", 0.0, 0.0, 1.0},
+        {"turboshaft", 10.0, -400.0, 150.0},
+        {"turboshaft", 25.0, -1000.0, 375.0},
+        {"turboshaft", 60.0, -1000.0, 900.0},
+        {"turboshaft", -0.05, 2.0, 1.0},
+        {"turboshaft", -30.0, 1000.0, -450.0},
+        {"turboshaft_two_spool", 0.0, 0.0, 1.0},
+        {"turboshaft_two_spool", 5.0, -1000.0, 75.0},
+        {"turboshaft_two_spool", 12.5, -2500.0, 187.5},
+        {"turboshaft_two_spool", 40.0, -2500.0, 600.0},
+        {"turboshaft_two_spool", -20.0, 2500.0, -300.0},
     };
     for (const auto& c : cases)
     {
@@ -563,7 +572,7 @@ TEST_F(TurboCore, OutputShaftDragAndTurbineTorque)
         sim.step();
         const turboshaft* e = sim.element<turboshaft>("e");
         EXPECT_EQ(e->PowerTurbineSpool.RotationSpeed, c.shaft_speed * 15.0);
-        const float64 turbine = e->PowerTurbine.power * 15.0 / std::max(c.shaft_speed * 15.0, 1.0);
+        const float64 turbine = e->PowerTurbine.power * 15.0 / c.turbine_speed;
         EXPECT_EQ(sim.value("torque.Value"), turbine + c.drag);
         EXPECT_EQ(e->shaft_torque, turbine + c.drag);
         EXPECT_EQ(sim.value("e.Torque"), std::max(turbine + c.drag, 0.0));

@@ -3,6 +3,7 @@
 // on its belly. For a minute after each event every state stays finite (the harness fails a step
 // that leaves one that is not), the contact shapes keep the body out of the ground and the rotor
 // below twice its running speed. And the harness's own check, shown on an element made to fail.
+#include "foundation/zvvector3.h"
 #include "simulation/modelmanager/collision_contact_elements.h"
 #include "simulation/modelmanager/ground_contact_elements.h"
 #include "simulation/modelmanager/rigidbody.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // Two states: the first runs on, the second's rate turns NaN from a time on.
 class crash_test_failing_rate : public zvuniverse
@@ -263,4 +265,103 @@ TEST_P(Crash, EndsOnTheGroundWithEveryStateFinite)
 
 INSTANTIATE_TEST_SUITE_P(Samples, Crash, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<crash_case>& info) { return std::string(info.param.name); });
+
+// ---- dropped with the engine cold ----------------------------------------------------------------
+
+// The height above the runway of a skid's lowest contact point.
+float64 SkidClearance(const simtest::simulation& sim, const std::string& name)
+{
+    const skid* runner = sim.element<skid>(name);
+    if (!runner || !runner->Body)
+        return std::numeric_limits<float64>::quiet_NaN();
+    float64 lowest = std::numeric_limits<float64>::infinity();
+    const rigidbody& body = *runner->Body;
+    for (uint32 k = 0; k < runner->point_count; ++k)
+    {
+        const zvvector3d& p = runner->points[k].position;
+        lowest = std::min(lowest, body.position.x + p.x * body.rotation.m[0] + p.y * body.rotation.m[3] +
+                                      p.z * body.rotation.m[6] - kEarthRadius);
+    }
+    return lowest;
+}
+
+// The airliner's engines have no cut-off: they are stopped by their spool speeds and run up to idle
+// again by themselves, through the standing start.
+void StopAirlinerEngines(simtest::simulation& sim)
+{
+    for (const char* engine : {"engine1", "engine2"})
+        for (int spool : {0, 1})
+            sim.set_state(engine, spool, 0.0);
+}
+
+struct cold_drop_case
+{
+    const char* name;
+    const char* sample;
+    float64 step;
+    float64 height;
+    const char* body;
+    std::vector<std::string> cold;  // readings that are 0 with the engines cold and the rotor stopped
+    // Skids that carry the airframe at rest, level with the runway; none where they go through it.
+    std::vector<std::string> skids;
+    // Wheels that carry it at rest.
+    std::vector<std::string> wheels;
+};
+
+const std::vector<std::string> kHelicopterCold = {"engine.N2", "engine.ShaftRotationSpeed", "rotor_speed.Output"};
+const std::vector<std::string> kSkids = {"skid_left", "skid_right"};
+const std::vector<std::string> kWheels = {"nose_wheel", "main_wheel_left", "main_wheel_right"};
+
+const cold_drop_case kColdDrops[] = {
+    {"HelicopterFrom20m", "helicopter", 0.001, 20, "fuselage", kHelicopterCold, kSkids, {}},
+    // From 50 m on the skids meet the runway at 25 m/s and more: a skid point looks for the ground
+    // 0.1 m either side of itself, and its spring does not stop the airframe within that, so the
+    // skids pass through and the contact shapes carry the airframe.
+    {"HelicopterFrom50m", "helicopter", 0.001, 50, "fuselage", kHelicopterCold, {}, {}},
+    {"HelicopterFrom100m", "helicopter", 0.001, 100, "fuselage", kHelicopterCold, {}, {}},
+    {"TrainerFrom50m", "trainer", 0.002, 50, "airframe",
+     {"crankshaft.OutputRotationSpeed", "piston_engine.GetRotationSpeed"}, {}, kWheels},
+    {"AirlinerFrom50m", "airliner", 0.002, 50, "airframe", {"engine1.N2", "engine2.N2"}, {}, kWheels},
+};
+
+void PrintTo(const cold_drop_case& c, std::ostream* out) { *out << c.name; }
+
+class ColdDrop : public testing::TestWithParam<cold_drop_case>
+{
+};
+
+TEST_P(ColdDrop, StaysFiniteForTwentySecondsAndComesToRestUpright)
+{
+    const cold_drop_case& c = GetParam();
+    simtest::options settings;
+    settings.runway = true;
+    settings.seed = 1;
+    settings.step = c.step;
+    const std::unique_ptr<simtest::simulation> made = simtest::simulation::sample(c.sample, settings);
+    simtest::simulation& sim = *made;
+    ASSERT_TRUE(sim.loaded()) << sim.log();
+    Drop(sim, c.height, 0, 0);
+    if (std::string(c.sample) == "airliner")
+        StopAirlinerEngines(sim);
+    for (const std::string& reading : c.cold)
+        ASSERT_EQ(sim.value(reading), 0.0) << reading << " is not cold at the drop";
+    for (int second = 0; second < 20 && !testing::Test::HasFailure(); ++second)
+        sim.run(1.0);
+    EXPECT_TRUE(sim.not_finite().empty());
+    EXPECT_GT(LowestPoint(sim), -0.05) << "the body rests on the runway, not in it";
+    const rigidbody* body = sim.body(c.body);
+    ASSERT_NE(body, nullptr);
+    EXPECT_LT(zvvec3::Length(body->velocity), 0.1) << "at rest";
+    // The body's z axis (its third row) against the runway's up, the world's x.
+    EXPECT_GT(body->rotation.m[6], std::cos(30 * kDegree)) << "upright";
+    for (const std::string& name : c.skids)
+        EXPECT_NEAR(SkidClearance(sim, name), 0.0, 0.05) << name << " rests on the runway";
+    for (const std::string& name : c.wheels)
+        EXPECT_GT(sim.value(name + ".Load"), 0.0) << name << " carries the airframe";
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ColdDrop, testing::ValuesIn(kColdDrops),
+                         [](const testing::TestParamInfo<cold_drop_case>& info) {
+                             return std::string(info.param.name);
+                         });
 }  // namespace crash_flight

@@ -241,20 +241,38 @@ std::string Repeat(float64 value, int64 count)
     return text;
 }
 
-// The element's block with every number setting at the case's value (lists of three entries, or
-// empty), its object references naming the hull, and whether any number setting was written.
-std::string HostileElement(zvtypeinfo* type, const std::string& name, const hostile_case& hostile, bool& numbers)
+// A record's settings are written as a nested block of its own type.
+bool IsRecord(zv2propertyinfo* property)
 {
-    numbers = false;
-    std::string body = Setting("string8", "Name", name);
-    void* made = type->createobject();
-    zvuniverse* fresh = static_cast<zvuniverse*>(made);
+    zvtypeinfo* type = property->GetValueType();
+    return type && type->properties.count > 0 && !property->IsList() && !property->IsLink() &&
+           !property->IsFunction() && !type->IsA(zvuniverse::StaticTypeInfo());
+}
+
+// The number settings of an element (fresh: one made by its type) or of a record (fresh: null) at
+// the case's value, lists of three entries or empty, records as nested blocks that are hostile in
+// turn, object references naming the hull; numbers tells whether any single number was written.
+std::string HostileSettings(zvtypeinfo* type, void* fresh, const hostile_case& hostile, bool& numbers,
+                            const std::string& indent)
+{
+    std::string body;
+    const auto setting = [&indent](const std::string& kind, const std::string& name, const std::string& value) {
+        return indent + "<[" + kind + "][" + name + "][" + value + "]>\n";
+    };
     ForEachProperty(type, [&](zv2propertyinfo* property) {
         const std::string property_name = property->name.text;
         const std::string type_name = Narrow(property->GetTypeName());
         if (type_name == "pointer")
         {
-            body += Setting(type_name, property_name, "hull");
+            body += setting(type_name, property_name, "hull");
+            return;
+        }
+        if (IsRecord(property))
+        {
+            const std::string inner =
+                HostileSettings(property->GetValueType(), nullptr, hostile, numbers, indent + "    ");
+            if (!inner.empty())
+                body += indent + "<[" + type_name + "][" + property_name + "][]\n" + inner + indent + ">\n";
             return;
         }
         if (property->IsLink() || property->IsFunction())
@@ -266,7 +284,7 @@ std::string HostileElement(zvtypeinfo* type, const std::string& name, const host
         {
             if (hostile.kind == empty_lists)
             {
-                body += Setting(type_name, property_name, "");
+                body += setting(type_name, property_name, "");
                 return;
             }
             std::string entries;
@@ -275,16 +293,27 @@ std::string HostileElement(zvtypeinfo* type, const std::string& name, const host
                 const std::string entry = Repeat(hostile.value, width);
                 entries += (i ? " " : "") + (width > 1 ? "(" + entry + ")" : entry);
             }
-            body += Setting(type_name, property_name, entries);
+            body += setting(type_name, property_name, entries);
             return;
         }
         if (hostile.kind == empty_lists)
             return;
         // Fixed arrays are their elements' own to check; single numbers and vectors the load's.
         const int64 count = fresh ? property->GetCount(fresh) : 0;
-        body += Setting(type_name, property_name, Repeat(hostile.value, width * std::max<int64>(1, count)));
+        body += setting(type_name, property_name, Repeat(hostile.value, width * std::max<int64>(1, count)));
         numbers = numbers || count == 0;
     });
+    return body;
+}
+
+// The element's block with every number setting at the case's value, and whether any number
+// setting was written.
+std::string HostileElement(zvtypeinfo* type, const std::string& name, const hostile_case& hostile, bool& numbers)
+{
+    numbers = false;
+    zvuniverse* fresh = static_cast<zvuniverse*>(type->createobject());
+    const std::string body =
+        Setting("string8", "Name", name) + HostileSettings(type, fresh, hostile, numbers, "        ");
     delete fresh;
     return Element(type->name.text, name, body);
 }
@@ -320,21 +349,31 @@ const std::vector<checked_type> kChecked = {
      {{"StationLE", "-1 -1"}},
      Setting("list_float64", "StationY", "1 5") + Setting("list_float64", "StationTE", "-0.75 -0.75") +
          Setting("list_float64", "StationZ", "0 0")},
+    {"balance_indicator", {{"R0", "1e5 0 0"}, {"X0", "0 0 0"}, {"Radius", "0"}, {"Limit", "-1"}, {"Damping", "1e3"}}},
     {"bodyaerodynamics", {{"CWs", "inf 0 0 0 0 0"}}},
     {"camera_head", {{"Kf", "-1"}, {"Df", "-1"}, {"Kt", "-1"}, {"Dt", "-1"}}},
     {"clamp_cyclic", {{"Range", "1 1"}}},
     {"detent_lever", {{"Speed", "0"}}},
-    {"electrical_battery", {{"Resistance", "0"}}},
+    {"electrical_battery", {{"Resistance", "0"}, {"RatedVoltage", "-1"}}},
     {"electrical_inductivity", {{"Inductivity", "0"}}},
     {"engine", {{"Displacement", "0"}}},
     {"engine2", {{"Displacement", "0"}}},
     {"fuel_pump", {{"MaximumDeltaPressure", "0"}}},
     {"gated_lever", {{"LockInertia", "0"}, {"LeverInertia", "0"}, {"Gates", "0 inf"}}},
     {"jet_engine", {{"RotationInertia", "0"}}},
+    {"magnetic_compass", {{"R0", "0 -1e5 0"}, {"Y0", "0 0 1"}, {"MaximumTilt", "-1"}}},
     {"propeller", {{"X0", "0 0 0"}, {"Radius", "0"}, {"CutOut", "1"}, {"AspectRatio", "0"}}},
     {"servocyclic", {{"Range", "1 1"}}},
     {"servolinear", {{"InputPosition", "0 inf"}, {"OutputPosition", "1e308 0"}}},
     {"turbine", {{"RotationInertia", "0"}}},
+    {"turbo_core", {{"X0", "0 0 0"}}},
+    {"turbo_station", {{"MetalHeatCapacity", "0"}, {"MetalTemperature", "-1"}, {"Rho", "-1"}}},
+    {"turbo_station_inlet", {{"MetalHeatCapacity", "0"}}},
+    {"turboshaft", {{"X0", "0 0 0"}, {"GearReduction", "0"}}},
+    {"turboshaft_two_spool", {{"X0", "0 0 0"}, {"GearReduction", "-1"}}},
+    {"wheelhull",
+     {{"Radius", "0"}, {"K", "-1"}, {"D", "-1"}, {"RollingFrictionCoefficient", "-1"},
+      {"LateralFrictionCoefficient", "-1"}, {"BrakeCoefficient", "-1"}}},
 };
 
 const std::vector<const char*> kNeedsNoCheck = {
@@ -342,7 +381,7 @@ const std::vector<const char*> kNeedsNoCheck = {
     "adjustable_vector2d", "aerodrag", "aerodynamic_drag", "aerodynamic_flap", "air_flow",
     "airbrake", "aircraft", "airdata_computer", "airfoil", "airspeed_indicator", "altimeter", "altitude_alerter",
     "attitude_indicator", "auto_brake", "auto_spoiler", "autopilot", "autopilot_advanced", "autotuning",
-    "balance_indicator", "binary", "bladeforce", "body_group", "bodysystem", "buffer",
+    "binary", "bladeforce", "body_group", "bodysystem", "buffer",
     "buoyancy", "camera", "ceil", "clamp", "clock", "clutch", "collisionblade", "collisioncapsule", "collisionhull",
     "collisionsphere", "constant", "constant_text", "control_display_page",
     "control_display_page_douplicate_navaids", "control_display_page_new_navaid", "control_display_unit", "cooler",
@@ -366,7 +405,7 @@ const std::vector<const char*> kNeedsNoCheck = {
     "input_knob", "input_lever", "input_lever2", "input_orientation", "input_pair", "input_position",
     "input_switch", "input_value", "integral", "inverse", "jointlinear", "jointrope", "jointtorque", "linear",
     "linear_interpolation", "logic_and", "logic_equal", "logic_greater", "logic_invert", "logic_nand", "logic_nor",
-    "logic_or", "logic_range", "logic_round", "logic_set", "logic_xor", "magnetic_compass", "maximum",
+    "logic_or", "logic_range", "logic_round", "logic_set", "logic_xor", "maximum",
     "maximum_reached", "mcdu_a320", "mcdu_a320_page_atc_menu", "mcdu_a320_page_closest_airports",
     "mcdu_a320_page_data_index", "mcdu_a320_page_data_status", "mcdu_a320_page_direct_to",
     "mcdu_a320_page_flight_plan", "mcdu_a320_page_fuel_prediction", "mcdu_a320_page_gps_monitor",
@@ -385,10 +424,10 @@ const std::vector<const char*> kNeedsNoCheck = {
     "rotor_tip", "rotorhead", "sail", "satellite_navigation_system", "sender", "sender_body", "sender_text",
     "servoclassic", "set_proxy", "sign", "skid", "smoothstep", "spaceship", "square_root",
     "state_frozen", "stopwatch", "sum", "swimmer", "telemetry", "temperature_sensor", "terrain_radar",
-    "terrain_warning", "transponder", "turbo_burner", "turbo_component", "turbo_compressor", "turbo_core",
-    "turbo_engine", "turbo_nozzle", "turbo_station", "turbo_station_inlet", "turbo_turbine", "turbofan", "turbojet",
-    "turboshaft", "turboshaft_fadec", "turboshaft_two_spool", "turn_coordinator", "unary", "variable",
-    "vertical_speed_indicator", "waterrudder", "wheel", "wheelhull", "wing", "yaw_damper", "yawstring",
+    "terrain_warning", "transponder", "turbo_burner", "turbo_component", "turbo_compressor",
+    "turbo_engine", "turbo_nozzle", "turbo_turbine", "turbofan", "turbojet",
+    "turboshaft_fadec", "turn_coordinator", "unary", "variable",
+    "vertical_speed_indicator", "waterrudder", "wheel", "wing", "yaw_damper", "yawstring",
     "zvd_monitoring",
 };
 
@@ -433,14 +472,19 @@ TEST(HostileDescriptions, ACheckedSettingGetsAnErrorLineNamingTheElementAndTheSe
                                                         Setting(Narrow(property->GetTypeName()), setting.name,
                                                                 setting.bad)));
             ASSERT_TRUE(sim.loaded()) << sim.log();
-            bool named = false;
-            for (const zvtest::log_line& line : zvtest::ParseLog(sim.log()))
-                named = named || (line.text.find("ERROR") != std::string::npos &&
-                                  line.text.find("'" + name + "'") != std::string::npos &&
-                                  line.text.find(setting.name) != std::string::npos);
-            EXPECT_TRUE(named) << sim.log();
-            // The harness fails a step that leaves a state not finite.
+            const auto naming = [&] {
+                int lines = 0;
+                for (const zvtest::log_line& line : zvtest::ParseLog(sim.log()))
+                    lines += line.text.find("ERROR") != std::string::npos &&
+                             line.text.find("'" + name + "'") != std::string::npos &&
+                             line.text.find(setting.name) != std::string::npos;
+                return lines;
+            };
+            EXPECT_GE(naming(), 1) << sim.log();
+            // The harness fails a step that leaves a state not finite; no line comes per step.
+            zvtest::log_capture capture("checked_setting_steps");
             sim.step(200);
+            EXPECT_EQ(capture.Count("'" + name + "'"), 0) << capture.Text();
         }
     }
 }
@@ -489,6 +533,89 @@ TEST_P(EveryType, FliesTwoHundredStepsWithEveryStateFiniteAndNamesItsNonFiniteSe
         all += fault + "\n";
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
 }
+
+// Types whose settings once spread a state that is not finite into the airframe, or made one of
+// their own without a line: flown with every setting (and their records' settings) at each value
+// within the bound the load accepts, and their inputs reading it, twice as long as the walk of every
+// type. The spaceship's inputs stay unlinked: its rate gains of 1e7 N m per rad/s outrun the step
+// on a body as light as the hull for any command but 0, an open fault.
+const char* const kOnceNotFinite[] = {
+    "turbo_core",        "turboshaft",          "turboshaft_two_spool", "spaceship",
+    "balance_indicator", "indicator_string",    "magnetic_compass",     "electrical_battery",
+    "fly_by_wire_a320",  "turbo_station",       "turbo_station_inlet",  "wheelhull",
+};
+
+const hostile_case kWithinTheBound[] = {
+    {zero, "Zero", 0.0},
+    {negative, "Negative", -1.0},
+    {negative, "LargeNegative", -1e15},
+    {huge, "Huge", 1e15},
+    {not_a_number, "NaN", std::numeric_limits<float64>::quiet_NaN()},
+    {infinite, "Infinite", std::numeric_limits<float64>::infinity()},
+};
+
+class OnceNotFinite : public testing::TestWithParam<hostile_case>
+{
+};
+
+TEST_P(OnceNotFinite, StaysFiniteAndNamesItsNonFiniteSettings)
+{
+    const hostile_case& hostile = GetParam();
+    std::vector<std::string> faults;
+    for (const char* type_name : kOnceNotFinite)
+    {
+        zvtypeinfo* type = nullptr;
+        for (zvtypeinfo* registered : ElementTypes())
+            if (std::string(registered->name.text) == type_name)
+                type = registered;
+        ASSERT_NE(type, nullptr) << type_name;
+        const std::string name = std::string("x_") + type_name;
+        bool numbers = false;
+        std::string element = HostileElement(type, name, hostile, numbers);
+        // Its inputs read a constant at the value too.
+        std::string inputs;
+        if (std::string(type_name) != "spaceship")
+            ForEachProperty(type, [&](zv2propertyinfo* property) {
+                const std::string kind = Narrow(property->GetTypeName());
+                if (kind == "zvgetinput<double>")
+                    inputs += Setting(kind, property->name.text, "value.Output");
+            });
+        element.insert(element.rfind("    >"), inputs);
+        simtest::options options;
+        options.expect_not_finite = true;
+        options.altitude = 1000.0;
+        options.speed = 40.0;
+        const std::string value = Element("constant", "value", Setting("float64", "Value", Number(hostile.value)));
+        simtest::simulation sim(kHull + value + element, options);
+        if (!sim.loaded())
+        {
+            faults.push_back(name + ": not loaded");
+            continue;
+        }
+        const bool non_finite = hostile.kind == not_a_number || hostile.kind == infinite;
+        if (non_finite && numbers && sim.log().find("'" + name + "'") == std::string::npos)
+            faults.push_back(name + ": no line names it");
+        for (int step = 0; step < 400; ++step)
+        {
+            sim.step();
+            const std::vector<zvuniverse*> bad = sim.not_finite();
+            if (bad.empty())
+                continue;
+            std::string which;
+            for (const zvuniverse* element_bad : bad)
+                which += " " + Narrow(element_bad->Name);
+            faults.push_back(name + ": state not finite at step " + std::to_string(step) + " in" + which);
+            break;
+        }
+    }
+    std::string all;
+    for (const std::string& fault : faults)
+        all += fault + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(HostileSettings, OnceNotFinite, testing::ValuesIn(kWithinTheBound),
+                         [](const testing::TestParamInfo<hostile_case>& info) { return std::string(info.param.name); });
 
 // The aircraft fuzz target's dictionary (written by zv_fuzz_seeds) knows every type's name and its
 // properties' names and value types: a new type means a new dictionary.

@@ -176,6 +176,45 @@ TEST(ElectricalBattery, AFullBatteryDischargingTenAmperesLosesATenThousandthPerS
     EXPECT_NEAR(shorted.value("bat.OutputCurrent"), open / 0.01, 1e-9);
 }
 
+// Drained past empty (a short that a stiff step overshoots, a voltage cut by a link cycle that reads
+// 0 while a huge rated voltage drains it), the curve would reach its pole at a charge of -0.05: the
+// battery stays empty and every state finite.
+TEST(ElectricalBattery, DrainedPastEmptyItStaysEmpty)
+{
+    simtest::simulation sim(Block("electrical_battery", "bat"));
+    ASSERT_TRUE(sim.loaded()) << sim.log();
+    electrical_battery* battery = sim.element<electrical_battery>("bat");
+    for (float64 charge : {-0.01, -0.05, -1.0})
+    {
+        sim.set_state("bat", 0, charge);
+        EXPECT_EQ(battery->OpenCircuitVoltage(), 0.0) << charge;
+        sim.run(0.1);
+        EXPECT_EQ(battery->Charge, charge) << "a short of an empty battery drives no current";
+    }
+}
+
+// A rated voltage below 0 would feed its own drain; beyond 1e5 V it is no battery.
+TEST(ElectricalBattery, ARatedVoltageOutOfRangeIsCorrectedWithALine)
+{
+    const struct
+    {
+        const char* given;
+        const char* logged;
+    } cases[] = {{"-1", "-1"}, {"1e15", "1e+15"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.given);
+        simtest::simulation sim(Block("electrical_battery", "bat", "        <[float64][RatedVoltage][" +
+                                                                     std::string(c.given) + "]>\n"));
+        ASSERT_TRUE(sim.loaded()) << sim.log();
+        EXPECT_NE(sim.log().find("electrical_battery 'bat': setting RatedVoltage is " + std::string(c.logged) +
+                                 ", outside 0 to 100000; it takes 24"),
+                  std::string::npos)
+            << sim.log();
+        EXPECT_EQ(sim.value("bat.RatedVoltage"), 24.0);
+    }
+}
+
 TEST(ElectricalGenerator, CurrentAndTorqueFollowSpeedAndBusVoltage)
 {
     simtest::simulation sim(Probe("bus", 0.0) + Block("variable", "speed") + Block("variable", "torque") +
