@@ -15,6 +15,7 @@
 #include <squish.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -111,7 +112,8 @@ void ToRgba(int32 source, const uint8* in, uint8* out)
 }
 }  // namespace
 
-bool zvimage::CompressBlocks(int32 target, texture_payload& payload, int32& format) const
+bool zvimage::CompressBlocks(int32 target, texture_payload& payload, int32& format,
+                             const std::function<bool()>* abandon) const
 {
     namespace tt = zvtexture_types;
     int32 source = source_rgba;
@@ -164,7 +166,16 @@ bool zvimage::CompressBlocks(int32 target, texture_payload& payload, int32& form
     // The pixel stride is the image's own; the kit's layout decides which bytes of a pixel are read.
     const uint32 stride = channels;
     const uint32 threads = std::min(kMaxThreads, zvsysthread::DefaultThreadCount());
+    std::atomic<bool> abandoned{false};
     zvsysthread::ParallelForDynamic(blocks_y, threads, [&](uint64 by) {
+        // Rows not yet begun are skipped once the caller gives the level up.
+        if (abandoned.load(std::memory_order_relaxed))
+            return;
+        if (abandon && (*abandon)())
+        {
+            abandoned.store(true, std::memory_order_relaxed);
+            return;
+        }
         uint8 rgba[64];
         for (uint32 bx = 0; bx < blocks_x; ++bx)
         {
@@ -209,7 +220,7 @@ bool zvimage::CompressBlocks(int32 target, texture_payload& payload, int32& form
         }
     });
 
-    if (!AppendBytes(payload.bytes, blocks.data(), blocks.size()))
+    if (abandoned.load() || !AppendBytes(payload.bytes, blocks.data(), blocks.size()))
         return false;
     ++payload.level_count;
     return true;

@@ -6,6 +6,7 @@
 #include "zvtest_support.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 namespace convert_test
@@ -39,6 +40,22 @@ std::vector<std::string> PartFiles(const std::string& folder)
         if (entry.path().filename().string().find(".part-") != std::string::npos)
             found.push_back(entry.path().string());
     return found;
+}
+
+single_thread::single_thread()
+{
+    const char* value = std::getenv("ZV_THREAD_LIMIT");
+    had = value != nullptr;
+    kept = value ? value : "";
+    setenv("ZV_THREAD_LIMIT", "1", 1);
+}
+
+single_thread::~single_thread()
+{
+    if (had)
+        setenv("ZV_THREAD_LIMIT", kept.c_str(), 1);
+    else
+        unsetenv("ZV_THREAD_LIMIT");
 }
 
 void SetFileAge(const std::string& path, int seconds_ago)

@@ -23,6 +23,19 @@ std::vector<std::string> PartFiles(const std::string& folder);
 // Sets a file's last-write time that many seconds before now.
 void SetFileAge(const std::string& path, int seconds_ago);
 
+// Caps the worker threads (ZV_THREAD_LIMIT) for its lifetime, so parallel jobs run one after another.
+struct single_thread
+{
+    single_thread();
+    ~single_thread();
+    single_thread(const single_thread&) = delete;
+    single_thread& operator=(const single_thread&) = delete;
+
+private:
+    bool had = false;
+    std::string kept;
+};
+
 // An aircraft source folder and its target folder, fresh, with the paths of the base aircraft.
 struct aircraft_folders
 {

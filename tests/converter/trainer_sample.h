@@ -5,6 +5,7 @@
 #include "converter/convert_settings.h"
 #include "samples/sample_aircraft.h"
 #include "samples/sample_support.h"
+#include "scene_data/zvimage.h"
 
 #include "convert_test_support.h"
 
@@ -42,9 +43,16 @@ struct trainer_sample
         if (!previews)
             return;
         for (const char* item : {"", "Red/"})
+        {
             WritePng(source + item + "preview_trainer", 64, 64, 3, [item](uint32 x, uint32 y, uint32 c) {
                 return uint8(item[0] != 0 && c == 0 ? 220 : (x * 3 + y + c * 40) & 255);
             });
+            // The trainer has a background: its picture over it belongs to a previewed item too.
+            zvimage over_background(32, 32, 4, 8, zvstring("bild"));
+            for (int64 i = 0; i < over_background.pixels.count; ++i)
+                over_background.pixels.items[i] = uint8(i * 5);
+            EXPECT_EQ(over_background.SaveTif(zvstring((source + item + "repaint_trainer.tif").c_str()), 1, false), 1);
+        }
     }
     std::string Target(const std::string& which) const { return root + which + "/aircraft/trainer/"; }
 
