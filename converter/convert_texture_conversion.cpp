@@ -452,7 +452,15 @@ void convert_aircraft::ConvertTexture(convert_texture& texture, const convert_te
     if (!NeedsUpdate(texture, paths))
     {
         Controller->AddProgress(1.0);
-        zvimage::LogInfo("%s is current\n", texture.Name);
+        // Current only with a source to be current with; a repaint folder without images of its
+        // own takes the base folder's texture.
+        bool sourced = !paths.RepaintFolder.IsEmpty();
+        for (const convert_texture_source& source : texture.Sources)
+            sourced = sourced || GetSourceTime(paths.SourceFolder + source.Name) > 0;
+        if (sourced)
+            zvimage::LogInfo("%s is current\n", texture.Name);
+        else
+            zvimage::LogInfo("%s has no source image\n", texture.Name);
         return;
     }
     Controller->SetItem(texture.Name);

@@ -397,4 +397,19 @@ TEST(ConvertRun, StopOnTheFirstAircraftEndsTheList)
         EXPECT_FALSE(fs::exists(folders.source + name + "/report.txt")) << name;
     }
 }
+// A copy whose source went away since it was looked at (a description file, a repaint's marker)
+// names the source as missing in the window and the report and ends the run; an optional copy of a
+// file that is not there is no failure.
+TEST(ConvertRun, CopyOfAVanishedSourceIsAMissingFile)
+{
+    convert_test::worker_fixture f("run_copy_gone");
+    const std::string folder = convert_test::FreshFolder("run_copy_gone_files");
+    const std::string source = folder + "plane.zvd";
+    EXPECT_TRUE(f.worker.CopyInto(Z(source), Z(folder + "copy.zvd"), true));
+    EXPECT_FALSE(f.controller.IsStopped());
+    EXPECT_FALSE(f.worker.CopyInto(Z(source), Z(folder + "copy.zvd"), false));
+    EXPECT_EQ(Error(f.controller), "missing file " + source);
+    EXPECT_EQ(Narrow(f.controller.GetReport()), "missing file " + source + "\r\n");
+    EXPECT_FALSE(fs::exists(folder + "copy.zvd"));
+}
 }  // namespace

@@ -148,6 +148,19 @@ TEST(ConvertTextureCurrency, TargetAgainstSourceTimes)
     EXPECT_EQ(capture.Count("wing is current\n"), 1) << capture.Text();
     EXPECT_EQ(zvtest::ReadFile(target), written);
 
+    // Without any image there is nothing to be current with: nothing is written, the progress is
+    // counted and the log does not call it current.
+    convert_texture lost;
+    lost.Name = zvstring("tail");
+    lost.Channel = zvstring("diffuse");
+    lost.AppendSource("tail", "diffuse");
+    f.controller.SetProgressTotal(1.0);
+    f.worker.ConvertTexture(lost, folders.paths);
+    EXPECT_EQ(f.controller.GetProgress(), 1.0);
+    EXPECT_EQ(capture.Count("tail has no source image\n"), 1) << capture.Text();
+    EXPECT_EQ(capture.Count("tail is current"), 0) << capture.Text();
+    EXPECT_FALSE(fs::exists(folders.target + "tail.qtx"));
+
     // A texture file newer than its images that is not whole (cut short, or not a texture file at
     // all) is made again, and the log says why.
     for (const std::string& broken : {written.substr(0, written.size() - 1), written.substr(0, 20),
