@@ -410,10 +410,12 @@ void convert_aircraft::ConvertImage(convert_texture& texture, const convert_text
     if (texture.Sources.HasItems())
         LoadSourceImage(image, paths, texture.Sources[0].Name, &unreadable);
     Controller->AddProgress(0.2);
-    if (!unreadable.IsEmpty())
+    // A source gone before or while it was read: reported, and the old texture stays as it is.
+    const bool present = SourceFilesPresent(texture, paths);
+    if (present && !unreadable.IsEmpty())
         ReportUnreadableImage(unreadable);
     // A stop while the image was read: the half-made texture is not written.
-    else if (image.IsValid() && !Controller->IsStopped())
+    else if (present && image.IsValid() && !Controller->IsStopped())
     {
         LogImageSizeChannels("image '%s'= %ux%u %u\n", texture.Sources[0].Name, image.width, image.height,
                              image.channels);
@@ -423,8 +425,7 @@ void convert_aircraft::ConvertImage(convert_texture& texture, const convert_text
         Controller->SetAction(zvstring("processing"));
         if (paths.RepaintFolder.IsEmpty())
             AddTextureBytes(PlainTextureBytes(image.width, image.height, image.channels, texture.Compress));
-        // A source gone while it was read leaves the old texture as it is.
-        if (!Controller->IsStopped() && SourceFilesPresent(texture, paths))
+        if (!Controller->IsStopped())
             SaveTextureFile(image, paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension,
                             TextureFormatCode(texture.Compress));
     }

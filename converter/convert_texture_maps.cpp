@@ -482,7 +482,8 @@ void convert_aircraft::CreateNormalMap(convert_texture& texture, const convert_t
         }
     }
     Controller->AddProgress(0.3);
-    if (result.IsValid())
+    // A source gone before or while it was read: reported, and the old map stays as it is.
+    if (SourceFilesPresent(texture, paths) && result.IsValid())
     {
         Controller->SetAction(zvstring("resizing"));
         ReduceImage(result, texture.MaxTextureSize);
@@ -492,7 +493,7 @@ void convert_aircraft::CreateNormalMap(convert_texture& texture, const convert_t
         if (paths.RepaintFolder.IsEmpty())
             AddTextureBytes(uint32(result.width * result.height * 4) / 3);
         // A stop while the map was made: the half-made map is not written.
-        if (!Controller->IsStopped() && SourceFilesPresent(texture, paths))
+        if (!Controller->IsStopped())
             SaveTextureFile(result, path, 2);
     }
     Controller->AddProgress(0.7);
