@@ -43,17 +43,15 @@ fresh_sample() {
   mkdir -p "$root"
   (cd "$root" && "$build/samples/zv_samplegen" "$top/samples" "$root" >/dev/null) || fail "zv_samplegen failed"
   if [ "$1" = large ]; then
-    # 24-bit BMP, bottom-up rows of 4096 x 3 bytes (no padding needed), noise that the block
+    # A 24-bit BMP (bottom-up rows of 4096 x 3 bytes, no padding) of noise that the block
     # encoder cannot make short work of.
-    python3 - "$model/wing.bmp" <<'EOF'
-import os, struct, sys
-side = 4096
-pixels = side * side * 3
-header = b"BM" + struct.pack("<IHHI", 54 + pixels, 0, 0, 54)
-info = struct.pack("<IiiHHIIiiII", 40, side, side, 1, 24, 0, pixels, 2835, 2835, 0, 0)
-with open(sys.argv[1], "wb") as f:
-    f.write(header + info + os.urandom(pixels))
-EOF
+    {
+      printf 'BM\x36\x00\x00\x03\x00\x00\x00\x00\x36\x00\x00\x00'
+      printf '\x28\x00\x00\x00\x00\x10\x00\x00\x00\x10\x00\x00\x01\x00\x18\x00'
+      printf '\x00\x00\x00\x00\x00\x00\x00\x03\x13\x0b\x00\x00\x13\x0b\x00\x00'
+      printf '\x00\x00\x00\x00\x00\x00\x00\x00'
+      head -c $((4096 * 4096 * 3)) /dev/urandom
+    } >"$model/wing.bmp"
   fi
 }
 

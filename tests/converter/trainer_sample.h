@@ -5,7 +5,6 @@
 #include "converter/convert_settings.h"
 #include "samples/sample_aircraft.h"
 #include "samples/sample_support.h"
-#include "scene_data/zvimage.h"
 
 #include "convert_test_support.h"
 
@@ -48,10 +47,7 @@ struct trainer_sample
                 return uint8(item[0] != 0 && c == 0 ? 220 : (x * 3 + y + c * 40) & 255);
             });
             // The trainer has a background: its picture over it belongs to a previewed item too.
-            zvimage over_background(32, 32, 4, 8, zvstring("bild"));
-            for (int64 i = 0; i < over_background.pixels.count; ++i)
-                over_background.pixels.items[i] = uint8(i * 5);
-            EXPECT_EQ(over_background.SaveTif(zvstring((source + item + "repaint_trainer.tif").c_str()), 1, false), 1);
+            WriteBackgroundPicture(source + item, "trainer");
         }
     }
     std::string Target(const std::string& which) const { return root + which + "/aircraft/trainer/"; }
