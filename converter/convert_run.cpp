@@ -95,7 +95,7 @@ bool convert_aircraft::SaveTextureFile(const zvimage& image, const zvstring& pat
 {
     int32 errors = 0;
     zvsysfile::ClearFailure();
-    // A closing window gives the encoding up at its next level or row of blocks.
+    // A closing window gives the encoding up at its next level or within 64 blocks.
     const std::function<bool()> abandon = [this] { return Controller->IsStopped(); };
     if (image.SaveTexture(path, code, 0, true, true, true, errors, true, 0, &abandon))
         return true;

@@ -105,7 +105,7 @@ public:
     // error_counter (shared by parallel callers, changed atomically) counts all of these except the
     // ETC1/ETC2 channel errors.
     // threads: for the level chain (0 the hardware count, 1 the serial chain); the bytes are the same.
-    // abandon, when given, is asked between levels and between rows of blocks: once it answers true
+    // abandon, when given, is asked between levels and every 64 blocks: once it answers true
     // the encoding ends (false, no error counted, nothing written).
     bool SaveTexture(const zvstring& path, int32 target, int32 user_value, bool lanczos, bool mipmaps,
                      bool compress_qtx, int32& error_counter, bool verbose, uint32 threads = 0,
@@ -142,7 +142,7 @@ public:
     // refused with format left alone. Pixels are read in the order the byte exchange of SaveTexture
     // leaves them (blue first for 3 and 4 channels, the second channel first for BC5). On success the
     // level is appended and counted; a refused level logs the kit-error line and appends nothing.
-    // abandon (when given) is asked before each row of blocks; true ends the level unfinished (false).
+    // abandon (when given) is asked every 64 blocks of a row; true ends the level unfinished (false).
     bool CompressBlocks(int32 target, texture_payload& payload, int32& format,
                         const std::function<bool()>* abandon = nullptr) const;
     // zvimage_etc2_pvrtc.cpp. The ETC2 chain (RGB8, or RGBA8 for 4 channels) down to 1 x 1, levels

@@ -123,7 +123,7 @@ TEST(ChainSave, EveryTargetWritesTheSameFileOnOneThreadAndOnMany)
     }
 }
 
-// A caller that gives the encoding up is heard between levels and between rows of blocks: the save
+// A caller that gives the encoding up is heard between levels and every 64 blocks: the save
 // ends false at once, counts no error and writes nothing; a caller that never does gets the file it
 // gets without asking.
 TEST(ChainSave, AbandonedEncodingEndsAtTheNextLevelOrRowAndWritesNothing)
@@ -150,7 +150,7 @@ TEST(ChainSave, AbandonedEncodingEndsAtTheNextLevelOrRowAndWritesNothing)
             EXPECT_FALSE(
                 image.SaveTexture(zvstring(path.c_str()), target, 0, true, true, false, errors, false, 0, &give_up));
             EXPECT_FALSE(fs::exists(path));
-            // Rows already handed to other threads may ask once more each; nothing asks after that.
+            // Each other thread at work may ask once more; nothing asks after that.
             EXPECT_LE(asked.load(), given_up_at + 8 + 1);
             EXPECT_LT(asked.load(), every_time);
         }
