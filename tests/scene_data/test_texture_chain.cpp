@@ -126,7 +126,7 @@ TEST(ChainSave, EveryTargetWritesTheSameFileOnOneThreadAndOnMany)
 // A caller that gives the encoding up is heard between levels and every 64 blocks: the save
 // ends false at once, counts no error and writes nothing; a caller that never does gets the file it
 // gets without asking.
-TEST(ChainSave, AbandonedEncodingEndsAtTheNextLevelOrRowAndWritesNothing)
+TEST(ChainSave, AbandonedEncodingEndsWithinALevelAndWritesNothing)
 {
     for (const int32 target : {0, 1, 2, 5, 11})
     {
