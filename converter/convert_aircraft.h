@@ -71,6 +71,17 @@ public:
     // Encodes the image into the texture file. A file that could not be written is reported
     // (false); input the encoder refuses is logged by the encoder and the run goes on (true).
     bool SaveTextureFile(const zvimage& image, const zvstring& path, int32 code);
+    // A source that existed when its job was listed and is gone now: "missing file <path>" in the
+    // log and the report (once per file), no output for it. The other jobs go on; FailOnMissingFiles
+    // then ends the run failed. Any thread.
+    void ReportMissingFile(const zvstring& path);
+    // Fails the run with the first missing file reported since the aircraft began; false when none was.
+    bool FailOnMissingFiles();
+    // A job begins its work, past its check of the stop: handed to JobHook. Kinds: "aircraft",
+    // "sound", "model", "textures" (the texture list is made), "texture", "preview", "preview tile".
+    void NoteJobStart(const char* kind, const zvstring& name);
+    // When set, sees every job that starts (tests count them and act at a chosen one).
+    std::function<void(const char* kind, const zvstring& name)> JobHook;
     // Creates the folder (one level) unless it exists; false after ReportFileFailure.
     bool MakeFolder(const zvstring& path);
     // Copies over the target; false after ReportFileFailure. A missing source is no failure when
@@ -155,6 +166,11 @@ public:
     static zvstring ChosenImageFile(const zvstring& path_without_extension);
     // Whether the picture decodes: a preview or template that does not is made again.
     static bool PictureDecodes(const zvstring& path);
+    // Records in every texture the image files its sources are read from now, for the base folder
+    // and each repaint folder: what the jobs expect to find.
+    void RecordSourceFiles(const convert_texture_paths& paths, const zvslist<zvstring>& repaints);
+    // False, after ReportMissingFile, when an image file recorded for this folder is gone.
+    bool SourceFilesPresent(const convert_texture& texture, const convert_texture_paths& paths);
     // Whether a written property file (.qtx, .qsb) has its header and the size the header gives:
     // one cut short is not current.
     static bool PropertyFileIntact(const zvstring& path);
@@ -282,4 +298,6 @@ private:
     // Unreadable images reported in this run, so parallel jobs name each once.
     std::mutex reported_mutex;
     std::vector<zvstring> reported_images;
+    // Sources gone since their jobs were listed, in the order met; each is reported once.
+    std::vector<zvstring> missing_files;
 };

@@ -74,6 +74,7 @@ void convert_aircraft::ConvertGeometries(const zvstring& aircraft_name, const co
 {
     if (Controller->IsStopped())
         return;
+    NoteJobStart("model", aircraft_name);
     Controller->SetTask(zvstring("Converting geometries"));
     Controller->SetItem(zvstring());
     Controller->SetAction(zvstring());
@@ -92,6 +93,12 @@ void convert_aircraft::ConvertGeometries(const zvstring& aircraft_name, const co
     const zvstring qgi_name = aircraft_name + zvstring(".qgi");
     zvxglscene_impexp source = zvxglscene_impexp::LoadFromFile(paths.SourceFolder + qgi_name);
     // An unreadable file would give a model without geometries and a box of -2e6: nothing is written.
+    if (source.geometry_list.count == 0 && zvsysfile::GetFileSize(paths.SourceFolder + qgi_name) < 0)
+    {
+        ReportMissingFile(paths.SourceFolder + qgi_name);
+        FailOnMissingFiles();
+        return;
+    }
     if (source.geometry_list.count == 0)
     {
         Controller->Fail(zvstring("cannot load ") + qgi_name);
@@ -118,8 +125,11 @@ void convert_aircraft::ConvertGeometries(const zvstring& aircraft_name, const co
     ApplyClampToEdge(scene);
     NameTargetTextures(scene);
 
+    // A stop is honoured between geometries: the model is then not written.
     for (zvxglgeometry* geometry : scene.geometry_list)
     {
+        if (Controller->IsStopped())
+            return;
         BuildCollisionMesh(*geometry);
         Controller->AddProgress(kPassProgress);
     }
@@ -133,6 +143,8 @@ void convert_aircraft::ConvertGeometries(const zvstring& aircraft_name, const co
     zvtristrip::draw_state strip_draws;
     for (zvxglgeometry* geometry : scene.geometry_list)
     {
+        if (Controller->IsStopped())
+            return;
         Controller->SetItem(geometry->name);
         geometry->DeleteMesh();
         for (zvxglpatch* patch : geometry->GetPatchList())
@@ -173,6 +185,8 @@ void convert_aircraft::ConvertGeometries(const zvstring& aircraft_name, const co
     CheckGeometries(references, scene.geometry_list);
     CheckGraphicsGeometryUses(graphics_references);
 
+    if (Controller->IsStopped())
+        return;
     Controller->SetItem(aircraft_name + zvstring(".zvb"));
     Controller->SetAction(zvstring("saving binary"));
     // A file that could not be written ends the run: a target without its model is no conversion.

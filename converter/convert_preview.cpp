@@ -82,6 +82,7 @@ bool convert_aircraft::RenderTiles(zvimage& image, const zvcamera& camera, const
                 delivered = false;
                 break;
             }
+            NoteJobStart("preview tile", zvstring());
             std::fill_n(tile.pixels.items, tile.pixels.count, uint8(0));
             zvcamera tile_camera = convert_preview::TileCamera(camera, cols, rows, i, j);
             PreviewScene->PreRender(tile_camera, 0.0, kPreviewFlags, true);

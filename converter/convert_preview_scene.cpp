@@ -150,36 +150,47 @@ void convert_aircraft::CreatePreviews()
         // A closing window is honoured between the pictures too.
         if (Controller->IsStopped())
             return;
-        if (FindPreviewImage(aircraft_folder + item, AircraftName) >= 32)
+        NoteJobStart("preview", item);
+        const zvstring folder = aircraft_folder + item;
+        // An item is previewed only when every picture it needs is there and decodes; one cut short
+        // or never made by an interrupted run is made again.
+        bool ground_made = false;
+        if (FindPreviewImage(folder, AircraftName) >= 32)
         {
-            // The picture that would be converted: one cut short by an interrupted run is made again.
-            const zvstring folder = aircraft_folder + item;
+            // The picture that would be converted.
             zvstring found = ChosenImageFile(folder + zvstring("preview"));
             if (found.IsEmpty())
                 found = ChosenImageFile(folder + zvstring("preview_") + AircraftName);
-            if (PictureDecodes(found))
-            {
-                Controller->AddProgress(1.0);
-                LogLine("create previews a\n");
-                continue;
-            }
-            zvlog::Print(false, kTag, "preview '%s' cannot be read: made again\n", found);
+            ground_made = PictureDecodes(found);
+            if (!ground_made)
+                zvlog::Print(false, kTag, "preview '%s' cannot be read: made again\n", found);
+        }
+        const zvstring background_picture = folder + zvstring("repaint_") + AircraftName + zvstring(".tif");
+        const bool background_made = !background || PictureDecodes(background_picture);
+        if (ground_made && background_made)
+        {
+            Controller->AddProgress(1.0);
+            LogLine("create previews a\n");
+            continue;
         }
         LogLine("create previews 0\n");
         Controller->SetTask(zvstring("Rendering previews"));
         Controller->SetItem(item + zvstring("preview"));
-        Controller->SetAction(zvstring("loading aircraft"));
-        LogLine("create previews 1\n");
-        LoadPreviewAircraft(item, zvstring("ground"), own_geometry);
-        LogLine("create previews 2\n");
-        // The scene stays for the next call or the worker's end.
-        if (Controller->IsStopped())
-            return;
-        Controller->AddProgress(kLoadProgress);
-        LogLine("create previews 3\n");
-        RenderPreviewItem(item, zvstring());
+        if (!ground_made)
+        {
+            Controller->SetAction(zvstring("loading aircraft"));
+            LogLine("create previews 1\n");
+            LoadPreviewAircraft(item, zvstring("ground"), own_geometry);
+            LogLine("create previews 2\n");
+            // The scene stays for the next call or the worker's end.
+            if (Controller->IsStopped())
+                return;
+            Controller->AddProgress(kLoadProgress);
+            LogLine("create previews 3\n");
+            RenderPreviewItem(item, zvstring());
+        }
         LogLine("create previews 5\n");
-        if (background && !Controller->IsStopped())
+        if (!background_made && !Controller->IsStopped())
         {
             LoadPreviewAircraft(item, zvstring("clean"), own_geometry);
             if (Controller->IsStopped())
@@ -314,6 +325,7 @@ void convert_aircraft::ConvertPreviews(const zvstring& aircraft_name, const conv
                 break;
             }
     Controller->SetProgressTotal(float64(TextureJobs.count) * float64(repaints.count + 1));
+    RecordSourceFiles(paths, repaints);
 
     for (convert_texture& job : TextureJobs)
     {

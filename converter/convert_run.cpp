@@ -95,7 +95,9 @@ bool convert_aircraft::SaveTextureFile(const zvimage& image, const zvstring& pat
 {
     int32 errors = 0;
     zvsysfile::ClearFailure();
-    if (image.SaveTexture(path, code, 0, true, true, true, errors, true))
+    // A closing window gives the encoding up at its next level or within 64 blocks.
+    const std::function<bool()> abandon = [this] { return Controller->IsStopped(); };
+    if (image.SaveTexture(path, code, 0, true, true, true, errors, true, 0, &abandon))
         return true;
     // Only the platform's write leaves a reason: without one the encoder refused the input.
     const zvstring reason = zvsysfile::LastFailure();
@@ -123,8 +125,48 @@ bool convert_aircraft::CopyInto(const zvstring& source, const zvstring& target, 
     zvsysfile::ClearFailure();
     if (zvsysfile::CopyFile(source, target))
         return true;
+    // The source went away since it was looked at: that is what the user must hear of.
+    if (zvsysfile::GetFileSize(source) < 0)
+    {
+        ReportMissingFile(source);
+        FailOnMissingFiles();
+        return false;
+    }
     ReportFileFailure("cannot write", target, zvsysfile::LastFailure());
     return false;
+}
+
+void convert_aircraft::ReportMissingFile(const zvstring& path)
+{
+    {
+        const std::lock_guard<std::mutex> lock(reported_mutex);
+        for (const zvstring& known : missing_files)
+            if (known == path)
+                return;
+        missing_files.push_back(path);
+    }
+    const zvstring text = MissingFile(path);
+    zvlog::Print(true, kTag, "(%s)\n", text);
+    Controller->AddReportLine(text);
+}
+
+bool convert_aircraft::FailOnMissingFiles()
+{
+    zvstring first;
+    {
+        const std::lock_guard<std::mutex> lock(reported_mutex);
+        if (missing_files.empty())
+            return false;
+        first = missing_files.front();
+    }
+    Controller->Fail(MissingFile(first));
+    return true;
+}
+
+void convert_aircraft::NoteJobStart(const char* kind, const zvstring& name)
+{
+    if (JobHook)
+        JobHook(kind, name);
 }
 
 void convert_aircraft::Run()
@@ -132,6 +174,7 @@ void convert_aircraft::Run()
     Controller->BeginRun();
     if (!AircraftName.IsEmpty())
     {
+        NoteJobStart("aircraft", AircraftName);
         ConvertAircraft();
         return;
     }
@@ -147,10 +190,12 @@ void convert_aircraft::Run()
     const zvslist<zvstring>& names = IsMobileTarget() ? list.AircraftMobile : list.AircraftDesktop;
     for (const zvstring& name : names)
     {
-        AircraftName = name;
-        ConvertAircraft();
+        // A stop (a failure or the window closing) leaves the later aircraft untouched.
         if (Controller->IsStopped())
             break;
+        NoteJobStart("aircraft", name);
+        AircraftName = name;
+        ConvertAircraft();
     }
     // The next run reads the list again instead of converting the last aircraft alone.
     AircraftName = zvstring();
@@ -202,6 +247,7 @@ void convert_aircraft::ConvertAircraft()
     {
         const std::lock_guard<std::mutex> lock(reported_mutex);
         reported_images.clear();
+        missing_files.clear();
     }
     // The report starts before the copies, so that a copy that fails is in it.
     Controller->ClearReport();
@@ -282,6 +328,8 @@ void convert_aircraft::ConvertAircraft()
         }
     }
 
+    // Sources that went away while the others converted: the aircraft is not done.
+    FailOnMissingFiles();
     if (Controller->IsStopped())
         report_failure();
     else
@@ -314,6 +362,7 @@ void convert_aircraft::ConvertAircraft()
         TargetSettings = FindTargetSettings(ModelSettings, "Desktop");
         ConvertPreviews(AircraftName, {source_folder, desktop_folder, zvstring()});
         zvcollision::Log("converting previews done\n");
+        FailOnMissingFiles();
         if (Controller->IsStopped())
         {
             report_failure();

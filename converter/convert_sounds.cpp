@@ -238,7 +238,18 @@ void convert_aircraft::ConvertSounds(const zvstring& aircraft_name, const conver
 
     zvsysthread::ParallelForDynamic(uint64(names.count), 0, [&](uint64 index) {
         const zvstring& name = names[int64(index)];
-        const uint64 wave_time = zvsysfile::GetFileTime(paths.SourceFolder + name + zvstring(".wav"));
+        if (Controller->IsStopped())
+            return;
+        NoteJobStart("sound", name);
+        const zvstring wave = paths.SourceFolder + name + zvstring(".wav");
+        // Listed a moment ago: a wave gone since is missing, not a sound that is current.
+        if (zvsysfile::GetFileSize(wave) < 0)
+        {
+            ReportMissingFile(wave);
+            Controller->AddProgress(1);
+            return;
+        }
+        const uint64 wave_time = zvsysfile::GetFileTime(wave);
         const zvstring sound = paths.TargetFolder + name + zvstring(".qsb");
         const uint64 sound_time = zvsysfile::GetFileTime(sound);
         bool update = int64(sound_time) < int64(wave_time);
@@ -262,6 +273,11 @@ bool convert_aircraft::ConvertWav(const zvstring& name, const convert_texture_pa
     const zvstring path = paths.SourceFolder + name + zvstring(".wav");
     decoded_sound sound;
     Decode(path, sound);
+    if (!sound.samples && zvsysfile::GetFileSize(path) < 0)
+    {
+        ReportMissingFile(path);
+        return false;
+    }
     if (!sound.samples)
     {
         // The log prints every number in decimal; the code goes in as hexadecimal text.

@@ -12,6 +12,13 @@ struct convert_texture_source
     float64 Weight = 1.0;  // for a diffuse source of a mobile colour map: its material's uv scaling
 };
 
+// An image file a job expects: the folder it is converted for ("" the base) and the file's path.
+struct convert_found_file
+{
+    zvstring RepaintFolder;
+    zvstring Path;
+};
+
 struct convert_texture
 {
     zvstring Name;     // output name: no folder, no extension
@@ -20,6 +27,8 @@ struct convert_texture
     int32 MaxTextureSize = 2048;
     float64 BumpMapScaling = 1.0;
     bool Compress = true;
+    // The image files the sources were found in when the job list was made.
+    zvslist<convert_found_file> FoundFiles;
 
     convert_texture_source& AppendSource(const zvstring& name, const zvstring& channel, float64 weight = 1.0);
     convert_texture_source& AppendSource(const char* name, const char* channel, float64 weight = 1.0);

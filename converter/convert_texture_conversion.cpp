@@ -220,6 +220,40 @@ zvstring convert_aircraft::FindEmptySourceImage(const convert_texture& texture, 
     return zvstring();
 }
 
+void convert_aircraft::RecordSourceFiles(const convert_texture_paths& paths, const zvslist<zvstring>& repaints)
+{
+    static const char* const kParts[] = {"", "_alpha", "_0", "_1", "_2"};
+    zvslist<zvstring> folders;
+    if (paths.RepaintFolder.IsEmpty())
+        folders.Append(zvstring());
+    for (const zvstring& repaint : repaints)
+        folders.Append(repaint);
+    for (convert_texture& texture : TextureJobs)
+    {
+        texture.FoundFiles.Clear();
+        for (const zvstring& folder : folders)
+            for (const convert_texture_source& source : texture.Sources)
+                for (const char* part : kParts)
+                {
+                    const zvstring file = ChosenImageFile(paths.SourceFolder + folder + source.Name + zvstring(part));
+                    if (!file.IsEmpty())
+                        texture.FoundFiles.Append({folder, file});
+                }
+    }
+}
+
+bool convert_aircraft::SourceFilesPresent(const convert_texture& texture, const convert_texture_paths& paths)
+{
+    bool present = true;
+    for (const convert_found_file& found : texture.FoundFiles)
+        if (found.RepaintFolder == paths.RepaintFolder && zvsysfile::GetFileSize(found.Path) < 0)
+        {
+            ReportMissingFile(found.Path);
+            present = false;
+        }
+    return present;
+}
+
 void convert_aircraft::LoadSourceImage(zvimage& image, const convert_texture_paths& paths, const zvstring& name,
                                        zvstring* unreadable)
 {
@@ -376,10 +410,12 @@ void convert_aircraft::ConvertImage(convert_texture& texture, const convert_text
     if (texture.Sources.HasItems())
         LoadSourceImage(image, paths, texture.Sources[0].Name, &unreadable);
     Controller->AddProgress(0.2);
-    if (!unreadable.IsEmpty())
+    // A source gone before or while it was read: reported, and the old texture stays as it is.
+    const bool present = SourceFilesPresent(texture, paths);
+    if (present && !unreadable.IsEmpty())
         ReportUnreadableImage(unreadable);
     // A stop while the image was read: the half-made texture is not written.
-    else if (image.IsValid() && !Controller->IsStopped())
+    else if (present && image.IsValid() && !Controller->IsStopped())
     {
         LogImageSizeChannels("image '%s'= %ux%u %u\n", texture.Sources[0].Name, image.width, image.height,
                              image.channels);
@@ -400,16 +436,32 @@ void convert_aircraft::ConvertTexture(convert_texture& texture, const convert_te
 {
     if (Controller->IsStopped())
         return;
+    NoteJobStart("texture", paths.RepaintFolder + texture.Name);
     if (!IsSafeTextureName(texture.Name))
     {
         zvlog::Print(true, "convert_aircraft", "(unsafe texture name '%s' refused)\n", texture.Name);
         Controller->AddProgress(1.0);
         return;
     }
+    // Currency is judged from what exists: a source gone since the list was made is no reason to
+    // call its old texture current.
+    if (!SourceFilesPresent(texture, paths))
+    {
+        Controller->AddProgress(1.0);
+        return;
+    }
     if (!NeedsUpdate(texture, paths))
     {
         Controller->AddProgress(1.0);
-        zvimage::LogInfo("%s is current\n", texture.Name);
+        // Current only with a source to be current with; a repaint folder without images of its
+        // own takes the base folder's texture.
+        bool sourced = !paths.RepaintFolder.IsEmpty();
+        for (const convert_texture_source& source : texture.Sources)
+            sourced = sourced || GetSourceTime(paths.SourceFolder + source.Name) > 0;
+        if (sourced)
+            zvimage::LogInfo("%s is current\n", texture.Name);
+        else
+            zvimage::LogInfo("%s has no source image\n", texture.Name);
         return;
     }
     Controller->SetItem(texture.Name);
@@ -485,8 +537,10 @@ void convert_aircraft::ConvertTextures(const zvstring& aircraft_name, const conv
         return;
     const zvslist<zvstring> repaints = CollectRepaintFolders(paths);
     CopyInto(paths.SourceFolder + zvstring("repaint.zvr"), paths.TargetFolder + zvstring("repaint.zvr"), true);
+    RecordSourceFiles(paths, repaints);
     if (Controller->IsStopped())
         return;
+    NoteJobStart("textures", aircraft_name);
     Controller->SetProgressTotal(float64(TextureJobs.count) * float64(repaints.count + 1));
 
     // The report is the worker thread's alone: refused names are reported before the jobs start.

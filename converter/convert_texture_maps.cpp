@@ -137,7 +137,8 @@ bool IsSelected(const zvslist<zvstring>& repaints, const zvstring& sub)
 bool CopyRepaintMarker(convert_aircraft& worker, const convert_texture_paths& paths, const zvstring& folder)
 {
     const zvstring target = paths.TargetFolder + folder;
-    return worker.MakeFolder(target) && worker.CopyInto(paths.SourceFolder + folder + kMarker, target + kMarker, true);
+    // The folder is a repaint because its marker was there: one gone since is a missing file.
+    return worker.MakeFolder(target) && worker.CopyInto(paths.SourceFolder + folder + kMarker, target + kMarker, false);
 }
 }  // namespace
 
@@ -444,8 +445,8 @@ void convert_aircraft::ConvertColourMap(convert_texture& texture, const convert_
                                       : PlainTextureBytes(basemap.width, basemap.height, basemap.channels,
                                                           texture.Compress));
     }
-    // A stop while the map was drawn: the half-made map is not written.
-    if (Controller->IsStopped())
+    // A stop while the map was drawn, or a source gone while it was read: nothing is written.
+    if (Controller->IsStopped() || !SourceFilesPresent(texture, paths))
         return;
     SaveTextureFile(basemap, paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension,
                     TextureFormatCode(texture.Compress));
@@ -481,7 +482,8 @@ void convert_aircraft::CreateNormalMap(convert_texture& texture, const convert_t
         }
     }
     Controller->AddProgress(0.3);
-    if (result.IsValid())
+    // A source gone before or while it was read: reported, and the old map stays as it is.
+    if (SourceFilesPresent(texture, paths) && result.IsValid())
     {
         Controller->SetAction(zvstring("resizing"));
         ReduceImage(result, texture.MaxTextureSize);
@@ -642,6 +644,10 @@ void convert_aircraft::ConvertRepaintTextures(const zvstring&, const convert_tex
     for (const zvstring& folder : repaints)
         if (!CopyRepaintMarker(*this, paths, folder))
             return;
+    RecordSourceFiles(paths, repaints);
+    if (Controller->IsStopped())
+        return;
+    NoteJobStart("textures", zvstring("repaints"));
     Controller->SetProgressTotal(float64(TextureJobs.count) * float64(repaints.count));
     RunTextureJobs({paths.SourceFolder, paths.TargetFolder, zvstring()}, repaints, false);
 }

@@ -8,6 +8,8 @@
 #include "foundation/zvstringhash.h"
 #include "foundation/zvtypes.h"
 
+#include <functional>
+
 class zvimage
 {
 public:
@@ -103,8 +105,11 @@ public:
     // error_counter (shared by parallel callers, changed atomically) counts all of these except the
     // ETC1/ETC2 channel errors.
     // threads: for the level chain (0 the hardware count, 1 the serial chain); the bytes are the same.
+    // abandon, when given, is asked between levels and every 64 blocks: once it answers true
+    // the encoding ends (false, no error counted, nothing written).
     bool SaveTexture(const zvstring& path, int32 target, int32 user_value, bool lanczos, bool mipmaps,
-                     bool compress_qtx, int32& error_counter, bool verbose, uint32 threads = 0) const;
+                     bool compress_qtx, int32& error_counter, bool verbose, uint32 threads = 0,
+                     const std::function<bool()>* abandon = nullptr) const;
     // Fills the two size fields and writes header and payload (compressed with the compress flag).
     // False when the compression or the write fails; nothing is written after a failed compression.
     static bool WriteQtcFile(const zvstring& path, qtc_header& header, const zvslist<uint8>& payload, bool compress);
@@ -137,14 +142,18 @@ public:
     // refused with format left alone. Pixels are read in the order the byte exchange of SaveTexture
     // leaves them (blue first for 3 and 4 channels, the second channel first for BC5). On success the
     // level is appended and counted; a refused level logs the kit-error line and appends nothing.
-    bool CompressBlocks(int32 target, texture_payload& payload, int32& format) const;
+    // abandon (when given) is asked every 64 blocks of a row; true ends the level unfinished (false).
+    bool CompressBlocks(int32 target, texture_payload& payload, int32& format,
+                        const std::function<bool()>* abandon = nullptr) const;
     // zvimage_etc2_pvrtc.cpp. The ETC2 chain (RGB8, or RGBA8 for 4 channels) down to 1 x 1, levels
     // after the first resized with lanczos; the level count set.
-    bool CompressEtc2(texture_payload& payload) const;
+    // abandon (when given) is asked before each level; true ends the chain unfinished (false).
+    bool CompressEtc2(texture_payload& payload, const std::function<bool()>* abandon = nullptr) const;
     // PVRTC of this four-channel image, 2 or 4 bits per pixel, with the cubic level chain down to
     // 1 x 1 when all_levels is set; source_channels (3 or 4) says whether alpha is stored. Sides must
     // be powers of two.
-    bool CompressPvrtc(uint32 source_channels, bool all_levels, bool two_bpp, texture_payload& payload) const;
+    bool CompressPvrtc(uint32 source_channels, bool all_levels, bool two_bpp, texture_payload& payload,
+                       const std::function<bool()>* abandon = nullptr) const;
 
 private:
     // Makes the pixel list exactly count zero bytes, reusing the storage when large enough.

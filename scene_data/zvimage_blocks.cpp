@@ -15,6 +15,7 @@
 #include <squish.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -44,6 +45,8 @@ constexpr int32 kErrorSourceTooSmall = 2;
 constexpr int32 kErrorUnsupportedSource = 4;
 
 constexpr uint32 kMaxThreads = 8;
+// Blocks between two questions whether the caller gives the level up.
+constexpr uint32 kAbandonBlocks = 64;
 
 // Colour through libsquish: DXT5's colour block does not depend on alpha, which is refitted after.
 int32 SquishFlags(int32 destination)
@@ -111,7 +114,8 @@ void ToRgba(int32 source, const uint8* in, uint8* out)
 }
 }  // namespace
 
-bool zvimage::CompressBlocks(int32 target, texture_payload& payload, int32& format) const
+bool zvimage::CompressBlocks(int32 target, texture_payload& payload, int32& format,
+                             const std::function<bool()>* abandon) const
 {
     namespace tt = zvtexture_types;
     int32 source = source_rgba;
@@ -164,10 +168,23 @@ bool zvimage::CompressBlocks(int32 target, texture_payload& payload, int32& form
     // The pixel stride is the image's own; the kit's layout decides which bytes of a pixel are read.
     const uint32 stride = channels;
     const uint32 threads = std::min(kMaxThreads, zvsysthread::DefaultThreadCount());
+    std::atomic<bool> abandoned{false};
+    // Whether the caller gives the level up; asked every kAbandonBlocks blocks, which costs nothing
+    // beside the blocks and answers within a fraction of a row on the slowest fits.
+    const auto give_up = [&] {
+        if (abandoned.load(std::memory_order_relaxed))
+            return true;
+        if (!abandon || !(*abandon)())
+            return false;
+        abandoned.store(true, std::memory_order_relaxed);
+        return true;
+    };
     zvsysthread::ParallelForDynamic(blocks_y, threads, [&](uint64 by) {
         uint8 rgba[64];
         for (uint32 bx = 0; bx < blocks_x; ++bx)
         {
+            if (bx % kAbandonBlocks == 0 && give_up())
+                return;
             // Pixels outside the level are masked out, so edge blocks fit only the pixels they have.
             int32 mask = 0;
             std::memset(rgba, 0, sizeof(rgba));
@@ -209,7 +226,7 @@ bool zvimage::CompressBlocks(int32 target, texture_payload& payload, int32& form
         }
     });
 
-    if (!AppendBytes(payload.bytes, blocks.data(), blocks.size()))
+    if (abandoned.load() || !AppendBytes(payload.bytes, blocks.data(), blocks.size()))
         return false;
     ++payload.level_count;
     return true;

@@ -23,7 +23,7 @@ bool HasEightBitPixels(const zvimage& image)
 // level_size(w, h) gives a level's bytes; encode(pixels, w, h, out) writes them.
 template <typename LevelSize, typename Encode>
 bool EncodeChain(const zvimage& image, bool lanczos, bool all_levels, LevelSize level_size, Encode encode,
-                 zvimage::texture_payload& payload)
+                 zvimage::texture_payload& payload, const std::function<bool()>* abandon)
 {
     std::vector<uint8> output;
     int32 levels = 0;
@@ -31,6 +31,8 @@ bool EncodeChain(const zvimage& image, bool lanczos, bool all_levels, LevelSize 
     uint32 level_height = image.height;
     for (;;)
     {
+        if (abandon && (*abandon)())
+            return false;
         zvimage resized;
         const zvimage* level = &image;
         if (levels > 0)
@@ -57,7 +59,7 @@ bool EncodeChain(const zvimage& image, bool lanczos, bool all_levels, LevelSize 
 }
 }  // namespace
 
-bool zvimage::CompressEtc2(texture_payload& payload) const
+bool zvimage::CompressEtc2(texture_payload& payload, const std::function<bool()>* abandon) const
 {
     if ((channels != 3 && channels != 4) || !HasEightBitPixels(*this))
         return false;
@@ -71,10 +73,11 @@ bool zvimage::CompressEtc2(texture_payload& payload) const
             return alpha ? zvetc2::EncodeRgba8(pixels, source_channels, w, h, out)
                          : zvetc2::EncodeRgb8(pixels, source_channels, w, h, out);
         },
-        payload);
+        payload, abandon);
 }
 
-bool zvimage::CompressPvrtc(uint32 source_channels, bool all_levels, bool two_bpp, texture_payload& payload) const
+bool zvimage::CompressPvrtc(uint32 source_channels, bool all_levels, bool two_bpp, texture_payload& payload,
+                            const std::function<bool()>* abandon) const
 {
     if (channels != 4 || !HasEightBitPixels(*this))
         return false;
@@ -91,7 +94,7 @@ bool zvimage::CompressPvrtc(uint32 source_channels, bool all_levels, bool two_bp
         [two_bpp, alpha](const uint8* pixels, int w, int h, uint8* out) {
             return zvpvrtc::Encode(pixels, w, h, two_bpp, alpha, out);
         },
-        payload);
+        payload, abandon);
     if (!encoded)
         return false;
     zvlog::Print(false, "texture-compress", "%d %d -> %d %u\n", int32(width), int32(height), payload.level_count,

@@ -225,8 +225,10 @@ bool zvimage::WriteQtcFile(const zvstring& path, qtc_header& header, const zvsli
 namespace
 {
 bool SaveTextureLevels(const zvimage& image, const zvstring& path, int32 target, int32 user_value, bool lanczos,
-                       bool mipmaps, bool compress_qtx, int32& error_counter, bool verbose, uint32 threads)
+                       bool mipmaps, bool compress_qtx, int32& error_counter, bool verbose, uint32 threads,
+                       const std::function<bool()>* abandon)
 {
+    const auto abandoned = [abandon] { return abandon && (*abandon)(); };
     // Every encoder reads 8-bit samples, as many as the numbers promise.
     if (image.bits_per_channel != 8 || !image.IsValid() ||
         uint64(image.pixels.count) < zvimage::ComputeByteCount(image.width, image.height, image.channels, 8))
@@ -284,6 +286,8 @@ bool SaveTextureLevels(const zvimage& image, const zvstring& path, int32 target,
             smaller = ResizeSmallerLevels(*source, sizes, lanczos, threads);
         for (size_t index = 0; index < sizes.size(); ++index)
         {
+            if (abandoned())
+                return false;
             const uint32 level_width = sizes[index].first;
             const uint32 level_height = sizes[index].second;
             // The full-size level of an RGBA or one- or two-channel input is its pixels as they are:
@@ -321,7 +325,9 @@ bool SaveTextureLevels(const zvimage& image, const zvstring& path, int32 target,
             {
                 if (target != 3)
                     ExchangeBytes(level);
-                level.CompressBlocks(target, payload, format);
+                level.CompressBlocks(target, payload, format, abandon);
+                if (abandoned())
+                    return false;
             }
         }
     }
@@ -337,8 +343,10 @@ bool SaveTextureLevels(const zvimage& image, const zvstring& path, int32 target,
         zvimage img4 = image.channels == 3 ? image.ConvertToRgba() : image.Resized(image.width, image.height, false);
         img4.name = zvstring("img4");
         const bool two_bpp = target == 4 || target == 8;
-        if (!img4.CompressPvrtc(image.channels, true, two_bpp, payload))
+        if (!img4.CompressPvrtc(image.channels, true, two_bpp, payload, abandon))
         {
+            if (abandoned())
+                return false;
             // Sides that are not powers of two have their own line from the encoder.
             if (zvpvrtc::IsEncodable(int(image.width), int(image.height)))
                 zvlog::Print(true, "zvimage", "(pvrtc compression failed for %ux%u)\n", image.width, image.height);
@@ -382,8 +390,10 @@ bool SaveTextureLevels(const zvimage& image, const zvstring& path, int32 target,
             CountError(error_counter);
             return false;
         }
-        if (!image.CompressEtc2(payload))
+        if (!image.CompressEtc2(payload, abandon))
         {
+            if (abandoned())
+                return false;
             zvlog::Print(true, "zvimage", "(etc2 compression failed for %ux%u)\n", image.width, image.height);
             CountError(error_counter);
             return false;
@@ -391,6 +401,9 @@ bool SaveTextureLevels(const zvimage& image, const zvstring& path, int32 target,
         format = image.channels == 4 ? tt::type_rgba_etc2 : tt::type_rgb_etc2;
     }
 
+    // Given up while encoding: the file is left as it was.
+    if (abandoned())
+        return false;
     if (WritesContainer(target))
     {
         zvimage::qtc_header header;
@@ -434,13 +447,14 @@ bool SaveTextureLevels(const zvimage& image, const zvstring& path, int32 target,
 }  // namespace
 
 bool zvimage::SaveTexture(const zvstring& path, int32 target, int32 user_value, bool lanczos, bool mipmaps,
-                          bool compress_qtx, int32& error_counter, bool verbose, uint32 threads) const
+                          bool compress_qtx, int32& error_counter, bool verbose, uint32 threads,
+                          const std::function<bool()>* abandon) const
 {
     // The encoders and the level loop may run out of memory or threads: a failed texture, never a crash.
     try
     {
         return SaveTextureLevels(*this, path, target, user_value, lanczos, mipmaps, compress_qtx, error_counter,
-                                 verbose, threads);
+                                 verbose, threads, abandon);
     }
     catch (const std::exception& failure)
     {

@@ -5,7 +5,10 @@
 #include "scene_data/zvtexture.h"
 #include "zvtest_support.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 namespace convert_test
@@ -39,6 +42,30 @@ std::vector<std::string> PartFiles(const std::string& folder)
         if (entry.path().filename().string().find(".part-") != std::string::npos)
             found.push_back(entry.path().string());
     return found;
+}
+
+void WriteBackgroundPicture(const std::string& item_folder, const std::string& aircraft)
+{
+    zvimage picture(32, 32, 4, 8, zvstring("bild"));
+    for (int64 i = 0; i < picture.pixels.count; ++i)
+        picture.pixels.items[i] = uint8(i * 5);
+    EXPECT_EQ(picture.SaveTif(zvtest::FromUtf8(item_folder + "repaint_" + aircraft + ".tif"), 1, false), 1);
+}
+
+single_thread::single_thread()
+{
+    const char* value = std::getenv("ZV_THREAD_LIMIT");
+    had = value != nullptr;
+    kept = value ? value : "";
+    setenv("ZV_THREAD_LIMIT", "1", 1);
+}
+
+single_thread::~single_thread()
+{
+    if (had)
+        setenv("ZV_THREAD_LIMIT", kept.c_str(), 1);
+    else
+        unsetenv("ZV_THREAD_LIMIT");
 }
 
 void SetFileAge(const std::string& path, int seconds_ago)

@@ -17,11 +17,29 @@ std::string FreshFolder(const std::string& name);
 void WritePng(const std::string& path_without_extension, uint32 width, uint32 height, uint32 channels,
               const std::function<uint8(uint32 x, uint32 y, uint32 c)>& value);
 
+// The picture over the background that a preview rendering leaves in an item's folder
+// ("repaint_<aircraft>.tif"): with the ground preview it makes the item previewed when the aircraft
+// has a background.bmp.
+void WriteBackgroundPicture(const std::string& item_folder, const std::string& aircraft);
+
 // Leftover temporary files of interrupted or failed writes below the folder.
 std::vector<std::string> PartFiles(const std::string& folder);
 
 // Sets a file's last-write time that many seconds before now.
 void SetFileAge(const std::string& path, int seconds_ago);
+
+// Caps the worker threads (ZV_THREAD_LIMIT) for its lifetime, so parallel jobs run one after another.
+struct single_thread
+{
+    single_thread();
+    ~single_thread();
+    single_thread(const single_thread&) = delete;
+    single_thread& operator=(const single_thread&) = delete;
+
+private:
+    bool had = false;
+    std::string kept;
+};
 
 // An aircraft source folder and its target folder, fresh, with the paths of the base aircraft.
 struct aircraft_folders

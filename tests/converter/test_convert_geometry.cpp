@@ -352,16 +352,27 @@ TEST(ConvertGeometry, DescriptionReportsGeometriesSharedByGraphicsObjects)
     EXPECT_GT(zvsysfile::GetFileSize(zvstring((folders.target + "plane.zvb").c_str())), 0);
 }
 
+// A scene that is not there is a missing file (in the report too); one that is there but holds no
+// geometry cannot be loaded. Neither writes a model.
 TEST(ConvertGeometry, MissingSceneFailsAndWritesNothing)
 {
-    worker_fixture f("geometry_missing");
-    aircraft_folders folders("geometry_missing");
-    f.worker.Settings.ExportGeometryTextFile = true;
-    f.worker.ConvertGeometries(zvstring("plane"), folders.paths);
-    EXPECT_EQ(zvtest::Narrow(f.controller.GetErrorText()), "cannot load plane.qgi");
-    EXPECT_TRUE(f.controller.IsStopped());
-    EXPECT_LT(zvsysfile::GetFileSize(zvstring((folders.target + "plane.zvb").c_str())), 0);
-    EXPECT_LT(zvsysfile::GetFileSize(zvstring((folders.target + "plane.txt").c_str())), 0);
+    for (const bool present : {false, true})
+    {
+        SCOPED_TRACE(present ? "unreadable" : "missing");
+        const std::string name = present ? "geometry_unreadable" : "geometry_missing";
+        worker_fixture f(name);
+        aircraft_folders folders(name);
+        if (present)
+            zvtest::WriteFile(folders.source + "plane.qgi", "no scene in here");
+        f.worker.Settings.ExportGeometryTextFile = true;
+        f.worker.ConvertGeometries(zvstring("plane"), folders.paths);
+        const std::string missing = "missing file " + folders.source + "plane.qgi";
+        EXPECT_EQ(zvtest::Narrow(f.controller.GetErrorText()), present ? "cannot load plane.qgi" : missing);
+        EXPECT_EQ(Report(f), present ? "" : missing + "\r\n");
+        EXPECT_TRUE(f.controller.IsStopped());
+        EXPECT_LT(zvsysfile::GetFileSize(zvstring((folders.target + "plane.zvb").c_str())), 0);
+        EXPECT_LT(zvsysfile::GetFileSize(zvstring((folders.target + "plane.txt").c_str())), 0);
+    }
 }
 
 TEST(ConvertGeometry, AnimationTargetIsConvertedUncompressedOnce)

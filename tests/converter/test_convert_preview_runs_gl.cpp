@@ -21,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,7 +50,8 @@ struct run_result
 // on_request runs on the test's own thread when the previews are asked for.
 run_result ConvertOnDisplay(zvtest_gl_session& session, const trainer_sample& sample,
                             const std::function<void(const zvstring&, const zvstring&)>& render, std::atomic<bool>* closed = nullptr,
-                            const std::function<void(convert_aircraft_controller&)>& on_request = {})
+                            const std::function<void(convert_aircraft_controller&)>& on_request = {},
+                            const std::function<void(convert_aircraft&)>& prepare = {})
 {
     run_result result;
     session.Run([&] {
@@ -61,6 +63,8 @@ run_result ConvertOnDisplay(zvtest_gl_session& session, const trainer_sample& sa
             controller.SetQuitProbe([closed] { return closed->load(); });
         convert_aircraft& worker = *controller.GetWorker();
         worker.PreviewRenderHook = render;
+        if (prepare)
+            prepare(worker);
         ASSERT_TRUE(worker.SelectDesktop());
         controller.Start();
         std::thread watcher;
@@ -171,6 +175,34 @@ TEST(ConvertPreviewRunsGl, ClosingTheWindowStopsThePreviewsBetweenTiles)
                                 "Red/repaint_trainer.tif"})
         EXPECT_FALSE(fs::exists(sample.source + picture)) << picture;
     EXPECT_FALSE(fs::exists(sample.root + "user/aircraft/trainer/preview.qtx"));
+    EXPECT_EQ(convert_test::PartFiles(sample.root), std::vector<std::string>());
+}
+// The window closed as the first tile of the first preview starts: no other tile, preview or job
+// of any kind starts after it, and no picture is written.
+TEST(ConvertPreviewRunsGl, NoTileStartsAfterTheWindowCloses)
+{
+    zvtest_gl_session session(160, 120);
+    ASSERT_TRUE(session.Ready());
+    const trainer_sample sample("preview_tiles_closed");
+    std::atomic<bool> closed{false};
+    std::mutex mutex;
+    std::vector<std::string> after;
+    int tiles = 0;
+    const run_result run = ConvertOnDisplay(session, sample, {}, &closed, {}, [&](convert_aircraft& worker) {
+        worker.JobHook = [&](const char* kind, const zvstring& name) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (closed)
+                after.push_back(std::string(kind) + " " + Narrow(name));
+            else if (std::string(kind) == "preview tile" && ++tiles == 1)
+                closed = true;
+        };
+    });
+    EXPECT_EQ(tiles, 1);
+    EXPECT_EQ(after, std::vector<std::string>());
+    EXPECT_EQ(run.error, "terminating");
+    EXPECT_NE(run.task, "done");
+    for (const char* picture : {"preview_trainer.tif", "Red/preview_trainer.tif"})
+        EXPECT_FALSE(fs::exists(sample.source + picture)) << picture;
     EXPECT_EQ(convert_test::PartFiles(sample.root), std::vector<std::string>());
 }
 }  // namespace preview_run_tests

@@ -197,8 +197,8 @@ TEST(ConvertRun, MissingModelFileFailsAfterTheCopies)
 }
 
 // Without its .qgi the desktop converts only the repaint textures and goes on to the previews, in
-// the logged order; a mobile target runs the geometry, which fails, reports why and makes no
-// previews.
+// the logged order; a mobile target runs the geometry, which fails on the missing file, reports it
+// and makes no previews.
 TEST(ConvertRun, DesktopWithoutSceneConvertsRepaintsOnlyMobileFails)
 {
     struct branch_case
@@ -252,9 +252,10 @@ TEST(ConvertRun, DesktopWithoutSceneConvertsRepaintsOnlyMobileFails)
         }
         else
         {
-            EXPECT_EQ(Error(f.controller), "cannot load plane.qgi");
+            const std::string missing = "missing file " + aircraft + "plane.qgi";
+            EXPECT_EQ(Error(f.controller), missing);
             // The report says why the run stopped, as the window does.
-            EXPECT_EQ(report, std::string("plane\r\n\n\r\ncannot load plane.qgi\r\n"));
+            EXPECT_EQ(report, "plane\r\n\n\r\n" + missing + "\r\n");
             EXPECT_EQ(Narrow(f.worker.TargetSettings.Target), "Mobile");
             EXPECT_GE(zvtest::FindLine(lines, "converting done"), 0);
             EXPECT_EQ(log.Count("checking previews"), 0);
@@ -279,7 +280,7 @@ TEST(ConvertRun, ListRunForIOSConvertsTheMobileNames)
     }
 
     f.worker.Run();
-    EXPECT_EQ(Error(f.controller), "cannot load jet.qgi");
+    EXPECT_EQ(Error(f.controller), "missing file " + folders.source + "jet/jet.qgi");
     EXPECT_EQ(zvtest::ReadFile(folders.ios + "aircraft/jet/jet.zvc"), "description");
     EXPECT_FALSE(fs::exists(folders.ios + "aircraft/glider"));
     EXPECT_FALSE(fs::exists(folders.ios + "aircraft/desk"));
@@ -360,5 +361,55 @@ TEST(ConvertRun, DestroyingTheControllerEndsThePreviewWait)
     EXPECT_GE(log.Count("waiting previews"), 1);
     EXPECT_EQ(log.Count("converting previews"), 0);
     EXPECT_EQ(log.Count("all done"), 0);
+}
+// A stop during the first aircraft of a list ends the run there: its report says "terminating", and
+// the later aircraft are neither started nor touched.
+TEST(ConvertRun, StopOnTheFirstAircraftEndsTheList)
+{
+    convert_test::worker_fixture f("run_stop_first");
+    const run_folders folders("run_stop_first_folders");
+    folders.Apply(f.worker);
+    ASSERT_TRUE(f.worker.SelectDesktop());
+    WriteList(folders.source, {"first", "second", "third"}, {});
+    for (const char* name : {"first", "second", "third"})
+    {
+        WriteModel(folders.source + name + "/", ModelWithTargets());
+        zvtest::WriteFile(folders.source + name + "/" + name + ".zvc", "description");
+    }
+    std::vector<std::string> started;
+    f.worker.JobHook = [&](const char* kind, const zvstring& name) {
+        started.push_back(std::string(kind) + " " + Narrow(name));
+        if (std::string(kind) == "textures")
+            f.controller.RequestStop();
+    };
+    {
+        preview_server server(f.controller);
+        f.worker.Run();
+    }
+    EXPECT_EQ(started, (std::vector<std::string>{"aircraft first", "textures repaints"}));
+    EXPECT_EQ(Error(f.controller), "terminating");
+    EXPECT_NE(Narrow(f.controller.GetTask()), "done");
+    EXPECT_EQ(zvtest::ReadFile(folders.source + "first/report.txt"), "first\r\n\n\r\nterminating\r\n");
+    EXPECT_EQ(Narrow(f.controller.GetAircraftName()), "first");
+    for (const char* name : {"second", "third"})
+    {
+        EXPECT_FALSE(fs::exists(folders.user + "aircraft/" + name)) << name;
+        EXPECT_FALSE(fs::exists(folders.source + name + "/report.txt")) << name;
+    }
+}
+// A copy whose source went away since it was looked at (a description file, a repaint's marker)
+// names the source as missing in the window and the report and ends the run; an optional copy of a
+// file that is not there is no failure.
+TEST(ConvertRun, CopyOfAVanishedSourceIsAMissingFile)
+{
+    convert_test::worker_fixture f("run_copy_gone");
+    const std::string folder = convert_test::FreshFolder("run_copy_gone_files");
+    const std::string source = folder + "plane.zvd";
+    EXPECT_TRUE(f.worker.CopyInto(Z(source), Z(folder + "copy.zvd"), true));
+    EXPECT_FALSE(f.controller.IsStopped());
+    EXPECT_FALSE(f.worker.CopyInto(Z(source), Z(folder + "copy.zvd"), false));
+    EXPECT_EQ(Error(f.controller), "missing file " + source);
+    EXPECT_EQ(Narrow(f.controller.GetReport()), "missing file " + source + "\r\n");
+    EXPECT_FALSE(fs::exists(folder + "copy.zvd"));
 }
 }  // namespace

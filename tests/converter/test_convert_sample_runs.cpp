@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -45,15 +47,21 @@ struct run_result
     std::string report;
 };
 
+using prepare_function = std::function<void(convert_aircraft_controller&, convert_aircraft&)>;
+
 // One run for the target ('d'esktop, 'm'obile or 'a'ndroid) as the window starts it, the test
-// thread serving the preview requests as the converter's screen does.
-run_result Convert(const trainer_sample& sample, char target, const std::string& model_folder = "")
+// thread serving the preview requests as the converter's screen does; prepare sees the controller
+// and its worker before the start.
+run_result Convert(const trainer_sample& sample, char target, const std::string& model_folder = "",
+                   const prepare_function& prepare = {})
 {
     convert_aircraft_controller controller(zvtest::FromUtf8(model_folder.empty() ? sample.root + "trainer" : model_folder),
                                            zvtest::FromUtf8(sample.program),
                                            [](convert_aircraft& worker) { worker.Run(); });
     convert_aircraft& worker = *controller.GetWorker();
     worker.ColourMapSize = 256;
+    if (prepare)
+        prepare(controller, worker);
     EXPECT_TRUE(target == 'd' ? worker.SelectDesktop() : target == 'm' ? worker.SelectMobile() : worker.SelectAndroid());
     controller.Start();
     // Guards against a hang only.
@@ -225,6 +233,90 @@ TEST(ConvertSampleRuns, ReportHasNoFalseRemarks)
         EXPECT_EQ(run.report.find("background.bmp not used"), std::string::npos) << run.report;
         EXPECT_EQ(run.report.find("glass_alpha.bmp not used"), std::string::npos) << run.report;
         EXPECT_EQ(run.report.find("missing texture: \r\n"), std::string::npos) << run.report;
+        EXPECT_EQ(convert_test::PartFiles(sample.root), std::vector<std::string>());
+    }
+}
+// A source that goes away after its job was listed (a texture after the texture list is made, a
+// wave file or the scene as its job starts): the run fails naming the file in the window and the
+// report, writes nothing for it and the rest as usual; with the file back the next run converts it.
+TEST(ConvertSampleRuns, SourceGoneDuringTheRunFailsItAndIsConvertedOnceBack)
+{
+    struct gone_case
+    {
+        const char* kind;  // the job at whose start the file goes
+        const char* job;   // that job's name; empty for any
+        const char* file;
+        const char* output;
+        std::vector<const char*> written;  // outputs the run still makes
+    };
+    const gone_case cases[] = {
+        {"textures", "", "wing.bmp", "wing.qtx", {"body.qtx", "glass.qtx", "prop.qtx", "Red/body.qtx", "engine.qsb"}},
+        {"textures", "", "glass_alpha.bmp", "glass.qtx", {"body.qtx", "wing.qtx", "prop.qtx"}},
+        {"sound", "engine", "engine.wav", "engine.qsb", {"click.qsb", "trainer.zvb", "body.qtx", "wing.qtx"}},
+        {"model", "trainer", "trainer.qgi", "trainer.zvb", {"engine.qsb"}},
+    };
+    for (const gone_case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const trainer_sample sample(std::string("sample_gone_") + char('a' + (&c - cases)));
+        const std::string gone = sample.source + c.file;
+        const std::string bytes = zvtest::ReadFile(gone);
+        ASSERT_FALSE(bytes.empty());
+        zvtest::log_capture log(std::string("sample_gone_") + char('a' + (&c - cases)));
+        const run_result run = Convert(sample, 'd', "", [&](convert_aircraft_controller&, convert_aircraft& worker) {
+            worker.JobHook = [&](const char* kind, const zvstring& name) {
+                if (std::string(kind) == c.kind && (c.job[0] == 0 || Narrow(name) == c.job))
+                    fs::remove(gone);
+            };
+        });
+        const std::string missing = "missing file " + gone;
+        EXPECT_EQ(run.error, missing);
+        EXPECT_NE(run.task, "done");
+        EXPECT_EQ(Count(run.report, missing + "\r\n"), 1) << run.report;
+        EXPECT_EQ(log.Count("ERROR:  (" + missing + ")\n"), 1) << log.Text();
+        EXPECT_EQ(log.Count("all done"), 0);
+        const std::string target = sample.Target("user");
+        EXPECT_FALSE(fs::exists(target + c.output));
+        for (const char* output : c.written)
+            EXPECT_TRUE(fs::exists(target + output)) << output;
+        EXPECT_EQ(convert_test::PartFiles(sample.root), std::vector<std::string>());
+
+        zvtest::WriteFile(gone, bytes);
+        const run_result again = Convert(sample, 'd');
+        EXPECT_EQ(again.error, "");
+        EXPECT_EQ(again.task, "done");
+        EXPECT_TRUE(fs::exists(target + c.output));
+    }
+}
+
+// The window closed as a phase's first job starts (the run state of the program, as the window
+// sets it): no job of any kind starts after that, the run says "terminating" in the window and the
+// report, and it never reaches "done". One thread, so the jobs come one after another.
+TEST(ConvertSampleRuns, NoJobStartsAfterTheWindowCloses)
+{
+    const convert_test::single_thread one_thread;
+    const trainer_sample sample("sample_closed");
+    for (const char* phase : {"sound", "model", "textures", "texture", "preview"})
+    {
+        SCOPED_TRACE(phase);
+        std::atomic<bool> closed{false};
+        std::vector<std::string> after;
+        zvtest::log_capture log(std::string("sample_closed_") + phase);
+        const run_result run = Convert(sample, 'd', "", [&](convert_aircraft_controller& controller, convert_aircraft& worker) {
+            controller.SetQuitProbe([&closed] { return closed.load(); });
+            worker.JobHook = [&](const char* kind, const zvstring& name) {
+                if (closed)
+                    after.push_back(std::string(kind) + " " + Narrow(name));
+                else if (std::string(kind) == phase)
+                    closed = true;
+            };
+        });
+        ASSERT_TRUE(closed);
+        EXPECT_EQ(after, std::vector<std::string>());
+        EXPECT_EQ(run.error, "terminating");
+        EXPECT_NE(run.task, "done");
+        EXPECT_NE(run.report.find("terminating\r\n"), std::string::npos) << run.report;
+        EXPECT_EQ(log.Count("all done"), 0);
         EXPECT_EQ(convert_test::PartFiles(sample.root), std::vector<std::string>());
     }
 }

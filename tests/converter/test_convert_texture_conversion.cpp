@@ -7,17 +7,23 @@
 #include "scene_data/zvimage.h"
 #include "scene_data/zvtexture.h"
 #include "scene_data/zvtexture_types.h"
+#include "shared/system/windows/zvsysfile.h"
 
 #include "convert_test_support.h"
+#include "zvtest_child.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -141,6 +147,19 @@ TEST(ConvertTextureCurrency, TargetAgainstSourceTimes)
     EXPECT_EQ(f.controller.GetProgress(), 1.0);
     EXPECT_EQ(capture.Count("wing is current\n"), 1) << capture.Text();
     EXPECT_EQ(zvtest::ReadFile(target), written);
+
+    // Without any image there is nothing to be current with: nothing is written, the progress is
+    // counted and the log does not call it current.
+    convert_texture lost;
+    lost.Name = zvstring("tail");
+    lost.Channel = zvstring("diffuse");
+    lost.AppendSource("tail", "diffuse");
+    f.controller.SetProgressTotal(1.0);
+    f.worker.ConvertTexture(lost, folders.paths);
+    EXPECT_EQ(f.controller.GetProgress(), 1.0);
+    EXPECT_EQ(capture.Count("tail has no source image\n"), 1) << capture.Text();
+    EXPECT_EQ(capture.Count("tail is current"), 0) << capture.Text();
+    EXPECT_FALSE(fs::exists(folders.target + "tail.qtx"));
 
     // A texture file newer than its images that is not whole (cut short, or not a texture file at
     // all) is made again, and the log says why.
@@ -341,9 +360,7 @@ TEST(ConvertTextureImage, UnsafeOutputNamesAreRefused)
 // file kind (sizes read from the png, bmp and tif headers).
 TEST(ConvertTextureImage, JobsStartWithTheLargestPicture)
 {
-    const char* saved = std::getenv("ZV_THREAD_LIMIT");
-    const std::string kept = saved ? saved : "";
-    setenv("ZV_THREAD_LIMIT", "1", 1);
+    const convert_test::single_thread one_thread;
     worker_fixture f("largest_first");
     ASSERT_TRUE(f.worker.SelectDesktop());
     const aircraft_folders folders("largest_first");
@@ -361,10 +378,6 @@ TEST(ConvertTextureImage, JobsStartWithTheLargestPicture)
         AppendTexture(f.worker.TextureJobs, name, "diffuse", true).AppendSource(name, "diffuse");
     zvtest::log_capture capture("largest_first");
     f.worker.ConvertTextures(zvstring("plane"), folders.paths);
-    if (saved)
-        setenv("ZV_THREAD_LIMIT", kept.c_str(), 1);
-    else
-        unsetenv("ZV_THREAD_LIMIT");
     std::vector<std::string> order;
     for (const zvtest::log_line& line : capture.Lines())
         if (const size_t at = line.text.find(" needs update"); at != std::string::npos)
@@ -397,5 +410,77 @@ TEST(ConvertTextureImage, ParallelJobsCountEveryTextureOnce)
     EXPECT_EQ(f.controller.GetProgress(), 1.0);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(ReadQtx(folders.target + "t" + std::to_string(i) + ".qtx").width, 64) << i;
+}
+// An output is written under a hidden name in its own folder, with an ending no reader takes: a
+// leftover of an interrupted write, whole texture though it is, never stands for the target file.
+TEST(ConvertTextureImage, TemporaryOutputIsHiddenAndNeverTheTargetFile)
+{
+    worker_fixture f("temporary_hidden");
+    ASSERT_TRUE(f.worker.SelectDesktop());
+    const aircraft_folders folders("temporary_hidden");
+    WritePng(folders.source + "wing", 32, 32, 3, Pattern);
+    SetFileAge(folders.source + "wing.png", 100);
+    AppendTexture(f.worker.TextureJobs, "wing", "diffuse", true).AppendSource("wing", "diffuse");
+    const std::string target = folders.target + "wing.qtx";
+    const std::string temporary = Narrow(zvsysfile::TemporaryPathFor(zvstring(target.c_str())));
+    ASSERT_EQ(temporary.rfind(folders.target, 0), 0u) << temporary;
+    const std::string name = temporary.substr(folders.target.size());
+    EXPECT_EQ(name.rfind(".wing.qtx.part-", 0), 0u) << name;
+    EXPECT_EQ(name.find('/'), std::string::npos) << name;
+
+    // A whole texture left under that name by a write that never got renamed.
+    f.worker.ConvertTexture(f.worker.TextureJobs[0], folders.paths);
+    fs::rename(target, temporary);
+    zvtest::log_capture log("temporary_hidden");
+    f.worker.ConvertTextures(zvstring("plane"), folders.paths);
+    EXPECT_EQ(log.Count("wing needs update"), 1) << log.Text();
+    EXPECT_EQ(ReadQtx(target).width, 32);
+    const zvslist<zvstring> textures = zvsysfile::ListFiles(zvstring(folders.target.c_str()), zvstring("*.qtx"), true, true);
+    ASSERT_EQ(textures.count, 1);
+    EXPECT_EQ(Narrow(textures[0]), "wing.qtx");
+}
+
+// A texture whose bytes all fit the stream's buffer but not under the file-size limit fails at the
+// flush, after every write went through: the failure is reported and ends the run, the old texture
+// keeps its bytes and no temporary file stays. In a child process, whose limit reaches no other test.
+TEST(ConvertTextureImage, FailedFlushKeepsTheOldTexture)
+{
+    worker_fixture f("flush_fails");
+    ASSERT_TRUE(f.worker.SelectDesktop());
+    const aircraft_folders folders("flush_fails");
+    WritePng(folders.source + "wing", 64, 64, 3, Pattern);
+    AppendTexture(f.worker.TextureJobs, "wing", "diffuse", true).AppendSource("wing", "diffuse");
+    const std::string target = folders.target + "wing.qtx";
+    const std::string earlier = "the texture of an earlier run";
+    zvtest::WriteFile(target, earlier);
+    SetFileAge(target, 100);
+    SetFileAge(folders.source + "wing.png", 50);
+
+    const zvtest_child_result result = zvtest_run_in_child(
+        [&] {
+            // The child has no pool workers: its jobs run on its one thread.
+            setenv("ZV_THREAD_LIMIT", "1", 1);
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{64, 64};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 10;
+            f.worker.ConvertTexture(f.worker.TextureJobs[0], folders.paths);
+            const std::string error = Narrow(f.controller.GetErrorText());
+            if (!f.controller.IsStopped() || error != "cannot write " + target + ": File too large")
+                return 11;
+            return Narrow(f.controller.GetReport()) == error + "\r\n" ? 0 : 12;
+        },
+        60);
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(zvtest::ReadFile(target), earlier);
+    EXPECT_EQ(convert_test::PartFiles(folders.target), std::vector<std::string>());
+
+    // Without the limit the same texture is written, and it is smaller than the stream's buffer: the
+    // child's failure came at the flush or the close, not at a write.
+    f.worker.ConvertTexture(f.worker.TextureJobs[0], folders.paths);
+    const int64 size = zvsysfile::GetFileSize(zvstring(target.c_str()));
+    EXPECT_GT(size, 64);
+    EXPECT_LT(size, BUFSIZ);
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include "navigation/zvnavigation.h"
 #include "scene/zvscene.h"
 #include "scene/zvscenemodel.h"
+#include "scene_data/zvimage.h"
 #include "simulation/modelmanager/rigidbody.h"
 #include "simulation/modelmanager/zvmodelmanager.h"
 
@@ -227,6 +228,35 @@ TEST_F(PreviewScene, StopEndsThePreviewsAfterTheCurrentItem)
     EXPECT_EQ(log.Count("create previews 3"), 1);
     EXPECT_EQ(log.Count("create previews 7"), 0);
     EXPECT_NE(Worker().PreviewScene, nullptr);  // kept for the worker's end
+}
+
+// A stop between a repaint's ground picture and its picture over the background leaves the item
+// unpreviewed: the next run makes the missing picture alone, and the run after it makes none.
+TEST_F(PreviewScene, StopBetweenTheTwoPicturesMakesTheMissingOneNextRun)
+{
+    zvtest::WriteFile(source + "plane/background.bmp", "bmp");
+    WriteAircraft(desktop);
+    on_render = [&] {
+        const auto& [item, mode] = calls.back();
+        zvimage picture(16, 16, 4, 8, zvstring("bild"));
+        const std::string name = (mode.empty() ? "preview_" : "repaint_") + std::string("plane.tif");
+        ASSERT_EQ(picture.SaveTif(zvstring((source + "plane/" + item + name).c_str()), 1, false), 1);
+        if (mode.empty())
+            Controller().RequestStop();
+    };
+    Worker().CreatePreviews();
+    EXPECT_EQ(Join(calls), "[Red/|]");
+    EXPECT_FALSE(fs::exists(source + "plane/Red/repaint_plane.tif"));
+
+    for (const char* expected : {"[Red/|background.bmp]", ""})
+    {
+        Controller().BeginRun();
+        calls.clear();
+        Worker().CreatePreviews();
+        EXPECT_EQ(Join(calls), expected);
+        EXPECT_EQ(Narrow(Controller().GetErrorText()), "");
+    }
+    EXPECT_TRUE(fs::exists(source + "plane/Red/repaint_plane.tif"));
 }
 
 // ---- placement

@@ -42,9 +42,13 @@ struct trainer_sample
         if (!previews)
             return;
         for (const char* item : {"", "Red/"})
+        {
             WritePng(source + item + "preview_trainer", 64, 64, 3, [item](uint32 x, uint32 y, uint32 c) {
                 return uint8(item[0] != 0 && c == 0 ? 220 : (x * 3 + y + c * 40) & 255);
             });
+            // The trainer has a background: its picture over it belongs to a previewed item too.
+            WriteBackgroundPicture(source + item, "trainer");
+        }
     }
     std::string Target(const std::string& which) const { return root + which + "/aircraft/trainer/"; }
 

@@ -53,8 +53,11 @@ TEST(SampleOnDisplay, AndroidConversionInTheWindow)
     ASSERT_EQ(sample_trainer::Write(ZV_SAMPLE_TEXT_DIR, root), 0);
     // Previews made beforehand: the run finds them and renders none.
     for (const char* item : {"trainer/", "trainer/Red/"})
+    {
         convert_test::WritePng(root + item + "preview_trainer", 64, 64, 3,
                                [](uint32 x, uint32 y, uint32 c) { return uint8((x * 4 + y * 2 + c * 60) & 255); });
+        convert_test::WriteBackgroundPicture(root + item, "trainer");
+    }
     const std::string program_folder = root + "program/";
     fs::create_directories(program_folder);
     fs::copy_file(root + "config.zvc", program_folder + "config.zvc");

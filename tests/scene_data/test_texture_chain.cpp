@@ -15,9 +15,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,6 +118,41 @@ TEST(ChainSave, EveryTargetWritesTheSameFileOnOneThreadAndOnMany)
             const std::string parallel = Saved(
                 image, TempPath("parallel" + std::to_string(c.target) + ".qtx"), c.target, true, threads, errors);
             EXPECT_TRUE(parallel == serial) << "target " << c.target << " threads " << threads;
+        }
+        EXPECT_EQ(errors, 0);
+    }
+}
+
+// A caller that gives the encoding up is heard between levels and every 64 blocks: the save
+// ends false at once, counts no error and writes nothing; a caller that never does gets the file it
+// gets without asking.
+TEST(ChainSave, AbandonedEncodingEndsWithinALevelAndWritesNothing)
+{
+    for (const int32 target : {0, 1, 2, 5, 11})
+    {
+        SCOPED_TRACE(target);
+        const zvimage image = MakeImage(tx::MakePhotoLike(256, 128, target == 2 ? 2 : 4, uint32(target) + 5));
+        int32 errors = 0;
+        const std::string whole = Saved(image, TempPath("whole.qtx"), target, true, 0, errors);
+        ASSERT_FALSE(whole.empty());
+        std::atomic<int> asked{0};
+        const std::function<bool()> never = [&asked] { return ++asked < 0; };
+        const std::string path = TempPath("asked.qtx");
+        ASSERT_TRUE(image.SaveTexture(zvstring(path.c_str()), target, 0, true, true, false, errors, false, 0, &never));
+        EXPECT_TRUE(zvtest::ReadFile(path) == whole);
+        fs::remove(path);
+        const int every_time = asked.load();
+        EXPECT_GE(every_time, 2);  // at least the first two levels were asked about
+        for (const int given_up_at : {1, 2})
+        {
+            asked = 0;
+            const std::function<bool()> give_up = [&asked, given_up_at] { return ++asked >= given_up_at; };
+            EXPECT_FALSE(
+                image.SaveTexture(zvstring(path.c_str()), target, 0, true, true, false, errors, false, 0, &give_up));
+            EXPECT_FALSE(fs::exists(path));
+            // Each other thread at work may ask once more; nothing asks after that.
+            EXPECT_LE(asked.load(), given_up_at + 8 + 1);
+            EXPECT_LT(asked.load(), every_time);
         }
         EXPECT_EQ(errors, 0);
     }
