@@ -545,10 +545,10 @@ const char* const kOnceNotFinite[] = {
 };
 
 // The spaceship holds its rates with 1e7 N m per rad/s, as it should: on the 2 ms step that needs a
-// body of at least some 6000 kg m2 about each axis (a cube of 1000 kg, 6 m on a side), and a rate
-// command the body can turn through in a step; the light hull and a command of 1e3 rad/s or more
-// outrun the step for any setting. So its hull is a cube of 10 m and its rate commands the value's
-// sign in rad/s; its throttle reads the value itself.
+// body of some 6000 kg m2 or more about each axis (a cube of 1000 kg, 6 m on a side; on the light
+// hull any rate command but 0 diverges within a few steps) and rate commands of no more than some
+// thousand rad/s. So its hull is a cube of 10 m and its rate commands are the value's sign in rad/s;
+// its throttle reads the value itself.
 const char kShipHull[] = "    <[rigidbody][hull][0]\n        <[float64][Mass][1000]>\n"
                          "        <[vector3_float64][InertiaLength][10 10 10]>\n    >\n"
                          "    <[telemetry][telemetry][0]\n        <[pointer][Body][hull]>\n    >\n";
