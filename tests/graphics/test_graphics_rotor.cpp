@@ -11,10 +11,13 @@
 #include "renderer/zvshader_materials.h"
 #include "scene_data/test_scene_support.h"
 #include "zvtest_renderer.h"
+#include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -174,6 +177,47 @@ TEST_F(RotorShaders, RotorValuesInUniformOrderWithTheFlappingSigns)
     EXPECT_NEAR(axis[0], 0, 1e-6);
     EXPECT_NEAR(axis[1], -1, 1e-6);
     EXPECT_NEAR(axis[2], 0, 1e-6);
+}
+
+// A rotor whose every setting is out of all reason, read as a description gives it, binds its lists
+// and turns frame after frame at any received speed, angle and flapping with one line at most (the
+// axis it cannot use): no setting counts, sizes or loops anything.
+TEST_F(RotorShaders, OutlandishSettingsCostOneLineAtMostAndNothingPerFrame)
+{
+    const char* const settings[] = {"X0", "Y0", "Axis", "Pivot", "BladeNumber", "Radius", "BladePitch",
+                                    "RotationSpeedFade"};
+    for (const char* value : {"1e15", "1e30", "1e308", "inf", "nan", "-1", "-1e308", "0"})
+    {
+        SCOPED_TRACE(value);
+        zvtest::log_capture log("rotor_outlandish");
+        for (const char* name : settings)
+        {
+            zv2propertyinfo* property = rotorgraphics::StaticTypeInfo()->FindProperty(zvstring(name));
+            ASSERT_NE(property, nullptr) << name;
+            const bool vector = std::string(name) == "X0" || std::string(name) == "Y0" || std::string(name) == "Axis" ||
+                                std::string(name) == "Pivot";
+            const std::string text = vector ? std::string(value) + " " + value + " " + value : value;
+            property->ReadText(&rotor, zvstring(text.c_str()));
+        }
+        const float64 received = std::strtod(value, nullptr);
+        EXPECT_TRUE(rotor.Radius == received || (std::isnan(received) && std::isnan(rotor.Radius)));
+        rotor.Name = zvstring("main_rotor");
+        rotor.LoadResources(zvstring());
+        rotor.InitTransform();
+        for (int frame = 0; frame < 200; ++frame)
+        {
+            EXPECT_TRUE(SendDouble(rotor, kRotorSpeed, received));
+            EXPECT_TRUE(SendDouble(rotor, kRotorAngle, received * frame));
+            EXPECT_TRUE(SendVector3(rotor, kRotorFlapping, {received, received, received}));
+            rotor.UpdateTransform();
+            rotor.PreRender(nullptr, 0);
+            for (int32 pass = 0; pass < 3; ++pass)
+                rotor.PrepareDraw(sharp->GetPatchList()[0], nullptr, pass);
+            rotor.GetSortOffset(disc.get());
+        }
+        EXPECT_LE(log.Count("\n"), 1) << log.Text();
+        EXPECT_EQ(log.Count("\n"), log.Count("(zero axis in 'main_rotor', default used)")) << log.Text();
+    }
 }
 
 TEST_F(RotorShaders, TurnsBackwardsSortsOnTheFirstDiscAndListsItsEntries)

@@ -537,13 +537,21 @@ TEST_P(EveryType, FliesTwoHundredStepsWithEveryStateFiniteAndNamesItsNonFiniteSe
 // Types whose settings once spread a state that is not finite into the airframe, or made one of
 // their own without a line: flown with every setting (and their records' settings) at each value
 // within the bound the load accepts, and their inputs reading it, twice as long as the walk of every
-// type. The spaceship's inputs stay unlinked: its rate gains of 1e7 N m per rad/s outrun the step
-// on a body as light as the hull for any command but 0, an open fault.
+// type.
 const char* const kOnceNotFinite[] = {
     "turbo_core",        "turboshaft",          "turboshaft_two_spool", "spaceship",
     "balance_indicator", "indicator_string",    "magnetic_compass",     "electrical_battery",
     "fly_by_wire_a320",  "turbo_station",       "turbo_station_inlet",  "wheelhull",
 };
+
+// The spaceship holds its rates with 1e7 N m per rad/s, as it should: on the 2 ms step that needs a
+// body of some 6000 kg m2 or more about each axis (a cube of 1000 kg, 6 m on a side; on the light
+// hull any rate command but 0 diverges within a few steps) and rate commands of no more than some
+// thousand rad/s. So its hull is a cube of 10 m and its rate commands are the value's sign in rad/s;
+// its throttle reads the value itself.
+const char kShipHull[] = "    <[rigidbody][hull][0]\n        <[float64][Mass][1000]>\n"
+                         "        <[vector3_float64][InertiaLength][10 10 10]>\n    >\n"
+                         "    <[telemetry][telemetry][0]\n        <[pointer][Body][hull]>\n    >\n";
 
 const hostile_case kWithinTheBound[] = {
     {zero, "Zero", 0.0},
@@ -573,20 +581,22 @@ TEST_P(OnceNotFinite, StaysFiniteAndNamesItsNonFiniteSettings)
         bool numbers = false;
         std::string element = HostileElement(type, name, hostile, numbers);
         // Its inputs read a constant at the value too.
+        const bool ship = std::string(type_name) == "spaceship";
         std::string inputs;
-        if (std::string(type_name) != "spaceship")
-            ForEachProperty(type, [&](zv2propertyinfo* property) {
-                const std::string kind = Narrow(property->GetTypeName());
-                if (kind == "zvgetinput<double>")
-                    inputs += Setting(kind, property->name.text, "value.Output");
-            });
+        ForEachProperty(type, [&](zv2propertyinfo* property) {
+            const std::string kind = Narrow(property->GetTypeName());
+            const std::string input = property->name.text;
+            if (kind == "zvgetinput<double>")
+                inputs += Setting(kind, input, ship && input != "InputThrottle" ? "rate.Output" : "value.Output");
+        });
         element.insert(element.rfind("    >"), inputs);
         simtest::options options;
         options.expect_not_finite = true;
         options.altitude = 1000.0;
         options.speed = 40.0;
-        const std::string value = Element("constant", "value", Setting("float64", "Value", Number(hostile.value)));
-        simtest::simulation sim(kHull + value + element, options);
+        const std::string value = Element("constant", "value", Setting("float64", "Value", Number(hostile.value))) +
+                                  Element("sign", "rate", Setting("zvgetinput<double>", "Input", "value.Output"));
+        simtest::simulation sim((ship ? kShipHull : kHull) + value + element, options);
         if (!sim.loaded())
         {
             faults.push_back(name + ": not loaded");
