@@ -247,7 +247,7 @@ public:
             if (entry->kind == input_kind::text)
             {
                 if (Takes(*entry, changed, rose))
-                    state.*(entry->text) = input.InputText.Get();
+                    input.InputText.GetInto(state.*(entry->text));
                 continue;
             }
             const float32 value = float32(input.Input.Get());
