@@ -11,26 +11,10 @@
 //
 // Test names are <class>_screen<n>_<value> (or <class>_<value> for a class with one screen):
 // --gtest_filter='*b747*' runs one class.
+#include "display_classes.h"
 #include "display_map_world.h"
 #include "display_recorder.h"
-#include "displays/a320/display_a320.h"
-#include "displays/a380/display_a380.h"
-#include "displays/asg29/display_asg29.h"
-#include "displays/ask21/display_ask21.h"
-#include "displays/b747/display_b747.h"
-#include "displays/c172/display_c172.h"
-#include "displays/c90gtx/display_c90gtx.h"
-#include "displays/concorde/display_concorde.h"
 #include "displays/display_frame.h"
-#include "displays/f15e/display_f15e.h"
-#include "displays/f15e/display_f15e_ufc.h"
-#include "displays/f15e/texture_animation_hud_f15e.h"
-#include "displays/f18/display_f18_mpcd.h"
-#include "displays/f18/display_f18_noz.h"
-#include "displays/f18/display_f18_ufc.h"
-#include "displays/f18/texture_animation_hud.h"
-#include "displays/learjet45/display_learjet45.h"
-#include "displays/q400/display_q400.h"
 #include "foundation/zvmemory.h"
 #include "paint/zvgraphics_aircraft.h"
 #include "painter_fixture.h"
@@ -58,60 +42,16 @@ constexpr size_t kRunawayOperations = 200000;
 constexpr int kRecordedFrames = 2;
 constexpr int kCheckedFrames = 2;
 
-using record_function = void (*)(graphics&, display_recorder&);
-using render_function = void (*)(graphics&, zvgraphics_render);
-
-struct display_class
-{
-    const char* label;  // in test names
-    const char* type;   // the registered type name
-    int32 screens;      // screen numbers 0 .. screens - 1; 0 for a class without RenderFunctionNumber
-    record_function record;
-    render_function render;
-};
-
-template <typename D>
-void Record(graphics& object, display_recorder& recorder)
-{
-    static_cast<D&>(object).PaintScreen(recorder);
-}
-
-template <typename D>
-void Render(graphics& object, zvgraphics_render context)
-{
-    static_cast<D&>(object).Render(context);
-}
-
-const std::vector<display_class>& Classes()
-{
-    static const std::vector<display_class> classes = {
-        {"a320", "display_a320", display_a320::kScreenCount, &Record<display_a320>, &Render<display_a320>},
-        {"a380", "display_a380", 8, &Record<display_a380>, &Render<display_a380>},
-        {"asg29", "display_asg29", 0, &Record<display_asg29>, &Render<display_asg29>},
-        {"ask21", "display_ask21", 1, &Record<display_ask21>, &Render<display_ask21>},
-        {"b747", "display_b747", display_b747::kScreenCount, &Record<display_b747>, &Render<display_b747>},
-        {"c172", "display_c172", 0, &Record<display_c172>, &Render<display_c172>},
-        {"c90gtx", "display_c90gtx", display_c90gtx::kPFDMap + 1, &Record<display_c90gtx>, &Render<display_c90gtx>},
-        {"concorde", "display_concorde", 1, &Record<display_concorde>, &Render<display_concorde>},
-        {"f15e", "display_f15e", 3, &Record<display_f15e>, &Render<display_f15e>},
-        {"f15e_ufc", "display_f15e_ufc", 0, &Record<display_f15e_ufc>, &Render<display_f15e_ufc>},
-        {"f15e_hud", "texture_animation_hud_f15e", 0, &Record<texture_animation_hud_f15e>, &Render<texture_animation_hud_f15e>},
-        {"f18_mpcd", "display_f18_mpcd", 0, &Record<display_f18_mpcd>, &Render<display_f18_mpcd>},
-        {"f18_noz", "display_f18_noz", 0, &Record<display_f18_noz>, &Render<display_f18_noz>},
-        {"f18_ufc", "display_f18_ufc", 0, &Record<display_f18_ufc>, &Render<display_f18_ufc>},
-        {"f18_hud", "texture_animation_hud", 0, &Record<texture_animation_hud>, &Render<texture_animation_hud>},
-        {"learjet45", "display_learjet45", 4, &Record<display_learjet45>, &Render<display_learjet45>},
-        {"q400", "display_q400", 9, &Record<display_q400>, &Render<display_q400>},
-    };
-    return classes;
-}
+using display_classes::display_class;
+using display_classes::FindProperty;
+using display_classes::InputsOf;
 
 const display_class& ClassOf(const std::string& label)
 {
-    for (const display_class& c : Classes())
-        if (label == c.label)
-            return c;
-    throw std::invalid_argument("no display class " + label);
+    const display_class* found = display_classes::Find(label);
+    if (!found)
+        throw std::invalid_argument("no display class " + label);
+    return *found;
 }
 
 // One hostile value: a number for every numeric input, or a text for every text input (the numbers
@@ -159,39 +99,14 @@ const std::vector<hostile_value>& Values()
 
 zvstring Text(const std::u16string& units) { return zvstring(int64(units.size()), units.data()); }
 
-// Every input property of the object's type (and its bases): a number or a text source.
-void BindInputProperties(graphics& object, zvtypeinfo* type, const hostile_value& value)
+// Every input property of the object's class: a number or a text source.
+void BindInputProperties(graphics& object, const hostile_value& value)
 {
-    for (zvtypeinfo* base : type->bases)
-        BindInputProperties(object, base, value);
-    for (zv2propertyinfo* property : type->properties)
-    {
-        zvtypeinfo* kind = property->GetValueType();
-        if (kind == zvtype_of<zvgetinput<float64>>::Get())
-            static_cast<zvgetinput<float64>*>(property->GetAddress(&object))->SetConstant(value.number);
-        else if (kind == zvtype_of<zvgetinput<zvstring>>::Get())
-            static_cast<zvgetinput<zvstring>*>(property->GetAddress(&object))
-                ->SetConstant(value.is_text ? Text(value.text) : zvstring());
-    }
-}
-
-zv2propertyinfo* FindProperty(zvtypeinfo* type, const char* name)
-{
-    if (zv2propertyinfo* found = type->FindProperty(zvstring(name)))
-        return found;
-    for (zvtypeinfo* base : type->bases)
-        if (zv2propertyinfo* found = FindProperty(base, name))
-            return found;
-    return nullptr;
-}
-
-// The object's Inputs list, or null for a class without one.
-zvslist<graphics_animation_display_input>* InputsOf(graphics& object)
-{
-    zv2propertyinfo* inputs = FindProperty(object.GetTypeInfo(), "Inputs");
-    if (!inputs || inputs->GetValueType() != graphics_animation_display_input::StaticTypeInfo())
-        return nullptr;
-    return static_cast<zvslist<graphics_animation_display_input>*>(inputs->GetAddress(&object));
+    const display_classes::input_properties inputs = display_classes::InputProperties(object);
+    for (zvgetinput<float64>* input : inputs.numbers)
+        input->SetConstant(value.number);
+    for (zvgetinput<zvstring>* input : inputs.texts)
+        input->SetConstant(value.is_text ? Text(value.text) : zvstring());
 }
 
 // Appends an element for every read name the list lacks, bound to the value; returns how many.
@@ -213,25 +128,12 @@ size_t BindReadNames(zvslist<graphics_animation_display_input>& inputs, std::set
     return added;
 }
 
-// The first recorded value that is not finite, and pushes and pops that do not balance.
 testing::AssertionResult FiniteAndBalanced(const std::vector<display_op>& ops)
 {
-    int depth = 0;
-    for (size_t i = 0; i < ops.size(); ++i)
-    {
-        const display_op& op = ops[i];
-        for (size_t k = 0; k < op.values.size(); ++k)
-            if (!std::isfinite(op.values[k]))
-                return testing::AssertionFailure() << "operation " << i << " " << op.name << " has value " << k
-                                                   << " = " << op.values[k];
-        if (op.name.rfind("Push", 0) == 0)
-            ++depth;
-        else if (op.name == "Pop" && --depth < 0)
-            return testing::AssertionFailure() << "operation " << i << " pops without a push";
-    }
-    if (depth != 0)
-        return testing::AssertionFailure() << depth << " pushes left at the end of the frame";
-    return testing::AssertionSuccess();
+    const std::string fault = display_classes::FrameFault(ops);
+    if (fault.empty())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << fault;
 }
 
 class display_hostile_inputs : public testing::Test
@@ -271,8 +173,7 @@ protected:
         if (!made.object)
             return nullptr;
         std::unique_ptr<graphics> object(static_cast<graphics*>(made.object));
-        if (zv2propertyinfo* number = FindProperty(object->GetTypeInfo(), "RenderFunctionNumber"))
-            *static_cast<int32*>(number->GetAddress(object.get())) = screen;
+        display_classes::SetScreen(*object, screen);
         object->graphics_aircraft = navigation ? &world->context : nullptr;
         object->LoadResources(zvstring());
         return object;
@@ -339,7 +240,7 @@ struct hostile_case
 std::vector<hostile_case> HostileCases()
 {
     std::vector<hostile_case> cases;
-    for (const display_class& c : Classes())
+    for (const display_class& c : display_classes::All())
     {
         std::vector<int32> screens;
         for (int32 n = 0; n < c.screens; ++n)
@@ -383,7 +284,7 @@ TEST_P(display_hostile_table, EveryInputAtTheValue)
         SCOPED_TRACE(navigation ? "with navigation" : "without navigation");
         std::unique_ptr<graphics> object = Make(c, h.screen, navigation);
         ASSERT_NE(object, nullptr) << c.type << " is not registered";
-        BindInputProperties(*object, object->GetTypeInfo(), value);
+        BindInputProperties(*object, value);
         zvslist<graphics_animation_display_input>* inputs = InputsOf(*object);
         std::set<uint64> bound;
         const auto bind = [&]() -> size_t { return inputs ? BindReadNames(*inputs, bound, value) : 0; };
@@ -514,7 +415,7 @@ TEST(display_hostile_classes, TheTableHasEveryRegisteredDisplayClass)
             registered.insert(name);
     }
     std::set<std::string> listed;
-    for (const display_class& c : Classes())
+    for (const display_class& c : display_classes::All())
         listed.insert(c.type);
     EXPECT_EQ(registered, listed);
 }
