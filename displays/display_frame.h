@@ -38,6 +38,16 @@ inline constexpr uint64 kDefaultInputCapacity = 128;
 // saturating at the int32 range.
 inline int32 ToInt(float64 value) { return zvmath::TruncateInt32(value); }
 
+// The integer a readout shows of a converted value (a unit factor, a sum of floats): toward zero
+// as ToInt, but a value within a float32 rounding below an integer (a relative 2^-20) shows that
+// integer, so that an exact input shows its exact value: 99500 Pa in hectopascals is 995, where
+// 99500 x 0.01f truncates to 994.
+inline int32 ReadoutInt(float64 value)
+{
+    const float64 nudge = std::fabs(value) * 0x1p-20;
+    return ToInt(value < 0 ? value - nudge : value + nudge);
+}
+
 // The reserve rule: when the capacity is below count, storage for exactly count elements; the
 // present elements keep their sources (moved by cloning).
 void ReserveInputs(zvslist<graphics_animation_display_input>& inputs, uint64 count);
