@@ -38,6 +38,16 @@ inline constexpr uint64 kDefaultInputCapacity = 128;
 // saturating at the int32 range.
 inline int32 ToInt(float64 value) { return zvmath::TruncateInt32(value); }
 
+// The integer a readout shows of a converted value (a unit factor, a sum of floats): toward zero
+// as ToInt, but a value within a float32 rounding below an integer (a relative 2^-20) shows that
+// integer, so that an exact input shows its exact value: 99500 Pa in hectopascals is 995, where
+// 99500 x 0.01f truncates to 994.
+inline int32 ReadoutInt(float64 value)
+{
+    const float64 nudge = std::fabs(value) * 0x1p-20;
+    return ToInt(value < 0 ? value - nudge : value + nudge);
+}
+
 // The reserve rule: when the capacity is below count, storage for exactly count elements; the
 // present elements keep their sources (moved by cloning).
 void ReserveInputs(zvslist<graphics_animation_display_input>& inputs, uint64 count);
@@ -184,6 +194,12 @@ struct input_entry
     }
 };
 
+// Every name hash of the reader tables built so far in this process: the names the screens read,
+// so that a check can bind every input of a class without a list of its names. Readers are built
+// on a screen's first frame, so the list grows as screens are drawn.
+void NoteReadNames(const std::vector<uint64>& hashes);
+std::vector<uint64> ReadNames();
+
 // A screen's reader: its table indexed by name hash, built once.
 template <typename S>
 class input_reader
@@ -205,6 +221,10 @@ public:
                 slot = (slot + 1) & (size - 1);
             slots[slot] = int32(i);  // a repeated name keeps its last entry
         }
+        std::vector<uint64> hashes(N);
+        for (uint64 i = 0; i < N; ++i)
+            hashes[i] = table[i].hash;
+        NoteReadNames(hashes);
     }
 
     const input_entry<S>* Find(uint64 hash) const
@@ -237,7 +257,7 @@ public:
             if (entry->kind == input_kind::text)
             {
                 if (Takes(*entry, changed, rose))
-                    state.*(entry->text) = input.InputText.Get();
+                    input.InputText.GetInto(state.*(entry->text));
                 continue;
             }
             const float32 value = float32(input.Input.Get());

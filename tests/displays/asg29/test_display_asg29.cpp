@@ -188,7 +188,8 @@ TEST(display_asg29_boot, SequenceValuesShowTheirStep)
     display_asg29 display;
     LayOutFull(display);
     display.BootSequence.SetConstant(0.3);
-    const display_op* stars = FindText(Record(display), U("****"));
+    const std::vector<display_op> starting = Record(display);
+    const display_op* stars = FindText(starting, U("****"));
     ASSERT_NE(stars, nullptr);
     EXPECT_FLOAT_EQ(stars->values[0], 0.5f);
     EXPECT_FLOAT_EQ(stars->values[1], display.LineY(8));
@@ -334,6 +335,31 @@ TEST(display_asg29_flight, SelectedTargetShowsDistanceDirectionAndTurn)
         EXPECT_NE(FindText(ops, U(c.error)), nullptr);
         EXPECT_EQ(FindText(ops, U("> ")) != nullptr, c.turn && std::string(c.turn) == "> ");
         EXPECT_EQ(FindText(ops, U("< ")) != nullptr, c.turn && std::string(c.turn) == "< ");
+    }
+}
+
+// The target distance in kilometres and tenths, truncated: an exact distance shows exactly.
+TEST(display_asg29_flight, TargetDistanceShowsExactTenths)
+{
+    const struct
+    {
+        float64 metres;
+        const char* shown;
+    } cases[] = {
+        {1200, "001.2km"},  {3400, "003.4km"}, {12300, "012.3km"}, {12399, "012.3km"},
+        {100, "000.1km"},   {99, "000.0km"},   {0, "000.0km"},     {999999, "999.9km"},
+        {-1500, "-01.0km"}, {1e30, "214748364.7km"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.metres);
+        display_asg29 display;
+        LayOutFull(display);
+        display.Page.SetConstant(1);
+        display.SelectedTargetIdentifier.SetConstant(zvstring("EDXY"));
+        display.TargetDistance.SetConstant(c.metres);
+        const std::vector<display_op> ops = Record(display);
+        EXPECT_NE(FindText(ops, U(c.shown)), nullptr);
     }
 }
 
