@@ -103,7 +103,7 @@ public:
     void DrawSpeedDrums(P& paint, const learjet45_speed::tape& t);
     template <typename P>
     void DrawSecondSpeedUnit(P& paint);
-    // The altitude tape's parts (display_learjet45_altitude.h), a in feet.
+    // The altitude tape's parts (display_learjet45_altitude.h), a in feet; without a known altitude no digits.
     template <typename P>
     void DrawAltitudeMarks(P& paint, float32 a);
     template <typename P>
@@ -111,7 +111,7 @@ public:
     template <typename P>
     void DrawSelectedAltitude(P& paint);
     template <typename P>
-    void DrawAltitudeReadout(P& paint, float32 a);
+    void DrawAltitudeReadout(P& paint, float32 a, bool known);
     template <typename P>
     void DrawAltitudeTape(P& paint);
     template <typename P>
