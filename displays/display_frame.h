@@ -38,13 +38,15 @@ inline constexpr uint64 kDefaultInputCapacity = 128;
 // saturating at the int32 range.
 inline int32 ToInt(float64 value) { return zvmath::TruncateInt32(value); }
 
-// ToInt of an input converted to a readout's unit (feet from metres, knots from m/s): the input
-// came narrowed to a float, so a product a few float steps below a whole number stands for that
-// number; an input that means exactly 250 kt then shows 250, not 249.
-inline int32 ToIntConverted(float64 value)
+// ToInt of an input converted to a readout's unit (feet from metres, knots from m/s, Celsius from
+// kelvin): the input came narrowed to a float, so a value a few float steps of the input below a
+// whole number stands for that number; an input that means exactly 250 kt then shows 250, not
+// 249. input is the input's own value where an offset, not a factor, converts it.
+inline int32 ToIntConverted(float64 value, float64 input = 0)
 {
     const float64 whole = std::round(value);
-    return ToInt(std::fabs(value - whole) <= std::fabs(whole) * 0x1p-21 ? whole : value);
+    const float64 tolerance = std::fmax(std::fabs(whole), std::fabs(input)) * 0x1p-21;
+    return ToInt(std::fabs(value - whole) <= tolerance ? whole : value);
 }
 
 // The reserve rule: when the capacity is below count, storage for exactly count elements; the

@@ -120,13 +120,13 @@ void display_learjet45::DrawMfdMap(P& paint)
         float64 converted;
         float32 y;
     } air_data[] = {{s.TrueAirSpeed, float64(s.TrueAirSpeed) * float64(kKnotsPerMetrePerSecond), 709},
-                    {s.StaticAirTemperature, float64(s.StaticAirTemperature - 273.15f), 680},
+                    {s.StaticAirTemperature, float64(s.StaticAirTemperature) - 273.15, 680},
                     {s.GroundSpeed, float64(s.GroundSpeed) * float64(kKnotsPerMetrePerSecond), 651}};
     for (const auto& row : air_data)
     {
         if (!std::isfinite(row.value))
             continue;
-        zvstring::AssignInt64(readout_text, display_frame::ToIntConverted(row.converted), 0, 10);
+        zvstring::AssignInt64(readout_text, display_frame::ToIntConverted(row.converted, row.value), 0, 10);
         paint.Text(540, row.y, readout_text, kSize, 2);
     }
 

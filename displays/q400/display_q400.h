@@ -24,6 +24,11 @@
 #include "paint/zvgraphics_render.h"
 #include "paint/zvpaint.h"
 
+namespace q400_engine
+{
+struct engine;
+}
+
 class display_q400 : public graphics
 {
     ZV_DECLARE_TYPE(display_q400)
@@ -87,6 +92,10 @@ public:
     // The standby instrument's elements (display_q400_standby.h).
     template <typename P>
     void DrawStandbyAttitude(P& paint);
+    template <typename P>
+    void DrawStandbySphere(P& paint, float32 pitch, float32 pitch_offset);
+    template <typename P>
+    void DrawStandbyAircraft(P& paint);
     template <typename P>
     void DrawStandbyAirspeed(P& paint);
     template <typename P>
@@ -244,6 +253,10 @@ public:
     void DrawEngineDisplay(P& paint);
     template <typename P>
     void DrawEnginePage(P& paint);
+    template <typename P>
+    void DrawStaticAirTemperature(P& paint);
+    template <typename P>
+    void DrawEngineDials(P& paint, const q400_engine::engine (&engines)[2]);
     template <typename P>
     void DrawEngineValuePair(P& paint, float32 x, float32 y, float32 width, const zvstring& label,
                              const zvstring& unit, float32 left, float32 right);
