@@ -174,6 +174,12 @@ public:
     template <typename P>
     void DrawAttitudeScreen8(P& paint);
     template <typename P>
+    void DrawHeadUpWindow(P& paint);
+    template <typename P>
+    void DrawHeadUpCourse(P& paint, float32 x, float32 held);
+    template <typename P>
+    void DrawHeadUpRollScale(P& paint);
+    template <typename P>
     void DrawAirspeedTapeScreen1(P& paint);
     template <typename P>
     void DrawAirspeedTapeScreen8(P& paint);
