@@ -216,10 +216,13 @@ void display_q400::DrawFuelQuantityDial(P& paint, float32 x, float32 y, float32 
     paint.Text(0, -35, zvstring(state.ImperialUnits ? "LBS" : "KG"), kValueSize, 1);
     paint.Text(-33, -54, zvstring("x1000"), kValueSize, 0);
     display_draw::SetColour(paint, q400_white);
-    paint.PushRotate(kDialZero - (state.ImperialUnits ? kDialPerKilogramInPounds : kDialPerKilogram) * quantity);
-    paint.FillRect(0, -4.5f, 62, 9);
-    paint.FillTriangle(82, 0, 62, 4.5f, 62, -4.5f);
-    paint.Pop();
+    if (std::isfinite(quantity))
+    {
+        paint.PushRotate(kDialZero - (state.ImperialUnits ? kDialPerKilogramInPounds : kDialPerKilogram) * quantity);
+        paint.FillRect(0, -4.5f, 62, 9);
+        paint.FillTriangle(82, 0, 62, 4.5f, 62, -4.5f);
+        paint.Pop();
+    }
     paint.Pop();
 }
 
@@ -278,7 +281,9 @@ void display_q400::DrawFuelPage(P& paint)
 
     display_draw::SetColour(paint, q400_white);
     paint.Text(35, 402, zvstring("TANK"), kBlockTitleSize, 0);
-    paint.Text(155, 402, zvstring::FromFloat64Decimals(float64(s.FuelTank1Temperature) - kCelsiusZero, 0), 31.9f, 2);
+    if (std::isfinite(s.FuelTank1Temperature))
+        paint.Text(155, 402, zvstring::FromFloat64Decimals(float64(s.FuelTank1Temperature) - kCelsiusZero, 0), 31.9f,
+                   2);
     display_draw::SetColour(paint, q400_blue);
     paint.Text(155, 402, zvstring("\xB0" "C"), 31.9f, 0);
 
@@ -288,7 +293,8 @@ void display_q400::DrawFuelPage(P& paint)
     float64 total = float64(s.FuelTank1Quantity) + float64(s.FuelTank2Quantity);
     if (s.ImperialUnits)
         total *= kPoundsPerKilogram;
-    paint.Text(328, 430, zvstring::FromFloat64Decimals(total, 0), kBlockTitleSize, 34);
+    if (std::isfinite(total))
+        paint.Text(328, 430, zvstring::FromFloat64Decimals(total, 0), kBlockTitleSize, 34);
 }
 
 template <typename P>

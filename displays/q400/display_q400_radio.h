@@ -233,8 +233,9 @@ void display_q400::DrawVolumeBar(P& paint, float32 x, float32 y, bool audio_on, 
 {
     using namespace q400_radio;
     display_draw::SetColour(paint, audio_on ? q400_green : q400_white);
-    // Not limited: a volume above 1 stands out of its outline.
-    paint.FillRect(x, y, width, volume * kBarHeight);
+    // Not limited: a volume above 1 stands out of its outline. One that is not finite has no bar.
+    if (std::isfinite(volume * kBarHeight))
+        paint.FillRect(x, y, width, volume * kBarHeight);
     paint.Rect(x, y, width, kBarHeight, 1.4f);
 }
 
