@@ -135,13 +135,15 @@ void display_learjet45::DrawMfdMap(P& paint)
     paint.PushTranslate(f.cx, f.cy);
     if (!plan)
         paint.PushClipRect(-R, -90, 2 * R, 500);
-    moving_map.SetHeading(plan ? float64(s.Declination) + zvmath::kPi / 2
-                               : float64(s.MagneticHeading) + float64(s.Declination));
+    const float64 map_heading =
+        plan ? float64(s.Declination) + zvmath::kPi / 2 : float64(s.MagneticHeading) + float64(s.Declination);
+    moving_map.SetHeading(map_heading);
     moving_map.SetRadius(R);
     moving_map.SetScale(float64(f.units_per_range) * float64(kMilesPerMetre) / float64(range));
     moving_map.SetSymbolSize(30);
-    // Without the model's navigation database there is nothing to put on the map.
-    if (moving_map.navigation)
+    // Without the model's navigation database there is nothing to put on the map, and without a
+    // finite heading no way to turn it.
+    if (moving_map.navigation && std::isfinite(map_heading))
     {
         if (s.DataVisible)
             moving_map.DrawNDBs(paint);
@@ -158,13 +160,13 @@ void display_learjet45::DrawMfdMap(P& paint)
         static const zvstring kDescent("#TOD"), kClimb("#TOC");
         SetColour(paint, learjet45_white);
         float32 x = 0, y = 0;
-        if (descent > 0)
+        if (descent > 0 && std::isfinite(descent))
         {
             moving_map.RouteDistanceScreenPosition(x, y, descent);
             paint.Circle(x, y, 10, 2);
             paint.Text(x + 10, y, kDescent, kSize, 16);
         }
-        if (climb > 0)
+        if (climb > 0 && std::isfinite(climb))
         {
             moving_map.RouteDistanceScreenPosition(x, y, climb);
             paint.Circle(x, y, 10, 2);
@@ -182,9 +184,12 @@ void display_learjet45::DrawMfdMap(P& paint)
     if (plan)
     {
         SetColour(paint, learjet45_yellow);
-        paint.PushRotate(s.MagneticHeading - kHalfPi);
-        paint.Polygon(kOwnAircraft, 19, 2);
-        paint.Pop();
+        if (std::isfinite(s.MagneticHeading - kHalfPi))
+        {
+            paint.PushRotate(s.MagneticHeading - kHalfPi);
+            paint.Polygon(kOwnAircraft, 19, 2);
+            paint.Pop();
+        }
     }
     else
     {
@@ -196,20 +201,23 @@ void display_learjet45::DrawMfdMap(P& paint)
     paint.Pop();
 
     // 7: wind.
-    if (std::fabs(s.WindSpeed) > kWindBoxSpeed)
+    if (std::fabs(s.WindSpeed) > kWindBoxSpeed && std::isfinite(s.WindSpeed))
     {
         SetColour(paint, learjet45_background);
         paint.FillRect(13, 431, 70, 35);
         SetColour(paint, learjet45_white);
-        zvstring::AssignInt64(readout_text, display_frame::ToInt(float64(s.WindSpeed * kKnotsPerMetrePerSecond)), 0,
-                              10);
+        zvstring::AssignInt64(
+            readout_text, display_frame::ToIntConverted(float64(s.WindSpeed) * float64(kKnotsPerMetrePerSecond)), 0, 10);
         paint.Text(18, 436, readout_text, kSize, 0);
         paint.PushTranslate(67, 450.5f);
-        paint.PushRotate(s.WindHeading - s.MagneticHeading + kHalfPi);
-        paint.Line(0, 0, 20, 0, 2);
-        paint.Line(10, 7, 20, 0, 2);
-        paint.Line(10, -7, 20, 0, 2);
-        paint.Pop();
+        if (std::isfinite(s.WindHeading - s.MagneticHeading + kHalfPi))
+        {
+            paint.PushRotate(s.WindHeading - s.MagneticHeading + kHalfPi);
+            paint.Line(0, 0, 20, 0, 2);
+            paint.Line(10, 7, 20, 0, 2);
+            paint.Line(10, -7, 20, 0, 2);
+            paint.Pop();
+        }
         paint.Pop();
     }
 

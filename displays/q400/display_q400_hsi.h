@@ -113,13 +113,14 @@ inline float32 DeviationOffset(const selected_source& r, float32 k)
     return float32(zvmath::ClampNaNToLow(offset, -1.2f * k, 1.2f * k));
 }
 
-inline zvstring IdentifierText(const selected_source& r)
+// The source's identifier itself (not copied: a long one would cost an allocation every frame),
+// else its frequency or nothing, built in formatted.
+inline const zvstring& IdentifierText(const selected_source& r, zvstring& formatted)
 {
     if (r.identifier && !r.identifier->IsEmpty())
         return *r.identifier;
-    if (r.radio)
-        return zvstring::FromFloat64Decimals(float64(r.frequency) * 1e-6, 2);
-    return zvstring();
+    formatted = r.radio ? zvstring::FromFloat64Decimals(float64(r.frequency) * 1e-6, 2) : zvstring();
+    return formatted;
 }
 
 inline zvstring DistanceText(const selected_source& r)
@@ -376,7 +377,8 @@ void display_q400::DrawHorizontalSituationScreen1(P& paint)
         paint.Text(552, 240, CourseText(r.course), kSize, 0);
     display_draw::SetColour(paint, q400_white);
     paint.Text(588, 240, zvstring("\xB0 "), kSize, 0);
-    const zvstring identifier = IdentifierText(r);
+    zvstring formatted;
+    const zvstring& identifier = IdentifierText(r, formatted);
     display_draw::SetColour(paint, t);
     if (!identifier.IsEmpty())
         paint.Text(492, 210, identifier, kSize, 0);
@@ -500,7 +502,8 @@ void display_q400::DrawHorizontalSituationScreen8(P& paint)
     paint.Text(143, 76.1f, zvstring(r.name), large, 0);
     if (std::isfinite(r.course))
         paint.Text(299, 76.1f, CourseText(r.course), large, 2);
-    const zvstring identifier = IdentifierText(r);
+    zvstring formatted;
+    const zvstring& identifier = IdentifierText(r, formatted);
     if (!identifier.IsEmpty())
         paint.Text(143, 108, identifier, large, 0);
     paint.Text(211, 50, DistanceText(r), large, 2);

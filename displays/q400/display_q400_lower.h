@@ -152,6 +152,9 @@ void display_q400::DrawFlightControls(P& paint)
     };
     for (const auto& p : pointers)
     {
+        // A surface whose position is not finite has no pointer.
+        if (!std::isfinite(p.angle))
+            continue;
         paint.PushTranslate(p.x, p.y);
         paint.PushRotate(p.angle);
         paint.FillTriangle(-7, p.d, 7, p.d, 0, p.d + p.length);

@@ -316,13 +316,18 @@ void DrawSpeedsAndWind(display_q400& d, P& paint)
         return;
     }
     display_draw::SetColour(paint, q400_green);
-    paint.PushTranslate(41.1f, 370.54f);
-    paint.PushRotate(s.WindDirection - s.Heading + zvmath::kPi32 / 2);
-    paint.Line(-9, 0, 9, 0, 2);
-    paint.Line(9, 0, 5.04f, 3.96f, 2);
-    paint.Line(9, 0, 5.04f, -3.96f, 2);
-    paint.Pop();
-    paint.Pop();
+    // The arrow needs a finite direction against a finite heading.
+    const float32 wind = s.WindDirection - s.Heading + zvmath::kPi32 / 2;
+    if (std::isfinite(wind))
+    {
+        paint.PushTranslate(41.1f, 370.54f);
+        paint.PushRotate(wind);
+        paint.Line(-9, 0, 9, 0, 2);
+        paint.Line(9, 0, 5.04f, 3.96f, 2);
+        paint.Line(9, 0, 5.04f, -3.96f, 2);
+        paint.Pop();
+        paint.Pop();
+    }
     zvstring::AssignFloat64Decimals(value, float64(s.WindSpeed * kKnotsPerMetrePerSecond), 0);
     display_draw::SetColour(paint, q400_white);
     paint.Text(105, 354.88f, value, 29, 2);

@@ -107,6 +107,8 @@ void display_q400::DrawStandbyAttitude(P& paint)
     // as one.
     const float32 pitch = float32(zvmath::ClampPassingNaN(s.PitchAngle, -kPi, kPi));
     const float32 pitch_offset = -kPitchUnitsPerRadian * pitch;
+    // The window's clip holds the sphere and the fixed aircraft symbol.
+    paint.PushClipRect(58, 61, 229, 236);
     if (std::isfinite(s.PitchAngle) && std::isfinite(s.BankAngle))
         DrawStandbySphere(paint, pitch, pitch_offset);
     DrawStandbyAircraft(paint);
@@ -118,7 +120,6 @@ void display_q400::DrawStandbySphere(P& paint, float32 pitch, float32 pitch_offs
     using namespace q400_standby;
     const display_q400_state& s = state;
     zvpaint_style& ladder = PaintStyle[0];
-    paint.PushClipRect(58, 61, 229, 236);
     paint.PushTranslate(172.5f, 179);
     paint.PushRotate(s.BankAngle);
     paint.PushTranslate(0, pitch_offset);
