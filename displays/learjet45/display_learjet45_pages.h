@@ -48,7 +48,11 @@ inline const float32* BatteryColour(float32 kelvin)
 }
 
 // Hundreds of feet, truncated.
-inline int64 Hundreds(float32 value, float32 factor) { return int64(display_frame::ToInt(float64(value * factor))) * 100; }
+// Whole hundreds; an input that means exactly 8000 ft shows 8000.
+inline int64 Hundreds(float32 value, float32 factor)
+{
+    return int64(display_frame::ToIntConverted(float64(value) * float64(factor))) * 100;
+}
 
 // The rate arrow: up above 0.5 m/s, down below -0.5 m/s.
 template <typename P>
