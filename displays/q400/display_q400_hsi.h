@@ -514,15 +514,19 @@ void display_q400::DrawHorizontalSituationScreen8(P& paint)
     if (std::isfinite(s.SelectedHeading))
         paint.Text(-133, 12.9f, HeadingText(s.SelectedHeading), kSize, 2);
     paint.Text(-222, 39, zvstring("GS "), kSize, 0);
-    // Knots cut toward zero, not rounded.
-    const int64 knots = zvmath::TruncateInt64(float64(s.GroundSpeed) * q400_pfd::kKnotsPerMetrePerSecond);
-    paint.Text(-133, 39, zvstring::FromInt64(knots, 3, 10), kSize, 2);
+    // Knots cut toward zero, not rounded; a ground speed that means whole knots shows them.
+    const int64 knots =
+        display_frame::ToIntConverted(float64(s.GroundSpeed) * float64(q400_pfd::kKnotsPerMetrePerSecond));
+    if (std::isfinite(s.GroundSpeed))
+        paint.Text(-133, 39, zvstring::FromInt64(knots, 3, 10), kSize, 2);
 
-    // 8. Vertical speed in thousands of ft/min, with an arrow beyond 50 ft/min.
+    // 8. Vertical speed in thousands of ft/min, with an arrow beyond 50 ft/min; neither without a
+    // finite vertical speed.
     const float64 thousands = std::fabs(float64(s.VerticalSpeed) * q400_pfd::kFeetPerMinutePerMetrePerSecond) * 0.001;
     const float64 v = thousands > 9.9 ? 9.9 : thousands;
-    paint.Text(299, 18.1f, zvstring::FromFloat64Decimals(v, 1), large, 2);
-    if (v > 0.05)
+    if (std::isfinite(s.VerticalSpeed))
+        paint.Text(299, 18.1f, zvstring::FromFloat64Decimals(v, 1), large, 2);
+    if (v > 0.05 && std::isfinite(s.VerticalSpeed))
     {
         paint.PushTranslate(315, 24.1f);
         paint.Line(0, 0, 0, 19.14f, w);

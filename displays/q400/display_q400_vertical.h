@@ -219,7 +219,9 @@ template <typename P>
 void display_q400::DrawPressureSettingScreen1(P& paint)
 {
     display_draw::SetColour(paint, q400_cyan_a);
-    paint.Text(517, 341, zvstring::FromFloat64Decimals(float64(state.PressureSetting) * 0.01, 0), 26.1f, 2);
+    // No value without a finite setting; the unit stays.
+    if (std::isfinite(state.PressureSetting))
+        paint.Text(517, 341, zvstring::FromFloat64Decimals(float64(state.PressureSetting) * 0.01, 0), 26.1f, 2);
     display_draw::SetColour(paint, q400_white);
     paint.Text(517, 341, zvstring(" HPA"), 26.1f, 0);
 }
@@ -228,7 +230,8 @@ template <typename P>
 void display_q400::DrawPressureSettingScreen8(P& paint)
 {
     display_draw::SetColour(paint, q400_white);
-    paint.Text(845, 235, zvstring::FromFloat64Decimals(float64(state.PressureSetting) * 0.01, 0), 29, 32);
+    if (std::isfinite(state.PressureSetting))
+        paint.Text(845, 235, zvstring::FromFloat64Decimals(float64(state.PressureSetting) * 0.01, 0), 29, 32);
 }
 
 template <typename P>
