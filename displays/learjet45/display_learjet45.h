@@ -18,7 +18,20 @@
 #include "paint/zvgraphics_render.h"
 #include "paint/zvpaint.h"
 
+#include <cmath>
 #include <span>
+
+namespace learjet45_text
+{
+// A readout's number with that many decimals; one that is not finite shows nothing (an empty text).
+inline void AssignDecimals(zvstring& target, float64 value, uint32 decimals)
+{
+    if (std::isfinite(value))
+        zvstring::AssignFloat64Decimals(target, value, decimals);
+    else
+        target.SetLength(0);
+}
+}  // namespace learjet45_text
 
 namespace learjet45_speed
 {

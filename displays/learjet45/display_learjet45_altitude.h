@@ -157,13 +157,13 @@ void display_learjet45::DrawAltitudeMinimums(P& paint)
     paint.PushTranslate(505, 360);
     if (s.BaroRadarSelection == 1 && std::isfinite(s.RadarMinimums))
     {
-        zvstring::AssignFloat64Decimals(readout_text, float64(s.RadarMinimums * kFeetPerMetre), 0);
+        learjet45_text::AssignDecimals(readout_text, float64(s.RadarMinimums * kFeetPerMetre), 0);
         readout_text += kRadio;
         paint.Text(-24, 0, readout_text, 29, 0x12);
     }
     else if (s.BaroRadarSelection == 2 && std::isfinite(s.BaroMinimums))
     {
-        zvstring::AssignFloat64Decimals(readout_text, float64(s.BaroMinimums * kFeetPerMetre), 0);
+        learjet45_text::AssignDecimals(readout_text, float64(s.BaroMinimums * kFeetPerMetre), 0);
         readout_text += kBaro;
         paint.Text(-24, 0, readout_text, 29, 0x12);
         // The marker stands on the scale; far off it is only kept finite, the clip hides it.
@@ -315,12 +315,12 @@ void display_learjet45::DrawPressureSetting(P& paint)
         return;
     if (state.PressureSettingUnit)
     {
-        zvstring::AssignFloat64Decimals(readout_text, float64(state.PressureSetting * 0.01f), 0);
+        learjet45_text::AssignDecimals(readout_text, float64(state.PressureSetting * 0.01f), 0);
         readout_text += kHpa;
     }
     else
     {
-        zvstring::AssignFloat64Decimals(readout_text, float64(state.PressureSetting * 0.0002953f), 2);
+        learjet45_text::AssignDecimals(readout_text, float64(state.PressureSetting * 0.0002953f), 2);
         readout_text += kInches;
     }
     paint.Text(510, 330, readout_text, 29, 0);

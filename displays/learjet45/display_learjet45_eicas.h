@@ -171,7 +171,7 @@ void display_learjet45::DrawEngineIndications(P& paint)
         const float32 dx = kRight * float32(side);
         const bool over = e.n1 > kOverSpeed;
         SetColour(paint, over ? learjet45_red : learjet45_white);
-        zvstring::AssignFloat64Decimals(readout_text, float64(e.n1 * 100), 1);
+        learjet45_text::AssignDecimals(readout_text, float64(e.n1 * 100), 1);
         if (Known(e.n1))
             paint.Text(129 + dx, 702, readout_text, kDialSize, 18);
         SetColour(paint, over ? learjet45_red : learjet45_cyan);
@@ -206,7 +206,7 @@ void display_learjet45::DrawEngineIndications(P& paint)
         const engine& e = engines[side];
         const float32 dx = kRight * float32(side);
         SetColour(paint, learjet45_white);
-        zvstring::AssignFloat64Decimals(readout_text, float64(e.itt - kKelvinOffset), 0);
+        learjet45_text::AssignDecimals(readout_text, float64(e.itt - kKelvinOffset), 0);
         if (Known(e.itt))
             paint.Text(120 + dx, 594, readout_text, kDialSize, 18);
         SetColour(paint, learjet45_cyan);
@@ -244,7 +244,7 @@ void display_learjet45::DrawEngineIndications(P& paint)
         else if (apr >= 2 ? e.n2 > 1.0105f : e.n2 > kOverSpeed)
             colour = learjet45_amber;
         SetColour(paint, colour);
-        zvstring::AssignFloat64Decimals(readout_text, float64(e.n2 * 100), 1);
+        learjet45_text::AssignDecimals(readout_text, float64(e.n2 * 100), 1);
         if (Known(e.n2))
             paint.Text(118 + dx, 477, readout_text, kSize, 2);
         if (e.n2 > 1.0105f || (apr == 0 && e.n2 > kOverSpeed))
@@ -336,7 +336,7 @@ void display_learjet45::DrawEngineIndications(P& paint)
         SetColour(paint, s.PitchTrimTakeoffWarning ? learjet45_red : learjet45_white);
         paint.Rect(548, 337, 52, 29, 2);
     }
-    zvstring::AssignFloat64Decimals(readout_text, float64(5 - 5 * s.PitchTrim), 1);
+    learjet45_text::AssignDecimals(readout_text, float64(5 - 5 * s.PitchTrim), 1);
     if (Known(s.PitchTrim))
         paint.Text(550, 337, readout_text, kSize, 0);
     // White unless the flaps' own box says otherwise (a red pitch trim box does not carry over).
@@ -346,7 +346,7 @@ void display_learjet45::DrawEngineIndications(P& paint)
         SetColour(paint, s.FlapsWarning ? learjet45_red : learjet45_white);
         paint.Rect(548, 302, 35, 29, 2);
     }
-    zvstring::AssignFloat64Decimals(readout_text, float64(s.FlapsPosition * kDegreesPerRadian), 0);
+    learjet45_text::AssignDecimals(readout_text, float64(s.FlapsPosition * kDegreesPerRadian), 0);
     if (Known(s.FlapsPosition))
         paint.Text(550, 302, readout_text, kSize, 0);
 }

@@ -429,7 +429,7 @@ void display_learjet45::DrawHsiRange(P& paint, const learjet45_hsi::course& c, f
     paint.PushClipRect(-0.707f * g, -54, 1.41f * g, g + 54);
     display_draw::SetColour(paint, learjet45_white);
     paint.ArcBand(0, 0, 0.5f * g, 2, 0.4712389f, 2.670354f);
-    zvstring::AssignFloat64Decimals(readout_text, float64(range * 0.00026998f), 0);
+    learjet45_text::AssignDecimals(readout_text, float64(range * 0.00026998f), 0);
     paint.Text(90, 35, readout_text, 29, 0x11);
     if (s.WeatherRadarActive)
     {
@@ -437,7 +437,7 @@ void display_learjet45::DrawHsiRange(P& paint, const learjet45_hsi::course& c, f
         static const zvstring kDegree(u"\u00b0");
         display_draw::SetColour(paint, learjet45_cyan);
         paint.Text(-90, 35, kWeather, 29, 0x11);
-        zvstring::AssignFloat64Decimals(readout_text, float64(s.WeatherRadarTilt * kDegreesPerRadian), 0);
+        learjet45_text::AssignDecimals(readout_text, float64(s.WeatherRadarTilt * kDegreesPerRadian), 0);
         readout_text += kDegree;
         paint.Text(-90, 6, readout_text, 29, 0x11);
     }
@@ -487,7 +487,7 @@ void display_learjet45::DrawHsiRange(P& paint, const learjet45_hsi::course& c, f
     {
         static const zvstring kLeft("L"), kRight("R");
         display_draw::SetColour(paint, learjet45_white);
-        zvstring::AssignFloat64Decimals(readout_text, float64(std::fabs(c.deviation) * kNauticalMilesPerMetre), 2);
+        learjet45_text::AssignDecimals(readout_text, float64(std::fabs(c.deviation) * kNauticalMilesPerMetre), 2);
         readout_text += c.deviation > 0 ? kLeft : kRight;
         paint.Text(0, -54, readout_text, 29, 0x21);
     }
@@ -535,14 +535,14 @@ void display_learjet45::DrawHsiFields(P& paint, const learjet45_hsi::course& c)
     if (c.distance_valid)
     {
         static const zvstring kMiles(" NM");
-        zvstring::AssignFloat64Decimals(readout_text, float64(c.distance * kNauticalMilesPerMetre), 1);
+        learjet45_text::AssignDecimals(readout_text, float64(c.distance * kNauticalMilesPerMetre), 1);
         readout_text += kMiles;
         paint.Text(0, -78.3f, readout_text, 29, 0);
     }
     if (s.WindSpeed > 1.54f)
     {
         display_draw::SetColour(paint, learjet45_white);
-        zvstring::AssignFloat64Decimals(readout_text, float64(s.WindSpeed * kKnotsPerMetrePerSecond), 0);
+        learjet45_text::AssignDecimals(readout_text, float64(s.WindSpeed * kKnotsPerMetrePerSecond), 0);
         paint.Text(0, -143.55f, readout_text, 29, 0);
         paint.PushTranslate(50, -130.5f);
         if (std::isfinite(s.WindHeading - s.MagneticHeading))

@@ -89,7 +89,7 @@ void display_learjet45::DrawMfdMap(P& paint)
         zvstring::AssignInt64(readout_text, display_frame::ToInt(float64(track)), 3, 10);
         if (std::isfinite(track))
             paint.Text(18, 680, readout_text, kSize, 0);
-        zvstring::AssignFloat64Decimals(readout_text, float64(s.FMS1NextWaypointDistance * kMilesPerMetre), 1);
+        learjet45_text::AssignDecimals(readout_text, float64(s.FMS1NextWaypointDistance * kMilesPerMetre), 1);
         if (std::isfinite(s.FMS1NextWaypointDistance))
         {
             paint.Text(18, 651, readout_text, kSize, 0);
@@ -222,7 +222,7 @@ void display_learjet45::DrawMfdMap(P& paint)
     }
 
     // 8: the presentation.
-    zvstring::AssignFloat64Decimals(readout_digits, float64(range), 0);
+    learjet45_text::AssignDecimals(readout_digits, float64(range), 0);
     paint.PushTranslate(f.cx, f.cy);
     SetColour(paint, learjet45_white);
     if (plan)
@@ -435,7 +435,7 @@ void display_learjet45::DrawMfdMenu(P& paint, int32 page, int32 menu)
         {
             SetColour(paint, v.colour);
             legend(v.x, true, v.name, false);
-            zvstring::AssignFloat64Decimals(readout_text, float64(v.speed * learjet45_mfd::kKnotsPerMetrePerSecond), 0);
+            learjet45_text::AssignDecimals(readout_text, float64(v.speed * learjet45_mfd::kKnotsPerMetrePerSecond), 0);
             legend(v.x, false, readout_text, false);
         }
         SetColour(paint, learjet45_white);

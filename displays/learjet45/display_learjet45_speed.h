@@ -146,13 +146,13 @@ void display_learjet45::DrawSpeedScale(P& paint, const learjet45_speed::tape& t)
         if (!t.mach)
         {
             label = v >= 39.99f;
-            zvstring::AssignFloat64Decimals(readout_text, float64(v), 0);
+            learjet45_text::AssignDecimals(readout_text, float64(v), 0);
         }
         else if (v > 0.995f)
-            zvstring::AssignFloat64Decimals(readout_text, float64(v), 2);
+            learjet45_text::AssignDecimals(readout_text, float64(v), 2);
         else
         {
-            zvstring::AssignFloat64Decimals(readout_digits, float64(v * 100), 0);
+            learjet45_text::AssignDecimals(readout_digits, float64(v * 100), 0);
             readout_text = kPoint;
             readout_text += readout_digits;
         }
@@ -175,7 +175,7 @@ void display_learjet45::DrawSpeedBug(P& paint, float32 x, float32 y, const float
     paint.Text(20, 0, letter, 26.1f, 0x10);
     if (value && std::isfinite(*value))
     {
-        zvstring::AssignFloat64Decimals(readout_text, float64(*value), 0);
+        learjet45_text::AssignDecimals(readout_text, float64(*value), 0);
         paint.Text(-7, 0, readout_text, 26.1f, 0x12);
     }
     paint.Pop();
@@ -251,7 +251,7 @@ void display_learjet45::DrawSelectedSpeed(P& paint, const learjet45_speed::tape&
     }
     else if (std::isfinite(selected))
     {
-        zvstring::AssignFloat64Decimals(readout_digits, float64(s.SelectedMachNumber * 100), 0);
+        learjet45_text::AssignDecimals(readout_digits, float64(s.SelectedMachNumber * 100), 0);
         readout_text = kPoint;
         readout_text += readout_digits;
         paint.Text(63, 714.5f, readout_text, 34.8f, 2);
@@ -333,7 +333,7 @@ void display_learjet45::DrawSecondSpeedUnit(P& paint)
         if (!(s.MachNumber > 0.39f) || !std::isfinite(s.MachNumber))
             return;
         if (s.MachNumber > 0.995f)
-            zvstring::AssignFloat64Decimals(readout_text, float64(s.MachNumber), 2);
+            learjet45_text::AssignDecimals(readout_text, float64(s.MachNumber), 2);
         else
         {
             zvstring::AssignInt64(readout_digits, display_frame::ToIntConverted(float64(s.MachNumber) * 1000), 3, 10);
@@ -348,7 +348,7 @@ void display_learjet45::DrawSecondSpeedUnit(P& paint)
     }
     if (!std::isfinite(s.IndicatedAirspeed))
         return;
-    zvstring::AssignFloat64Decimals(readout_text,
+    learjet45_text::AssignDecimals(readout_text,
                                     float64(s.IndicatedAirspeed * learjet45_speed::kKnotsPerMetrePerSecond), 0);
     display_draw::SetColour(paint, s.Vmo >= s.IndicatedAirspeed ? learjet45_white : learjet45_red_orange);
     paint.Text(12, -204, readout_text, 34.8f, 0);

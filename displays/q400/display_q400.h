@@ -24,6 +24,8 @@
 #include "paint/zvgraphics_render.h"
 #include "paint/zvpaint.h"
 
+#include <cmath>
+
 namespace q400_engine
 {
 struct engine;
@@ -371,6 +373,27 @@ void display_q400::RenderSystemPage(P& paint)
     }
     DrawLowerSection(paint);
 }
+
+namespace q400_text
+{
+// A readout's number with that many decimals; one that is not finite shows nothing (an empty text).
+inline zvstring Decimals(float64 value, uint32 decimals)
+{
+    return std::isfinite(value) ? zvstring::FromFloat64Decimals(value, decimals) : zvstring();
+}
+inline void AssignDecimals(zvstring& target, float64 value, uint32 decimals)
+{
+    if (std::isfinite(value))
+        zvstring::AssignFloat64Decimals(target, value, decimals);
+    else
+        target.SetLength(0);
+}
+// The same with a sign in front when plus is set.
+inline zvstring Signed(float64 value, uint32 decimals, bool plus)
+{
+    return std::isfinite(value) ? zvstring::FromFloat64Signed(value, decimals, plus) : zvstring();
+}
+}  // namespace q400_text
 
 // The screens' drawers, defined on the complete class.
 #include "displays/q400/display_q400_fms.h"

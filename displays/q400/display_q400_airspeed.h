@@ -54,7 +54,7 @@ inline bool Shown(float32 metres_per_second)
 
 inline zvstring Knots(float32 metres_per_second)
 {
-    return zvstring::FromFloat64Decimals(float64(metres_per_second) * kKnots, 0);
+    return q400_text::Decimals(float64(metres_per_second) * kKnots, 0);
 }
 inline zvstring Digit(int32 digit) { return zvstring::FromInt64(digit, 0, 10); }
 
@@ -118,7 +118,7 @@ void Tape(display_q400& d, P& paint, const geometry& g)
     for (int32 i = 0; i < 6 && known; ++i)
     {
         const float32 v = base - 40 + 20 * float32(i);
-        paint.Text(g.label_x, y_of(v), zvstring::FromFloat64Decimals(v, 0), g.label_size, 18);
+        paint.Text(g.label_x, y_of(v), q400_text::Decimals(v, 0), g.label_size, 18);
     }
     for (int32 i = 0; i < 11 && known; ++i)
     {

@@ -70,7 +70,7 @@ void DrawMinimum(P& paint, float32 x, float32 y, float32 alert_x, const char* na
     display_draw::SetColour(paint, q400_white);
     paint.Text(0, 0, zvstring(name), kLabelSize, 16);
     display_draw::SetColour(paint, q400_cyan_a);
-    paint.Text(0, 0, zvstring::FromFloat64Decimals(float64(metres) * kFeetPerMetre, 0), kLabelSize, 18);
+    paint.Text(0, 0, q400_text::Decimals(float64(metres) * kFeetPerMetre, 0), kLabelSize, 18);
     paint.Pop();
     if (!due || (flashing && !flasher))
         return;

@@ -324,7 +324,7 @@ void display_q400::DrawEngineDisplay(P& paint)
 
         display_draw::SetColour(paint, q400_white);
         if (known(e.nl))
-            paint.Text(edge_x[side], 219, zvstring::FromFloat64Decimals(float64(e.nl * 100.0f), 0), kLarge,
+            paint.Text(edge_x[side], 219, q400_text::Decimals(float64(e.nl * 100.0f), 0), kLarge,
                        edge_alignment[side]);
         if (known(e.fuel_flow))
             paint.Text(fuel_flow_x[side], 345, Integer(Bounded(Truncate(float64(e.fuel_flow) * 720)) * 5), kLarge,
@@ -486,8 +486,8 @@ void display_q400::DrawEngineValuePair(P& paint, float32 x, float32 y, float32 w
     paint.Line(41, -17, 61, 0, width);
     paint.Line(61, 0, 41, 17, width);
     paint.Text(0, 0, label, kUnit, 1);
-    paint.Text(-75, 0, zvstring::FromFloat64Decimals(left, 0), kUnit, 18);
-    paint.Text(75, 0, zvstring::FromFloat64Decimals(right, 0), kUnit, 16);
+    paint.Text(-75, 0, q400_text::Decimals(left, 0), kUnit, 18);
+    paint.Text(75, 0, q400_text::Decimals(right, 0), kUnit, 16);
     display_draw::SetColour(paint, q400_blue);
     paint.Text(0, 0, unit, kPageUnit, 33);
     paint.Pop();
@@ -520,7 +520,7 @@ void display_q400::DrawEnginePage(P& paint)
         {
             display_draw::SetColour(paint, q400_cyan_a);
             paint.Text(value_x[side], 765,
-                       zvstring::FromFloat64Decimals(float64(e.rating_torque) * 100, 0) + zvstring("%"), kUnit,
+                       q400_text::Decimals(float64(e.rating_torque) * 100, 0) + zvstring("%"), kUnit,
                        32 + 2 * side);
         }
         else
@@ -552,7 +552,7 @@ void display_q400::DrawEnginePage(P& paint)
             display_draw::SetColour(paint, q400_blue);
             paint.Text(x, c.y[1], zvstring(c.unit), kPageUnit, alignment);
             display_draw::SetColour(paint, q400_white);
-            paint.Text(x, c.y[2], zvstring::FromFloat64Decimals(c.value, c.decimals), kUnit, alignment);
+            paint.Text(x, c.y[2], q400_text::Decimals(c.value, c.decimals), kUnit, alignment);
         }
     }
 
@@ -577,8 +577,8 @@ void display_q400::DrawEnginePage(P& paint)
         display_draw::SetColour(paint, q400_white);
         paint.Text(oil_x[side], 337, zvstring("OIL"), kUnit, 1);
         paint.Text(oil_temperature_x[side], 292,
-                   zvstring::FromFloat64Decimals(float64(e.oil_temperature) - kCelsiusZero, 0), kUnit, 1);
-        paint.Text(oil_pressure_x[side], 292, zvstring::FromFloat64Decimals(float64(e.oil_pressure) * kPsiPerPascal, 0),
+                   q400_text::Decimals(float64(e.oil_temperature) - kCelsiusZero, 0), kUnit, 1);
+        paint.Text(oil_pressure_x[side], 292, q400_text::Decimals(float64(e.oil_pressure) * kPsiPerPascal, 0),
                    kUnit, 1);
     }
 
@@ -592,15 +592,15 @@ void display_q400::DrawEnginePage(P& paint)
     for (int32 side = 0; side < 2; ++side)
     {
         const engine& e = engines[side];
-        paint.Text(fuel_x[side], 376, zvstring::FromFloat64Decimals(float64(e.fuel_quantity) * quantity_factor, 0),
+        paint.Text(fuel_x[side], 376, q400_text::Decimals(float64(e.fuel_quantity) * quantity_factor, 0),
                    kUnit, 2 - 2 * side);
-        paint.Text(fuel_x[side], 340, zvstring::FromFloat64Decimals(float64(e.fuel_temperature) - kCelsiusZero, 0),
+        paint.Text(fuel_x[side], 340, q400_text::Decimals(float64(e.fuel_temperature) - kCelsiusZero, 0),
                    kUnit, 2 - 2 * side);
     }
 
     // Static air temperature.
     paint.Text(328, 290, zvstring("SAT "), kUnit, 2);
-    paint.Text(373, 290, zvstring::FromFloat64Decimals(float64(s.OutsideAirTemperature) - kCelsiusZero, 0), kUnit, 2);
+    paint.Text(373, 290, q400_text::Decimals(float64(s.OutsideAirTemperature) - kCelsiusZero, 0), kUnit, 2);
     display_draw::SetColour(paint, q400_blue);
     paint.Text(378, 290, zvstring(kCelsius), kUnit, 0);
 }

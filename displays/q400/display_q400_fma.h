@@ -62,11 +62,11 @@ inline bool Target(const display_q400_state& s, const zvstring& vertical_text, z
     if (q400_pfd::Is(s.AutopilotActiveVerticalMode, "VS"))
     {
         target = zvstring(s.SelectedVerticalSpeed > 0 ? "+" : "");
-        target += zvstring::FromFloat64Decimals(
+        target += q400_text::Decimals(
             float64(s.SelectedVerticalSpeed) * q400_pfd::kFeetPerMinutePerMetrePerSecond + 0.001, 0);
     }
     else
-        target = zvstring::FromFloat64Decimals(float64(s.SelectedSpeed) * q400_pfd::kKnotsPerMetrePerSecond, 0);
+        target = q400_text::Decimals(float64(s.SelectedSpeed) * q400_pfd::kKnotsPerMetrePerSecond, 0);
     return true;
 }
 

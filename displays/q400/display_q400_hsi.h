@@ -119,7 +119,7 @@ inline const zvstring& IdentifierText(const selected_source& r, zvstring& format
 {
     if (r.identifier && !r.identifier->IsEmpty())
         return *r.identifier;
-    formatted = r.radio ? zvstring::FromFloat64Decimals(float64(r.frequency) * 1e-6, 2) : zvstring();
+    formatted = r.radio ? q400_text::Decimals(float64(r.frequency) * 1e-6, 2) : zvstring();
     return formatted;
 }
 
@@ -127,7 +127,7 @@ inline zvstring DistanceText(const selected_source& r)
 {
     if (!r.distance_valid)
         return zvstring("--.-");
-    return zvstring::FromFloat64Decimals(float64(r.distance) * q400_pfd::kNauticalMilesPerMetre, 1);
+    return q400_text::Decimals(float64(r.distance) * q400_pfd::kNauticalMilesPerMetre, 1);
 }
 
 // "APP" in approach, "TERM" in the terminal phases, nothing otherwise (FMS sources only).
@@ -525,7 +525,7 @@ void display_q400::DrawHorizontalSituationScreen8(P& paint)
     const float64 thousands = std::fabs(float64(s.VerticalSpeed) * q400_pfd::kFeetPerMinutePerMetrePerSecond) * 0.001;
     const float64 v = thousands > 9.9 ? 9.9 : thousands;
     if (std::isfinite(s.VerticalSpeed))
-        paint.Text(299, 18.1f, zvstring::FromFloat64Decimals(v, 1), large, 2);
+        paint.Text(299, 18.1f, q400_text::Decimals(v, 1), large, 2);
     if (v > 0.05 && std::isfinite(s.VerticalSpeed))
     {
         paint.PushTranslate(315, 24.1f);

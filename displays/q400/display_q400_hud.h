@@ -95,7 +95,7 @@ void DrawMinimum(P& paint, float32 x, const char* name, float32 metres)
     if (!(metres > q400_attitude::kMinimumSet))
         return;
     paint.Text(x, 252, zvstring(name), kMinimumSize, 16);
-    paint.Text(x, 252, zvstring::FromFloat64Decimals(float64(metres) * q400_pfd::kFeetPerMetre, 0), kMinimumSize,
+    paint.Text(x, 252, q400_text::Decimals(float64(metres) * q400_pfd::kFeetPerMetre, 0), kMinimumSize,
                18);
 }
 }  // namespace q400_hud
@@ -260,7 +260,7 @@ void display_q400::DrawHeadUpWindow(P& paint)
             const float32 dashes[2] = {20, 18};
             const float32 line[4] = {-176, 0, 176, 0};
             display_draw::DashedLine(paint, line, line + 2, dashes, 1, 0, kWidth, plain);
-            const zvstring value = zvstring::FromFloat64Decimals(reference, 2);
+            const zvstring value = q400_text::Decimals(reference, 2);
             paint.Text(-191, 0, value, kScaleSize, 18);
             paint.Text(191, 0, value, kScaleSize, 16);
             paint.Pop();

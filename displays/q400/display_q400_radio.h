@@ -110,10 +110,10 @@ inline constexpr float32 kSmallSize = 26.1f;
 inline constexpr float32 kBarHeight = 55;
 
 // Frequency texts, computed in 32-bit floats.
-inline zvstring MegahertzText(float32 hertz) { return zvstring::FromFloat64Decimals(hertz * 1e-6f, 3); }
+inline zvstring MegahertzText(float32 hertz) { return q400_text::Decimals(hertz * 1e-6f, 3); }
 inline zvstring KilohertzText(float32 hertz, uint32 decimals)
 {
-    return zvstring::FromFloat64Decimals(hertz * 0.001f, decimals);
+    return q400_text::Decimals(hertz * 0.001f, decimals);
 }
 
 inline bool IsILS(float32 hertz)

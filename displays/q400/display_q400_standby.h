@@ -52,9 +52,9 @@ void display_q400::RenderStandbyInstrument(P& paint)
     display_draw::SetColour(paint, q400_cyan_a);
     if (std::isfinite(state.PressureSetting))
     {
-        zvstring::AssignFloat64Decimals(standby_text, float64(state.PressureSetting * 0.01f), 0);
+        q400_text::AssignDecimals(standby_text, float64(state.PressureSetting * 0.01f), 0);
         paint.Text(233, 306, standby_text, 29, 2);
-        zvstring::AssignFloat64Decimals(standby_text, float64(state.PressureSetting * 0.0002953f), 2);
+        q400_text::AssignDecimals(standby_text, float64(state.PressureSetting * 0.0002953f), 2);
         paint.Text(233, 22, standby_text, 29, 2);
     }
     static const zvstring kHectopascal(" hPa"), kInches(" In");
