@@ -38,14 +38,15 @@ inline constexpr uint64 kDefaultInputCapacity = 128;
 // saturating at the int32 range.
 inline int32 ToInt(float64 value) { return zvmath::TruncateInt32(value); }
 
-// The integer a readout shows of a converted value (a unit factor, a sum of floats): toward zero
-// as ToInt, but a value within a float32 rounding below an integer (a relative 2^-20) shows that
-// integer, so that an exact input shows its exact value: 99500 Pa in hectopascals is 995, where
-// 99500 x 0.01f truncates to 994.
-inline int32 ReadoutInt(float64 value)
+// ToInt of an input converted to a readout's unit (feet from metres, knots from m/s, Celsius from
+// kelvin): the input came narrowed to a float, so a value a few float steps of the input below a
+// whole number stands for that number; an input that means exactly 250 kt then shows 250, not
+// 249. input is the input's own value where an offset, not a factor, converts it.
+inline int32 ToIntConverted(float64 value, float64 input = 0)
 {
-    const float64 nudge = std::fabs(value) * 0x1p-20;
-    return ToInt(value < 0 ? value - nudge : value + nudge);
+    const float64 whole = std::round(value);
+    const float64 tolerance = std::fmax(std::fabs(whole), std::fabs(input)) * 0x1p-21;
+    return ToInt(std::fabs(value - whole) <= tolerance ? whole : value);
 }
 
 // The reserve rule: when the capacity is below count, storage for exactly count elements; the

@@ -264,7 +264,7 @@ void display_asg29::DrawGotoBlock(P& paint)
     // Whole kilometres to three digits and the first decimal, truncated; counted in tenths, so
     // that an exact distance shows exactly (12300 m is 12.3 km, not the 12.2 of 12.3 - 12 in
     // binary). A distance below 0 shows no tenths.
-    const int32 tenths = display_frame::ReadoutInt(TargetDistance.Get() * 0.01);
+    const int32 tenths = display_frame::ToIntConverted(TargetDistance.Get() * 0.01);
     zvstring::AssignInt64(text, tenths / 10, 3, 10);
     text.AppendChar(u'.');
     text.AppendChar(char16_t(u'0' + (tenths < 0 ? 0 : tenths % 10)));

@@ -63,10 +63,11 @@ inline void AssignInteger(zvstring& text, float64 value, int32 width = 0)
 }
 
 // A converted value (a unit factor applied, kelvin less 273.15) as its readout shows it: truncated
-// toward zero, an exact input showing its exact value (250 kt from its m/s, not 249).
-inline void AssignReadout(zvstring& text, float64 value, int32 width = 0)
+// toward zero, an exact input showing its exact value (250 kt from its m/s, not 249). input is the
+// input's own value where an offset converts it.
+inline void AssignReadout(zvstring& text, float64 value, int32 width = 0, float64 input = 0)
 {
-    zvstring::AssignInt64(text, display_frame::ReadoutInt(value), width, 10);
+    zvstring::AssignInt64(text, display_frame::ToIntConverted(value, input), width, 10);
 }
 
 // " °C" after a temperature: the degree sign is the one code unit 0xB0.

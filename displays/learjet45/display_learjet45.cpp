@@ -100,7 +100,7 @@ void display_learjet45::ReadInputs(const display_frame::input_reader<display_lea
             state.*(entry->integer) = entry->Integer(value);
             break;
         case input_kind::text:
-            state.*(entry->text) = input.InputText.Get();
+            input.InputText.GetInto(state.*(entry->text));
             break;
         }
     }

@@ -18,7 +18,20 @@
 #include "paint/zvgraphics_render.h"
 #include "paint/zvpaint.h"
 
+#include <cmath>
 #include <span>
+
+namespace learjet45_text
+{
+// A readout's number with that many decimals; one that is not finite shows nothing (an empty text).
+inline void AssignDecimals(zvstring& target, float64 value, uint32 decimals)
+{
+    if (std::isfinite(value))
+        zvstring::AssignFloat64Decimals(target, value, decimals);
+    else
+        target.SetLength(0);
+}
+}  // namespace learjet45_text
 
 namespace learjet45_speed
 {
@@ -103,7 +116,7 @@ public:
     void DrawSpeedDrums(P& paint, const learjet45_speed::tape& t);
     template <typename P>
     void DrawSecondSpeedUnit(P& paint);
-    // The altitude tape's parts (display_learjet45_altitude.h), a in feet.
+    // The altitude tape's parts (display_learjet45_altitude.h), a in feet; without a known altitude no digits.
     template <typename P>
     void DrawAltitudeMarks(P& paint, float32 a);
     template <typename P>
@@ -111,7 +124,7 @@ public:
     template <typename P>
     void DrawSelectedAltitude(P& paint);
     template <typename P>
-    void DrawAltitudeReadout(P& paint, float32 a);
+    void DrawAltitudeReadout(P& paint, float32 a, bool known);
     template <typename P>
     void DrawAltitudeTape(P& paint);
     template <typename P>

@@ -15,6 +15,9 @@ constexpr float32 kTrendUnitsPerMetrePerSecond = 6.084467f;
 constexpr float32 kDrumStep = 23.2f;     // 0.8 x 29, the twenty-foot drum
 constexpr float32 kDigitHeight = 37.7f;  // 1.3 x 29, hundreds and thousands
 
+// The readout box holds two thousands digits: a farther altitude shows as its end.
+constexpr float32 kMostFeet = 99999;
+
 inline float32 Clamp(float32 v, float32 low, float32 high) { return float32(zvmath::ClampNaNToLow(v, low, high)); }
 
 // The drum values of an altitude in feet: sign, rounded feet, thousands, hundreds digit,
@@ -50,19 +53,23 @@ void display_learjet45::DrawAltitudeTape(P& paint)
 {
     using namespace learjet45_altitude;
     const display_learjet45_state& s = state;
-    const float32 a = s.Altitude * kFeetPerMetre;
+    // Without a finite altitude the scale, the markers placed on it and the digits are not drawn.
+    const bool altitude_known = std::isfinite(s.Altitude);
+    const float32 a = Clamp(s.Altitude * kFeetPerMetre, -kMostFeet, kMostFeet);
 
     display_draw::SetColour(paint, learjet45_dark_grey);
     paint.FillRect(505, 360, 110, 340);
     display_draw::SetColour(paint, learjet45_white);
     paint.Line(504, 360, 504, 700, 2);
 
-    DrawAltitudeMarks(paint, a);
+    if (altitude_known)
+        DrawAltitudeMarks(paint, a);
 
-    // The ground band's top marks the ground; it enters the tape below 550 ft.
+    // The ground band's top marks the ground; it enters the tape below 550 ft. Above the tape's
+    // top it fills the whole tape.
     paint.PushTranslate(505, 360);
-    const float32 v = 170 - s.RadarAltitude * kUnitsPerMetre;
-    if (v >= -2)
+    const float32 v = std::min(170 - s.RadarAltitude * kUnitsPerMetre, 342.0f);
+    if (v >= -2 && std::isfinite(s.RadarAltitude))
     {
         paint.PushClipRect(0, 0, 110, 340);
         display_draw::SetColour(paint, learjet45_ground_brown);
@@ -75,24 +82,29 @@ void display_learjet45::DrawAltitudeTape(P& paint)
 
     paint.PushTranslate(505, 530);
     display_draw::SetColour(paint, learjet45_magenta);
-    paint.Line(-8.4f, 0, -8.4f, Clamp(s.AltitudeTrend * kTrendUnitsPerMetrePerSecond, -170, 170), 6);
+    if (std::isfinite(s.AltitudeTrend))
+        paint.Line(-8.4f, 0, -8.4f, Clamp(s.AltitudeTrend * kTrendUnitsPerMetrePerSecond, -170, 170), 6);
     display_draw::SetColour(paint, learjet45_white);
     paint.Line(0, 0, -12, 0, 2);
     paint.Pop();
 
     // The selected altitude marker parks at the tape's ends; the minimums keep its magenta.
     display_draw::SetColour(paint, learjet45_magenta);
-    paint.PushClipRect(499, 360, 110, 340);
-    paint.PushTranslate(500, 530 + Clamp((s.SelectedAltitude - s.Altitude) * kUnitsPerMetre, -170, 170));
-    static constexpr float32 kMarker[] = {0, 17.5f, 0, -17.5f, 15, -17.5f, 15, -10, 5, 0, 15, 10, 15, 17.5f};
-    paint.Polygon(kMarker, 7, 3);
-    paint.Pop();
-    paint.Pop();
+    const float32 selected = (s.SelectedAltitude - s.Altitude) * kUnitsPerMetre;
+    if (std::isfinite(selected))
+    {
+        paint.PushClipRect(499, 360, 110, 340);
+        paint.PushTranslate(500, 530 + Clamp(selected, -170, 170));
+        static constexpr float32 kMarker[] = {0, 17.5f, 0, -17.5f, 15, -17.5f, 15, -10, 5, 0, 15, 10, 15, 17.5f};
+        paint.Polygon(kMarker, 7, 3);
+        paint.Pop();
+        paint.Pop();
+    }
 
     if (!s.Declutter)
         DrawAltitudeMinimums(paint);
     DrawSelectedAltitude(paint);
-    DrawAltitudeReadout(paint, a);
+    DrawAltitudeReadout(paint, a, altitude_known);
 }
 
 template <typename P>
@@ -143,19 +155,26 @@ void display_learjet45::DrawAltitudeMinimums(P& paint)
     static const zvstring kRadio(" RA");
     static const zvstring kBaro(" BARO");
     paint.PushTranslate(505, 360);
-    if (s.BaroRadarSelection == 1)
+    if (s.BaroRadarSelection == 1 && std::isfinite(s.RadarMinimums))
     {
-        zvstring::AssignFloat64Decimals(readout_text, float64(s.RadarMinimums * kFeetPerMetre), 0);
+        learjet45_text::AssignDecimals(readout_text, float64(s.RadarMinimums * kFeetPerMetre), 0);
         readout_text += kRadio;
         paint.Text(-24, 0, readout_text, 29, 0x12);
     }
-    else if (s.BaroRadarSelection == 2)
+    else if (s.BaroRadarSelection == 2 && std::isfinite(s.BaroMinimums))
     {
-        zvstring::AssignFloat64Decimals(readout_text, float64(s.BaroMinimums * kFeetPerMetre), 0);
+        learjet45_text::AssignDecimals(readout_text, float64(s.BaroMinimums * kFeetPerMetre), 0);
         readout_text += kBaro;
         paint.Text(-24, 0, readout_text, 29, 0x12);
+        // The marker stands on the scale; far off it is only kept finite, the clip hides it.
+        const float32 y = (s.BaroMinimums - s.Altitude) * kUnitsPerMetre + 170;
+        if (!std::isfinite(y))
+        {
+            paint.Pop();
+            return;
+        }
         paint.PushClipRect(-25, 0, 135, 340);
-        paint.PushTranslate(-8, (s.BaroMinimums - s.Altitude) * kUnitsPerMetre + 170);
+        paint.PushTranslate(-8, Clamp(y, -1000, 1340));
         paint.Line(-15, -17.5f, -15, 17.5f, 2);
         paint.Line(-15, -17.5f, -8, -17.5f, 2);
         paint.Line(-15, 17.5f, -8, 17.5f, 2);
@@ -177,10 +196,13 @@ void display_learjet45::DrawSelectedAltitude(P& paint)
     static const zvstring kHundreds("00");
     paint.PushTranslate(505, 529);
     display_draw::SetColour(paint, s.AltitudeAlert ? learjet45_yellow : learjet45_magenta);
-    zvstring::AssignInt64(readout_text, display_frame::ToInt(float64(s.SelectedAltitude * kFeetPerMetre) + 0.5) / 100,
-                          2, 10);
-    paint.Text(66, 183, readout_text, 34.8f, 2);
-    paint.Text(66, 184.5f, kHundreds, 29, 0);
+    if (std::isfinite(s.SelectedAltitude))
+    {
+        zvstring::AssignInt64(readout_text,
+                              display_frame::ToInt(float64(s.SelectedAltitude * kFeetPerMetre) + 0.5) / 100, 2, 10);
+        paint.Text(66, 183, readout_text, 34.8f, 2);
+        paint.Text(66, 184.5f, kHundreds, 29, 0);
+    }
     display_draw::SetColour(paint, s.AltitudeAlert ? learjet45_yellow : learjet45_cyan);
     paint.Line(0, 182, 110, 182, 2);
     paint.Line(0, 182, 0, 219.7f, 2);
@@ -188,7 +210,7 @@ void display_learjet45::DrawSelectedAltitude(P& paint)
 }
 
 template <typename P>
-void display_learjet45::DrawAltitudeReadout(P& paint, float32 a)
+void display_learjet45::DrawAltitudeReadout(P& paint, float32 a, bool known)
 {
     using namespace learjet45_altitude;
     paint.PushTranslate(615, 529);
@@ -203,6 +225,11 @@ void display_learjet45::DrawAltitudeReadout(P& paint, float32 a)
     for (const auto& l : kOutline)
         paint.Line(l[0], l[1], l[2], l[3], 2);
     display_draw::SetColour(paint, learjet45_white);
+    if (!known)
+    {
+        paint.Pop();
+        return;
+    }
 
     const drum d = DrumOf(a);
     const float32 D = float32(d.sign);
@@ -284,14 +311,16 @@ void display_learjet45::DrawPressureSetting(P& paint)
     static const zvstring kHpa(" HPA");
     static const zvstring kInches(" IN");
     display_draw::SetColour(paint, learjet45_cyan);
+    if (!std::isfinite(state.PressureSetting))
+        return;
     if (state.PressureSettingUnit)
     {
-        zvstring::AssignFloat64Decimals(readout_text, float64(state.PressureSetting * 0.01f), 0);
+        learjet45_text::AssignDecimals(readout_text, float64(state.PressureSetting * 0.01f), 0);
         readout_text += kHpa;
     }
     else
     {
-        zvstring::AssignFloat64Decimals(readout_text, float64(state.PressureSetting * 0.0002953f), 2);
+        learjet45_text::AssignDecimals(readout_text, float64(state.PressureSetting * 0.0002953f), 2);
         readout_text += kInches;
     }
     paint.Text(510, 330, readout_text, 29, 0);

@@ -32,54 +32,61 @@ void display_learjet45::DrawAttitude(P& paint)
 
     paint.PushTranslate(300, 530);
     paint.PushClipRect(-129, -150, 258, 300);
-    paint.PushRotate(s.BankAngle);
-
-    // The horizon stops 120 units from the centre; the ladder goes on with the pitch.
-    const float32 g = -kUnitsPerRadian * s.PitchAngle;
-    const float32 h = Clamp(g, -120, 120);
-    paint.PushTranslate(0, h);
-    display_draw::SetColour(paint, learjet45_sky_blue);
-    paint.FillRect(-300, 0, 600, 600);
-    display_draw::SetColour(paint, learjet45_ground_brown);
-    paint.FillRect(-300, -600, 600, 600);
-    display_draw::SetColour(paint, learjet45_white);
-    paint.Line(-300, 0, 300, 0, 2);
-    paint.Pop();
-
-    // The fade window follows the horizon's overflow; near the ground it ends above the radio
-    // altitude box.
-    const float32 e = Clamp(h - g, -30, 30);
-    const float32 top = e + 150;
-    float32 bottom = e - 150;
-    if (radio_feet <= kRadioAltitudeCeiling && !s.Declutter)
-        bottom = (e > 47 ? e : 47) - 150;
-    paint.SetGradientLine(0, bottom, 0, top, FadeWhiteStyle);
-    paint.SetGradientLine(0, bottom, 0, top, FadeOrangeStyle);
-
-    if (s.FlightPathVectorVisible)
+    // The sphere, the ladder and the pointer are not drawn without a finite bank and pitch.
+    if (std::isfinite(s.BankAngle) && std::isfinite(s.PitchAngle))
     {
-        display_draw::SetColour(paint, s.FlightPathVectorParked ? learjet45_yellow : learjet45_green);
-        paint.PushTranslate(-kUnitsPerRadian * s.FlightPathTrack, kUnitsPerRadian * s.FlightPathAngle + g);
-        paint.Circle(0, 0, 8, 2);
-        paint.Line(8, 0, 28, 0, 2);
-        paint.Line(-28, 0, -8, 0, 2);
-        paint.Line(0, 8, 0, 20, 2);
-        paint.PushTranslate(-31, Clamp(s.FlightPathAcceleration * kCaretPerAcceleration, -20, 20));
-        static constexpr float32 kCaret[] = {-14, 7, 0, 0, -14, -7};
-        paint.Polyline(kCaret, 3, 2);
+        paint.PushRotate(s.BankAngle);
+
+        // The horizon stops 120 units from the centre; the ladder goes on with the pitch.
+        const float32 g = -kUnitsPerRadian * s.PitchAngle;
+        const float32 h = Clamp(g, -120, 120);
+        paint.PushTranslate(0, h);
+        display_draw::SetColour(paint, learjet45_sky_blue);
+        paint.FillRect(-300, 0, 600, 600);
+        display_draw::SetColour(paint, learjet45_ground_brown);
+        paint.FillRect(-300, -600, 600, 600);
+        display_draw::SetColour(paint, learjet45_white);
+        paint.Line(-300, 0, 300, 0, 2);
         paint.Pop();
+
+        // The fade window follows the horizon's overflow; near the ground it ends above the radio
+        // altitude box.
+        const float32 e = Clamp(h - g, -30, 30);
+        const float32 top = e + 150;
+        float32 bottom = e - 150;
+        if (radio_feet <= kRadioAltitudeCeiling && !s.Declutter)
+            bottom = (e > 47 ? e : 47) - 150;
+        paint.SetGradientLine(0, bottom, 0, top, FadeWhiteStyle);
+        paint.SetGradientLine(0, bottom, 0, top, FadeOrangeStyle);
+
+        const float32 fx = -kUnitsPerRadian * s.FlightPathTrack;
+        const float32 fy = kUnitsPerRadian * s.FlightPathAngle + g;
+        if (s.FlightPathVectorVisible && std::isfinite(fx) && std::isfinite(fy))
+        {
+            display_draw::SetColour(paint, s.FlightPathVectorParked ? learjet45_yellow : learjet45_green);
+            paint.PushTranslate(fx, fy);
+            paint.Circle(0, 0, 8, 2);
+            paint.Line(8, 0, 28, 0, 2);
+            paint.Line(-28, 0, -8, 0, 2);
+            paint.Line(0, 8, 0, 20, 2);
+            paint.PushTranslate(-31, Clamp(s.FlightPathAcceleration * kCaretPerAcceleration, -20, 20));
+            static constexpr float32 kCaret[] = {-14, 7, 0, 0, -14, -7};
+            paint.Polyline(kCaret, 3, 2);
+            paint.Pop();
+            paint.Pop();
+        }
+
+        DrawPitchLadder(paint, g);
+
+        display_draw::SetColour(paint, learjet45_white);
+        paint.PushTranslate(-1, 149);
+        paint.FillTriangle(0, 0, -15, -19.5f, 15, -19.5f);
         paint.Pop();
+        paint.Pop();  // bank rotation
     }
 
-    DrawPitchLadder(paint, g);
-
-    display_draw::SetColour(paint, learjet45_white);
-    paint.PushTranslate(-1, 149);
-    paint.FillTriangle(0, 0, -15, -19.5f, 15, -19.5f);
-    paint.Pop();
-    paint.Pop();  // bank rotation
-
-    if (s.FlightDirectorVisible && !s.Declutter && !s.FlightDirectorFailed)
+    if (s.FlightDirectorVisible && !s.Declutter && !s.FlightDirectorFailed &&
+        std::isfinite(s.FlightDirectorBank - s.BankAngle) && std::isfinite(s.FlightDirectorPitch - s.PitchAngle))
     {
         display_draw::SetColour(paint, learjet45_magenta);
         const float32 c = Clamp(s.FlightDirectorBank - s.BankAngle, -0.3491f, 0.3491f);

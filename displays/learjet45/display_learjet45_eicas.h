@@ -26,8 +26,11 @@ inline zvstring Wide(std::u16string_view text) { return zvstring(int64(text.size
 // The nearest integer, halves away from zero; NaN 0, saturating.
 inline int32 Nearest(float32 value) { return display_frame::ToInt(std::round(float64(value))); }
 
-// Kilograms to the nearest 5.
-inline int32 FiveKilograms(float32 kg) { return Nearest(kg * 0.2f) * 5; }
+// Kilograms to the nearest 5, in 64 bits: five times a saturated count still fits.
+inline int64 FiveKilograms(float32 kg) { return int64(Nearest(kg * 0.2f)) * 5; }
+
+// A readout of a value that is not finite is not drawn.
+inline bool Known(float32 value) { return std::isfinite(value); }
 
 // The engine's values, left or right.
 struct engine
@@ -168,8 +171,9 @@ void display_learjet45::DrawEngineIndications(P& paint)
         const float32 dx = kRight * float32(side);
         const bool over = e.n1 > kOverSpeed;
         SetColour(paint, over ? learjet45_red : learjet45_white);
-        zvstring::AssignFloat64Decimals(readout_text, float64(e.n1 * 100), 1);
-        paint.Text(129 + dx, 702, readout_text, kDialSize, 18);
+        learjet45_text::AssignDecimals(readout_text, float64(e.n1 * 100), 1);
+        if (Known(e.n1))
+            paint.Text(129 + dx, 702, readout_text, kDialSize, 18);
         SetColour(paint, over ? learjet45_red : learjet45_cyan);
         display_draw::RectFrame(paint, 53 + dx, 688, 78, 28, 2);
     }
@@ -186,6 +190,8 @@ void display_learjet45::DrawEngineIndications(P& paint)
     }
     for (const engine& e : engines)
     {
+        if (!Known(e.n1))
+            continue;
         SetColour(paint, e.n1 > kOverSpeed ? learjet45_red : learjet45_white);
         paint.PushTranslate(e.x, 673);
         paint.PushRotate(zvmath::kPi32 - zvmath::kPi32 * e.n1);
@@ -200,8 +206,9 @@ void display_learjet45::DrawEngineIndications(P& paint)
         const engine& e = engines[side];
         const float32 dx = kRight * float32(side);
         SetColour(paint, learjet45_white);
-        zvstring::AssignFloat64Decimals(readout_text, float64(e.itt - kKelvinOffset), 0);
-        paint.Text(120 + dx, 594, readout_text, kDialSize, 18);
+        learjet45_text::AssignDecimals(readout_text, float64(e.itt - kKelvinOffset), 0);
+        if (Known(e.itt))
+            paint.Text(120 + dx, 594, readout_text, kDialSize, 18);
         SetColour(paint, learjet45_cyan);
         display_draw::RectFrame(paint, 57 + dx, 580, 65, 28, 2);
     }
@@ -216,6 +223,8 @@ void display_learjet45::DrawEngineIndications(P& paint)
     SetColour(paint, learjet45_white);
     for (const engine& e : engines)
     {
+        if (!Known(e.itt))
+            continue;
         paint.PushTranslate(e.x, 565);
         paint.PushRotate(zvmath::kPi32 - e.itt * 0.0025455516f);
         paint.Line(-50, 0, 0, 0, 2);
@@ -235,37 +244,45 @@ void display_learjet45::DrawEngineIndications(P& paint)
         else if (apr >= 2 ? e.n2 > 1.0105f : e.n2 > kOverSpeed)
             colour = learjet45_amber;
         SetColour(paint, colour);
-        zvstring::AssignFloat64Decimals(readout_text, float64(e.n2 * 100), 1);
-        paint.Text(118 + dx, 477, readout_text, kSize, 2);
+        learjet45_text::AssignDecimals(readout_text, float64(e.n2 * 100), 1);
+        if (Known(e.n2))
+            paint.Text(118 + dx, 477, readout_text, kSize, 2);
         if (e.n2 > 1.0105f || (apr == 0 && e.n2 > kOverSpeed))
             display_draw::RectFrame(paint, 57 + dx, 480, 65, 24, 2);
 
         const int32 p = Nearest(e.oil_pressure * kPsiPerPascal);
         const bool pressure_normal = p >= 65 && p <= 81;
-        if (p < 50 || p > 125 || (p > 100 && e.n2 > 0.82f))
-            SetColour(paint, learjet45_red);
-        else
-            SetColour(paint, pressure_normal ? learjet45_white : learjet45_amber);
-        zvstring::AssignInt64(readout_text, p, 0, 10);
-        paint.Text(118 + dx, 442, readout_text, kSize, 2);
-        if (!pressure_normal)
-            display_draw::RectFrame(paint, 75 + dx, 445, 45, 24, 2);
+        if (Known(e.oil_pressure))
+        {
+            if (p < 50 || p > 125 || (p > 100 && e.n2 > 0.82f))
+                SetColour(paint, learjet45_red);
+            else
+                SetColour(paint, pressure_normal ? learjet45_white : learjet45_amber);
+            zvstring::AssignInt64(readout_text, p, 0, 10);
+            paint.Text(118 + dx, 442, readout_text, kSize, 2);
+            if (!pressure_normal)
+                display_draw::RectFrame(paint, 75 + dx, 445, 45, 24, 2);
+        }
 
         // Altitude is 0 on an object that draws only this screen: the low-altitude limit holds.
         const int32 t = Nearest(e.oil_temperature - kKelvinOffset);
         const bool low_altitude_hot = t > 127 && s.Altitude < 9144;
-        if (t < -53 || t > 140 || low_altitude_hot)
-            SetColour(paint, learjet45_red);
-        else
-            SetColour(paint, t >= 30 ? learjet45_white : learjet45_amber);
-        zvstring::AssignInt64(readout_text, t, 0, 10);
-        paint.Text(118 + dx, 407, readout_text, kSize, 2);
-        if (t < 30 || t > 140 || low_altitude_hot)
-            display_draw::RectFrame(paint, 75 + dx, 410, 45, 24, 2);
+        if (Known(e.oil_temperature))
+        {
+            if (t < -53 || t > 140 || low_altitude_hot)
+                SetColour(paint, learjet45_red);
+            else
+                SetColour(paint, t >= 30 ? learjet45_white : learjet45_amber);
+            zvstring::AssignInt64(readout_text, t, 0, 10);
+            paint.Text(118 + dx, 407, readout_text, kSize, 2);
+            if (t < 30 || t > 140 || low_altitude_hot)
+                display_draw::RectFrame(paint, 75 + dx, 410, 45, 24, 2);
+        }
 
         SetColour(paint, learjet45_white);
         zvstring::AssignInt64(readout_text, int64(Nearest(e.fuel_flow * 720)) * 5, 0, 10);
-        paint.Text(118 + dx, 372, readout_text, kSize, 2);
+        if (Known(e.fuel_flow))
+            paint.Text(118 + dx, 372, readout_text, kSize, 2);
     }
 
     // 19, 20: fire and starter.
@@ -287,14 +304,21 @@ void display_learjet45::DrawEngineIndications(P& paint)
     // 21, 22: the rule and the fuel quantities.
     SetColour(paint, learjet45_white);
     paint.Line(45, 370, 335, 370, 2);
-    zvstring::AssignInt64(readout_text, FiveKilograms(s.FuelLeftWing + s.FuelFuselage + s.FuelRightWing), 0, 10);
-    paint.Text(186, 337, readout_text, kSize, 1);
-    zvstring::AssignInt64(readout_text, FiveKilograms(s.FuelLeftWing), 0, 10);
-    paint.Text(118, 302, readout_text, kSize, 2);
-    zvstring::AssignInt64(readout_text, FiveKilograms(s.FuelFuselage), 0, 10);
-    paint.Text(215, 302, readout_text, kSize, 2);
-    zvstring::AssignInt64(readout_text, FiveKilograms(s.FuelRightWing), 0, 10);
-    paint.Text(304, 302, readout_text, kSize, 2);
+    const struct
+    {
+        float32 kg, x, y;
+        int32 alignment;
+    } quantities[] = {{s.FuelLeftWing + s.FuelFuselage + s.FuelRightWing, 186, 337, 1},
+                      {s.FuelLeftWing, 118, 302, 2},
+                      {s.FuelFuselage, 215, 302, 2},
+                      {s.FuelRightWing, 304, 302, 2}};
+    for (const auto& fuel : quantities)
+    {
+        if (!Known(fuel.kg))
+            continue;
+        zvstring::AssignInt64(readout_text, FiveKilograms(fuel.kg), 0, 10);
+        paint.Text(fuel.x, fuel.y, readout_text, kSize, fuel.alignment);
+    }
 
     // 23 to 26: the right column.
     static const zvstring kSat = Wide(u"SAT \u00B0C");
@@ -305,14 +329,16 @@ void display_learjet45::DrawEngineIndications(P& paint)
     paint.Text(510, 302, kFlaps, kSize, 2);
     SetColour(paint, learjet45_white);
     zvstring::AssignInt64(readout_text, Nearest(s.StaticAirTemperature - kKelvinOffset), 0, 10);
-    paint.Text(550, 372, readout_text, kSize, 0);
+    if (Known(s.StaticAirTemperature))
+        paint.Text(550, 372, readout_text, kSize, 0);
     if (s.PitchTrimTakeoffAdvisory || s.PitchTrimTakeoffWarning)
     {
         SetColour(paint, s.PitchTrimTakeoffWarning ? learjet45_red : learjet45_white);
         paint.Rect(548, 337, 52, 29, 2);
     }
-    zvstring::AssignFloat64Decimals(readout_text, float64(5 - 5 * s.PitchTrim), 1);
-    paint.Text(550, 337, readout_text, kSize, 0);
+    learjet45_text::AssignDecimals(readout_text, float64(5 - 5 * s.PitchTrim), 1);
+    if (Known(s.PitchTrim))
+        paint.Text(550, 337, readout_text, kSize, 0);
     // White unless the flaps' own box says otherwise (a red pitch trim box does not carry over).
     SetColour(paint, learjet45_white);
     if (s.FlapsAdvisory || s.FlapsWarning)
@@ -320,8 +346,9 @@ void display_learjet45::DrawEngineIndications(P& paint)
         SetColour(paint, s.FlapsWarning ? learjet45_red : learjet45_white);
         paint.Rect(548, 302, 35, 29, 2);
     }
-    zvstring::AssignFloat64Decimals(readout_text, float64(s.FlapsPosition * kDegreesPerRadian), 0);
-    paint.Text(550, 302, readout_text, kSize, 0);
+    learjet45_text::AssignDecimals(readout_text, float64(s.FlapsPosition * kDegreesPerRadian), 0);
+    if (Known(s.FlapsPosition))
+        paint.Text(550, 302, readout_text, kSize, 0);
 }
 
 template <typename P>

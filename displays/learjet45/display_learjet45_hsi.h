@@ -163,7 +163,8 @@ void display_learjet45::DrawHsi(P& paint)
     display_draw::SetColour(paint, learjet45_magenta);
     paint.Text(460, 300, kHeading, 23.2f, 1);
     zvstring::AssignInt64(readout_text, CompassNumber(s.SelectedHeading), 3, 10);
-    paint.Text(460, 271, readout_text, 29, 1);
+    if (std::isfinite(s.SelectedHeading))
+        paint.Text(460, 271, readout_text, 29, 1);
 
     if (rose)
         DrawBearingPointers(paint, g, cy);
@@ -176,15 +177,18 @@ void display_learjet45::DrawHsi(P& paint)
 
     // The aircraft lies along the course pointer on the rose, below the map's centre on the map.
     display_draw::SetColour(paint, learjet45_white);
-    if (rose)
-        paint.PushRotate(c.angle - s.MagneticHeading);
-    else if (map)
-        paint.PushTranslate(0, -15);
     static constexpr float32 kAircraft[] = {0,  15, -2, 11, -2,  6,  -13, 1,  -13, -2, -2, 0,  -1, -9, -5, -12, -5, -15,
                                             0, -13, 5, -15, 5,  -12, 1,   -9, 2,   0,  13, -2, 13, 1,  2,  6,   2,  11};
-    paint.Polygon(kAircraft, 18, 2);
-    if (rose || map)
-        paint.Pop();
+    if (!rose || std::isfinite(c.angle - s.MagneticHeading))
+    {
+        if (rose)
+            paint.PushRotate(c.angle - s.MagneticHeading);
+        else if (map)
+            paint.PushTranslate(0, -15);
+        paint.Polygon(kAircraft, 18, 2);
+        if (rose || map)
+            paint.Pop();
+    }
     paint.Pop();
 
     DrawHsiFields(paint, c);
@@ -208,18 +212,21 @@ void display_learjet45::DrawCompassCard(P& paint, float32 g, bool rose, bool arc
                                        zvstring("24"), zvstring("W"),  zvstring("30"), zvstring("33")};
     display_draw::SetColour(paint, learjet45_white);
     const float32 card = kPi / 2 - s.MagneticHeading;
-    paint.PushRotate(card);
-    for (int32 i = 0; i < 360; i += 5)
+    if (std::isfinite(s.MagneticHeading))
     {
-        const float32 turn = -float32(i) * kDegreesPerCardStep;
-        paint.PushRotate(turn);
-        paint.Line(0, g - (i % 10 == 0 ? 20.25f : 10.8f), 0, g, 2);
-        // On the arc, labels wholly outside the sector are left out rather than clipped.
-        if (i % 30 == 0 && (!arc || LabelReachesSector(paint, kLabels[i / 30], g - 47.25f, card + turn)))
-            paint.Text(0, g - 47.25f, kLabels[i / 30], 29, 1);
+        paint.PushRotate(card);
+        for (int32 i = 0; i < 360; i += 5)
+        {
+            const float32 turn = -float32(i) * kDegreesPerCardStep;
+            paint.PushRotate(turn);
+            paint.Line(0, g - (i % 10 == 0 ? 20.25f : 10.8f), 0, g, 2);
+            // On the arc, labels wholly outside the sector are left out rather than clipped.
+            if (i % 30 == 0 && (!arc || LabelReachesSector(paint, kLabels[i / 30], g - 47.25f, card + turn)))
+                paint.Text(0, g - 47.25f, kLabels[i / 30], 29, 1);
+            paint.Pop();
+        }
         paint.Pop();
     }
-    paint.Pop();
     if (!rose)
         paint.Circle(0, 0, g, 2);
 
@@ -241,19 +248,23 @@ void display_learjet45::DrawCompassCard(P& paint, float32 g, bool rose, bool arc
         paint.Pop();
         paint.Line(0, g, 0, g + 10, 2);
         zvstring::AssignInt64(readout_text, CompassNumber(s.MagneticHeading), 3, 10);
-        paint.Text(0, g + 33, readout_text, 29, 0x11);
+        if (std::isfinite(s.MagneticHeading))
+            paint.Text(0, g + 33, readout_text, 29, 0x11);
     }
 
     display_draw::SetColour(paint, learjet45_magenta);
     const float32 bug = s.SelectedHeading - s.MagneticHeading;
-    paint.PushRotate(bug);
-    paint.PushTranslate(0, g);
-    static constexpr float32 kBug[] = {0, 0, 6.75f, 11.69134f, 13.5f, 11.69134f, 13.5f, 0, -13.5f, 0, -13.5f, 11.69134f,
-                                       -6.75f, 11.69134f};
-    paint.Polygon(kBug, 7, 2);
-    paint.Pop();
-    paint.Pop();
-    if (!rose)
+    if (std::isfinite(bug))
+    {
+        paint.PushRotate(bug);
+        paint.PushTranslate(0, g);
+        static constexpr float32 kBug[] = {0, 0, 6.75f, 11.69134f, 13.5f, 11.69134f, 13.5f, 0, -13.5f, 0, -13.5f, 11.69134f,
+                                           -6.75f, 11.69134f};
+        paint.Polygon(kBug, 7, 2);
+        paint.Pop();
+        paint.Pop();
+    }
+    if (!rose && std::isfinite(bug))
     {
         float32 d = bug;
         if (d > kPi)
@@ -273,11 +284,14 @@ void display_learjet45::DrawCompassCard(P& paint, float32 g, bool rose, bool arc
     }
 
     display_draw::SetColour(paint, learjet45_cyan);
-    paint.PushRotate(2 * kPi - (s.MagneticHeading - s.MagneticTrack));
-    paint.PushTranslate(0, g);
-    display_draw::Triangle(paint, 0, 0, -7, -14, 7, -14, 2);
-    paint.Pop();
-    paint.Pop();
+    if (std::isfinite(s.MagneticHeading - s.MagneticTrack))
+    {
+        paint.PushRotate(2 * kPi - (s.MagneticHeading - s.MagneticTrack));
+        paint.PushTranslate(0, g);
+        display_draw::Triangle(paint, 0, 0, -7, -14, 7, -14, 2);
+        paint.Pop();
+        paint.Pop();
+    }
 
     if (arc)
     {
@@ -324,7 +338,7 @@ void display_learjet45::DrawBearingPointers(P& paint, float32 g, float32 cy)
         }
         const float32* colour = one ? learjet45_cyan : learjet45_grey;
         display_draw::SetColour(paint, colour);
-        if (valid)
+        if (valid && std::isfinite(angle + kPi - s.MagneticHeading))
         {
             // The angles are radials: the head points the opposite way.
             paint.PushTranslate(300, cy);
@@ -365,6 +379,8 @@ template <typename P>
 void display_learjet45::DrawCourseDeviation(P& paint, const learjet45_hsi::course& c, float32 g, bool rose)
 {
     using namespace learjet45_hsi;
+    if (rose && !std::isfinite(c.angle - state.MagneticHeading))
+        return;
     if (rose)
         paint.PushRotate(c.angle - state.MagneticHeading);
     else
@@ -413,7 +429,7 @@ void display_learjet45::DrawHsiRange(P& paint, const learjet45_hsi::course& c, f
     paint.PushClipRect(-0.707f * g, -54, 1.41f * g, g + 54);
     display_draw::SetColour(paint, learjet45_white);
     paint.ArcBand(0, 0, 0.5f * g, 2, 0.4712389f, 2.670354f);
-    zvstring::AssignFloat64Decimals(readout_text, float64(range * 0.00026998f), 0);
+    learjet45_text::AssignDecimals(readout_text, float64(range * 0.00026998f), 0);
     paint.Text(90, 35, readout_text, 29, 0x11);
     if (s.WeatherRadarActive)
     {
@@ -421,7 +437,7 @@ void display_learjet45::DrawHsiRange(P& paint, const learjet45_hsi::course& c, f
         static const zvstring kDegree(u"\u00b0");
         display_draw::SetColour(paint, learjet45_cyan);
         paint.Text(-90, 35, kWeather, 29, 0x11);
-        zvstring::AssignFloat64Decimals(readout_text, float64(s.WeatherRadarTilt * kDegreesPerRadian), 0);
+        learjet45_text::AssignDecimals(readout_text, float64(s.WeatherRadarTilt * kDegreesPerRadian), 0);
         readout_text += kDegree;
         paint.Text(-90, 6, readout_text, 29, 0x11);
     }
@@ -471,7 +487,7 @@ void display_learjet45::DrawHsiRange(P& paint, const learjet45_hsi::course& c, f
     {
         static const zvstring kLeft("L"), kRight("R");
         display_draw::SetColour(paint, learjet45_white);
-        zvstring::AssignFloat64Decimals(readout_text, float64(std::fabs(c.deviation) * kNauticalMilesPerMetre), 2);
+        learjet45_text::AssignDecimals(readout_text, float64(std::fabs(c.deviation) * kNauticalMilesPerMetre), 2);
         readout_text += c.deviation > 0 ? kLeft : kRight;
         paint.Text(0, -54, readout_text, 29, 0x21);
     }
@@ -519,21 +535,24 @@ void display_learjet45::DrawHsiFields(P& paint, const learjet45_hsi::course& c)
     if (c.distance_valid)
     {
         static const zvstring kMiles(" NM");
-        zvstring::AssignFloat64Decimals(readout_text, float64(c.distance * kNauticalMilesPerMetre), 1);
+        learjet45_text::AssignDecimals(readout_text, float64(c.distance * kNauticalMilesPerMetre), 1);
         readout_text += kMiles;
         paint.Text(0, -78.3f, readout_text, 29, 0);
     }
     if (s.WindSpeed > 1.54f)
     {
         display_draw::SetColour(paint, learjet45_white);
-        zvstring::AssignFloat64Decimals(readout_text, float64(s.WindSpeed * kKnotsPerMetrePerSecond), 0);
+        learjet45_text::AssignDecimals(readout_text, float64(s.WindSpeed * kKnotsPerMetrePerSecond), 0);
         paint.Text(0, -143.55f, readout_text, 29, 0);
         paint.PushTranslate(50, -130.5f);
-        paint.PushRotate(s.WindHeading - s.MagneticHeading);
-        paint.Line(0, -8.5f, 0, 15, 2);
-        paint.Line(-7, 5, 0, 17, 2);
-        paint.Line(7, 5, 0, 17, 2);
-        paint.Pop();
+        if (std::isfinite(s.WindHeading - s.MagneticHeading))
+        {
+            paint.PushRotate(s.WindHeading - s.MagneticHeading);
+            paint.Line(0, -8.5f, 0, 15, 2);
+            paint.Line(-7, 5, 0, 17, 2);
+            paint.Line(7, 5, 0, 17, 2);
+            paint.Pop();
+        }
         paint.Pop();
     }
     paint.Pop();

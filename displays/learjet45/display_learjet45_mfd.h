@@ -32,10 +32,13 @@ inline float32 RangeOf(int32 selection, int32 limit)
     return kRanges[selection < 0 ? 0 : (selection > limit ? limit : selection)];
 }
 
-// By whole turns into lower..upper; a NaN stays NaN.
+// By whole turns into lower..upper; a NaN stays NaN. A value of many turns is first reduced to
+// less than one, which a count of turns would not reach.
 inline float32 WholeTurns(float32 value, float32 lower, float32 upper)
 {
     const float64 turn = zvmath::kTwoPi;
+    if (std::fabs(value) > 1e6f)
+        value = float32(std::fmod(float64(value), turn));
     if (value < lower)
         return float32(float64(value) + turn * float64(display_frame::ToInt((float64(upper) - value) / turn)));
     if (value > upper)
@@ -77,21 +80,30 @@ void display_learjet45::DrawMfdMap(P& paint)
         static const zvstring kMiles("NM"), kMinutes("MIN");
         SetColour(paint, learjet45_green);
         paint.Text(18, 709, s.FMS1NextWaypointIdentifier, kSize, 0);
+        // A value that is not finite leaves its line out.
         float32 track = s.FMS1NextWaypointTrack * 57.3f;
         if (track >= 360)
             track -= 360;
         if (track < 0)
             track += 360;
         zvstring::AssignInt64(readout_text, display_frame::ToInt(float64(track)), 3, 10);
-        paint.Text(18, 680, readout_text, kSize, 0);
-        zvstring::AssignFloat64Decimals(readout_text, float64(s.FMS1NextWaypointDistance * kMilesPerMetre), 1);
-        paint.Text(18, 651, readout_text, kSize, 0);
-        paint.Text(67, 651, kMiles, kSize, 0);
+        if (std::isfinite(track))
+            paint.Text(18, 680, readout_text, kSize, 0);
+        learjet45_text::AssignDecimals(readout_text, float64(s.FMS1NextWaypointDistance * kMilesPerMetre), 1);
+        if (std::isfinite(s.FMS1NextWaypointDistance))
+        {
+            paint.Text(18, 651, readout_text, kSize, 0);
+            paint.Text(67, 651, kMiles, kSize, 0);
+        }
         // Whole minutes to go, also beyond the hour.
-        const int32 seconds = display_frame::ToInt(std::round(float64(s.FMS1NextWaypointTime - s.UniversalTime)));
+        const float32 to_go = s.FMS1NextWaypointTime - s.UniversalTime;
+        const int32 seconds = display_frame::ToInt(std::round(float64(to_go)));
         zvstring::AssignInt64(readout_text, seconds / 60, 0, 10);
-        paint.Text(18, 622, readout_text, kSize, 0);
-        paint.Text(67, 622, kMinutes, kSize, 0);
+        if (std::isfinite(to_go))
+        {
+            paint.Text(18, 622, readout_text, kSize, 0);
+            paint.Text(67, 622, kMinutes, kSize, 0);
+        }
     }
 
     // 2: air data.
@@ -101,25 +113,37 @@ void display_learjet45::DrawMfdMap(P& paint)
     paint.Text(551, 680, kSat, kSize, 0);
     paint.Text(551, 651, kGroundSpeed, kSize, 0);
     SetColour(paint, learjet45_white);
-    zvstring::AssignInt64(readout_text, display_frame::ToInt(float64(s.TrueAirSpeed * kKnotsPerMetrePerSecond)), 0, 10);
-    paint.Text(540, 709, readout_text, kSize, 2);
-    zvstring::AssignInt64(readout_text, display_frame::ToInt(float64(s.StaticAirTemperature - 273.15f)), 0, 10);
-    paint.Text(540, 680, readout_text, kSize, 2);
-    zvstring::AssignInt64(readout_text, display_frame::ToInt(float64(s.GroundSpeed * kKnotsPerMetrePerSecond)), 0, 10);
-    paint.Text(540, 651, readout_text, kSize, 2);
+    // Knots and degrees Celsius, whole.
+    const struct
+    {
+        float32 value;
+        float64 converted;
+        float32 y;
+    } air_data[] = {{s.TrueAirSpeed, float64(s.TrueAirSpeed) * float64(kKnotsPerMetrePerSecond), 709},
+                    {s.StaticAirTemperature, float64(s.StaticAirTemperature) - 273.15, 680},
+                    {s.GroundSpeed, float64(s.GroundSpeed) * float64(kKnotsPerMetrePerSecond), 651}};
+    for (const auto& row : air_data)
+    {
+        if (!std::isfinite(row.value))
+            continue;
+        zvstring::AssignInt64(readout_text, display_frame::ToIntConverted(row.converted, row.value), 0, 10);
+        paint.Text(540, row.y, readout_text, kSize, 2);
+    }
 
     // 3: the map's layers under the clips.
     paint.PushClipRect(10, 300, 610, 454);
     paint.PushTranslate(f.cx, f.cy);
     if (!plan)
         paint.PushClipRect(-R, -90, 2 * R, 500);
-    moving_map.SetHeading(plan ? float64(s.Declination) + zvmath::kPi / 2
-                               : float64(s.MagneticHeading) + float64(s.Declination));
+    const float64 map_heading =
+        plan ? float64(s.Declination) + zvmath::kPi / 2 : float64(s.MagneticHeading) + float64(s.Declination);
+    moving_map.SetHeading(map_heading);
     moving_map.SetRadius(R);
     moving_map.SetScale(float64(f.units_per_range) * float64(kMilesPerMetre) / float64(range));
     moving_map.SetSymbolSize(30);
-    // Without the model's navigation database there is nothing to put on the map.
-    if (moving_map.navigation)
+    // Without the model's navigation database there is nothing to put on the map, and without a
+    // finite heading no way to turn it.
+    if (moving_map.navigation && std::isfinite(map_heading))
     {
         if (s.DataVisible)
             moving_map.DrawNDBs(paint);
@@ -136,13 +160,13 @@ void display_learjet45::DrawMfdMap(P& paint)
         static const zvstring kDescent("#TOD"), kClimb("#TOC");
         SetColour(paint, learjet45_white);
         float32 x = 0, y = 0;
-        if (descent > 0)
+        if (descent > 0 && std::isfinite(descent))
         {
             moving_map.RouteDistanceScreenPosition(x, y, descent);
             paint.Circle(x, y, 10, 2);
             paint.Text(x + 10, y, kDescent, kSize, 16);
         }
-        if (climb > 0)
+        if (climb > 0 && std::isfinite(climb))
         {
             moving_map.RouteDistanceScreenPosition(x, y, climb);
             paint.Circle(x, y, 10, 2);
@@ -160,9 +184,12 @@ void display_learjet45::DrawMfdMap(P& paint)
     if (plan)
     {
         SetColour(paint, learjet45_yellow);
-        paint.PushRotate(s.MagneticHeading - kHalfPi);
-        paint.Polygon(kOwnAircraft, 19, 2);
-        paint.Pop();
+        if (std::isfinite(s.MagneticHeading - kHalfPi))
+        {
+            paint.PushRotate(s.MagneticHeading - kHalfPi);
+            paint.Polygon(kOwnAircraft, 19, 2);
+            paint.Pop();
+        }
     }
     else
     {
@@ -174,25 +201,28 @@ void display_learjet45::DrawMfdMap(P& paint)
     paint.Pop();
 
     // 7: wind.
-    if (std::fabs(s.WindSpeed) > kWindBoxSpeed)
+    if (std::fabs(s.WindSpeed) > kWindBoxSpeed && std::isfinite(s.WindSpeed))
     {
         SetColour(paint, learjet45_background);
         paint.FillRect(13, 431, 70, 35);
         SetColour(paint, learjet45_white);
-        zvstring::AssignInt64(readout_text, display_frame::ToInt(float64(s.WindSpeed * kKnotsPerMetrePerSecond)), 0,
-                              10);
+        zvstring::AssignInt64(
+            readout_text, display_frame::ToIntConverted(float64(s.WindSpeed) * float64(kKnotsPerMetrePerSecond)), 0, 10);
         paint.Text(18, 436, readout_text, kSize, 0);
         paint.PushTranslate(67, 450.5f);
-        paint.PushRotate(s.WindHeading - s.MagneticHeading + kHalfPi);
-        paint.Line(0, 0, 20, 0, 2);
-        paint.Line(10, 7, 20, 0, 2);
-        paint.Line(10, -7, 20, 0, 2);
-        paint.Pop();
+        if (std::isfinite(s.WindHeading - s.MagneticHeading + kHalfPi))
+        {
+            paint.PushRotate(s.WindHeading - s.MagneticHeading + kHalfPi);
+            paint.Line(0, 0, 20, 0, 2);
+            paint.Line(10, 7, 20, 0, 2);
+            paint.Line(10, -7, 20, 0, 2);
+            paint.Pop();
+        }
         paint.Pop();
     }
 
     // 8: the presentation.
-    zvstring::AssignFloat64Decimals(readout_digits, float64(range), 0);
+    learjet45_text::AssignDecimals(readout_digits, float64(range), 0);
     paint.PushTranslate(f.cx, f.cy);
     SetColour(paint, learjet45_white);
     if (plan)
@@ -220,43 +250,51 @@ void display_learjet45::DrawMfdMap(P& paint)
     {
         paint.ArcBand(0, 0, R, 2, 0.5235602f, 2.617801f);
 
-        // The compass: marks every 5 degrees, long every 10, labels every 30.
-        const float32 t = (7.853982f - s.MagneticHeading) * 57.3f;
+        // The compass: marks every 5 degrees, long every 10, labels every 30. A heading that is not
+        // finite draws no compass, heading bug, track pointer or heading digits; the marks handle
+        // t in [0, 720), and a heading beyond that is first reduced to one turn.
+        const bool known = std::isfinite(s.MagneticHeading);
+        float32 t = (7.853982f - s.MagneticHeading) * 57.3f;
+        if (!(t >= 0 && t < 720))
+            t = known ? WholeTurns(kHalfPi - s.MagneticHeading, 0, zvmath::kTwoPi32) * 57.3f : 0;
         const int32 u = 5 * display_frame::ToInt(float64(t * 0.2f));
         const int32 p = display_frame::ToInt(float64(u - 55)) < 0 ? u + 305 : u - 55;
         static const zvstring kNorth("N"), kEast("E"), kSouth("S"), kWest("W");
-        paint.PushClipRect(-R, 0.4999666f * R, 2 * R, R);
-        for (int32 k = 0; k <= 23; ++k)
+        if (known)
         {
-            const int32 q = p + 5 * k;
-            paint.PushRotate((t - float32(u) - 305 - 5 * float32(k)) * 0.01745201f);
-            paint.PushTranslate(0, R);
-            if (q % 10 == 0)
-                paint.Line(0, -23.76f, 0, 0, 2);
-            if (q % 30 == 0)
+            paint.PushClipRect(-R, 0.4999666f * R, 2 * R, R);
+            for (int32 k = 0; k <= 23; ++k)
             {
-                const int32 w = q < 0 ? q + 360 : (q > 360 ? q - 360 : q);
-                const zvstring* label = nullptr;
-                if (w == 0 || w == 360)
-                    label = &kNorth;
-                else if (w == 90)
-                    label = &kEast;
-                else if (w == 180)
-                    label = &kSouth;
-                else if (w == 270)
-                    label = &kWest;
-                else
+                const int32 q = p + 5 * k;
+                paint.PushRotate((t - float32(u) - 305 - 5 * float32(k)) * 0.01745201f);
+                paint.PushTranslate(0, R);
+                if (q % 10 == 0)
+                    paint.Line(0, -23.76f, 0, 0, 2);
+                if (q % 30 == 0)
                 {
-                    zvstring::AssignInt64(readout_text, w / 10, 0, 10);
-                    label = &readout_text;
+                    const int32 w = q < 0 ? q + 360 : (q > 360 ? q - 360 : q);
+                    const zvstring* label = nullptr;
+                    if (w == 0 || w == 360)
+                        label = &kNorth;
+                    else if (w == 90)
+                        label = &kEast;
+                    else if (w == 180)
+                        label = &kSouth;
+                    else if (w == 270)
+                        label = &kWest;
+                    else
+                    {
+                        zvstring::AssignInt64(readout_text, w / 10, 0, 10);
+                        label = &readout_text;
+                    }
+                    paint.Text(0, -53.46f, *label, kSize, 1);
                 }
-                paint.Text(0, -53.46f, *label, kSize, 1);
+                paint.Line(0, -14.85f, 0, 0, 2);
+                paint.Pop();
+                paint.Pop();
             }
-            paint.Line(0, -14.85f, 0, 0, 2);
-            paint.Pop();
             paint.Pop();
         }
-        paint.Pop();
 
         // The selected heading: a marker within 55 degrees either side, else its digits.
         const float32 a = WholeTurns(s.MagneticHeading - s.SelectedHeading, -zvmath::kPi32, zvmath::kPi32);
@@ -277,7 +315,7 @@ void display_learjet45::DrawMfdMap(P& paint)
             paint.Pop();
             paint.Pop();
         }
-        else
+        else if (std::isfinite(a))
         {
             const float32 b = WholeTurns(kHalfPi - s.SelectedHeading, 0, zvmath::kTwoPi32);
             zvstring::AssignInt64(readout_text, display_frame::ToInt(float64(b * 57.3f + 0.5f)), 3, 10);
@@ -286,9 +324,13 @@ void display_learjet45::DrawMfdMap(P& paint)
 
         // The track pointer.
         SetColour(paint, learjet45_cyan);
-        paint.PushRotate(s.MagneticTrack - s.MagneticHeading);
-        paint.FillTriangle(0, R, -10, R - 17, 10, R - 17);
-        paint.Pop();
+        const float32 track = s.MagneticTrack - s.MagneticHeading;
+        if (std::isfinite(track))
+        {
+            paint.PushRotate(track);
+            paint.FillTriangle(0, R, -10, R - 17, 10, R - 17);
+            paint.Pop();
+        }
 
         // The half-range arc with its range.
         SetColour(paint, learjet45_white);
@@ -308,7 +350,8 @@ void display_learjet45::DrawMfdMap(P& paint)
         paint.Line(28, 15, 28, 52.7f, 2);
         const float32 heading = t >= 360 ? t - 360 : t;
         zvstring::AssignInt64(readout_text, display_frame::ToInt(float64(heading + 0.5f)), 3, 10);
-        paint.Text(0, 15, readout_text, 37.7f, 1);
+        if (known)
+            paint.Text(0, 15, readout_text, 37.7f, 1);
         paint.Pop();
     }
     paint.Pop();
@@ -392,7 +435,7 @@ void display_learjet45::DrawMfdMenu(P& paint, int32 page, int32 menu)
         {
             SetColour(paint, v.colour);
             legend(v.x, true, v.name, false);
-            zvstring::AssignFloat64Decimals(readout_text, float64(v.speed * learjet45_mfd::kKnotsPerMetrePerSecond), 0);
+            learjet45_text::AssignDecimals(readout_text, float64(v.speed * learjet45_mfd::kKnotsPerMetrePerSecond), 0);
             legend(v.x, false, readout_text, false);
         }
         SetColour(paint, learjet45_white);

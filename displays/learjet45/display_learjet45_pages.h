@@ -48,7 +48,11 @@ inline const float32* BatteryColour(float32 kelvin)
 }
 
 // Hundreds of feet, truncated.
-inline int64 Hundreds(float32 value, float32 factor) { return int64(display_frame::ToInt(float64(value * factor))) * 100; }
+// Whole hundreds; an input that means exactly 8000 ft shows 8000.
+inline int64 Hundreds(float32 value, float32 factor)
+{
+    return int64(display_frame::ToIntConverted(float64(value) * float64(factor))) * 100;
+}
 
 // The rate arrow: up above 0.5 m/s, down below -0.5 m/s.
 template <typename P>
@@ -135,7 +139,7 @@ void display_learjet45::DrawSummaryPage(P& paint, float32, float32)
             display_draw::RectAligned(paint, x, y, 50, 29, 2, 2);
     };
     const auto voltage = [&](float32 x, float32 y, float32 volts) {
-        zvstring::AssignFloat64Decimals(readout_text, float64(volts), 1);
+        learjet45_text::AssignDecimals(readout_text, float64(volts), 1);
         value(x, y, VoltageColour(volts), volts < 21.9f || volts > 29.6f);
     };
     voltage(163, 217, s.LeftEssentialBusVoltage);
@@ -143,22 +147,22 @@ void display_learjet45::DrawSummaryPage(P& paint, float32, float32)
     voltage(235, 181, s.EmergencyBusVoltage);
     for (const auto& [x, amperes] : {std::pair{163.0f, s.LeftGeneratorAmperage}, {235.0f, s.RightGeneratorAmperage}})
     {
-        zvstring::AssignFloat64Decimals(readout_text, float64(amperes), 0);
+        learjet45_text::AssignDecimals(readout_text, float64(amperes), 0);
         value(x, 145, CurrentColour(amperes), amperes > 300.5f);
     }
     for (const auto& [x, kelvin] : {std::pair{163.0f, s.Battery1Temperature}, {235.0f, s.Battery2Temperature}})
     {
-        zvstring::AssignFloat64Decimals(readout_text, float64(kelvin - kKelvinOffset), 0);
+        learjet45_text::AssignDecimals(readout_text, float64(kelvin - kKelvinOffset), 0);
         value(x, 109, BatteryColour(kelvin), kelvin > 333.65f);
     }
-    zvstring::AssignFloat64Decimals(readout_text, float64(s.MainHydraulicPressure * kPsiPerPascal), 0);
+    learjet45_text::AssignDecimals(readout_text, float64(s.MainHydraulicPressure * kPsiPerPascal), 0);
     value(440, 217, s.MainHydraulicPressureWarning ? learjet45_yellow : learjet45_white, s.MainHydraulicPressureWarning);
-    zvstring::AssignFloat64Decimals(readout_text, float64(s.BrakeAccumulatorPressure * kPsiPerPascal), 0);
+    learjet45_text::AssignDecimals(readout_text, float64(s.BrakeAccumulatorPressure * kPsiPerPascal), 0);
     value(440, 181, s.BrakeAccumulatorPressureWarning ? learjet45_yellow : learjet45_white,
           s.BrakeAccumulatorPressureWarning);
     zvstring::AssignInt64(readout_text, Hundreds(s.CabinAltitude, kHundredsOfFeetPerMetre), 0, 10);
     value(440, 145, learjet45_white, false);
-    zvstring::AssignFloat64Decimals(readout_text, float64(s.OxygenQuantity * 1000), 0);
+    learjet45_text::AssignDecimals(readout_text, float64(s.OxygenQuantity * 1000), 0);
     value(440, 109, learjet45_white, false);
 
     // The FLT column: a boxed row's text takes the box's colour.
@@ -172,9 +176,9 @@ void display_learjet45::DrawSummaryPage(P& paint, float32, float32)
             SetColour(paint, learjet45_white);
         paint.Text(613, y, readout_text, kSize, 2);
     };
-    zvstring::AssignFloat64Decimals(readout_text, float64(s.SpoilerPosition * kDegreesPerRadian), 1);
+    learjet45_text::AssignDecimals(readout_text, float64(s.SpoilerPosition * kDegreesPerRadian), 1);
     flight(217, s.SpoilersWarning || s.SpoilersCaution, s.SpoilersWarning ? learjet45_red : learjet45_yellow);
-    zvstring::AssignFloat64Decimals(readout_text, float64(5 - 5 * s.PitchTrim), 1);
+    learjet45_text::AssignDecimals(readout_text, float64(5 - 5 * s.PitchTrim), 1);
     flight(181, s.PitchTrimTakeoffWarning || s.PitchTrimTakeoffAdvisory,
            s.PitchTrimTakeoffWarning ? learjet45_red : learjet45_white);
     TrimText(readout_text, s.AileronTrim);
@@ -247,20 +251,20 @@ void display_learjet45::DrawElectricalPage(P& paint, float32 lower, float32)
                                    {315.0f, s.EmergencyBusVoltage}})
     {
         SetColour(paint, VoltageColour(volts));
-        zvstring::AssignFloat64Decimals(readout_text, float64(volts), 1);
+        learjet45_text::AssignDecimals(readout_text, float64(volts), 1);
         paint.Text(x, 180, readout_text, kPageSize, 17);
     }
     for (const auto& [x, kelvin] : {std::pair{207.5f, s.Battery1Temperature}, {422.5f, s.Battery2Temperature}})
     {
         SetColour(paint, BatteryColour(kelvin));
-        zvstring::AssignFloat64Decimals(readout_text, float64(kelvin - kKelvinOffset), 0);
+        learjet45_text::AssignDecimals(readout_text, float64(kelvin - kKelvinOffset), 0);
         paint.Text(x, 135, readout_text, kPageSize, 17);
     }
     for (const auto& [x, amperes] : {std::pair{100.0f, s.LeftGeneratorAmperage}, {530.0f, s.RightGeneratorAmperage},
                                      {422.5f, s.APUGeneratorAmperage}})
     {
         SetColour(paint, CurrentColour(amperes));
-        zvstring::AssignFloat64Decimals(readout_text, float64(amperes), 0);
+        learjet45_text::AssignDecimals(readout_text, float64(amperes), 0);
         paint.Text(x, 48, readout_text, kPageSize, 17);
     }
     paint.Pop();
@@ -303,7 +307,7 @@ void display_learjet45::DrawHydraulicsPage(P& paint, float32 lower, float32)
         SetColour(paint, out ? learjet45_yellow : learjet45_cyan);
         display_draw::RectAligned(paint, x, y, 60, 30, 2, 17);
         SetColour(paint, out ? learjet45_yellow : learjet45_white);
-        zvstring::AssignFloat64Decimals(readout_text, float64(pascals * kPsiPerPascal), 0);
+        learjet45_text::AssignDecimals(readout_text, float64(pascals * kPsiPerPascal), 0);
         paint.Text(x, y, readout_text, kSize, 17);
     };
     const float32 main = s.MainHydraulicPressure;
@@ -372,7 +376,7 @@ void display_learjet45::DrawEnvironmentalPage(P& paint, float32 lower, float32)
     paint.Text(37, 165, kCabinTemp, kPageSize, 0);
     paint.Text(170, 165, kCelsius, kPageSize, 0);
     SetColour(paint, learjet45_white);
-    zvstring::AssignFloat64Decimals(readout_text, float64(s.CabinTemperature - kKelvinOffset), 0);
+    learjet45_text::AssignDecimals(readout_text, float64(s.CabinTemperature - kKelvinOffset), 0);
     paint.Text(170, 165, readout_text, kPageSize, 2);
     SetColour(paint, learjet45_cyan);
     paint.Text(110, 116, kTempControl, kPageSize, 17);
@@ -404,7 +408,7 @@ void display_learjet45::DrawEnvironmentalPage(P& paint, float32 lower, float32)
     SetColour(paint, learjet45_cyan);
     paint.Text(0, kPageSize, kOxygen, kPageSize, 1);
     paint.Text(0, 0, kLitres, kPageSize, 0);
-    zvstring::AssignFloat64Decimals(readout_text, float64(s.OxygenQuantity * 1000), 0);
+    learjet45_text::AssignDecimals(readout_text, float64(s.OxygenQuantity * 1000), 0);
     if (s.OxygenQuantity <= 0.555f)
     {
         SetColour(paint, learjet45_yellow);
@@ -428,7 +432,7 @@ void display_learjet45::DrawEnvironmentalPage(P& paint, float32 lower, float32)
     SetColour(paint, learjet45_white);
     zvstring::AssignInt64(readout_text, Hundreds(s.CabinRate, kHundredsOfFeetPerMinute), 0, 10);
     paint.Text(600, 62.64f, readout_text, kPageSize, 18);
-    zvstring::AssignFloat64Decimals(readout_text, float64(s.CabinDifferentialPressure * kPsiPerPascal), 1);
+    learjet45_text::AssignDecimals(readout_text, float64(s.CabinDifferentialPressure * kPsiPerPascal), 1);
     if (s.CabinDifferentialPressure >= 65500.2f)
     {
         SetColour(paint, learjet45_yellow);
@@ -500,15 +504,15 @@ void display_learjet45::DrawFlightControlsPage(P& paint, float32 lower, float32 
         if (boxed)
             paint.Rect(bx, by, bw, kReadoutSize, 2);
     };
-    zvstring::AssignFloat64Decimals(readout_text, float64(5 - 5 * s.PitchTrim), 1);
+    learjet45_text::AssignDecimals(readout_text, float64(5 - 5 * s.PitchTrim), 1);
     readout(pitch, 94, 260, 34, s.PitchTrimTakeoffWarning || s.PitchTrimTakeoffAdvisory, 54, 236.8f, 42);
     TrimText(readout_text, s.AileronTrim);
     readout(aileron, 295, 260, 33, s.AileronTrimTakeoffWarning || s.AileronTrimTakeoffAdvisory, 275, 236.8f, 40);
     TrimText(readout_text, s.RudderTrim);
     readout(rudder, 295, 156, 33, s.RudderTrimTakeoffWarning || s.RudderTrimTakeoffAdvisory, 275, 132.8f, 40);
-    zvstring::AssignFloat64Decimals(readout_text, float64(s.SpoilerPosition * kDegreesPerRadian), 0);
+    learjet45_text::AssignDecimals(readout_text, float64(s.SpoilerPosition * kDegreesPerRadian), 0);
     readout(spoilers, 448, 260, 33, s.SpoilersWarning || s.SpoilersCaution, 430.5f, 236.8f, 35);
-    zvstring::AssignFloat64Decimals(readout_text, float64(s.FlapsPosition * kDegreesPerRadian), 0);
+    learjet45_text::AssignDecimals(readout_text, float64(s.FlapsPosition * kDegreesPerRadian), 0);
     readout(flaps, 555, 260, 33, s.FlapsWarning || s.FlapsAdvisory, 537.5f, 236.8f, 35);
 
     // 3: scales.
@@ -752,7 +756,7 @@ void display_learjet45::DrawTcasPage(P& paint, float32 lower, float32)
     // half-range arc.
     paint.PushTranslate(210, 96.66666f);
     const float32 miles = s.TCASRange * 0.00053996f;
-    zvstring::AssignFloat64Decimals(readout_text, float64(miles), 0);
+    learjet45_text::AssignDecimals(readout_text, float64(miles), 0);
     paint.Text(174, 54.91293f, readout_text, kSize, 2);
     paint.ArcBand(0, 0, 174, 2, 0.567125f, 2.573875f);
     if (miles < 19)

@@ -10,6 +10,8 @@ constexpr float32 kKnotsPerMetrePerSecond = 1.943844f;
 // 20 ft: below it the low-speed band is not drawn and the drum does not alert for low speed.
 constexpr float32 kBandRadioAltitude = 6.096f;
 constexpr float32 kDigit = 37.7f;
+// The drums hold three digits: a farther speed (knots, or Mach x 100) shows as its end.
+constexpr float32 kMostValue = 999;
 
 inline float32 Clamp(float32 v, float32 low, float32 high) { return float32(zvmath::ClampNaNToLow(v, low, high)); }
 inline float32 Fraction(float32 v) { return v - std::trunc(v); }
@@ -18,6 +20,7 @@ inline float32 Fraction(float32 v) { return v - std::trunc(v); }
 struct tape
 {
     bool mach = false;
+    bool known = true;   // the speed is finite: the scale, trend and drums are drawn
     float32 value = 0;   // O
     float32 factor = 1;  // N, m/s to tape units
     float32 step = 20;   // M
@@ -33,7 +36,9 @@ inline tape TapeOf(const display_learjet45_state& s)
 {
     tape t;
     t.mach = s.AirspeedMachNumber;
-    t.value = t.mach ? s.MachNumber : s.IndicatedAirspeed * kKnotsPerMetrePerSecond;
+    const float32 value = t.mach ? s.MachNumber : s.IndicatedAirspeed * kKnotsPerMetrePerSecond;
+    t.known = std::isfinite(t.mach ? s.MachNumber : s.IndicatedAirspeed);
+    t.value = Clamp(value, t.mach ? -kMostValue / 100 : -kMostValue, t.mach ? kMostValue / 100 : kMostValue);
     t.factor = t.mach ? 1 : kKnotsPerMetrePerSecond;
     t.step = t.mach ? 0.04f : 20;
     t.scale = 68 / t.step;
@@ -64,20 +69,21 @@ void display_learjet45::DrawAirspeedTape(P& paint)
         const float32 l = t.mach ? 1 / s.MachToIndicatedAirspeed : 1;
         const float32 low = l * s.VStall * t.factor;
         const float32 high = l * s.Vmo * t.factor;
-        if (low > t.low && s.RadarAltitude > kBandRadioAltitude)
+        if (low > t.low && s.RadarAltitude > kBandRadioAltitude && t.known && std::isfinite(t.Y(low)))
             paint.Line(0, 0, 0, Clamp(t.Y(low), 0, 340), 11);
-        if (high < t.high)
+        if (high < t.high && t.known && std::isfinite(t.Y(high)))
             paint.Line(0, Clamp(t.Y(high), 0, 340), 0, 340, 11);
         paint.Pop();
     }
 
-    DrawSpeedScale(paint, t);
+    if (t.known)
+        DrawSpeedScale(paint, t);
 
-    if (t.mach || t.value > 40)
+    const float32 trend = t.mach ? s.MachNumberTrend : s.AirspeedTrend;
+    if ((t.mach || t.value > 40) && t.known && std::isfinite(trend))
     {
         paint.PushTranslate(95, 530);
         display_draw::SetColour(paint, learjet45_magenta);
-        const float32 trend = t.mach ? s.MachNumberTrend : s.AirspeedTrend;
         paint.Line(8.4f, 0, 8.4f, Clamp(trend * 10 * t.factor * t.scale, -170, 170), 6);
         display_draw::SetColour(paint, learjet45_white);
         paint.Line(0, 0, 12, 0, 2);
@@ -113,7 +119,7 @@ void display_learjet45::DrawAirspeedTape(P& paint)
                                           {64, 36, 64, 10},  {64, -10, 80, 0},   {64, 10, 80, 0}};
     for (const auto& l : kBox)
         paint.Line(l[0], l[1], l[2], l[3], 2);
-    if (t.mach || s.IndicatedAirspeed > 20.5778f)
+    if ((t.mach || s.IndicatedAirspeed > 20.5778f) && t.known)
         DrawSpeedDrums(paint, t);
     DrawSecondSpeedUnit(paint);
     paint.Pop();
@@ -140,13 +146,13 @@ void display_learjet45::DrawSpeedScale(P& paint, const learjet45_speed::tape& t)
         if (!t.mach)
         {
             label = v >= 39.99f;
-            zvstring::AssignFloat64Decimals(readout_text, float64(v), 0);
+            learjet45_text::AssignDecimals(readout_text, float64(v), 0);
         }
         else if (v > 0.995f)
-            zvstring::AssignFloat64Decimals(readout_text, float64(v), 2);
+            learjet45_text::AssignDecimals(readout_text, float64(v), 2);
         else
         {
-            zvstring::AssignFloat64Decimals(readout_digits, float64(v * 100), 0);
+            learjet45_text::AssignDecimals(readout_digits, float64(v * 100), 0);
             readout_text = kPoint;
             readout_text += readout_digits;
         }
@@ -167,9 +173,9 @@ void display_learjet45::DrawSpeedBug(P& paint, float32 x, float32 y, const float
     paint.Line(0, 0, 16, 0, 2);
     paint.Line(16, -6, 16, 6, 2);
     paint.Text(20, 0, letter, 26.1f, 0x10);
-    if (value)
+    if (value && std::isfinite(*value))
     {
-        zvstring::AssignFloat64Decimals(readout_text, float64(*value), 0);
+        learjet45_text::AssignDecimals(readout_text, float64(*value), 0);
         paint.Text(-7, 0, readout_text, 26.1f, 0x12);
     }
     paint.Pop();
@@ -222,11 +228,12 @@ void display_learjet45::DrawSelectedSpeed(P& paint, const learjet45_speed::tape&
     static const zvstring kMach("M");
     const bool vs = s.AutopilotActiveVerticalMode == kVerticalSpeed;
     display_draw::SetColour(paint, learjet45_magenta);
-    if (!vs)
+    const float32 selected = t.mach ? s.SelectedMachNumber : s.SelectedSpeed;
+    const float32 offset = (selected * t.factor - t.value) * t.scale;
+    if (!vs && t.known && std::isfinite(offset))
     {
-        const float32 selected = t.mach ? s.SelectedMachNumber : s.SelectedSpeed;
         paint.PushClipRect(15, 360, 84, 340);
-        paint.PushTranslate(98, 530 + Clamp((selected * t.factor - t.value) * t.scale, -170, 170));
+        paint.PushTranslate(98, 530 + Clamp(offset, -170, 170));
         static constexpr float32 kBug[] = {0, -17.5f, 0, 17.5f, -15, 17.5f, -15, 10, -5, 0, -15, -10, -15, -17.5f};
         paint.Polygon(kBug, 7, 3);
         paint.Pop();
@@ -234,7 +241,7 @@ void display_learjet45::DrawSelectedSpeed(P& paint, const learjet45_speed::tape&
     }
     if (vs)
         paint.Text(55, 714.5f, kDashes, 34.8f, 1);
-    else if (!t.mach)
+    else if (std::isfinite(selected) && !t.mach)
     {
         // Halves away from zero.
         const float64 knots = float64(s.SelectedSpeed * t.factor);
@@ -242,9 +249,9 @@ void display_learjet45::DrawSelectedSpeed(P& paint, const learjet45_speed::tape&
         zvstring::AssignInt64(readout_text, rounded, 3, 10);
         paint.Text(55, 714.5f, readout_text, 34.8f, 1);
     }
-    else
+    else if (std::isfinite(selected))
     {
-        zvstring::AssignFloat64Decimals(readout_digits, float64(s.SelectedMachNumber * 100), 0);
+        learjet45_text::AssignDecimals(readout_digits, float64(s.SelectedMachNumber * 100), 0);
         readout_text = kPoint;
         readout_text += readout_digits;
         paint.Text(63, 714.5f, readout_text, 34.8f, 2);
@@ -265,8 +272,12 @@ void display_learjet45::DrawSpeedDrums(P& paint, const learjet45_speed::tape& t)
         s.IndicatedAirspeed > s.Vmo || (s.IndicatedAirspeed < s.VStall && s.RadarAltitude > learjet45_speed::kBandRadioAltitude);
     // The drums move their own copy's gradient line; the members keep theirs.
     drum_style = alert ? FadeOrangeStyle : FadeWhiteStyle;
-    const float32 value = t.mach ? t.value * 100 : t.value;
-    const int32 whole = display_frame::ToInt(float64(value));
+    float32 value = t.mach ? t.value * 100 : t.value;
+    // A value a few float steps below a whole number (an input meaning exactly 250 kt) is that
+    // number, so that the drums stand still on it.
+    const int32 whole = display_frame::ToIntConverted(float64(value));
+    if (float32(whole) > value)
+        value = float32(whole);
     const int32 d1 = whole % 10;
     const int32 d10 = display_frame::ToInt(float64(value) / 10) % 10;
     const int32 d100 = display_frame::ToInt(float64(value) / 100);
@@ -319,13 +330,13 @@ void display_learjet45::DrawSecondSpeedUnit(P& paint)
     static const zvstring kKnots(" KTS");
     if (!s.AirspeedMachNumber)
     {
-        if (s.MachNumber <= 0.39f)
+        if (!(s.MachNumber > 0.39f) || !std::isfinite(s.MachNumber))
             return;
         if (s.MachNumber > 0.995f)
-            zvstring::AssignFloat64Decimals(readout_text, float64(s.MachNumber), 2);
+            learjet45_text::AssignDecimals(readout_text, float64(s.MachNumber), 2);
         else
         {
-            zvstring::AssignInt64(readout_digits, display_frame::ToInt(float64(s.MachNumber * 1000)), 3, 10);
+            zvstring::AssignInt64(readout_digits, display_frame::ToIntConverted(float64(s.MachNumber) * 1000), 3, 10);
             readout_text = kPoint;
             readout_text += readout_digits;
         }
@@ -335,7 +346,9 @@ void display_learjet45::DrawSecondSpeedUnit(P& paint)
         paint.Text(67, -202.8f, kMach, 26.1f, 0);
         return;
     }
-    zvstring::AssignFloat64Decimals(readout_text,
+    if (!std::isfinite(s.IndicatedAirspeed))
+        return;
+    learjet45_text::AssignDecimals(readout_text,
                                     float64(s.IndicatedAirspeed * learjet45_speed::kKnotsPerMetrePerSecond), 0);
     display_draw::SetColour(paint, s.Vmo >= s.IndicatedAirspeed ? learjet45_white : learjet45_red_orange);
     paint.Text(12, -204, readout_text, 34.8f, 0);

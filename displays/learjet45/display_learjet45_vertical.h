@@ -9,6 +9,8 @@ constexpr float32 kUnitsPerMetrePerSecond = 0.1968504f;  // 1000 ft/min units
 constexpr float32 kRadiansPerUnit = -0.3490402f;         // 20 degrees, a climb turns up
 constexpr float32 kTickStep = 0.03490401f;               // 2 degrees
 constexpr float32 kFeetPerMinutePerMetrePerSecond = 196.8504f;
+// The readout counts steps of 50 ft/min up to 99950 either way.
+constexpr int32 kMostSteps = 1999;
 
 inline float32 Clamp(float32 v, float32 low, float32 high) { return float32(zvmath::ClampNaNToLow(v, low, high)); }
 }  // namespace learjet45_vertical
@@ -129,10 +131,15 @@ void display_learjet45::DrawVerticalSpeed(P& paint)
     const display_learjet45_state& s = state;
     paint.PushTranslate(632, 160);
     display_draw::SetColour(paint, learjet45_white);
-    paint.PushRotate(Clamp(s.VerticalSpeed * kUnitsPerMetrePerSecond, -3.5f, 3.5f) * kRadiansPerUnit);
-    paint.Line(-32, 0, -108, 0, 4);
-    paint.FillTriangle(-118, 0, -98, -7, -98, 7);
-    paint.Pop();
+    // Without a finite vertical speed neither the pointer nor the readout is drawn.
+    const bool known = std::isfinite(s.VerticalSpeed);
+    if (known)
+    {
+        paint.PushRotate(Clamp(s.VerticalSpeed * kUnitsPerMetrePerSecond, -3.5f, 3.5f) * kRadiansPerUnit);
+        paint.Line(-32, 0, -108, 0, 4);
+        paint.FillTriangle(-118, 0, -98, -7, -98, 7);
+        paint.Pop();
+    }
 
     for (int32 k = -30; k <= 30; k += 5)
     {
@@ -150,15 +157,16 @@ void display_learjet45::DrawVerticalSpeed(P& paint)
     paint.ArcBand(0, 0, 120, 2, 1.832461f, 4.450262f);
 
     // Feet per minute in steps of 50, shown beyond 500 either way.
-    const int32 v = display_frame::ToInt(float64(s.VerticalSpeed * 3.937008f)) * 50;
-    if (v > 500 || v < -500)
+    const int32 steps = display_frame::ToIntConverted(float64(s.VerticalSpeed) * 3.937008);
+    const int32 v = std::clamp(steps, -kMostSteps, kMostSteps) * 50;
+    if (known && (v > 500 || v < -500))
     {
         zvstring::AssignInt64(readout_text, v, 0, 10);
         paint.Text(-32, 0, readout_text, 23.2f, 0x12);
     }
 
     static const zvstring kVerticalSpeedMode("VS");
-    if (s.AutopilotActiveVerticalMode == kVerticalSpeedMode)
+    if (s.AutopilotActiveVerticalMode == kVerticalSpeedMode && std::isfinite(s.SelectedVerticalSpeed))
     {
         display_draw::SetColour(paint, learjet45_magenta);
         paint.PushRotate(Clamp(s.SelectedVerticalSpeed * kUnitsPerMetrePerSecond, -3.5f, 3.5f) * kRadiansPerUnit);

@@ -24,6 +24,13 @@
 #include "paint/zvgraphics_render.h"
 #include "paint/zvpaint.h"
 
+#include <cmath>
+
+namespace q400_engine
+{
+struct engine;
+}
+
 class display_q400 : public graphics
 {
     ZV_DECLARE_TYPE(display_q400)
@@ -87,6 +94,10 @@ public:
     // The standby instrument's elements (display_q400_standby.h).
     template <typename P>
     void DrawStandbyAttitude(P& paint);
+    template <typename P>
+    void DrawStandbySphere(P& paint, float32 pitch, float32 pitch_offset);
+    template <typename P>
+    void DrawStandbyAircraft(P& paint);
     template <typename P>
     void DrawStandbyAirspeed(P& paint);
     template <typename P>
@@ -164,6 +175,12 @@ public:
     void DrawAttitudeScreen1(P& paint);
     template <typename P>
     void DrawAttitudeScreen8(P& paint);
+    template <typename P>
+    void DrawHeadUpWindow(P& paint);
+    template <typename P>
+    void DrawHeadUpCourse(P& paint, float32 x, float32 held);
+    template <typename P>
+    void DrawHeadUpRollScale(P& paint);
     template <typename P>
     void DrawAirspeedTapeScreen1(P& paint);
     template <typename P>
@@ -244,6 +261,10 @@ public:
     void DrawEngineDisplay(P& paint);
     template <typename P>
     void DrawEnginePage(P& paint);
+    template <typename P>
+    void DrawStaticAirTemperature(P& paint);
+    template <typename P>
+    void DrawEngineDials(P& paint, const q400_engine::engine (&engines)[2]);
     template <typename P>
     void DrawEngineValuePair(P& paint, float32 x, float32 y, float32 width, const zvstring& label,
                              const zvstring& unit, float32 left, float32 right);
@@ -352,6 +373,27 @@ void display_q400::RenderSystemPage(P& paint)
     }
     DrawLowerSection(paint);
 }
+
+namespace q400_text
+{
+// A readout's number with that many decimals; one that is not finite shows nothing (an empty text).
+inline zvstring Decimals(float64 value, uint32 decimals)
+{
+    return std::isfinite(value) ? zvstring::FromFloat64Decimals(value, decimals) : zvstring();
+}
+inline void AssignDecimals(zvstring& target, float64 value, uint32 decimals)
+{
+    if (std::isfinite(value))
+        zvstring::AssignFloat64Decimals(target, value, decimals);
+    else
+        target.SetLength(0);
+}
+// The same with a sign in front when plus is set.
+inline zvstring Signed(float64 value, uint32 decimals, bool plus)
+{
+    return std::isfinite(value) ? zvstring::FromFloat64Signed(value, decimals, plus) : zvstring();
+}
+}  // namespace q400_text
 
 // The screens' drawers, defined on the complete class.
 #include "displays/q400/display_q400_fms.h"

@@ -41,15 +41,29 @@ inline constexpr geometry kScreen8 = {true,  78,   238,   328,  164,  3.904762f,
 inline constexpr float64 kKnots = 1.943844;
 // Speeds of 25.465 m/s or less are not set: the box shows no value for them.
 inline constexpr float32 kLeastSetSpeed = 25.465f;
+// The bands' speeds in knots are kept within these: the window never reaches past them, and the
+// dashes of a band then stay a few hundred at most.
+inline constexpr float32 kBandLeast = 0;
+inline constexpr float32 kBandMost = 1000;
+
+// A set speed's value is shown only when it is finite.
+inline bool Shown(float32 metres_per_second)
+{
+    return metres_per_second > kLeastSetSpeed && std::isfinite(metres_per_second);
+}
 
 inline zvstring Knots(float32 metres_per_second)
 {
-    return zvstring::FromFloat64Decimals(float64(metres_per_second) * kKnots, 0);
+    return q400_text::Decimals(float64(metres_per_second) * kKnots, 0);
 }
 inline zvstring Digit(int32 digit) { return zvstring::FromInt64(digit, 0, 10); }
 
 template <typename P>
 void Tape(display_q400& d, P& paint, const geometry& g);
+template <typename P>
+void DrawDigits(P& paint, const geometry& g, float32 ias, zvpaint_style& style);
+template <typename P>
+void DrawSetSpeeds(display_q400& d, P& paint, const geometry& g);
 }  // namespace q400_airspeed
 
 template <typename P>
@@ -70,7 +84,10 @@ template <typename P>
 void Tape(display_q400& d, P& paint, const geometry& g)
 {
     const display_q400_state& s = d.state;
-    const float32 ias = float32(std::clamp(float64(s.IndicatedAirspeed) * kKnots, 30.0, 500.0));
+    // Without a finite airspeed the scale and everything placed on it, the trend and the digits
+    // are not drawn; the frame, the readout box and the box of set speeds are.
+    const bool known = std::isfinite(s.IndicatedAirspeed);
+    const float32 ias = known ? float32(std::clamp(float64(s.IndicatedAirspeed) * kKnots, 30.0, 500.0)) : 30;
     const float32 base = std::clamp(std::floor(ias / 20) * 20, 40.0f, 440.0f);
     const float32 c = g.centre;
     const float32 k = g.per_knot;
@@ -98,12 +115,12 @@ void Tape(display_q400& d, P& paint, const geometry& g)
         paint.PushClipRect(-3, 1.5f, 150, 325);
     else
         paint.PushClipRect(-2, 1, 123, 314);
-    for (int32 i = 0; i < 6; ++i)
+    for (int32 i = 0; i < 6 && known; ++i)
     {
         const float32 v = base - 40 + 20 * float32(i);
-        paint.Text(g.label_x, y_of(v), zvstring::FromFloat64Decimals(v, 0), g.label_size, 18);
+        paint.Text(g.label_x, y_of(v), q400_text::Decimals(v, 0), g.label_size, 18);
     }
-    for (int32 i = 0; i < 11; ++i)
+    for (int32 i = 0; i < 11 && known; ++i)
     {
         const float32 y = y_of(base - 40 + 10 * float32(i));
         paint.Line(g.tick_from, y, g.tick_to, y, w);
@@ -127,7 +144,7 @@ void Tape(display_q400& d, P& paint, const geometry& g)
     };
     for (const auto& m : marks)
     {
-        if (!m.shown || !in_window(m.knots))
+        if (!m.shown || !in_window(m.knots) || !known)
             continue;
         const float32 y = y_of(m.knots);
         if (g.hud)
@@ -139,7 +156,7 @@ void Tape(display_q400& d, P& paint, const geometry& g)
             paint.Text(g.mark_x, y, zvstring(m.text), g.mark_size, 16);
     }
     const float32 filled = float32(float64(s.VMarkerFilled) * kKnots);
-    if (in_window(filled))
+    if (in_window(filled) && known)
     {
         const float32 y = y_of(filled);
         if (g.hud)
@@ -148,7 +165,7 @@ void Tape(display_q400& d, P& paint, const geometry& g)
             paint.FillTriangle(84, y, 105.6026f, y - 13.05f, 105.6026f, y + 13.05f);
     }
     const float32 open = float32(float64(s.VMarkerOpen) * kKnots);
-    if (in_window(open))
+    if (in_window(open) && known)
     {
         const float32 y = y_of(open);
         if (g.hud)
@@ -165,8 +182,8 @@ void Tape(display_q400& d, P& paint, const geometry& g)
 
     // 4 and 5. Low- and high-speed bands. The stall and maximum speeds are members in m/s while
     // the window is in knots: both are converted before they are compared and placed.
-    const float32 stall = float32(float64(s.Vs) * kKnots);
-    const float32 maximum = float32(float64(s.Vmo) * kKnots);
+    const float32 stall = float32(zvmath::ClampPassingNaN(float64(s.Vs) * kKnots, kBandLeast, kBandMost));
+    const float32 maximum = float32(zvmath::ClampPassingNaN(float64(s.Vmo) * kKnots, kBandLeast, kBandMost));
     // A band between lower and upper, its pattern run from start over length.
     const auto band = [&](float32 lower, float32 upper, float32 start, float32 length) {
         if (g.hud)
@@ -182,14 +199,14 @@ void Tape(display_q400& d, P& paint, const geometry& g)
         paint.Line(g.band_left, upper, g.band_right, upper, w);
     };
     const float32 stall_y = y_of(stall);
-    if (lo < stall && !s.OnGround && stall_y > 0)
+    if (lo < stall && !s.OnGround && stall_y > 0 && known)
         band(0, stall_y, stall_y, -stall_y);
     const float32 maximum_y = y_of(maximum);
-    if (hi > maximum && g.height - maximum_y > 0)
+    if (hi > maximum && g.height - maximum_y > 0 && known)
         band(maximum_y, g.height, maximum_y, g.height - maximum_y);
 
     // 6. Selected-speed marker, in the speed-hold mode only, held at the tape's ends.
-    if (q400_pfd::Is(s.AutopilotActiveVerticalMode, "SPD"))
+    if (q400_pfd::Is(s.AutopilotActiveVerticalMode, "SPD") && known && std::isfinite(s.SelectedSpeed))
     {
         const float32 y = std::clamp(s.SelectedSpeed * g.selected_per_metre_per_second + c - ias * k, 0.0f, g.height);
         paint.PushTranslate(g.selected_x, y);
@@ -213,7 +230,7 @@ void Tape(display_q400& d, P& paint, const geometry& g)
     // 7. From here about the tape's centre: the trend arrow.
     paint.PushTranslate(0, c);
     display_draw::SetColour(paint, q400_white);
-    if (ias > 30)
+    if (ias > 30 && std::isfinite(s.Vtrend))
     {
         const float32 t = std::clamp(s.Vtrend * 11.66307f, -42.0f, 42.0f);
         const float32 tip = t * k;
@@ -246,6 +263,21 @@ void Tape(display_q400& d, P& paint, const geometry& g)
     zvpaint_style copy = d.PaintStyle[dark ? 7 : 0];
     zvpaint_style& style = g.hud ? copy : d.PaintStyle[critical ? 1 : 0];
     paint.SetGradientLine(0, -h, 0, h, style);
+    if (known)
+        DrawDigits(paint, g, ias, style);
+
+    // 10. Reference line.
+    paint.Line(g.box_tip, 0, g.reference_to, 0, g.reference_width);
+    paint.Pop();
+    paint.Pop();
+
+    DrawSetSpeeds(d, paint, g);
+}
+
+// The rolling digits of the readout, about the box's middle.
+template <typename P>
+void DrawDigits(P& paint, const geometry& g, float32 ias, zvpaint_style& style)
+{
     const float32 size = g.digit_size;
     const float32 pitch = 0.85f * size;
     const int32 n = display_frame::ToInt(float64(ias) + 0.5);
@@ -285,13 +317,14 @@ void Tape(display_q400& d, P& paint, const geometry& g)
     }
     else if (hundreds > 0)
         paint.Text(g.digit_x[2], 0, Digit(hundreds), size, 18);
+}
 
-    // 10. Reference line.
-    paint.Line(g.box_tip, 0, g.reference_to, 0, g.reference_width);
-    paint.Pop();
-    paint.Pop();
-
-    // 11. Box of set speeds, rows stacked from the tape's foot: V2, Vr, V1.
+// The box of set speeds, rows stacked from the tape's foot (V2, Vr, V1), and the marker rows below.
+template <typename P>
+void DrawSetSpeeds(display_q400& d, P& paint, const geometry& g)
+{
+    const display_q400_state& s = d.state;
+    const float32 w = g.width;
     const q400_colour& ink = g.hud ? q400_white : q400_teal;
     const float32 row = g.row;
     if (s.V1Visible || s.VrVisible || s.V2Visible)
@@ -326,14 +359,14 @@ void Tape(display_q400& d, P& paint, const geometry& g)
             {
                 paint.Text(4, y + 3, zvstring("V"), 29, 0);
                 paint.Text(20, y + 3, zvstring(rw.index), 26.1f, 0);
-                if (rw.speed > kLeastSetSpeed)
+                if (Shown(rw.speed))
                     paint.Text(93, y + 3, Knots(rw.speed), 29, 2);
             }
             else
             {
                 paint.Text(5, y + 2, zvstring("V"), 26.1f, 0);
                 paint.Text(18, y - 3.075f, zvstring(rw.index), 20.3f, 0);
-                if (rw.speed > kLeastSetSpeed)
+                if (Shown(rw.speed))
                     paint.Text(71, y + 2, Knots(rw.speed), 26.1f, 2);
             }
             ++count;
@@ -357,7 +390,7 @@ void Tape(display_q400& d, P& paint, const geometry& g)
     const float32 value_x = g.hud ? 93 : 71;
     const float32 value_y = g.hud ? -5 : -4;
     const float32 value_size = g.hud ? 29 : 26.1f;
-    if (s.VMarkerFilled > kLeastSetSpeed)
+    if (Shown(s.VMarkerFilled))
     {
         display_draw::SetColour(paint, s.VSpeedCursor == 4 ? q400_background : ink);
         paint.PushTranslate(0, g.hud ? -26 : -24.1f);
@@ -368,7 +401,7 @@ void Tape(display_q400& d, P& paint, const geometry& g)
         paint.Text(value_x, value_y, Knots(s.VMarkerFilled), value_size, 2);
         paint.Pop();
     }
-    if (s.VMarkerOpen > kLeastSetSpeed)
+    if (Shown(s.VMarkerOpen))
     {
         display_draw::SetColour(paint, s.VSpeedCursor == 5 ? q400_background : ink);
         paint.PushTranslate(0, g.hud ? -55 : -50.2f);

@@ -32,6 +32,9 @@ inline constexpr geometry kScreen8 = {true,  850,   401,    164,    0.2981818f, 
                                       89.6f, 52,     40,    -3.8f,  -26.6f,     -51.3f};
 
 inline int32 Truncate(float64 value) { return display_frame::ToInt(value); }
+// The drum's columns count no further (the ten-thousands column holds two digits): a farther
+// altitude shows as that end.
+inline constexpr float32 kMostFeet = 999999;
 inline zvstring Integer(int64 value, int64 width = 0) { return zvstring::FromInt64(value, width, 10); }
 }  // namespace q400_altitude
 
@@ -71,7 +74,10 @@ void Tape(display_q400& d, P& paint, const geometry& g)
 {
     const display_q400_state& s = d.state;
     // Feet in 32-bit floats, as the member holds the altitude: 980 ft stands exactly on its step.
-    const float32 a = s.Altitude * q400_pfd::kFeetPerMetre;
+    // Without a finite altitude the ground band, the scale, the markers on it and the drum are
+    // not drawn.
+    const bool known = std::isfinite(s.Altitude);
+    const float32 a = float32(zvmath::ClampNaNToLow(s.Altitude * q400_pfd::kFeetPerMetre, -kMostFeet, kMostFeet));
     paint.PushTranslate(g.x, g.y);
 
     // 1. Background and ground band.
@@ -81,7 +87,7 @@ void Tape(display_q400& d, P& paint, const geometry& g)
         paint.FillRect(0, -g.half, 70, 2 * g.half);
         const float32 elevation = d.IsPilot ? s.FMS1GroundElevation : s.FMS2GroundElevation;
         const float32 band = (elevation - s.Altitude) * g.per_metre + g.half;
-        if (band >= 0)
+        if (band >= 0 && std::isfinite(band))
         {
             display_draw::SetColour(paint, q400_brown);
             paint.FillRect(0, -g.half, 70, std::min(band, 2 * g.half));
@@ -104,7 +110,7 @@ void Tape(display_q400& d, P& paint, const geometry& g)
     paint.PushClipRect(tick_left, -g.half, right - tick_left, 2 * g.half);
     display_draw::SetColour(paint, q400_white);
     const int32 hundreds = Truncate(float64(a) / 100);
-    for (int32 k = -8; k <= 8; ++k)
+    for (int32 k = -8; k <= 8 && known; ++k)
     {
         const int64 step = int64(hundreds) + k;
         const float32 v = float32(step * 100);
@@ -122,14 +128,14 @@ void Tape(display_q400& d, P& paint, const geometry& g)
     // 4. Selected-altitude bug, held at the tape's ends.
     const float32 bug = std::clamp((s.SelectedAltitude - s.Altitude) * g.per_metre, -g.half, g.half);
     const q400_colour& bug_colour = s.AltitudeAlert ? q400_yellow : q400_cyan_d;
-    if (g.hud)
+    if (std::isfinite(bug) && g.hud)
     {
         const float32 outline[14] = {-4, 0, -8, 8, -8, 24, 0, 24, 0, -24, -8, -24, -8, -8};
         paint.PushTranslate(-3, bug);
         paint.Polygon(outline, 7, 4);
         paint.Pop();
     }
-    else
+    else if (std::isfinite(bug))
     {
         display_draw::SetColour(paint, bug_colour);
         paint.PushTranslate(-2, bug);
@@ -141,7 +147,7 @@ void Tape(display_q400& d, P& paint, const geometry& g)
     }
 
     // 5. MDA marker, unlimited: the clip cuts it.
-    if (s.MinimumDescentAltitude > 0.001f)
+    if (s.MinimumDescentAltitude > 0.001f && std::isfinite(s.MinimumDescentAltitude - s.Altitude))
     {
         const bool above = s.MinimumDescentAltitude > s.Altitude;
         paint.PushTranslate(0, (s.MinimumDescentAltitude - s.Altitude) * g.per_metre);
@@ -180,73 +186,76 @@ void Tape(display_q400& d, P& paint, const geometry& g)
     }
 
     // 7. Drum.
-    const float32 sign = a >= 0 ? 1 : -1;
-    const int32 n = int32(sign) * Truncate(std::round(std::fabs(float64(a))));
-    const int32 ten_thousands = std::abs(n / 10000);
-    const int32 thousands = std::abs((n / 1000) % 10);
-    const int32 hundred = std::abs((n / 100) % 10);
-    const int32 twenties = std::abs((n / 20) % 5);
-    const float32 frac = std::fabs(a / 20 - float32(n / 20));
-    const float32 p = g.pair_step;
-    const float32 b = g.big_step;
-    zvpaint_style& fade = d.PaintStyle[0];
-    paint.PushTranslate(g.drum_x, 0);
-    paint.SetGradientLine(0, -g.box_half, 0, g.box_half, fade);
-
-    paint.PushTranslate(g.pairs_x, -sign * frac * p);
-    const int32 pair = 20 * twenties;
-    const struct
+    if (known)
     {
-        int32 add;
-        float32 rows;
-    } pairs[] = {{0, 0}, {20, 1}, {40, 2}, {60, -2}, {80, -1}};
-    for (const auto& q : pairs)
-        paint.TextStyled(0, q.rows * sign * p, Integer((pair + q.add) % 100, 2), g.pair_size, 18, fade);
-    paint.Pop();
+        const float32 sign = a >= 0 ? 1 : -1;
+        const int32 n = int32(sign) * Truncate(std::round(std::fabs(float64(a))));
+        const int32 ten_thousands = std::abs(n / 10000);
+        const int32 thousands = std::abs((n / 1000) % 10);
+        const int32 hundred = std::abs((n / 100) % 10);
+        const int32 twenties = std::abs((n / 20) % 5);
+        const float32 frac = std::fabs(a / 20 - float32(n / 20));
+        const float32 p = g.pair_step;
+        const float32 b = g.big_step;
+        zvpaint_style& fade = d.PaintStyle[0];
+        paint.PushTranslate(g.drum_x, 0);
+        paint.SetGradientLine(0, -g.box_half, 0, g.box_half, fade);
 
-    paint.SetGradientLine(0, -b / 2, 0, b / 2, fade);
-    const bool rolling_hundreds = twenties == 4 && frac > 0;
-    const bool rolling_thousands = hundred == 9 && rolling_hundreds;
-    const bool rolling_ten_thousands = thousands == 9 && rolling_thousands;
-    const float32 in = sign * (1 - frac);  // the incoming digit's offset in steps
-    const float32 out = -sign * frac;      // the outgoing digit's
+        paint.PushTranslate(g.pairs_x, -sign * frac * p);
+        const int32 pair = 20 * twenties;
+        const struct
+        {
+            int32 add;
+            float32 rows;
+        } pairs[] = {{0, 0}, {20, 1}, {40, 2}, {60, -2}, {80, -1}};
+        for (const auto& q : pairs)
+            paint.TextStyled(0, q.rows * sign * p, Integer((pair + q.add) % 100, 2), g.pair_size, 18, fade);
+        paint.Pop();
 
-    if (rolling_hundreds)
-    {
-        paint.TextStyled(g.hundreds_x, in * g.hundreds_step, Integer((hundred + 1) % 10), g.hundreds_size, 18, fade);
-        paint.TextStyled(g.hundreds_x, out * g.hundreds_step, Integer(hundred), g.hundreds_size, 18, fade);
-    }
-    else
-        paint.TextStyled(g.hundreds_x, 0, Integer(hundred), g.hundreds_size, 18, fade);
+        paint.SetGradientLine(0, -b / 2, 0, b / 2, fade);
+        const bool rolling_hundreds = twenties == 4 && frac > 0;
+        const bool rolling_thousands = hundred == 9 && rolling_hundreds;
+        const bool rolling_ten_thousands = thousands == 9 && rolling_thousands;
+        const float32 in = sign * (1 - frac);  // the incoming digit's offset in steps
+        const float32 out = -sign * frac;      // the outgoing digit's
 
-    // No leading zero thousands below 10000 ft.
-    const bool thousands_shown = thousands > 0 || ten_thousands > 0;
-    if (rolling_thousands)
-    {
-        paint.TextStyled(g.thousands_x, in * b, Integer((thousands + 1) % 10), g.big_size, 18, fade);
-        if (thousands_shown)
-            paint.TextStyled(g.thousands_x, out * b, Integer(thousands), g.big_size, 18, fade);
-    }
-    else if (thousands_shown)
-        paint.TextStyled(g.thousands_x, 0, Integer(thousands), g.big_size, 18, fade);
-
-    // The ten-thousands digit is not taken modulo 10: above 99999 ft the drum shows 10.
-    const auto ten_thousands_at = [&](float32 y, int32 digit) {
-        if (digit > 0)
-            paint.TextStyled(g.ten_thousands_x, y, Integer(digit), g.big_size, 18, fade);
-        else if (g.hud)
-            d.DrawCrossedBox(paint, g.ten_thousands_x, y, 19, 46.4f, 3, d.PaintStyle[0]);
+        if (rolling_hundreds)
+        {
+            paint.TextStyled(g.hundreds_x, in * g.hundreds_step, Integer((hundred + 1) % 10), g.hundreds_size, 18, fade);
+            paint.TextStyled(g.hundreds_x, out * g.hundreds_step, Integer(hundred), g.hundreds_size, 18, fade);
+        }
         else
-            d.DrawTenThousandsHatch(paint, 0, y);
-    };
-    if (rolling_ten_thousands)
-    {
-        paint.TextStyled(g.ten_thousands_x, in * b, Integer(ten_thousands + 1), g.big_size, 18, fade);
-        ten_thousands_at(out * b, ten_thousands);
+            paint.TextStyled(g.hundreds_x, 0, Integer(hundred), g.hundreds_size, 18, fade);
+
+        // No leading zero thousands below 10000 ft.
+        const bool thousands_shown = thousands > 0 || ten_thousands > 0;
+        if (rolling_thousands)
+        {
+            paint.TextStyled(g.thousands_x, in * b, Integer((thousands + 1) % 10), g.big_size, 18, fade);
+            if (thousands_shown)
+                paint.TextStyled(g.thousands_x, out * b, Integer(thousands), g.big_size, 18, fade);
+        }
+        else if (thousands_shown)
+            paint.TextStyled(g.thousands_x, 0, Integer(thousands), g.big_size, 18, fade);
+
+        // The ten-thousands digit is not taken modulo 10: above 99999 ft the drum shows 10.
+        const auto ten_thousands_at = [&](float32 y, int32 digit) {
+            if (digit > 0)
+                paint.TextStyled(g.ten_thousands_x, y, Integer(digit), g.big_size, 18, fade);
+            else if (g.hud)
+                d.DrawCrossedBox(paint, g.ten_thousands_x, y, 19, 46.4f, 3, d.PaintStyle[0]);
+            else
+                d.DrawTenThousandsHatch(paint, 0, y);
+        };
+        if (rolling_ten_thousands)
+        {
+            paint.TextStyled(g.ten_thousands_x, in * b, Integer(ten_thousands + 1), g.big_size, 18, fade);
+            ten_thousands_at(out * b, ten_thousands);
+        }
+        else
+            ten_thousands_at(0, ten_thousands);
+        paint.Pop();
     }
-    else
-        ten_thousands_at(0, ten_thousands);
-    paint.Pop();
 
     // 9. Box outline and pointer.
     display_draw::SetColour(paint, q400_white);
@@ -276,12 +285,12 @@ void Tape(display_q400& d, P& paint, const geometry& g)
 
     // 11. Selected altitude.
     const int32 selected = Truncate(float64(s.SelectedAltitude * q400_pfd::kFeetPerMetre) + 0.5);
-    if (g.hud)
+    if (std::isfinite(s.SelectedAltitude) && g.hud)
     {
         paint.Text(56, 169, Integer(selected / 1000), 40.6f, 2);
         paint.Text(57, 170, Integer(std::abs(selected % 1000), 3), 31.9f, 0);
     }
-    else
+    else if (std::isfinite(s.SelectedAltitude))
     {
         display_draw::SetColour(paint, bug_colour);
         paint.Text(68, 162, Integer(selected), 29, 2);

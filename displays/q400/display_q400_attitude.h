@@ -70,7 +70,7 @@ void DrawMinimum(P& paint, float32 x, float32 y, float32 alert_x, const char* na
     display_draw::SetColour(paint, q400_white);
     paint.Text(0, 0, zvstring(name), kLabelSize, 16);
     display_draw::SetColour(paint, q400_cyan_a);
-    paint.Text(0, 0, zvstring::FromFloat64Decimals(float64(metres) * kFeetPerMetre, 0), kLabelSize, 18);
+    paint.Text(0, 0, q400_text::Decimals(float64(metres) * kFeetPerMetre, 0), kLabelSize, 18);
     paint.Pop();
     if (!due || (flashing && !flasher))
         return;
@@ -94,55 +94,59 @@ void display_q400::DrawAttitudeScreen1(P& paint)
     // 1. The picture, banked and pitched inside the window.
     paint.PushClipRect(141, 376, 275, 316);
     paint.PushTranslate(kCentreX, kCentreY);
-    paint.PushRotate(s.BankAngle);
-    paint.SetGradientLine(0, -113, 0, 118, ladder);
-    const float32 horizon = -kPitchScale * s.PitchAngle;
-    paint.PushTranslate(0, horizon);
-    display_draw::SetColour(paint, q400_sky_blue);
-    paint.FillRect(-275, 0, 550, 632);
-    display_draw::SetColour(paint, q400_brown);
-    paint.FillRect(-275, -632, 550, 632);
-    display_draw::SetColour(paint, q400_white_c);
-    paint.Line(-275, 0, 550, 0, 2);
-    paint.Pop();
-    // A sky cue at the top and a ground cue at the bottom at any pitch.
-    display_draw::SetColour(paint, q400_sky_blue);
-    paint.FillRect(-158, 118, 275, 40);
-    display_draw::SetColour(paint, q400_brown);
-    paint.FillRect(-158, -158, 275, 40);
-    display_draw::SetColour(paint, q400_white_c);
-    if (s.BankAngle > -kSlipBankLimit && s.BankAngle < kSlipBankLimit)
+    // The picture is not drawn without a finite bank and pitch.
+    if (std::isfinite(s.BankAngle) && std::isfinite(s.PitchAngle))
     {
-        const float32 a = float32(zvmath::ClampNaNToLow(s.AccelerationY, -kSlipAcceleration, kSlipAcceleration));
-        paint.PushTranslate(21.72f * a, 154);
-        const float32 slip[8] = {9.48f, -21.41984f, 9.954f, -22.16679f, -9.954f, -22.16679f, -9.48f, -21.41984f};
-        paint.Polygon(slip, 4, 9.48f);
+        paint.PushRotate(s.BankAngle);
+        paint.SetGradientLine(0, -113, 0, 118, ladder);
+        const float32 horizon = -kPitchScale * s.PitchAngle;
+        paint.PushTranslate(0, horizon);
+        display_draw::SetColour(paint, q400_sky_blue);
+        paint.FillRect(-275, 0, 550, 632);
+        display_draw::SetColour(paint, q400_brown);
+        paint.FillRect(-275, -632, 550, 632);
+        display_draw::SetColour(paint, q400_white_c);
+        paint.Line(-275, 0, 550, 0, 2);
+        paint.Pop();
+        // A sky cue at the top and a ground cue at the bottom at any pitch.
+        display_draw::SetColour(paint, q400_sky_blue);
+        paint.FillRect(-158, 118, 275, 40);
+        display_draw::SetColour(paint, q400_brown);
+        paint.FillRect(-158, -158, 275, 40);
+        display_draw::SetColour(paint, q400_white_c);
+        if (s.BankAngle > -kSlipBankLimit && s.BankAngle < kSlipBankLimit)
+        {
+            const float32 a = float32(zvmath::ClampNaNToLow(s.AccelerationY, -kSlipAcceleration, kSlipAcceleration));
+            paint.PushTranslate(21.72f * a, 154);
+            const float32 slip[8] = {9.48f, -21.41984f, 9.954f, -22.16679f, -9.954f, -22.16679f, -9.48f, -21.41984f};
+            paint.Polygon(slip, 4, 9.48f);
+            paint.Pop();
+        }
+        paint.PushTranslate(-1, 156);
+        const float32 pointer[6] = {0, 0, 9.48f, -16.41984f, -9.48f, -16.41984f};
+        paint.Polygon(pointer, 3, 2);
+        paint.Pop();
+
+        paint.PushTranslate(0, horizon);
+        const int32 p = PitchTens(s.PitchAngle);
+        for (int32 v = p - 50; v <= p + 30; v += 10)
+        {
+            const float32 y = kUnitsPerDegree * float32(v);
+            paint.LineStyled(-27, y, 27, y, 2, ladder);
+            paint.LineStyled(-18, y + 27.47826f, 18, y + 27.47826f, 1, ladder);
+        }
+        for (int32 v = std::max(p - 50, -90); v < std::min(p + 40, 100); v += 10)
+        {
+            if (v == 0)
+                continue;
+            const float32 y = kUnitsPerDegree * float32(v) - 11.6f;
+            const zvstring label = zvstring::FromInt64(std::abs(v), 1, 10);
+            paint.TextStyled(-44.8f, y, label, kLabelSize, 2, ladder);
+            paint.TextStyled(42.8f, y, label, kLabelSize, 0, ladder);
+        }
+        paint.Pop();
         paint.Pop();
     }
-    paint.PushTranslate(-1, 156);
-    const float32 pointer[6] = {0, 0, 9.48f, -16.41984f, -9.48f, -16.41984f};
-    paint.Polygon(pointer, 3, 2);
-    paint.Pop();
-
-    paint.PushTranslate(0, horizon);
-    const int32 p = PitchTens(s.PitchAngle);
-    for (int32 v = p - 50; v <= p + 30; v += 10)
-    {
-        const float32 y = kUnitsPerDegree * float32(v);
-        paint.LineStyled(-27, y, 27, y, 2, ladder);
-        paint.LineStyled(-18, y + 27.47826f, 18, y + 27.47826f, 1, ladder);
-    }
-    for (int32 v = std::max(p - 50, -90); v < std::min(p + 40, 100); v += 10)
-    {
-        if (v == 0)
-            continue;
-        const float32 y = kUnitsPerDegree * float32(v) - 11.6f;
-        const zvstring label = zvstring::FromInt64(std::abs(v), 1, 10);
-        paint.TextStyled(-44.8f, y, label, kLabelSize, 2, ladder);
-        paint.TextStyled(42.8f, y, label, kLabelSize, 0, ladder);
-    }
-    paint.Pop();
-    paint.Pop();
 
     // 2. The aircraft symbol: its shape blanked in the background, then outlined.
     paint.PushTranslate(0, -28);
@@ -169,7 +173,8 @@ void display_q400::DrawAttitudeScreen1(P& paint)
     paint.Pop();
 
     // 4. Flight-director command bars.
-    if (s.FlightDirectorActive)
+    if (s.FlightDirectorActive && std::isfinite(s.FlightDirectorPitch - s.PitchAngle) &&
+        std::isfinite(s.BankAngle - s.FlightDirectorBank))
     {
         const float32 dy = float32(
             zvmath::ClampNaNToLow(kPitchScale * (s.FlightDirectorPitch - s.PitchAngle), -kCommandLimit, kCommandLimit));

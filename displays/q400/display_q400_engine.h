@@ -128,14 +128,19 @@ inline constexpr float32 kZeroAngle = 3.5779252f;  // 205 degrees, the needles' 
 
 // Halves away from zero; NaN 0.
 inline int32 Nearest(float64 value) { return display_frame::ToInt(std::round(value)); }
-inline int32 Truncate(float64 value) { return display_frame::ToInt(value); }
+// Toward zero; an input that means a whole number exactly gives it.
+inline int32 Truncate(float64 value, float64 input = 0) { return display_frame::ToIntConverted(value, input); }
 inline zvstring Integer(int32 value) { return zvstring::FromInt64(value, 0, 10); }
+// Counts that a readout multiplies stay within five digits: a farther value shows as that end.
+inline int32 Bounded(int32 count) { return std::clamp(count, -99999, 99999); }
 
 // Readout values and their colours.
 inline int32 TorquePercent(float32 torque) { return Nearest(float64(std::max(torque, 0.0f) * 100.0f)); }
-inline int32 PropellerRpm(float32 propeller) { return Nearest(float64(propeller * 0.9549297f)) * 10; }
-inline int32 NHPercent(float32 nh) { return Truncate(float64(nh * 100.0f)); }
-inline int32 Celsius(float32 kelvin) { return Truncate(float64(kelvin) - kCelsiusZero); }
+inline int32 PropellerRpm(float32 propeller) { return Bounded(Nearest(float64(propeller * 0.9549297f))) * 10; }
+// NH in tenths of a percent: the readout's whole percent and its tenth come from one count.
+inline int32 NHTenths(float32 nh) { return Truncate(float64(nh) * 1000); }
+inline int32 NHPercent(float32 nh) { return NHTenths(nh) / 10; }
+inline int32 Celsius(float32 kelvin) { return Truncate(float64(kelvin) - kCelsiusZero, kelvin); }
 
 inline const q400_colour& TorqueColour(int32 percent)
 {
@@ -219,9 +224,12 @@ inline constexpr label kLabels[] = {
 inline constexpr float32 kRatingX[2] = {83, 590};
 inline constexpr float32 kAnnunciationX = 328;
 
+// Not drawn at an angle that is not finite (its value is not).
 template <typename P>
 void Needle(P& paint, float32 x, float32 y, float32 length, float32 angle)
 {
+    if (!std::isfinite(angle))
+        return;
     const float32 points[10] = {0, 2, length - 8.5f, 2, length, 0, length - 8.5f, -2, 0, -2};
     paint.PushTranslate(x, y);
     paint.PushRotate(angle);
@@ -269,12 +277,12 @@ void display_q400::DrawEngineDisplay(P& paint)
         const float32 x = kRatingX[side];
         display_draw::SetColour(paint, e.rating != 0 ? q400_green_a : q400_white);
         paint.Text(x, 746, zvstring(r.name), kLarge, 1);
-        if (e.rating != 0)
+        if (e.rating != 0 && std::isfinite(e.rating_torque))
         {
             display_draw::SetColour(paint, q400_cyan_a);
             paint.Text(x, 711, Integer(Nearest(float64(e.rating_torque * 100.0f))) + zvstring(" %"), kLarge, 1);
         }
-        else
+        else if (e.rating == 0)
             paint.Text(x, 711, zvstring("--- %"), kLarge, 1);
         if (r.bleed)
         {
@@ -303,34 +311,60 @@ void display_q400::DrawEngineDisplay(P& paint)
     for (int32 side = 0; side < 2; ++side)
     {
         const engine& e = engines[side];
-        const int32 nh = NHPercent(e.nh);
-        const float64 nh_percent = float64(e.nh * 100.0f);
+        // A readout whose value is not finite is not drawn.
+        const auto known = [](float32 value) { return std::isfinite(value); };
+        const int32 nh_tenths = NHTenths(e.nh);
+        const int32 nh = nh_tenths / 10;
         display_draw::SetColour(paint, NHColour(nh));
-        paint.Text(nh_x[side], 504, Integer(nh) + zvstring("."), kLarge, 2);
-        paint.Text(nh_x[side], 506, Integer(Truncate(std::fmod(nh_percent, 1.0) * 10)), kUnit, 0);
+        if (known(e.nh))
+        {
+            paint.Text(nh_x[side], 504, Integer(nh) + zvstring("."), kLarge, 2);
+            paint.Text(nh_x[side], 506, Integer(nh_tenths % 10), kUnit, 0);
+        }
 
         display_draw::SetColour(paint, q400_white);
-        paint.Text(edge_x[side], 219, zvstring::FromFloat64Decimals(float64(e.nl * 100.0f), 0), kLarge,
-                   edge_alignment[side]);
-        paint.Text(fuel_flow_x[side], 345, Integer(Truncate(float64(e.fuel_flow * 720.0f)) * 5), kLarge,
-                   edge_alignment[side]);
-        paint.Text(oil_pressure_x[side], 150, Integer(Truncate(float64(e.oil_pressure) * kPsiPerPascal)), kMedium, 2);
-        paint.Text(oil_temperature_x[side], 150, Integer(Celsius(e.oil_temperature)), kMedium, 2);
-        paint.Text(fuel_x[side], 141, Integer(Truncate(e.fuel_quantity)), kMedium, 2 - 2 * side);
-        paint.Text(fuel_x[side], 115, Integer(Celsius(e.fuel_temperature)), kMedium, 2 - 2 * side);
+        if (known(e.nl))
+            paint.Text(edge_x[side], 219, q400_text::Decimals(float64(e.nl * 100.0f), 0), kLarge,
+                       edge_alignment[side]);
+        if (known(e.fuel_flow))
+            paint.Text(fuel_flow_x[side], 345, Integer(Bounded(Truncate(float64(e.fuel_flow) * 720)) * 5), kLarge,
+                       edge_alignment[side]);
+        if (known(e.oil_pressure))
+            paint.Text(oil_pressure_x[side], 150, Integer(Truncate(float64(e.oil_pressure) * kPsiPerPascal)),
+                       kMedium, 2);
+        if (known(e.oil_temperature))
+            paint.Text(oil_temperature_x[side], 150, Integer(Celsius(e.oil_temperature)), kMedium, 2);
+        if (known(e.fuel_quantity))
+            paint.Text(fuel_x[side], 141, Integer(Truncate(e.fuel_quantity)), kMedium, 2 - 2 * side);
+        if (known(e.fuel_temperature))
+            paint.Text(fuel_x[side], 115, Integer(Celsius(e.fuel_temperature)), kMedium, 2 - 2 * side);
 
         const int32 torque = TorquePercent(e.torque);
         display_draw::SetColour(paint, TorqueColour(torque));
-        paint.Text(dial_x[side], 609, Integer(torque), kMedium, 1);
+        if (known(e.torque))
+            paint.Text(dial_x[side], 609, Integer(torque), kMedium, 1);
         const int32 rpm = PropellerRpm(e.propeller);
         display_draw::SetColour(paint, PropellerColour(rpm));
-        paint.Text(lower_dial_x[side], 396, Integer(rpm), kMedium, 1);
+        if (known(e.propeller))
+            paint.Text(lower_dial_x[side], 396, Integer(rpm), kMedium, 1);
         const int32 itt = Celsius(e.itt);
         display_draw::SetColour(paint, ITTColour(itt));
-        paint.Text(lower_dial_x[side], 235, Integer(itt), kMedium, 1);
+        if (known(e.itt))
+            paint.Text(lower_dial_x[side], 235, Integer(itt), kMedium, 1);
     }
 
-    // Static air temperature: sign, magnitude, then the unit behind the magnitude's width.
+    DrawStaticAirTemperature(paint);
+    DrawEngineDials(paint, engines);
+}
+
+// Static air temperature: sign, magnitude, then the unit behind the magnitude's width.
+template <typename P>
+void display_q400::DrawStaticAirTemperature(P& paint)
+{
+    using namespace q400_engine;
+    const display_q400_state& s = state;
+    if (!std::isfinite(s.OutsideAirTemperature))
+        return;
     const int32 sat = Celsius(s.OutsideAirTemperature);
     const zvstring magnitude = zvstring::FromInt64(sat < 0 ? -int64(sat) : int64(sat), 0, 10);
     display_draw::SetColour(paint, q400_white);
@@ -340,6 +374,16 @@ void display_q400::DrawEngineDisplay(P& paint)
     paint.TextSize(magnitude, kMedium, w, h);
     display_draw::SetColour(paint, q400_blue);
     paint.Text(349 + w, 80, zvstring(" ") + zvstring(kCelsius), kUnit, 0);
+}
+
+// The dials, the rating markers, the needles and the annunciations.
+template <typename P>
+void display_q400::DrawEngineDials(P& paint, const q400_engine::engine (&engines)[2])
+{
+    using namespace q400_engine;
+    const display_q400_state& s = state;
+    const float32 dial_x[2] = {219, 459};
+    const float32 lower_dial_x[2] = {229, 449};
 
     // Dials.
     for (const dial& d : kDials)
@@ -366,6 +410,8 @@ void display_q400::DrawEngineDisplay(P& paint)
     display_draw::SetColour(paint, q400_cyan);
     for (int32 side = 0; side < 2; ++side)
     {
+        if (!std::isfinite(engines[side].rating_torque))
+            continue;
         paint.PushTranslate(dial_x[side], 662);
         paint.PushRotate(kZeroAngle - 3.22038f * engines[side].rating_torque);
         paint.FillTriangle(85, 0, 100, -8, 100, 8);
@@ -440,8 +486,8 @@ void display_q400::DrawEngineValuePair(P& paint, float32 x, float32 y, float32 w
     paint.Line(41, -17, 61, 0, width);
     paint.Line(61, 0, 41, 17, width);
     paint.Text(0, 0, label, kUnit, 1);
-    paint.Text(-75, 0, zvstring::FromFloat64Decimals(left, 0), kUnit, 18);
-    paint.Text(75, 0, zvstring::FromFloat64Decimals(right, 0), kUnit, 16);
+    paint.Text(-75, 0, q400_text::Decimals(left, 0), kUnit, 18);
+    paint.Text(75, 0, q400_text::Decimals(right, 0), kUnit, 16);
     display_draw::SetColour(paint, q400_blue);
     paint.Text(0, 0, unit, kPageUnit, 33);
     paint.Pop();
@@ -474,7 +520,7 @@ void display_q400::DrawEnginePage(P& paint)
         {
             display_draw::SetColour(paint, q400_cyan_a);
             paint.Text(value_x[side], 765,
-                       zvstring::FromFloat64Decimals(float64(e.rating_torque) * 100, 0) + zvstring("%"), kUnit,
+                       q400_text::Decimals(float64(e.rating_torque) * 100, 0) + zvstring("%"), kUnit,
                        32 + 2 * side);
         }
         else
@@ -506,7 +552,7 @@ void display_q400::DrawEnginePage(P& paint)
             display_draw::SetColour(paint, q400_blue);
             paint.Text(x, c.y[1], zvstring(c.unit), kPageUnit, alignment);
             display_draw::SetColour(paint, q400_white);
-            paint.Text(x, c.y[2], zvstring::FromFloat64Decimals(c.value, c.decimals), kUnit, alignment);
+            paint.Text(x, c.y[2], q400_text::Decimals(c.value, c.decimals), kUnit, alignment);
         }
     }
 
@@ -531,8 +577,8 @@ void display_q400::DrawEnginePage(P& paint)
         display_draw::SetColour(paint, q400_white);
         paint.Text(oil_x[side], 337, zvstring("OIL"), kUnit, 1);
         paint.Text(oil_temperature_x[side], 292,
-                   zvstring::FromFloat64Decimals(float64(e.oil_temperature) - kCelsiusZero, 0), kUnit, 1);
-        paint.Text(oil_pressure_x[side], 292, zvstring::FromFloat64Decimals(float64(e.oil_pressure) * kPsiPerPascal, 0),
+                   q400_text::Decimals(float64(e.oil_temperature) - kCelsiusZero, 0), kUnit, 1);
+        paint.Text(oil_pressure_x[side], 292, q400_text::Decimals(float64(e.oil_pressure) * kPsiPerPascal, 0),
                    kUnit, 1);
     }
 
@@ -546,15 +592,15 @@ void display_q400::DrawEnginePage(P& paint)
     for (int32 side = 0; side < 2; ++side)
     {
         const engine& e = engines[side];
-        paint.Text(fuel_x[side], 376, zvstring::FromFloat64Decimals(float64(e.fuel_quantity) * quantity_factor, 0),
+        paint.Text(fuel_x[side], 376, q400_text::Decimals(float64(e.fuel_quantity) * quantity_factor, 0),
                    kUnit, 2 - 2 * side);
-        paint.Text(fuel_x[side], 340, zvstring::FromFloat64Decimals(float64(e.fuel_temperature) - kCelsiusZero, 0),
+        paint.Text(fuel_x[side], 340, q400_text::Decimals(float64(e.fuel_temperature) - kCelsiusZero, 0),
                    kUnit, 2 - 2 * side);
     }
 
     // Static air temperature.
     paint.Text(328, 290, zvstring("SAT "), kUnit, 2);
-    paint.Text(373, 290, zvstring::FromFloat64Decimals(float64(s.OutsideAirTemperature) - kCelsiusZero, 0), kUnit, 2);
+    paint.Text(373, 290, q400_text::Decimals(float64(s.OutsideAirTemperature) - kCelsiusZero, 0), kUnit, 2);
     display_draw::SetColour(paint, q400_blue);
     paint.Text(378, 290, zvstring(kCelsius), kUnit, 0);
 }

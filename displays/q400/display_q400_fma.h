@@ -39,12 +39,17 @@ inline constexpr mode_text kActiveVertical[] = {
 inline constexpr mode_text kArmedVertical[] = {{"ALT", "ALT SEL"}, {"PATH_FMC", "VNAV"}, {"GS_CAPT", "GS"}};
 inline constexpr mode_text kArmedApproach[] = {{"PATH_FMC", "VNAV"}, {"GS_CAPT", "GS"}, {"FLARE", ""}};
 
+// The table's name for the identifier (built in named), else the identifier itself, which is not
+// copied: a long one would cost an allocation every frame.
 template <size_t N>
-zvstring Text(const mode_text (&table)[N], const zvstring& identifier)
+const zvstring& Text(const mode_text (&table)[N], const zvstring& identifier, zvstring& named)
 {
     for (const mode_text& entry : table)
         if (q400_pfd::Is(identifier, entry.identifier))
-            return zvstring(entry.text);
+        {
+            named = zvstring(entry.text);
+            return named;
+        }
     return identifier;
 }
 
@@ -57,11 +62,11 @@ inline bool Target(const display_q400_state& s, const zvstring& vertical_text, z
     if (q400_pfd::Is(s.AutopilotActiveVerticalMode, "VS"))
     {
         target = zvstring(s.SelectedVerticalSpeed > 0 ? "+" : "");
-        target += zvstring::FromFloat64Decimals(
+        target += q400_text::Decimals(
             float64(s.SelectedVerticalSpeed) * q400_pfd::kFeetPerMinutePerMetrePerSecond + 0.001, 0);
     }
     else
-        target = zvstring::FromFloat64Decimals(float64(s.SelectedSpeed) * q400_pfd::kKnotsPerMetrePerSecond, 0);
+        target = q400_text::Decimals(float64(s.SelectedSpeed) * q400_pfd::kKnotsPerMetrePerSecond, 0);
     return true;
 }
 
@@ -110,10 +115,12 @@ void display_q400::DrawModeAnnunciatorScreen1(P& paint)
     paint.Line(182, 755, 182, 805, 2);
     paint.Line(468, 755, 468, 805, 2);
 
-    const zvstring lateral = Text(kActiveLateralScreen1, s.AutopilotActiveLateralMode);
+    zvstring lateral_named;
+    const zvstring& lateral = Text(kActiveLateralScreen1, s.AutopilotActiveLateralMode, lateral_named);
     if (!lateral.IsEmpty())
         Highlighted(paint, 100, 100, kRow1[0], lateral, 1, s.AutopilotModeChangeLateral);
-    const zvstring armed_lateral = Text(kArmedLateralScreen1, s.AutopilotArmedLateralMode);
+    zvstring armed_lateral_named;
+    const zvstring& armed_lateral = Text(kArmedLateralScreen1, s.AutopilotArmedLateralMode, armed_lateral_named);
     if (!armed_lateral.IsEmpty())
     {
         display_draw::SetColour(paint, q400_white);
@@ -125,7 +132,8 @@ void display_q400::DrawModeAnnunciatorScreen1(P& paint)
         paint.Text(25, kRow1[2], zvstring(caution), kSize1, 0);
     }
 
-    const zvstring vertical = Text(kActiveVertical, s.AutopilotActiveVerticalMode);
+    zvstring vertical_named;
+    const zvstring& vertical = Text(kActiveVertical, s.AutopilotActiveVerticalMode, vertical_named);
     zvstring target;
     if (!vertical.IsEmpty())
     {
@@ -138,10 +146,12 @@ void display_q400::DrawModeAnnunciatorScreen1(P& paint)
             Highlighted(paint, 550, 550, kRow1[0], vertical, 1, s.AutopilotModeChangeVertical);
     }
     display_draw::SetColour(paint, q400_white);
-    const zvstring armed_vertical = Text(kArmedVertical, s.AutopilotArmedVerticalMode);
+    zvstring armed_vertical_named;
+    const zvstring& armed_vertical = Text(kArmedVertical, s.AutopilotArmedVerticalMode, armed_vertical_named);
     if (!armed_vertical.IsEmpty())
         paint.Text(482, kRow1[1], armed_vertical, kSize1, 0);
-    const zvstring approach = Text(kArmedApproach, s.AutopilotArmedApproachMode);
+    zvstring approach_named;
+    const zvstring& approach = Text(kArmedApproach, s.AutopilotArmedApproachMode, approach_named);
     if (!approach.IsEmpty())
         paint.Text(650, kRow1[1], approach, kSize1, 2);
 
@@ -192,21 +202,24 @@ void display_q400::DrawModeAnnunciatorScreen8(P& paint)
         display_draw::SetColour(paint, changed && s.Flasher ? q400_background : q400_white);
     };
 
-    const zvstring lateral = Text(kActiveLateralScreen8, s.AutopilotActiveLateralMode);
+    zvstring lateral_named;
+    const zvstring& lateral = Text(kActiveLateralScreen8, s.AutopilotActiveLateralMode, lateral_named);
     if (!lateral.IsEmpty())
     {
         flashing(s.AutopilotModeChangeLateral);
         paint.Text(266, kRow8[0], lateral, kLarge8, 0);
     }
     display_draw::SetColour(paint, q400_white);
-    const zvstring armed_lateral = Text(kArmedLateralScreen8, s.AutopilotArmedLateralMode);
+    zvstring armed_lateral_named;
+    const zvstring& armed_lateral = Text(kArmedLateralScreen8, s.AutopilotArmedLateralMode, armed_lateral_named);
     if (!armed_lateral.IsEmpty())
         paint.Text(266, kRow8[1], armed_lateral, kSmall8, 0);
     if (!s.AutopilotActive)
         if (const char* caution = Caution(s, "AP/YD DIS", "AP DIS", "YD DIS"))
             paint.Text(266, kRow8[2], zvstring(caution), kSmall8, 0);
 
-    const zvstring vertical = Text(kActiveVertical, s.AutopilotActiveVerticalMode);
+    zvstring vertical_named;
+    const zvstring& vertical = Text(kActiveVertical, s.AutopilotActiveVerticalMode, vertical_named);
     zvstring target;
     if (!vertical.IsEmpty())
     {
@@ -220,11 +233,13 @@ void display_q400::DrawModeAnnunciatorScreen8(P& paint)
             paint.Text(563, kRow8[0], vertical, kLarge8, 1);
     }
     display_draw::SetColour(paint, q400_white);
-    const zvstring armed_vertical = Text(kArmedVertical, s.AutopilotArmedVerticalMode);
+    zvstring armed_vertical_named;
+    const zvstring& armed_vertical = Text(kArmedVertical, s.AutopilotArmedVerticalMode, armed_vertical_named);
     if (!armed_vertical.IsEmpty())
         paint.Text(630, kRow8[1], armed_vertical, kSmall8, 0);
     // Placed here, as the active vertical column: left-aligned at x 563 on the armed row.
-    const zvstring approach = Text(kArmedApproach, s.AutopilotArmedApproachMode);
+    zvstring approach_named;
+    const zvstring& approach = Text(kArmedApproach, s.AutopilotArmedApproachMode, approach_named);
     if (!approach.IsEmpty())
         paint.Text(563, kRow8[1], approach, kSmall8, 0);
     if (s.AutopilotActive)

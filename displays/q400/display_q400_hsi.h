@@ -94,7 +94,7 @@ inline int64 CompassDegrees(float32 angle)
 {
     // The difference in floats, so that north given as the float pi/2 reads 0 exactly.
     const float32 difference = kHalfPi - angle;
-    const float64 compass = zvmath::Wrap(float64(difference), 0, zvmath::kTwoPi);
+    const float64 compass = zvmath::Wrap(std::fmod(float64(difference), zvmath::kTwoPi), 0, zvmath::kTwoPi);
     return zvmath::TruncateInt64(std::round(compass * 57.3));
 }
 
@@ -113,20 +113,21 @@ inline float32 DeviationOffset(const selected_source& r, float32 k)
     return float32(zvmath::ClampNaNToLow(offset, -1.2f * k, 1.2f * k));
 }
 
-inline zvstring IdentifierText(const selected_source& r)
+// The source's identifier itself (not copied: a long one would cost an allocation every frame),
+// else its frequency or nothing, built in formatted.
+inline const zvstring& IdentifierText(const selected_source& r, zvstring& formatted)
 {
     if (r.identifier && !r.identifier->IsEmpty())
         return *r.identifier;
-    if (r.radio)
-        return zvstring::FromFloat64Decimals(float64(r.frequency) * 1e-6, 2);
-    return zvstring();
+    formatted = r.radio ? q400_text::Decimals(float64(r.frequency) * 1e-6, 2) : zvstring();
+    return formatted;
 }
 
 inline zvstring DistanceText(const selected_source& r)
 {
     if (!r.distance_valid)
         return zvstring("--.-");
-    return zvstring::FromFloat64Decimals(float64(r.distance) * q400_pfd::kNauticalMilesPerMetre, 1);
+    return q400_text::Decimals(float64(r.distance) * q400_pfd::kNauticalMilesPerMetre, 1);
 }
 
 // "APP" in approach, "TERM" in the terminal phases, nothing otherwise (FMS sources only).
@@ -237,37 +238,46 @@ void display_q400::DrawHorizontalSituationScreen1(P& paint)
     paint.PushTranslate(278, 174);
     // 1. Compass card.
     display_draw::SetColour(paint, q400_white);
-    paint.PushRotate(kHalfPi - s.Heading);
-    for (int32 d = 0; d < 360; d += 5)
+    if (std::isfinite(s.Heading))
     {
-        paint.PushRotate(-float32(d) * 0.01745f);
-        if (d % 10 == 0)
-            paint.Line(0, 123.372f, 0, 138, 4);
-        else
-            paint.Line(0, 129.72f, 0, 138, 2);
-        if (d % 30 == 0)
-            paint.Text(0, 127.372f, CardLabel(d), 29, 33);
+        paint.PushRotate(kHalfPi - s.Heading);
+        for (int32 d = 0; d < 360; d += 5)
+        {
+            paint.PushRotate(-float32(d) * 0.01745f);
+            if (d % 10 == 0)
+                paint.Line(0, 123.372f, 0, 138, 4);
+            else
+                paint.Line(0, 129.72f, 0, 138, 2);
+            if (d % 30 == 0)
+                paint.Text(0, 127.372f, CardLabel(d), 29, 33);
+            paint.Pop();
+        }
         paint.Pop();
     }
-    paint.Pop();
 
     // 2. Selected-heading marker: a notched block with its V tip on the rim.
     display_draw::SetColour(paint, q400_cyan_d);
-    paint.PushRotate(s.SelectedHeading - s.Heading);
-    paint.PushTranslate(0, 138);
-    const float32 notch = 9.560921f;
-    paint.FillRect(5.52f, 0, 11.04f, notch);
-    paint.FillRect(-16.56f, 0, 11.04f, notch);
-    paint.FillTriangle(0, 0, 5.52f, 0, 5.52f, notch);
-    paint.FillTriangle(0, 0, -5.52f, notch, -5.52f, 0);
-    paint.Pop();
-    paint.Pop();
+    if (std::isfinite(s.SelectedHeading - s.Heading))
+    {
+        paint.PushRotate(s.SelectedHeading - s.Heading);
+        paint.PushTranslate(0, 138);
+        const float32 notch = 9.560921f;
+        paint.FillRect(5.52f, 0, 11.04f, notch);
+        paint.FillRect(-16.56f, 0, 11.04f, notch);
+        paint.FillTriangle(0, 0, 5.52f, 0, 5.52f, notch);
+        paint.FillTriangle(0, 0, -5.52f, notch, -5.52f, 0);
+        paint.Pop();
+        paint.Pop();
+    }
 
     // 3. Track marker.
     display_draw::SetColour(paint, q400_pink_b);
-    paint.PushRotate(s.MagneticTrack - s.Heading);
-    paint.FillTriangle(-5.52f, 140, 0, 127.58f, 5.52f, 140);
-    paint.Pop();
+    if (std::isfinite(s.MagneticTrack - s.Heading))
+    {
+        paint.PushRotate(s.MagneticTrack - s.Heading);
+        paint.FillTriangle(-5.52f, 140, 0, 127.58f, 5.52f, 140);
+        paint.Pop();
+    }
 
     // 4. Fixed index marks every 45 degrees.
     display_draw::SetColour(paint, q400_white);
@@ -288,58 +298,67 @@ void display_q400::DrawHorizontalSituationScreen1(P& paint)
     const bearing second = Bearing(s, s.BearingSource2, false);
     if (first.valid)
     {
-        paint.PushRotate(kPi - s.Heading + first.angle);
-        Line(paint, 0, 69, 0, 124.2f);
-        Line(paint, 0, -69, 0, -124.2f);
-        paint.Circle(0, 59.34f, 9.66f, 2);
-        paint.Pop();
+        if (std::isfinite(kPi - s.Heading + first.angle))
+        {
+            paint.PushRotate(kPi - s.Heading + first.angle);
+            Line(paint, 0, 69, 0, 124.2f);
+            Line(paint, 0, -69, 0, -124.2f);
+            paint.Circle(0, 59.34f, 9.66f, 2);
+            paint.Pop();
+        }
     }
     if (second.valid)
     {
         display_draw::SetColour(paint, q400_green);
-        paint.PushRotate(kPi - s.Heading + second.angle);
-        const float32 diamond[8] = {0, 69, 13.8f, 82.8f, 0, 96.6f, -13.8f, 82.8f};
-        paint.Polygon(diamond, 4, 2);
-        Line(paint, 0, 96.6f, 0, 124.2f);
-        Line(paint, 13.8f, 55.2f, 13.8f, 82.8f);
-        Line(paint, -13.8f, 55.2f, -13.8f, 82.8f);
-        Line(paint, 13.8f, -55.2f, 13.8f, -82.8f);
-        Line(paint, -13.8f, -55.2f, -13.8f, -82.8f);
-        Line(paint, 13.8f, -82.8f, 0, -69);
-        Line(paint, -13.8f, -82.8f, 0, -69);
-        Line(paint, 0, -69, 0, -124.2f);
-        paint.Pop();
+        if (std::isfinite(kPi - s.Heading + second.angle))
+        {
+            paint.PushRotate(kPi - s.Heading + second.angle);
+            const float32 diamond[8] = {0, 69, 13.8f, 82.8f, 0, 96.6f, -13.8f, 82.8f};
+            paint.Polygon(diamond, 4, 2);
+            Line(paint, 0, 96.6f, 0, 124.2f);
+            Line(paint, 13.8f, 55.2f, 13.8f, 82.8f);
+            Line(paint, -13.8f, 55.2f, -13.8f, 82.8f);
+            Line(paint, 13.8f, -55.2f, 13.8f, -82.8f);
+            Line(paint, -13.8f, -55.2f, -13.8f, -82.8f);
+            Line(paint, 13.8f, -82.8f, 0, -69);
+            Line(paint, -13.8f, -82.8f, 0, -69);
+            Line(paint, 0, -69, 0, -124.2f);
+            paint.Pop();
+        }
     }
 
     // 7. Course pointer with its dots, TO/FROM arrow and deviation bar, or the red cross.
-    paint.PushRotate(r.course - s.Heading);
-    display_draw::SetColour(paint, q400_white);
-    for (float32 x : {-69.0f, -34.5f, 34.5f, 69.0f})
-        paint.Circle(x, 0, 4, 2);
-    display_draw::SetColour(paint, r.colour);
-    Line(paint, 0, 106.26f, 0, 126.96f);
-    const float32 head[12] = {0, 106.26f, 7, 100.87f, 7, 46, 0, 56.78f, -7, 46, -7, 100.87f};
-    paint.Polygon(head, 6, 2);
-    Line(paint, 0, -100.87f, 0, -126.96f);
-    const float32 tail[12] = {0, -46, 7, -51.39f, 7, -106.26f, 0, -100.87f, -7, -106.26f, -7, -51.39f};
-    paint.Polygon(tail, 6, 2);
-    if (r.deviation_valid)
+    if (std::isfinite(r.course - s.Heading))
     {
-        if (r.to_from > 0.0001f)
-            display_draw::Triangle(paint, -10.3923f, 26, 10.3923f, 26, 0, 44, 2);
-        else if (r.to_from < -0.0001f)
-            display_draw::Triangle(paint, 10.3923f, -26, -10.3923f, -26, 0, -44, 2);
-        const float32 o = DeviationOffset(r, 69);
-        const float32 bar[12] = {o, 56.78f, o + 7, 46, o + 7, -51.39f, o, -46, o - 7, -51.39f, o - 7, 46};
-        paint.Polygon(bar, 6, 2);
+        paint.PushRotate(r.course - s.Heading);
+        display_draw::SetColour(paint, q400_white);
+        for (float32 x : {-69.0f, -34.5f, 34.5f, 69.0f})
+            paint.Circle(x, 0, 4, 2);
+        display_draw::SetColour(paint, r.colour);
+        Line(paint, 0, 106.26f, 0, 126.96f);
+        const float32 head[12] = {0, 106.26f, 7, 100.87f, 7, 46, 0, 56.78f, -7, 46, -7, 100.87f};
+        paint.Polygon(head, 6, 2);
+        Line(paint, 0, -100.87f, 0, -126.96f);
+        const float32 tail[12] = {0, -46, 7, -51.39f, 7, -106.26f, 0, -100.87f, -7, -106.26f, -7, -51.39f};
+        paint.Polygon(tail, 6, 2);
+        if (r.deviation_valid)
+        {
+            if (r.to_from > 0.0001f)
+                display_draw::Triangle(paint, -10.3923f, 26, 10.3923f, 26, 0, 44, 2);
+            else if (r.to_from < -0.0001f)
+                display_draw::Triangle(paint, 10.3923f, -26, -10.3923f, -26, 0, -44, 2);
+            const float32 o = DeviationOffset(r, 69);
+            const float32 bar[12] = {o, 56.78f, o + 7, 46, o + 7, -51.39f, o, -46, o - 7, -51.39f, o - 7, 46};
+            paint.Polygon(bar, 6, 2);
+        }
+        else
+        {
+            display_draw::SetColour(paint, q400_red);
+            Line(paint, -69, 8, 69, -8);
+            Line(paint, -69, -8, 69, 8);
+        }
+        paint.Pop();
     }
-    else
-    {
-        display_draw::SetColour(paint, q400_red);
-        Line(paint, -69, 8, 69, -8);
-        Line(paint, -69, -8, 69, 8);
-    }
-    paint.Pop();
 
     // 8. Aircraft symbol.
     display_draw::SetColour(paint, q400_white);
@@ -354,10 +373,12 @@ void display_q400::DrawHorizontalSituationScreen1(P& paint)
     name += ' ';
     display_draw::SetColour(paint, t);
     paint.Text(492, 240, name, kSize, 0);
-    paint.Text(552, 240, CourseText(r.course), kSize, 0);
+    if (std::isfinite(r.course))
+        paint.Text(552, 240, CourseText(r.course), kSize, 0);
     display_draw::SetColour(paint, q400_white);
     paint.Text(588, 240, zvstring("\xB0 "), kSize, 0);
-    const zvstring identifier = IdentifierText(r);
+    zvstring formatted;
+    const zvstring& identifier = IdentifierText(r, formatted);
     display_draw::SetColour(paint, t);
     if (!identifier.IsEmpty())
         paint.Text(492, 210, identifier, kSize, 0);
@@ -395,7 +416,8 @@ void display_q400::DrawHorizontalSituationScreen1(P& paint)
     paint.Text(80, 240, zvstring("HDG "), kSmall, 2);
     paint.Text(118, 240, zvstring("\xB0 "), kSmall, 0);
     display_draw::SetColour(paint, q400_cyan_d);
-    paint.Text(80, 240, HeadingText(s.SelectedHeading), kSmall, 0);
+    if (std::isfinite(s.SelectedHeading))
+        paint.Text(80, 240, HeadingText(s.SelectedHeading), kSmall, 0);
 }
 
 template <typename P>
@@ -409,53 +431,65 @@ void display_q400::DrawHorizontalSituationScreen8(P& paint)
     display_draw::SetColour(paint, q400_white);
     paint.PushTranslate(512, 70);
     // 1. to 3. Selected heading, track, side marks and lubber mark.
-    paint.PushRotate(s.SelectedHeading - s.Heading);
-    const float32 selected[14] = {0, 110, -6, 120, -16, 120, -16, 110, 16, 110, 16, 120, 6, 120};
-    paint.Polygon(selected, 7, w);
-    paint.Pop();
-    paint.PushRotate(s.MagneticTrack - s.Heading);
-    display_draw::Triangle(paint, 0, 102.34f, 6, 112.34f, -6, 112.34f, w);
-    paint.Pop();
+    if (std::isfinite(s.SelectedHeading - s.Heading))
+    {
+        paint.PushRotate(s.SelectedHeading - s.Heading);
+        const float32 selected[14] = {0, 110, -6, 120, -16, 120, -16, 110, 16, 110, 16, 120, 6, 120};
+        paint.Polygon(selected, 7, w);
+        paint.Pop();
+    }
+    if (std::isfinite(s.MagneticTrack - s.Heading))
+    {
+        paint.PushRotate(s.MagneticTrack - s.Heading);
+        display_draw::Triangle(paint, 0, 102.34f, 6, 112.34f, -6, 112.34f, w);
+        paint.Pop();
+    }
     paint.Line(-114, 0, -125.66f, 0, w);
     paint.Line(114, 0, 125.66f, 0, w);
     display_draw::Triangle(paint, 0, 118, 6, 128, -6, 128, w);
 
     // 4. The compass arc inside its clip.
     paint.PushClipRect(-110, -66, 220, 220);
-    paint.PushRotate(kHalfPi - s.Heading);
-    for (int32 d = 0; d < 360; d += 10)
+    if (std::isfinite(s.Heading))
     {
-        paint.PushRotate(-float32(d) * 0.01745f);
-        paint.Line(0, 98.34f, 0, 110, w);
-        if (d % 30 == 0)
-            paint.Text(0, 97.34f, CardLabel(d), kSmall, 33);
+        paint.PushRotate(kHalfPi - s.Heading);
+        for (int32 d = 0; d < 360; d += 10)
+        {
+            paint.PushRotate(-float32(d) * 0.01745f);
+            paint.Line(0, 98.34f, 0, 110, w);
+            if (d % 30 == 0)
+                paint.Text(0, 97.34f, CardLabel(d), kSmall, 33);
+            paint.Pop();
+        }
         paint.Pop();
     }
-    paint.Pop();
 
     // 5. Course pointer.
-    paint.PushRotate(r.course - s.Heading);
-    for (float32 x : {-55.0f, -27.5f, 27.5f, 55.0f})
-        display_draw::Diamond(paint, x, 0, 10, 10, w);
-    paint.Line(0, 36.66667f, 0, 66.34f, w);
-    display_draw::Triangle(paint, 0, 86.34f, 6, 66.34f, -6, 66.34f, w);
-    paint.Line(0, -36.66667f, 0, -92.34f, w);
-    display_draw::Triangle(paint, 0, -55, 6, -75, -6, -75, w);
-    if (r.deviation_valid)
+    if (std::isfinite(r.course - s.Heading))
     {
-        if (r.to_from > 0.0001f)
-            display_draw::Triangle(paint, -6.9282f, 21.66667f, 6.9282f, 21.66667f, 0, 33.66667f, w);
-        else if (r.to_from < -0.0001f)
-            display_draw::Triangle(paint, 6.9282f, -21.66667f, -6.9282f, -21.66667f, 0, -33.66667f, w);
-        const float32 o = DeviationOffset(r, 55);
-        paint.Line(o, -36.66667f, o, 36.66667f, w);
+        paint.PushRotate(r.course - s.Heading);
+        for (float32 x : {-55.0f, -27.5f, 27.5f, 55.0f})
+            display_draw::Diamond(paint, x, 0, 10, 10, w);
+        paint.Line(0, 36.66667f, 0, 66.34f, w);
+        display_draw::Triangle(paint, 0, 86.34f, 6, 66.34f, -6, 66.34f, w);
+        paint.Line(0, -36.66667f, 0, -92.34f, w);
+        display_draw::Triangle(paint, 0, -55, 6, -75, -6, -75, w);
+        if (r.deviation_valid)
+        {
+            if (r.to_from > 0.0001f)
+                display_draw::Triangle(paint, -6.9282f, 21.66667f, 6.9282f, 21.66667f, 0, 33.66667f, w);
+            else if (r.to_from < -0.0001f)
+                display_draw::Triangle(paint, 6.9282f, -21.66667f, -6.9282f, -21.66667f, 0, -33.66667f, w);
+            const float32 o = DeviationOffset(r, 55);
+            paint.Line(o, -36.66667f, o, 36.66667f, w);
+        }
+        else
+        {
+            paint.Line(-55, 10, 55, -10, w);
+            paint.Line(-55, -10, 55, 10, w);
+        }
+        paint.Pop();
     }
-    else
-    {
-        paint.Line(-55, 10, 55, -10, w);
-        paint.Line(-55, -10, 55, 10, w);
-    }
-    paint.Pop();
 
     // 6. Aircraft symbol; the clip ends with it.
     paint.Line(0, -36, 0, 16, w);
@@ -466,8 +500,10 @@ void display_q400::DrawHorizontalSituationScreen8(P& paint)
     // 7. Texts.
     constexpr float32 large = 31.9f;
     paint.Text(143, 76.1f, zvstring(r.name), large, 0);
-    paint.Text(299, 76.1f, CourseText(r.course), large, 2);
-    const zvstring identifier = IdentifierText(r);
+    if (std::isfinite(r.course))
+        paint.Text(299, 76.1f, CourseText(r.course), large, 2);
+    zvstring formatted;
+    const zvstring& identifier = IdentifierText(r, formatted);
     if (!identifier.IsEmpty())
         paint.Text(143, 108, identifier, large, 0);
     paint.Text(211, 50, DistanceText(r), large, 2);
@@ -475,17 +511,22 @@ void display_q400::DrawHorizontalSituationScreen8(P& paint)
     if (const char* sensitivity = Sensitivity(r))
         paint.Text(143, 18.1f, zvstring(sensitivity), large, 0);
     paint.Text(-222, 12.9f, zvstring("HDG "), kSize, 0);
-    paint.Text(-133, 12.9f, HeadingText(s.SelectedHeading), kSize, 2);
+    if (std::isfinite(s.SelectedHeading))
+        paint.Text(-133, 12.9f, HeadingText(s.SelectedHeading), kSize, 2);
     paint.Text(-222, 39, zvstring("GS "), kSize, 0);
-    // Knots cut toward zero, not rounded.
-    const int64 knots = zvmath::TruncateInt64(float64(s.GroundSpeed) * q400_pfd::kKnotsPerMetrePerSecond);
-    paint.Text(-133, 39, zvstring::FromInt64(knots, 3, 10), kSize, 2);
+    // Knots cut toward zero, not rounded; a ground speed that means whole knots shows them.
+    const int64 knots =
+        display_frame::ToIntConverted(float64(s.GroundSpeed) * float64(q400_pfd::kKnotsPerMetrePerSecond));
+    if (std::isfinite(s.GroundSpeed))
+        paint.Text(-133, 39, zvstring::FromInt64(knots, 3, 10), kSize, 2);
 
-    // 8. Vertical speed in thousands of ft/min, with an arrow beyond 50 ft/min.
+    // 8. Vertical speed in thousands of ft/min, with an arrow beyond 50 ft/min; neither without a
+    // finite vertical speed.
     const float64 thousands = std::fabs(float64(s.VerticalSpeed) * q400_pfd::kFeetPerMinutePerMetrePerSecond) * 0.001;
     const float64 v = thousands > 9.9 ? 9.9 : thousands;
-    paint.Text(299, 18.1f, zvstring::FromFloat64Decimals(v, 1), large, 2);
-    if (v > 0.05)
+    if (std::isfinite(s.VerticalSpeed))
+        paint.Text(299, 18.1f, q400_text::Decimals(v, 1), large, 2);
+    if (v > 0.05 && std::isfinite(s.VerticalSpeed))
     {
         paint.PushTranslate(315, 24.1f);
         paint.Line(0, 0, 0, 19.14f, w);

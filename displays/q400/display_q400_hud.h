@@ -37,8 +37,11 @@ inline constexpr float32 kSpeedErrorScale = 15.5642f;
 inline constexpr float32 kAccelerationScale = 160;
 inline constexpr float32 kAccelerationLimit = 4096;
 
-// a - b moved into 0 .. 2 pi.
-inline float64 Difference(float32 a, float32 b) { return zvmath::Wrap(float64(a) - float64(b), 0, zvmath::kTwoPi); }
+// a - b moved into 0 .. 2 pi; a difference of many turns is reduced to less than one first.
+inline float64 Difference(float32 a, float32 b)
+{
+    return zvmath::Wrap(std::fmod(float64(a) - float64(b), zvmath::kTwoPi), 0, zvmath::kTwoPi);
+}
 // The same moved on into -pi .. pi.
 inline float64 SignedDifference(float32 a, float32 b)
 {
@@ -92,7 +95,7 @@ void DrawMinimum(P& paint, float32 x, const char* name, float32 metres)
     if (!(metres > q400_attitude::kMinimumSet))
         return;
     paint.Text(x, 252, zvstring(name), kMinimumSize, 16);
-    paint.Text(x, 252, zvstring::FromFloat64Decimals(float64(metres) * q400_pfd::kFeetPerMetre, 0), kMinimumSize,
+    paint.Text(x, 252, q400_text::Decimals(float64(metres) * q400_pfd::kFeetPerMetre, 0), kMinimumSize,
                18);
 }
 }  // namespace q400_hud
@@ -133,6 +136,19 @@ void display_q400::DrawAttitudeScreen8(P& paint)
 {
     using namespace q400_hud;
     const display_q400_state& s = state;
+    // Without a finite bank nothing inside the banked window can be placed.
+    if (std::isfinite(s.BankAngle))
+        DrawHeadUpWindow(paint);
+
+    // 8. Roll scale, outside the clip.
+    DrawHeadUpRollScale(paint);
+}
+
+template <typename P>
+void display_q400::DrawHeadUpWindow(P& paint)
+{
+    using namespace q400_hud;
+    const display_q400_state& s = state;
     zvpaint_style& ladder = PaintStyle[0];
     zvpaint_style& plain = PaintStyle[kPlainStyle];
     const bool slip_shown = s.BankAngle > -kSlipBankLimit && s.BankAngle < kSlipBankLimit;
@@ -158,104 +174,99 @@ void display_q400::DrawAttitudeScreen8(P& paint)
     paint.Polygon(pointer, 3, kWidth);
     paint.Pop();
 
-    // 4. The horizon frame.
-    paint.PushTranslate(0, -kPitchScale * s.PitchAngle);
-
-    // Heading scale: every 5 degrees around the compass heading, labelled every 10.
-    const float64 h = Difference(kHalfPi, s.Heading) * kDegreesPerRadian;
-    const int32 k = zvmath::TruncateInt32(0.2 * std::round(h));
-    for (int32 i = -3; i <= 3; ++i)
+    // 4. The horizon frame. Not drawn without a finite pitch.
+    if (std::isfinite(s.PitchAngle))
     {
-        const int32 v = 5 * (k + i);
-        const float32 x = float32(kHeadingPerDegree * (float64(v) - h));
-        paint.Line(x, 0, x, 9, kWidth);
-        if (v % 10 == 0)
-            paint.Text(x, 9, HeadingLabel(v), kScaleSize, 1);
-    }
-    const float32 index[6] = {0, 4, 6, 16, -6, 16};
-    paint.Polygon(index, 3, kWidth);
-    paint.Line(-648, 0, 1296, 0, kWidth);
+        paint.PushTranslate(0, -kPitchScale * s.PitchAngle);
 
-    // Selected-heading bug, within 15 degrees of the heading.
-    const float64 e = SignedDifference(s.Heading, s.SelectedHeading) * kDegreesPerRadian;
-    if (std::fabs(e) < 15)
-    {
-        paint.PushTranslate(float32(kHeadingPerDegree * e), 3);
-        const float32 bug[14] = {0, 0, 12, 12, 18, 12, 18, 0, -18, 0, -18, 12, -12, 12};
-        paint.Polygon(bug, 7, kWidth);
+        // Heading scale: every 5 degrees around the compass heading, labelled every 10.
+        // Without a finite heading no scale marks, heading bug or course arrow.
+        const bool heading_known = std::isfinite(s.Heading);
+        const float64 h = Difference(kHalfPi, s.Heading) * kDegreesPerRadian;
+        const int32 k = zvmath::TruncateInt32(0.2 * std::round(h));
+        for (int32 i = -3; i <= 3 && heading_known; ++i)
+        {
+            const int32 v = 5 * (k + i);
+            const float32 x = float32(kHeadingPerDegree * (float64(v) - h));
+            paint.Line(x, 0, x, 9, kWidth);
+            if (v % 10 == 0)
+                paint.Text(x, 9, HeadingLabel(v), kScaleSize, 1);
+        }
+        const float32 index[6] = {0, 4, 6, 16, -6, 16};
+        paint.Polygon(index, 3, kWidth);
+        paint.Line(-648, 0, 1296, 0, kWidth);
+
+        // Selected-heading bug, within 15 degrees of the heading.
+        const float64 e = SignedDifference(s.Heading, s.SelectedHeading) * kDegreesPerRadian;
+        if (std::fabs(e) < 15)
+        {
+            paint.PushTranslate(float32(kHeadingPerDegree * e), 3);
+            const float32 bug[14] = {0, 0, 12, 12, 18, 12, 18, 0, -18, 0, -18, 12, -12, 12};
+            paint.Polygon(bug, 7, kWidth);
+            paint.Pop();
+        }
+
+        // Course arrow, held at the window's sides and dashed there.
+        const float32 course_x = float32(kHeadingPerRadian * SignedDifference(s.Heading, Course(s)));
+        const float32 course_xc = float32(zvmath::ClampNaNToLow(course_x, -313, 315));
+        if (std::isfinite(course_x))
+            DrawHeadUpCourse(paint, course_x, course_xc);
+
+        // Pitch ladder: solid above the horizon, dashed below, chevrons at 30 and -20 degrees.
+        const int32 p = q400_attitude::PitchTens(s.PitchAngle);
+        for (int32 v = std::max(p - 50, -90); v < std::min(p + 40, 100); v += 5)
+        {
+            if (v % 10 != 0 && (v < -20 || v > 25))
+                continue;
+            if (v == 0)
+                continue;
+            paint.PushTranslate(0, kPitchPerDegree * float32(v));
+            const zvstring label = zvstring::FromInt64(v, 1, 10);
+            paint.TextStyled(-107, 0, label, kScaleSize, 18, ladder);
+            paint.TextStyled(104, 0, label, kScaleSize, 16, ladder);
+            if (v < 0)
+            {
+                const float32 dashes[2] = {12, 12};
+                const float32 left[4] = {-96, 0, -36, 0};
+                const float32 right[4] = {96, 0, 36, 0};
+                display_draw::DashedLine(paint, left, left + 2, dashes, 1, 0, kWidth, ladder);
+                display_draw::DashedLine(paint, right, right + 2, dashes, 1, 0, kWidth, ladder);
+                paint.LineStyled(-96, 0, -96, 10, kWidth, ladder);
+                paint.LineStyled(96, 0, 96, 10, kWidth, ladder);
+            }
+            else
+            {
+                paint.LineStyled(-96, 0, -36, 0, kWidth, ladder);
+                paint.LineStyled(96, 0, 36, 0, kWidth, ladder);
+                paint.LineStyled(-96, 0, -96, -10, kWidth, ladder);
+                paint.LineStyled(96, 0, 96, -10, kWidth, ladder);
+            }
+            if (v == 30 || v == -20)
+            {
+                // Pointing back to the horizon: down from above it, up from below.
+                const float32 f = v > 0 ? 1.0f : -1.0f;
+                const float32 chevron[12] = {0,   0,           96,  f * 285.9337f, 80,  f * 285.9337f,
+                                             0,   f * 27.71281f, -80, f * 285.9337f, -96, f * 285.9337f};
+                paint.PolygonStyled(chevron, 6, kWidth, ladder);
+            }
+            paint.Pop();
+        }
+
+        // Reference flight path angle, dashed across the middle with its value at both ends.
+        const float64 reference = float64(s.FlightPathAngleReference) * kDegreesPerRadian;
+        if (std::isfinite(s.FlightPathAngleReference))
+        {
+            paint.PushTranslate(0, kPitchPerDegree * float32(reference));
+            const float32 dashes[2] = {20, 18};
+            const float32 line[4] = {-176, 0, 176, 0};
+            display_draw::DashedLine(paint, line, line + 2, dashes, 1, 0, kWidth, plain);
+            const zvstring value = q400_text::Decimals(reference, 2);
+            paint.Text(-191, 0, value, kScaleSize, 18);
+            paint.Text(191, 0, value, kScaleSize, 16);
+            paint.Pop();
+        }
         paint.Pop();
     }
-
-    // Course arrow, held at the window's sides and dashed there.
-    const float32 course_x = float32(kHeadingPerRadian * SignedDifference(s.Heading, Course(s)));
-    const float32 course_xc = float32(zvmath::ClampNaNToLow(course_x, -313, 315));
-    paint.PushTranslate(course_xc, 0);
-    display_draw::SetColour(paint, q400_black);
-    paint.FillRect(-97.2f, -3, 194.4f, 6);
-    display_draw::SetColour(paint, q400_white);
-    const float32 arrow[12] = {0, -36, 0, -18, 10, -18, 0, 0, -10, -18, 0, -18};
-    if (std::fabs(course_x - course_xc) < 0.5f)
-        paint.Polyline(arrow, 6, kWidth);
-    else
-    {
-        const float32 dashes[2] = {6, 6};
-        display_draw::DashedPolyline(paint, arrow, 6, dashes, 1, kWidth, ladder);
-    }
-    paint.Pop();
-
-    // Pitch ladder: solid above the horizon, dashed below, chevrons at 30 and -20 degrees.
-    const int32 p = q400_attitude::PitchTens(s.PitchAngle);
-    for (int32 v = std::max(p - 50, -90); v < std::min(p + 40, 100); v += 5)
-    {
-        if (v % 10 != 0 && (v < -20 || v > 25))
-            continue;
-        if (v == 0)
-            continue;
-        paint.PushTranslate(0, kPitchPerDegree * float32(v));
-        const zvstring label = zvstring::FromInt64(v, 1, 10);
-        paint.TextStyled(-107, 0, label, kScaleSize, 18, ladder);
-        paint.TextStyled(104, 0, label, kScaleSize, 16, ladder);
-        if (v < 0)
-        {
-            const float32 dashes[2] = {12, 12};
-            const float32 left[4] = {-96, 0, -36, 0};
-            const float32 right[4] = {96, 0, 36, 0};
-            display_draw::DashedLine(paint, left, left + 2, dashes, 1, 0, kWidth, ladder);
-            display_draw::DashedLine(paint, right, right + 2, dashes, 1, 0, kWidth, ladder);
-            paint.LineStyled(-96, 0, -96, 10, kWidth, ladder);
-            paint.LineStyled(96, 0, 96, 10, kWidth, ladder);
-        }
-        else
-        {
-            paint.LineStyled(-96, 0, -36, 0, kWidth, ladder);
-            paint.LineStyled(96, 0, 36, 0, kWidth, ladder);
-            paint.LineStyled(-96, 0, -96, -10, kWidth, ladder);
-            paint.LineStyled(96, 0, 96, -10, kWidth, ladder);
-        }
-        if (v == 30 || v == -20)
-        {
-            // Pointing back to the horizon: down from above it, up from below.
-            const float32 f = v > 0 ? 1.0f : -1.0f;
-            const float32 chevron[12] = {0,   0,           96,  f * 285.9337f, 80,  f * 285.9337f,
-                                         0,   f * 27.71281f, -80, f * 285.9337f, -96, f * 285.9337f};
-            paint.PolygonStyled(chevron, 6, kWidth, ladder);
-        }
-        paint.Pop();
-    }
-
-    // Reference flight path angle, dashed across the middle with its value at both ends.
-    const float64 reference = float64(s.FlightPathAngleReference) * kDegreesPerRadian;
-    paint.PushTranslate(0, kPitchPerDegree * float32(reference));
-    {
-        const float32 dashes[2] = {20, 18};
-        const float32 line[4] = {-176, 0, 176, 0};
-        display_draw::DashedLine(paint, line, line + 2, dashes, 1, 0, kWidth, plain);
-        const zvstring value = zvstring::FromFloat64Decimals(reference, 2);
-        paint.Text(-191, 0, value, kScaleSize, 18);
-        paint.Text(191, 0, value, kScaleSize, 16);
-    }
-    paint.Pop();
-    paint.Pop();
     paint.Pop();
 
     // 5. Boresight, fixed at the centre.
@@ -267,59 +278,71 @@ void display_q400::DrawAttitudeScreen8(P& paint)
     const float32 fy = kPitchScale * (s.FlightPathAngle - s.PitchAngle);
     const float32 fxc = float32(zvmath::ClampNaNToLow(fx, -233, 235));
     const float32 fyc = float32(zvmath::ClampNaNToLow(fy, -315, 157));
-    paint.PushTranslate(fxc, fyc);
-    const float32 wings[4][4] = {{20, -10, 38, -20}, {-20, -10, -38, -20}, {38, -20, 70, -20}, {-70, -20, -38, -20}};
-    if (std::fabs(fx - fxc) < 0.5f && std::fabs(fy - fyc) < 0.5f)
+    // The vector and what stands on it are not drawn without a finite place.
+    if (std::isfinite(fx) && std::isfinite(fy))
     {
-        paint.FillCircle(0, 0, 20, PaintStyle[7]);
-        paint.Circle(0, 0, 20, kWidth);
-        for (const auto& w : wings)
-            paint.Line(w[0], w[1], w[2], w[3], kWidth);
-    }
-    else
-    {
-        display_draw::DashedCircle(paint, 0, 0, 20, kWidth, 0.5f, 8);
-        const float32 dashes[2] = {6, 8};
-        for (const auto& w : wings)
-            display_draw::DashedLine(paint, w, w + 2, dashes, 1, 0, kWidth, plain);
-    }
+        paint.PushTranslate(fxc, fyc);
+        const float32 wings[4][4] = {
+            {20, -10, 38, -20}, {-20, -10, -38, -20}, {38, -20, 70, -20}, {-70, -20, -38, -20}};
+        if (std::fabs(fx - fxc) < 0.5f && std::fabs(fy - fyc) < 0.5f)
+        {
+            paint.FillCircle(0, 0, 20, PaintStyle[7]);
+            paint.Circle(0, 0, 20, kWidth);
+            for (const auto& w : wings)
+                paint.Line(w[0], w[1], w[2], w[3], kWidth);
+        }
+        else
+        {
+            display_draw::DashedCircle(paint, 0, 0, 20, kWidth, 0.5f, 8);
+            const float32 dashes[2] = {6, 8};
+            for (const auto& w : wings)
+                display_draw::DashedLine(paint, w, w + 2, dashes, 1, 0, kWidth, plain);
+        }
 
-    // Speed error against V2.
-    const float32 error =
-        kSpeedErrorScale *
-        float32(zvmath::ClampNaNToLow(s.IndicatedAirspeed - s.V2, -kSpeedErrorLimit, kSpeedErrorLimit));
-    paint.PushTranslate(-60, -20);
-    const float32 speed[8] = {0, 0, 0, error, 8, error, 8, 0};
-    paint.Polyline(speed, 4, kWidth);
-    paint.Pop();
+        // Speed error against V2.
+        const float32 error =
+            kSpeedErrorScale *
+            float32(zvmath::ClampNaNToLow(s.IndicatedAirspeed - s.V2, -kSpeedErrorLimit, kSpeedErrorLimit));
+        if (std::isfinite(s.IndicatedAirspeed - s.V2))
+        {
+            paint.PushTranslate(-60, -20);
+            const float32 speed[8] = {0, 0, 0, error, 8, error, 8, 0};
+            paint.Polyline(speed, 4, kWidth);
+            paint.Pop();
+        }
 
-    if (slip_shown)
-    {
-        paint.PushTranslate(26.448f * slip, -30);
-        const float32 ball[8] = {6.4768f, 0, 8.1664f, -12, -8.1664f, -12, -6.4768f, 0};
-        paint.Polygon(ball, 4, kWidth);
+        if (slip_shown)
+        {
+            paint.PushTranslate(26.448f * slip, -30);
+            const float32 ball[8] = {6.4768f, 0, 8.1664f, -12, -8.1664f, -12, -6.4768f, 0};
+            paint.Polygon(ball, 4, kWidth);
+            paint.Pop();
+        }
+
+        const float32 acceleration = float32(
+            zvmath::ClampNaNToLow(kAccelerationScale * s.AccelerationXZ, -kAccelerationLimit, kAccelerationLimit));
+        if (std::isfinite(s.AccelerationXZ))
+        {
+            paint.PushTranslate(-110, acceleration);
+            paint.Line(0, 0, -30, 15, kWidth);
+            paint.Line(0, 0, -30, -15, kWidth);
+            paint.Pop();
+        }
+
+        // Radio altitude to the nearest 5 ft below 2500 ft, and the minimums' alerts.
+        const float32 radio = 5 * std::round(s.RadarAltitude * q400_pfd::kFeetPerMetre / 5);
+        if (radio < q400_attitude::kRadioAltitudeLimit && std::isfinite(radio))
+            paint.Text(140, -160, zvstring::FromInt64(display_frame::ToInt(radio), 1, 10), kAlertSize, 2);
+        if (AlertShown(s.MinimumDescentAltitude, s.Altitude, s.MinimumDescentAltitudeFlashing, s.Flasher))
+            paint.Text(90, 50, zvstring("MDA"), kAlertSize, 0);
+        if (AlertShown(s.DecisionHeight, s.RadarAltitude, s.DecisionHeightFlashing, s.Flasher))
+            paint.Text(-90, 50, zvstring("DH"), kAlertSize, 2);
         paint.Pop();
     }
 
-    const float32 acceleration = float32(
-        zvmath::ClampNaNToLow(kAccelerationScale * s.AccelerationXZ, -kAccelerationLimit, kAccelerationLimit));
-    paint.PushTranslate(-110, acceleration);
-    paint.Line(0, 0, -30, 15, kWidth);
-    paint.Line(0, 0, -30, -15, kWidth);
-    paint.Pop();
-
-    // Radio altitude to the nearest 5 ft below 2500 ft, and the minimums' alerts.
-    const float32 radio = 5 * std::round(s.RadarAltitude * q400_pfd::kFeetPerMetre / 5);
-    if (radio < q400_attitude::kRadioAltitudeLimit)
-        paint.Text(140, -160, zvstring::FromInt64(display_frame::ToInt(radio), 1, 10), kAlertSize, 2);
-    if (AlertShown(s.MinimumDescentAltitude, s.Altitude, s.MinimumDescentAltitudeFlashing, s.Flasher))
-        paint.Text(90, 50, zvstring("MDA"), kAlertSize, 0);
-    if (AlertShown(s.DecisionHeight, s.RadarAltitude, s.DecisionHeightFlashing, s.Flasher))
-        paint.Text(-90, 50, zvstring("DH"), kAlertSize, 2);
-    paint.Pop();
-
     // 7. Flight-director cue.
-    if (s.FlightDirectorActive)
+    if (s.FlightDirectorActive && std::isfinite(s.FlightDirectorPitch - s.PitchAngle) &&
+        std::isfinite(s.FlightDirectorBank))
     {
         const float32 dy =
             float32(zvmath::ClampNaNToLow(kPitchScale * (s.FlightDirectorPitch - s.PitchAngle), -kCueLimit, kCueLimit));
@@ -333,8 +356,34 @@ void display_q400::DrawAttitudeScreen8(P& paint)
     }
     paint.Pop();
     paint.Pop();
+}
 
-    // 8. Roll scale, outside the clip.
+// The course arrow at x, held at the window's sides (held x) and dashed there.
+template <typename P>
+void display_q400::DrawHeadUpCourse(P& paint, float32 x, float32 held)
+{
+    using namespace q400_hud;
+    zvpaint_style& ladder = PaintStyle[0];
+    paint.PushTranslate(held, 0);
+    display_draw::SetColour(paint, q400_black);
+    paint.FillRect(-97.2f, -3, 194.4f, 6);
+    display_draw::SetColour(paint, q400_white);
+    const float32 arrow[12] = {0, -36, 0, -18, 10, -18, 0, 0, -10, -18, 0, -18};
+    if (std::fabs(x - held) < 0.5f)
+        paint.Polyline(arrow, 6, kWidth);
+    else
+    {
+        const float32 dashes[2] = {6, 6};
+        display_draw::DashedPolyline(paint, arrow, 6, dashes, 1, kWidth, ladder);
+    }
+    paint.Pop();
+}
+
+template <typename P>
+void display_q400::DrawHeadUpRollScale(P& paint)
+{
+    using namespace q400_hud;
+    const display_q400_state& s = state;
     paint.PushTranslate(kCentre, kCentre);
     const float32 roll_index[6] = {0, 140.8f, 8.448f, 155.4319f, -8.448f, 155.4319f};
     paint.Polygon(roll_index, 3, kWidth);

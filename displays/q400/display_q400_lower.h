@@ -152,6 +152,9 @@ void display_q400::DrawFlightControls(P& paint)
     };
     for (const auto& p : pointers)
     {
+        // A surface whose position is not finite has no pointer.
+        if (!std::isfinite(p.angle))
+            continue;
         paint.PushTranslate(p.x, p.y);
         paint.PushRotate(p.angle);
         paint.FillTriangle(-7, p.d, 7, p.d, 0, p.d + p.length);
@@ -170,11 +173,14 @@ void display_q400::DrawFlapIndicator(P& paint)
     display_draw::SetColour(paint, q400_white);
     paint.Text(-75, 13.05f, zvstring("FLAP"), 29, 0);
 
-    paint.PushRotate(kFlapTurn * state.FlapDeflection);
-    paint.FillRect(-4.5f, 12.375f, 9, 28.625f);
-    paint.FillTriangle(0, 53, -4.5f, 41, 4.5f, 41);
-    paint.Circle(0, 0, 13, 2.5f);
-    paint.Pop();
+    if (std::isfinite(state.FlapDeflection))
+    {
+        paint.PushRotate(kFlapTurn * state.FlapDeflection);
+        paint.FillRect(-4.5f, 12.375f, 9, 28.625f);
+        paint.FillTriangle(0, 53, -4.5f, 41, 4.5f, 41);
+        paint.Circle(0, 0, 13, 2.5f);
+        paint.Pop();
+    }
 
     for (const flap_mark& m : kFlapMarks)
     {
@@ -196,9 +202,13 @@ void display_q400::DrawHydraulicPressureScale(P& paint, float32 x, float32 y, fl
     for (int32 k = 0; k <= 4; ++k)
         paint.Line(0, 28.75f * float32(k), 8, 28.75f * float32(k), 2.5f);
     // Not limited: a pressure outside the scale puts the pointer beyond it.
+    // A value that is not finite has no pointer.
     const float32 h = pressure * kUnitsPerPascal;
-    paint.FillTriangle(0, h, -9.5f, h + 6, -9.5f, h - 6);
-    paint.FillRect(-21.5f, h - 6, 12, 12);
+    if (std::isfinite(h))
+    {
+        paint.FillTriangle(0, h, -9.5f, h + 6, -9.5f, h - 6);
+        paint.FillRect(-21.5f, h - 6, 12, 12);
+    }
     paint.Pop();
 }
 
@@ -211,7 +221,8 @@ void display_q400::DrawHydraulicQuantityScale(P& paint, float32 x, float32 y, fl
     for (int32 k = 0; k <= 4; ++k)
         paint.Line(0, 28.75f * float32(k), 8, 28.75f * float32(k), 2.5f);
     const float32 h = quantity * kScaleHeight;
-    paint.FillTriangle(0, h, -16, h + 12, -16, h);
+    if (std::isfinite(h))
+        paint.FillTriangle(0, h, -16, h + 12, -16, h);
     paint.Pop();
 }
 

@@ -155,22 +155,22 @@ void display_q400::DrawElectricalPage(P& paint)
     const float32 lower_rows[3] = {454, 422, 390};
     for (int32 i = 0; i < 3; ++i)
     {
-        paint.Text(124, upper_rows[i], zvstring::FromFloat64Signed(battery_loads[i], 2, true), kValueSize, 1);
+        paint.Text(124, upper_rows[i], q400_text::Signed(battery_loads[i], 2, true), kValueSize, 1);
         paint.Text(224, upper_rows[i],
-                   zvstring::FromFloat64Signed(float64(battery_temperatures[i]) - kCelsiusZero, 0, true), kValueSize,
+                   q400_text::Signed(float64(battery_temperatures[i]) - kCelsiusZero, 0, true), kValueSize,
                    2);
-        paint.Text(510, upper_rows[i], zvstring::FromFloat64Decimals(generator1[2 * i], 0), kValueSize, 1);
-        paint.Text(635, upper_rows[i], zvstring::FromFloat64Decimals(generator1[2 * i + 1], 3), kValueSize, 2);
-        paint.Text(111.5f, lower_rows[i], zvstring::FromFloat64Decimals(buses_left[i], 1), kValueSize, 1);
-        paint.Text(186.5f, lower_rows[i], zvstring::FromFloat64Decimals(buses_right[i], 1), kValueSize, 1);
-        paint.Text(510, lower_rows[i], zvstring::FromFloat64Decimals(generator2[2 * i], 0), kValueSize, 1);
-        paint.Text(635, lower_rows[i], zvstring::FromFloat64Decimals(generator2[2 * i + 1], 3), kValueSize, 2);
+        paint.Text(510, upper_rows[i], q400_text::Decimals(generator1[2 * i], 0), kValueSize, 1);
+        paint.Text(635, upper_rows[i], q400_text::Decimals(generator1[2 * i + 1], 3), kValueSize, 2);
+        paint.Text(111.5f, lower_rows[i], q400_text::Decimals(buses_left[i], 1), kValueSize, 1);
+        paint.Text(186.5f, lower_rows[i], q400_text::Decimals(buses_right[i], 1), kValueSize, 1);
+        paint.Text(510, lower_rows[i], q400_text::Decimals(generator2[2 * i], 0), kValueSize, 1);
+        paint.Text(635, lower_rows[i], q400_text::Decimals(generator2[2 * i + 1], 3), kValueSize, 2);
     }
-    paint.Text(338, 647, zvstring::FromFloat64Decimals(s.APUGeneratorLoad, 2), kValueSize, 1);
-    paint.Text(288, 515, zvstring::FromFloat64Decimals(s.DCGenerator1Load, 2), kValueSize, 1);
-    paint.Text(388, 515, zvstring::FromFloat64Decimals(s.DCGenerator2Load, 2), kValueSize, 1);
-    paint.Text(288, 389, zvstring::FromFloat64Decimals(s.TRU1Load, 2), kValueSize, 1);
-    paint.Text(388, 389, zvstring::FromFloat64Decimals(s.TRU2Load, 2), kValueSize, 1);
+    paint.Text(338, 647, q400_text::Decimals(s.APUGeneratorLoad, 2), kValueSize, 1);
+    paint.Text(288, 515, q400_text::Decimals(s.DCGenerator1Load, 2), kValueSize, 1);
+    paint.Text(388, 515, q400_text::Decimals(s.DCGenerator2Load, 2), kValueSize, 1);
+    paint.Text(288, 389, q400_text::Decimals(s.TRU1Load, 2), kValueSize, 1);
+    paint.Text(388, 389, q400_text::Decimals(s.TRU2Load, 2), kValueSize, 1);
 }
 
 template <typename P>
@@ -216,10 +216,13 @@ void display_q400::DrawFuelQuantityDial(P& paint, float32 x, float32 y, float32 
     paint.Text(0, -35, zvstring(state.ImperialUnits ? "LBS" : "KG"), kValueSize, 1);
     paint.Text(-33, -54, zvstring("x1000"), kValueSize, 0);
     display_draw::SetColour(paint, q400_white);
-    paint.PushRotate(kDialZero - (state.ImperialUnits ? kDialPerKilogramInPounds : kDialPerKilogram) * quantity);
-    paint.FillRect(0, -4.5f, 62, 9);
-    paint.FillTriangle(82, 0, 62, 4.5f, 62, -4.5f);
-    paint.Pop();
+    if (std::isfinite(quantity))
+    {
+        paint.PushRotate(kDialZero - (state.ImperialUnits ? kDialPerKilogramInPounds : kDialPerKilogram) * quantity);
+        paint.FillRect(0, -4.5f, 62, 9);
+        paint.FillTriangle(82, 0, 62, 4.5f, 62, -4.5f);
+        paint.Pop();
+    }
     paint.Pop();
 }
 
@@ -278,7 +281,9 @@ void display_q400::DrawFuelPage(P& paint)
 
     display_draw::SetColour(paint, q400_white);
     paint.Text(35, 402, zvstring("TANK"), kBlockTitleSize, 0);
-    paint.Text(155, 402, zvstring::FromFloat64Decimals(float64(s.FuelTank1Temperature) - kCelsiusZero, 0), 31.9f, 2);
+    if (std::isfinite(s.FuelTank1Temperature))
+        paint.Text(155, 402, q400_text::Decimals(float64(s.FuelTank1Temperature) - kCelsiusZero, 0), 31.9f,
+                   2);
     display_draw::SetColour(paint, q400_blue);
     paint.Text(155, 402, zvstring("\xB0" "C"), 31.9f, 0);
 
@@ -288,7 +293,8 @@ void display_q400::DrawFuelPage(P& paint)
     float64 total = float64(s.FuelTank1Quantity) + float64(s.FuelTank2Quantity);
     if (s.ImperialUnits)
         total *= kPoundsPerKilogram;
-    paint.Text(328, 430, zvstring::FromFloat64Decimals(total, 0), kBlockTitleSize, 34);
+    if (std::isfinite(total))
+        paint.Text(328, 430, q400_text::Decimals(total, 0), kBlockTitleSize, 34);
 }
 
 template <typename P>

@@ -261,13 +261,13 @@ void DrawCourseBlock(P& paint, const course_source& c)
     display_draw::SetColour(paint, c.colour);
     if (c.nav)
     {
-        zvstring::AssignFloat64Decimals(text, float64(c.frequency) * 1e-6, 3);
+        q400_text::AssignDecimals(text, float64(c.frequency) * 1e-6, 3);
         paint.Text(645, 758.51f, text, kTextSize, 2);
     }
     else if (!c.identifier->IsEmpty())
         paint.Text(645, 758.51f, *c.identifier, kTextSize, 2);
     if (c.distance_valid)
-        zvstring::AssignFloat64Decimals(text, float64(c.distance * kMetresToMiles), 1);
+        q400_text::AssignDecimals(text, float64(c.distance * kMetresToMiles), 1);
     paint.Text(605, 735.02f, c.distance_valid ? text : no_distance, kTextSize, 2);
     display_draw::SetColour(paint, q400_white);
     paint.Text(645, 735.02f, miles, kSmallSize, 2);
@@ -287,7 +287,7 @@ void DrawCrossTrack(display_q400& d, P& paint, const course_source& c)
     static const zvstring left("L"), right("R"), miles("NM");
     const float32 x = (c.side == 0 ? d.state.FMS1LateralDeviation : d.state.FMS2LateralDeviation) * kMetresToMiles;
     zvstring value;
-    zvstring::AssignFloat64Decimals(value, float64(std::fabs(x)), 1);
+    q400_text::AssignDecimals(value, float64(std::fabs(x)), 1);
     display_draw::SetColour(paint, q400_pink_b);
     paint.Text(334 - 45, 240, x > 0 ? left : right, kTextSize, 1);
     paint.Text(334, 240, value, kTextSize, 1);
@@ -303,10 +303,10 @@ void DrawSpeedsAndWind(display_q400& d, P& paint)
     zvstring value;
     display_draw::SetColour(paint, q400_white);
     paint.Text(15, 334, tas, kTextSize, 0);
-    zvstring::AssignFloat64Decimals(value, float64(s.TrueAirspeed * kKnotsPerMetrePerSecond), 0);
+    q400_text::AssignDecimals(value, float64(s.TrueAirspeed * kKnotsPerMetrePerSecond), 0);
     paint.Text(105, 334, value, kTextSize, 2);
     paint.Text(15, 310.8f, gs, kTextSize, 0);
-    zvstring::AssignFloat64Decimals(value, float64(s.GroundSpeed * kKnotsPerMetrePerSecond), 0);
+    q400_text::AssignDecimals(value, float64(s.GroundSpeed * kKnotsPerMetrePerSecond), 0);
     display_draw::SetColour(paint, q400_pink_b);
     paint.Text(105, 310.8f, value, kTextSize, 2);
     if (!(s.WindSpeed > kWindShown))
@@ -316,14 +316,19 @@ void DrawSpeedsAndWind(display_q400& d, P& paint)
         return;
     }
     display_draw::SetColour(paint, q400_green);
-    paint.PushTranslate(41.1f, 370.54f);
-    paint.PushRotate(s.WindDirection - s.Heading + zvmath::kPi32 / 2);
-    paint.Line(-9, 0, 9, 0, 2);
-    paint.Line(9, 0, 5.04f, 3.96f, 2);
-    paint.Line(9, 0, 5.04f, -3.96f, 2);
-    paint.Pop();
-    paint.Pop();
-    zvstring::AssignFloat64Decimals(value, float64(s.WindSpeed * kKnotsPerMetrePerSecond), 0);
+    // The arrow needs a finite direction against a finite heading.
+    const float32 wind = s.WindDirection - s.Heading + zvmath::kPi32 / 2;
+    if (std::isfinite(wind))
+    {
+        paint.PushTranslate(41.1f, 370.54f);
+        paint.PushRotate(wind);
+        paint.Line(-9, 0, 9, 0, 2);
+        paint.Line(9, 0, 5.04f, 3.96f, 2);
+        paint.Line(9, 0, 5.04f, -3.96f, 2);
+        paint.Pop();
+        paint.Pop();
+    }
+    q400_text::AssignDecimals(value, float64(s.WindSpeed * kKnotsPerMetrePerSecond), 0);
     display_draw::SetColour(paint, q400_white);
     paint.Text(105, 354.88f, value, 29, 2);
 }
@@ -419,7 +424,7 @@ void display_q400::DrawDMEReadouts(P& paint)
         // the signal.
         zvstring text;
         if (zvmath::TruncateInt64(float64(distances[i])) != 0)
-            zvstring::AssignFloat64Decimals(text, float64(distances[i] * q400_nd::kMetresToMiles), 1);
+            q400_text::AssignDecimals(text, float64(distances[i] * q400_nd::kMetresToMiles), 1);
         else
             text = none;
         text += miles;

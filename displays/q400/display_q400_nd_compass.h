@@ -34,7 +34,10 @@ template <typename P>
 void DrawCompassCard(P& paint, float32 heading)
 {
     const float32 r = kArc.radius;
-    const float32 h = 90 - kDegreesPerRadian * heading;
+    // A heading of many turns is reduced to less than one before its marks are counted.
+    float32 h = 90 - kDegreesPerRadian * heading;
+    if (std::fabs(h) > 720)
+        h = std::fmod(h, 360.0f);
     paint.PushClipRect(-272.2361f, 0, 544.4722f, 2 * r);
     display_draw::SetColour(paint, q400_white);
     const int32 nearest = display_frame::ToInt(std::round(float64(h)));
@@ -96,9 +99,10 @@ void DrawBearingPointers(display_q400& d, P& paint, const sources& src)
     for (const int32 source : {2, 1})
         for (int32 i = 0; i < 2; ++i)
         {
-            if (src.bearing[i] != source || (source == 1 && !src.vor_valid[i]))
+            const float32 angle = base + (source == 2 ? adf[i] : radial[i]);
+            if (src.bearing[i] != source || (source == 1 && !src.vor_valid[i]) || !std::isfinite(angle))
                 continue;
-            paint.PushRotate(base + (source == 2 ? adf[i] : radial[i]));
+            paint.PushRotate(angle);
             if (i == 0)
                 DrawSinglePointer(paint);
             else
@@ -116,6 +120,8 @@ void DrawCourseDeviation(display_q400& d, P& paint, const course_source& c)
     const float32 h = 0.22f * r;
     const float32 j = 0.9f * r;
     const float32 k = j - h;
+    if (!std::isfinite(c.course - d.state.Heading))
+        return;
     paint.PushRotate(c.course - d.state.Heading);
     display_draw::SetColour(paint, q400_white);
     for (const float32 x : {g, g / 2, -g, -g / 2})
@@ -153,7 +159,8 @@ template <typename P>
 void DrawHeadingBox(display_q400& d, P& paint)
 {
     zvstring digits;
-    AssignDegrees(digits, d.state.Heading, false);
+    if (std::isfinite(d.state.Heading))
+        AssignDegrees(digits, d.state.Heading, false);
     paint.PushTranslate(0, kArc.radius);
     display_draw::SetColour(paint, q400_background);
     paint.FillRect(-28, 20, 56, 29);
@@ -177,6 +184,8 @@ void DrawSelectedHeading(display_q400& d, P& paint)
     const float32 r = kArc.radius;
     const float32 m = 0.02f * r;
     const float32 t = 1.7320508f * m;
+    if (!std::isfinite(s.SelectedHeading - s.Heading))
+        return;
     paint.PushRotate(s.SelectedHeading - s.Heading);
     paint.PushTranslate(0, r);
     display_draw::SetColour(paint, q400_cyan_d);
@@ -199,6 +208,8 @@ template <typename P>
 void DrawTrackMark(display_q400& d, P& paint)
 {
     const float32 r = kArc.radius;
+    if (!std::isfinite(d.state.MagneticTrack - d.state.Heading))
+        return;
     paint.PushRotate(d.state.MagneticTrack - d.state.Heading);
     display_draw::SetColour(paint, q400_pink_b);
     paint.FillTriangle(0, r, 0.02f * r, 1.045f * r, -0.02f * r, 1.045f * r);
@@ -216,7 +227,10 @@ void DrawCompass(display_q400& d, P& paint, const sources& src)
     paint.ArcBand(0, 0, r, 2, pi / 2, 3 * pi / 4);
     paint.ArcBand(0, 0, 200, 2, 0, pi / 2);
     paint.ArcBand(0, 0, 200, 2, pi / 2, pi);
-    DrawCompassCard(paint, d.state.Heading);
+    // Without a finite heading the card, the pointers and the marks on it are not drawn, nor
+    // the heading's digits.
+    if (std::isfinite(d.state.Heading))
+        DrawCompassCard(paint, d.state.Heading);
     DrawBearingPointers(d, paint, src);
     if (src.course.nav)
         DrawCourseDeviation(d, paint, src.course);

@@ -57,12 +57,14 @@ void DrawMap(display_q400& d, P& paint, const sources& src)
     display_moving_map& map = d.moving_map;
     paint.PushTranslate(p.x, p.y);
     paint.Push();
-    map.SetHeading(float64(s.Declination) + (s.FullMode ? zvmath::kPi / 2 : float64(s.Heading)));
+    const float64 heading = float64(s.Declination) + (s.FullMode ? zvmath::kPi / 2 : float64(s.Heading));
+    map.SetHeading(heading);
     map.SetRadius(p.radius);
     map.SetScale(MapScale(src.range, p.radius));
     map.SetSymbolSize(30);
-    // Without the model's navigation there is nothing to place on the map.
-    if (map.navigation)
+    // Without the model's navigation there is nothing to place on the map, and without a finite
+    // heading no way to turn it.
+    if (map.navigation && std::isfinite(heading))
     {
         if (s.MapDataSelect == 1 || s.MapDataSelect == 3)
             map.DrawVORs(paint);
@@ -81,11 +83,14 @@ void DrawMap(display_q400& d, P& paint, const sources& src)
     if (s.FullMode)
     {
         display_draw::SetColour(paint, q400_white);
-        paint.PushRotate(s.Heading - zvmath::kPi32 / 2);
-        paint.Line(0, -30, 0, 24, 3);
-        paint.Line(-30, 0, 30, 0, 3);
-        paint.Line(-12, -30, 12, -30, 3);
-        paint.Pop();
+        if (std::isfinite(s.Heading))
+        {
+            paint.PushRotate(s.Heading - zvmath::kPi32 / 2);
+            paint.Line(0, -30, 0, 24, 3);
+            paint.Line(-30, 0, 30, 0, 3);
+            paint.Line(-12, -30, 12, -30, 3);
+            paint.Pop();
+        }
     }
     paint.Pop();
     paint.Pop();

@@ -110,10 +110,10 @@ inline constexpr float32 kSmallSize = 26.1f;
 inline constexpr float32 kBarHeight = 55;
 
 // Frequency texts, computed in 32-bit floats.
-inline zvstring MegahertzText(float32 hertz) { return zvstring::FromFloat64Decimals(hertz * 1e-6f, 3); }
+inline zvstring MegahertzText(float32 hertz) { return q400_text::Decimals(hertz * 1e-6f, 3); }
 inline zvstring KilohertzText(float32 hertz, uint32 decimals)
 {
-    return zvstring::FromFloat64Decimals(hertz * 0.001f, decimals);
+    return q400_text::Decimals(hertz * 0.001f, decimals);
 }
 
 inline bool IsILS(float32 hertz)
@@ -233,8 +233,9 @@ void display_q400::DrawVolumeBar(P& paint, float32 x, float32 y, bool audio_on, 
 {
     using namespace q400_radio;
     display_draw::SetColour(paint, audio_on ? q400_green : q400_white);
-    // Not limited: a volume above 1 stands out of its outline.
-    paint.FillRect(x, y, width, volume * kBarHeight);
+    // Not limited: a volume above 1 stands out of its outline. One that is not finite has no bar.
+    if (std::isfinite(volume * kBarHeight))
+        paint.FillRect(x, y, width, volume * kBarHeight);
     paint.Rect(x, y, width, kBarHeight, 1.4f);
 }
 

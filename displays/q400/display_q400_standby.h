@@ -23,6 +23,9 @@ constexpr float32 kSlipLimit = 1.3734f;
 constexpr float32 kCentreRow = -14.5f;
 constexpr float32 kAboveRow = 8.7f;
 constexpr float32 kBelowRow = -37.7f;
+// The tapes' ranges: the speed column and the five altitude digits show no more.
+constexpr float32 kMostKnots = 999;
+constexpr float32 kMostFeet = 99999;
 
 // A digit 0..9 of any integer, negative ones included.
 inline int32 Digit(int64 n) { return int32(((n % 10) + 10) % 10); }
@@ -47,10 +50,13 @@ void display_q400::RenderStandbyInstrument(P& paint)
     DrawStandbyAltimeter(paint);
 
     display_draw::SetColour(paint, q400_cyan_a);
-    zvstring::AssignFloat64Decimals(standby_text, float64(state.PressureSetting * 0.01f), 0);
-    paint.Text(233, 306, standby_text, 29, 2);
-    zvstring::AssignFloat64Decimals(standby_text, float64(state.PressureSetting * 0.0002953f), 2);
-    paint.Text(233, 22, standby_text, 29, 2);
+    if (std::isfinite(state.PressureSetting))
+    {
+        q400_text::AssignDecimals(standby_text, float64(state.PressureSetting * 0.01f), 0);
+        paint.Text(233, 306, standby_text, 29, 2);
+        q400_text::AssignDecimals(standby_text, float64(state.PressureSetting * 0.0002953f), 2);
+        paint.Text(233, 22, standby_text, 29, 2);
+    }
     static const zvstring kHectopascal(" hPa"), kInches(" In");
     display_draw::SetColour(paint, q400_white);
     paint.Text(233, 306, kHectopascal, 29, 0);
@@ -62,7 +68,10 @@ template <typename P>
 void display_q400::DrawStandbyAirspeed(P& paint)
 {
     using namespace q400_standby;
-    float32 a = state.IndicatedAirspeed * kKnotsPerMetrePerSecond;
+    // Without a finite airspeed the tape has no scale.
+    if (!std::isfinite(state.IndicatedAirspeed))
+        return;
+    float32 a = std::min(state.IndicatedAirspeed * kKnotsPerMetrePerSecond, kMostKnots);
     if (!(a >= 30))
         a = 30;
     const int32 b = 10 * display_frame::ToInt(float64(a / 10));
@@ -94,10 +103,23 @@ void display_q400::DrawStandbyAttitude(P& paint)
 {
     using namespace q400_standby;
     const display_q400_state& s = state;
-    zvpaint_style& ladder = PaintStyle[0];
-    const float32 pitch_offset = -kPitchUnitsPerRadian * s.PitchAngle;
-
+    // The sphere is not drawn without a finite pitch and bank; a pitch past a half turn shows
+    // as one.
+    const float32 pitch = float32(zvmath::ClampPassingNaN(s.PitchAngle, -kPi, kPi));
+    const float32 pitch_offset = -kPitchUnitsPerRadian * pitch;
+    // The window's clip holds the sphere and the fixed aircraft symbol.
     paint.PushClipRect(58, 61, 229, 236);
+    if (std::isfinite(s.PitchAngle) && std::isfinite(s.BankAngle))
+        DrawStandbySphere(paint, pitch, pitch_offset);
+    DrawStandbyAircraft(paint);
+}
+
+template <typename P>
+void display_q400::DrawStandbySphere(P& paint, float32 pitch, float32 pitch_offset)
+{
+    using namespace q400_standby;
+    const display_q400_state& s = state;
+    zvpaint_style& ladder = PaintStyle[0];
     paint.PushTranslate(172.5f, 179);
     paint.PushRotate(s.BankAngle);
     paint.PushTranslate(0, pitch_offset);
@@ -125,7 +147,7 @@ void display_q400::DrawStandbyAttitude(P& paint)
 
     // Rungs every 10 degrees around the pitch, labelled from -90 to 90 except the horizon.
     paint.PushTranslate(0, pitch_offset);
-    const int32 p = 10 * display_frame::ToInt(float64(5.73f * s.PitchAngle));
+    const int32 p = 10 * display_frame::ToInt(float64(5.73f * pitch));
     for (int32 v = p - 50; v <= p + 30; v += 10)
     {
         const float32 y = kPitchUnitsPerDegree * float32(v);
@@ -146,7 +168,13 @@ void display_q400::DrawStandbyAttitude(P& paint)
     paint.Pop();
     paint.Pop();
     paint.Pop();
+}
 
+// The fixed aircraft symbol and the roll scale.
+template <typename P>
+void display_q400::DrawStandbyAircraft(P& paint)
+{
+    using namespace q400_standby;
     // The fixed aircraft symbol.
     display_draw::SetColour(paint, q400_background);
     paint.FillRect(197.5f, 167, 30, 10);
@@ -213,13 +241,15 @@ template <typename P>
 void display_q400::DrawStandbyAltimeter(P& paint)
 {
     using namespace q400_standby;
-    const float32 feet = state.Altitude * kFeetPerMetre;
+    // Without a finite altitude the tape and the digits are not drawn, only the box.
+    const bool known = std::isfinite(state.Altitude);
+    const float32 feet = float32(zvmath::ClampNaNToLow(state.Altitude * kFeetPerMetre, -kMostFeet, kMostFeet));
 
     // The tape: labels in hundreds every 500 ft, nothing below 0.
     const int32 b = 100 * display_frame::ToInt(float64(feet / 100));
     display_draw::SetColour(paint, q400_white);
     paint.PushClipRect(286, 61, 50, 236);
-    for (int32 i = -6; i <= 6; ++i)
+    for (int32 i = -6; i <= 6 && known; ++i)
     {
         const int32 v = b + 100 * i;
         const float32 c = 164.5f - kAltitudeUnitsPerFoot * (feet - float32(v));
@@ -249,6 +279,11 @@ void display_q400::DrawStandbyAltimeter(P& paint)
     paint.Line(-45, 18, -85, 18, 2);
     paint.Line(-45, -18, -85, -18, 2);
     paint.Line(-85, 18, -85, -18, 2);
+    if (!known)
+    {
+        paint.Pop();
+        return;
+    }
 
     // The pair drum: the last two digits in 20-ft steps, moving with the feet inside the step.
     zvpaint_style& pair = PaintStyle[0];

@@ -219,7 +219,9 @@ template <typename P>
 void display_q400::DrawPressureSettingScreen1(P& paint)
 {
     display_draw::SetColour(paint, q400_cyan_a);
-    paint.Text(517, 341, zvstring::FromFloat64Decimals(float64(state.PressureSetting) * 0.01, 0), 26.1f, 2);
+    // No value without a finite setting; the unit stays.
+    if (std::isfinite(state.PressureSetting))
+        paint.Text(517, 341, q400_text::Decimals(float64(state.PressureSetting) * 0.01, 0), 26.1f, 2);
     display_draw::SetColour(paint, q400_white);
     paint.Text(517, 341, zvstring(" HPA"), 26.1f, 0);
 }
@@ -228,7 +230,8 @@ template <typename P>
 void display_q400::DrawPressureSettingScreen8(P& paint)
 {
     display_draw::SetColour(paint, q400_white);
-    paint.Text(845, 235, zvstring::FromFloat64Decimals(float64(state.PressureSetting) * 0.01, 0), 29, 32);
+    if (std::isfinite(state.PressureSetting))
+        paint.Text(845, 235, q400_text::Decimals(float64(state.PressureSetting) * 0.01, 0), 29, 32);
 }
 
 template <typename P>
@@ -253,7 +256,7 @@ void display_q400::DrawDMEReadoutsScreen1(P& paint)
         paint.TextSize(name, 26.1f, w, h);
         // Unlike the navigation display, a distance shows as soon as there is any signal.
         zvstring distance = r.strength > 0
-                                ? zvstring::FromFloat64Decimals(float64(r.distance) * q400_pfd::kNauticalMilesPerMetre, 1)
+                                ? q400_text::Decimals(float64(r.distance) * q400_pfd::kNauticalMilesPerMetre, 1)
                                 : zvstring("---");
         distance += zvstring_literal(" NM");
         paint.Text(w, 0, distance, 26.1f, 0);
@@ -309,7 +312,7 @@ void display_q400::DrawVerticalSpeedScale(P& paint)
     if (shown > 0.5)
     {
         display_draw::SetColour(paint, q400_white_d);
-        paint.Text(0, s.VerticalSpeed >= 0 ? 286 : -27.2f, zvstring::FromFloat64Decimals(shown, 1), 23.2f, 0);
+        paint.Text(0, s.VerticalSpeed >= 0 ? 286 : -27.2f, q400_text::Decimals(shown, 1), 23.2f, 0);
     }
     if (q400_pfd::Is(s.AutopilotActiveVerticalMode, "PATH_FMC"))
     {

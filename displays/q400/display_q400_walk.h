@@ -44,7 +44,7 @@ void Walk(const display_frame::input_reader<S>& reader, zvslist<graphics_animati
             state.*(entry->integer) = entry->Integer(value);
             break;
         case display_frame::input_kind::text:
-            state.*(entry->text) = input.InputText.Get();
+            input.InputText.GetInto(state.*(entry->text));
             break;
         }
     }

@@ -140,8 +140,9 @@ TEST(display_learjet45_eicas_engines, N1AboveItsLimitTurnsTextFrameAndNeedleRedW
             EXPECT_TRUE(red_arcs.empty());
 
         // The needle: a 50-long line from the dial's centre, pointing by N1 (0 right, 1 left).
+        const std::vector<display_op> lines = recorder.Named("Line");
         const display_op* needle = nullptr;
-        for (const display_op& op : recorder.Named("Line"))
+        for (const display_op& op : lines)
             if (std::fabs(op.values[2] - 92) < 0.01f && std::fabs(op.values[3] - 673) < 0.01f && !needle)
                 needle = &op;
         ASSERT_NE(needle, nullptr);

@@ -228,7 +228,8 @@ TEST(display_learjet45_hsi, FmsDeviationScalesWithThePhaseAndShowsItsSensitivity
         SetTextInput(display, "FMS1OperatingMode", c.fms1);
         SetTextInput(display, "FMS2OperatingMode", c.fms2);
         const display_recorder recorder = HsiOf(display);
-        const display_op* bar = DeviationBar(LinesOfWidth(recorder, 4));
+        const std::vector<display_op> wide = LinesOfWidth(recorder, 4);
+        const display_op* bar = DeviationBar(wide);
         ASSERT_NE(bar, nullptr);
         EXPECT_NEAR(bar->values[0], c.bar, 0.01f);
         EXPECT_EQ(bar->values[0], bar->values[2]);

@@ -245,8 +245,10 @@ TEST(display_q400_vertical_speed, NeedleBarAndReadoutByVerticalSpeed)
         const float32 p = c.needle / 141;
         EXPECT_EQ(Find(ops, "Line", {647, 532 + 66 * p, 613, 532 + c.needle, 2}, 0.05f).size(), 1u);
         EXPECT_EQ(Find(ops, "Line", {625, 532, 625, 532 + 111 * p, 2}, 0.05f).size(), 1u);
+        // The texts stay in a vector of this scope: the pointers below point into it.
+        const std::vector<display_op> texts = Named(ops, "Text");
         std::vector<const display_op*> readouts;
-        for (const display_op& op : Named(ops, "Text"))
+        for (const display_op& op : texts)
             if (op.values[0] == 613)
                 readouts.push_back(&op);
         ASSERT_EQ(readouts.size(), c.readout ? 1u : 0u);

@@ -331,8 +331,9 @@ TEST(display_q400_hud, ReferenceFlightPathLine)
     EXPECT_EQ(values[1]->alignment, 16);
     // 20 on, 18 off from the left end, in the plain style.
     const float32 plain[4] = {0.5f, 0.6f, 0.7f, 1};
+    const std::vector<display_op> styled = Named(ops, "LineStyled");
     std::vector<const display_op*> dashes;
-    for (const display_op& op : Named(ops, "LineStyled"))
+    for (const display_op& op : styled)
         if (Near(op.values[1], y, 0.05f) && std::equal(op.colour, op.colour + 4, plain))
             dashes.push_back(&op);
     ASSERT_EQ(dashes.size(), 10u);
@@ -563,7 +564,8 @@ TEST(display_q400_hud, MarkerLetterAndFlightDirectorCue)
         SCOPED_TRACE(m.marker);
         display_q400 display;
         AddConstantInput(display, "MarkerBeacon", m.marker);
-        const std::vector<const display_op*> letter = TextsAt(Symbology(display), 512, 572, 46.4f);
+        const std::vector<display_op> ops = Symbology(display);
+        const std::vector<const display_op*> letter = TextsAt(ops, 512, 572, 46.4f);
         ASSERT_EQ(letter.size(), m.letter ? 1u : 0u);
         if (m.letter)
         {

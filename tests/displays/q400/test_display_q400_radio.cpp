@@ -412,7 +412,8 @@ TEST(display_q400_radio, OptionBoxes)
     {
         display_q400 display;
         AddConstantInput(display, "MicrophoneSelector", selector);
-        const display_op* text = TextAt(Radio(display), 55, 90.5f);
+        const std::vector<display_op> ops = Radio(display);
+        const display_op* text = TextAt(ops, 55, 90.5f);
         EXPECT_EQ(text ? Narrow(text->text) : std::string(), name) << selector;
     }
     {

@@ -1,0 +1,118 @@
+// The Learjet 45 readouts that cut a converted value toward zero, at inputs that stand for a whole
+// value exactly (given in SI units, as the simulation hands them): they show that value, not one
+// below; and the screens' answer to inputs that are not finite or far beyond their scales.
+#include "learjet45_display_test.h"
+#include "displays/learjet45/display_learjet45.h"
+#include "display_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace learjet45_display_test;
+
+constexpr float64 kKnots = 1.943844;    // per m/s
+constexpr float64 kFeet = 3.28084;      // per metre
+constexpr float64 kFeetPerMinute = 196.8504;  // per m/s
+
+struct readout_case
+{
+    const char* name;
+    int32 screen;
+    std::initializer_list<named_value> inputs;
+    float32 x, y;
+    const char* text;
+    const float32* colour;
+};
+
+TEST(display_learjet45_readouts, ExactInputsShowTheirWholeValue)
+{
+    const readout_case cases[] = {
+        {"vertical speed 650 ft/min", 0, {{"VerticalSpeed", 650 / kFeetPerMinute}}, 600, 160, "650", learjet45_white},
+        {"vertical speed -1050 ft/min", 0, {{"VerticalSpeed", -1050 / kFeetPerMinute}}, 600, 160, "-1050",
+         learjet45_white},
+        {"vertical speed 1000 ft/min", 0, {{"VerticalSpeed", 1000 / kFeetPerMinute}}, 600, 160, "1000",
+         learjet45_white},
+        {"Mach 0.502 below the tape", 0, {{"MachNumber", 0.502}, {"Mmo", 0.81}}, 20, 326, ".502", learjet45_white},
+        {"Mach 0.700 below the tape", 0, {{"MachNumber", 0.7}, {"Mmo", 0.81}}, 20, 326, ".700", learjet45_white},
+        {"true airspeed 101 kt", 3, {{"TrueAirSpeed", 101 / kKnots}}, 540, 709, "101", learjet45_white},
+        {"true airspeed 250 kt", 3, {{"TrueAirSpeed", 250 / kKnots}}, 540, 709, "250", learjet45_white},
+        {"ground speed 124 kt", 3, {{"GroundSpeed", 124 / kKnots}}, 540, 651, "124", learjet45_white},
+        {"static air temperature 15 C", 3, {{"StaticAirTemperature", 288.15}}, 540, 680, "15", learjet45_white},
+        {"static air temperature -20 C", 3, {{"StaticAirTemperature", 253.15}}, 540, 680, "-20", learjet45_white},
+        {"wind 110 kt", 3, {{"WindSpeed", 110 / kKnots}}, 18, 436, "110", learjet45_white},
+        {"cabin altitude 8000 ft", 1, {{"Page", 1}, {"CabinAltitude", 8000 / kFeet}}, 440, 145, "8000",
+         learjet45_white},
+    };
+    for (const readout_case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        display_learjet45 display;
+        AddConstantInputs(display, c.inputs);
+        const display_recorder recorder = PaintRecorded(display, c.screen);
+        const display_op* text = TextAt(recorder, c.x, c.y);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, U(c.text));
+        ExpectColour(*text, c.colour);
+    }
+}
+
+// 101 kt exactly: the ones drum stands still on 1 at the readout's centre row, not a step short
+// of it on 0 and rolling.
+TEST(display_learjet45_readouts, SpeedDrumsStandStillOnAnExactSpeed)
+{
+    display_learjet45 display;
+    AddConstantInputs(display, {{"IndicatedAirspeed", 101 / kKnots}, {"Vmo", 180}});
+    const display_recorder recorder = PaintRecorded(display, 0);
+    const display_op* ones = nullptr;
+    for (const display_op& op : recorder.ops)
+        if (op.name == "TextStyled" && op.values[0] == 74 && op.values[1] == 530 - 18.85f)
+            ones = &op;
+    ASSERT_NE(ones, nullptr);
+    EXPECT_EQ(ones->text, U("1"));
+}
+
+// Values the scales cannot show: every coordinate stays finite, the pushes balance and the frame
+// ends; the elements placed by a value that is not finite are left out.
+TEST(display_learjet45_readouts, NonFiniteValuesLeaveTheirElementsOut)
+{
+    constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
+    display_learjet45 display;
+    AddConstantInputs(display, {{"Altitude", kNaN}, {"VerticalSpeed", kNaN}, {"IndicatedAirspeed", kNaN},
+                                {"PressureSetting", kNaN}, {"MagneticHeading", kNaN}});
+    const display_recorder recorder = PaintRecorded(display, 0);
+    for (const display_op& op : recorder.ops)
+        for (float32 v : op.values)
+            ASSERT_TRUE(std::isfinite(v)) << op.name;
+    for (const display_op& op : recorder.ops)
+        if (op.name == "Text" || op.name == "TextStyled")
+        {
+            const std::string text(op.text.begin(), op.text.end());
+            EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+        }
+    // No altitude digits in the readout box, no pressure setting, no vertical speed readout.
+    EXPECT_EQ(TextAt(recorder, 510, 330), nullptr);
+    EXPECT_EQ(TextAt(recorder, 600, 160), nullptr);
+}
+
+// An altitude beyond the tape's reach shows as the tape's end: 99999 ft.
+TEST(display_learjet45_readouts, HugeAltitudeShowsTheTapesEnd)
+{
+    display_learjet45 display;
+    AddConstantInputs(display, {{"Altitude", 1e30}});
+    const display_recorder recorder = PaintRecorded(display, 0);
+    bool thousands = false;
+    for (const display_op& op : recorder.ops)
+        thousands = thousands || (op.text == U("99") && op.values[0] == 563);
+    EXPECT_TRUE(thousands);
+    for (const display_op& op : recorder.ops)
+        for (float32 v : op.values)
+            ASSERT_TRUE(std::isfinite(v)) << op.name;
+}
+}  // namespace

@@ -1,0 +1,139 @@
+// The Q400 readouts that cut a converted value toward zero, at inputs that stand for a whole value
+// exactly (in SI units, as the simulation hands them): they show that value, not one below; and
+// the screens' answer to inputs that are not finite or far beyond their scales.
+#include "q400_display_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace q400_display_test;
+
+constexpr float64 kCelsiusZero = 273.15;
+constexpr float64 kPsiPerPascal = 0.00014504;
+
+const display_op* PlainTextAt(const std::vector<display_op>& ops, float32 x, float32 y)
+{
+    for (const display_op& op : ops)
+        if (op.name == "Text" && op.values[0] == x && op.values[1] == y)
+            return &op;
+    return nullptr;
+}
+
+// Every coordinate finite and every push with its pop.
+void ExpectDrawable(const std::vector<display_op>& ops)
+{
+    for (const display_op& op : ops)
+        for (float32 v : op.values)
+            ASSERT_TRUE(std::isfinite(v)) << op.name;
+    display_inputs::ExpectBalancedPushes(ops);
+}
+
+struct readout_case
+{
+    const char* name;
+    std::initializer_list<named_value> inputs;
+    float32 x, y;
+    const char* text;
+};
+
+// The engine display's left readouts (screen 3), all white at these values.
+TEST(display_q400_readouts, EngineReadoutsShowTheirWholeValue)
+{
+    const readout_case cases[] = {
+        {"NH 50.1 %: whole percent", {{"LeftEngineNH", 0.501}}, 103, 504, "50."},
+        {"NH 50.1 %: its tenth", {{"LeftEngineNH", 0.501}}, 103, 506, "1"},
+        {"NH 95.3 %: its tenth", {{"LeftEngineNH", 0.953}}, 103, 506, "3"},
+        {"fuel flow 565 kg/h", {{"LeftEngineFuelFlow", 565.0 / 3600}}, 35, 345, "565"},
+        {"fuel flow 1025 kg/h", {{"LeftEngineFuelFlow", 1025.0 / 3600}}, 35, 345, "1025"},
+        {"oil pressure 12 psi", {{"LeftEngineOilPressure", 12 / kPsiPerPascal}}, 209, 150, "12"},
+        {"oil temperature 5 C", {{"LeftEngineOilTemperature", 5 + kCelsiusZero}}, 71, 150, "5"},
+        {"fuel temperature 1 C", {{"FuelTank1Temperature", 1 + kCelsiusZero}}, 303, 115, "1"},
+    };
+    for (const readout_case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        display_q400 display;
+        AddConstantInputs(display, c.inputs);
+        const std::vector<display_op> ops = Record(display, 3);
+        const display_op* text = PlainTextAt(ops, c.x, c.y);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, U(c.text));
+        ExpectColour(*text, q400_white);
+    }
+}
+
+// Every speed of the tapes hugely negative or infinite: the bands stay a bounded number of dashes
+// (the frame ends at once) and everything drawn is finite.
+TEST(display_q400_readouts, AirspeedTapeBoundsItsBandsOnAnySpeed)
+{
+    for (const float64 v : {-1e30, -std::numeric_limits<float64>::infinity(), -2147483649.0, 1e30})
+        for (const int32 screen : {1, 8})
+        {
+            SCOPED_TRACE(testing::Message() << v << " on screen " << screen);
+            display_q400 display;
+            for (const char* name : {"IndicatedAirspeed", "Vs", "Vmo", "V1", "Vr", "V2", "VMarkerFilled",
+                                     "VMarkerOpen", "SelectedSpeed", "Vtrend"})
+                AddConstantInput(display, name, v);
+            const std::vector<display_op> ops = Record(display, screen);
+            EXPECT_LT(ops.size(), 5000u);
+            ExpectDrawable(ops);
+        }
+}
+
+// A stall speed far above the window fills the low band over the tape's height only.
+TEST(display_q400_readouts, LowSpeedBandOfAHugeStallSpeedStaysInTheWindow)
+{
+    display_q400 display;
+    AddConstantInputs(display, {{"IndicatedAirspeed", 60}, {"Vs", 1e30}});
+    const std::vector<display_op> ops = Record(display, 1);
+    ExpectDrawable(ops);
+    int32 dashes = 0;
+    for (const display_op& op : Named(ops, "Line"))
+        if (op.values[0] == 108 && op.values[4] == 10)
+            ++dashes;
+    EXPECT_GT(dashes, 10);
+    EXPECT_LT(dashes, 300);
+}
+
+// Values that are not finite leave out what they place: no readout digits, no pointer, no sphere;
+// every screen's frame stays drawable.
+TEST(display_q400_readouts, NonFiniteValuesLeaveTheirElementsOut)
+{
+    constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
+    for (const float64 v : {kNaN, std::numeric_limits<float64>::infinity()})
+        for (int32 screen = 1; screen <= 8; ++screen)
+        {
+            SCOPED_TRACE(testing::Message() << v << " on screen " << screen);
+            display_q400 display;
+            for (const char* name : {"IndicatedAirspeed", "Altitude", "PitchAngle", "BankAngle", "Heading",
+                                     "PressureSetting", "LeftEngineNH", "LeftEngineITT", "OutsideAirTemperature",
+                                     "VerticalSpeed", "FlapDeflection", "HydraulicPressure1", "VHF1Volume"})
+                AddConstantInput(display, name, v);
+            const std::vector<display_op> ops = Record(display, screen);
+            ExpectDrawable(ops);
+            for (const display_op& op : ops)
+            {
+                const std::string text(op.text.begin(), op.text.end());
+                EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+                EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+            }
+        }
+    // The engine display's NH readout is left out; the standby's pressure setting keeps only its
+    // unit.
+    display_q400 display;
+    AddConstantInputs(display, {{"LeftEngineNH", kNaN}, {"PressureSetting", kNaN}});
+    const std::vector<display_op> engine = Record(display, 3);
+    EXPECT_EQ(PlainTextAt(engine, 103, 504), nullptr);
+    const std::vector<display_op> standby = Record(display, 2);
+    const display_op* setting = PlainTextAt(standby, 233, 306);
+    ASSERT_NE(setting, nullptr);
+    EXPECT_EQ(setting->text, U(" hPa"));
+}
+}  // namespace
