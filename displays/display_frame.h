@@ -38,6 +38,12 @@ inline constexpr uint64 kDefaultInputCapacity = 128;
 // saturating at the int32 range.
 inline int32 ToInt(float64 value) { return zvmath::TruncateInt32(value); }
 
+// The same for a readout that truncates a converted value (metres in feet, m/s in knots, Pa in
+// hPa): the input arrives narrowed to a float and the factor is rounded, so an exact input can
+// land up to a millionth of its value short of its whole number. A nudge of 2^-20 of the
+// magnitude (under a tenth of a unit below 100000) gives the whole number back.
+inline int32 ToIntReadout(float64 value) { return ToInt(value + value * 0x1p-20); }
+
 // The reserve rule: when the capacity is below count, storage for exactly count elements; the
 // present elements keep their sources (moved by cloning).
 void ReserveInputs(zvslist<graphics_animation_display_input>& inputs, uint64 count);

@@ -124,12 +124,16 @@ public:
     template <typename P>
     void DrawAltitudeReadout(P& paint, const b747_pfd_altitude::tape& t);
     template <typename P>
+    void DrawSelectedAltitude(P& paint, const b747_pfd_altitude::tape& t);
+    template <typename P>
     void DrawVerticalSpeed(P& paint);
     template <typename P>
     void DrawPressureSetting(P& paint);
     // The heading rose, the ILS block and the flight mode annunciator (display_b747_pfd_heading.h).
     template <typename P>
     void DrawHeading(P& paint);
+    template <typename P>
+    void DrawHeadingScale(P& paint, float32 heading, int32 h5);
     template <typename P>
     void DrawILSDeviation(P& paint);
     template <typename P>

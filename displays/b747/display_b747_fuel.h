@@ -170,12 +170,16 @@ void display_b747::DrawValve(P& paint, float32 x, float32 y, float32 position, f
     paint.FillCircle(0, 0, 20, styles[kPageBackground]);
     // Open, the bar lies along the slanted manifold; closed, across it.
     const float32 turn = (1 - position) * (b747_fuel::kPi / 2) + 0.4188f;
-    paint.PushRotate(mirrored ? turn : -turn);
-    display_draw::SetColour(paint, colour);
-    paint.Line(-20, 0, 20, 0, 13);
-    display_draw::SetColour(paint, b747_background);
-    paint.Line(-20, 0, 20, 0, 9);
-    paint.Pop();
+    // A position that is not a number or infinite shows no bar.
+    if (std::isfinite(turn))
+    {
+        paint.PushRotate(mirrored ? turn : -turn);
+        display_draw::SetColour(paint, colour);
+        paint.Line(-20, 0, 20, 0, 13);
+        display_draw::SetColour(paint, b747_background);
+        paint.Line(-20, 0, 20, 0, 9);
+        paint.Pop();
+    }
     display_draw::SetColour(paint, colour);
     paint.Circle(0, 0, 20, 2);
     paint.Pop();
