@@ -131,7 +131,7 @@ void display_b747::DrawPrimaryEngines(P& paint)
     for (int32 i = 0; i < 4; ++i)
     {
         const float32 maximum = s.*(kEngines[i].n1_max) * 100.0f;
-        zvstring::AssignFloat64Decimals(text, maximum, 1);
+        b747_text::Decimals(text, maximum, 1);
         if (std::isfinite(maximum))
             paint.Text(kColumns[i], 591, text, 23.2f, 1);
     }
@@ -139,7 +139,7 @@ void display_b747::DrawPrimaryEngines(P& paint)
     {
         const float32 n1 = s.*(kEngines[i].n1) * 100.0f;
         if (std::isfinite(n1))
-            zvstring::AssignFloat64Decimals(text, n1, 1);
+            b747_text::Decimals(text, n1, 1);
         else
             text.SetLength(0);
         FramedReadout(paint, kColumns[i], 563, text);
@@ -251,7 +251,7 @@ void display_b747::DrawStatusBlock(P& paint)
     paint.Text(196, 24, display_frame::ToInt(s.LandingElevationMode) > 0 ? automatic : manual, 23.2f, 0);
     zvstring::AssignInt64(text, display_frame::ToIntReadout(s.CabinVS * 196.85039f), 0, 10);
     paint.Text(290, 47, text, 23.2f, 0);
-    zvstring::AssignFloat64Decimals(text, s.DeltaPressure * kPsiPerPascal, 1);
+    b747_text::Decimals(text, s.DeltaPressure * kPsiPerPascal, 1);
     paint.Text(290, 24, text, 23.2f, 0);
 
     display_draw::SetColour(paint, b747_cyan);
@@ -261,9 +261,9 @@ void display_b747::DrawStatusBlock(P& paint)
     paint.Text(607, 47, kgs, 23.2f, 1);
     paint.Text(607, 24, thousand, 23.2f, 1);
     display_draw::SetColour(paint, b747_white);
-    zvstring::AssignFloat64Decimals(text, s.FuelTotal * 0.001f, 1);
+    b747_text::Decimals(text, s.FuelTotal * 0.001f, 1);
     paint.Text(535, 47, text, 23.2f, 0);
-    zvstring::AssignFloat64Decimals(text, s.FuelTemperature - kZeroCelsius, 0);
+    b747_text::Decimals(text, s.FuelTemperature - kZeroCelsius, 0);
     paint.Text(535, 24, text, 23.2f, 0);
 }
 
@@ -291,7 +291,7 @@ void display_b747::DrawFlaps(P& paint)
         return;
     paint.Line(486, b, 524, b, 4);
     zvstring text;
-    zvstring::AssignFloat64Decimals(text, s.FlapTarget * 57.3f, 0);
+    b747_text::Decimals(text, s.FlapTarget * 57.3f, 0);
     paint.Text(529, b, text, 20.3f, 16);
 }
 
