@@ -38,14 +38,15 @@ inline constexpr uint64 kDefaultInputCapacity = 128;
 // saturating at the int32 range.
 inline int32 ToInt(float64 value) { return zvmath::TruncateInt32(value); }
 
-// ToInt of an input converted to a readout's unit (feet from metres, knots from m/s, Celsius from
-// kelvin): the input came narrowed to a float, so a value a few float steps of the input below a
-// whole number stands for that number; an input that means exactly 250 kt then shows 250, not
-// 249. input is the input's own value where an offset, not a factor, converts it.
+// ToInt of an input converted to a readout's unit (feet from metres, knots from m/s, hPa from Pa,
+// Celsius from kelvin): the input came narrowed to a float and the factor may be rounded, so a
+// value within 2^-20 of its magnitude (or of the input's) from a whole number stands for that
+// number; an input that means exactly 250 kt then shows 250, not 249, and 99500 Pa shows 995 hPa.
+// input is the input's own value where an offset, not a factor, converts it.
 inline int32 ToIntConverted(float64 value, float64 input = 0)
 {
     const float64 whole = std::round(value);
-    const float64 tolerance = std::fmax(std::fabs(whole), std::fabs(input)) * 0x1p-21;
+    const float64 tolerance = std::fmax(std::fabs(whole), std::fabs(input)) * 0x1p-20;
     return ToInt(std::fabs(value - whole) <= tolerance ? whole : value);
 }
 

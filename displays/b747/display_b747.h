@@ -22,6 +22,21 @@
 #include "paint/zvgraphics_render.h"
 #include "paint/zvpaint.h"
 
+#include <cmath>
+
+// A readout with that many decimals; a value that is not a number or infinite gives the empty
+// text, so that nothing is shown for it (an empty frame where the readout is framed).
+namespace b747_text
+{
+inline void Decimals(zvstring& text, float64 value, uint32 decimals)
+{
+    if (std::isfinite(value))
+        zvstring::AssignFloat64Decimals(text, value, decimals);
+    else
+        text.SetLength(0);
+}
+}  // namespace b747_text
+
 namespace b747_pfd_speed
 {
 struct tape;
@@ -124,12 +139,16 @@ public:
     template <typename P>
     void DrawAltitudeReadout(P& paint, const b747_pfd_altitude::tape& t);
     template <typename P>
+    void DrawSelectedAltitude(P& paint, const b747_pfd_altitude::tape& t);
+    template <typename P>
     void DrawVerticalSpeed(P& paint);
     template <typename P>
     void DrawPressureSetting(P& paint);
     // The heading rose, the ILS block and the flight mode annunciator (display_b747_pfd_heading.h).
     template <typename P>
     void DrawHeading(P& paint);
+    template <typename P>
+    void DrawHeadingScale(P& paint, float32 heading, int32 h5);
     template <typename P>
     void DrawILSDeviation(P& paint);
     template <typename P>

@@ -18,13 +18,20 @@ inline constexpr float32 kEngineX[4] = {101, 246, 416, 561};
 inline constexpr float32 kCentreX = 331;
 
 // Kelvin as whole degrees C, and pascals as whole psi, both rounded.
+// A value that is not a number or infinite gives an empty text: nothing is shown.
 inline void AssignCelsius(zvstring& text, float32 kelvin)
 {
-    zvstring::AssignFloat64Decimals(text, kelvin - b747_engine_status::kZeroCelsius, 0);
+    if (std::isfinite(kelvin))
+        zvstring::AssignFloat64Decimals(text, kelvin - b747_engine_status::kZeroCelsius, 0);
+    else
+        text.SetLength(0);
 }
 inline void AssignPsi(zvstring& text, float32 pascals)
 {
-    zvstring::AssignFloat64Decimals(text, pascals * b747_eicas::kPsiPerPascal, 0);
+    if (std::isfinite(pascals))
+        zvstring::AssignFloat64Decimals(text, pascals * b747_eicas::kPsiPerPascal, 0);
+    else
+        text.SetLength(0);
 }
 
 // Where bleed air flows in one frame: the sources on each side, the valves between them and the
@@ -178,7 +185,8 @@ void display_b747::DrawOutflowValve(P& paint, float32 x, float32 y, float32 radi
     paint.Text(-0.3f * r, -r - 0.1f * size, automatic ? automatic_text : manual_text, size, 33);
     // Closed points down, half open left, open up.
     const float32 angle = (1.5f - position) * zvmath::kPi32;
-    paint.Line(0, 0, r * std::cos(angle), r * std::sin(angle), 2);
+    if (std::isfinite(angle))
+        paint.Line(0, 0, r * std::cos(angle), r * std::sin(angle), 2);
     display_draw::SetColour(paint, b747_cyan);
     paint.Text(0, r + 0.35f * size, label, size, 1);
     paint.Pop();

@@ -126,14 +126,22 @@ void display_b747::DrawPrimaryEngines(P& paint)
 
     zvstring text;
     display_draw::SetColour(paint, b747_green);
+    // A value that is not a number or infinite leaves its number, bar or mark out (an empty frame
+    // for the N1 readout).
     for (int32 i = 0; i < 4; ++i)
     {
-        zvstring::AssignFloat64Decimals(text, s.*(kEngines[i].n1_max) * 100.0f, 1);
-        paint.Text(kColumns[i], 591, text, 23.2f, 1);
+        const float32 maximum = s.*(kEngines[i].n1_max) * 100.0f;
+        b747_text::Decimals(text, maximum, 1);
+        if (std::isfinite(maximum))
+            paint.Text(kColumns[i], 591, text, 23.2f, 1);
     }
     for (int32 i = 0; i < 4; ++i)
     {
-        zvstring::AssignFloat64Decimals(text, s.*(kEngines[i].n1) * 100.0f, 1);
+        const float32 n1 = s.*(kEngines[i].n1) * 100.0f;
+        if (std::isfinite(n1))
+            b747_text::Decimals(text, n1, 1);
+        else
+            text.SetLength(0);
         FramedReadout(paint, kColumns[i], 563, text);
     }
     for (int32 i = 0; i < 4; ++i)
@@ -141,17 +149,21 @@ void display_b747::DrawPrimaryEngines(P& paint)
         const float32 c = kColumns[i];
         display_draw::FillRectBordered(paint, c - 9, 349, 18, 195, 2, b747_white, b747_background);
         display_draw::SetColour(paint, b747_white);
-        paint.FillRect(c - 9, 349, 18, s.*(kEngines[i].n1) * kN1Scale);
+        const float32 bar = s.*(kEngines[i].n1) * kN1Scale;
+        if (std::isfinite(bar))
+            paint.FillRect(c - 9, 349, 18, bar);
     }
     for (int32 i = 0; i < 4; ++i)
     {
         const float32 c = kColumns[i];
         display_draw::SetColour(paint, b747_white);
         const float32 target = 351 + s.*(kEngines[i].n1_target) * kN1Scale;
-        paint.Line(c - 14, target, c + 14, target, 4);
+        if (std::isfinite(target))
+            paint.Line(c - 14, target, c + 14, target, 4);
         display_draw::SetColour(paint, b747_green);
         const float32 maximum = 351 + s.*(kEngines[i].n1_max) * kN1Scale;
-        paint.Line(c - 14, maximum, c + 14, maximum, 4);
+        if (std::isfinite(maximum))
+            paint.Line(c - 14, maximum, c + 14, maximum, 4);
         display_draw::SetColour(paint, b747_red);
         paint.Line(c - 14, 546, c + 14, 546, 4);
     }
@@ -228,18 +240,18 @@ void display_b747::DrawStatusBlock(P& paint)
     paint.TextSize(duct, 23.2f, w, h);
     const float32 half = w / 2;
     display_draw::SetColour(paint, b747_white);
-    zvstring::AssignInt64(text, display_frame::ToInt(s.DuctPressure * kPsiPerPascal), 0, 10);
+    zvstring::AssignInt64(text, display_frame::ToIntConverted(s.DuctPressure * kPsiPerPascal), 0, 10);
     paint.Text(186 - half, 73, text, 23.2f, 2);
     paint.Text(206 + half, 73, text, 23.2f, 0);
-    zvstring::AssignInt64(text, display_frame::ToInt(s.CabinAltitude * kFeetPerMetre), 0, 10);
+    zvstring::AssignInt64(text, display_frame::ToIntConverted(s.CabinAltitude * kFeetPerMetre), 0, 10);
     paint.Text(191, 47, text, 23.2f, 2);
-    zvstring::AssignInt64(text, display_frame::ToInt(s.LandingElevationHeight * kFeetPerMetre), 0, 10);
+    zvstring::AssignInt64(text, display_frame::ToIntConverted(s.LandingElevationHeight * kFeetPerMetre), 0, 10);
     paint.Text(191, 24, text, 23.2f, 2);
     // Automatic when the mode's integer part is above 0.
     paint.Text(196, 24, display_frame::ToInt(s.LandingElevationMode) > 0 ? automatic : manual, 23.2f, 0);
-    zvstring::AssignInt64(text, display_frame::ToInt(s.CabinVS * 196.85039f), 0, 10);
+    zvstring::AssignInt64(text, display_frame::ToIntConverted(s.CabinVS * 196.85039f), 0, 10);
     paint.Text(290, 47, text, 23.2f, 0);
-    zvstring::AssignFloat64Decimals(text, s.DeltaPressure * kPsiPerPascal, 1);
+    b747_text::Decimals(text, s.DeltaPressure * kPsiPerPascal, 1);
     paint.Text(290, 24, text, 23.2f, 0);
 
     display_draw::SetColour(paint, b747_cyan);
@@ -249,9 +261,9 @@ void display_b747::DrawStatusBlock(P& paint)
     paint.Text(607, 47, kgs, 23.2f, 1);
     paint.Text(607, 24, thousand, 23.2f, 1);
     display_draw::SetColour(paint, b747_white);
-    zvstring::AssignFloat64Decimals(text, s.FuelTotal * 0.001f, 1);
+    b747_text::Decimals(text, s.FuelTotal * 0.001f, 1);
     paint.Text(535, 47, text, 23.2f, 0);
-    zvstring::AssignFloat64Decimals(text, s.FuelTemperature - kZeroCelsius, 0);
+    b747_text::Decimals(text, s.FuelTemperature - kZeroCelsius, 0);
     paint.Text(535, 24, text, 23.2f, 0);
 }
 
@@ -268,14 +280,18 @@ void display_b747::DrawFlaps(P& paint)
         paint.Text(468.6f, 212.9f - 23.2f * float32(i), kLetters[i], 23.2f, 1);
     // 30 degrees of flap over the 171 high scale, extension growing down from the top.
     display_draw::FillRectBordered(paint, 491, 81, 28, 171, 2, b747_white, b747_background);
+    // A position or target that is not a number or infinite has no bar or no mark.
     const float32 extended = s.FlapPosition * kFlapScale;
     display_draw::SetColour(paint, b747_white);
-    paint.FillRect(491, 252 - extended, 28, extended);
+    if (std::isfinite(extended))
+        paint.FillRect(491, 252 - extended, 28, extended);
     display_draw::SetColour(paint, std::fabs(s.FlapTarget - s.FlapPosition) > 0.01f ? b747_magenta : b747_green);
     const float32 b = 250 - s.FlapTarget * kFlapScale;
+    if (!std::isfinite(b))
+        return;
     paint.Line(486, b, 524, b, 4);
     zvstring text;
-    zvstring::AssignFloat64Decimals(text, s.FlapTarget * 57.3f, 0);
+    b747_text::Decimals(text, s.FlapTarget * 57.3f, 0);
     paint.Text(529, b, text, 20.3f, 16);
 }
 

@@ -49,9 +49,12 @@ inline constexpr hydraulic_system kSystems[4] = {
 };
 
 // A gauge pointer: a filled triangle with its tip at (x, y), its body left or right of the tip.
+// A value that is not a number or infinite has no pointer.
 template <typename P>
 void Pointer(P& paint, float32 x, float32 y, bool body_left)
 {
+    if (!std::isfinite(y))
+        return;
     if (body_left)
         paint.FillTriangle(x, y, x - 14, y + 4, x - 14, y - 4);
     else
@@ -79,6 +82,8 @@ void PairGauge(P& paint, float32 x, float32 base, float32 red_height, float32 am
 template <typename P>
 void SurfacePointer(P& paint, float32 x, float32 y, float32 dx0, float32 dy0, float32 dx1, float32 dy1)
 {
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
     paint.FillTriangle(x, y, x + dx0, y + dy0, x + dx1, y + dy1);
 }
 
@@ -131,20 +136,21 @@ void display_b747::DrawEnginePage(P& paint)
     {
         const engine& e = kEngines[i];
         const float32 c = kColumns[i];
-        zvstring::AssignFloat64Decimals(text, st.*(e.n2) * 100.0f, 1);
+        b747_text::Decimals(text, st.*(e.n2) * 100.0f, 1);
         display_draw::TextInFrame(paint, c, 573, text, 2, 0, 2, 29, b747_white, b747_white, 1);
         // kg/s to thousands of pounds per hour.
-        zvstring::AssignFloat64Decimals(text, st.*(e.fuel_flow) * 7.9366417f, 1);
+        b747_text::Decimals(text, st.*(e.fuel_flow) * 7.9366417f, 1);
         display_draw::TextInFrame(paint, c, 419, text, 2, 0, 2, 29, b747_white, b747_white, 1);
 
         display_draw::FillRectBordered(paint, c - 9, 469, 18, 91, 2, b747_white, b747_background);
         const float32 n2 = st.*(e.n2);
-        if (n2 <= kN2Limit)
+        // No bar for a value that is not a number or infinite.
+        if (std::isfinite(n2) && n2 <= kN2Limit)
         {
             display_draw::SetColour(paint, b747_white);
             paint.FillRect(c - 9, 469, 18, n2 * kN2Scale);
         }
-        else
+        else if (std::isfinite(n2))
         {
             display_draw::SetColour(paint, b747_red);
             paint.FillRect(c - 9, 469, 18, 101);
@@ -153,14 +159,14 @@ void display_b747::DrawEnginePage(P& paint)
         paint.Line(c - 14, 562, c + 14, 562, 4);
 
         display_draw::SetColour(paint, b747_white);
-        zvstring::AssignInt64(text, display_frame::ToInt(st.*(e.oil_pressure) * 1.4504e-4f), 0, 10);
+        zvstring::AssignInt64(text, display_frame::ToIntConverted(st.*(e.oil_pressure) * 1.4504e-4f), 0, 10);
         paint.Text(c, 322, text, 23.2f, 33);
         zvstring::AssignInt64(text, display_frame::ToInt(st.*(e.oil_temperature) - kZeroCelsius), 0, 10);
         paint.Text(c, 238, text, 23.2f, 33);
         // Cubic metres to US gallons.
-        zvstring::AssignInt64(text, display_frame::ToInt(st.*(e.oil_quantity) * 264.17206f), 0, 10);
+        zvstring::AssignInt64(text, display_frame::ToIntConverted(st.*(e.oil_quantity) * 264.17206f), 0, 10);
         paint.Text(c, 153, text, 23.2f, 1);
-        zvstring::AssignFloat64Decimals(text, st.*(e.vibration), 1);
+        b747_text::Decimals(text, st.*(e.vibration), 1);
         paint.Text(c, 118, text, 23.2f, 33);
     }
 
@@ -216,22 +222,22 @@ void display_b747::DrawStatusPage(P& paint)
     {
         const hydraulic_system& h = kSystems[n];
         const float32 x = 260 + 120 * float32(n);
-        zvstring::AssignFloat64Decimals(text, st.*(h.quantity), 2);
+        b747_text::Decimals(text, st.*(h.quantity), 2);
         paint.Text(x, 590, text, 29, 2);
-        zvstring::AssignFloat64Decimals(text, st.*(h.pressure) * 1.4504e-4f, 0);
+        b747_text::Decimals(text, st.*(h.pressure) * 1.4504e-4f, 0);
         paint.Text(x, 563, text, 29, 2);
-        zvstring::AssignFloat64Decimals(text, st.*(h.temperature) - kZeroCelsius, 0);
+        b747_text::Decimals(text, st.*(h.temperature) - kZeroCelsius, 0);
         paint.Text(x, 536, text, 29, 2);
     }
     if (st.APUOn)
     {
-        zvstring::AssignFloat64Decimals(text, st.APUEGT - kZeroCelsius, 0);
+        b747_text::Decimals(text, st.APUEGT - kZeroCelsius, 0);
         paint.Text(60, 455, text, 29, 0);
-        zvstring::AssignFloat64Decimals(text, st.APUN1 * 100.0f, 1);
+        b747_text::Decimals(text, st.APUN1 * 100.0f, 1);
         paint.Text(260, 455, text, 29, 2);
-        zvstring::AssignFloat64Decimals(text, st.APUN2 * 100.0f, 1);
+        b747_text::Decimals(text, st.APUN2 * 100.0f, 1);
         paint.Text(380, 455, text, 29, 2);
-        zvstring::AssignFloat64Decimals(text, st.APUOilQuantity, 2);
+        b747_text::Decimals(text, st.APUOilQuantity, 2);
         paint.Text(500, 455, text, 29, 2);
     }
 
@@ -253,7 +259,7 @@ void display_b747::DrawStatusPage(P& paint)
                      {st.APUBatteryACVoltage, 500, 336}};
     for (const auto& b : batteries)
     {
-        zvstring::AssignFloat64Decimals(text, b.value, 1);
+        b747_text::Decimals(text, b.value, 1);
         paint.Text(b.x, b.y, text, 29, 2);
     }
 

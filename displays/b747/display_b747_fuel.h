@@ -170,12 +170,16 @@ void display_b747::DrawValve(P& paint, float32 x, float32 y, float32 position, f
     paint.FillCircle(0, 0, 20, styles[kPageBackground]);
     // Open, the bar lies along the slanted manifold; closed, across it.
     const float32 turn = (1 - position) * (b747_fuel::kPi / 2) + 0.4188f;
-    paint.PushRotate(mirrored ? turn : -turn);
-    display_draw::SetColour(paint, colour);
-    paint.Line(-20, 0, 20, 0, 13);
-    display_draw::SetColour(paint, b747_background);
-    paint.Line(-20, 0, 20, 0, 9);
-    paint.Pop();
+    // A position that is not a number or infinite shows no bar.
+    if (std::isfinite(turn))
+    {
+        paint.PushRotate(mirrored ? turn : -turn);
+        display_draw::SetColour(paint, colour);
+        paint.Line(-20, 0, 20, 0, 13);
+        display_draw::SetColour(paint, b747_background);
+        paint.Line(-20, 0, 20, 0, 9);
+        paint.Pop();
+    }
     display_draw::SetColour(paint, colour);
     paint.Circle(0, 0, 20, 2);
     paint.Pop();
@@ -379,12 +383,12 @@ void display_b747::DrawFuelQuantities(P& paint)
     for (const auto& q : quantities)
     {
         display_draw::SetColour(paint, q.main && q.kg < b747_fuel::kMainLow ? b747_amber : b747_white);
-        zvstring::AssignFloat64Decimals(text, q.kg * 0.001f, 1);
+        b747_text::Decimals(text, q.kg * 0.001f, 1);
         paint.Text(q.x, q.y, text, 29, q.alignment);
         total += q.kg;
     }
     display_draw::SetColour(paint, b747_white);
-    zvstring::AssignFloat64Decimals(text, total * 0.001f, 1);
+    b747_text::Decimals(text, total * 0.001f, 1);
     paint.Text(371, 620.68f, text, 29, 2);
     display_draw::SetColour(paint, b747_cyan);
     paint.Text(301, 623, total_label, 23.2f, 2);
@@ -452,7 +456,7 @@ void display_b747::DrawJettison(P& paint, const b747_fuel::flow& f)
     paint.Text(562, 623, time_label, 23.2f, 2);
     display_draw::SetColour(paint, b747_white);
     zvstring text;
-    zvstring::AssignFloat64Decimals(text, state.FuelJettisonTime * (1.0f / 60), 0);
+    b747_text::Decimals(text, state.FuelJettisonTime * (1.0f / 60), 0);
     paint.Text(602, 620.68f, text, 29, 2);
     display_draw::SetColour(paint, b747_dark_grey);
     paint.Text(612, 623, minutes, 23.2f, 0);

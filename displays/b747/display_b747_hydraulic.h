@@ -73,13 +73,17 @@ void display_b747::DrawHydraulicSystem(P& paint, float32 x, float32 y, int32 num
     paint.Text(0, 25, text, kSize, 1);
     b747_air_conditioning::AssignPsi(text, pressure);
     paint.Text(0, 50, text, kSize, 1);
+    // A quantity that is not a number or infinite shows neither number nor level.
+    const bool quantity_shown = std::isfinite(quantity);
     zvstring::AssignFloat64Decimals(text, quantity, 2);
-    paint.Text(0, 75, text, kSize, 1);
+    if (quantity_shown)
+        paint.Text(0, 75, text, kSize, 1);
 
     // Reservoir: the level is not clamped, an overfull one shows above the box.
     const float32 level = 103 + 45 * quantity;
     display_draw::SetColour(paint, b747_green);
-    paint.Line(-25.5f, level, 25.5f, level, 6);
+    if (quantity_shown && std::isfinite(level))
+        paint.Line(-25.5f, level, 25.5f, level, 6);
     display_draw::SetColour(paint, b747_dark_grey);
     paint.Rect(-26.5f, 100, 53, 60, 2);
 

@@ -82,6 +82,16 @@ inline void NauticalMiles(zvstring& text, float32 metres)
 {
     zvstring::AssignFloat64Decimals(text, metres * kNauticalMilesPerMetre, 1);
 }
+
+// A compass angle in degrees of whole extra turns reads as the same heading (within [0, 360));
+// keeps the integers formed from it small.
+inline float32 WithinTwoTurns(float32 degrees)
+{
+    if (std::fabs(degrees) <= 720)
+        return degrees;
+    const float32 d = std::fmod(degrees, 360.0f);
+    return d < 0 ? d + 360 : d;
+}
 }  // namespace b747_nd
 
 template <typename P>
@@ -139,25 +149,39 @@ void display_b747::DrawNDSpeedsAndWind(P& paint)
     display_draw::SetColour(paint, b747_white);
     paint.Text(30, 610, gs, 23.2f, 0);
     paint.Text(105, 610, tas, 23.2f, 0);
+    // A value that is not a number or infinite is not shown; the labels stay.
     display_draw::SetColour(paint, b747_bright_green);
-    zvstring::AssignInt64(text, display_frame::ToInt(s.GroundSpeed * kKnotsPerMetrePerSecond), 0, 10);
-    paint.Text(60, 610, text, 29, 0);
-    zvstring::AssignInt64(text, display_frame::ToInt(s.TrueAirSpeed * kKnotsPerMetrePerSecond), 0, 10);
-    paint.Text(185, 610, text, 29, 2);
+    if (std::isfinite(s.GroundSpeed))
+    {
+        zvstring::AssignInt64(text, display_frame::ToIntConverted(s.GroundSpeed * kKnotsPerMetrePerSecond), 0, 10);
+        paint.Text(60, 610, text, 29, 0);
+    }
+    if (std::isfinite(s.TrueAirSpeed))
+    {
+        zvstring::AssignInt64(text, display_frame::ToIntConverted(s.TrueAirSpeed * kKnotsPerMetrePerSecond), 0, 10);
+        paint.Text(185, 610, text, 29, 2);
+    }
     int32 wind = display_frame::ToInt((4.712389f - s.WindHeading) * kDegreesPerRadian);
     if (wind > 360)
         wind -= 360;
     if (wind < 0)
         wind += 360;
     zvstring::AssignInt64(text, wind, 3, 10);
-    paint.Text(75, 580, text, 29, 2);
+    if (std::isfinite(s.WindHeading))
+        paint.Text(75, 580, text, 29, 2);
     display_draw::SetColour(paint, b747_white);
     paint.Text(80, 580, slash, 23.2f, 0);
     display_draw::SetColour(paint, b747_bright_green);
-    zvstring::AssignInt64(text, display_frame::ToInt(s.WindSpeed * kKnotsPerMetrePerSecond), 0, 10);
-    paint.Text(90, 580, text, 29, 0);
+    if (std::isfinite(s.WindSpeed))
+    {
+        zvstring::AssignInt64(text, display_frame::ToIntConverted(s.WindSpeed * kKnotsPerMetrePerSecond), 0, 10);
+        paint.Text(90, 580, text, 29, 0);
+    }
+    const float32 arrow = s.WindHeading - s.Heading + kPi / 2;
+    if (!std::isfinite(arrow))
+        return;
     paint.PushTranslate(75, 550.725f);
-    paint.PushRotate(s.WindHeading - s.Heading + kPi / 2);
+    paint.PushRotate(arrow);
     paint.Line(-16, 0, 24, 0, 2);
     paint.Line(10, 10, 24, 0, 2);
     paint.Line(10, -10, 24, 0, 2);
@@ -170,9 +194,12 @@ template <typename P>
 void display_b747::DrawNDMap(P& paint, const b747_nd::frame& f)
 {
     const display_b747_state& s = state;
+    const float64 up = f.Plan() ? 1.57 : float64(f.track);
+    // No map without a direction to draw it in.
+    if (!std::isfinite(float64(s.Declination) + up))
+        return;
     paint.PushTranslate(f.cx, f.cy);
     paint.Push();
-    const float64 up = f.Plan() ? 1.57 : float64(f.track);
     moving_map.SetHeading(float64(s.Declination) + up);
     moving_map.SetRadius(f.g);
     moving_map.SetScale(f.e);
@@ -222,16 +249,19 @@ void display_b747::DrawNDBearingData(P& paint, int32 side)
         paint.Text(x, 80, side == 0 ? left : right, 26.1f, 2);
         const zvstring& identifier = side == 0 ? s.VOR1Identifier : s.VOR2Identifier;
         display_draw::SetColour(paint, b747_white);
-        if (identifier.IsEmpty())
+        const float32 frequency = side == 0 ? s.NAV1Frequency : s.NAV2Frequency;
+        if (!identifier.IsEmpty())
+            paint.Text(x, 50, identifier, 26.1f, 2);
+        else if (std::isfinite(frequency))
         {
-            zvstring::AssignFloat64Decimals(text, float64(side == 0 ? s.NAV1Frequency : s.NAV2Frequency) * 0.000001, 2);
+            zvstring::AssignFloat64Decimals(text, float64(frequency) * 0.000001, 2);
             paint.Text(x, 50, text, 26.1f, 2);
         }
-        else
-            paint.Text(x, 50, identifier, 26.1f, 2);
         display_draw::SetColour(paint, b747_bright_green);
-        NauticalMiles(text, side == 0 ? s.DMEDistance1 : s.DMEDistance2);
-        paint.Text(side == 0 ? 80.0f : 590.0f, 20, text, 26.1f, 2);
+        const float32 distance = side == 0 ? s.DMEDistance1 : s.DMEDistance2;
+        NauticalMiles(text, distance);
+        if (std::isfinite(distance))
+            paint.Text(side == 0 ? 80.0f : 590.0f, 20, text, 26.1f, 2);
         paint.Text(x, 20, nm, 26.1f, 2);
     }
     else if (select < -0.5f)
@@ -241,13 +271,14 @@ void display_b747::DrawNDBearingData(P& paint, int32 side)
         paint.Text(x, 80, side == 0 ? left : right, 26.1f, 2);
         const zvstring& identifier = side == 0 ? s.NDB1Identifier : s.NDB2Identifier;
         display_draw::SetColour(paint, b747_white);
-        if (identifier.IsEmpty())
+        const float32 frequency = side == 0 ? s.NDBFrequency1 : s.NDBFrequency2;
+        if (!identifier.IsEmpty())
+            paint.Text(x, 50, identifier, 26.1f, 2);
+        else if (std::isfinite(frequency))
         {
-            zvstring::AssignFloat64Decimals(text, float64(side == 0 ? s.NDBFrequency1 : s.NDBFrequency2) * 0.001, 2);
+            zvstring::AssignFloat64Decimals(text, float64(frequency) * 0.001, 2);
             paint.Text(x, 50, text, 26.1f, 2);
         }
-        else
-            paint.Text(x, 50, identifier, 26.1f, 2);
     }
 }
 
@@ -266,7 +297,8 @@ void display_b747::DrawNDHeadingReadout(P& paint, const b747_nd::frame& f)
         value -= 360;
     zvstring text;
     zvstring::AssignInt64(text, value, 3, 10);
-    paint.Text(0, 0, text, 29, 1);
+    if (std::isfinite(f.track))
+        paint.Text(0, 0, text, 29, 1);
     float32 w = 0, h = 0;
     paint.TextSize(widest, 29, w, h);
     w += 8;
@@ -285,7 +317,8 @@ void display_b747::DrawNDCompass(P& paint, const b747_nd::frame& f)
     zvstring label;
     display_draw::SetColour(paint, b747_white);
     paint.PushTranslate(f.cx, f.cy);
-    if (f.centred)
+    // A heading or track that is not a number or infinite leaves out the rose's scale.
+    if (f.centred && std::isfinite(state.Heading))
     {
         paint.PushRotate(kPi / 2 - state.Heading);
         for (int32 degrees = 0; degrees < 360; degrees += 5)
@@ -301,17 +334,18 @@ void display_b747::DrawNDCompass(P& paint, const b747_nd::frame& f)
         }
         paint.Pop();
     }
-    else
+    else if (!f.centred)
     {
         zvpaint_style& fade = styles[kFadeWhite];
         paint.SetGradientLine(0, 0.64f * g, 0, g, fade);
         paint.ArcBand(0, 0, g, 2, 0.6282722f, 2.5130892f);
-        float32 heading = (kCompassOffset - f.track) * kDegreesPerRadian;
+        float32 heading = WithinTwoTurns((kCompassOffset - f.track) * kDegreesPerRadian);
         if (heading > 360)
             heading -= 360;
         const int32 j = display_frame::ToInt(heading * 0.2f) * 5;
         const int32 first = j - 45 < 0 ? j + 315 : j - 45;
-        for (int32 k = first; k <= first + 95; k += 5)
+        const int32 last = std::isfinite(f.track) ? first + 95 : first - 5;
+        for (int32 k = first; k <= last; k += 5)
         {
             paint.PushRotate((heading - float32(k)) * 0.01745f);
             paint.PushTranslate(0, g);
@@ -348,9 +382,12 @@ template <typename P>
 void display_b747::DrawNDSelectedHeading(P& paint, const b747_nd::frame& f)
 {
     const float32 g = f.g;
+    const float32 turn = b747_nd::RelativeRotation(state.SelectedHeading, f.track);
+    if (!std::isfinite(turn))
+        return;
     display_draw::SetColour(paint, b747_magenta);
     paint.PushTranslate(f.cx, f.cy);
-    paint.PushRotate(b747_nd::RelativeRotation(state.SelectedHeading, f.track));
+    paint.PushRotate(turn);
     if (f.Plan())
         paint.Line(0, 0.95f * g, 0, g, 2);
     else
@@ -370,8 +407,12 @@ void display_b747::DrawNDHeadingPointer(P& paint, const b747_nd::frame& f)
     using namespace b747_nd;
     const display_b747_state& s = state;
     const float32 g = f.g;
+    const float32 pointer = f.MapOrPlan() ? -std::fmod(s.MagneticTrack - s.Heading, kTwoPi) : 0.0f;
+    const float32 track = RelativeRotation(s.MagneticTrack, s.Heading);
+    if (!std::isfinite(pointer) || (!f.MapOrPlan() && !std::isfinite(track)))
+        return;
     paint.PushTranslate(f.cx, f.cy);
-    paint.PushRotate(f.MapOrPlan() ? -std::fmod(s.MagneticTrack - s.Heading, kTwoPi) : 0.0f);
+    paint.PushRotate(pointer);
     paint.PushTranslate(0, g);
     display_draw::TriangleFilledOutlined(paint, 0, 0, 12, 16, -12, 16, 2, b747_white, b747_background);
     paint.Pop();
@@ -380,7 +421,7 @@ void display_b747::DrawNDHeadingPointer(P& paint, const b747_nd::frame& f)
         paint.Line(0, g, 0, g + 16, 2);
     else
     {
-        paint.PushRotate(RelativeRotation(s.MagneticTrack, s.Heading));
+        paint.PushRotate(track);
         if (f.centred)
         {
             for (float32 side : {1.0f, -1.0f})
@@ -438,6 +479,10 @@ void display_b747::DrawNDPredictedPath(P& paint, const b747_nd::frame& f)
         return;
     const float32 rate = -9.81f * std::tan(s.BankAngle) / s.GroundSpeed;
     const float32 speed = f.e * s.GroundSpeed;
+    // A ground speed too large for the canvas's numbers draws no path.
+    const float32 turn_radius = rate != 0 ? speed / std::fabs(rate) : 0.0f;
+    if (!std::isfinite(speed * 90) || !std::isfinite(turn_radius))
+        return;
     static constexpr float32 kPieces[][2] = {{0, 25}, {30, 55}, {60, 90}};
     display_draw::SetColour(paint, b747_white);
     paint.PushTranslate(f.cx, f.cy);
@@ -470,9 +515,12 @@ void display_b747::DrawNDBearingPointer(P& paint, const b747_nd::frame& f, int32
         return;
     const float32 bearing = vor ? (side == 0 ? s.Radial1 : s.Radial2) : (side == 0 ? s.NDBBearing1 : s.NDBBearing2);
     const float32 g = f.g;
+    const float32 turn = b747_nd::kPi - f.track + bearing;
+    if (!std::isfinite(turn))
+        return;
     display_draw::SetColour(paint, vor ? b747_green : b747_cyan);
     paint.PushTranslate(f.cx, f.cy);
-    paint.PushRotate(b747_nd::kPi - f.track + bearing);
+    paint.PushRotate(turn);
     if (side == 0)
     {
         const float32 lines[][4] = {{0, -0.85f * g, 0, -g - 16},       {-8, -g - 16, 0, -g - 4},
@@ -517,7 +565,13 @@ void display_b747::DrawNDCourseDeviation(P& paint, const b747_nd::frame& f)
         paint.Text(0.3f * g + 20, -50, to, 26.1f, 1);
     else if (to_from < 0)
         paint.Text(0.3f * g + 20, -50, from, 26.1f, 1);
-    paint.PushRotate(b747_nd::kPi - f.track + course);
+    const float32 turn = b747_nd::kPi - f.track + course;
+    if (!std::isfinite(turn))
+    {
+        paint.Pop();
+        return;
+    }
+    paint.PushRotate(turn);
     for (float32 x : {-0.3f * g, -0.15f * g, 0.15f * g, 0.3f * g})
         paint.ArcBand(x, 0, 5, 2, 0, zvmath::kTwoPi32);
     paint.PushRotate(-b747_nd::kPi / 2);
@@ -568,18 +622,24 @@ void display_b747::DrawNDUpperRight(P& paint, const b747_nd::frame& f)
         paint.Text(570, 590, crs, 26.1f, 2);
         paint.Text(570, 560, dme, 26.1f, 2);
         display_draw::SetColour(paint, b747_white);
-        zvstring::AssignFloat64Decimals(text, float64(approach ? s.ILSNAV1Frequency : s.NAV1Frequency) * 0.000001, 2);
-        paint.Text(550, 620, text, 29, 0);
+        const float32 frequency = approach ? s.ILSNAV1Frequency : s.NAV1Frequency;
+        zvstring::AssignFloat64Decimals(text, float64(frequency) * 0.000001, 2);
+        if (std::isfinite(frequency))
+            paint.Text(550, 620, text, 29, 0);
         display_draw::SetColour(paint, b747_bright_green);
-        zvstring::AssignInt64(text, CompassDegrees(approach ? s.ILSCourse1 : s.OBS1, true), 3, 10);
-        paint.Text(580, 590, text, 29, 0);
+        const float32 course = approach ? s.ILSCourse1 : s.OBS1;
+        zvstring::AssignInt64(text, CompassDegrees(course, true), 3, 10);
+        if (std::isfinite(course))
+            paint.Text(580, 590, text, 29, 0);
         display_draw::SetColour(paint, b747_white);
+        // A distance that is not a number or infinite reads as no distance: dashes on the ILS, nothing on a VOR.
         const float32 distance = approach ? s.ILSDMEDistance1 : s.DMEDistance1;
-        if (approach && !(distance >= 0.1f))
+        if (approach && !(distance >= 0.1f && std::isfinite(distance)))
             text.AssignNarrow(3, "---");
         else
             NauticalMiles(text, distance);
-        paint.Text(580, 560, text, 29, 0);
+        if (approach || std::isfinite(distance))
+            paint.Text(580, 560, text, 29, 0);
         return;
     }
     if (!s.NextWaypointIdentifier.IsEmpty())
@@ -594,7 +654,8 @@ void display_b747::DrawNDUpperRight(P& paint, const b747_nd::frame& f)
         text += 'z';
         paint.Text(630, 590, text, 26.1f, 2);
         NauticalMiles(text, s.NextWaypointDistance);
-        paint.Text(590, 560, text, 26.1f, 2);
+        if (std::isfinite(s.NextWaypointDistance))
+            paint.Text(590, 560, text, 26.1f, 2);
         static const zvstring nm("NM");
         paint.Text(630, 560, nm, 26.1f, 2);
     }
@@ -607,19 +668,20 @@ void display_b747::DrawNDUpperRight(P& paint, const b747_nd::frame& f)
         paint.Line(-10, 80, 0, 80, 2);
         paint.Line(-20, 0, 0, 0, 2);
         const float32 feet = s.VerticalDeviation * 3.28084f;
-        if (feet > 400)
+        if (feet > 400 && std::isfinite(feet))
         {
             zvstring::AssignInt64(text, int64(display_frame::ToInt(std::round(feet * 0.1f))) * 10, 0, 10);
             paint.Text(0, 85, text, 23.2f, 1);
         }
-        else if (feet < -400)
+        else if (feet < -400 && std::isfinite(feet))
         {
             zvstring::AssignInt64(text, int64(display_frame::ToInt(std::round(-feet * 0.1f))) * 10, 0, 10);
             paint.Text(0, -85, text, 23.2f, 33);
         }
         display_draw::SetColour(paint, b747_magenta);
         const float32 y = 0.2f * feet;
-        display_draw::Diamond(paint, 14, y == y ? std::clamp(y, -80.0f, 80.0f) : 0.0f, 15, 8, 2);
+        if (std::isfinite(y))
+            display_draw::Diamond(paint, 14, std::clamp(y, -80.0f, 80.0f), 15, 8, 2);
         paint.Pop();
     }
 }

@@ -24,6 +24,8 @@ inline constexpr float32 kRunwayDeviationLimit = 1.25f;
 // 20 ft steps above 500 ft.
 inline int32 RadioAltitudeReadout(float32 feet)
 {
+    // Far beyond any radio altimeter's range; keeps the steps' products within int.
+    feet = std::clamp(feet, -99999.0f, 99999.0f);
     if (feet > 500)
         return display_frame::ToInt(std::round(feet * 0.05f)) * 20;
     if (feet > 100)
@@ -31,10 +33,11 @@ inline int32 RadioAltitudeReadout(float32 feet)
     return display_frame::ToInt(std::round(feet * 0.5f)) * 2;
 }
 
-// The ladder's reference: the pitch in degrees truncated toward zero to a multiple of 10.
+// The ladder's reference: the pitch in degrees truncated toward zero to a multiple of 10. Beyond
+// 200 degrees either way (no pitch angle goes there) it stays at 200.
 inline int32 LadderBase(float32 pitch)
 {
-    return display_frame::ToInt(pitch * 5.73f) * 10;
+    return display_frame::ToInt(std::clamp(pitch * 5.73f, -20.0f, 20.0f)) * 10;
 }
 
 // The flight director pitch offset h, kept so that P + h stays within the limit.
@@ -95,7 +98,10 @@ void DrawPitchLadder(P& paint, float32 pitch, zvpaint_style& fade)
 template <typename P>
 void DrawRisingRunway(P& paint, const display_b747_state& s)
 {
-    const float32 y = std::clamp(s.RadarAltitude * -2.7018683f - s.PitchAngle * kPitchScale, -105.0f, 175.0f);
+    const float32 rise = s.RadarAltitude * -2.7018683f - s.PitchAngle * kPitchScale;
+    if (std::isnan(rise))
+        return;
+    const float32 y = std::clamp(rise, -105.0f, 175.0f);
     // |deviation| < 1.25 keeps x within 125: the clamp is a guard only.
     const float32 x = std::clamp(s.LocalizerDeviation * -100, -130.0f, 130.0f);
     display_draw::SetColour(paint, b747_magenta);
@@ -112,7 +118,10 @@ void DrawRisingRunway(P& paint, const display_b747_state& s)
 template <typename P>
 void DrawPitchLimit(P& paint, const display_b747_state& s)
 {
-    paint.PushTranslate(0, (s.StallAngleOfAttack - s.AngleOfAttack) * kPitchScale);
+    const float32 margin = (s.StallAngleOfAttack - s.AngleOfAttack) * kPitchScale;
+    if (!std::isfinite(margin))
+        return;
+    paint.PushTranslate(0, margin);
     display_draw::SetColour(paint, s.AngleOfAttack >= s.StallAngleOfAttack ? b747_red : b747_yellow);
     static constexpr float32 kLines[][4] = {
         {-63.5f, 0, -95, 0}, {65, 0, 95, 0},       {-65, 0, -65, -10},   {65, 0, 65, -10},
@@ -158,12 +167,20 @@ template <typename P>
 void DrawFlightDirector(P& paint, const display_b747_state& s, float32 pitch_offset)
 {
     display_draw::SetColour(paint, b747_magenta);
-    paint.PushTranslate(0, pitch_offset);
-    paint.PushTranslate(0, DirectorPitchOffset(pitch_offset, s.FlightDirectorPitch));
-    paint.Line(82.35294f, 0, -82.35294f, 0, 4);
-    paint.Pop();
-    paint.Pop();
-    const float32 d = std::clamp(s.FlightDirectorBank - s.BankAngle, -kBankBarLimit, kBankBarLimit);
+    // Each bar only while its command and the attitude it is measured from are numbers.
+    const float32 h = DirectorPitchOffset(pitch_offset, s.FlightDirectorPitch);
+    if (std::isfinite(pitch_offset + h))
+    {
+        paint.PushTranslate(0, pitch_offset);
+        paint.PushTranslate(0, h);
+        paint.Line(82.35294f, 0, -82.35294f, 0, 4);
+        paint.Pop();
+        paint.Pop();
+    }
+    const float32 bank = s.FlightDirectorBank - s.BankAngle;
+    if (std::isnan(bank))
+        return;
+    const float32 d = std::clamp(bank, -kBankBarLimit, kBankBarLimit);
     paint.PushTranslate(d * kBankBarScale, 0);
     paint.Line(0, 82.35294f, 0, -82.35294f, 4);
     paint.Pop();
@@ -223,7 +240,7 @@ template <typename P>
 void DrawRadioMinimums(P& paint, const display_b747_state& s, float32 radio_feet)
 {
     const float32 minimums = s.DecisionHeight * kFeetPerMetre;
-    if (!(minimums >= -0.001f))
+    if (!(minimums >= -0.001f) || !std::isfinite(minimums))
         return;
     display_draw::SetColour(paint, radio_feet > minimums ? b747_green : b747_amber);
     zvstring text;
@@ -263,32 +280,48 @@ void display_b747::DrawAttitude(P& paint)
     const float32 pitch_offset = s.PitchAngle * -kPitchScale;
     zvpaint_style& fade_white = styles[kFadeWhite];
 
+    // A bank or pitch that is not a number or infinite leaves out what it turns or moves.
+    const bool pitch_shown = std::isfinite(pitch_offset);
+    const float32 balance = s.BalanceIndicator * -42.975f;
+
     paint.PushClipRect(150, 150, 320, 350);
     paint.PushTranslate(310, 325);
-    paint.PushRotate(s.BankAngle);
-    // Fixed in the turned frame: the ladder fades out 135 units above and below the centre
-    // whatever the pitch.
-    paint.SetGradientLine(0, -135, 0, 135, fade_white);
-    paint.SetGradientLine(0, -135, 0, 135, styles[kFadeGreen]);
+    if (std::isfinite(s.BankAngle))
+    {
+        paint.PushRotate(s.BankAngle);
+        // Fixed in the turned frame: the ladder fades out 135 units above and below the centre
+        // whatever the pitch.
+        paint.SetGradientLine(0, -135, 0, 135, fade_white);
+        paint.SetGradientLine(0, -135, 0, 135, styles[kFadeGreen]);
 
-    paint.PushTranslate(0, pitch_offset);
-    DrawSkyAndGround(paint);
-    paint.Pop();
+        if (pitch_shown)
+        {
+            paint.PushTranslate(0, pitch_offset);
+            DrawSkyAndGround(paint);
+            paint.Pop();
+        }
 
-    display_draw::SetColour(paint, b747_white);
-    paint.PushTranslate(s.BalanceIndicator * -42.975f, 157.85f);
-    paint.Rect(-12.25f, -24.5f, 24.5f, 6.125f, 2);
-    paint.Pop();
+        display_draw::SetColour(paint, b747_white);
+        if (std::isfinite(balance))
+        {
+            paint.PushTranslate(balance, 157.85f);
+            paint.Rect(-12.25f, -24.5f, 24.5f, 6.125f, 2);
+            paint.Pop();
+        }
 
-    paint.PushTranslate(-1, 158.075f);
-    static constexpr float32 kBankPointer[] = {0, 0, -11.25f, -17.15f, 11.25f, -17.15f};
-    paint.Polygon(kBankPointer, 3, 2);
-    paint.Pop();
+        paint.PushTranslate(-1, 158.075f);
+        static constexpr float32 kBankPointer[] = {0, 0, -11.25f, -17.15f, 11.25f, -17.15f};
+        paint.Polygon(kBankPointer, 3, 2);
+        paint.Pop();
 
-    paint.PushTranslate(0, pitch_offset);
-    DrawPitchLadder(paint, s.PitchAngle, fade_white);
-    paint.Pop();
-    paint.Pop();  // the bank rotation
+        if (pitch_shown)
+        {
+            paint.PushTranslate(0, pitch_offset);
+            DrawPitchLadder(paint, s.PitchAngle, fade_white);
+            paint.Pop();
+        }
+        paint.Pop();  // the bank rotation
+    }
 
     if (s.GlideSlopeSignalStrength > 0.001f && radio_feet < s.RadioAltitudeDisplayLimit &&
         std::fabs(s.LocalizerDeviation) < kRunwayDeviationLimit)
@@ -303,7 +336,7 @@ void display_b747::DrawAttitude(P& paint)
     paint.Pop();  // the clip
 
     DrawBankScale(paint);
-    if (radio_feet < s.RadioAltitudeDisplayLimit)
+    if (radio_feet < s.RadioAltitudeDisplayLimit && std::isfinite(radio_feet))
         DrawRadioAltitude(paint, radio_feet);
     if (!s.MinimumDescentAltitudeSelected)
         DrawRadioMinimums(paint, s, radio_feet);

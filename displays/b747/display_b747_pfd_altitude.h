@@ -26,13 +26,25 @@ inline constexpr float32 kTwentiesRow = 20.88f;
 inline constexpr float32 kSixThousandPerMetrePerSecond = 0.032808397f;
 inline constexpr float32 kScaleHalf = 157.5f;
 inline constexpr float32 kDigitalThreshold = 2.032f;
+// The tape and its readout stop at 100000 ft either way: beyond it their digits would not fit, and
+// the integers formed from the altitude stay far from overflow.
+inline constexpr float32 kLimitMetres = 30480;
+// The digital vertical speed stops at 99950 ft/min (steps of 50 ft/min).
+inline constexpr int32 kVerticalSpeedSteps = 1999;
 
+// An altitude that is not a number or infinite leaves the tape without scale, markers and readout.
 struct tape
 {
+    bool finite = false;
     float32 altitude_metres = 0;
     float32 feet = 0;
 
-    explicit tape(float32 altitude) : altitude_metres(altitude), feet(altitude * kFeetPerMetre) {}
+    explicit tape(float32 altitude)
+        : finite(std::isfinite(altitude)),
+          altitude_metres(finite ? std::clamp(altitude, -kLimitMetres, kLimitMetres) : 0),
+          feet(altitude_metres * kFeetPerMetre)
+    {
+    }
     float32 Y(float32 a) const { return kMiddle + (a - feet) * kPerFoot; }
     float32 YMetres(float32 m) const { return kMiddle - (altitude_metres - m) * kPerMetre; }
 };
@@ -109,13 +121,29 @@ void display_b747::DrawAltitudeTape(P& paint)
     paint.PushTranslate(505, 92);
     display_draw::SetColour(paint, b747_dark_grey);
     paint.FillRect(0, 0, kWidth, kHeight);
-    DrawLandingAltitude(paint, t.YMetres(s.FMCLandingAltitude));
-    if (s.MinimumDescentAltitudeSelected)
-        DrawBaroMinimums(paint, t);
-    DrawAltitudeScale(paint, t);
+    if (t.finite)
+    {
+        DrawLandingAltitude(paint, t.YMetres(s.FMCLandingAltitude));
+        if (s.MinimumDescentAltitudeSelected)
+            DrawBaroMinimums(paint, t);
+        DrawAltitudeScale(paint, t);
+    }
+    if (std::isfinite(s.SelectedAltitude))
+        DrawSelectedAltitude(paint, t);
+    if (t.finite)
+        DrawAltitudeReadout(paint, t);
+    paint.Pop();
+}
 
-    // Selected altitude to the nearest 100 ft, above the tape.
-    const int32 selected = display_frame::ToInt(std::round(s.SelectedAltitude * 0.0328084f)) * 100;
+// Selected altitude to the nearest 100 ft above the tape, and its marker on the tape.
+template <typename P>
+void display_b747::DrawSelectedAltitude(P& paint, const b747_pfd_altitude::tape& t)
+{
+    using namespace b747_pfd_altitude;
+    const display_b747_state& s = state;
+    zvstring text;
+    const float32 metres = std::clamp(s.SelectedAltitude, -kLimitMetres, kLimitMetres);
+    const int32 selected = display_frame::ToInt(std::round(metres * 0.0328084f)) * 100;
     display_draw::SetColour(paint, b747_magenta);
     zvstring::AssignInt64(text, selected / 1000, 0, 10);
     paint.Text(45, 460, text, kThousandsSize, 2);
@@ -123,9 +151,11 @@ void display_b747::DrawAltitudeTape(P& paint)
     paint.Text(45, 462, text, kDigitSize, 0);
     if (s.MetersVisible)
     {
-        NumberWithSuffix(text, int64(display_frame::ToInt(std::round(s.SelectedAltitude * 0.1f))) * 10, 4, "M");
+        NumberWithSuffix(text, int64(display_frame::ToInt(std::round(metres * 0.1f))) * 10, 4, "M");
         paint.Text(80, 497.7f, text, kDigitSize, 2);
     }
+    if (!t.finite)
+        return;
     const float32 marker = float32(zvmath::ClampNaNToLow(t.Y(float32(selected)), 0, kHeight));
     paint.PushClipRect(-8, 0, 93, 460);
     paint.PushTranslate(-2, marker);
@@ -136,9 +166,6 @@ void display_b747::DrawAltitudeTape(P& paint)
     paint.Line(-2, -5, 8.66025f, 0, 2);
     paint.Line(-2, 5, 8.66025f, 0, 2);
     paint.Pop();
-    paint.Pop();
-
-    DrawAltitudeReadout(paint, t);
     paint.Pop();
 }
 
@@ -173,7 +200,7 @@ void display_b747::DrawBaroMinimums(P& paint, const b747_pfd_altitude::tape& t)
 {
     const display_b747_state& s = state;
     const float32 feet = s.MinimumDescentAltitude * b747_pfd_altitude::kFeetPerMetre;
-    if (!(feet > -100.001f))
+    if (!(feet > -100.001f) || !std::isfinite(feet))
         return;
     display_draw::SetColour(paint, s.MinimumDescentAltitude > s.Altitude ? b747_orange : b747_green);
     static const zvstring baro("BARO");
@@ -249,7 +276,8 @@ void display_b747::DrawAltitudeReadout(P& paint, const b747_pfd_altitude::tape& 
         paint.Line(-60, 30, -60, 60, 2);
         paint.Line(28, 30, 28, 60, 2);
         paint.Line(-60, 60, 28, 60, 2);
-        const int32 metres = display_frame::ToInt(float64(display_frame::ToInt(std::round(t.feet * 0.05f))) * 20 * 0.3048);
+        const int32 twenties = display_frame::ToInt(std::round(t.feet * 0.05f));
+        const int32 metres = display_frame::ToIntConverted(float64(twenties) * 20 * 0.3048);
         NumberWithSuffix(text, metres, 4, "M");
         paint.Text(25.5f, 45, text, kDigitSize, 18);
     }
@@ -352,12 +380,17 @@ void display_b747::DrawVerticalSpeed(P& paint)
         else if (a == 0 || a == 250 || a == 625 || a == 875)
             paint.Line(-4, y, 4, y, 2);
     }
-    const float32 d = VerticalSpeedScale(VerticalSpeedFraction(s.VerticalSpeed));
-    paint.PushClipRect(-25, -175, 50, 350);
-    paint.Line(50, 78.75f * d, 0, kScaleHalf * d, 4);
-    paint.Pop();
+    // A vertical speed that is not a number or infinite shows neither needle nor value.
+    const bool finite = std::isfinite(s.VerticalSpeed);
+    if (finite)
+    {
+        const float32 d = VerticalSpeedScale(VerticalSpeedFraction(s.VerticalSpeed));
+        paint.PushClipRect(-25, -175, 50, 350);
+        paint.Line(50, 78.75f * d, 0, kScaleHalf * d, 4);
+        paint.Pop();
+    }
     static const zvstring vs_mode("VS");
-    if (s.AutopilotActiveVerticalMode == vs_mode)
+    if (s.AutopilotActiveVerticalMode == vs_mode && std::isfinite(s.SelectedVerticalSpeed))
     {
         display_draw::SetColour(paint, b747_magenta);
         const float32 y = kScaleHalf * VerticalSpeedScale(VerticalSpeedFraction(s.SelectedVerticalSpeed));
@@ -367,12 +400,13 @@ void display_b747::DrawVerticalSpeed(P& paint)
 
     // Feet per minute in steps of 50 beyond 400 ft/min, strictly.
     display_draw::SetColour(paint, b747_white);
-    const int32 value = std::abs(display_frame::ToInt(std::round(s.VerticalSpeed * 3.9370077f)) * 50);
+    const int32 steps = display_frame::ToInt(std::round(s.VerticalSpeed * 3.9370077f));
+    const int32 value = std::abs(std::clamp(steps, -kVerticalSpeedSteps, kVerticalSpeedSteps) * 50);
     zvstring text;
     zvstring::AssignInt64(text, value, 0, 10);
-    if (s.VerticalSpeed < -kDigitalThreshold)
+    if (finite && s.VerticalSpeed < -kDigitalThreshold)
         paint.Text(50, 0, text, 23.2f, 34);
-    else if (s.VerticalSpeed > kDigitalThreshold)
+    else if (finite && s.VerticalSpeed > kDigitalThreshold)
         paint.Text(50, 350, text, 23.2f, 2);
     paint.Pop();
 }
@@ -383,7 +417,8 @@ void display_b747::DrawPressureSetting(P& paint)
     const display_b747_state& s = state;
     paint.PushTranslate(595, 60);
     display_draw::SetColour(paint, b747_green);
-    if (!s.StandardPressureSelected || s.PressureSettingPreset)
+    // A setting that is not a number or infinite is not shown; STD still is.
+    if ((!s.StandardPressureSelected || s.PressureSettingPreset) && std::isfinite(s.PressureSetting))
     {
         zvstring text;
         if (s.PressureSettingUnit)
@@ -392,7 +427,10 @@ void display_b747::DrawPressureSetting(P& paint)
             text.AppendNarrow(5, "  IN.");
         }
         else
-            b747_pfd_altitude::NumberWithSuffix(text, display_frame::ToInt(s.PressureSetting * 0.01f), 0, "  HPA");
+        {
+            const int32 hectopascals = display_frame::ToIntConverted(s.PressureSetting * 0.01f);
+            b747_pfd_altitude::NumberWithSuffix(text, hectopascals, 0, "  HPA");
+        }
         // The preselected setting stands below the STD label.
         const float32 y = s.StandardPressureSelected && s.PressureSettingPreset ? -25.0f : 0.0f;
         paint.Text(0, y, text, 26.1f, 2);

@@ -80,11 +80,80 @@ void display_b747::DrawHeading(P& paint)
     paint.Pop();
 
     // Ticks every 5 degrees from 50 below to 55 above the heading's multiple of 5, turned by the
-    // rest; labels every 10 degrees, larger at multiples of 20 (north reads 0 or 36).
-    const float32 heading = (kCompassOffset - s.Heading) * kDegreesPerRadian;
+    // rest; labels every 10 degrees, larger at multiples of 20 (north reads 0 or 36). A heading
+    // that is not a number or infinite leaves out the rose's scale, the track line and the marker.
+    const bool heading_shown = std::isfinite(s.Heading);
+    float32 heading = (kCompassOffset - s.Heading) * kDegreesPerRadian;
+    // A heading angle of whole extra turns reads as the same compass heading, within the range
+    // (90, 450] that one turn of the angle gives.
+    if (!(std::fabs(heading) <= 720))
+    {
+        heading = std::fmod(heading, 360.0f);
+        if (heading <= 90)
+            heading += 360;
+    }
     const int32 h5 = display_frame::ToInt(heading * 0.2f) * 5;
-    paint.PushRotate((heading - float32(h5)) * kArcPerDegree);
     zvstring label;
+    if (heading_shown)
+        DrawHeadingScale(paint, heading, h5);
+    paint.Pop();
+
+    paint.PushTranslate(kCentreX, 119);
+    display_draw::TriangleFilledOutlined(paint, 0, 0, -10, 17.320509f, 10, 17.320509f, 2, b747_white,
+                                         b747_background);
+    paint.Pop();
+
+    paint.PushTranslate(kCentreX, kCentreY);
+    display_draw::SetColour(paint, b747_white);
+    const float32 track = 2 * WrapDifference(s.MagneticTrack - s.Heading);
+    if (heading_shown && std::isfinite(track))
+    {
+        paint.PushRotate(track);
+        paint.Line(0, 0, 0, kRadius, 2);
+        paint.Line(-5, 140, 5, 140, 2);
+        paint.Pop();
+    }
+
+    // The marker shows from 42 degrees left to 36 degrees right of the heading.
+    const float32 selected = WrapDifference(s.SelectedHeading - s.Heading);
+    if (selected >= -0.6282f && selected <= 0.7329f)
+    {
+        paint.PushRotate(2 * selected);
+        paint.PushTranslate(0, 178);
+        display_draw::RectFrameColour(paint, -12, 2, 10, 8, 2, b747_magenta);
+        display_draw::RectFrameColour(paint, 0, 2, 10, 8, 2, b747_magenta);
+        paint.Pop();
+        paint.Pop();
+    }
+    // North reads 360, never 000.
+    int32 readout = display_frame::ToInt(
+        std::fmod(float64(kCompassOffset) - float64(s.SelectedHeading), zvmath::kTwoPi) * kDegreesPerRadian + 0.5);
+    if (readout == 0)
+        readout = 360;
+    display_draw::SetColour(paint, b747_magenta);
+    zvstring::AssignInt64(label, readout, 3, 10);
+    if (std::isfinite(s.SelectedHeading))
+        paint.Text(-50, 95, label, 26.1f, 1);
+    display_draw::SetColour(paint, b747_green);
+    static const zvstring mag("MAG");
+    paint.Text(50, 95, mag, 26.1f, 1);
+    paint.Pop();
+
+    // Masks the foot of the rose along the bottom edge.
+    paint.PushTranslate(120, 0);
+    display_draw::SetColour(paint, b747_background);
+    paint.FillRect(0, 0, 380, 20);
+    paint.Pop();
+    paint.Pop();
+}
+
+// The rose's ticks and labels about the centre, turned by the heading's rest over h5.
+template <typename P>
+void display_b747::DrawHeadingScale(P& paint, float32 heading, int32 h5)
+{
+    using namespace b747_pfd_heading;
+    zvstring label;
+    paint.PushRotate((heading - float32(h5)) * kArcPerDegree);
     for (int32 n = 10; n >= -11; --n)
     {
         const int32 v = h5 - 50 + 5 * (10 - n);
@@ -107,50 +176,6 @@ void display_b747::DrawHeading(P& paint)
         paint.Pop();
         paint.Pop();
     }
-    paint.Pop();
-    paint.Pop();
-
-    paint.PushTranslate(kCentreX, 119);
-    display_draw::TriangleFilledOutlined(paint, 0, 0, -10, 17.320509f, 10, 17.320509f, 2, b747_white,
-                                         b747_background);
-    paint.Pop();
-
-    paint.PushTranslate(kCentreX, kCentreY);
-    display_draw::SetColour(paint, b747_white);
-    paint.PushRotate(2 * WrapDifference(s.MagneticTrack - s.Heading));
-    paint.Line(0, 0, 0, kRadius, 2);
-    paint.Line(-5, 140, 5, 140, 2);
-    paint.Pop();
-
-    // The marker shows from 42 degrees left to 36 degrees right of the heading.
-    const float32 selected = WrapDifference(s.SelectedHeading - s.Heading);
-    if (selected >= -0.6282f && selected <= 0.7329f)
-    {
-        paint.PushRotate(2 * selected);
-        paint.PushTranslate(0, 178);
-        display_draw::RectFrameColour(paint, -12, 2, 10, 8, 2, b747_magenta);
-        display_draw::RectFrameColour(paint, 0, 2, 10, 8, 2, b747_magenta);
-        paint.Pop();
-        paint.Pop();
-    }
-    // North reads 360, never 000.
-    int32 readout = display_frame::ToInt(
-        std::fmod(float64(kCompassOffset) - float64(s.SelectedHeading), zvmath::kTwoPi) * kDegreesPerRadian + 0.5);
-    if (readout == 0)
-        readout = 360;
-    display_draw::SetColour(paint, b747_magenta);
-    zvstring::AssignInt64(label, readout, 3, 10);
-    paint.Text(-50, 95, label, 26.1f, 1);
-    display_draw::SetColour(paint, b747_green);
-    static const zvstring mag("MAG");
-    paint.Text(50, 95, mag, 26.1f, 1);
-    paint.Pop();
-
-    // Masks the foot of the rose along the bottom edge.
-    paint.PushTranslate(120, 0);
-    display_draw::SetColour(paint, b747_background);
-    paint.FillRect(0, 0, 380, 20);
-    paint.Pop();
     paint.Pop();
 }
 
@@ -191,14 +216,14 @@ void display_b747::DrawILSDeviation(P& paint)
     zvstring text;
     if (!s.ILSIdentifier.IsEmpty())
         paint.Text(160, 550, s.ILSIdentifier, 20.3f, 0);
-    else
+    else if (std::isfinite(s.ILSFrequency))
     {
         zvstring::AssignFloat64Decimals(text, float64(s.ILSFrequency) * 0.000001, 2);
         paint.Text(160, 550, text, 20.3f, 0);
     }
     static const zvstring dme("DME ");
     paint.Text(160, 530, dme, 20.3f, 0);
-    if (s.ILSDistance >= 0.1f)
+    if (s.ILSDistance >= 0.1f && std::isfinite(s.ILSDistance))
         zvstring::AssignFloat64Decimals(text, s.ILSDistance * 0.00053996f, 1);
     else
         text.AssignNarrow(3, "---");
@@ -209,7 +234,8 @@ void display_b747::DrawILSDeviation(P& paint)
     static const zvstring crs("CRS ");
     paint.Text(160, 110, crs, 20.3f, 0);
     zvstring::AssignInt64(text, course <= 0 ? course + 360 : course, 3, 10);
-    paint.Text(200, 110, text, 20.3f, 0);
+    if (std::isfinite(s.ILSCourse))
+        paint.Text(200, 110, text, 20.3f, 0);
 }
 
 template <typename P>

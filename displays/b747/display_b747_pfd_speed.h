@@ -35,7 +35,12 @@ struct tape
 
     explicit tape(float32 indicated)
     {
-        const float32 knots = indicated * kKnotsPerMetrePerSecond;
+        float32 knots = indicated * kKnotsPerMetrePerSecond;
+        // An exact speed given in m/s can land a float step below its whole knot: the drums show
+        // the whole knot, not the one below it rolled nearly through.
+        const float32 whole = float32(display_frame::ToIntConverted(knots));
+        if (whole > knots)
+            knots = whole;
         vc = knots >= kLowest ? std::min(knots, kHighest) : kLowest;
         base = std::max(display_frame::ToInt(std::floor(vc * 0.05f)) * 20, 20);
         lo = std::max(vc - 60, kLowest);
@@ -88,6 +93,14 @@ inline void MachText(zvstring& text, float32 mach)
     text += part;
 }
 
+// A red bar's start far beyond the tape moved toward it by whole dash periods: the same dashes
+// show on the tape, and the bar stays a few dashes long on any speed.
+inline float32 BarStartAbove(float32 y, float32 top, float32 period)
+{
+    return y > top + period ? top + std::fmod(y - top, period) : y;
+}
+inline float32 BarStartBelow(float32 y, float32 period) { return y < -period ? -std::fmod(-y, period) : y; }
+
 // One reference marker: its label beside a tick at the speed.
 template <typename P>
 void Marker(P& paint, float32 y, const zvstring& label, float32 tick_from, float32 tick_to)
@@ -109,11 +122,16 @@ void display_b747::DrawSpeedTape(P& paint)
     display_draw::SetColour(paint, b747_dark_grey);
     paint.FillRect(0, 0, kWidth, kHeight);
 
+    // A selected speed, Mach number or ground speed that is not a number or infinite is not shown.
+    const bool selected_shown = std::isfinite(s.SelectedAirspeed);
     display_draw::SetColour(paint, b747_magenta);
-    zvstring::AssignInt64(text, display_frame::ToInt(s.SelectedAirspeed * kKnotsPerMetrePerSecond + 0.5f), 3, 10);
-    paint.Text(kWidth, kHeight, text, kDigitSize, 2);
+    if (selected_shown)
+    {
+        zvstring::AssignInt64(text, display_frame::ToInt(s.SelectedAirspeed * kKnotsPerMetrePerSecond + 0.5f), 3, 10);
+        paint.Text(kWidth, kHeight, text, kDigitSize, 2);
+    }
 
-    if (s.MachNumber >= 0.4f)
+    if (s.MachNumber >= 0.4f && std::isfinite(s.MachNumber))
     {
         display_draw::SetColour(paint, b747_cyan);
         MachText(text, s.MachNumber);
@@ -124,15 +142,18 @@ void display_b747::DrawSpeedTape(P& paint)
     DrawSpeedScale(paint, t);
     paint.PushTranslate(kWidth, 0);
     DrawSpeedBands(paint, t);
-    const float32 selected = std::clamp(t.YOf(s.SelectedAirspeed), 0.0f, kHeight);
-    paint.PushTranslate(-10, selected);
-    display_draw::SetColour(paint, b747_magenta);
-    paint.Line(0, 0, 10, 6, 2);
-    paint.Line(0, 0, 10, -6, 2);
-    paint.Line(10, 6, 30, 6, 2);
-    paint.Line(10, -6, 30, -6, 2);
-    paint.Line(30, -6, 30, 6, 2);
-    paint.Pop();
+    if (selected_shown)
+    {
+        const float32 selected = std::clamp(t.YOf(s.SelectedAirspeed), 0.0f, kHeight);
+        paint.PushTranslate(-10, selected);
+        display_draw::SetColour(paint, b747_magenta);
+        paint.Line(0, 0, 10, 6, 2);
+        paint.Line(0, 0, 10, -6, 2);
+        paint.Line(10, 6, 30, 6, 2);
+        paint.Line(10, -6, 30, -6, 2);
+        paint.Line(30, -6, 30, 6, 2);
+        paint.Pop();
+    }
     DrawSpeedMarkers(paint, t);
     paint.Pop();  // the right edge
     paint.Pop();  // the clip
@@ -146,8 +167,11 @@ void display_b747::DrawSpeedTape(P& paint)
     display_draw::SetColour(paint, b747_white);
     static const zvstring gs("GS");
     paint.Text(0, 20.3f, gs, 29, 0);
-    zvstring::AssignFloat64Decimals(text, s.GroundSpeed * kKnotsPerMetrePerSecond, 0);
-    paint.Text(kWidth, 18.3f, text, kDigitSize, 2);
+    if (std::isfinite(s.GroundSpeed))
+    {
+        zvstring::AssignFloat64Decimals(text, s.GroundSpeed * kKnotsPerMetrePerSecond, 0);
+        paint.Text(kWidth, 18.3f, text, kDigitSize, 2);
+    }
     paint.Pop();
 }
 
@@ -181,28 +205,32 @@ void display_b747::DrawSpeedBands(P& paint, const b747_pfd_speed::tape& t)
 {
     using namespace b747_pfd_speed;
     const display_b747_state& s = state;
-    if (s.VMinimumManeuvering * kKnotsPerMetrePerSecond > t.lo && s.RadarAltitude > kLowBandHeight)
+    // A band whose speeds are not numbers or are infinite is not drawn.
+    const float32 ya = t.YOf(s.VMinimumManeuvering);
+    const float32 ys = t.YOf(s.VMinimum);
+    if (s.VMinimumManeuvering * kKnotsPerMetrePerSecond > t.lo && s.RadarAltitude > kLowBandHeight &&
+        std::isfinite(ya) && std::isfinite(ys))
     {
-        const float32 ya = t.YOf(s.VMinimumManeuvering);
-        const float32 ys = t.YOf(s.VMinimum);
         display_draw::SetColour(paint, b747_light_orange);
         paint.Line(0, ya, 6, ya, 2);
         paint.Line(6, ya, 6, ys, 2);
-        if (ys > 0)
-            display_draw::DashedLineVerticalColour(paint, 6, ys, -ys, 8, 15, 10, b747_red);
+        const float32 bar = BarStartAbove(ys, kHeight, 8 + 15);
+        if (bar > 0)
+            display_draw::DashedLineVerticalColour(paint, 6, bar, -bar, 8, 15, 10, b747_red);
     }
-    if (s.VMaximumManeuvering * kKnotsPerMetrePerSecond < t.hi)
+    const float32 yb = t.YOf(s.VMaximumManeuvering);
+    const float32 yc = t.YOf(s.VMaximumOperating);
+    if (s.VMaximumManeuvering * kKnotsPerMetrePerSecond < t.hi && std::isfinite(yb) && std::isfinite(yc))
     {
-        const float32 yb = t.YOf(s.VMaximumManeuvering);
-        const float32 yc = t.YOf(s.VMaximumOperating);
         if (yb < yc)
         {
             display_draw::SetColour(paint, b747_light_orange);
             paint.Line(0, yb, 6, yb, 2);
             paint.Line(6, yb, 6, yc, 2);
         }
-        if (kHeight - yc > 0)
-            display_draw::DashedLineVerticalColour(paint, 6, yc, kHeight - yc, 10, 15, 10, b747_red);
+        const float32 bar = BarStartBelow(yc, 10 + 15);
+        if (kHeight - bar > 0)
+            display_draw::DashedLineVerticalColour(paint, 6, bar, kHeight - bar, 10, 15, 10, b747_red);
     }
 }
 
@@ -220,14 +248,16 @@ void display_b747::DrawSpeedMarkers(P& paint, const b747_pfd_speed::tape& t)
         const float32 vr = s.VR * kKnotsPerMetrePerSecond;
         static const zvstring v1_label("V1");
         static const zvstring vr_label("VR");
-        if (v1 > t.hi)
+        // A V1 that is not a number or infinite is not marked.
+        const bool v1_shown = std::isfinite(v1);
+        if (v1_shown && v1 > t.hi)
         {
             paint.Text(3, 453.91f, v1_label, 20.3f, 32);
             zvstring::AssignFloat64Decimals(label, v1, 0);
             paint.Text(3, 439.7f, label, 20.3f, 32);
         }
         // Within 4 knots of VR only VR is marked.
-        else if (v1 > t.lo && (v1 > vr + 4 || v1 < vr - 4))
+        else if (v1_shown && v1 > t.lo && (v1 > vr + 4 || v1 < vr - 4))
             Marker(paint, t.Y(v1), v1_label, -14, 0);
         if (t.Within(vr))
             Marker(paint, t.Y(vr), vr_label, -14, 0);

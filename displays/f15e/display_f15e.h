@@ -103,6 +103,8 @@ public:
     template <typename P>
     void PaintAttitudeBall(P& paint);
     template <typename P>
+    void PaintBallScene(P& paint, float32 pitch_offset);
+    template <typename P>
     void PaintHeadingTape(P& paint);
     template <typename P>
     void PaintIlsScales(P& paint);

@@ -55,6 +55,22 @@ inline void Digits(zvstring& text, float64 value, int64 width)
 {
     zvstring::AssignInt64(text, display_frame::ToInt(value), width, 10);
 }
+
+// The same for a value converted to the readout's unit: an exact input shows its whole number.
+inline void ReadoutDigits(zvstring& text, float64 value, int64 width)
+{
+    zvstring::AssignInt64(text, display_frame::ToIntConverted(value), width, 10);
+}
+
+// A compass angle in degrees of whole extra turns reads as the same heading (within [0, 360));
+// keeps the integers formed from it small.
+inline float64 WithinTwoTurns(float64 degrees)
+{
+    if (std::fabs(degrees) <= 720)
+        return degrees;
+    const float64 d = std::fmod(degrees, 360.0);
+    return d < 0 ? d + 360 : d;
+}
 }  // namespace display_f15e_layout
 
 template <typename P>
@@ -68,34 +84,39 @@ void display_f15e::PaintAdiPage(P& paint)
 
     static const zvstring kC("C"), kB("B"), kVv("VV"), kO("O"), kParen("("), kIns("INS"), kR("R"), kD("D"),
         kM("M");
+    // A value that is not a number or infinite leaves its number out (an empty box) and its
+    // pointer or bar undrawn.
     paint.PushTranslate(50, 552);
     display_draw::RectFrameColour(paint, 0, 0, 75, 25, 3, f15e_green);
-    Digits(text, float64(adi.calibrated_airspeed) * kKnotsPerMetrePerSecond, 3);
-    paint.Text(75, 0, text, kTextSize, 2);
+    ReadoutDigits(text, float64(adi.calibrated_airspeed) * kKnotsPerMetrePerSecond, 3);
+    if (std::isfinite(adi.calibrated_airspeed))
+        paint.Text(75, 0, text, kTextSize, 2);
     paint.Text(-10, 0, kC, kTextSize, 2);
     paint.Pop();
 
     paint.PushTranslate(542, 552);
     display_draw::RectFrameColour(paint, 0, 0, 75, 25, 3, f15e_green);
-    Digits(text, float64(adi.altitude) * kFeetPerMetre, 0);
-    paint.Text(75, 0, text, kTextSize, 2);
+    ReadoutDigits(text, float64(adi.altitude) * kFeetPerMetre, 0);
+    if (std::isfinite(adi.altitude))
+        paint.Text(75, 0, text, kTextSize, 2);
     paint.Text(-10, 0, kB, kTextSize, 2);
     paint.Pop();
 
     PaintHeadingTape(paint);
 
     paint.PushTranslate(542, 508);
-    zvstring::AssignInt64(text,
-                          int64(display_frame::ToInt(float64(adi.vertical_speed) * kHundredFeetPerMinutePerMetrePerSecond)) * 100,
-                          0, 10);
-    paint.Text(75, 0, text, kTextSize, 2);
+    const int32 hundreds = display_frame::ToIntConverted(float64(adi.vertical_speed) * kHundredFeetPerMinutePerMetrePerSecond);
+    zvstring::AssignInt64(text, int64(hundreds) * 100, 0, 10);
+    if (std::isfinite(adi.vertical_speed))
+        paint.Text(75, 0, text, kTextSize, 2);
     paint.Text(-10, 0, kVv, kTextSize, 2);
     paint.Pop();
 
     // "O" and "(" overlap into an alpha sign.
     paint.PushTranslate(50, 508);
     zvstring::AssignFloat64Decimals(text, float64(adi.angle_of_attack) * kDegreesPerRadian, 1);
-    paint.Text(55, 0, text, kTextSize, 2);
+    if (std::isfinite(adi.angle_of_attack))
+        paint.Text(55, 0, text, kTextSize, 2);
     paint.Text(-10, 0, kO, kTextSize, 2);
     paint.Text(-3, 0, kParen, kTextSize, 2);
     paint.Pop();
@@ -106,7 +127,8 @@ void display_f15e::PaintAdiPage(P& paint)
     for (float32 x : {-25.0f, 0.0f, 25.0f})
         paint.Line(x, 0, x, 22, 3);
     paint.PushTranslate(-7.5f, 11);
-    paint.Circle(adi.balance * -50, 0, 5.5f, 11);
+    if (std::isfinite(adi.balance * -50))
+        paint.Circle(adi.balance * -50, 0, 5.5f, 11);
     paint.Pop();
     paint.Pop();
     paint.Pop();
@@ -117,9 +139,13 @@ void display_f15e::PaintAdiPage(P& paint)
         paint.Line(x, 0, x, -22, 3);
     for (float32 x : {49.0f, 147.0f})
         paint.Line(x, 0, x, -11, 3);
-    paint.PushTranslate(98 + adi.rate_of_turn * 56.32184f, 0);
-    display_draw::TriangleFilledOutlined(paint, 0, 0, -10, -22, 10, -22, 3, f15e_green, f15e_dark);
-    paint.Pop();
+    const float32 turn = 98 + adi.rate_of_turn * 56.32184f;
+    if (std::isfinite(turn))
+    {
+        paint.PushTranslate(turn, 0);
+        display_draw::TriangleFilledOutlined(paint, 0, 0, -10, -22, 10, -22, 3, f15e_green, f15e_dark);
+        paint.Pop();
+    }
     paint.Pop();
 
     // A negative or NaN strength is no reception: neither the scales nor the bars.
@@ -130,8 +156,11 @@ void display_f15e::PaintAdiPage(P& paint)
         paint.PushTranslate(kBallX, kBallY);
         const float32 g = Clamp(adi.glide_slope_deviation * -75, -150, 150);
         const float32 l = Clamp(adi.localizer_deviation * -75, -150, 150);
-        paint.Line(-80, g, 80, g, 8);
-        paint.Line(l, -80, l, 80, 8);
+        // A deviation that is not a number has no bar.
+        if (!std::isnan(adi.glide_slope_deviation))
+            paint.Line(-80, g, 80, g, 8);
+        if (!std::isnan(adi.localizer_deviation))
+            paint.Line(l, -80, l, 80, 8);
         paint.Pop();
     }
 
@@ -150,44 +179,14 @@ void display_f15e::PaintAttitudeBall(P& paint)
     const float32 pitch_offset = adi.pitch * -kPitchPerRadian;
     paint.PushClipRect(133, 137, 408, 410);
     paint.PushTranslate(kBallX, kBallY);
-    paint.PushRotate(adi.bank);
-    paint.PushTranslate(0, pitch_offset);
-    display_draw::SetColour(paint, f15e_dark);
-    paint.FillRect(-406, 0, 812, 812);
-    display_draw::SetColour(paint, f15e_ground);
-    paint.FillRect(-406, -812, 812, 812);
-    display_draw::SetColour(paint, f15e_dark);
-    paint.Line(-406, 0, 812, 0, 6);
-    display_draw::SetColour(paint, f15e_green);
-    paint.Line(-406, 0, 812, 0, 3);
-    paint.Pop();
-
-    paint.PushTranslate(-1, -202);
-    display_draw::TriangleFilledOutlined(paint, 0, 0, -10.15f, 17.58032f, 10.15f, 17.58032f, 3, f15e_green, f15e_dark);
-    paint.Pop();
-
-    paint.PushTranslate(0, pitch_offset);
-    const int32 c = display_frame::ToInt(float64(adi.pitch) * 5.73) * 10;
-    for (int64 v = int64(c) - 50; v < int64(c) + 40; v += 10)
+    // A bank that is not a number or infinite leaves out the turned ball, a pitch the horizon and
+    // the ladder.
+    if (std::isfinite(adi.bank))
     {
-        zvpaint_style& style = v >= 0 ? sky_ladder_style : ground_ladder_style;
-        const float32 y = float32(v) * kPitchPerDegree;
-        paint.LineStyled(-6, y, 6, y, 2, style);
-        paint.LineStyled(-6, y + 36.90909f, 6, y + 36.90909f, 2, style);
+        paint.PushRotate(adi.bank);
+        PaintBallScene(paint, pitch_offset);
+        paint.Pop();
     }
-    static const zvstring kZero("0");
-    for (int64 v = std::max<int64>(int64(c) - 50, -90); v < std::min<int64>(int64(c) + 40, 100); v += 10)
-    {
-        if (v == 0)
-            continue;
-        zvpaint_style& style = v >= 0 ? sky_ladder_style : ground_ladder_style;
-        const float32 y = float32(v) * kPitchPerDegree;
-        zvstring::AssignInt64(text, std::llabs(v / 10), 0, 10);
-        paint.TextStyled(-13, y - 14.5f, text, kLegendSize, 2, style);
-        paint.TextStyled(11, y - 14.5f, kZero, kLegendSize, 0, style);
-    }
-    paint.Pop();
-    paint.Pop();
 
     display_draw::SetColour(paint, f15e_dark);
     paint.Line(0, 0, -35.28f, -35.28f, 8);
@@ -230,19 +229,71 @@ void display_f15e::PaintAttitudeBall(P& paint)
     paint.Pop();
 }
 
+// In the frame turned by the bank: sky, ground and horizon, the bank pointer and the ladder.
+template <typename P>
+void display_f15e::PaintBallScene(P& paint, float32 pitch_offset)
+{
+    using namespace display_f15e_layout;
+    const bool pitch_shown = std::isfinite(pitch_offset);
+    if (pitch_shown)
+    {
+        paint.PushTranslate(0, pitch_offset);
+        display_draw::SetColour(paint, f15e_dark);
+        paint.FillRect(-406, 0, 812, 812);
+        display_draw::SetColour(paint, f15e_ground);
+        paint.FillRect(-406, -812, 812, 812);
+        display_draw::SetColour(paint, f15e_dark);
+        paint.Line(-406, 0, 812, 0, 6);
+        display_draw::SetColour(paint, f15e_green);
+        paint.Line(-406, 0, 812, 0, 3);
+        paint.Pop();
+    }
+
+    paint.PushTranslate(-1, -202);
+    display_draw::TriangleFilledOutlined(paint, 0, 0, -10.15f, 17.58032f, 10.15f, 17.58032f, 3, f15e_green, f15e_dark);
+    paint.Pop();
+    if (!pitch_shown)
+        return;
+
+    paint.PushTranslate(0, pitch_offset);
+    // Beyond 200 degrees either way (no pitch angle goes there) the ladder's reference stays there.
+    const int32 c = display_frame::ToInt(std::clamp(float64(adi.pitch) * 5.73, -20.0, 20.0)) * 10;
+    for (int64 v = int64(c) - 50; v < int64(c) + 40; v += 10)
+    {
+        zvpaint_style& style = v >= 0 ? sky_ladder_style : ground_ladder_style;
+        const float32 y = float32(v) * kPitchPerDegree;
+        paint.LineStyled(-6, y, 6, y, 2, style);
+        paint.LineStyled(-6, y + 36.90909f, 6, y + 36.90909f, 2, style);
+    }
+    static const zvstring kZero("0");
+    for (int64 v = std::max<int64>(int64(c) - 50, -90); v < std::min<int64>(int64(c) + 40, 100); v += 10)
+    {
+        if (v == 0)
+            continue;
+        zvpaint_style& style = v >= 0 ? sky_ladder_style : ground_ladder_style;
+        const float32 y = float32(v) * kPitchPerDegree;
+        zvstring::AssignInt64(text, std::llabs(v / 10), 0, 10);
+        paint.TextStyled(-13, y - 14.5f, text, kLegendSize, 2, style);
+        paint.TextStyled(11, y - 14.5f, kZero, kLegendSize, 0, style);
+    }
+    paint.Pop();
+}
+
 template <typename P>
 void display_f15e::PaintHeadingTape(P& paint)
 {
     using namespace display_f15e_layout;
     paint.PushTranslate(163, 617);
     paint.SetGradientLine(0, 0, 354, 55, sky_ladder_style);
-    const float64 heading = (kEastPlusFullTurn - float64(adi.heading)) * kDegreesPerRadian;
+    // A heading that is not a number or infinite leaves the tape without scale and selected heading.
+    const bool heading_shown = std::isfinite(adi.heading);
+    const float64 heading = WithinTwoTurns((kEastPlusFullTurn - float64(adi.heading)) * kDegreesPerRadian);
     const int32 e = display_frame::ToInt(heading * 0.5) * 2;
-    const float32 f = float32(heading - float64(e));
+    const float32 f = heading_shown ? float32(heading - float64(e)) : 0.0f;
     paint.PushTranslate(-28.32f - f * kTapePerDegree, 0);
     paint.LineStyled(0, 0, 410.64f, 0, 2, sky_ladder_style);
     int32 i = 0;
-    for (int64 v = int64(e) - 20; v < int64(e) + 22; v += 2, ++i)
+    for (int64 v = int64(e) - 20; heading_shown && v < int64(e) + 22; v += 2, ++i)
     {
         const float32 x = float32(i) * 20.532f;
         paint.LineStyled(x, 8, x, 0, 2, sky_ladder_style);
@@ -274,7 +325,7 @@ void display_f15e::PaintHeadingTape(P& paint)
         paint.FillTriangle(0, 0, 6, -18, -6, -18);
         paint.Pop();
     }
-    else if (!std::isnan(d))
+    else if (!std::isnan(d) && heading_shown && std::isfinite(adi.selected_heading))
     {
         float64 value = current + d;
         if (value < 0)
@@ -315,8 +366,11 @@ void display_f15e::PaintIlsScales(P& paint)
     paint.PushTranslate(85, 343);
     paint.Line(0, 0, 22.5f, 0, 3);
     const float32 y = Clamp(adi.glide_slope_deviation * -120, -140, 140);
-    paint.Line(0, y, -15, y - 15, 3);
-    paint.Line(0, y, -15, y + 15, 3);
+    if (!std::isnan(adi.glide_slope_deviation))
+    {
+        paint.Line(0, y, -15, y - 15, 3);
+        paint.Line(0, y, -15, y + 15, 3);
+    }
     paint.Pop();
     paint.Pop();
 
@@ -324,8 +378,11 @@ void display_f15e::PaintIlsScales(P& paint)
     paint.PushTranslate(336, 580);
     paint.Circle(0, 0, 4, 2);
     const float32 x = Clamp(adi.localizer_deviation * -120, -132, 132);
-    paint.Line(x, -4, x - 15, -19, 3);
-    paint.Line(x, -4, x + 15, -19, 3);
+    if (!std::isnan(adi.localizer_deviation))
+    {
+        paint.Line(x, -4, x - 15, -19, 3);
+        paint.Line(x, -4, x + 15, -19, 3);
+    }
     paint.Pop();
     paint.Pop();
 }

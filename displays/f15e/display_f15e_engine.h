@@ -50,12 +50,15 @@ void display_f15e::PaintEnginePage(P& paint)
         {engine.fuel_flow_left, engine.fuel_flow_right, kPoundsPerHourPerKilogramPerSecond, 0, 289},
         {engine.oil_pressure_left, engine.oil_pressure_right, kPsiPerPascal, 0, 30},
     };
+    // Values converted to the page's units; one that is not a number or infinite is not shown.
     for (const auto& row : rows)
     {
-        Digits(text, float64(row.left) * row.scale + row.shift, 0);
-        paint.Text(208, row.y, text, kValueSize, 2);
-        Digits(text, float64(row.right) * row.scale + row.shift, 0);
-        paint.Text(351, row.y, text, kValueSize, 0);
+        ReadoutDigits(text, float64(row.left) * row.scale + row.shift, 0);
+        if (std::isfinite(row.left))
+            paint.Text(208, row.y, text, kValueSize, 2);
+        ReadoutDigits(text, float64(row.right) * row.scale + row.shift, 0);
+        if (std::isfinite(row.right))
+            paint.Text(351, row.y, text, kValueSize, 0);
     }
     paint.Text(280, 447, kRpm, kTextSize, 1);
     paint.Text(280, 384, kTemp, kTextSize, 1);
@@ -79,11 +82,15 @@ void display_f15e::PaintNozzleDial(P& paint, float32 x, float32 value)
     using namespace display_f15e_layout;
     static const zvstring k0("0"), k50("50"), k100("100");
     paint.PushTranslate(x, 240);
-    paint.PushRotate(zvmath::kPi32);
-    paint.PushRotate(value * -zvmath::kPi32 / 2);
-    display_draw::FillKite(paint, 12, 95, 20);
-    paint.Pop();
-    paint.Pop();
+    // No needle for a value that is not a number or infinite.
+    if (std::isfinite(value * -zvmath::kPi32 / 2))
+    {
+        paint.PushRotate(zvmath::kPi32);
+        paint.PushRotate(value * -zvmath::kPi32 / 2);
+        display_draw::FillKite(paint, 12, 95, 20);
+        paint.Pop();
+        paint.Pop();
+    }
     for (int32 a = -90; a <= 0; a += 9)
     {
         paint.PushRotate(float32(a) * 0.01745f);

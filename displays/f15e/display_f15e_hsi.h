@@ -58,7 +58,9 @@ void display_f15e::PaintHsi(P& paint)
 {
     using namespace display_f15e_layout;
     constexpr float32 kPi = zvmath::kPi32;
-    float64 a = (kEastPlusFullTurn - float64(hsi.heading)) * kDegreesPerRadian;
+    // A heading that is not a number or infinite leaves out the rose and everything turned with it.
+    const bool heading_shown = std::isfinite(hsi.heading);
+    float64 a = WithinTwoTurns((kEastPlusFullTurn - float64(hsi.heading)) * kDegreesPerRadian);
     if (a < 0)
         a += 360;
     if (a >= 360)
@@ -70,7 +72,7 @@ void display_f15e::PaintHsi(P& paint)
     const int32 b = display_frame::ToInt(a * 0.2) * 5;
     const float32 offset = float32(float64(b) - a) * -kRadiansPerDegree;
     int32 i = 0;
-    for (int64 v = b; v < int64(b) + 360; v += 5, ++i)
+    for (int64 v = b; heading_shown && v < int64(b) + 360; v += 5, ++i)
     {
         if (v % 30 == 0)
             continue;
@@ -83,7 +85,7 @@ void display_f15e::PaintHsi(P& paint)
 
     static const zvstring kN("N"), kE("E"), kS("S"), kW("W");
     paint.PushTranslate(0, 5);
-    for (int32 g = 0; g < 360; g += 30)
+    for (int32 g = 0; heading_shown && g < 360; g += 30)
     {
         const float64 t = (a - float64(g)) * float64(kRadiansPerDegree);
         const float32 x = float32(-198 * std::sin(t));
@@ -110,30 +112,37 @@ void display_f15e::PaintHsi(P& paint)
     paint.Pop();
     paint.Pop();
 
-    paint.PushRotate(kPi - hsi.heading + hsi.radial1);
-    paint.PushTranslate(-2, 226.12f);
-    paint.FillTriangle(0, 0, -8.12f, -15, 8.12f, -15);
-    paint.Pop();
-    paint.Line(0, 126.672f, 0, 137.228f, 4);
-    paint.Line(6, 126.672f, -6, 126.672f, 4);
-    paint.PushTranslate(-4, -227.36f);
-    paint.FillRect(0, 0, 8, 16.24f);
-    paint.Pop();
-    paint.Pop();
+    // Each pointer and marker only while its angle and the heading are numbers.
+    if (std::isfinite(kPi - hsi.heading + hsi.radial1))
+    {
+        paint.PushRotate(kPi - hsi.heading + hsi.radial1);
+        paint.PushTranslate(-2, 226.12f);
+        paint.FillTriangle(0, 0, -8.12f, -15, 8.12f, -15);
+        paint.Pop();
+        paint.Line(0, 126.672f, 0, 137.228f, 4);
+        paint.Line(6, 126.672f, -6, 126.672f, 4);
+        paint.PushTranslate(-4, -227.36f);
+        paint.FillRect(0, 0, 8, 16.24f);
+        paint.Pop();
+        paint.Pop();
+    }
 
-    paint.PushRotate(kPi - hsi.heading + hsi.radial2);
-    paint.PushTranslate(-2, 211.12f);
-    paint.PushRotate(kPi / 2);
-    display_draw::PointerBox(paint, 0, 0, 16.24f, 3, 15, 1, 2, f15e_green);
-    paint.Pop();
-    paint.Pop();
-    paint.Circle(0, 84.448f, 4, 8);
-    paint.PushTranslate(-2, -227.36f);
-    display_draw::RectFrameColour(paint, 0, 0, 4, 16.24f, 2, f15e_green);
-    paint.Pop();
-    paint.Pop();
+    if (std::isfinite(kPi - hsi.heading + hsi.radial2))
+    {
+        paint.PushRotate(kPi - hsi.heading + hsi.radial2);
+        paint.PushTranslate(-2, 211.12f);
+        paint.PushRotate(kPi / 2);
+        display_draw::PointerBox(paint, 0, 0, 16.24f, 3, 15, 1, 2, f15e_green);
+        paint.Pop();
+        paint.Pop();
+        paint.Circle(0, 84.448f, 4, 8);
+        paint.PushTranslate(-2, -227.36f);
+        display_draw::RectFrameColour(paint, 0, 0, 4, 16.24f, 2, f15e_green);
+        paint.Pop();
+        paint.Pop();
+    }
 
-    if (hsi.signal != 0)
+    if (hsi.signal != 0 && std::isfinite(kPi - hsi.heading + hsi.course))
     {
         // Turned by pi: the head (negative y) points along the course, the bar moves against
         // the deviation's sign.
@@ -148,19 +157,25 @@ void display_f15e::PaintHsi(P& paint)
             display_draw::TriangleColour(paint, -20.3f, -30.45f, 20.3f, -30.45f, 0, -60.9f, 3, f15e_green);
         else if (hsi.to_from < 0)
             display_draw::TriangleColour(paint, -20.3f, 30.45f, 20.3f, 30.45f, 0, 60.9f, 3, f15e_green);
-        paint.PushTranslate(Clamp(hsi.localizer_deviation * kCoursePerUnit, -162.4f, 162.4f), 0);
-        paint.Line(0, -101.5f, 0, 101.5f, 4);
-        paint.Pop();
+        if (!std::isnan(hsi.localizer_deviation))
+        {
+            paint.PushTranslate(Clamp(hsi.localizer_deviation * kCoursePerUnit, -162.4f, 162.4f), 0);
+            paint.Line(0, -101.5f, 0, 101.5f, 4);
+            paint.Pop();
+        }
         paint.Pop();
     }
 
-    paint.PushRotate(2 * kPi - (hsi.heading - hsi.selected_heading));
-    paint.PushTranslate(0, 209.09f);
-    const float32 marker[] = {0, 2.5f, 8.12f, 14.06425f, 20.3f, 14.06425f, 20.3f, 0,
-                              -20.3f, 0, -20.3f, 14.06425f, -8.12f, 14.06425f};
-    paint.Polygon(marker, 7, 2);
-    paint.Pop();
-    paint.Pop();
+    if (std::isfinite(2 * kPi - (hsi.heading - hsi.selected_heading)))
+    {
+        paint.PushRotate(2 * kPi - (hsi.heading - hsi.selected_heading));
+        paint.PushTranslate(0, 209.09f);
+        const float32 marker[] = {0, 2.5f, 8.12f, 14.06425f, 20.3f, 14.06425f, 20.3f, 0,
+                                  -20.3f, 0, -20.3f, 14.06425f, -8.12f, 14.06425f};
+        paint.Polygon(marker, 7, 2);
+        paint.Pop();
+        paint.Pop();
+    }
     paint.Pop();
 
     PaintHsiReadouts(paint);
@@ -176,7 +191,8 @@ void display_f15e::PaintHsiReadouts(P& paint)
     if (selected >= 360)
         selected -= 360;
     Digits(text, selected, 3);
-    paint.Text(63, 500, text, kLegendSize, 1);
+    if (std::isfinite(hsi.selected_heading))
+        paint.Text(63, 500, text, kLegendSize, 1);
 
     paint.Text(610, 530, kCrs, kLegendSize, 1);
     float64 course = (kEastPlusFullTurn - float64(hsi.course)) * kDegreesPerRadian;
@@ -185,7 +201,8 @@ void display_f15e::PaintHsiReadouts(P& paint)
     if (course < 0)
         course += 360;
     Digits(text, course, 3);
-    paint.Text(610, 500, text, kLegendSize, 1);
+    if (std::isfinite(hsi.course))
+        paint.Text(610, 500, text, kLegendSize, 1);
 
     PaintVorBlock(paint, 140, kVor1, hsi.radial1, hsi.dme_distance1, hsi.dme1_hours, hsi.dme1_minutes,
                   hsi.dme1_seconds);
@@ -208,7 +225,9 @@ void display_f15e::PaintVorBlock(P& paint, float32 x, const zvstring& title, flo
     text += kSlash;
     zvstring::AssignFloat64Decimals(part, float64(distance) * kNauticalMilesPerMetre, 1);
     text += part;
-    paint.Text(x, 90, text, kLegendSize, 1);
+    // A radial, distance or time that is not a number or infinite leaves its line out.
+    if (std::isfinite(radial_angle) && std::isfinite(distance))
+        paint.Text(x, 90, text, kLegendSize, 1);
 
     Digits(text, hours, 2);
     for (const float32 value : {minutes, seconds})
@@ -217,7 +236,8 @@ void display_f15e::PaintVorBlock(P& paint, float32 x, const zvstring& title, flo
         Digits(part, value, 2);
         text += part;
     }
-    paint.Text(x, 60, text, kLegendSize, 1);
+    if (std::isfinite(hours) && std::isfinite(minutes) && std::isfinite(seconds))
+        paint.Text(x, 60, text, kLegendSize, 1);
 }
 
 template <typename P>

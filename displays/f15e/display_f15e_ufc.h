@@ -76,12 +76,13 @@ void display_f15e_ufc::PaintScreen(P& paint)
     // The top two rows stay unfilled.
     paint.FillRect(0, 0, kCanvasWidth, 295);
     paint.SetColor(text_style.colour[0], text_style.colour[1], text_style.colour[2], text_style.colour[3]);
-    lateral = AutopilotActiveLateralMode.Get();
-    vertical = AutopilotActiveVerticalMode.Get();
+    // Read into the kept texts: a long mode text costs no allocation per frame.
+    AutopilotActiveLateralMode.GetInto(lateral);
+    AutopilotActiveVerticalMode.GetInto(vertical);
     paint.TextStyled(335, 250, kAp, kSize, 1, text_style);
 
     const bool none = lateral == kNone;
-    first = kSteering;
+    first.AssignNarrow(kSteering.length, kSteering.text);  // keeps the room of a long mode text
     if (!lateral.IsEmpty() && !none)
     {
         first += kDash;

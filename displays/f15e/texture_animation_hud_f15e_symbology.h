@@ -28,6 +28,9 @@ inline constexpr float64 kBarometricFeetPerMetre = 3.280839895013123;
 inline constexpr float64 kGPerMetrePerSecondSquared = 0.1019367991845056;
 inline constexpr int32 kRadarScaleLimit = 2500;  // ft
 inline constexpr float32 kRadarFeetPerUnit = 0.34f;
+// Radio altitudes are taken within 10 km either way: far beyond the scale, and the integers formed
+// from them stay far from overflow.
+inline constexpr float64 kRadarLimit = 10000;
 inline constexpr char16_t kAlpha = u'\u03B1';
 }  // namespace texture_animation_hud_f15e_layout
 
@@ -67,11 +70,23 @@ template <typename P>
 void texture_animation_hud_f15e::DrawLadder(P& paint)
 {
     using namespace texture_animation_hud_f15e_layout;
+    // A bank that is not a number or infinite leaves out everything turned by it, a pitch the
+    // horizon and bars.
+    const float32 bank = float32(InputBankAngle.Get());
+    const float32 pitch_offset = float32(InputPitchAngle.Get()) * -kPerRadian;
+    if (!std::isfinite(bank))
+        return;
     paint.PushClipRect(-130, -180, 260, 300);
-    paint.PushRotate(float32(InputBankAngle.Get()));
+    paint.PushRotate(bank);
     const float32 pointer[] = {0, -178, 5, -170, -5, -170};
     paint.Polygon(pointer, 3, 1.5f);
-    paint.PushTranslate(0, float32(InputPitchAngle.Get()) * -kPerRadian);
+    if (!std::isfinite(pitch_offset))
+    {
+        paint.Pop();
+        paint.Pop();
+        return;
+    }
+    paint.PushTranslate(0, pitch_offset);
     paint.LineStyled(-50, 0, -10, 0, 1, ladder_style);
     paint.LineStyled(10, 0, 50, 0, 1, ladder_style);
     zvstring label;
@@ -119,6 +134,8 @@ void texture_animation_hud_f15e::DrawMarker(P& paint)
     const float64* m = attitude.m;
     const float64 c1 = m[4] * vx + m[5] * vy + m[6] * vz;
     const float64 c2 = m[8] * vx + m[9] * vy + m[10] * vz;
+    if (!std::isfinite(float32(kMarkerPerUnit * c1)) || !std::isfinite(float32(kMarkerPerUnit * c2)))
+        return;
     paint.PushTranslate(float32(-kMarkerPerUnit * c1), float32(kMarkerPerUnit * c2));
     paint.ArcBand(0, 0, 5, 1.5f, 0, zvmath::kTwoPi32);
     paint.Line(6, 0, 18, 0, 1.5f);
@@ -134,11 +151,22 @@ void texture_animation_hud_f15e::DrawHeadingScale(P& paint)
     using namespace texture_animation_hud_f15e_layout;
     paint.PushTranslate(0, -20);
     paint.SetGradientLine(kHeadingLeft, 122, kHeadingRight, 122, ladder_style);
-    const float64 heading = 90 - InputHeading.Get() * kDegreesPerRadian;
+    // A heading that is not a number or infinite leaves the scale without ticks and labels; whole
+    // extra turns read as the same heading, within the range (-270, 90] that one turn gives.
+    float64 heading = 90 - InputHeading.Get() * kDegreesPerRadian;
+    if (!(std::fabs(heading) <= 720))
+    {
+        heading = std::fmod(heading, 360.0);
+        if (heading > 90)
+            heading -= 360;
+        else if (heading <= -270)
+            heading += 360;
+    }
+    const bool heading_shown = std::isfinite(heading);
     const int32 n = display_frame::ToInt(heading * 0.1) * 10;
     const float32 f = float32(heading - float64(n));
     zvstring label;
-    for (int32 k = -30; k <= 20; k += 10)
+    for (int32 k = -30; heading_shown && k <= 20; k += 10)
     {
         const float32 x = (float32(k) + f) * kHeadingPerDegree;
         paint.LineStyled(x, 130, x, 140, 1.5f, ladder_style);
@@ -167,11 +195,16 @@ void texture_animation_hud_f15e::DrawReadouts(P& paint)
     paint.Polygon(altitude_box, 4, 1.5f);
 
     zvstring text;
-    const float64 radar = InputRadarAltitude.Get();
-    const int32 r = display_frame::ToInt(radar * kTenFeetPerMetre) * 10;
+    // A radio altitude that is not a number or infinite is no radio altitude: the barometric one
+    // shows instead.
+    const float64 radar_input = InputRadarAltitude.Get();
+    const bool radar_valid = std::isfinite(radar_input);
+    const float64 radar = zvmath::ClampNaNToLow(radar_input, -kRadarLimit, kRadarLimit);
+    const int32 r = display_frame::ToIntConverted(radar * kTenFeetPerMetre) * 10;
     int32 shown = 0;
     const char* letter = "A";
-    if (r <= kRadarScaleLimit)
+    const float64 altitude = InputAltitude.Get();
+    if (radar_valid && r <= kRadarScaleLimit)
     {
         const float64 h = radar * kRadarFeetPerMetre;
         paint.SetGradientLine(413, 110, 413, 280, ladder_style);
@@ -192,27 +225,35 @@ void texture_animation_hud_f15e::DrawReadouts(P& paint)
         paint.LineStyled(413, 110, 428, 110, 1.5f, ladder_style);
         paint.LineStyled(413, 195, 428, 195, 1.5f, ladder_style);
         // Below 100 ft the ten-foot steps would hide the last metres.
-        shown = r < 100 ? display_frame::ToInt(radar * kFeetPerMetre) : r;
+        shown = r < 100 ? display_frame::ToIntConverted(radar * kFeetPerMetre) : r;
         letter = "R";
     }
     else
-        shown = display_frame::ToInt(InputAltitude.Get() * kBarometricFeetPerMetre) / 10 * 10;
+        shown = display_frame::ToIntConverted(altitude * kBarometricFeetPerMetre) / 10 * 10;
+    // A value that is not a number or infinite leaves its number out; the boxes and letters stay.
     zvstring::AssignInt64(text, shown, 0, 10);
-    paint.Text(452, 300, text, 20, 2);
+    if (*letter == 'R' || std::isfinite(altitude))
+        paint.Text(452, 300, text, 20, 2);
     text = letter;
     paint.Text(398, 300, text, 20, 2);
 
-    zvstring::AssignFloat64Decimals(text, InputAirspeed.Get() * kKnotsPerMetrePerSecond, 0);
-    paint.Text(119, 300, text, 20, 2);
+    const float64 airspeed = InputAirspeed.Get();
+    zvstring::AssignFloat64Decimals(text, airspeed * kKnotsPerMetrePerSecond, 0);
+    if (std::isfinite(airspeed))
+        paint.Text(119, 300, text, 20, 2);
     text = "C";
     paint.Text(77, 300, text, 20, 2);
 
-    zvstring::AssignFloat64Decimals(text, InputAlpha.Get() * 57.3, 1);
-    paint.Text(99, 280, text, 14, 0);
-    zvstring::AssignFloat64Decimals(text, InputMach.Get(), 2);
-    paint.Text(99, 260, text, 14, 0);
-    zvstring::AssignFloat64Decimals(text, InputAcceleration.Get() * kGPerMetrePerSecondSquared, 1);
-    paint.Text(99, 240, text, 14, 0);
+    const float64 alpha = InputAlpha.Get(), mach = InputMach.Get(), acceleration = InputAcceleration.Get();
+    zvstring::AssignFloat64Decimals(text, alpha * 57.3, 1);
+    if (std::isfinite(alpha))
+        paint.Text(99, 280, text, 14, 0);
+    zvstring::AssignFloat64Decimals(text, mach, 2);
+    if (std::isfinite(mach))
+        paint.Text(99, 260, text, 14, 0);
+    zvstring::AssignFloat64Decimals(text, acceleration * kGPerMetrePerSecondSquared, 1);
+    if (std::isfinite(acceleration))
+        paint.Text(99, 240, text, 14, 0);
     text = zvstring(kAlpha);
     paint.Text(82, 280, text, 16, 0);
     text = "M";

@@ -80,7 +80,15 @@ float64 display_f18_mpcd::MapHeading() const
     return InputHeading.Get() + variation;
 }
 
-float32 display_f18_mpcd::Wrap(float32 a) { return zvmath::WrapFloat(a, 0, display_f18_mpcd_layout::kTwoPi); }
+float32 display_f18_mpcd::Wrap(float32 a)
+{
+    const float32 w = zvmath::WrapFloat(a, 0, display_f18_mpcd_layout::kTwoPi);
+    if (w >= 0 && w <= display_f18_mpcd_layout::kTwoPi)
+        return w;
+    // Far from the range the whole turns taken off are not exact: the remainder instead.
+    const float32 r = std::fmod(a, display_f18_mpcd_layout::kTwoPi);
+    return r < 0 ? r + display_f18_mpcd_layout::kTwoPi : r;
+}
 
 void display_f18_mpcd::CompassText(zvstring& text, float32 a)
 {

@@ -130,7 +130,8 @@ void display_f18_mpcd::PaintScreen(P& paint)
     display_draw::SetColour(paint, page_style.colour);
     PaintHsiPage(paint);
     paint.PushTranslate(page_width / 2, page_height / 2);
-    if (map.navigation)
+    // No map without a heading to turn it by.
+    if (map.navigation && std::isfinite(MapHeading()))
     {
         map.SetHeading(MapHeading());
         map.SetRadius(display_f18_mpcd_layout::kMapRadius);
@@ -166,12 +167,15 @@ void display_f18_mpcd::PaintHsiPage(P& paint)
 
     static const zvstring hsel("HSEL");
     static const zvstring csel("CSEL");
+    // A selected heading or course that is not a number or infinite shows its label alone.
     Text(paint, 52, 55, hsel, 0);
     CompassText(heading_text, s);
-    Text(paint, 52, 40.5f, heading_text, 0);
+    if (std::isfinite(s))
+        Text(paint, 52, 40.5f, heading_text, 0);
     Text(paint, 352, 55, csel, 0);
     CompassText(course_text, c);
-    Text(paint, 352, 40.5f, course_text, 0);
+    if (std::isfinite(c))
+        Text(paint, 352, 40.5f, course_text, 0);
     DrawLegends(paint);
     paint.Pop();
 }
@@ -190,6 +194,9 @@ void display_f18_mpcd::DrawRose(P& paint, float32 h)
     static const zvstring numbers[2][4] = {{zvstring("3"), zvstring("12"), zvstring("21"), zvstring("30")},
                                            {zvstring("6"), zvstring("15"), zvstring("24"), zvstring("33")}};
     const float32 rose = display_f18_mpcd_layout::kHalfPi - h;
+    // No rose for a heading that is not a number or infinite.
+    if (!std::isfinite(rose))
+        return;
     paint.PushRotate(rose);
     for (int32 i = 0; i < 4; ++i)
     {
@@ -235,12 +242,20 @@ void display_f18_mpcd::DrawRose(P& paint, float32 h)
 template <typename P>
 void display_f18_mpcd::DrawMarkers(P& paint, float32 h, float32 t, float32 s)
 {
-    paint.PushRotate(Wrap(t - h));
-    display_draw::DiamondColour(paint, 0, 139, 6, 9, display_f18_mpcd_layout::kLineWidth, page_style.colour);
-    paint.Line(0, 133, 0, 121, display_f18_mpcd_layout::kLineWidth);
-    paint.Pop();
+    // Each marker only while its angle from the heading is a number.
+    const float32 track = Wrap(t - h);
+    if (std::isfinite(track))
+    {
+        paint.PushRotate(track);
+        display_draw::DiamondColour(paint, 0, 139, 6, 9, display_f18_mpcd_layout::kLineWidth, page_style.colour);
+        paint.Line(0, 133, 0, 121, display_f18_mpcd_layout::kLineWidth);
+        paint.Pop();
+    }
 
-    paint.PushRotate(Wrap(s - h));
+    const float32 selected = Wrap(s - h);
+    if (!std::isfinite(selected))
+        return;
+    paint.PushRotate(selected);
     paint.PushTranslate(0, 160);
     paint.Line(0, 0, 0, 7, display_f18_mpcd_layout::kLineWidth);
     paint.Line(7, 0, 7, 7, display_f18_mpcd_layout::kLineWidth);

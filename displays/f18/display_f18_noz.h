@@ -14,6 +14,8 @@
 #include "paint/zvgraphics_render.h"
 #include "paint/zvpaint.h"
 
+#include <cmath>
+
 inline constexpr float32 f18_noz_band[4] = {0.1289f, 0.1445f, 0.3164f, 1};
 inline constexpr float32 f18_noz_hub[4] = {0.0156f, 0.0156f, 0.0156f, 1};
 inline constexpr float32 f18_noz_needle[4] = {0.8f, 0.8f, 0.8f, 1};
@@ -51,18 +53,25 @@ void display_f18_noz::PaintScreen(P& paint)
     paint.ArcBand(8, 476, 13.5f, 27, 3 * kHalfPi, 2 * kPi);
     paint.ArcBand(202, 476, 13.5f, 27, kPi, 3 * kHalfPi);
     // Not clamped: a value outside 0..1 turns its needle past the dial.
+    // No needle for a value that is not a number or infinite.
     display_draw::SetColour(paint, f18_noz_needle);
-    paint.PushTranslate(15, 467);
-    paint.PushRotate(kPi);
-    paint.PushRotate(left * -kHalfPi);
-    display_draw::FillKite(paint, 8, 46, 10);
-    paint.Pop();
-    paint.Pop();
-    paint.Pop();
-    paint.PushTranslate(195, 467);
-    paint.PushRotate(right * kHalfPi);
-    display_draw::FillKite(paint, 8, 46, 10);
-    paint.Pop();
-    paint.Pop();
+    if (std::isfinite(left * -kHalfPi))
+    {
+        paint.PushTranslate(15, 467);
+        paint.PushRotate(kPi);
+        paint.PushRotate(left * -kHalfPi);
+        display_draw::FillKite(paint, 8, 46, 10);
+        paint.Pop();
+        paint.Pop();
+        paint.Pop();
+    }
+    if (std::isfinite(right * kHalfPi))
+    {
+        paint.PushTranslate(195, 467);
+        paint.PushRotate(right * kHalfPi);
+        display_draw::FillKite(paint, 8, 46, 10);
+        paint.Pop();
+        paint.Pop();
+    }
     paint.Flush();
 }

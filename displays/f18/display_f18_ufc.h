@@ -64,8 +64,9 @@ void display_f18_ufc::PaintScreen(P& paint)
     display_draw::SetColour(paint, f18_ufc_background);
     paint.FillRect(0, 742, 172, 274);
     paint.SetColor(text_style.colour[0], text_style.colour[1], text_style.colour[2], text_style.colour[3]);
-    vertical = AutopilotActiveVerticalMode.Get();
-    lateral = AutopilotActiveLateralMode.Get();
+    // Read into the kept texts: a long mode text costs no allocation per frame.
+    AutopilotActiveVerticalMode.GetInto(vertical);
+    AutopilotActiveLateralMode.GetInto(lateral);
     PaintOptionLine(paint, 966, kSize, kAtth, vertical == kAtt || lateral == kAtt);
     PaintOptionLine(paint, 910, kSize, kHsel, lateral == kHdg);
     PaintOptionLine(paint, 854, kSize, kBalt, vertical == kBalt);

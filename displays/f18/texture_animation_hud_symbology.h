@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace texture_animation_hud_layout
 {
@@ -25,6 +26,17 @@ inline constexpr float64 kTenFeetPerMinutePerMetrePerSecond = 19.6850387573242;
 inline constexpr float64 kGPerMetrePerSecondSquared = 0.101936799184506;
 inline constexpr float64 kRadarAltitudeLimit = 1524;  // m (5000 ft)
 inline constexpr char16_t kAlpha = u'\u03B1';
+// Readouts count at most this many of their steps (ten feet, ten feet per minute) either way: far
+// beyond any flight, and the integers formed from them stay far from overflow.
+inline constexpr float64 kReadoutStepLimit = 1e8;
+
+inline bool Finite(std::initializer_list<float32> values)
+{
+    for (float32 v : values)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
 
 template <typename P>
 void MarkerWings(P& paint)
@@ -58,6 +70,9 @@ template <typename P>
 void texture_animation_hud::DrawMarker(P& paint, const frame_values& f)
 {
     using namespace texture_animation_hud_layout;
+    // An attitude or flight path that is not a number or infinite has no marker.
+    if (!Finite({f.marker_x, f.marker_y, f.roll, f.cage_offset, kPerRadian * f.pitch}))
+        return;
     if (f.caged)
     {
         paint.PushTranslate(f.marker_x, f.marker_y);
@@ -92,9 +107,10 @@ void texture_animation_hud::DrawMarker(P& paint, const frame_values& f)
     }
     paint.ArcBand(0, 0, 5, 1.5f, 0, zvmath::kTwoPi32);
     MarkerWings(paint);
-    if (InputGear.Get() > 0.5 && f.declutter == 0 && InputAirspeed.Get() > kSlowSpeed)
+    const float32 bracket = (float32(InputAngleOfAttack.Get()) - kBracketAlpha) * -kPerRadian;
+    if (InputGear.Get() > 0.5 && f.declutter == 0 && InputAirspeed.Get() > kSlowSpeed && std::isfinite(bracket))
     {
-        paint.PushTranslate(0, (float32(InputAngleOfAttack.Get()) - kBracketAlpha) * -kPerRadian);
+        paint.PushTranslate(0, bracket);
         paint.Line(-25, kPerDegree, -18, kPerDegree, 1.5f);
         paint.Line(-25, -kPerDegree, -18, -kPerDegree, 1.5f);
         paint.Line(-25, 0, -21.5f, 0, 1.5f);
@@ -124,7 +140,7 @@ void texture_animation_hud::DrawBank(P& paint, const frame_values& f)
             paint.Line(0, -185, 0, -180, 1.5f);
             paint.Pop();
         }
-        if (std::fabs(f.roll) < kBankLimit || InputFlasher.Get() > 0.5)
+        if ((std::fabs(f.roll) < kBankLimit || InputFlasher.Get() > 0.5) && std::isfinite(f.roll))
         {
             paint.PushRotate(std::clamp(f.roll, -kBankLimit, kBankLimit));
             const float32 pointer[] = {0, -174, 5, -164, -5, -164};
@@ -145,6 +161,10 @@ void texture_animation_hud::DrawLadder(P& paint, const frame_values& f)
 {
     using namespace texture_animation_hud_layout;
     const float32 keep = 1 - f.blend;
+    // No ladder for an attitude or flight path that is not a number or infinite.
+    if (!Finite({keep * f.marker_x, keep * f.marker_y, f.roll, keep * f.cage_offset,
+                 keep * f.ladder_offset - f.blend * (kPerRadian * f.pitch)}))
+        return;
     paint.PushClipRect(-256, -165, 512, 347);
     paint.PushTranslate(keep * f.marker_x, keep * f.marker_y);
     int32 pushed = 2;
@@ -202,12 +222,22 @@ template <typename P>
 void texture_animation_hud::DrawHeadingScale(P& paint)
 {
     using namespace texture_animation_hud_layout;
-    const float64 heading = 90 - InputHeading.Get() * kDegreesPerRadian;
+    // A heading that is not a number or infinite leaves the scale without ticks and labels; whole
+    // extra turns read as the same heading, within the range (-270, 90] that one turn gives.
+    float64 heading = 90 - InputHeading.Get() * kDegreesPerRadian;
+    if (!(std::fabs(heading) <= 720))
+    {
+        heading = std::fmod(heading, 360.0);
+        if (heading > 90)
+            heading -= 360;
+        else if (heading <= -270)
+            heading += 360;
+    }
     const float64 base = std::trunc(heading * 0.2) * 5;
     const float32 fraction = float32(heading - base);
     const int64 n = zvmath::TruncateInt64(base);
     zvstring label;
-    for (int32 k = -20; k <= 20; k += 5)
+    for (int32 k = -20; std::isfinite(heading) && k <= 20; k += 5)
     {
         const float32 x = (float32(k) + fraction) * kHeadingPerDegree;
         int64 value = n - k;
@@ -238,8 +268,11 @@ void texture_animation_hud::DrawReadouts(P& paint, const frame_values& f)
         const float32 box[] = {110, 241, 160, 241, 160, 262, 110, 262};
         paint.Polygon(box, 4, 1.5f);
     }
-    zvstring::AssignFloat64Decimals(text, std::max(InputAirspeed.Get() * kKnotsPerMetrePerSecond, 48.0), 0);
-    paint.TextStyled(157, 242, text, 20, 2, symbol_style);
+    // A value that is not a number or infinite leaves its number out; boxes and letters stay.
+    const float64 airspeed = InputAirspeed.Get();
+    zvstring::AssignFloat64Decimals(text, std::max(airspeed * kKnotsPerMetrePerSecond, 48.0), 0);
+    if (std::isfinite(airspeed))
+        paint.TextStyled(157, 242, text, 20, 2, symbol_style);
 
     if (full)
     {
@@ -264,32 +297,43 @@ void texture_animation_hud::DrawReadouts(P& paint, const frame_values& f)
         text = letter;
         paint.Text(423, 242, text, 20, 2);
     }
-    if (InputAltitudeAlert.Get() < 0.5 || flasher)
+    if ((InputAltitudeAlert.Get() < 0.5 || flasher) && std::isfinite(altitude))
     {
-        const int64 v = 10 * zvmath::TruncateInt64(std::round(altitude * kTenFeetPerMetre));
+        const float64 tens = std::round(altitude * kTenFeetPerMetre);
+        const int64 v = 10 * zvmath::TruncateInt64(std::clamp(tens, -kReadoutStepLimit, kReadoutStepLimit));
         const int64 thousands = v / 1000;
         zvstring::AssignInt64(text, thousands, 0, 10);
         paint.TextStyled(383, 242, text, 20, 2, symbol_style);
         zvstring::AssignInt64(text, v - 1000 * thousands, 3, 10);
         paint.TextStyled(407, 243.2f, text, 15, 2, symbol_style);
     }
-    const int64 climb = 10 * zvmath::TruncateInt64(std::round(InputVerticalSpeed.Get() * kTenFeetPerMinutePerMetrePerSecond));
+    const float64 vertical_speed = InputVerticalSpeed.Get();
+    const float64 climb_tens = std::round(vertical_speed * kTenFeetPerMinutePerMetrePerSecond);
+    const int64 climb = 10 * zvmath::TruncateInt64(std::clamp(climb_tens, -kReadoutStepLimit, kReadoutStepLimit));
     zvstring::AssignInt64(text, climb, 0, 10);
-    paint.TextStyled(407, 262, text, 15, 2, symbol_style);
+    if (std::isfinite(vertical_speed))
+        paint.TextStyled(407, 262, text, 15, 2, symbol_style);
 
-    zvstring::AssignFloat64Decimals(text, InputAngleOfAttack.Get() * 57.3, 1);
-    paint.TextStyled(130, 200, text, 14, 0, symbol_style);
+    const float64 angle_of_attack = InputAngleOfAttack.Get();
+    zvstring::AssignFloat64Decimals(text, angle_of_attack * 57.3, 1);
+    if (std::isfinite(angle_of_attack))
+        paint.TextStyled(130, 200, text, 14, 0, symbol_style);
     text = zvstring(kAlpha);
     paint.Text(110, 200, text, 16, 0);
 
     if (!full)
         return;
-    zvstring::AssignFloat64Decimals(text, InputMach.Get(), 2);
-    paint.TextStyled(130, 180, text, 14, 0, symbol_style);
-    zvstring::AssignFloat64Decimals(text, InputAcceleration.Get() * kGPerMetrePerSecondSquared, 1);
-    paint.TextStyled(130, 160, text, 14, 0, symbol_style);
-    zvstring::AssignFloat64Decimals(text, InputAccelerationMax.Get() * kGPerMetrePerSecondSquared, 1);
-    paint.TextStyled(130, 140, text, 14, 0, symbol_style);
+    const float64 mach = InputMach.Get(), acceleration = InputAcceleration.Get(),
+                  acceleration_max = InputAccelerationMax.Get();
+    zvstring::AssignFloat64Decimals(text, mach, 2);
+    if (std::isfinite(mach))
+        paint.TextStyled(130, 180, text, 14, 0, symbol_style);
+    zvstring::AssignFloat64Decimals(text, acceleration * kGPerMetrePerSecondSquared, 1);
+    if (std::isfinite(acceleration))
+        paint.TextStyled(130, 160, text, 14, 0, symbol_style);
+    zvstring::AssignFloat64Decimals(text, acceleration_max * kGPerMetrePerSecondSquared, 1);
+    if (std::isfinite(acceleration_max))
+        paint.TextStyled(130, 140, text, 14, 0, symbol_style);
     text = "M";
     paint.TextStyled(110, 180, text, 14, 0, symbol_style);
     text = "G";

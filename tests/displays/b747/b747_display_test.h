@@ -105,6 +105,8 @@ inline const display_op* FindText(const std::vector<display_op>& ops, const char
             return &op;
     return nullptr;
 }
+// The result points into the list: a temporary list would leave it dangling.
+const display_op* FindText(std::vector<display_op>&& ops, const char* text) = delete;
 
 using display_inputs::ExpectLaterFramesAllocateNothing;
 }  // namespace b747_display_test

@@ -258,6 +258,8 @@ const display_op* RunwayStroke(const std::vector<display_op>& ops)
             return &op;
     return nullptr;
 }
+// The result points into the list: a temporary list would leave it dangling.
+const display_op* RunwayStroke(std::vector<display_op>&& ops) = delete;
 
 TEST(display_b747_pfd, RisingRunwayTable)
 {
@@ -305,7 +307,8 @@ TEST(display_b747_pfd, RisingRunwayStaysAboveItsFloor)
     display_b747 display;
     display.state.GlideSlopeSignalStrength = 1;
     display.state.PitchAngle = 0.5f;  // nose high: the runway would sink below -105
-    const display_op* stroke = RunwayStroke(Attitude(display));
+    const std::vector<display_op> ops = Attitude(display);
+    const display_op* stroke = RunwayStroke(ops);
     ASSERT_NE(stroke, nullptr);
     EXPECT_FLOAT_EQ(stroke->values[1], kCentreY - 105);
 }

@@ -142,7 +142,8 @@ TEST(display_b747_heading, TrackLineTwiceTheTrackAngleOfArc)
     display.state.MagneticTrack = HeadingAngle(110);  // 10 degrees right
     const std::vector<display_op> ops = Rose(display);
     const display_op* track = nullptr;
-    for (const display_op& op : Named(ops, "Line"))
+    const std::vector<display_op> lines = Named(ops, "Line");
+    for (const display_op& op : lines)
         if (op.values[0] == 310 && op.values[1] == -71)
             track = &op;
     ASSERT_NE(track, nullptr);

@@ -381,7 +381,8 @@ TEST(display_b747_altitude, ScaleLabelsBelowZero)
     // -1200 reads -1 and 200; -400 reads -400.
     EXPECT_NE(std::find(small.begin(), small.end(), "200"), small.end());
     EXPECT_NE(std::find(small.begin(), small.end(), "-800"), small.end());
-    EXPECT_NE(FindText(Altitude(display), "-1"), nullptr);
+    const std::vector<display_op> ops = Altitude(display);
+    EXPECT_NE(FindText(ops, "-1"), nullptr);
 }
 
 // The readout's thousands texts (size 37.7 at canvas x 570.55) with their y relative to 322.
@@ -510,7 +511,8 @@ TEST(display_b747_altitude, BaroMinimumsGreenThenOrangeWhenReached)
     display_b747 hidden;
     hidden.state.MinimumDescentAltitudeSelected = true;
     hidden.state.MinimumDescentAltitude = -31;  // below -100 ft
-    EXPECT_EQ(FindText(Altitude(hidden), "BARO"), nullptr);
+    const std::vector<display_op> hidden_ops = Altitude(hidden);
+    EXPECT_EQ(FindText(hidden_ops, "BARO"), nullptr);
 }
 
 TEST(display_b747_altitude, LandingAltitudeBandAndHatching)

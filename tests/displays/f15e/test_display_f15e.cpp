@@ -318,7 +318,8 @@ TEST(display_f15e, SelectedHeadingOnTheTape)
         mpd_setup setup({{"Heading", Direction(100)}, {"SelectedHeading", 1.570796 - (100 + c.right) / 57.3}});
         const display_recorder recorder = setup.Record(0);
         const display_op* tip = nullptr;
-        for (const display_op& op : recorder.Named("FillTriangle"))
+        const std::vector<display_op> triangles = recorder.Named("FillTriangle");
+        for (const display_op& op : triangles)
             if (Near(op.values[1], 617, 1e-3f) && Near(op.values[3], 599, 1e-3f))
                 tip = &op;
         EXPECT_EQ(tip != nullptr, c.triangle);

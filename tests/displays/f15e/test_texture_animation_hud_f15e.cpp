@@ -198,12 +198,13 @@ TEST(texture_animation_hud_f15e, FrameLadderStyleAndFixedSymbols)
     EXPECT_EQ(long_ticks, 7);
     EXPECT_EQ(short_ticks, 5);
     // Texts of the readouts in the current colour, labels styled with the ladder style.
-    const display_op* knots = FindText(Texts(recorder), "C");
+    const std::vector<display_op> texts = Texts(recorder);
+    const display_op* knots = FindText(texts, "C");
     ASSERT_NE(knots, nullptr);
     EXPECT_EQ(knots->name, "Text");
     EXPECT_EQ(knots->values, (std::vector<float32>{77, 300, 20}));
     const display_op* alpha = nullptr;
-    for (const display_op& op : Texts(recorder))
+    for (const display_op& op : texts)
         if (op.text == std::u16string(1, u'\u03B1'))
             alpha = &op;
     ASSERT_NE(alpha, nullptr);
@@ -234,7 +235,8 @@ TEST(texture_animation_hud_f15e, WhatTheSymbologyShows)
         {"2500 ft: radar scale and R", {}, 762.3, 1000, 0, 0,
          [](const display_recorder& r) {
              const display_op* letter = nullptr;
-             for (const display_op& op : Texts(r))
+             const std::vector<display_op> texts = Texts(r);
+             for (const display_op& op : texts)
                  if (op.values[0] == 398)
                      letter = &op;
              ASSERT_NE(letter, nullptr);
@@ -279,7 +281,8 @@ TEST(texture_animation_hud_f15e, WhatTheSymbologyShows)
         {"north: centre label 36", {}, 3000, 0, kHalfPi, 0,
          [](const display_recorder& r) {
              const display_op* centre = nullptr;
-             for (const display_op& op : Texts(r))
+             const std::vector<display_op> texts = Texts(r);
+             for (const display_op& op : texts)
                  if (op.values[2] == 14 && op.alignment == 1 && std::fabs(op.values[0] - 256) < 1e-3f)
                      centre = &op;
              ASSERT_NE(centre, nullptr);
@@ -293,7 +296,8 @@ TEST(texture_animation_hud_f15e, WhatTheSymbologyShows)
          [](const display_recorder& r) {
              const float32 offset = float32(1000 * 90 * kDegree);
              const display_op* horizon = nullptr;
-             for (const display_op& op : r.Named("LineStyled"))
+             const std::vector<display_op> styled = r.Named("LineStyled");
+             for (const display_op& op : styled)
                  if (op.values[4] == 1 && op.values[0] == 266)
                      horizon = &op;
              ASSERT_NE(horizon, nullptr);
@@ -332,6 +336,7 @@ TEST(texture_animation_hud_f15e, ReadoutsConvertTheirUnits)
     setup.hud.InputAcceleration.SetConstant(19.6133);
     setup.hud.InputRadarAltitude.SetConstant(3000);
     const display_recorder recorder = setup.Record();
+    const std::vector<display_op> texts = Texts(recorder);
     const struct
     {
         float32 x, y;
@@ -340,7 +345,7 @@ TEST(texture_animation_hud_f15e, ReadoutsConvertTheirUnits)
     for (const auto& e : expected)
     {
         const display_op* found = nullptr;
-        for (const display_op& op : Texts(recorder))
+        for (const display_op& op : texts)
             if (op.values[0] == e.x && op.values[1] == e.y)
                 found = &op;
         ASSERT_NE(found, nullptr) << e.text;

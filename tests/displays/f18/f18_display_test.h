@@ -51,10 +51,13 @@ inline const display_op* FindText(const std::vector<display_op>& texts, const st
             return &op;
     return nullptr;
 }
+// The result points into the list: a temporary list would leave it dangling.
+const display_op* FindText(std::vector<display_op>&& texts, const std::string& text) = delete;
 
 inline bool HasText(const display_recorder& recorder, const std::string& text)
 {
-    return FindText(Texts(recorder), text) != nullptr;
+    const std::vector<display_op> texts = Texts(recorder);
+    return FindText(texts, text) != nullptr;
 }
 
 // Ops of that name with that many values (e.g. a polygon of n points has 2 n + 1).

@@ -157,7 +157,8 @@ TEST_F(display_f18_mpcd_resources, PageFrameBackgroundAndMap)
     EXPECT_EQ(display.map.scale, 0.00001);
     EXPECT_NEAR(display.map.heading, 1.0 - 0.1745, 1e-3);
     EXPECT_EQ(display.map.heading, 1.0 + display.map.navigation->GetMagneticVariation());
-    const display_op* vor = FindText(Texts(recorder), "VOR");
+    const std::vector<display_op> texts = Texts(recorder);
+    const display_op* vor = FindText(texts, "VOR");
     ASSERT_NE(vor, nullptr);
     const float64 h = display.map.heading;
     const float32 s = display.symbol_size;
@@ -165,8 +166,8 @@ TEST_F(display_f18_mpcd_resources, PageFrameBackgroundAndMap)
     EXPECT_NEAR(vor->values[1], 0.216 + 0.1 * std::cos(h) + 0.3 * s, 1e-4);
     EXPECT_TRUE(IsGreen(*vor));
     // Beyond the radius: the far VOR and the route's waypoints; the legs are drawn whole, in green.
-    EXPECT_EQ(FindText(Texts(recorder), "FAR"), nullptr);
-    EXPECT_EQ(FindText(Texts(recorder), "ONE"), nullptr);
+    EXPECT_EQ(FindText(texts, "FAR"), nullptr);
+    EXPECT_EQ(FindText(texts, "ONE"), nullptr);
     int legs = 0;
     for (const display_op& op : recorder.Named("Line"))
         if (op.values[4] == display_moving_map::kPathWidth)
@@ -205,28 +206,30 @@ TEST_F(display_f18_mpcd_resources, RoseMarkersAndNumbers)
     const row rows[] = {
         {"h = pi/2: rose unrotated, N at the top", kHalfPi, 0,
          [](const display_recorder& r) {
-             const display_op* n = FindText(Texts(r), "N");
+             const std::vector<display_op> texts = Texts(r);
+             const display_op* n = FindText(texts, "N");
              ASSERT_NE(n, nullptr);
              EXPECT_NEAR(n->values[0], kCentre, 1e-6);
              EXPECT_NEAR(n->values[1], kCentre + 0.155f, 1e-6);
              EXPECT_EQ(n->alignment, 17);
              EXPECT_EQ(n->font, 1);
              EXPECT_TRUE(IsGreen(*n));
-             const display_op* e = FindText(Texts(r), "E");
+             const display_op* e = FindText(texts, "E");
              ASSERT_NE(e, nullptr);
              EXPECT_NEAR(e->values[0], kCentre + 0.155f, 1e-6);
              // "3" stands at 030 degrees, "33" at 330, each upright.
-             const display_op* three = FindText(Texts(r), "3");
+             const display_op* three = FindText(texts, "3");
              ASSERT_NE(three, nullptr);
              EXPECT_NEAR(three->values[0], kCentre + 0.155f * std::sin(0.5236f), 1e-5);
              EXPECT_NEAR(three->values[1], kCentre + 0.155f * std::cos(0.5236f), 1e-5);
-             const display_op* thirty_three = FindText(Texts(r), "33");
+             const display_op* thirty_three = FindText(texts, "33");
              ASSERT_NE(thirty_three, nullptr);
              EXPECT_NEAR(thirty_three->values[0], kCentre - 0.155f * std::sin(0.5236f), 1e-5);
          }},
         {"s = pi/2 reads 000 and a degree sign", 0, kHalfPi,
          [](const display_recorder& r) {
-             const display_op* number = FindText(Texts(r), "000#");
+             const std::vector<display_op> texts = Texts(r);
+             const display_op* number = FindText(texts, "000#");
              ASSERT_NE(number, nullptr);
              EXPECT_EQ(number->text, display_inputs::U("000\xB0"));
              EXPECT_NEAR(number->values[0], 0.052f, 1e-6);
@@ -245,7 +248,7 @@ TEST_F(display_f18_mpcd_resources, RoseMarkersAndNumbers)
              EXPECT_TRUE(turned) << "wrapped to 2 pi - 0.1, counterclockwise";
          }},
         {"pi/2 - s = 2 pi exactly stays 2 pi and reads 360", 0, s_full,
-         [](const display_recorder& r) { EXPECT_NE(FindText(Texts(r), "360#"), nullptr); }},
+         [](const display_recorder& r) { EXPECT_TRUE(HasText(r, "360#")); }},
     };
     // The last row's premise: the subtraction gives 2 pi exactly in floats.
     ASSERT_EQ(kHalfPi - s_full, kTwoPi);

@@ -238,7 +238,8 @@ TEST(texture_animation_hud, MarkerSpeedAirspeedUpsetAndBlend)
         const display_op* horizon = Horizon(lines);
         ASSERT_NE(horizon, nullptr) << c.what;
         EXPECT_NEAR(horizon->values[1], c.horizon_y, 1e-3) << c.what;
-        const display_op* speed = FindText(Texts(recorder), "48");
+        const std::vector<display_op> texts = Texts(recorder);
+        const display_op* speed = FindText(texts, "48");
         ASSERT_NE(speed, nullptr) << c.what;
         EXPECT_EQ(speed->values, (std::vector<float32>{157, 242, 20})) << c.what;
         EXPECT_EQ(speed->alignment, 2) << c.what;
@@ -370,7 +371,8 @@ TEST(texture_animation_hud, SteeringAndAutoThrottleCues)
         const display_recorder recorder = setup.Record();
         const display_op* cue = nullptr;
         const display_op* atc = nullptr;
-        for (const display_op& op : Texts(recorder))
+        const std::vector<display_op> texts = Texts(recorder);
+        for (const display_op& op : texts)
         {
             if (op.values[0] == 350 && op.values[1] == 200)
                 cue = &op;
@@ -400,8 +402,9 @@ TEST(texture_animation_hud, HeadingLabelsAndAlpha)
     hud_setup setup({{&texture_animation_hud::InputHeading, (90 - 5) * kDegree},
                      {&texture_animation_hud::InputAngleOfAttack, 0.1}});
     const display_recorder recorder = setup.Record();
+    const std::vector<display_op> texts = Texts(recorder);
     std::vector<std::string> labels;
-    for (const display_op& op : Texts(recorder))
+    for (const display_op& op : texts)
         if (op.values[2] == 14 && op.alignment == 1)
         {
             labels.push_back(Narrow(op.text));
@@ -409,12 +412,12 @@ TEST(texture_animation_hud, HeadingLabelsAndAlpha)
         }
     EXPECT_EQ(labels, (std::vector<std::string>{"020", "010", "000", "350"}));
     // "000" is 5 degrees left of the centre.
-    const display_op* north = FindText(Texts(recorder), "000");
+    const display_op* north = FindText(texts, "000");
     ASSERT_NE(north, nullptr);
     EXPECT_NEAR(north->values[0], 256 - 5 * 5.36165167517947f, 1e-3);
 
     const display_op* alpha = nullptr;
-    for (const display_op& op : Texts(recorder))
+    for (const display_op& op : texts)
         if (op.text == std::u16string(1, u'\u03B1'))
             alpha = &op;
     ASSERT_NE(alpha, nullptr);

@@ -1,0 +1,144 @@
+// Readouts that truncate a converted value show the whole number of an exact input (10000 ft
+// given in metres, 250 kt in m/s), and inputs no simulation should send (not a number, infinite,
+// beyond the int range) leave out what depends on them without breaking the screen.
+#include "../gallery_inputs.h"
+#include "b747_display_test.h"
+
+#include <cmath>
+#include <limits>
+
+namespace b747_readouts_test
+{
+using namespace b747_display_test;
+
+constexpr float64 kMetresPerFoot = 0.3048;
+constexpr float64 kMetresPerSecondPerKnot = 1852.0 / 3600.0;
+constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
+constexpr float64 kInfinity = std::numeric_limits<float64>::infinity();
+
+// The texts of the screen at (x, y), exactly.
+std::vector<const display_op*> TextsAt(const std::vector<display_op>& ops, float32 x, float32 y)
+{
+    std::vector<const display_op*> found;
+    for (const display_op& op : ops)
+        if ((op.name == "Text" || op.name == "TextStyled") && op.values[0] == x && op.values[1] == y)
+            found.push_back(&op);
+    return found;
+}
+
+TEST(display_b747_readouts, ExactInputsShowTheirWholeNumber)
+{
+    const struct
+    {
+        const char* what;
+        int32 screen;
+        const char* input;
+        float64 value;
+        float32 x, y;
+        const char* text;
+        const float32 (&colour)[4];
+    } cases[] = {
+        {"pressure 99500 Pa", 0, "PressureSetting", 99500, 595, 60, "995  HPA", b747_green},
+        {"pressure 101300 Pa", 0, "PressureSetting", 101300, 595, 60, "1013  HPA", b747_green},
+        {"pressure 101325 Pa", 0, "PressureSetting", 101325, 595, 60, "1013  HPA", b747_green},
+        {"ground speed 250 kt", 1, "GroundSpeed", 250 * kMetresPerSecondPerKnot, 60, 610, "250", b747_bright_green},
+        {"true airspeed 300 kt", 1, "TrueAirSpeed", 300 * kMetresPerSecondPerKnot, 185, 610, "300", b747_bright_green},
+        {"wind 100 kt", 1, "WindSpeed", 100 * kMetresPerSecondPerKnot, 90, 580, "100", b747_bright_green},
+        {"cabin altitude 1000 ft", 2, "CabinAltitude", 1000 * kMetresPerFoot, 191, 47, "1000", b747_white},
+        {"landing altitude 100 ft", 2, "LandingElevationHeight", 100 * kMetresPerFoot, 191, 24, "100", b747_white},
+        {"cabin rate 1000 ft/min", 2, "CabinVS", 1000 * kMetresPerFoot / 60, 290, 47, "1000", b747_white},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        display_b747 display;
+        SetConstantInputs(display, {{c.input, c.value}});
+        const std::vector<display_op> ops = PaintScreen(display, c.screen);
+        const std::vector<const display_op*> texts = TextsAt(ops, c.x, c.y);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(Ascii(texts[0]->text), c.text);
+        ExpectColour(*texts[0], c.colour);
+    }
+}
+
+// 300 kt: the drums stand still on 3, 0 and 0, not on 299 rolled nearly through.
+TEST(display_b747_readouts, SpeedDrumsOfAnExactSpeedStandOnItsDigits)
+{
+    display_b747 display;
+    SetConstantInputs(display, {{"IndicatedAirSpeed", 300 * kMetresPerSecondPerKnot}});
+    const std::vector<display_op> ops = PaintScreen(display, 0);
+    const float32 row = 321 - 0.5f * 37.7f;  // the middle row of the readout
+    for (const auto& [x, digit] : {std::pair{52.2f, "3"}, std::pair{70.2f, "0"}, std::pair{88.2f, "0"}})
+    {
+        const std::vector<const display_op*> texts = TextsAt(ops, x, row);
+        ASSERT_EQ(texts.size(), 1u) << x;
+        EXPECT_EQ(Ascii(texts[0]->text), digit) << x;
+    }
+}
+
+// Values far past the int range stay within what the tapes and readouts can show.
+TEST(display_b747_readouts, HugeValuesKeepThePrimaryFlightDisplayWithinItsRange)
+{
+    const struct
+    {
+        const char* what;
+        float64 altitude;
+        const char* thousands;
+    } cases[] = {
+        {"-2147483649 m", -2147483649.0, "-100"},
+        {"1e30 m", 1e30, "100"},
+        {"-1e30 m", -1e30, "-100"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        display_b747 display;
+        SetConstantInputs(display, {{"Altitude", c.altitude},
+                                    {"SelectedAltitude", c.altitude},
+                                    {"VerticalSpeed", c.altitude},
+                                    {"RadarAltitude", c.altitude},
+                                    {"PitchAngle", c.altitude},
+                                    {"Heading", c.altitude},
+                                    {"IndicatedAirSpeed", c.altitude}});
+        const std::vector<display_op> ops = PaintScreen(display, 0);
+        EXPECT_TRUE(gallery_inputs::AllFinite(ops));
+        // The readout's thousands at the tape's limit of 100000 ft.
+        const std::vector<const display_op*> thousands = TextsAt(ops, 585 - 14.45f, 322);
+        ASSERT_EQ(thousands.size(), 1u);
+        EXPECT_EQ(Ascii(thousands[0]->text), c.thousands);
+    }
+}
+
+// Not a number or infinite: the readouts and pointers that depend on the value are left out, the
+// labels and frames around them stay.
+TEST(display_b747_readouts, NonFiniteValuesLeaveOutWhatDependsOnThem)
+{
+    for (const float64 value : {kNaN, kInfinity, -kInfinity})
+    {
+        SCOPED_TRACE(value);
+        display_b747 display;
+        SetConstantInputs(display, {{"Altitude", value},
+                                    {"PressureSetting", value},
+                                    {"VerticalSpeed", value},
+                                    {"Heading", value},
+                                    {"PitchAngle", value},
+                                    {"BankAngle", value},
+                                    {"SelectedAirspeed", value}});
+        const std::vector<display_op> ops = PaintScreen(display, 0);
+        EXPECT_TRUE(gallery_inputs::AllFinite(ops));
+        EXPECT_TRUE(TextsAt(ops, 595, 60).empty()) << "pressure setting";
+        EXPECT_TRUE(TextsAt(ops, 585 - 14.45f, 322).empty()) << "altitude readout";
+        EXPECT_TRUE(TextsAt(ops, 116, 552).empty()) << "selected speed";
+        EXPECT_NE(FindText(ops, "MAG"), nullptr);
+        EXPECT_NE(FindText(ops, "000"), nullptr) << "the selected altitude stays";
+
+        display_b747 nd;
+        SetConstantInputs(nd, {{"GroundSpeed", value}, {"WindHeading", value}, {"Heading", value}});
+        const std::vector<display_op> map = PaintScreen(nd, 1);
+        EXPECT_TRUE(gallery_inputs::AllFinite(map));
+        EXPECT_TRUE(TextsAt(map, 60, 610).empty()) << "ground speed";
+        EXPECT_TRUE(TextsAt(map, 75, 580).empty()) << "wind direction";
+        EXPECT_NE(FindText(map, "GS"), nullptr);
+    }
+}
+}  // namespace b747_readouts_test
