@@ -76,7 +76,7 @@ void drawer<P>::DrawSpeedsAndWind()
     }
     display_draw::SetColour(paint, a320_white);
     paint.Text(55, kMiddleRow, slash, 29, 0);
-    if (wind && !s.HeadingRedFlag)
+    if (wind && !heading_lost)
     {
         display_draw::SetColour(paint, a320_green);
         paint.PushTranslate(50, 579.925f);
