@@ -38,6 +38,19 @@ inline constexpr uint64 kDefaultInputCapacity = 128;
 // saturating at the int32 range.
 inline int32 ToInt(float64 value) { return zvmath::TruncateInt32(value); }
 
+// A readout's (int)(input x factor + offset), truncated toward zero, for an input narrowed to
+// 32 bits: worked in double, and a result within the input's own rounding below a whole number
+// counts as that number, so that an input standing for an exact reading shows it (99500 Pa as
+// 995 hPa, the metres of 10000 ft as 10000), not one less. NaN gives 0; huge values saturate.
+inline int32 TruncateReading(float32 input, float64 factor, float64 offset = 0)
+{
+    const float64 value = float64(input) * factor + offset;
+    const float64 whole = std::round(value);
+    // Two steps of a 32-bit float of the input's size, carried through the factor.
+    const float64 rounding = std::fabs(float64(input) * factor) * 0x1p-23;
+    return ToInt(std::fabs(value - whole) <= rounding ? whole : value);
+}
+
 // The reserve rule: when the capacity is below count, storage for exactly count elements; the
 // present elements keep their sources (moved by cloning).
 void ReserveInputs(zvslist<graphics_animation_display_input>& inputs, uint64 count);

@@ -65,7 +65,7 @@ void drawer<P>::DrawSpeedsAndWind()
                 from += 360;
             zvstring::AssignInt64(number, from, 1, 10);
             paint.Text(50, kMiddleRow, number, 29, 2);
-            zvstring::AssignInt64(number, display_frame::ToInt(float64(s.WindSpeed * kKnotsPerMetreSecond)), 1, 10);
+            zvstring::AssignInt64(number, display_frame::TruncateReading(s.WindSpeed, kKnotsPerMetreSecond), 1, 10);
             paint.Text(65, kMiddleRow, number, 29, 0);
         }
         else

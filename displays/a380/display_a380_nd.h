@@ -36,7 +36,7 @@ enum mode : int32
 // Knots of a speed, truncated toward zero.
 inline int32 Knots(float32 metres_per_second)
 {
-    return display_frame::ToInt(a380_pfd::Finite(metres_per_second) * kKnotsPerMetrePerSecond);
+    return display_frame::TruncateReading(a380_pfd::Finite(metres_per_second), kKnotsPerMetrePerSecond);
 }
 // A whole compass value of degrees brought into 0..359 (one turn either way, as the fields do).
 inline int32 CompassDegrees(float32 degrees)
@@ -214,7 +214,7 @@ void display_a380::DrawNDRose(P& paint)
 {
     using namespace a380_nd;
     const display_a380_state& s = state;
-    float32 compass = (7.853982f - a380_pfd::Finite(s.Heading)) * a380_pfd::kDegreesPerRadian;  // G
+    float32 compass = a380_pfd::WithinTurns((7.853982f - a380_pfd::Finite(s.Heading)) * a380_pfd::kDegreesPerRadian);  // G
     if (compass < 0)
         compass += 360;
     if (compass >= 360)
@@ -402,7 +402,7 @@ void display_a380::DrawNDArc(P& paint)
 {
     using namespace a380_nd;
     const display_a380_state& s = state;
-    const float32 compass = (7.853982f - a380_pfd::Finite(s.Heading)) * a380_pfd::kDegreesPerRadian;  // G
+    const float32 compass = a380_pfd::WithinTurns((7.853982f - a380_pfd::Finite(s.Heading)) * a380_pfd::kDegreesPerRadian);  // G
     constexpr float32 r = kArcRadius;
     constexpr float32 u = kArcMark;
     constexpr float32 w = kArcPointer;
