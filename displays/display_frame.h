@@ -197,6 +197,12 @@ struct input_entry
     }
 };
 
+// Every name hash of the reader tables built so far in this process: the names the screens read,
+// so that a check can bind every input of a class without a list of its names. Readers are built
+// on a screen's first frame, so the list grows as screens are drawn.
+void NoteReadNames(const std::vector<uint64>& hashes);
+std::vector<uint64> ReadNames();
+
 // A screen's reader: its table indexed by name hash, built once.
 template <typename S>
 class input_reader
@@ -218,6 +224,10 @@ public:
                 slot = (slot + 1) & (size - 1);
             slots[slot] = int32(i);  // a repeated name keeps its last entry
         }
+        std::vector<uint64> hashes(N);
+        for (uint64 i = 0; i < N; ++i)
+            hashes[i] = table[i].hash;
+        NoteReadNames(hashes);
     }
 
     const input_entry<S>* Find(uint64 hash) const
@@ -250,7 +260,7 @@ public:
             if (entry->kind == input_kind::text)
             {
                 if (Takes(*entry, changed, rose))
-                    state.*(entry->text) = input.InputText.Get();
+                    input.InputText.GetInto(state.*(entry->text));
                 continue;
             }
             const float32 value = float32(input.Input.Get());

@@ -73,6 +73,9 @@ class zvvalue_source : public zvlink_endpoint
 public:
     bool IsSink() const override { return false; }
     virtual T GetValue() const = 0;
+    // The value assigned into a kept one: a source that holds its value copies it into the room
+    // already there (no allocation for a text that fits).
+    virtual void GetValueInto(T& into) const { into = GetValue(); }
     virtual void* GetObject() const { return nullptr; }
     virtual bool IsUnconnected() const { return false; }
     virtual zvvalue_source* Clone() const = 0;
@@ -93,6 +96,7 @@ class zvvalue_source_constant final : public zvvalue_source<T>
 public:
     explicit zvvalue_source_constant(const T& v) : value(v) {}
     T GetValue() const override { return value; }
+    void GetValueInto(T& into) const override { into = value; }
     zvvalue_source<T>* Clone() const override { return new zvvalue_source_constant(value); }
     T value;
 };
@@ -104,6 +108,10 @@ class zvvalue_source_member final : public zvvalue_source<T>
 public:
     zvvalue_source_member(void* o, int32 off) : object(o), offset(off) {}
     T GetValue() const override { return *reinterpret_cast<const T*>(static_cast<const char*>(object) + offset); }
+    void GetValueInto(T& into) const override
+    {
+        into = *reinterpret_cast<const T*>(static_cast<const char*>(object) + offset);
+    }
     void* GetObject() const override { return object; }
     zvvalue_source<T>* Clone() const override { return new zvvalue_source_member(object, offset); }
     void* object;
@@ -219,6 +227,8 @@ public:
     ~zvgetinput() { delete source; }
 
     T Get() const { return source->GetValue(); }
+    // Get into a kept value, reusing its room where the source allows (texts read every frame).
+    void GetInto(T& into) const { source->GetValueInto(into); }
     bool IsUnconnected() const { return source->IsUnconnected(); }
 
     // Replaces the source (the old one is deleted) and the stored name hash.

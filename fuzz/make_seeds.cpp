@@ -6,6 +6,7 @@
 #include "avionics/cockpit/zvcontrol.h"
 #include "avionics/cockpit/zvsound.h"
 #include "converter/convert_settings.h"
+#include "display_classes.h"
 #include "foundation/zv2file.h"
 #include "foundation/zvcompress.h"
 #include "foundation/zvedc.h"
@@ -934,6 +935,45 @@ void TileSeeds()
     }
     WriteString("tiles", "four_places.zvn", JoinFiles(pieces));
 }
+// One seed per display class and screen: the screen with and without navigation, inputs spread over
+// the known names at ordinary values (speeds, altitudes, angles, page numbers) and one text.
+void DisplaySeeds()
+{
+    const std::vector<display_classes::display_class>& classes = display_classes::All();
+    const float64 values[] = {0, 1, 2, 0.5, 120.5, 3048, -0.25, 101325, 7, 15.5};
+    for (size_t c = 0; c < classes.size(); ++c)
+        for (int32 screen = 0; screen < std::max(classes[c].screens, 1); ++screen)
+        {
+            std::string seed;
+            const auto add = [&seed](const void* bytes, size_t size) {
+                seed.append(static_cast<const char*>(bytes), size);
+            };
+            const uint8 index = uint8(c);
+            const int16 number = int16(screen);
+            const uint8 options = uint8((screen % 2) | 2);  // two frames
+            add(&index, 1);
+            add(&number, 2);
+            add(&options, 1);
+            for (uint16 k = 0; k < 48; ++k)
+            {
+                const uint8 kind = 0;
+                const uint16 name = uint16(k * 37 + screen);
+                const float64 value = values[(k + c) % std::size(values)];
+                add(&kind, 1);
+                add(&name, 2);
+                add(&value, 8);
+            }
+            const uint8 text_kind = 1;
+            const uint16 text_name = uint16(11 + c);
+            const std::string text = "ABC 12";
+            const uint16 length = uint16(text.size());
+            add(&text_kind, 1);
+            add(&text_name, 2);
+            add(&length, 2);
+            seed += text;
+            WriteString("display", std::string(classes[c].label) + "_screen" + std::to_string(screen), seed);
+        }
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -960,5 +1000,6 @@ int main(int argc, char** argv)
     ShaderSeeds();
     FontSeeds();
     TileSeeds();
+    DisplaySeeds();
     return failures == 0 ? 0 : 1;
 }

@@ -95,8 +95,9 @@ void display_c172::PaintScreen(P& paint)
     paint.PushClipRect(0, 0, map_width, map_height);
     paint.PushTranslate(map_width / 2, map_height / 2);
     const float64 scale = MapScale();
-    // Without navigation there is nothing to place; a zoom that is not a number leaves no scale.
-    if (map.navigation && std::isfinite(scale))
+    // Without navigation there is nothing to place; a zoom that is not a number leaves no scale,
+    // and a heading that is not finite no direction: then the map draws nothing.
+    if (map.navigation && std::isfinite(scale) && std::isfinite(MapHeading()))
     {
         map.SetHeading(MapHeading());
         map.SetRadius(map_width);

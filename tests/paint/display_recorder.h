@@ -43,6 +43,11 @@ public:
     // measure as that (a real painter's font), for screens that lay texts out by their widths.
     static constexpr float32 kWidthPerSize = 0.5f;
     std::function<void(const zvstring& text, float32 size, float32& w, float32& h)> measure;
+    // When not 0: a call beyond this many operations throws runaway (a frame that never ends).
+    size_t op_limit = 0;
+    struct runaway
+    {
+    };
 
     void SetColor(float32 r, float32 g, float32 b, float32 a)
     {
@@ -99,6 +104,8 @@ public:
     {
         display_op op;
         op.name = "TextureRect";
+        if (op_limit != 0 && ops.size() >= op_limit)
+            throw runaway{};
         op.values = {x + ox, y + oy, w, h, u, v, tw, th};
         for (int i = 0; i < 4; ++i)
             op.colour[i] = style.colour[i];
@@ -242,6 +249,8 @@ public:
 private:
     void Add(const char* name, std::vector<float32> values)
     {
+        if (op_limit != 0 && ops.size() >= op_limit)
+            throw runaway{};
         display_op op;
         op.name = name;
         op.values = std::move(values);

@@ -188,7 +188,8 @@ TEST(display_asg29_boot, SequenceValuesShowTheirStep)
     display_asg29 display;
     LayOutFull(display);
     display.BootSequence.SetConstant(0.3);
-    const display_op* stars = FindText(Record(display), U("****"));
+    const std::vector<display_op> starting = Record(display);
+    const display_op* stars = FindText(starting, U("****"));
     ASSERT_NE(stars, nullptr);
     EXPECT_FLOAT_EQ(stars->values[0], 0.5f);
     EXPECT_FLOAT_EQ(stars->values[1], display.LineY(8));

@@ -49,6 +49,17 @@ protected:
                 return &op;
         return nullptr;
     }
+    // The styled text at canvas x in the recording: a pointer into the ops, which the caller keeps
+    // (a column of them would be a temporary).
+    static const display_op* FindAt(const std::vector<display_op>& ops, float32 x, const char* text)
+    {
+        for (const display_op& op : ops)
+            if (op.name == "TextStyled" && std::fabs(op.values[0] - x) < 0.001f && op.text == U(text))
+                return &op;
+        return nullptr;
+    }
+    static const display_op* Find(std::vector<display_op>&&, const char*) = delete;
+    static const display_op* FindAt(std::vector<display_op>&&, float32, const char*) = delete;
 
     display_c90gtx display;
 };
@@ -98,10 +109,10 @@ TEST_F(display_c90gtx_tapes, TensAndHundredsTurnNearTheirNextDigit)
         SCOPED_TRACE(c.knots);
         Set("IndicatedAirSpeed", c.knots / kKnots);
         const std::vector<display_op> ops = Paint();
-        const display_op* tens = Find(Column(ops, 107.6f), c.tens_next);
+        const display_op* tens = FindAt(ops, 107.6f, c.tens_next);
         ASSERT_NE(tens, nullptr);
         EXPECT_NEAR(tens->values[1], 716 + 0.3f * 37.7f - c.tens_turn * pitch, 0.02f);
-        const display_op* hundreds = Find(Column(ops, 90.6f), c.hundreds_next);
+        const display_op* hundreds = FindAt(ops, 90.6f, c.hundreds_next);
         ASSERT_NE(hundreds, nullptr);
         EXPECT_NEAR(hundreds->values[1], 716 + 0.3f * 37.7f - c.hundreds_turn * pitch, 0.02f);
     }
@@ -165,15 +176,15 @@ TEST_F(display_c90gtx_tapes, TwentyFootDrumAndTurningThousands)
     EXPECT_EQ(eighty->values[2], 29);
     // Hundreds (9) and thousands (4) half a pitch into their turn.
     const float32 half_pitch = 0.5f * 0.8f * 31.9f;
-    const display_op* nine = Find(Column(ops, 616), "9");
+    const display_op* nine = FindAt(ops, 616, "9");
     ASSERT_NE(nine, nullptr);
     EXPECT_NEAR(nine->values[1], 721 - 15.95f - half_pitch, 0.05f);
-    const display_op* four = Find(Column(ops, 601), "4");
+    const display_op* four = FindAt(ops, 601, "4");
     ASSERT_NE(four, nullptr);
     EXPECT_NEAR(four->values[1], 721 - 15.95f - half_pitch, 0.05f);
     EXPECT_EQ(four->values[2], 31.9f);
     // No ten-thousands digit of its own.
-    EXPECT_EQ(Find(Column(ops, 586), "0"), nullptr);
+    EXPECT_EQ(FindAt(ops, 586, "0"), nullptr);
 }
 
 TEST_F(display_c90gtx_tapes, AltitudeLabelsEveryHundredFeet)
@@ -202,19 +213,20 @@ TEST_F(display_c90gtx_tapes, AltitudeBelowZeroShowsItsMagnitudeWithAMinus)
 {
     Set("Altitude", -120 / kFeet);
     const std::vector<display_op> ops = Paint();
-    const display_op* minus = Find(Column(ops, 586), "-");
+    const display_op* minus = FindAt(ops, 586, "-");
     ASSERT_NE(minus, nullptr);
     EXPECT_NEAR(minus->values[1], 721 - 15.95f, 0.01f);
     // 120 ft: the hundreds show their own 1, the twenty-foot drum 20.
-    const display_op* one = Find(Column(ops, 616), "1");
+    const display_op* one = FindAt(ops, 616, "1");
     ASSERT_NE(one, nullptr);
     EXPECT_NEAR(one->values[1], 721 - 15.95f, 0.05f);
-    const display_op* twenty = Find(Column(ops, 643), "20");
+    const display_op* twenty = FindAt(ops, 643, "20");
     ASSERT_NE(twenty, nullptr);
     EXPECT_NEAR(twenty->values[1], 721 - 14.5f, 0.05f);
     // Above 0 ft no minus.
     Set("Altitude", 120 / kFeet);
-    EXPECT_EQ(Find(Column(Paint(), 586), "-"), nullptr);
+    const std::vector<display_op> unsigned_ops = Paint();
+    EXPECT_EQ(FindAt(unsigned_ops, 586, "-"), nullptr);
 }
 
 TEST_F(display_c90gtx_tapes, SelectedAltitudeToTheNearestFoot)
