@@ -20,6 +20,7 @@ inline constexpr float32 kArcX = 285, kArcY = 298, kArcRadius = 344;
 // Full range at zoom 0 in metres: 5 NM, the arc 10 NM.
 inline constexpr float64 kRoseRange = 9260;
 inline constexpr float64 kArcRange = 18520;
+inline constexpr int32 kFarthestZoom = 30;
 // Arc mode: track diamond size and pointer widths as fractions of the radius.
 inline constexpr float32 kArcMark = 0.04f * kArcRadius;
 inline constexpr float32 kArcPointer = 0.03f * kArcRadius;
@@ -86,7 +87,9 @@ void display_a380::DrawNavigationDisplay(P& paint)
     const float64 declination = a380_pfd::Finite(s.Declination);
     moving_map.SetHeading(declination + (mode == kPlan ? zvmath::kPi / 2 : float64(a380_pfd::Finite(s.Heading))));
     moving_map.SetRadius(radius);
-    moving_map.SetScale(float64(radius) / std::ldexp(arc ? kArcRange : kRoseRange, s.Zoom));
+    // Zoom steps beyond 30 either way keep the 30th step's scale, which stays finite and above 0.
+    const int32 zoom = std::clamp(s.Zoom, -kFarthestZoom, kFarthestZoom);
+    moving_map.SetScale(float64(radius) / std::ldexp(arc ? kArcRange : kRoseRange, zoom));
     moving_map.SetSymbolSize(30);
     // Without the model's navigation database there is nothing to put on the map.
     if (moving_map.navigation)
