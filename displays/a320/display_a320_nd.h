@@ -257,7 +257,10 @@ template <typename P>
 void drawer<P>::DrawArcGraduations()
 {
     const float32 v = g.radius;
-    const float32 h = 90 - s.Heading * 57.3f;
+    // A heading of many turns is brought back by whole turns, so that the marks turn by small angles.
+    float32 h = 90 - s.Heading * 57.3f;
+    if (!(std::fabs(h) <= 720))
+        h = std::fmod(h, 360.0f);
     // (int) of the rounded heading in fifths; NaN gives 0 and huge values saturate.
     const int64 h0 = display_frame::ToInt(float64(std::round(h)) * 0.2);
     for (int64 i = -10; i <= 11; ++i)
