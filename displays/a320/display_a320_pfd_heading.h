@@ -347,7 +347,8 @@ void display_a320::DrawPFDHeadingScale(P& paint)
     display_draw::SetColour(paint, a320_box_grey);
     paint.FillRect(kLeft, kBottom, 2 * kHalfWidth, kHeight);
     paint.PushTranslate(kCentreX, kBottom);
-    if (s.HeadingRedFlag)
+    // A heading with no value shows as a lost one.
+    if (s.HeadingRedFlag || !std::isfinite(s.Heading))
     {
         static const zvstring kFailed("HDG");
         ScaleFrameLines(paint, a320_red);

@@ -119,7 +119,8 @@ TEST(display_a320_readouts, InputsWithoutValueShowTheirFlagOrNothing)
         {"bank infinite", 0, {{"BankAngle", kInfinity}}, "ATT", a320_red},
         {"sideslip NaN", 0, {{"BalanceIndicator", kNaN}}, "SI", a320_red},
         {"flight path NaN", 0, {{"FlightPathVectorVisible", 1}, {"DriftAngle", kNaN}}, "FPV", a320_red},
-        {"heading -inf", 0, {{"Heading", -kInfinity}}, nullptr, nullptr},
+        {"heading -inf", 0, {{"Heading", -kInfinity}}, "HDG", a320_red},
+        {"heading NaN", 0, {{"Heading", kNaN}}, "HDG", a320_red},
         {"heading huge", 0, {{"Heading", 1e30}}, nullptr, nullptr},
         {"compass heading NaN", 4, {{"Heading", kNaN}}, "HDG", a320_red},
         {"compass heading inf", 4, {{"Heading", kInfinity}}, "HDG", a320_red},
@@ -148,16 +149,19 @@ TEST(display_a320_readouts, InputsWithoutValueShowTheirFlagOrNothing)
 // many turns places them as the same heading within one turn does.
 TEST(display_a320_readouts, HorizonHeadingMarksWithinOneTurn)
 {
-    auto marks = [](float64 heading) {
+    // 1.25 degrees of pitch below the horizon.
+    const float32 kMarkLength = -display_a320::PitchToOffset(-1.25f);
+    auto marks = [kMarkLength](float64 heading) {
         display_a320 display;
         a320_display_test::AddConstantInputs(display, {{"Heading", heading}});
         std::vector<float32> xs;
         for (const display_op& op : Paint(display, 0))
-            if (op.name == "Line" && op.values[0] == op.values[2] && op.values[4] == 2 && Coloured(op, a320_white))
+            if (op.name == "Line" && op.values[0] == op.values[2] && op.values[4] == 2 && Coloured(op, a320_white) &&
+                std::fabs(std::fabs(op.values[3] - op.values[1]) - kMarkLength) < 1e-3f)
                 xs.push_back(op.values[0]);
         return xs;
     };
-    EXPECT_FALSE(marks(0.5).empty());
+    EXPECT_EQ(marks(0.5).size(), 7u);
     EXPECT_EQ(marks(-kInfinity).size() + 7, marks(0.5).size());
     EXPECT_EQ(marks(kNaN).size() + 7, marks(0.5).size());
     EXPECT_EQ(marks(1e30).size(), marks(0.5).size());
