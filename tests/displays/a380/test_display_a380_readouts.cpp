@@ -51,6 +51,8 @@ TEST(display_a380_readouts, ExactInputsShowTheirExactReading)
         {"cabin altitude", 3, {{"Page", 1}, {"CabinAltitude", 2438.4}}, "8000", a380_green, 453, 299},
         {"cabin climb", 3, {{"Page", 1}, {"CabinVS", 2.54}}, "500", a380_green, 453, 399},
         {"cockpit temperature", 3, {{"Page", 1}, {"CockpitTemperature", 295.15}}, "22", a380_green, 52, 367},
+        // 1.2 x 600.125 - 173.15 is 547.
+        {"EGT", 2, {{"Engine1EGT", 600.125}}, "547", a380_green, 62, 473.95f},
     };
     for (const readout_case& c : cases)
     {
@@ -79,6 +81,21 @@ TEST(display_a380_readouts, PressureSettingWithoutValueShowsNoNumber)
                     op.colour[1] == 1 && op.colour[2] == 1)
                     ADD_FAILURE() << "a cyan number on screen " << screen << " for " << missing;
         }
+}
+
+// An engine's EGT with no value has no boxed number; the others keep theirs.
+TEST(display_a380_readouts, EgtWithoutValueHasNoBox)
+{
+    display_a380 display;
+    a380_display_test::SetInputs(display, {{"Engine1EGT", kNaN}, {"Engine2EGT", kInfinity}, {"Engine3EGT", 600.125},
+                                           {"Engine4EGT", 600.125}});
+    const std::vector<display_op> ops = Record(display, 2);
+    EXPECT_EQ(TextsOf(ops, "547").size(), 2u);
+    for (const display_op& op : ops)
+    {
+        const bool in_box = op.values.size() >= 2 && op.values[1] == 473.95f && (op.values[0] == 62 || op.values[0] == 180);
+        EXPECT_FALSE(op.name == "Text" && in_box) << std::string(op.text.begin(), op.text.end());
+    }
 }
 
 // Headings of many turns draw the cards as within one turn; every screen stays finite.
