@@ -121,6 +121,8 @@ TEST(display_a320_readouts, InputsWithoutValueShowTheirFlagOrNothing)
         {"flight path NaN", 0, {{"FlightPathVectorVisible", 1}, {"DriftAngle", kNaN}}, "FPV", a320_red},
         {"heading -inf", 0, {{"Heading", -kInfinity}}, "HDG", a320_red},
         {"heading NaN", 0, {{"Heading", kNaN}}, "HDG", a320_red},
+        {"selected heading NaN", 0, {{"SelectedHeadingActive", 1}, {"SelectedHeading", kNaN}, {"Heading", 1}}, nullptr,
+         nullptr},
         {"heading huge", 0, {{"Heading", 1e30}}, nullptr, nullptr},
         {"compass heading NaN", 4, {{"Heading", kNaN}}, "HDG", a320_red},
         {"compass heading inf", 4, {{"Heading", kInfinity}}, "HDG", a320_red},
@@ -143,6 +145,28 @@ TEST(display_a320_readouts, InputsWithoutValueShowTheirFlagOrNothing)
         ASSERT_GE(flags.size(), 1u);
         EXPECT_TRUE(Coloured(flags.back(), reinterpret_cast<const float32(&)[4]>(*c.colour)));
     }
+}
+
+// A selected heading or track with no value has no symbol on the PFD's heading scale: the screen
+// draws as with the symbol switched off or off the scale.
+TEST(display_a320_readouts, HeadingScaleSymbolsWithoutValueAreLeftOut)
+{
+    auto count = [](std::vector<named_value> inputs) {
+        display_a320 display;
+        a320_display_test::AddConstantInputs(display, inputs);
+        return Paint(display, 0).size();
+    };
+    const std::vector<named_value> base = {{"Heading", 1}, {"Track", 1.1}};
+    auto with = [&base](std::vector<named_value> more) {
+        std::vector<named_value> all = base;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    // (Its line on the horizon goes too, in both.)
+    EXPECT_EQ(count(with({{"SelectedHeadingActive", 1}, {"SelectedHeading", kNaN}})),
+              count(with({{"SelectedHeadingActive", 0}, {"SelectedHeading", kNaN}})));
+    // A track behind the aircraft is off the scale and has no diamond either.
+    EXPECT_EQ(count({{"Heading", 1}, {"Track", kNaN}}), count({{"Heading", 1}, {"Track", 1 + zvmath::kPi}}));
 }
 
 // The horizon's heading marks: seven for any finite heading, none without a value; a heading of
