@@ -22,6 +22,7 @@
 #include "paint/zvgraphics_render.h"
 #include "paint/zvpaint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -38,17 +39,15 @@ inline constexpr uint64 kDefaultInputCapacity = 128;
 // saturating at the int32 range.
 inline int32 ToInt(float64 value) { return zvmath::TruncateInt32(value); }
 
-// A readout's (int)(input x factor + offset), truncated toward zero, for an input narrowed to
-// 32 bits: worked in double, and a result within the input's own rounding below a whole number
-// counts as that number, so that an input standing for an exact reading shows it (99500 Pa as
-// 995 hPa, the metres of 10000 ft as 10000), not one less. NaN gives 0; huge values saturate.
-inline int32 TruncateReading(float32 input, float64 factor, float64 offset = 0)
+// The integer a readout shows of a converted value (a unit factor, a sum of floats): toward zero
+// as ToInt, but a value within a float32 rounding below an integer (a relative 2^-20) shows that
+// integer, so that an exact input shows its exact value: 99500 Pa in hectopascals is 995, where
+// 99500 x 0.01f truncates to 994. A value converted with an offset (kelvins to degrees) names the
+// size it had before the offset, whose rounding the nudge then covers (274.15 K reads 1 degree).
+inline int32 ReadoutInt(float64 value, float64 before_offset = 0)
 {
-    const float64 value = float64(input) * factor + offset;
-    const float64 whole = std::round(value);
-    // Two steps of a 32-bit float of the input's size, carried through the factor.
-    const float64 rounding = std::fabs(float64(input) * factor) * 0x1p-23;
-    return ToInt(std::fabs(value - whole) <= rounding ? whole : value);
+    const float64 nudge = std::max(std::fabs(value), std::fabs(before_offset)) * 0x1p-20;
+    return ToInt(value < 0 ? value - nudge : value + nudge);
 }
 
 // The reserve rule: when the capacity is below count, storage for exactly count elements; the

@@ -232,7 +232,7 @@ void display_a320::DrawEngineIndications(P& paint)
         if (powered[i])
         {
             // kg/h in steps of 20, toward zero.
-            WriteInteger(value, int64(display_frame::TruncateReading(flow[i], 180)) * 20);
+            WriteInteger(value, int64(display_frame::ReadoutInt(float64(flow[i]) * 180)) * 20);
             Text(paint, xs[i], 340, value, kValueSize, a320_green, kMiddle);
         }
         else
@@ -242,7 +242,7 @@ void display_a320::DrawEngineIndications(P& paint)
     Lines(paint, kLeaders + 2, 2);
 
     Labels(paint, 8, 2);
-    WriteInteger(value, int64(display_frame::TruncateReading(s.FuelOnBoard, 0.05)) * 20);
+    WriteInteger(value, int64(display_frame::ReadoutInt(float64(s.FuelOnBoard) * 0.05)) * 20);
     Text(paint, 106, 247, value, kValueSize, a320_green, kLeft);
 
     display_draw::SetColour(paint, a320_frame_grey);
@@ -412,7 +412,8 @@ void display_a320::DrawThrustLimit(P& paint)
     if (mode == 2)
     {
         static const zvstring celsius(" \xB0" "C");
-        WriteInteger(integer_part, display_frame::TruncateReading(s.FlexibleTakeoffTemperature, 1, -272.65));
+        const float64 kelvin = s.FlexibleTakeoffTemperature;
+        WriteInteger(integer_part, display_frame::ReadoutInt(kelvin - 272.65, kelvin));
         Text(paint, 619, 574, integer_part, kUnitSize, a320_cyan, kRight);
         Text(paint, 619, 574, celsius, kUnitSize, a320_cyan, kLeft);
     }

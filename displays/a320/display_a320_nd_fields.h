@@ -65,7 +65,8 @@ void drawer<P>::DrawSpeedsAndWind()
                 from += 360;
             zvstring::AssignInt64(number, from, 1, 10);
             paint.Text(50, kMiddleRow, number, 29, 2);
-            zvstring::AssignInt64(number, display_frame::TruncateReading(s.WindSpeed, kKnotsPerMetreSecond), 1, 10);
+            const int32 knots = display_frame::ReadoutInt(float64(s.WindSpeed) * kKnotsPerMetreSecond);
+            zvstring::AssignInt64(number, knots, 1, 10);
             paint.Text(65, kMiddleRow, number, 29, 0);
         }
         else

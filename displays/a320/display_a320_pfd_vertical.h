@@ -151,8 +151,8 @@ void display_a320::DrawPFDPressureSetting(P& paint)
             if (s.PressureSettingUnit)
                 zvstring::AssignFloat64Decimals(value, float64(s.PressureSetting) * kInchesOfMercuryPerPascal, 2);
             else
-                zvstring::AssignInt64(value, display_frame::TruncateReading(s.PressureSetting, kHectopascalsPerPascal),
-                                      0, 10);
+                zvstring::AssignInt64(
+                    value, display_frame::ReadoutInt(float64(s.PressureSetting) * kHectopascalsPerPascal), 0, 10);
             display_draw::SetColour(paint, a320_bright_cyan);
             paint.Text(60, 0, value, kSize, 0);
         }

@@ -71,7 +71,8 @@ void display_a380::DrawEngineIndications(P& paint)
     {
         if (!std::isfinite(egt[i]))
             continue;
-        zvstring::AssignInt64(text, display_frame::TruncateReading(egt[i], 1.2, -173.15), 0, 10);
+        const float64 scaled = float64(egt[i]) * 1.2;
+        zvstring::AssignInt64(text, display_frame::ReadoutInt(scaled - 173.15, scaled), 0, 10);
         DrawBoxedValue(paint, kColumns[i], kEgtY, text, 1);
     }
     static const zvstring egt_label("EGT");

@@ -37,7 +37,7 @@ enum mode : int32
 // Knots of a speed, truncated toward zero.
 inline int32 Knots(float32 metres_per_second)
 {
-    return display_frame::TruncateReading(a380_pfd::Finite(metres_per_second), kKnotsPerMetrePerSecond);
+    return display_frame::ReadoutInt(float64(a380_pfd::Finite(metres_per_second)) * kKnotsPerMetrePerSecond);
 }
 // A whole compass value of degrees brought into 0..359 (one turn either way, as the fields do).
 inline int32 CompassDegrees(float32 degrees)

@@ -329,7 +329,7 @@ void display_a380::DrawPFDPressureSetting(P& paint)
             if (s.PressureSettingUnit)
                 zvstring::AssignFloat64Decimals(setting, pascals * 2.953e-4f, 2);
             else
-                zvstring::AssignInt64(setting, display_frame::TruncateReading(pascals, 0.01), 0, 10);
+                zvstring::AssignInt64(setting, display_frame::ReadoutInt(float64(pascals) * 0.01), 0, 10);
             display_draw::SetColour(paint, a380_cyan);
             paint.Text(50, 0, setting, 26.1f, 0);
         }

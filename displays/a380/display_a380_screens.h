@@ -14,7 +14,7 @@ using a380_pfd::Finite;
 // Whole degrees below zero Celsius are truncated toward zero like every other value.
 inline int32 Celsius(float32 kelvin, float32 offset = 273.15f)
 {
-    return display_frame::TruncateReading(kelvin, 1, -float64(offset));
+    return display_frame::ReadoutInt(float64(kelvin) - float64(offset), float64(kelvin));
 }
 
 // A radio frequency counts as tuned above 1 MHz.
@@ -71,7 +71,7 @@ void display_a380::DrawCruiseFuel(P& paint)
     float32 sum = 0;
     for (int32 i = 0; i < 4; ++i)
     {
-        zvstring::AssignInt64(text, display_frame::TruncateReading(flow[i], 3600), 0, 10);
+        zvstring::AssignInt64(text, display_frame::ReadoutInt(float64(flow[i]) * 3600), 0, 10);
         display_draw::TextOnBox(paint, flow_x[i], 645, text, 10, 0, 26.1f, a380_green, a380_black, 1);
         zvstring::AssignInt64(text, display_frame::ToInt(used[i]), 0, 10);
         display_draw::TextOnBox(paint, used_x[i], 585, text, 10, 0, 26.1f, a380_green, a380_black, 1);
@@ -116,13 +116,13 @@ void display_a380::DrawCruiseAir(P& paint)
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(208, 432, psi, 23.2f, 0);
 
-    zvstring::AssignInt64(text, display_frame::TruncateReading(s.CabinVS, 196.85039), 0, 10);
+    zvstring::AssignInt64(text, display_frame::ReadoutInt(float64(s.CabinVS) * 196.85039), 0, 10);
     display_draw::SetColour(paint, a380_green);
     paint.Text(453, 399, text, 26.1f, 2);
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(470, 399, ft_min, 23.2f, 0);
 
-    zvstring::AssignInt64(text, display_frame::TruncateReading(s.CabinAltitude, 3.28084), 0, 10);
+    zvstring::AssignInt64(text, display_frame::ReadoutInt(float64(s.CabinAltitude) * 3.28084), 0, 10);
     display_draw::SetColour(paint, a380_green);
     paint.Text(453, 299, text, 26.1f, 2);
     display_draw::SetColour(paint, a380_cyan);

@@ -39,7 +39,7 @@ void display_a380::RenderStandbyInstrument(P& paint)
         if (s.StandardPressureSelected)
             text = zvstring_literal("STD");
         else
-            zvstring::AssignInt64(text, display_frame::TruncateReading(s.PressureSetting, 0.01), 0, 10);
+            zvstring::AssignInt64(text, display_frame::ReadoutInt(float64(s.PressureSetting) * 0.01), 0, 10);
         paint.Text(234, 60, text, 26.1f, 0);
     }
     zvstring::AssignFloat64Decimals(text, a380_pfd::Finite(s.MachNumber), 2);

@@ -261,12 +261,13 @@ void display_asg29::DrawGotoBlock(P& paint)
         return;
     }
     Text(paint, column_outer_left, 6, target, kLeft);
-    // Whole kilometres to three digits and the first decimal, truncated.
-    const float64 km = TargetDistance.Get() * 0.001;
-    const int32 whole = display_frame::ToInt(km);
-    zvstring::AssignInt64(text, whole, 3, 10);
+    // Whole kilometres to three digits and the first decimal, truncated; counted in tenths, so
+    // that an exact distance shows exactly (12300 m is 12.3 km, not the 12.2 of 12.3 - 12 in
+    // binary). A distance below 0 shows no tenths.
+    const int32 tenths = display_frame::ReadoutInt(TargetDistance.Get() * 0.01);
+    zvstring::AssignInt64(text, tenths / 10, 3, 10);
     text.AppendChar(u'.');
-    text.AppendChar(char16_t(u'0' + std::clamp(display_frame::ToInt((km - whole) * 10), 0, 9)));
+    text.AppendChar(char16_t(u'0' + (tenths < 0 ? 0 : tenths % 10)));
     text.AppendNarrow(2, "km");
     Text(paint, column_centre, 6, text, kCentre);
     DegreeText(text, TargetDirection.Get() + zvmath::kPi / 2, 57.3);

@@ -439,7 +439,7 @@ void display_c90gtx::DrawStatusBar(P& paint)
     display_draw::SetColour(paint, c90gtx_green);
     paint.Text(288, 0, clock, kSize, 0);
 
-    c90gtx::AssignInteger(value, s.OutsideAirTemperature - c90gtx::kZeroCelsius);
+    c90gtx::AssignReadout(value, s.OutsideAirTemperature - c90gtx::kZeroCelsius);
     c90gtx::AppendDegreesCelsius(value);
     labelled(432, sat, value);
 

@@ -164,7 +164,7 @@ void display_c90gtx::DrawWind(P& paint)
 {
     const display_c90gtx_state& s = state;
     zvstring knots;
-    c90gtx::AssignInteger(knots, c90gtx::Sane(s.WindSpeed, 1e6f) * c90gtx::kKnotsPerMetrePerSecond);
+    c90gtx::AssignReadout(knots, c90gtx::Sane(s.WindSpeed, 1e6f) * c90gtx::kKnotsPerMetrePerSecond);
     display_draw::SetColour(paint, c90gtx_yellow);
     paint.Text(145, 500, knots, 29, 0);
     // Along the wind relative to the nose, which points up the screen.

@@ -93,7 +93,7 @@ void display_c90gtx::DrawEngineGauges(P& paint)
         zvstring::AssignFloat64Decimals(text, c90gtx::Sane(n1[e], kLimit) * 100, 1);
         display_draw::SetColour(paint, c90gtx_white);
         paint.Text(upper_x[e], 875, text, 23.2f, 2);
-        c90gtx::AssignInteger(text, float64(c90gtx::Truncate(c90gtx::Sane(propeller[e], kLimit) * kTensOfRpm)) * 10);
+        c90gtx::AssignInteger(text, float64(display_frame::ReadoutInt(c90gtx::Sane(propeller[e], kLimit) * kTensOfRpm)) * 10);
         display_draw::SetColour(paint, c90gtx_green);
         paint.Text(upper_x[e], 935, text, 23.2f, 2);
     }
@@ -107,10 +107,10 @@ void display_c90gtx::DrawEngineGauges(P& paint)
     const float32 label_x[2] = {18, 379};
     for (int32 e = 0; e < 2; ++e)
     {
-        c90gtx::AssignInteger(text, c90gtx::Sane(itt[e], kLimit) - c90gtx::kZeroCelsius);
+        c90gtx::AssignReadout(text, c90gtx::Sane(itt[e], kLimit) - c90gtx::kZeroCelsius);
         display_draw::SetColour(paint, c90gtx_white);
         paint.Text(lower_x[e], 916, text, 23.2f, 2);
-        c90gtx::AssignInteger(text, c90gtx::Sane(torque[e], kLimit) * c90gtx::kFootPoundsPerNewtonMetre);
+        c90gtx::AssignReadout(text, c90gtx::Sane(torque[e], kLimit) * c90gtx::kFootPoundsPerNewtonMetre);
         display_draw::SetColour(paint, c90gtx_green);
         paint.Text(lower_x[e], 835, text, 23.2f, 2);
         display_draw::SetColour(paint, c90gtx_white);
@@ -215,11 +215,11 @@ void display_c90gtx::DrawEngineGauges(P& paint)
     for (int32 e = 0; e < 2; ++e)
     {
         const int32 alignment = e == 0 ? 0 : 2;
-        c90gtx::AssignInteger(text, c90gtx::Sane(flow[e], kLimit) * c90gtx::kPoundsPerHourPerKilogramPerSecond);
+        c90gtx::AssignReadout(text, c90gtx::Sane(flow[e], kLimit) * c90gtx::kPoundsPerHourPerKilogramPerSecond);
         paint.Text(block_x[e], 935, text, 23.2f, alignment);
-        c90gtx::AssignInteger(text, c90gtx::Sane(pressure[e], kLimit) * c90gtx::kPsiPerPascal);
+        c90gtx::AssignReadout(text, c90gtx::Sane(pressure[e], kLimit) * c90gtx::kPsiPerPascal);
         paint.Text(block_x[e], 914, text, 23.2f, alignment);
-        c90gtx::AssignInteger(text, c90gtx::Sane(temperature[e], kLimit) - c90gtx::kZeroCelsius);
+        c90gtx::AssignReadout(text, c90gtx::Sane(temperature[e], kLimit) - c90gtx::kZeroCelsius);
         paint.Text(block_x[e], 868, text, 23.2f, alignment);
     }
     static const zvstring flow_label("FF"), pressure_label("PRESS"), oil_label("OIL");
@@ -304,11 +304,11 @@ void display_c90gtx::DrawAirDataBar(P& paint)
     }();
     paint.PushTranslate(12, 10);
     zvstring value;
-    c90gtx::AssignInteger(value, c90gtx::Sane(s.GroundSpeed, 1e9f) * c90gtx::kKnotsPerMetrePerSecond);
+    c90gtx::AssignReadout(value, c90gtx::Sane(s.GroundSpeed, 1e9f) * c90gtx::kKnotsPerMetrePerSecond);
     c90gtx_mfd::Labelled(paint, 0, ground, value);
-    c90gtx::AssignInteger(value, c90gtx::Sane(s.TrueAirSpeed, 1e9f) * c90gtx::kKnotsPerMetrePerSecond);
+    c90gtx::AssignReadout(value, c90gtx::Sane(s.TrueAirSpeed, 1e9f) * c90gtx::kKnotsPerMetrePerSecond);
     c90gtx_mfd::Labelled(paint, 144, true_air, value);
-    c90gtx::AssignInteger(value, s.OutsideAirTemperature - c90gtx::kZeroCelsius);
+    c90gtx::AssignReadout(value, s.OutsideAirTemperature - c90gtx::kZeroCelsius);
     c90gtx::AppendDegreesCelsius(value);
     c90gtx_mfd::Labelled(paint, 432, sat, value);
     c90gtx_mfd::Labelled(paint, 576, isa, isa_value);

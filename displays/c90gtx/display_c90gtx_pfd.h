@@ -186,7 +186,7 @@ void display_c90gtx::DrawAttitude(P& paint)
     if (radio_feet < kRadioAltitudeCeiling)
     {
         zvstring feet;
-        c90gtx::AssignInteger(feet, radio_feet);
+        c90gtx::AssignReadout(feet, radio_feet);
         display_draw::SetColour(paint, c90gtx_green);
         paint.Text(kCentreX, 574, feet, 29, 1);
     }

@@ -62,6 +62,13 @@ inline void AssignInteger(zvstring& text, float64 value, int32 width = 0)
     zvstring::AssignInt64(text, Truncate(value), width, 10);
 }
 
+// A converted value (a unit factor applied, kelvin less 273.15) as its readout shows it: truncated
+// toward zero, an exact input showing its exact value (250 kt from its m/s, not 249).
+inline void AssignReadout(zvstring& text, float64 value, int32 width = 0)
+{
+    zvstring::AssignInt64(text, display_frame::ReadoutInt(value), width, 10);
+}
+
 // " °C" after a temperature: the degree sign is the one code unit 0xB0.
 inline void AppendDegreesCelsius(zvstring& text)
 {

@@ -69,9 +69,11 @@ TEST(display_a320_readouts, ExactInputsShowTheirExactReading)
         {"QNH 1000", 0, {{"PressureSetting", 100000}}, "1000", a320_bright_cyan, 569, 83},
         // 250 kt of wind given in m/s (250 x 1852 / 3600).
         {"wind 250 kt", 4, {{"WindSpeed", 250 * 1852.0 / 3600}, {"WindHeading", 1}}, "250", a320_green, 65, 609.2f},
-        // 288.15 K and 250.15 K: 15 and -23 degrees.
+        // 288.15 K, 250.15 K and 274.15 K: 15, -23 and 1 degrees.
         {"TAT +15", 3, {{"TotalAirTemperature", 288.15}}, "+15", a320_green, 123, 60},
         {"SAT -23", 3, {{"StaticAirTemperature", 250.15}}, "-23", a320_green, 123, 37},
+        // Near 0 degrees the kelvins' own rounding is what counts.
+        {"SAT +1", 3, {{"StaticAirTemperature", 274.15}}, "+1", a320_green, 123, 37},
         {"gross weight", 3, {{"GrossWeight", 61000}}, "61000", a320_green, 600, 60},
     };
     for (const readout_case& c : cases)

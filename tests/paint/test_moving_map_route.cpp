@@ -112,7 +112,7 @@ TEST_F(MapRoute, RunwayMarkTurnsWithTheMapAndFollowsTheLastLeg)
     // Direction (0, 1): u = (0, 2), n = 0.07 s (-2, 0), points relative to the mark.
     const display_op translate = paint.ops[0];
     const std::vector<float32> outline = {-0.28f, 0, -0.28f, 4, 0.28f, 4, 0.28f, 0, 0.2f};
-    const std::vector<float32>& drawn = paint.Named("PolygonStyled")[0].values;
+    const std::vector<float32> drawn = paint.Named("PolygonStyled")[0].values;
     ASSERT_EQ(drawn.size(), outline.size());
     for (size_t i = 0; i + 1 < outline.size(); ++i)
         EXPECT_NEAR(drawn[i] - translate.values[i % 2], outline[i], 1e-5) << i;

@@ -338,6 +338,31 @@ TEST(display_asg29_flight, SelectedTargetShowsDistanceDirectionAndTurn)
     }
 }
 
+// The target distance in kilometres and tenths, truncated: an exact distance shows exactly.
+TEST(display_asg29_flight, TargetDistanceShowsExactTenths)
+{
+    const struct
+    {
+        float64 metres;
+        const char* shown;
+    } cases[] = {
+        {1200, "001.2km"},  {3400, "003.4km"}, {12300, "012.3km"}, {12399, "012.3km"},
+        {100, "000.1km"},   {99, "000.0km"},   {0, "000.0km"},     {999999, "999.9km"},
+        {-1500, "-01.0km"}, {1e30, "214748364.7km"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.metres);
+        display_asg29 display;
+        LayOutFull(display);
+        display.Page.SetConstant(1);
+        display.SelectedTargetIdentifier.SetConstant(zvstring("EDXY"));
+        display.TargetDistance.SetConstant(c.metres);
+        const std::vector<display_op> ops = Record(display);
+        EXPECT_NE(FindText(ops, U(c.shown)), nullptr);
+    }
+}
+
 TEST_F(display_asg29_resources, PagesAfterTheFirstFrameAllocateNothing)
 {
     for (float64 page : {0.0, 1.0})

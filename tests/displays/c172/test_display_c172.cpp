@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -260,6 +261,37 @@ TEST_F(display_c172_resources, WithoutNavigationOnlyTheArrowIsDrawn)
     EXPECT_TRUE(recorder.Named("TextureRect").empty());
     EXPECT_EQ(recorder.Named("FillTriangle").size(), 1u);
     EXPECT_EQ(display.MapHeading(), 0.0);
+}
+
+// A heading or zoom input that is no number or infinite leaves the map without a direction or a
+// scale: no layer is drawn, the arrow still is, and every recorded value stays finite.
+TEST_F(display_c172_resources, NonFiniteHeadingOrZoomDrawsOnlyTheArrow)
+{
+    constexpr float64 kInfinity = std::numeric_limits<float64>::infinity();
+    const struct
+    {
+        float64 heading;
+        float64 zoom;
+        bool layers;
+    } cases[] = {
+        {std::nan(""), 1, false}, {kInfinity, 1, false}, {-kInfinity, 1, false},  {0, std::nan(""), false},
+        {0, kInfinity, false},    {-kInfinity, -kInfinity, false}, {1e30, 1, true}, {0, 1, true},
+    };
+    c172_world world;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.heading) + " " + std::to_string(c.zoom));
+        display_c172 display;
+        LoadOnPixels(display, &world);
+        display.InputHeading.SetConstant(c.heading);
+        display.InputZoom.SetConstant(c.zoom);
+        const display_recorder recorder = Record(display);
+        EXPECT_EQ(!recorder.Named("TextureRect").empty(), c.layers);
+        EXPECT_EQ(recorder.Named("FillTriangle").size(), 1u);
+        for (const display_op& op : recorder.ops)
+            for (float32 v : op.values)
+                EXPECT_TRUE(std::isfinite(v)) << op.name;
+    }
 }
 
 TEST_F(display_c172_resources, FramesAfterTheFirstAllocateNothing)

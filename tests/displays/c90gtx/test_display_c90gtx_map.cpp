@@ -225,7 +225,7 @@ TEST_F(display_c90gtx_map, WindArrowAndKnots)
     {
         float64 speed;
         const char* knots;
-    } cases[] = {{10.29, "20"}, {0, "0"}, {5.14, "9"}};
+    } cases[] = {{10.29, "20"}, {0, "0"}, {5.14, "9"}, {63 / 1.9438444, "63"}};
     Set("Heading", 1);
     Set("WindHeading", 1);
     for (const auto& c : cases)

@@ -92,6 +92,55 @@ TEST_F(display_c90gtx_mfd, EngineReadouts)
     EXPECT_EQ(TextsOf(ops, "TORQ").size(), 2u);
 }
 
+// A readout of a converted value shows an exact input's exact value and truncates any other:
+// the SI input that is exactly 252 kt shows 252 (the single-precision product lies just below),
+// one a little below it 251.
+TEST_F(display_c90gtx_mfd, ExactInputsShowTheirExactReadouts)
+{
+    const float32 w = 0.5f * 26.1f;  // recorder's width per character
+    const struct
+    {
+        const char* input;
+        float64 value;
+        float32 x, y;
+        const char* text;
+    } cases[] = {
+        {"GroundSpeed", 252 / 1.9438444, 12 + 3 * w, 10, "252"},
+        {"GroundSpeed", 251.9 / 1.9438444, 12 + 3 * w, 10, "251"},
+        {"TrueAirSpeed", 126 / 1.9438444, 156 + 4 * w, 10, "126"},
+        {"LeftEngineProp", 2490 / 9.549297, 267, 935, "2490"},
+        {"RightEngineProp", 2560 / 9.549297, 367, 935, "2560"},
+        {"RightEngineProp", 2559 / 9.549297, 367, 935, "2550"},
+        {"LeftEngineITT", 1073.15, 63, 916, "800"},
+        {"LeftEngineITT", 1073.1, 63, 916, "799"},
+        {"RightEngineTorq", 1500 / 0.7374631, 425, 835, "1500"},
+        {"LeftEngineFuelFlow", 250 / 7936.6416, 571, 935, "250"},
+        {"RightEngineFuelFlow", 500 / 7936.6416, 720, 935, "500"},
+        {"LeftEngineOilPressure", 100 / 0.00014504, 571, 914, "100"},
+        {"RightEngineOilTemp", 373.15, 720, 868, "100"},
+        {"LeftEngineOilTemp", 273.15, 571, 868, "0"},
+        {"RightEngineOilTemp", 263.15, 720, 868, "-10"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.input) + " " + c.text);
+        Set(c.input, c.value);
+        const std::vector<display_op> ops = Paint();
+        const std::vector<display_op> texts = TextsAt(ops, c.x, c.y);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(Narrow(texts[0].text), c.text);
+    }
+    // The static air temperature of exactly 15 degrees Celsius.
+    Set("OutsideAirTemperature", 288.15);
+    std::u16string sat = U("15 ");
+    sat += char16_t(0xB0);
+    sat += u'C';
+    const std::vector<display_op> ops = Paint();
+    const std::vector<display_op> texts = TextsAt(ops, 444 + 4 * w, 10);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, sat);
+}
+
 TEST_F(display_c90gtx_mfd, LargeDialNeedlesReachTheRedMark)
 {
     // The red mark: (-63..-53, 0) turned by -0.7851074, i.e. pi - 0.7851074 from the right.

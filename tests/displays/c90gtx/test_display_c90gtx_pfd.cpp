@@ -138,6 +138,9 @@ TEST_F(display_c90gtx_pfd, RadioAltitudeReadoutAndLadderFade)
     } cases[] = {
         {300, "984", -126},
         {0, "0", -126},
+        // Exactly 2489 ft and 70 ft: the single-precision product lies just below them.
+        {2489 / 3.28084f, "2489", 0},
+        {70 / 3.28084f, "70", 0},
         // 2500 ft in single precision: not below the ceiling (its fade end lies on the float
         // boundary of r > 2500 and is not checked).
         {762, nullptr, 0},
