@@ -22,6 +22,7 @@
 #include "paint/zvgraphics_render.h"
 #include "paint/zvpaint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>

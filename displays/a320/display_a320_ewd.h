@@ -232,7 +232,7 @@ void display_a320::DrawEngineIndications(P& paint)
         if (powered[i])
         {
             // kg/h in steps of 20, toward zero.
-            WriteInteger(value, int64(display_frame::ToInt(flow[i] * 180.0f)) * 20);
+            WriteInteger(value, int64(display_frame::ToIntConverted(float64(flow[i]) * 180)) * 20);
             Text(paint, xs[i], 340, value, kValueSize, a320_green, kMiddle);
         }
         else
@@ -242,7 +242,7 @@ void display_a320::DrawEngineIndications(P& paint)
     Lines(paint, kLeaders + 2, 2);
 
     Labels(paint, 8, 2);
-    WriteInteger(value, int64(display_frame::ToInt(s.FuelOnBoard * 0.05f)) * 20);
+    WriteInteger(value, int64(display_frame::ToIntConverted(float64(s.FuelOnBoard) * 0.05)) * 20);
     Text(paint, 106, 247, value, kValueSize, a320_green, kLeft);
 
     display_draw::SetColour(paint, a320_frame_grey);
@@ -255,7 +255,8 @@ void display_a320::DrawN1Gauge(P& paint, float32 x, float32 y, float32 n1, float
 {
     using namespace a320_ewd;
     paint.PushTranslate(x, y);
-    if (!available)
+    // An N1 with no value shows as an unpowered engine's.
+    if (!available || !std::isfinite(n1))
     {
         static const zvstring unpowered("XX");
         display_draw::SetColour(paint, a320_amber);
@@ -281,11 +282,16 @@ void display_a320::DrawN1Gauge(P& paint, float32 x, float32 y, float32 n1, float
     paint.ArcBand(0, 0, 60, 2, 0, full);
     Radial(paint, N1Angle(1.1f), 55, 60, 0, 2);
 
-    LimitMark(paint, N1Angle(limit));
+    // Marks whose values are missing are left out.
+    if (std::isfinite(limit))
+        LimitMark(paint, N1Angle(limit));
 
-    const float32 lever_angle = N1Angle(lever);
-    display_draw::SetColour(paint, a320_cyan);
-    paint.Circle(68 * std::cos(lever_angle), 68 * std::sin(lever_angle), 4, 2);
+    if (std::isfinite(lever))
+    {
+        const float32 lever_angle = N1Angle(lever);
+        display_draw::SetColour(paint, a320_cyan);
+        paint.Circle(68 * std::cos(lever_angle), 68 * std::sin(lever_angle), 4, 2);
+    }
 
     display_draw::SetColour(paint, a320_frame_grey);
     paint.Rect(-35, -33, 70, 26, 2);
@@ -297,14 +303,15 @@ void display_a320::DrawN1Gauge(P& paint, float32 x, float32 y, float32 n1, float
     Text(paint, 29, -20, readout, kValueSize, colour, kRightMiddle);
 
     // Needle, and the fan from it toward the autothrust's aim while a mode drives the thrust.
-    paint.PushRotate(N1Angle(n1 > floor ? n1 : floor));
+    paint.PushRotate(N1Angle(n1 > floor || !std::isfinite(floor) ? n1 : floor));
     paint.FillCircle(0, 0, 2, FlagTextStyle);
     paint.FillCircle(68, 0, 2, FlagTextStyle);
     paint.LineStyled(0, 0, 68, 0, 4, FlagTextStyle);
     const zvstring& mode = state.AutopilotActiveAutoThrustMode;
-    if (!mode.IsEmpty() && !(zvstring_literal("ARM") == mode))
+    const float32 d = n1 - (floor > command ? floor : command);
+    // No fan toward an aim with no value.
+    if (!mode.IsEmpty() && !(zvstring_literal("ARM") == mode) && std::isfinite(d))
     {
-        const float32 d = n1 - (floor > command ? floor : command);
         const float32 near = d * kFanNear;
         const float32 far = d * kFanFar;
         display_draw::SetColour(paint, a320_green);
@@ -338,7 +345,8 @@ void display_a320::DrawEgtGauge(P& paint, float32 x, float32 y, float32 egt, flo
     paint.PushTranslate(x, y);
     display_draw::SetColour(paint, a320_frame_grey);
     paint.Rect(-35, -13, 70, 26, 2);
-    if (!available)
+    // An EGT with no value shows as an unpowered engine's.
+    if (!available || !std::isfinite(egt))
     {
         static const zvstring unpowered("XX");
         display_draw::SetColour(paint, a320_amber);
@@ -357,7 +365,8 @@ void display_a320::DrawEgtGauge(P& paint, float32 x, float32 y, float32 egt, flo
     paint.ArcBand(0, 0, 60, 2, 0, kRedBand);
     paint.Line(60, 0, 55, 0, 2);
 
-    LimitMark(paint, EgtAngle(limit));
+    if (std::isfinite(limit))
+        LimitMark(paint, EgtAngle(limit));
 
     zvstring readout;
     WriteDecimals(readout, egt - kCelsiusZero, 0);
@@ -403,7 +412,8 @@ void display_a320::DrawThrustLimit(P& paint)
     if (mode == 2)
     {
         static const zvstring celsius(" \xB0" "C");
-        WriteInteger(integer_part, display_frame::ToInt(s.FlexibleTakeoffTemperature - 272.65f));
+        const float64 kelvin = s.FlexibleTakeoffTemperature;
+        WriteInteger(integer_part, display_frame::ToIntConverted(kelvin - 272.65, kelvin));
         Text(paint, 619, 574, integer_part, kUnitSize, a320_cyan, kRight);
         Text(paint, 619, 574, celsius, kUnitSize, a320_cyan, kLeft);
     }
@@ -452,11 +462,18 @@ void display_a320::DrawFlapsSlats(P& paint)
 
     float32 offset = 0, drop = 0;
     display_draw::SetColour(paint, a320_green);
+    // A surface position with no value has no surface symbol.
     SlatTrack(s.SlatPosition, offset, drop);
-    paint.Line(-9, 0, -9 - offset, -drop, 2);
-    Outline(paint, -18.5f - offset, -9 - drop, kSlatShape, 2);
+    if (std::isfinite(offset) && std::isfinite(drop))
+    {
+        paint.Line(-9, 0, -9 - offset, -drop, 2);
+        Outline(paint, -18.5f - offset, -9 - drop, kSlatShape, 2);
+    }
     FlapTrack(s.FlapPosition, offset, drop);
-    paint.Line(8, 0, offset + 8, -drop, 2);
-    Outline(paint, offset + 21, -10 - drop, kFlapShape, 2);
+    if (std::isfinite(offset) && std::isfinite(drop))
+    {
+        paint.Line(8, 0, offset + 8, -drop, 2);
+        Outline(paint, offset + 21, -10 - drop, kFlapShape, 2);
+    }
     paint.Pop();
 }

@@ -132,7 +132,7 @@ public:
     void PlaceMovingMap();
 
 private:
-    const float32* CompassColour() const { return s.HeadingRedFlag ? a320_red : a320_white; }
+    const float32* CompassColour() const { return heading_lost ? a320_red : a320_white; }
     void DrawArcCompass();
     void DrawArcGraduations();
     void DrawRoseCompass();
@@ -163,6 +163,8 @@ private:
     const display_a320_state& s;
     P& paint;
     geometry g;
+    // The heading flag, or a heading with no value: the compass shows a lost heading.
+    bool heading_lost;
 };
 }  // namespace display_a320_nd
 
@@ -204,7 +206,8 @@ namespace display_a320_nd
 template <typename P>
 drawer<P>::drawer(display_a320& display_in, P& paint_in)
     : display(display_in), s(display_in.state), paint(paint_in),
-      g(display_a320_nd::Geometry(display_in.state.Mode, display_in.state.Range))
+      g(display_a320_nd::Geometry(display_in.state.Mode, display_in.state.Range)),
+      heading_lost(display_in.state.HeadingRedFlag || !std::isfinite(display_in.state.Heading))
 {
 }
 
@@ -246,7 +249,7 @@ void drawer<P>::DrawArcCompass()
     // The inner arc would sit on the TCAS marks of the smallest range.
     if (g.range != 0 || s.TCASStandby)
         paint.Arc(0, 0, 0.25f * v, 2, 11.5f, 0, zvmath::kPi32);
-    if (!s.HeadingRedFlag)
+    if (!heading_lost)
         DrawArcGraduations();
 }
 
@@ -254,7 +257,10 @@ template <typename P>
 void drawer<P>::DrawArcGraduations()
 {
     const float32 v = g.radius;
-    const float32 h = 90 - s.Heading * 57.3f;
+    // A heading of many turns is brought back by whole turns, so that the marks turn by small angles.
+    float32 h = 90 - s.Heading * 57.3f;
+    if (!(std::fabs(h) <= 720))
+        h = std::fmod(h, 360.0f);
     // (int) of the rounded heading in fifths; NaN gives 0 and huge values saturate.
     const int64 h0 = display_frame::ToInt(float64(std::round(h)) * 0.2);
     for (int64 i = -10; i <= 11; ++i)
@@ -280,7 +286,7 @@ void drawer<P>::DrawRoseCompass()
     paint.Circle(0, 0, v, 2);
     if (g.range != 0 || s.TCASStandby)
         display_draw::DashedCircle(paint, 0, 0, 0.5f * v, 2, 0.55f, 20);
-    if (s.HeadingRedFlag)
+    if (heading_lost)
         return;
     DrawRoseGraduations();
     // Index triangles fixed to the display every 45 degrees but at the top.
@@ -314,7 +320,7 @@ void drawer<P>::DrawPlanCompass()
     const float32 v = g.radius;
     paint.Circle(0, 0, v, 2);
     display_draw::DashedCircle(paint, 0, 0, 0.5f * v, 2, 0.55f, 20);
-    if (s.HeadingRedFlag)
+    if (heading_lost)
         return;
     // North up: the triangles and letters stay fixed to the display.
     for (int32 k = 0; k < 4; ++k)
@@ -358,22 +364,26 @@ void drawer<P>::DrawRangeLabels()
 template <typename P>
 void drawer<P>::DrawTrackAndSelectedHeading()
 {
-    if (g.Plan() || s.HeadingRedFlag)
+    if (g.Plan() || heading_lost)
         return;
-    const float32 v = g.radius;
-    display_draw::SetColour(paint, a320_green);
-    paint.PushRotate(s.Track - s.Heading);
-    display_draw::Diamond(paint, 0, v - 10, 11.5f, 20, 2);
-    if (g.mode == kRoseNav || g.Arc())
+    // A track or selected heading with no value has no symbol.
+    if (std::isfinite(s.Track))
     {
-        static const zvstring hdg("HDG"), trk("TRK"), ga_trk("GA_TRK"), nav_fmc("NAV_FMC");
-        const zvstring& active = s.AutopilotActiveLateralMode;
-        const bool heading_mode = active == hdg || active == trk || active == ga_trk;
-        if (heading_mode || (active.IsEmpty() && s.AutopilotArmedLateralMode != nav_fmc))
-            paint.Line(0, 0, 0, v - 20, 2);
+        const float32 v = g.radius;
+        display_draw::SetColour(paint, a320_green);
+        paint.PushRotate(s.Track - s.Heading);
+        display_draw::Diamond(paint, 0, v - 10, 11.5f, 20, 2);
+        if (g.mode == kRoseNav || g.Arc())
+        {
+            static const zvstring hdg("HDG"), trk("TRK"), ga_trk("GA_TRK"), nav_fmc("NAV_FMC");
+            const zvstring& active = s.AutopilotActiveLateralMode;
+            const bool heading_mode = active == hdg || active == trk || active == ga_trk;
+            if (heading_mode || (active.IsEmpty() && s.AutopilotArmedLateralMode != nav_fmc))
+                paint.Line(0, 0, 0, v - 20, 2);
+        }
+        paint.Pop();
     }
-    paint.Pop();
-    if (s.SelectedHeadingActive)
+    if (s.SelectedHeadingActive && std::isfinite(s.SelectedHeading))
         DrawSelectedHeading();
 }
 
@@ -439,7 +449,7 @@ void drawer<P>::PlaceMovingMap()
 template <typename P>
 void drawer<P>::DrawAircraftSymbol()
 {
-    if (s.HeadingRedFlag)
+    if (heading_lost)
     {
         display_draw::SetColour(paint, a320_red);
         paint.Circle(0, 0, 10, 2);
@@ -482,7 +492,7 @@ void drawer<P>::DrawAircraftSymbol()
 template <typename P>
 void drawer<P>::DrawLubberLine()
 {
-    if (g.Plan() || s.HeadingRedFlag)
+    if (g.Plan() || heading_lost)
         return;
     display_draw::SetColour(paint, a320_yellow_2);
     paint.FillRect(-2, g.radius - 22.5f, 4, 45);
@@ -491,7 +501,7 @@ void drawer<P>::DrawLubberLine()
 template <typename P>
 void drawer<P>::DrawFlagsAndChangeMessage()
 {
-    if (s.HeadingRedFlag)
+    if (heading_lost)
     {
         static const zvstring text("HDG");
         display_draw::SetColour(paint, a320_red);

@@ -65,7 +65,8 @@ void drawer<P>::DrawSpeedsAndWind()
                 from += 360;
             zvstring::AssignInt64(number, from, 1, 10);
             paint.Text(50, kMiddleRow, number, 29, 2);
-            zvstring::AssignInt64(number, display_frame::ToInt(float64(s.WindSpeed * kKnotsPerMetreSecond)), 1, 10);
+            const int32 knots = display_frame::ToIntConverted(float64(s.WindSpeed) * kKnotsPerMetreSecond);
+            zvstring::AssignInt64(number, knots, 1, 10);
             paint.Text(65, kMiddleRow, number, 29, 0);
         }
         else
@@ -76,7 +77,7 @@ void drawer<P>::DrawSpeedsAndWind()
     }
     display_draw::SetColour(paint, a320_white);
     paint.Text(55, kMiddleRow, slash, 29, 0);
-    if (wind && !s.HeadingRedFlag)
+    if (wind && !heading_lost)
     {
         display_draw::SetColour(paint, a320_green);
         paint.PushTranslate(50, 579.925f);

@@ -19,7 +19,10 @@ inline constexpr float32 kConstraintNearDescentEnd = 3703.978f;
 template <typename P>
 bool drawer<P>::MapShown() const
 {
-    return g.HasMap() && !s.ModeChange && !s.RangeChange && !s.MapRedFlag && display.moving_map.navigation;
+    // The map turns with the heading (PLAN with north up) and the declination: without their values
+    // it is not drawn.
+    const bool turned = std::isfinite(s.Declination) && (g.Plan() || std::isfinite(s.Heading));
+    return g.HasMap() && !s.ModeChange && !s.RangeChange && !s.MapRedFlag && display.moving_map.navigation && turned;
 }
 
 template <typename P>

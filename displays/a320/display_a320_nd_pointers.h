@@ -33,8 +33,11 @@ void drawer<P>::DrawPointer1(float32 u, float32 v_len)
     const float32 V = g.radius;
     const float32 c = kPointerHeadInset;
     const float32 a = v_len * 0.57735026f;
-    // The station lies toward -y.
-    paint.PushRotate((vor ? s.NAV1Radial : s.ADF1Bearing) - s.Heading);
+    // The station lies toward -y; a bearing or heading with no value has no pointer.
+    const float32 turn = (vor ? s.NAV1Radial : s.ADF1Bearing) - s.Heading;
+    if (!std::isfinite(turn))
+        return;
+    paint.PushRotate(turn);
     if (vor)
     {
         display_draw::SetColour(paint, a320_white);
@@ -68,7 +71,10 @@ void drawer<P>::DrawPointer2(float32 u, float32 v_len)
     const float32 V = g.radius;
     const float32 L = kPointer2Length;
     const float32 a = v_len * 0.57735026f;
-    paint.PushRotate((vor ? s.NAV2Radial : s.ADF2Bearing) - s.Heading);
+    const float32 turn = (vor ? s.NAV2Radial : s.ADF2Bearing) - s.Heading;
+    if (!std::isfinite(turn))
+        return;
+    paint.PushRotate(turn);
     if (vor)
     {
         display_draw::SetColour(paint, a320_white);
@@ -97,10 +103,10 @@ void drawer<P>::DrawPointer2(float32 u, float32 v_len)
 template <typename P>
 void drawer<P>::DrawCoursePointer()
 {
-    if (!(g.mode == kRoseNav || g.Arc()) || s.HeadingRedFlag)
+    if (!(g.mode == kRoseNav || g.Arc()) || heading_lost)
         return;
     const receiver r = SelectedReceiver(display);
-    if (!r.course_set)
+    if (!r.course_set || !std::isfinite(r.course - s.Heading))
         return;
     paint.PushRotate(r.course - s.Heading);
     paint.PushTranslate(0, g.radius);
@@ -140,7 +146,10 @@ void drawer<P>::DrawDeviationScales()
     const receiver r = SelectedReceiver(display);
     const float32 full = 0.5f * g.radius * 1.17f;  // s, the full-scale deviation
     const float32 rotation =
-        r.course_set && !s.HeadingRedFlag ? zvmath::kPi32 + r.course - s.Heading : zvmath::kPi32;
+        r.course_set && !heading_lost ? zvmath::kPi32 + r.course - s.Heading : zvmath::kPi32;
+    // A course with no value: no scale to turn.
+    if (!std::isfinite(rotation))
+        return;
     // The deviation bar's offset, kept to full scale; a NaN deviation stays at the centre.
     const float32 clamped_shift =
         std::isnan(r.localizer_deviation)

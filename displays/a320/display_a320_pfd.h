@@ -251,10 +251,13 @@ void DrawPitchLimits(P& paint, const display_a320_state& s, zvpaint_style& limit
     else if (s.MaxPitch < 0.4537856f)
         upper_half_width = 18.860985f;
     fade_in_colour style(limit_style);
-    DrawPitchLimit(paint, display_a320::PitchToOffset(s.MaxPitch * kDegreesPerRadian), upper_half_width,
-                   s.PitchAngleProtectionAvailable, style);
-    DrawPitchLimit(paint, display_a320::PitchToOffset(s.MinPitch * kDegreesPerRadian), 18.860985f,
-                   s.PitchAngleProtectionAvailable, style);
+    // A limit with no value has no mark.
+    if (std::isfinite(s.MaxPitch))
+        DrawPitchLimit(paint, display_a320::PitchToOffset(s.MaxPitch * kDegreesPerRadian), upper_half_width,
+                       s.PitchAngleProtectionAvailable, style);
+    if (std::isfinite(s.MinPitch))
+        DrawPitchLimit(paint, display_a320::PitchToOffset(s.MinPitch * kDegreesPerRadian), 18.860985f,
+                       s.PitchAngleProtectionAvailable, style);
 }
 
 // The blue band above the ladder's reach, in the turned frame.
@@ -273,7 +276,8 @@ void DrawBankPointerAndSideslip(P& paint, const display_a320_state& s)
     paint.PushTranslate(0, 176.632f);
     display_draw::SetColour(paint, a320_yellow_2);
     display_draw::Triangle(paint, 0, 0, -11.37982f, -18.96636f, 11.37982f, -18.96636f, 2);
-    if (s.SideSlipRedFlag)
+    // A sideslip with no value shows as a failed one.
+    if (s.SideSlipRedFlag || !std::isfinite(s.BalanceIndicator))
     {
         display_draw::SetColour(paint, a320_red);
         paint.Text(0, -30.50122f, kSideslipFlag, 29, 0x11);
@@ -351,9 +355,13 @@ void DrawRadioAltitude(P& paint, const display_a320_state& s, const attitude_fra
 template <typename P>
 void DrawHorizon(P& paint, const display_a320_state& s, const attitude_frame& f)
 {
-    if (!s.HeadingRedFlag)
+    // Without a heading value the marks are left out; a heading of many turns is taken within one
+    // turn, as the marks repeat every 10 degrees.
+    if (!s.HeadingRedFlag && std::isfinite(s.Heading))
     {
-        const float32 heading = 90 - s.Heading * kDegreesPerRadian;
+        float32 heading = 90 - s.Heading * kDegreesPerRadian;
+        if (!(std::fabs(heading) <= 720))
+            heading = std::fmod(heading, 360.0f);
         const int32 first = 10 * (display_frame::ToInt(std::round(heading)) / 10) - 30;
         const float32 bottom = f.horizon_line + display_a320::PitchToOffset(-1.25f);
         display_draw::SetColour(paint, a320_white);
@@ -380,6 +388,9 @@ void DrawSidestick(P& paint, const display_a320_state& s)
             paint.Line(sx * kX, sy * kY, sx * (kX - kMark), sy * kY, 2);
             paint.Line(sx * kX, sy * kY, sx * kX, sy * (kY - kMark), 2);
         }
+    // The cross needs both positions.
+    if (!std::isfinite(s.StickPosX) || !std::isfinite(s.StickPosY))
+        return;
     paint.PushTranslate(s.StickPosX * kX, s.StickPosY * -kY);
     // Each arm two lines 5 apart, open at its far end.
     for (const float32 side : {-1.0f, 1.0f})
@@ -402,10 +413,15 @@ void DrawCentreSquare(P& paint, float32 half)
 template <typename P>
 void DrawFlightPathDirector(P& paint, const display_a320_state& s, const attitude_frame& f, float32 pitch_offset)
 {
-    paint.PushTranslate(s.DriftAngle * kDriftScale,
-                        display_a320::PitchToOffset(s.FlightPathAngle * kDegreesPerRadian) + f.horizon + pitch_offset);
-    paint.PushRotate(float32(
-        zvmath::ClampPassingNaN(s.BankAngle - s.FlightDirectorBank, -kDirectorTurnLimit, kDirectorTurnLimit)));
+    const float32 x = s.DriftAngle * kDriftScale;
+    const float32 y = display_a320::PitchToOffset(s.FlightPathAngle * kDegreesPerRadian) + f.horizon + pitch_offset;
+    const float32 turn = float32(
+        zvmath::ClampPassingNaN(s.BankAngle - s.FlightDirectorBank, -kDirectorTurnLimit, kDirectorTurnLimit));
+    // Any of its values missing: no symbol.
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(turn))
+        return;
+    paint.PushTranslate(x, y);
+    paint.PushRotate(turn);
     const struct
     {
         const a320_colour* colour;
@@ -460,13 +476,15 @@ void DrawDirectorBars(P& paint, const display_a320_state& s, float32 roll_offset
         s.AutopilotModeReversionVerticalAltitudeChanged || s.AutopilotModeReversionVerticalNavigationLost;
     const bool roll_flashing =
         s.AutopilotModeReversionLateral || s.AutopilotModeReversionVerticalNavigationLost;
-    if (!vertical.IsEmpty() && vertical != kRollout && (s.Flasher || !pitch_flashing))
+    // A bar whose command has no value is left out.
+    if (!vertical.IsEmpty() && vertical != kRollout && (s.Flasher || !pitch_flashing) && std::isfinite(pitch_offset))
     {
         paint.PushTranslate(0, pitch_offset);
         DrawDirectorBar(paint, 1, 0, ends);
         paint.Pop();
     }
-    if (!lateral.IsEmpty() && lateral != kRollout && lateral != kRunway && (s.Flasher || !roll_flashing))
+    if (!lateral.IsEmpty() && lateral != kRollout && lateral != kRunway && (s.Flasher || !roll_flashing) &&
+        std::isfinite(roll_offset))
     {
         paint.PushTranslate(roll_offset, 0);
         DrawDirectorBar(paint, 0, 1, ends);
@@ -482,7 +500,8 @@ void DrawYawBar(P& paint, const display_a320_state& s)
     static const zvstring kRunway("RWY");
     static const zvstring kFlare("FLARE");
     const zvstring& lateral = s.AutopilotActiveLateralMode;
-    if (!(lateral == kRunway || lateral == kRollout || s.AutopilotActiveVerticalMode == kFlare))
+    if (!(lateral == kRunway || lateral == kRollout || s.AutopilotActiveVerticalMode == kFlare) ||
+        !std::isfinite(s.FlightDirectorYaw))
         return;
     static constexpr float32 kOutline[10] = {0, 0, -6, -10, -6, -70, 6, -70, 6, -10};
     paint.PushTranslate(s.FlightDirectorYaw * -120, -3);
@@ -498,7 +517,8 @@ template <typename P>
 void DrawSelectedHeadingOnHorizon(P& paint, const display_a320_state& s, const attitude_frame& f)
 {
     static const zvstring kNavigation("NAV_FMC");
-    if (s.AutopilotActiveLateralMode == kNavigation || s.HeadingRedFlag)
+    if (s.AutopilotActiveLateralMode == kNavigation || s.HeadingRedFlag || !std::isfinite(s.Heading) ||
+        !std::isfinite(s.SelectedHeading))
         return;
     const float32 difference = zvmath::WrapFloat(s.Heading - s.SelectedHeading, -zvmath::kPi32, zvmath::kPi32);
     const float32 top = display_a320::PitchToOffset(6);
@@ -553,7 +573,10 @@ void DrawFlightPathVector(P& paint, const display_a320_state& s, const attitude_
 {
     if (!s.FlightPathVectorVisible)
         return;
-    if (s.FlightPathVectorRedFlag)
+    const float32 x = s.DriftAngle * kDriftScale;
+    const float32 y = f.horizon + display_a320::PitchToOffset(s.FlightPathAngle * kDegreesPerRadian);
+    // A drift or path angle with no value shows as a failed vector.
+    if (s.FlightPathVectorRedFlag || !std::isfinite(x) || !std::isfinite(y))
     {
         static const zvstring kFailed("FPV");
         paint.PushTranslate(-30, 10);
@@ -561,8 +584,7 @@ void DrawFlightPathVector(P& paint, const display_a320_state& s, const attitude_
         paint.Pop();
         return;
     }
-    paint.PushTranslate(s.DriftAngle * kDriftScale,
-                        f.horizon + display_a320::PitchToOffset(s.FlightPathAngle * kDegreesPerRadian));
+    paint.PushTranslate(x, y);
     const struct
     {
         const a320_colour* colour;
@@ -756,7 +778,8 @@ void display_a320::DrawPfdAttitude(P& paint)
     const display_a320_state& s = state;
     const attitude_frame f = MakeAttitudeFrame(s);
     paint.PushTranslate(kCentreX, kCentreY);
-    if (s.AttitudeRedFlag)
+    // A pitch or bank with no value is a failed attitude.
+    if (s.AttitudeRedFlag || !std::isfinite(s.PitchAngle) || !std::isfinite(s.BankAngle))
     {
         static const zvstring kFailed("ATT");
         display_draw::SetColour(paint, a320_red);

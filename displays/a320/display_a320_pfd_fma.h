@@ -244,7 +244,8 @@ void DrawArmedThrust(P& paint, const display_a320_state& s)
     {
         Text(paint, 75, kRow1, "MAN", a320_white);
         Text(paint, 14, kRow2, "FLX", a320_white, kLeft);
-        const int64 t = display_frame::ToInt(float64(s.FlexibleTakeoffTemperature) - kFlexZero);
+        const float64 kelvin = s.FlexibleTakeoffTemperature;
+        const int64 t = display_frame::ToIntConverted(kelvin - kFlexZero, kelvin);
         zvstring text(t < 0 ? '-' : '+');
         zvstring digits;
         zvstring::AssignInt64(digits, t < 0 ? -t : t, 0, 10);

@@ -140,7 +140,8 @@ void DrawHeadingGraduations(P& paint, float32 heading)
 template <typename P>
 void DrawSelectedHeading(P& paint, const display_a320_state& s)
 {
-    if (!s.SelectedHeadingActive)
+    // A direction with no value has no symbol (here and in the course and track below).
+    if (!s.SelectedHeadingActive || !std::isfinite(s.SelectedHeading))
         return;
     display_draw::SetColour(paint, a320_cyan);
     const float32 x = ScaleX(s.SelectedHeading, s.Heading);
@@ -184,7 +185,7 @@ void DrawCourseCross(P& paint, zvpaint_style& discs)
 template <typename P>
 void DrawCourse(P& paint, const display_a320_state& s, const receiver& r, zvpaint_style& discs)
 {
-    if (!s.LSSwitch || !r.course_set)
+    if (!s.LSSwitch || !r.course_set || !std::isfinite(r.course))
         return;
     const float32 x = ScaleX(r.course, s.Heading);
     if (OnScale(x))
@@ -209,7 +210,7 @@ template <typename P>
 void DrawTrack(P& paint, const display_a320_state& s)
 {
     const float32 x = ScaleX(s.Track, s.Heading);
-    if (!OnScale(x))
+    if (!std::isfinite(s.Track) || !OnScale(x))
         return;
     paint.PushTranslate(x, 45);
     display_draw::DiamondColour(paint, 0, -10, 10, 14, 4, a320_background);
@@ -347,7 +348,8 @@ void display_a320::DrawPFDHeadingScale(P& paint)
     display_draw::SetColour(paint, a320_box_grey);
     paint.FillRect(kLeft, kBottom, 2 * kHalfWidth, kHeight);
     paint.PushTranslate(kCentreX, kBottom);
-    if (s.HeadingRedFlag)
+    // A heading with no value shows as a lost one.
+    if (s.HeadingRedFlag || !std::isfinite(s.Heading))
     {
         static const zvstring kFailed("HDG");
         ScaleFrameLines(paint, a320_red);

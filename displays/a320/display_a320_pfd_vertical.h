@@ -22,7 +22,7 @@ inline constexpr float32 kLowRadioAltitude = 304.8f;
 inline constexpr float32 kLowSinkRate = -6.096f;
 inline constexpr float32 kHighRadioAltitude = 762;
 inline constexpr float32 kHighSinkRate = -10.16f;
-inline constexpr float32 kHectopascalsPerPascal = 0.01f;
+inline constexpr float64 kHectopascalsPerPascal = 0.01;
 inline constexpr float32 kInchesOfMercuryPerPascal = 0.0002953f;
 
 using a320_pfd_heading::Finite;
@@ -144,14 +144,18 @@ void display_a320::DrawPFDPressureSetting(P& paint)
         static const zvstring kQnh("QNH");
         display_draw::SetColour(paint, a320_white);
         paint.Text(0, 0, kQnh, kSize, 0);
-        const float64 setting = Finite(s.PressureSetting);
-        zvstring value;
-        if (s.PressureSettingUnit)
-            zvstring::AssignFloat64Decimals(value, setting * kInchesOfMercuryPerPascal, 2);
-        else
-            zvstring::AssignInt64(value, display_frame::ToInt(setting * kHectopascalsPerPascal), 0, 10);
-        display_draw::SetColour(paint, a320_bright_cyan);
-        paint.Text(60, 0, value, kSize, 0);
+        // A setting with no value shows no number.
+        if (std::isfinite(s.PressureSetting))
+        {
+            zvstring value;
+            if (s.PressureSettingUnit)
+                zvstring::AssignFloat64Decimals(value, float64(s.PressureSetting) * kInchesOfMercuryPerPascal, 2);
+            else
+                zvstring::AssignInt64(
+                    value, display_frame::ToIntConverted(float64(s.PressureSetting) * kHectopascalsPerPascal), 0, 10);
+            display_draw::SetColour(paint, a320_bright_cyan);
+            paint.Text(60, 0, value, kSize, 0);
+        }
     }
     paint.Pop();
 }

@@ -94,7 +94,7 @@ void DrawAirTemperature(P& paint, float32 kelvin, float32 y)
     display_draw::SetColour(paint, a320_green);
     if (kelvin > 0.5f)
     {
-        const int32 celsius = display_frame::ToInt(float64(kelvin) - 273.15);
+        const int32 celsius = display_frame::ToIntConverted(float64(kelvin) - 273.15, float64(kelvin));
         paint.Text(123, y, zvstring::FromFloat64Signed(float64(celsius), 0, true), kTextSize, 0);
     }
     else
@@ -157,7 +157,7 @@ void DrawGrossWeight(P& paint, const display_a320_state& state)
     if (state.GrossWeight > 0.5f)
     {
         zvstring digits;
-        zvstring::AssignInt64(digits, int64(display_frame::ToInt(float64(state.GrossWeight) * 0.01)) * 100, 0, 10);
+        zvstring::AssignInt64(digits, int64(display_frame::ToIntConverted(float64(state.GrossWeight) * 0.01)) * 100, 0, 10);
         display_draw::SetColour(paint, a320_green);
         paint.Text(600, 60, digits, kTextSize, 2);
     }

@@ -6,6 +6,8 @@
 #include "foundation/zvmath.h"
 #include "foundation/zvtypes.h"
 
+#include <cmath>
+
 namespace display_a320_sd
 {
 template <typename P>
@@ -16,11 +18,12 @@ void DialTick(P& paint, float32 angle, float32 r0, float32 r1, float32 width)
     paint.Pop();
 }
 
-// A needle is a tick that moves; the same line.
+// A needle is a tick that moves; the same line. A needle whose value is missing is not drawn.
 template <typename P>
 void DialNeedle(P& paint, float32 angle, float32 r0, float32 r1, float32 width)
 {
-    DialTick(paint, angle, r0, r1, width);
+    if (std::isfinite(angle))
+        DialTick(paint, angle, r0, r1, width);
 }
 
 template <typename P>

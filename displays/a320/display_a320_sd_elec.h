@@ -433,7 +433,7 @@ struct idg_reading
     idg_reading(float32 outlet, float32 inlet, bool low_pressure, bool disconnected, bool driven)
         : label(LabelColour(AtMost(outlet, kIdgOverheat) && !low_pressure && !disconnected)),
           number(driven ? a320_white : a320_amber), temperature(ValueColour(AtMost(outlet, kIdgHot))),
-          celsius(display_frame::ToInt(float64(outlet) - kKelvinToCelsius)),
+          celsius(display_frame::ToIntConverted(float64(outlet) - kKelvinToCelsius, float64(outlet))),
           rise(display_frame::ToInt(float64(outlet) - float64(inlet)))
     {
     }

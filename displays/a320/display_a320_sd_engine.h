@@ -234,7 +234,7 @@ void DrawApuBleed(P& paint, const display_a320_state& s)
     display_draw::SetColour(paint, a320_white);
     paint.Text(530, 490.9f, label, kTextSize, 1);
     zvstring digits;
-    zvstring::AssignInt64(digits, display_frame::ToInt(float64(s.APUBleedPressure) * kPsiPerPascal), 0, 10);
+    zvstring::AssignInt64(digits, display_frame::ToIntConverted(float64(s.APUBleedPressure) * kPsiPerPascal), 0, 10);
     display_draw::SetColour(paint, a320_green);
     paint.Text(520, 464.8f, digits, kTextSize, 2);
     display_draw::SetColour(paint, a320_cyan);

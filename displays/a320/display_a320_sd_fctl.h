@@ -126,11 +126,8 @@ void DrawSpoilerRows(P& paint, const display_a320_state& state, const spoiler_ro
 
 inline const float32* AvailableColour(bool available) { return available ? a320_green : a320_amber; }
 
-// A turn of the rudder symbols; a deflection that is not a number leaves the symbol upright.
-inline float32 RudderTurn(float32 deflection)
-{
-    return std::isnan(deflection) ? 0.0f : deflection * kRudderTurnPerRadian;
-}
+// A turn of the rudder symbols; not finite for a deflection with no value, whose symbol is left out.
+inline float32 RudderTurn(float32 deflection) { return deflection * kRudderTurnPerRadian; }
 
 template <typename P>
 void DrawLetter(P& paint, float32 x, float32 y, const zvstring& letter, bool available, int32 alignment)
@@ -221,6 +218,8 @@ inline constexpr float32 kRudderNeutral[2] = {4.64956f, 4.77522f};
 template <typename P>
 void DrawRudderLine(P& paint, float32 turn, float32 r0, float32 r1)
 {
+    if (!std::isfinite(turn))
+        return;
     paint.PushRotate(turn);
     paint.Line(0, -r0, 0, -r1, kFctlWidth);
     paint.Pop();
@@ -242,9 +241,13 @@ void DrawRudder(P& paint, const display_a320_state& state)
     display_draw::SetColour(paint, a320_cyan);
     DrawRudderLine(paint, RudderTurn(state.RudderTrimPosition), 85, 106);
     display_draw::SetColour(paint, a320_green);
-    paint.PushRotate(-RudderTurn(state.RudderPosition));
-    display_draw::Triangle(paint, -10, -24, 10, -24, 0, -80, kFctlWidth);
-    paint.Pop();
+    const float32 rudder = RudderTurn(state.RudderPosition);
+    if (std::isfinite(rudder))
+    {
+        paint.PushRotate(-rudder);
+        display_draw::Triangle(paint, -10, -24, 10, -24, 0, -80, kFctlWidth);
+        paint.Pop();
+    }
     const float32 limit = RudderTurn(state.RudderLimit);
     DrawRudderLine(paint, limit, 85, 100);
     DrawRudderLine(paint, -limit, 85, 100);

@@ -194,7 +194,7 @@ void display_a320::DrawBrakeTemperature(P& paint, float32 x, float32 y, int32 nu
 {
     using namespace display_a320_sd;
     paint.PushTranslate(x, y);
-    const int32 t = display_frame::ToInt(float64(temperature) - kBrakeKelvinOffset);
+    const int32 t = display_frame::ToIntConverted(float64(temperature) - kBrakeKelvinOffset, float64(temperature));
     const bool hot = t > kBrakeHot;
     display_draw::SetColour(paint, a320_frame_grey);
     paint.ArcBand(0, 0, kBrakeArcRadius, kBrakeArcWidth, kBrakeLowerArc[0], kBrakeLowerArc[1]);

@@ -66,9 +66,13 @@ void display_a380::DrawEngineIndications(P& paint)
     paint.Text(270, 549.76f, percent, 20.3f, 1);
 
     // 3: EGT values.
+    // An EGT with no value has no box.
     for (int32 i = 0; i < 4; ++i)
     {
-        zvstring::AssignInt64(text, display_frame::ToInt(a380_pfd::Finite(egt[i]) * 1.2f - 173.15f), 0, 10);
+        if (!std::isfinite(egt[i]))
+            continue;
+        const float64 scaled = float64(egt[i]) * 1.2;
+        zvstring::AssignInt64(text, display_frame::ToIntConverted(scaled - 173.15, scaled), 0, 10);
         DrawBoxedValue(paint, kColumns[i], kEgtY, text, 1);
     }
     static const zvstring egt_label("EGT");

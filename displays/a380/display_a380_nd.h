@@ -20,6 +20,7 @@ inline constexpr float32 kArcX = 285, kArcY = 298, kArcRadius = 344;
 // Full range at zoom 0 in metres: 5 NM, the arc 10 NM.
 inline constexpr float64 kRoseRange = 9260;
 inline constexpr float64 kArcRange = 18520;
+inline constexpr int32 kFarthestZoom = 30;
 // Arc mode: track diamond size and pointer widths as fractions of the radius.
 inline constexpr float32 kArcMark = 0.04f * kArcRadius;
 inline constexpr float32 kArcPointer = 0.03f * kArcRadius;
@@ -36,7 +37,7 @@ enum mode : int32
 // Knots of a speed, truncated toward zero.
 inline int32 Knots(float32 metres_per_second)
 {
-    return display_frame::ToInt(a380_pfd::Finite(metres_per_second) * kKnotsPerMetrePerSecond);
+    return display_frame::ToIntConverted(float64(a380_pfd::Finite(metres_per_second)) * kKnotsPerMetrePerSecond);
 }
 // A whole compass value of degrees brought into 0..359 (one turn either way, as the fields do).
 inline int32 CompassDegrees(float32 degrees)
@@ -86,7 +87,9 @@ void display_a380::DrawNavigationDisplay(P& paint)
     const float64 declination = a380_pfd::Finite(s.Declination);
     moving_map.SetHeading(declination + (mode == kPlan ? zvmath::kPi / 2 : float64(a380_pfd::Finite(s.Heading))));
     moving_map.SetRadius(radius);
-    moving_map.SetScale(float64(radius) / std::ldexp(arc ? kArcRange : kRoseRange, s.Zoom));
+    // Zoom steps beyond 30 either way keep the 30th step's scale, which stays finite and above 0.
+    const int32 zoom = std::clamp(s.Zoom, -kFarthestZoom, kFarthestZoom);
+    moving_map.SetScale(float64(radius) / std::ldexp(arc ? kArcRange : kRoseRange, zoom));
     moving_map.SetSymbolSize(30);
     // Without the model's navigation database there is nothing to put on the map.
     if (moving_map.navigation)
@@ -214,7 +217,7 @@ void display_a380::DrawNDRose(P& paint)
 {
     using namespace a380_nd;
     const display_a380_state& s = state;
-    float32 compass = (7.853982f - a380_pfd::Finite(s.Heading)) * a380_pfd::kDegreesPerRadian;  // G
+    float32 compass = a380_pfd::WithinTurns((7.853982f - a380_pfd::Finite(s.Heading)) * a380_pfd::kDegreesPerRadian);  // G
     if (compass < 0)
         compass += 360;
     if (compass >= 360)
@@ -402,7 +405,7 @@ void display_a380::DrawNDArc(P& paint)
 {
     using namespace a380_nd;
     const display_a380_state& s = state;
-    const float32 compass = (7.853982f - a380_pfd::Finite(s.Heading)) * a380_pfd::kDegreesPerRadian;  // G
+    const float32 compass = a380_pfd::WithinTurns((7.853982f - a380_pfd::Finite(s.Heading)) * a380_pfd::kDegreesPerRadian);  // G
     constexpr float32 r = kArcRadius;
     constexpr float32 u = kArcMark;
     constexpr float32 w = kArcPointer;

@@ -31,6 +31,12 @@ inline constexpr float32 kPitchBarLimit = 100;
 
 // A value the drawers can place: a non-finite input shows as 0.
 inline float32 Finite(float32 value) { return std::isfinite(value) ? value : 0.0f; }
+// Degrees of a heading; beyond two turns either way taken within one turn (the cards repeat every
+// turn), so that a card's integer steps stay far from the int range.
+inline float32 WithinTurns(float32 degrees)
+{
+    return std::fabs(degrees) <= 720 ? degrees : std::fmod(degrees, 360.0f);
+}
 inline float32 Clamp(float32 value, float32 low, float32 high)
 {
     return float32(zvmath::ClampNaNToLow(float64(value), float64(low), float64(high)));
@@ -173,6 +179,7 @@ void display_a380::DrawPFDAttitude(P& paint)
     float32 heading = 90 - Finite(s.Heading) * kDegreesPerRadian;
     if (Finite(s.Heading) * kDegreesPerRadian > 90)
         heading += 360;
+    heading = WithinTurns(heading);
     const float32 base = 30.0f * float32(display_frame::ToInt(heading / 30));
     const float32 marks_y = std::fabs(horizon) > kBand ? (horizon > 0 ? kBand : -kBand) : horizon;
     display_draw::SetColour(paint, a380_white);

@@ -321,14 +321,18 @@ void display_a380::DrawPFDPressureSetting(P& paint)
         static const zvstring qnh("QNH");
         display_draw::SetColour(paint, a380_white);
         paint.Text(0, 0, qnh, 26.1f, 0);
-        zvstring setting;
-        const float32 pascals = a380_pfd::Finite(s.PressureSetting);
-        if (s.PressureSettingUnit)
-            zvstring::AssignFloat64Decimals(setting, pascals * 2.953e-4f, 2);
-        else
-            zvstring::AssignInt64(setting, display_frame::ToInt(pascals * 0.01f), 0, 10);
-        display_draw::SetColour(paint, a380_cyan);
-        paint.Text(50, 0, setting, 26.1f, 0);
+        // A setting with no value shows no number.
+        const float32 pascals = s.PressureSetting;
+        if (std::isfinite(pascals))
+        {
+            zvstring setting;
+            if (s.PressureSettingUnit)
+                zvstring::AssignFloat64Decimals(setting, pascals * 2.953e-4f, 2);
+            else
+                zvstring::AssignInt64(setting, display_frame::ToIntConverted(float64(pascals) * 0.01), 0, 10);
+            display_draw::SetColour(paint, a380_cyan);
+            paint.Text(50, 0, setting, 26.1f, 0);
+        }
     }
     paint.Pop();
 }

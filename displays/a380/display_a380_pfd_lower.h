@@ -16,7 +16,7 @@ inline constexpr float32 kStep = 23.586666f;
 // An angle (radians counter-clockwise from east) in degrees, raised by 360 when negative.
 inline float32 Degrees(float32 radians)
 {
-    const float32 d = a380_pfd::Finite(radians) * a380_pfd::kDegreesPerRadian;
+    const float32 d = a380_pfd::WithinTurns(a380_pfd::Finite(radians) * a380_pfd::kDegreesPerRadian);
     return d < 0 ? d + 360 : d;
 }
 // A difference of degrees brought into -180..180.
@@ -32,7 +32,7 @@ inline float32 Difference(float32 a, float32 b)
 // The compass heading of screen 0, which may lie between 360 and 450.
 inline float32 CompassHeading(float32 heading)
 {
-    const float32 h = (7.853982f - a380_pfd::Finite(heading)) * a380_pfd::kDegreesPerRadian;
+    const float32 h = a380_pfd::WithinTurns((7.853982f - a380_pfd::Finite(heading)) * a380_pfd::kDegreesPerRadian);
     return h < 0 ? h + 360 : h;
 }
 }  // namespace a380_pfd_lower
@@ -81,7 +81,8 @@ void display_a380::DrawPFDHeadingScale(P& paint)
     paint.Line(0, 24, 0, -12, 3);
 
     // 5: selected heading.
-    float32 selected = (a380_pfd::Finite(s.SelectedHeading) - 1.5707964f) * -a380_pfd::kDegreesPerRadian;
+    float32 selected =
+        a380_pfd::WithinTurns((a380_pfd::Finite(s.SelectedHeading) - 1.5707964f) * -a380_pfd::kDegreesPerRadian);
     if (selected < 0)
         selected += 360;
     const float32 d = Difference(selected, heading);

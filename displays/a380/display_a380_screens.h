@@ -12,7 +12,10 @@ namespace a380_screens
 using a380_pfd::Finite;
 
 // Whole degrees below zero Celsius are truncated toward zero like every other value.
-inline int32 Celsius(float32 kelvin, float32 offset = 273.15f) { return display_frame::ToInt(kelvin - offset); }
+inline int32 Celsius(float32 kelvin, float32 offset = 273.15f)
+{
+    return display_frame::ToIntConverted(float64(kelvin) - float64(offset), float64(kelvin));
+}
 
 // A radio frequency counts as tuned above 1 MHz.
 inline bool FrequencyPresent(float32 hz) { return hz > 1000000.5f; }
@@ -68,7 +71,7 @@ void display_a380::DrawCruiseFuel(P& paint)
     float32 sum = 0;
     for (int32 i = 0; i < 4; ++i)
     {
-        zvstring::AssignInt64(text, display_frame::ToInt(flow[i] * 3600), 0, 10);
+        zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(flow[i]) * 3600), 0, 10);
         display_draw::TextOnBox(paint, flow_x[i], 645, text, 10, 0, 26.1f, a380_green, a380_black, 1);
         zvstring::AssignInt64(text, display_frame::ToInt(used[i]), 0, 10);
         display_draw::TextOnBox(paint, used_x[i], 585, text, 10, 0, 26.1f, a380_green, a380_black, 1);
@@ -113,13 +116,13 @@ void display_a380::DrawCruiseAir(P& paint)
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(208, 432, psi, 23.2f, 0);
 
-    zvstring::AssignInt64(text, display_frame::ToInt(s.CabinVS * 196.85039f), 0, 10);
+    zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(s.CabinVS) * 196.85039), 0, 10);
     display_draw::SetColour(paint, a380_green);
     paint.Text(453, 399, text, 26.1f, 2);
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(470, 399, ft_min, 23.2f, 0);
 
-    zvstring::AssignInt64(text, display_frame::ToInt(s.CabinAltitude * 3.28084f), 0, 10);
+    zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(s.CabinAltitude) * 3.28084), 0, 10);
     display_draw::SetColour(paint, a380_green);
     paint.Text(453, 299, text, 26.1f, 2);
     display_draw::SetColour(paint, a380_cyan);
@@ -245,7 +248,7 @@ void display_a380::DrawStandbyNavigation(P& paint)
 
     // 1: heading-up card, a step every 5 degrees.
     display_draw::SetColour(paint, a380_white);
-    float32 g = (kCompassZero - heading) * 57.3f;
+    float32 g = a380_pfd::WithinTurns((kCompassZero - heading) * 57.3f);
     if (g < 0)
         g += 360;
     if (g >= 360)

@@ -33,11 +33,15 @@ void display_a380::RenderStandbyInstrument(P& paint)
     const display_a380_state& s = state;
     zvstring text;
     display_draw::SetColour(paint, a380_cyan);
-    if (s.StandardPressureSelected)
-        text = zvstring_literal("STD");
-    else
-        zvstring::AssignInt64(text, display_frame::ToInt(a380_pfd::Finite(s.PressureSetting) * 0.01f), 0, 10);
-    paint.Text(234, 60, text, 26.1f, 0);
+    // A setting with no value shows no number.
+    if (s.StandardPressureSelected || std::isfinite(s.PressureSetting))
+    {
+        if (s.StandardPressureSelected)
+            text = zvstring_literal("STD");
+        else
+            zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(s.PressureSetting) * 0.01), 0, 10);
+        paint.Text(234, 60, text, 26.1f, 0);
+    }
     zvstring::AssignFloat64Decimals(text, a380_pfd::Finite(s.MachNumber), 2);
     display_draw::SetColour(paint, a380_green);
     paint.Text(78, 15, text, 23.2f, 2);
@@ -227,7 +231,8 @@ void display_a380::DrawStandbyHeadingScale(P& paint)
     paint.Pop();
 
     // 4: selected heading.
-    float32 selected = (a380_pfd::Finite(s.SelectedHeading) - 1.5707964f) * -a380_pfd::kDegreesPerRadian;
+    float32 selected =
+        a380_pfd::WithinTurns((a380_pfd::Finite(s.SelectedHeading) - 1.5707964f) * -a380_pfd::kDegreesPerRadian);
     if (selected < 0)
         selected += 360;
     const float32 d = Difference(selected, heading);

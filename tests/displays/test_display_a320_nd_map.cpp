@@ -391,7 +391,8 @@ TEST_F(nd_map_screen, SpeedsAndWind)
     ExpectText("459", 85, 639.2f, 29, 2, a320_green);
     ExpectText("---", 185, 639.2f, 29, 2, a320_green);
     const display_op* dashes = nullptr;
-    for (const display_op& op : Named("Text"))
+    const std::vector<display_op> texts = Named("Text");
+    for (const display_op& op : texts)
         if (op.text == U("---") && Near(op.values[0], 50))
             dashes = &op;
     ASSERT_NE(dashes, nullptr);

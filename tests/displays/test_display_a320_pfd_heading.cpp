@@ -526,9 +526,11 @@ TEST_F(display_a320_pfd_heading, IdentifierAndFrequencyWhenTuned)
     std::vector<display_op> ops = Data();
     EXPECT_EQ(AllTexts(ops), (std::vector<std::string>{"IABC", "109.30", "5.2", "NM"}));
     const float32 rows[3] = {54.05f, 27.95f, 1.85f};
+    const std::vector<display_op> texts = Named(ops, "Text");
+    ASSERT_GE(texts.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
     {
-        const display_op& text = Named(ops, "Text")[i];
+        const display_op& text = texts[i];
         EXPECT_EQ(text.values, (std::vector<float32>{15, rows[i], 29}));
         EXPECT_EQ(text.alignment, 0);
         EXPECT_TRUE(SameColour(text, a320_magenta));

@@ -648,8 +648,9 @@ TEST_F(display_a320_sd_elec, IdgColoursAndCautions)
         const char* caution2;
     } cases[] = {
         {400, false, false, true, "126", a320_white, a320_white, a320_green, nullptr, nullptr},
-        // The limit itself is normal; in single precision it lies just under 147 degrees.
-        {420.15, false, false, true, "146", a320_white, a320_white, a320_green, nullptr, nullptr},
+        // The limit itself is normal, and reads its exact 147 degrees although in single precision
+        // it lies just under them.
+        {420.15, false, false, true, "147", a320_white, a320_white, a320_green, nullptr, nullptr},
         {420.2, false, false, true, "147", a320_white, a320_white, a320_amber, nullptr, nullptr},
         {430, false, false, true, "156", a320_white, a320_white, a320_amber, nullptr, nullptr},
         {460, false, false, true, "186", a320_amber, a320_white, a320_amber, nullptr, nullptr},

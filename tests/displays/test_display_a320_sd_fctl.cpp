@@ -238,10 +238,21 @@ TEST_F(display_a320_sd_fctl, RudderTrimAndLimitsTurnAboutTheRudderCentre)
             SdExpectColour(limit[0], a320_green);
         }
     }
-    // Not a number leaves the rudder upright.
-    Set("RudderPosition", std::numeric_limits<float64>::quiet_NaN());
-    const std::vector<display_op> ops = Paint(kFctl);
-    EXPECT_EQ(SdFind(ops, "Polygon", {327, 196, 347, 196, 337, 140, 2}).size(), 1u);
+    // A deflection with no value has no rudder symbol; the scale stays.
+    for (const float64 missing : {std::numeric_limits<float64>::quiet_NaN(), std::numeric_limits<float64>::infinity()})
+    {
+        Set("RudderPosition", missing);
+        const std::vector<display_op> ops = Paint(kFctl);
+        EXPECT_TRUE(SdFind(ops, "Polygon", {327, 196, 347, 196, 337, 140, 2}).empty()) << missing;
+        for (const display_op& op : ops)
+        {
+            if (op.name == "Polygon" || op.name == "PushRotate")
+            {
+                for (const float32 v : op.values)
+                    EXPECT_TRUE(std::isfinite(v)) << op.name;
+            }
+        }
+    }
 }
 
 TEST_F(display_a320_sd_fctl, RudderScale)

@@ -1,0 +1,132 @@
+// A380 readouts of converted inputs at their boundary values: an input that stands for an exact
+// reading (99500 Pa, the m/s of 250 kt, the metres of 8000 ft) shows that reading, in its colour;
+// and headings of many turns or with no value keep every coordinate finite.
+#include "a380_display_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace a380_readouts_test
+{
+using a380_display_test::named_value;
+using a380_display_test::Record;
+
+constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
+constexpr float64 kInfinity = std::numeric_limits<float64>::infinity();
+
+std::vector<display_op> TextsOf(const std::vector<display_op>& ops, const char* text)
+{
+    std::vector<display_op> found;
+    for (const display_op& op : ops)
+        if (op.name == "Text" && op.text == display_inputs::U(text))
+            found.push_back(op);
+    return found;
+}
+
+struct readout_case
+{
+    const char* what;
+    int32 screen;
+    std::vector<named_value> inputs;
+    const char* text;
+    const float32* colour;
+    float32 x, y;
+};
+
+TEST(display_a380_readouts, ExactInputsShowTheirExactReading)
+{
+    constexpr float64 k250Knots = 250 * 1852.0 / 3600;
+    const readout_case cases[] = {
+        {"PFD QNH 995", 0, {{"PressureSetting", 99500}}, "995", a380_cyan, 457, 258},
+        {"PFD QNH 1013", 0, {{"PressureSetting", 101300}}, "1013", a380_cyan, 457, 258},
+        {"PFD QNH standard", 0, {{"PressureSetting", 101325}}, "1013", a380_cyan, 457, 258},
+        {"standby 995", 1, {{"PressureSetting", 99500}}, "995", a380_cyan, 234, 60},
+        {"standby 1013", 1, {{"PressureSetting", 101300}}, "1013", a380_cyan, 234, 60},
+        {"ground speed 250 kt", 4, {{"GroundSpeed", k250Knots}}, "250", a380_bright_green, 40, 714},
+        {"true airspeed 250 kt", 4, {{"TrueAirSpeed", k250Knots}}, "250", a380_bright_green, 165, 714},
+        // 2438.4 m is 8000 ft; 2.54 m/s is 500 ft/min; 295.15 K is 22 degrees.
+        {"cabin altitude", 3, {{"Page", 1}, {"CabinAltitude", 2438.4}}, "8000", a380_green, 453, 299},
+        {"cabin climb", 3, {{"Page", 1}, {"CabinVS", 2.54}}, "500", a380_green, 453, 399},
+        {"cockpit temperature", 3, {{"Page", 1}, {"CockpitTemperature", 295.15}}, "22", a380_green, 52, 367},
+        // 1.2 x 600.125 - 173.15 is 547.
+        {"EGT", 2, {{"Engine1EGT", 600.125}}, "547", a380_green, 62, 473.95f},
+    };
+    for (const readout_case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        display_a380 display;
+        for (const named_value& input : c.inputs)
+            a380_display_test::SetInput(display, input.name, input.value);
+        const std::vector<display_op> found = TextsOf(Record(display, c.screen), c.text);
+        ASSERT_EQ(found.size(), 1u);
+        a380_display_test::ExpectColour(found[0], reinterpret_cast<const float32(&)[4]>(*c.colour));
+        EXPECT_FLOAT_EQ(found[0].values[0], c.x);
+        EXPECT_FLOAT_EQ(found[0].values[1], c.y);
+    }
+}
+
+// The PFD and the standby instrument show no number for a pressure setting with no value.
+TEST(display_a380_readouts, PressureSettingWithoutValueShowsNoNumber)
+{
+    for (const int32 screen : {0, 1})
+        for (const float64 missing : {kNaN, kInfinity})
+        {
+            display_a380 display;
+            a380_display_test::SetInput(display, "PressureSetting", missing);
+            for (const display_op& op : Record(display, screen))
+                if (op.name == "Text" && (op.values[0] == 457 || op.values[0] == 234) && op.colour[0] == 0 &&
+                    op.colour[1] == 1 && op.colour[2] == 1)
+                    ADD_FAILURE() << "a cyan number on screen " << screen << " for " << missing;
+        }
+}
+
+// An engine's EGT with no value has no boxed number; the others keep theirs.
+TEST(display_a380_readouts, EgtWithoutValueHasNoBox)
+{
+    display_a380 display;
+    a380_display_test::SetInputs(display, {{"Engine1EGT", kNaN}, {"Engine2EGT", kInfinity}, {"Engine3EGT", 600.125},
+                                           {"Engine4EGT", 600.125}});
+    const std::vector<display_op> ops = Record(display, 2);
+    EXPECT_EQ(TextsOf(ops, "547").size(), 2u);
+    for (const display_op& op : ops)
+    {
+        const bool in_box = op.values.size() >= 2 && op.values[1] == 473.95f && (op.values[0] == 62 || op.values[0] == 180);
+        EXPECT_FALSE(op.name == "Text" && in_box) << std::string(op.text.begin(), op.text.end());
+    }
+}
+
+// Headings of many turns draw the cards as within one turn; every screen stays finite.
+TEST(display_a380_readouts, HeadingsOfManyTurnsKeepTheCardsFinite)
+{
+    for (const float64 heading : {1e30, -1e30, 2147483648.0, -2147483649.0, kNaN, kInfinity, -kInfinity})
+        for (int32 screen = 0; screen < display_a380::kScreenCount; ++screen)
+        {
+            display_a380 display;
+            a380_display_test::SetInputs(display, {{"Heading", heading}, {"SelectedHeading", heading}});
+            const std::vector<display_op> ops = Record(display, screen);
+            for (const display_op& op : ops)
+                for (const float32 v : op.values)
+                    ASSERT_TRUE(std::isfinite(v)) << op.name << " screen " << screen << " heading " << heading;
+            display_inputs::ExpectBalancedPushes(ops);
+        }
+    // The PFD's heading scale keeps its labels: as many as some heading within one turn shows
+    // (labels every 10 degrees on 5-degree steps: the count depends on where the card stands).
+    auto labels = [](float64 heading) {
+        display_a380 display;
+        a380_display_test::SetInput(display, "Heading", heading);
+        size_t count = 0;
+        for (const display_op& op : Record(display, 0))
+            count += op.name == "TextStyled" ? 1 : 0;
+        return count;
+    };
+    const size_t one_phase = labels(0.3), other_phase = labels(0.3 + 5 / 57.3);
+    for (const float64 heading : {1e30, -1e30})
+    {
+        const size_t count = labels(heading);
+        EXPECT_TRUE(count == one_phase || count == other_phase) << heading << ": " << count;
+    }
+}
+}  // namespace a380_readouts_test
