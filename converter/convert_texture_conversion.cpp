@@ -184,6 +184,9 @@ zvstring convert_aircraft::ChosenImageFile(const zvstring& path_without_extensio
 
 bool convert_aircraft::PictureDecodes(const zvstring& path)
 {
+    // A picture not made yet is simply to be made: no loader error for it.
+    if (zvsysfile::GetFileSize(path) <= 0)
+        return false;
     zvstring lower = path;
     lower.ToLower();
     const zvstring extension = lower.Right(4);

@@ -42,12 +42,19 @@ inline bool Convert(zvtest_gl_session& session, const sample_aircraft::definitio
     const std::string name = sample.name;
     fs::remove_all(root);
     EXPECT_EQ(sample_aircraft::Write(sample, ZV_SAMPLE_TEXT_DIR, root), 0);
-    // The aircraft's preview and each repaint's, in the repaint's folder.
+    // The aircraft's previews and each repaint's, in the repaint's folder: the ground picture and,
+    // where the aircraft has a background, the picture over it.
     const auto picture = [](uint32 x, uint32 y, uint32 k) { return uint8((x * 4 + y * 2 + k * 60) & 255); };
-    convert_test::WritePng(root + name + "/preview_" + name, 64, 64, 3, picture);
+    const bool background = fs::exists(root + name + "/background.bmp");
+    const auto previews = [&](const std::string& folder) {
+        convert_test::WritePng(folder + "/preview_" + name, 64, 64, 3, picture);
+        if (background)
+            convert_test::WriteBackgroundPicture(folder + "/", name);
+    };
+    previews(root + name);
     for (const fs::directory_entry& entry : fs::directory_iterator(root + name))
         if (entry.is_directory() && fs::exists(entry.path() / "repaint.zvr"))
-            convert_test::WritePng((entry.path() / ("preview_" + name)).string(), 64, 64, 3, picture);
+            previews(entry.path().string());
     convert_model_settings model;
     model.MaxTextureSize = texture_size;
     for (const char* target : targets)
