@@ -227,6 +227,16 @@ const crash_case kCases[] = {
      {}},
 };
 
+// A sample on the runway, its random start fixed, at that step.
+std::unique_ptr<simtest::simulation> OnTheRunway(const char* sample, float64 step)
+{
+    simtest::options settings;
+    settings.runway = true;
+    settings.seed = 1;
+    settings.step = step;
+    return simtest::simulation::sample(sample, settings);
+}
+
 void PrintTo(const crash_case& c, std::ostream* out) { *out << c.name; }
 
 class Crash : public testing::TestWithParam<crash_case>
@@ -236,11 +246,7 @@ class Crash : public testing::TestWithParam<crash_case>
 TEST_P(Crash, EndsOnTheGroundWithEveryStateFinite)
 {
     const crash_case& c = GetParam();
-    simtest::options settings;
-    settings.runway = true;
-    settings.seed = 1;
-    settings.step = c.step;
-    const std::unique_ptr<simtest::simulation> made = simtest::simulation::sample(c.sample, settings);
+    const std::unique_ptr<simtest::simulation> made = OnTheRunway(c.sample, c.step);
     simtest::simulation& sim = *made;
     ASSERT_TRUE(sim.loaded()) << sim.log();
     ASSERT_GT(LowestPoint(sim), -0.01) << "the contact shapes clear the runway standing on the gear";
@@ -333,11 +339,7 @@ class ColdDrop : public testing::TestWithParam<cold_drop_case>
 TEST_P(ColdDrop, StaysFiniteForTwentySecondsAndComesToRestUpright)
 {
     const cold_drop_case& c = GetParam();
-    simtest::options settings;
-    settings.runway = true;
-    settings.seed = 1;
-    settings.step = c.step;
-    const std::unique_ptr<simtest::simulation> made = simtest::simulation::sample(c.sample, settings);
+    const std::unique_ptr<simtest::simulation> made = OnTheRunway(c.sample, c.step);
     simtest::simulation& sim = *made;
     ASSERT_TRUE(sim.loaded()) << sim.log();
     Drop(sim, c.height, 0, 0);

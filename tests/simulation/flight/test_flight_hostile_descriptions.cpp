@@ -493,6 +493,32 @@ class EveryType : public testing::TestWithParam<hostile_case>
 {
 };
 
+// Steps the simulation and notes the first step at which a state is not finite, with the elements
+// that hold one.
+void FlyNoteFirstNotFinite(simtest::simulation& sim, const std::string& name, int steps,
+                           std::vector<std::string>& faults)
+{
+    for (int step = 0; step < steps; ++step)
+    {
+        sim.step();
+        const std::vector<zvuniverse*> bad = sim.not_finite();
+        if (bad.empty())
+            continue;
+        std::string which;
+        for (const zvuniverse* element_bad : bad)
+            which += " " + Narrow(element_bad->Name);
+        faults.push_back(name + ": state not finite at step " + std::to_string(step) + " in" + which);
+        return;
+    }
+}
+
+void ExpectNoFaults(const std::vector<std::string>& faults)
+{
+    std::string all;
+    for (const std::string& fault : faults)
+        all += fault + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
+}
 TEST_P(EveryType, FliesTwoHundredStepsWithEveryStateFiniteAndNamesItsNonFiniteSettings)
 {
     const hostile_case& hostile = GetParam();
@@ -515,23 +541,9 @@ TEST_P(EveryType, FliesTwoHundredStepsWithEveryStateFiniteAndNamesItsNonFiniteSe
         }
         if (non_finite && numbers && sim.log().find("'" + name + "'") == std::string::npos)
             faults.push_back(name + ": no line names it");
-        for (int step = 0; step < 200; ++step)
-        {
-            sim.step();
-            const std::vector<zvuniverse*> bad = sim.not_finite();
-            if (bad.empty())
-                continue;
-            std::string which;
-            for (const zvuniverse* element_bad : bad)
-                which += " " + Narrow(element_bad->Name);
-            faults.push_back(name + ": state not finite at step " + std::to_string(step) + " in" + which);
-            break;
-        }
+        FlyNoteFirstNotFinite(sim, name, 200, faults);
     }
-    std::string all;
-    for (const std::string& fault : faults)
-        all += fault + "\n";
-    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
+    ExpectNoFaults(faults);
 }
 
 // Types whose settings once spread a state that is not finite into the airframe, or made one of
@@ -605,23 +617,9 @@ TEST_P(OnceNotFinite, StaysFiniteAndNamesItsNonFiniteSettings)
         const bool non_finite = hostile.kind == not_a_number || hostile.kind == infinite;
         if (non_finite && numbers && sim.log().find("'" + name + "'") == std::string::npos)
             faults.push_back(name + ": no line names it");
-        for (int step = 0; step < 400; ++step)
-        {
-            sim.step();
-            const std::vector<zvuniverse*> bad = sim.not_finite();
-            if (bad.empty())
-                continue;
-            std::string which;
-            for (const zvuniverse* element_bad : bad)
-                which += " " + Narrow(element_bad->Name);
-            faults.push_back(name + ": state not finite at step " + std::to_string(step) + " in" + which);
-            break;
-        }
+        FlyNoteFirstNotFinite(sim, name, 400, faults);
     }
-    std::string all;
-    for (const std::string& fault : faults)
-        all += fault + "\n";
-    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
+    ExpectNoFaults(faults);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostileSettings, OnceNotFinite, testing::ValuesIn(kWithinTheBound),
