@@ -136,4 +136,48 @@ TEST(display_q400_readouts, NonFiniteValuesLeaveTheirElementsOut)
     ASSERT_NE(setting, nullptr);
     EXPECT_EQ(setting->text, U(" hPa"));
 }
+// The navigation display's course block (screen 6, the pilot's NAV1 with a DME signal): a course
+// that is not finite shows no digits, a distance that is not finite reads "--.-" as no distance,
+// and a time that is not finite is left out; finite values read as before.
+TEST(display_q400_readouts, NonFiniteCourseBlockValuesShowNoDistanceOrNothing)
+{
+    const struct
+    {
+        float64 value;
+        const char* course;
+        const char* distance;
+        const char* time;  // nullptr: no time drawn
+    } cases[] = {
+        {std::numeric_limits<float64>::quiet_NaN(), "", "--.-", nullptr},
+        {std::numeric_limits<float64>::infinity(), "", "--.-", nullptr},
+        {-std::numeric_limits<float64>::infinity(), "", "--.-", nullptr},
+        {3704, "090", "2.0", "01:01"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        display_q400 display;
+        display.IsPilot = true;
+        // The finite row: course 0 (east) reads 090, 3704 m is 2.0 NM and 3704 s is 01:01.
+        const float64 course = std::isfinite(c.value) ? 0 : c.value;
+        AddConstantInputs(display, {{"NavigationSourceNAV", 1}, {"NAV1Frequency", 113.1e6}, {"DME1Strength", 1}});
+        AddConstantInput(display, "NAV1SelectedCourse", course);
+        AddConstantInput(display, "DME1Distance", c.value);
+        AddConstantInput(display, "DME1Time", c.value);
+        const std::vector<display_op> ops = Record(display, 6);
+        ExpectDrawable(ops);
+        const display_op* digits = PlainTextAt(ops, 639, 782);
+        ASSERT_NE(digits, nullptr);
+        EXPECT_EQ(digits->text, U(c.course));
+        const display_op* distance = PlainTextAt(ops, 605, 735.02f);
+        ASSERT_NE(distance, nullptr);
+        EXPECT_EQ(distance->text, U(c.distance));
+        const display_op* time = PlainTextAt(ops, 645, 711.53f);
+        ASSERT_EQ(time != nullptr, c.time != nullptr);
+        if (time)
+        {
+            EXPECT_EQ(time->text, U(c.time));
+        }
+    }
+}
 }  // namespace
