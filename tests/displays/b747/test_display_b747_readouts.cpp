@@ -141,4 +141,37 @@ TEST(display_b747_readouts, NonFiniteValuesLeaveOutWhatDependsOnThem)
         EXPECT_NE(FindText(map, "GS"), nullptr);
     }
 }
+// Whole-number readouts of the engine-indicating display (screen 2) drawn from a value that is not
+// finite: the text stands empty at its place, no 0 nor a saturated number; the labels stay.
+TEST(display_b747_readouts, NonFiniteWholeNumberReadoutsShowNothing)
+{
+    const struct
+    {
+        const char* input;
+        float32 x, y;
+    } cases[] = {
+        {"CabinAltitude", 191, 47},
+        {"LandingElevationHeight", 191, 24},
+        {"CabinVS", 290, 47},
+        {"TotalAirTemperature", 66, 614},
+    };
+    for (const auto& c : cases)
+        for (const float64 value : {kNaN, kInfinity, -kInfinity})
+        {
+            SCOPED_TRACE(testing::Message() << c.input << " " << value);
+            display_b747 display;
+            SetConstantInputs(display, {{c.input, value}});
+            const std::vector<display_op> ops = PaintScreen(display, 2);
+            EXPECT_TRUE(gallery_inputs::AllFinite(ops));
+            const std::vector<const display_op*> texts = TextsAt(ops, c.x, c.y);
+            bool empty = false;
+            for (const display_op* text : texts)
+            {
+                const std::string ascii = Ascii(text->text);
+                empty = empty || ascii.empty();
+                EXPECT_EQ(ascii.find_first_of("0123456789+"), std::string::npos) << ascii;
+            }
+            EXPECT_TRUE(empty);
+        }
+}
 }  // namespace b747_readouts_test
