@@ -180,4 +180,25 @@ TEST(display_q400_readouts, NonFiniteCourseBlockValuesShowNoDistanceOrNothing)
         }
     }
 }
+// The radio control display's transponder codes (screen 4) from a value that is not finite: the
+// code's text stands empty, not "00  00"; the other code reads as before.
+TEST(display_q400_readouts, NonFiniteTransponderCodeShowsNothing)
+{
+    for (const float64 value : {std::numeric_limits<float64>::quiet_NaN(), std::numeric_limits<float64>::infinity(),
+                                -std::numeric_limits<float64>::infinity()})
+    {
+        SCOPED_TRACE(value);
+        display_q400 display;
+        AddConstantInput(display, "SquawkCode", value);
+        AddConstantInput(display, "SquawkCodeStandby", 1200);
+        const std::vector<display_op> ops = Record(display, 4);
+        ExpectDrawable(ops);
+        const display_op* active = PlainTextAt(ops, 310, 95.5f);
+        ASSERT_NE(active, nullptr);
+        EXPECT_TRUE(active->text.empty());
+        const display_op* standby = PlainTextAt(ops, 310, 95.5f - 89.2f);
+        ASSERT_NE(standby, nullptr);
+        EXPECT_EQ(standby->text, U("12  00"));
+    }
+}
 }  // namespace
