@@ -141,6 +141,9 @@ void display_b747::DrawSelectedAltitude(P& paint, const b747_pfd_altitude::tape&
 {
     using namespace b747_pfd_altitude;
     const display_b747_state& s = state;
+    // Without a finite selected altitude its readout and marker are left out (not a 0).
+    if (!std::isfinite(s.SelectedAltitude))
+        return;
     zvstring text;
     const float32 metres = std::clamp(s.SelectedAltitude, -kLimitMetres, kLimitMetres);
     const int32 selected = display_frame::ToInt(std::round(metres * 0.0328084f)) * 100;

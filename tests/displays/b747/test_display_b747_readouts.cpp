@@ -174,4 +174,35 @@ TEST(display_b747_readouts, NonFiniteWholeNumberReadoutsShowNothing)
             EXPECT_TRUE(empty);
         }
 }
+// A selected altitude that is not finite leaves its readout (thousands, hundreds, metres) and its
+// marker out; a finite one shows as before.
+TEST(display_b747_readouts, NonFiniteSelectedAltitudeLeavesItsReadoutOut)
+{
+    for (const float64 value : {kNaN, kInfinity, -kInfinity, 3048.0})
+    {
+        SCOPED_TRACE(value);
+        display_b747 display;
+        SetConstantInputs(display, {{"SelectedAltitude", value}, {"MetersVisible", 1}});
+        const std::vector<display_op> ops = PaintScreen(display, 0);
+        EXPECT_TRUE(gallery_inputs::AllFinite(ops));
+        const bool finite = std::isfinite(value);
+        // On the canvas: thousands at (550, 552), hundreds at (550, 554), metres at (585, 589.7).
+        const auto near = [&](float32 x, float32 y) {
+            std::string found;
+            size_t count = 0;
+            for (const display_op& op : ops)
+                if ((op.name == "Text" || op.name == "TextStyled") && std::fabs(op.values[0] - x) < 0.01f &&
+                    std::fabs(op.values[1] - y) < 0.01f)
+                {
+                    found = Ascii(op.text);
+                    ++count;
+                }
+            EXPECT_LE(count, 1u);
+            return found;
+        };
+        EXPECT_EQ(near(550, 552), finite ? "10" : "") << "thousands";
+        EXPECT_EQ(near(550, 554), finite ? "000" : "") << "hundreds";
+        EXPECT_EQ(near(585, 589.7f), finite ? "3050M" : "") << "metres";
+    }
+}
 }  // namespace b747_readouts_test
