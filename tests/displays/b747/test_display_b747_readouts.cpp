@@ -205,4 +205,34 @@ TEST(display_b747_readouts, NonFiniteSelectedAltitudeLeavesItsReadoutOut)
         EXPECT_EQ(near(585, 589.7f), finite ? "3050M" : "") << "metres";
     }
 }
+// The engine page's oil readouts (engine 1's column) and a wheel's brake temperature from a value
+// that is not finite: the text stands empty, not 0.
+TEST(display_b747_readouts, NonFiniteOilAndBrakeReadoutsShowNothing)
+{
+    const struct
+    {
+        const char* input;
+        float32 y;
+    } oil[] = {{"Engine1OilPressure", 322}, {"Engine1OilTemp", 238}, {"Engine1OilQuantity", 153}};
+    for (const float64 value : {kNaN, kInfinity, -kInfinity})
+    {
+        SCOPED_TRACE(value);
+        for (const auto& c : oil)
+        {
+            SCOPED_TRACE(c.input);
+            display_b747 display;
+            SetConstantInputs(display, {{c.input, value}});
+            const std::vector<display_op> ops = PaintScreen(display, display_b747::kEnginePage);
+            const std::vector<const display_op*> texts = TextsAt(ops, 74, c.y);
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(Ascii(texts[0]->text), "");
+        }
+        display_b747 display;
+        display_recorder recorder;
+        display.DrawWheel(recorder, 111, 420, 1379000, float32(value), true);
+        const std::vector<const display_op*> brake = TextsAt(recorder.ops, 111, 420);
+        ASSERT_EQ(brake.size(), 1u);
+        EXPECT_EQ(Ascii(brake[0]->text), "");
+    }
+}
 }  // namespace b747_readouts_test
