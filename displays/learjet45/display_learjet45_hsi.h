@@ -515,8 +515,12 @@ void display_learjet45::DrawHsiFields(P& paint, const learjet45_hsi::course& c)
             number += 360 * ((361 - number) / 360);
         else if (number > 361)
             number -= 360 * ((number - 1) / 360);
-        zvstring::AssignInt64(readout_text, number, 3, 10);
-        paint.Text(0, -1, readout_text, 34.8f, 0);
+        // A course that is not finite shows no number; its label stays.
+        if (std::isfinite(degrees))
+        {
+            zvstring::AssignInt64(readout_text, number, 3, 10);
+            paint.Text(0, -1, readout_text, 34.8f, 0);
+        }
         paint.Text(50, 0, *c.label, 29, 0);
     }
     paint.Text(0, -26.1f, *c.source, 29, 0);

@@ -165,4 +165,24 @@ TEST(display_learjet45_readouts, HugeAltitudeShowsTheTapesEnd)
         for (float32 v : op.values)
             ASSERT_TRUE(std::isfinite(v)) << op.name;
 }
+// The HSI's course number from a selected course that is not finite is left out (not "090"); the
+// course label stays.
+TEST(display_learjet45_readouts, NonFiniteCourseShowsNoNumber)
+{
+    for (const float64 value : {std::numeric_limits<float64>::quiet_NaN(), std::numeric_limits<float64>::infinity(),
+                                -std::numeric_limits<float64>::infinity()})
+    {
+        SCOPED_TRACE(value);
+        display_learjet45 display;
+        display_inputs::AddConstantInput(display, "SelectedCourse1", value);
+        display_inputs::AddConstantInput(display, "NavigationSourceOtherSide", 1);
+        display.ReadPfdInputs();
+        display_recorder recorder;
+        display.DrawHsi(recorder);
+        EXPECT_EQ(TextAt(recorder, 20, 279), nullptr);
+        const display_op* label = TextAt(recorder, 70, 280);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text, U(" CRS"));
+    }
+}
 }  // namespace
