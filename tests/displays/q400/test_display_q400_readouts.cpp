@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -200,5 +201,25 @@ TEST(display_q400_readouts, NonFiniteTransponderCodeShowsNothing)
         ASSERT_NE(standby, nullptr);
         EXPECT_EQ(standby->text, U("12  00"));
     }
+}
+// A radio altitude of -inf draws no radio altitude box or readout on the primary flight display
+// (not the int range's end); a finite one below the limit shows to the nearest 5 ft.
+TEST(display_q400_readouts, InfinitelyLowRadioAltitudeHasNoReadout)
+{
+    const auto readouts = [](float64 metres) {
+        display_q400 display;
+        AddConstantInput(display, "RadarAltitude", metres);
+        const std::vector<display_op> ops = Record(display, 1);
+        ExpectDrawable(ops);
+        std::vector<std::string> found;
+        for (const display_op& op : ops)
+            if (op.name == "Text" && op.values[2] == 31.9f)
+                found.emplace_back(op.text.begin(), op.text.end());
+        return found;
+    };
+    const std::vector<std::string> finite = readouts(-0.3048 * 20);
+    EXPECT_NE(std::find(finite.begin(), finite.end(), "-20"), finite.end());
+    for (const std::string& text : readouts(-std::numeric_limits<float64>::infinity()))
+        EXPECT_EQ(text.find("2147"), std::string::npos) << text;
 }
 }  // namespace
