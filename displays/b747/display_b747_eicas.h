@@ -169,7 +169,8 @@ void display_b747::DrawPrimaryEngines(P& paint)
     }
     for (int32 i = 0; i < 4; ++i)
     {
-        zvstring::AssignInt64(text, display_frame::ToInt(s.*(kEngines[i].egt) - kZeroCelsius), 0, 10);
+        const float32 egt = s.*(kEngines[i].egt);
+        b747_text::Whole(text, egt, display_frame::ToInt(egt - kZeroCelsius));
         FramedReadout(paint, kColumns[i], 292, text);
     }
     // Without a valid full scale the frames stay empty and the amber marker is left out.
@@ -216,12 +217,14 @@ void display_b747::DrawStatusBlock(P& paint)
     display_draw::SetColour(paint, b747_cyan);
     paint.Text(66, 614, tat, 23.2f, 2);
     const int32 celsius_value = display_frame::ToInt(s.TotalAirTemperature - kZeroCelsius);
-    if (celsius_value >= 0)
+    // A temperature that is not finite shows neither sign nor digits.
+    const bool tat_shown = std::isfinite(s.TotalAirTemperature);
+    if (celsius_value >= 0 && tat_shown)
         text.AssignNarrow(1, "+");
     else
         text.AssignNarrow(0, "");
     zvstring number;
-    zvstring::AssignInt64(number, celsius_value, 0, 10);
+    b747_text::Whole(number, s.TotalAirTemperature, celsius_value);
     text += number;
     display_draw::SetColour(paint, b747_white);
     paint.Text(66, 614, text, 23.2f, 0);
@@ -240,16 +243,17 @@ void display_b747::DrawStatusBlock(P& paint)
     paint.TextSize(duct, 23.2f, w, h);
     const float32 half = w / 2;
     display_draw::SetColour(paint, b747_white);
-    zvstring::AssignInt64(text, display_frame::ToIntConverted(s.DuctPressure * kPsiPerPascal), 0, 10);
+    b747_text::Whole(text, s.DuctPressure, display_frame::ToIntConverted(s.DuctPressure * kPsiPerPascal));
     paint.Text(186 - half, 73, text, 23.2f, 2);
     paint.Text(206 + half, 73, text, 23.2f, 0);
-    zvstring::AssignInt64(text, display_frame::ToIntConverted(s.CabinAltitude * kFeetPerMetre), 0, 10);
+    b747_text::Whole(text, s.CabinAltitude, display_frame::ToIntConverted(s.CabinAltitude * kFeetPerMetre));
     paint.Text(191, 47, text, 23.2f, 2);
-    zvstring::AssignInt64(text, display_frame::ToIntConverted(s.LandingElevationHeight * kFeetPerMetre), 0, 10);
+    b747_text::Whole(text, s.LandingElevationHeight,
+                     display_frame::ToIntConverted(s.LandingElevationHeight * kFeetPerMetre));
     paint.Text(191, 24, text, 23.2f, 2);
     // Automatic when the mode's integer part is above 0.
     paint.Text(196, 24, display_frame::ToInt(s.LandingElevationMode) > 0 ? automatic : manual, 23.2f, 0);
-    zvstring::AssignInt64(text, display_frame::ToIntConverted(s.CabinVS * 196.85039f), 0, 10);
+    b747_text::Whole(text, s.CabinVS, display_frame::ToIntConverted(s.CabinVS * 196.85039f));
     paint.Text(290, 47, text, 23.2f, 0);
     b747_text::Decimals(text, s.DeltaPressure * kPsiPerPascal, 1);
     paint.Text(290, 24, text, 23.2f, 0);

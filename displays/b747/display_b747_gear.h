@@ -76,7 +76,7 @@ void display_b747::DrawWheel(P& paint, float32 x, float32 y, float32 pressure, f
     display_draw::RoundedRect(paint, -13, -35, 26, 70, 2, 10);
     zvstring text;
     display_draw::SetColour(paint, b747_white);
-    zvstring::AssignInt64(text, BrakeThousands(temperature), 0, 10);
+    b747_text::Whole(text, temperature, BrakeThousands(temperature));
     paint.Text(0, 0, text, kSize, 17);
     b747_air_conditioning::AssignPsi(text, pressure);
     if (mirrored)

@@ -80,7 +80,7 @@ inline int32 CompassDegrees(float32 angle, bool at_360)
 
 inline void NauticalMiles(zvstring& text, float32 metres)
 {
-    zvstring::AssignFloat64Decimals(text, metres * kNauticalMilesPerMetre, 1);
+    b747_text::Decimals(text, metres * kNauticalMilesPerMetre, 1);
 }
 
 // A compass angle in degrees of whole extra turns reads as the same heading (within [0, 360));
@@ -254,7 +254,7 @@ void display_b747::DrawNDBearingData(P& paint, int32 side)
             paint.Text(x, 50, identifier, 26.1f, 2);
         else if (std::isfinite(frequency))
         {
-            zvstring::AssignFloat64Decimals(text, float64(frequency) * 0.000001, 2);
+            b747_text::Decimals(text, float64(frequency) * 0.000001, 2);
             paint.Text(x, 50, text, 26.1f, 2);
         }
         display_draw::SetColour(paint, b747_bright_green);
@@ -276,7 +276,7 @@ void display_b747::DrawNDBearingData(P& paint, int32 side)
             paint.Text(x, 50, identifier, 26.1f, 2);
         else if (std::isfinite(frequency))
         {
-            zvstring::AssignFloat64Decimals(text, float64(frequency) * 0.001, 2);
+            b747_text::Decimals(text, float64(frequency) * 0.001, 2);
             paint.Text(x, 50, text, 26.1f, 2);
         }
     }
@@ -623,7 +623,7 @@ void display_b747::DrawNDUpperRight(P& paint, const b747_nd::frame& f)
         paint.Text(570, 560, dme, 26.1f, 2);
         display_draw::SetColour(paint, b747_white);
         const float32 frequency = approach ? s.ILSNAV1Frequency : s.NAV1Frequency;
-        zvstring::AssignFloat64Decimals(text, float64(frequency) * 0.000001, 2);
+        b747_text::Decimals(text, float64(frequency) * 0.000001, 2);
         if (std::isfinite(frequency))
             paint.Text(550, 620, text, 29, 0);
         display_draw::SetColour(paint, b747_bright_green);
@@ -647,12 +647,16 @@ void display_b747::DrawNDUpperRight(P& paint, const b747_nd::frame& f)
         display_draw::SetColour(paint, b747_magenta);
         paint.Text(630, 620, s.NextWaypointIdentifier, 29, 2);
         display_draw::SetColour(paint, b747_white);
-        zvstring minutes;
-        zvstring::AssignInt64(text, display_frame::ToInt(s.NextWaypointETAHours), 2, 10);
-        zvstring::AssignInt64(minutes, display_frame::ToInt(s.NextWaypointETAMinutes), 2, 10);
-        text += minutes;
-        text += 'z';
-        paint.Text(630, 590, text, 26.1f, 2);
+        // An arrival time that is not finite is left out.
+        if (std::isfinite(s.NextWaypointETAHours) && std::isfinite(s.NextWaypointETAMinutes))
+        {
+            zvstring minutes;
+            zvstring::AssignInt64(text, display_frame::ToInt(s.NextWaypointETAHours), 2, 10);
+            zvstring::AssignInt64(minutes, display_frame::ToInt(s.NextWaypointETAMinutes), 2, 10);
+            text += minutes;
+            text += 'z';
+            paint.Text(630, 590, text, 26.1f, 2);
+        }
         NauticalMiles(text, s.NextWaypointDistance);
         if (std::isfinite(s.NextWaypointDistance))
             paint.Text(590, 560, text, 26.1f, 2);

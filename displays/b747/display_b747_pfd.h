@@ -246,7 +246,7 @@ void DrawRadioMinimums(P& paint, const display_b747_state& s, float32 radio_feet
     zvstring text;
     text.AssignNarrow(2, "DH");
     zvstring value;
-    zvstring::AssignFloat64Decimals(value, std::fabs(minimums), 0);
+    b747_text::Decimals(value, std::fabs(minimums), 0);
     text += value;
     paint.Text(470, 542, text, 26.1f, 2);
 }

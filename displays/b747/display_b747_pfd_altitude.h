@@ -141,6 +141,9 @@ void display_b747::DrawSelectedAltitude(P& paint, const b747_pfd_altitude::tape&
 {
     using namespace b747_pfd_altitude;
     const display_b747_state& s = state;
+    // Without a finite selected altitude its readout and marker are left out (not a 0).
+    if (!std::isfinite(s.SelectedAltitude))
+        return;
     zvstring text;
     const float32 metres = std::clamp(s.SelectedAltitude, -kLimitMetres, kLimitMetres);
     const int32 selected = display_frame::ToInt(std::round(metres * 0.0328084f)) * 100;
@@ -206,7 +209,7 @@ void display_b747::DrawBaroMinimums(P& paint, const b747_pfd_altitude::tape& t)
     static const zvstring baro("BARO");
     paint.Text(-35, 25, baro, 20.3f, 2);
     zvstring value;
-    zvstring::AssignFloat64Decimals(value, feet, 0);
+    b747_text::Decimals(value, feet, 0);
     paint.Text(-35, 25, value, 26.1f, 34);
     const float32 y = t.YMetres(s.MinimumDescentAltitude);
     if (y > -20 && y < 480)
@@ -423,7 +426,7 @@ void display_b747::DrawPressureSetting(P& paint)
         zvstring text;
         if (s.PressureSettingUnit)
         {
-            zvstring::AssignFloat64Decimals(text, s.PressureSetting * 0.0002953f, 2);
+            b747_text::Decimals(text, s.PressureSetting * 0.0002953f, 2);
             text.AppendNarrow(5, "  IN.");
         }
         else

@@ -472,12 +472,16 @@ void display_learjet45::DrawHsiRange(P& paint, const learjet45_hsi::course& c, f
                 display_draw::SetColour(paint, learjet45_white);
                 paint.Circle(x, y, 10, 2);
                 paint.Text(x + 10, y, kClimb, 29, 0x10);
-                readout_text = kFlightLevel;
-                zvstring::AssignInt64(readout_digits,
-                                      display_frame::ToInt(float64(s.SelectedAltitude * kFeetPerMetre + 0.5f)) / 100, 2,
-                                      10);
-                readout_text += readout_digits;
-                paint.Text(x + 10, y - 29, readout_text, 29, 0x10);
+                // The flight level stays out without a finite selected altitude.
+                if (std::isfinite(s.SelectedAltitude))
+                {
+                    readout_text = kFlightLevel;
+                    zvstring::AssignInt64(
+                        readout_digits, display_frame::ToInt(float64(s.SelectedAltitude * kFeetPerMetre + 0.5f)) / 100,
+                        2, 10);
+                    readout_text += readout_digits;
+                    paint.Text(x + 10, y - 29, readout_text, 29, 0x10);
+                }
             }
         }
     }
@@ -511,8 +515,12 @@ void display_learjet45::DrawHsiFields(P& paint, const learjet45_hsi::course& c)
             number += 360 * ((361 - number) / 360);
         else if (number > 361)
             number -= 360 * ((number - 1) / 360);
-        zvstring::AssignInt64(readout_text, number, 3, 10);
-        paint.Text(0, -1, readout_text, 34.8f, 0);
+        // A course that is not finite shows no number; its label stays.
+        if (std::isfinite(degrees))
+        {
+            zvstring::AssignInt64(readout_text, number, 3, 10);
+            paint.Text(0, -1, readout_text, 34.8f, 0);
+        }
         paint.Text(50, 0, *c.label, 29, 0);
     }
     paint.Text(0, -26.1f, *c.source, 29, 0);

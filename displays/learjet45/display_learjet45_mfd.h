@@ -171,12 +171,16 @@ void display_learjet45::DrawMfdMap(P& paint)
             moving_map.RouteDistanceScreenPosition(x, y, climb);
             paint.Circle(x, y, 10, 2);
             paint.Text(x + 10, y, kClimb, kSize, 16);
+            // The flight level stays out without a finite selected altitude.
             static const zvstring kFlightLevel("FL");
-            readout_text = kFlightLevel;
-            zvstring::AssignInt64(readout_digits,
-                                  display_frame::ToInt(float64(s.SelectedAltitude) * 3.28084 + 0.5) / 100, 2, 10);
-            readout_text += readout_digits;
-            paint.Text(x + 10, y - 29, readout_text, kSize, 16);
+            if (std::isfinite(s.SelectedAltitude))
+            {
+                readout_text = kFlightLevel;
+                zvstring::AssignInt64(readout_digits,
+                                      display_frame::ToInt(float64(s.SelectedAltitude) * 3.28084 + 0.5) / 100, 2, 10);
+                readout_text += readout_digits;
+                paint.Text(x + 10, y - 29, readout_text, kSize, 16);
+            }
         }
     }
 

@@ -47,11 +47,16 @@ inline const float32* BatteryColour(float32 kelvin)
     return kelvin >= 333.65f ? learjet45_yellow : learjet45_white;
 }
 
-// Hundreds of feet, truncated.
-// Whole hundreds; an input that means exactly 8000 ft shows 8000.
-inline int64 Hundreds(float32 value, float32 factor)
+// Hundreds of feet, truncated: whole hundreds; an input that means exactly 8000 ft shows 8000.
+// One that is not finite shows nothing (an empty text), as the class's other readouts.
+inline void AssignHundreds(zvstring& target, float32 value, float32 factor)
 {
-    return int64(display_frame::ToIntConverted(float64(value) * float64(factor))) * 100;
+    if (!std::isfinite(value))
+    {
+        target.SetLength(0);
+        return;
+    }
+    zvstring::AssignInt64(target, int64(display_frame::ToIntConverted(float64(value) * float64(factor))) * 100, 0, 10);
 }
 
 // The rate arrow: up above 0.5 m/s, down below -0.5 m/s.
@@ -95,6 +100,12 @@ inline float32 FlapsPointerY(float32 flaps)
 inline void display_learjet45::TrimText(zvstring& out, float32 value)
 {
     static const zvstring kRight("R "), kLeft("L ");
+    // A trim that is not finite shows nothing.
+    if (!std::isfinite(value))
+    {
+        out.SetLength(0);
+        return;
+    }
     const int32 n = display_frame::ToInt(float64(std::roundf(10 * value)));
     zvstring digits;
     zvstring::AssignInt64(digits, n < 0 ? -int64(n) : int64(n), 0, 10);
@@ -160,7 +171,7 @@ void display_learjet45::DrawSummaryPage(P& paint, float32, float32)
     learjet45_text::AssignDecimals(readout_text, float64(s.BrakeAccumulatorPressure * kPsiPerPascal), 0);
     value(440, 181, s.BrakeAccumulatorPressureWarning ? learjet45_yellow : learjet45_white,
           s.BrakeAccumulatorPressureWarning);
-    zvstring::AssignInt64(readout_text, Hundreds(s.CabinAltitude, kHundredsOfFeetPerMetre), 0, 10);
+    AssignHundreds(readout_text, s.CabinAltitude, kHundredsOfFeetPerMetre);
     value(440, 145, learjet45_white, false);
     learjet45_text::AssignDecimals(readout_text, float64(s.OxygenQuantity * 1000), 0);
     value(440, 109, learjet45_white, false);
@@ -430,7 +441,7 @@ void display_learjet45::DrawEnvironmentalPage(P& paint, float32 lower, float32)
     paint.Text(370, 31.32f, kDelta, kPageSize, 16);
     paint.Text(370, 0, kCabinAltitude, kPageSize, 16);
     SetColour(paint, learjet45_white);
-    zvstring::AssignInt64(readout_text, Hundreds(s.CabinRate, kHundredsOfFeetPerMinute), 0, 10);
+    AssignHundreds(readout_text, s.CabinRate, kHundredsOfFeetPerMinute);
     paint.Text(600, 62.64f, readout_text, kPageSize, 18);
     learjet45_text::AssignDecimals(readout_text, float64(s.CabinDifferentialPressure * kPsiPerPascal), 1);
     if (s.CabinDifferentialPressure >= 65500.2f)
@@ -440,7 +451,7 @@ void display_learjet45::DrawEnvironmentalPage(P& paint, float32 lower, float32)
     }
     else
         paint.Text(600, 31.32f, readout_text, kPageSize, 18);
-    zvstring::AssignInt64(readout_text, Hundreds(s.CabinAltitude, kHundredsOfFeetPerMetre), 0, 10);
+    AssignHundreds(readout_text, s.CabinAltitude, kHundredsOfFeetPerMetre);
     if (s.CabinAltitude >= 2895.6f)
     {
         SetColour(paint, learjet45_red_orange);
@@ -460,9 +471,9 @@ void display_learjet45::DrawEnvironmentalPage(P& paint, float32 lower, float32)
     paint.Text(370, 31.32f, kManualRate, kPageSize, 16);
     paint.Text(370, 0, kLanding, kPageSize, 16);
     SetColour(paint, learjet45_white);
-    zvstring::AssignInt64(readout_text, Hundreds(s.CabinManualRate, kHundredsOfFeetPerMinute), 0, 10);
+    AssignHundreds(readout_text, s.CabinManualRate, kHundredsOfFeetPerMinute);
     paint.Text(600, 31.32f, readout_text, kPageSize, 18);
-    zvstring::AssignInt64(readout_text, Hundreds(s.CabinLandingAltitude, kHundredsOfFeetPerMetre), 0, 10);
+    AssignHundreds(readout_text, s.CabinLandingAltitude, kHundredsOfFeetPerMetre);
     paint.Text(600, 0, readout_text, kPageSize, 18);
     RateArrow(paint, 533, 25.056f, s.CabinManualRate);
     paint.Pop();
@@ -644,7 +655,10 @@ void display_learjet45::DrawFuelPage(P& paint, float32 lower, float32)
 
     // 4: quantities to the nearest 5 kg; a low wing tank against the other is yellow and framed.
     const auto quantity = [&](float32 kg) {
-        zvstring::AssignInt64(readout_text, int64(Nearest(kg * 0.2f)) * 5, 0, 10);
+        if (std::isfinite(kg))
+            zvstring::AssignInt64(readout_text, int64(Nearest(kg * 0.2f)) * 5, 0, 10);
+        else
+            readout_text.SetLength(0);
     };
     SetColour(paint, learjet45_white);
     quantity(s.FuelFuselage);

@@ -219,7 +219,8 @@ void display_q400::DrawAttitudeScreen1(P& paint)
 
     // 7. Radio altitude, to the nearest 5 ft.
     const float32 radio = 5 * std::round(s.RadarAltitude * kFeetPerMetre / 5);
-    if (radio < kRadioAltitudeLimit)
+    // An infinitely low radio altitude has no readout (NaN already fails the limit).
+    if (radio < kRadioAltitudeLimit && std::isfinite(radio))
     {
         paint.PushTranslate(kCentreX, 371);
         display_draw::SetColour(paint, q400_background);

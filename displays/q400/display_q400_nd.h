@@ -198,9 +198,14 @@ inline sources ComputeSources(const state& s, bool pilot)
 }
 
 // (pi/2 - angle) in whole degrees 0..360, three digits. In 32-bit floats, so that a stored angle
-// of pi/2 reads exactly north.
+// of pi/2 reads exactly north. An angle that is not finite shows nothing.
 inline void AssignDegrees(zvstring& text, float32 angle, bool zero_as_360)
 {
+    if (!std::isfinite(angle))
+    {
+        text.SetLength(0);
+        return;
+    }
     const float32 wrapped = zvmath::WrapFloat(zvmath::kPi32 / 2 - angle, 0, zvmath::kTwoPi32);
     int64 degrees = zvmath::TruncateInt64(std::round(float64(wrapped * 57.3f)));
     if (degrees == 0 && zero_as_360)
@@ -266,12 +271,14 @@ void DrawCourseBlock(P& paint, const course_source& c)
     }
     else if (!c.identifier->IsEmpty())
         paint.Text(645, 758.51f, *c.identifier, kTextSize, 2);
-    if (c.distance_valid)
+    // A distance that is not finite reads as no distance.
+    const bool distance = c.distance_valid && std::isfinite(c.distance);
+    if (distance)
         q400_text::AssignDecimals(text, float64(c.distance * kMetresToMiles), 1);
-    paint.Text(605, 735.02f, c.distance_valid ? text : no_distance, kTextSize, 2);
+    paint.Text(605, 735.02f, distance ? text : no_distance, kTextSize, 2);
     display_draw::SetColour(paint, q400_white);
     paint.Text(645, 735.02f, miles, kSmallSize, 2);
-    if (c.time > 0)
+    if (c.time > 0 && std::isfinite(c.time))
     {
         AssignTime(text, c.time);
         display_draw::SetColour(paint, c.colour);

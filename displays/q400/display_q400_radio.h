@@ -124,9 +124,11 @@ inline bool IsILS(float32 hertz)
     return display_frame::ToInt(m * 10.0f) % 2 != 0;
 }
 
-// "12  00" for code 1200.
+// "12  00" for code 1200; a code that is not finite shows nothing, as the frequencies do.
 inline zvstring TransponderText(float32 code)
 {
+    if (!std::isfinite(code))
+        return zvstring();
     const int32 n = display_frame::ToInt(float64(code) + 0.5);
     zvstring text = zvstring::FromInt64(n / 100, 2, 10);
     text += zvstring("  ");

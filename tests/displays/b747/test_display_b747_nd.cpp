@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -422,6 +423,30 @@ TEST_F(display_b747_nd_map, NextWaypointAndVerticalDeviation)
     const display_op* value = FindText(ops, "660");
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->values, (std::vector<float32>{622, 218 + 85, 23.2f}));
+}
+
+// An arrival time that is not finite is left out (not "0000z"); the waypoint and distance stay.
+TEST_F(display_b747_nd_map, NonFiniteArrivalTimeIsLeftOut)
+{
+    display_b747_state& s = display.state;
+    s.NextWaypointIdentifier = zvstring("ONE");
+    s.NextWaypointDistance = 18520;
+    for (const float32 value : {std::numeric_limits<float32>::quiet_NaN(), std::numeric_limits<float32>::infinity()})
+    {
+        SCOPED_TRACE(value);
+        s.NextWaypointETAHours = value;
+        s.NextWaypointETAMinutes = 5;
+        std::vector<std::string> texts = TextStrings(Draw());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "ONE"), texts.end());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "10.0"), texts.end());
+        for (const std::string& text : texts)
+            EXPECT_TRUE(text.empty() || text.back() != 'z') << text;
+        s.NextWaypointETAHours = 9;
+        s.NextWaypointETAMinutes = value;
+        texts = TextStrings(Draw());
+        for (const std::string& text : texts)
+            EXPECT_TRUE(text.empty() || text.back() != 'z') << text;
+    }
 }
 
 TEST_F(display_b747_nd_map, BearingPointersBySwitch)

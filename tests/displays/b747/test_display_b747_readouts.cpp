@@ -141,4 +141,98 @@ TEST(display_b747_readouts, NonFiniteValuesLeaveOutWhatDependsOnThem)
         EXPECT_NE(FindText(map, "GS"), nullptr);
     }
 }
+// Whole-number readouts of the engine-indicating display (screen 2) drawn from a value that is not
+// finite: the text stands empty at its place, no 0 nor a saturated number; the labels stay.
+TEST(display_b747_readouts, NonFiniteWholeNumberReadoutsShowNothing)
+{
+    const struct
+    {
+        const char* input;
+        float32 x, y;
+    } cases[] = {
+        {"CabinAltitude", 191, 47},
+        {"LandingElevationHeight", 191, 24},
+        {"CabinVS", 290, 47},
+        {"TotalAirTemperature", 66, 614},
+    };
+    for (const auto& c : cases)
+        for (const float64 value : {kNaN, kInfinity, -kInfinity})
+        {
+            SCOPED_TRACE(testing::Message() << c.input << " " << value);
+            display_b747 display;
+            SetConstantInputs(display, {{c.input, value}});
+            const std::vector<display_op> ops = PaintScreen(display, 2);
+            EXPECT_TRUE(gallery_inputs::AllFinite(ops));
+            const std::vector<const display_op*> texts = TextsAt(ops, c.x, c.y);
+            bool empty = false;
+            for (const display_op* text : texts)
+            {
+                const std::string ascii = Ascii(text->text);
+                empty = empty || ascii.empty();
+                EXPECT_EQ(ascii.find_first_of("0123456789+"), std::string::npos) << ascii;
+            }
+            EXPECT_TRUE(empty);
+        }
+}
+// A selected altitude that is not finite leaves its readout (thousands, hundreds, metres) and its
+// marker out; a finite one shows as before.
+TEST(display_b747_readouts, NonFiniteSelectedAltitudeLeavesItsReadoutOut)
+{
+    for (const float64 value : {kNaN, kInfinity, -kInfinity, 3048.0})
+    {
+        SCOPED_TRACE(value);
+        display_b747 display;
+        SetConstantInputs(display, {{"SelectedAltitude", value}, {"MetersVisible", 1}});
+        const std::vector<display_op> ops = PaintScreen(display, 0);
+        EXPECT_TRUE(gallery_inputs::AllFinite(ops));
+        const bool finite = std::isfinite(value);
+        // On the canvas: thousands at (550, 552), hundreds at (550, 554), metres at (585, 589.7).
+        const auto near = [&](float32 x, float32 y) {
+            std::string found;
+            size_t count = 0;
+            for (const display_op& op : ops)
+                if ((op.name == "Text" || op.name == "TextStyled") && std::fabs(op.values[0] - x) < 0.01f &&
+                    std::fabs(op.values[1] - y) < 0.01f)
+                {
+                    found = Ascii(op.text);
+                    ++count;
+                }
+            EXPECT_LE(count, 1u);
+            return found;
+        };
+        EXPECT_EQ(near(550, 552), finite ? "10" : "") << "thousands";
+        EXPECT_EQ(near(550, 554), finite ? "000" : "") << "hundreds";
+        EXPECT_EQ(near(585, 589.7f), finite ? "3050M" : "") << "metres";
+    }
+}
+// The engine page's oil readouts (engine 1's column) and a wheel's brake temperature from a value
+// that is not finite: the text stands empty, not 0.
+TEST(display_b747_readouts, NonFiniteOilAndBrakeReadoutsShowNothing)
+{
+    const struct
+    {
+        const char* input;
+        float32 y;
+    } oil[] = {{"Engine1OilPressure", 322}, {"Engine1OilTemp", 238}, {"Engine1OilQuantity", 153}};
+    for (const float64 value : {kNaN, kInfinity, -kInfinity})
+    {
+        SCOPED_TRACE(value);
+        for (const auto& c : oil)
+        {
+            SCOPED_TRACE(c.input);
+            display_b747 display;
+            SetConstantInputs(display, {{c.input, value}});
+            const std::vector<display_op> ops = PaintScreen(display, display_b747::kEnginePage);
+            const std::vector<const display_op*> texts = TextsAt(ops, 74, c.y);
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(Ascii(texts[0]->text), "");
+        }
+        display_b747 display;
+        display_recorder recorder;
+        display.DrawWheel(recorder, 111, 420, 1379000, float32(value), true);
+        const std::vector<const display_op*> brake = TextsAt(recorder.ops, 111, 420);
+        ASSERT_EQ(brake.size(), 1u);
+        EXPECT_EQ(Ascii(brake[0]->text), "");
+    }
+}
 }  // namespace b747_readouts_test

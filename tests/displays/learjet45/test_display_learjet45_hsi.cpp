@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -573,6 +574,22 @@ protected:
     map_navigation_ptr navigation;
     display_learjet45 display;
 };
+
+// A selected altitude that is not finite leaves the top of climb's flight level out (not "FL00");
+// the mark and its label stay.
+TEST_F(display_learjet45_hsi_map, TopOfClimbWithoutAFiniteSelectedAltitudeHasNoFlightLevel)
+{
+    for (const float64 value : {std::numeric_limits<float64>::quiet_NaN(), std::numeric_limits<float64>::infinity()})
+    {
+        SCOPED_TRACE(value);
+        SetConstantInput(display, "SelectedAltitude", value);
+        SetConstantInput(display, "FMS1TopOfClimbIn", 3000);
+        const display_recorder recorder = HsiOf(display);
+        EXPECT_EQ(TextsOf(recorder, "#TOC").size(), 1u);
+        for (const display_op& op : recorder.ops)
+            EXPECT_NE(op.text.rfind(u"FL", 0), 0u) << std::string(op.text.begin(), op.text.end());
+    }
+}
 
 TEST_F(display_learjet45_hsi_map, MapSettingsRouteAndTopOfClimbWithTheFlightLevel)
 {

@@ -101,6 +101,56 @@ TEST(display_learjet45_readouts, NonFiniteValuesLeaveTheirElementsOut)
     EXPECT_EQ(TextAt(recorder, 600, 160), nullptr);
 }
 
+// Page readouts formed as whole numbers from a value that is not finite show nothing, where a
+// finite value shows its number; the summary and flight-controls pages' trims, the cabin readouts
+// and the fuel quantities.
+TEST(display_learjet45_readouts, NonFinitePageReadoutsShowNothing)
+{
+    struct page_case
+    {
+        const char* name;
+        int32 page;
+        std::initializer_list<const char*> inputs;
+        float32 x, y;
+        float32 size;  // the readout's size where a label stands at the same place, else 0
+    };
+    // Canvas positions: the cabin page's rows stand at 85 + 111 and 85 + 20, the fuel page's at 60.
+    const page_case cases[] = {
+        {"summary cabin altitude", 1, {"CabinAltitude"}, 440, 145, 0},
+        {"summary aileron trim", 1, {"AileronTrim"}, 613, 145, 0},
+        {"summary rudder trim", 1, {"RudderTrim"}, 613, 109, 0},
+        {"cabin rate", 4, {"CabinRate"}, 600, 85 + 111 + 62.64f, 0},
+        {"cabin altitude", 4, {"CabinAltitude"}, 600, 85 + 111, 0},
+        {"manual rate", 4, {"CabinManualRate"}, 600, 85 + 20 + 31.32f, 0},
+        {"landing altitude", 4, {"CabinLandingAltitude"}, 600, 85 + 20, 0},
+        {"flight controls aileron trim", 5, {"AileronTrim"}, 295, 260, 23.2f},
+        {"flight controls rudder trim", 5, {"RudderTrim"}, 295, 156, 23.2f},
+        {"fuselage fuel", 6, {"FuelFuselage"}, 315, 138, 0},
+        {"fuel used", 6, {"FuelUsed"}, 285, 100, 0},
+        {"fuel on board", 6, {"FuelFuselage", "FuelLeftWing"}, 285, 270, 0},
+    };
+    for (const page_case& c : cases)
+        for (float64 value : {std::numeric_limits<float64>::quiet_NaN(), std::numeric_limits<float64>::infinity(),
+                              -std::numeric_limits<float64>::infinity(), 0.5})
+        {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(value));
+            display_learjet45 display;
+            display_inputs::AddConstantInput(display, "Page", float64(c.page));
+            for (const char* name : c.inputs)
+                display_inputs::AddConstantInput(display, name, value);
+            const display_recorder recorder = PaintRecorded(display, 1);
+            bool drawn = false;
+            for (const display_op& op : recorder.ops)
+                if (op.name == "Text" && std::fabs(op.values[0] - c.x) < 0.01f && std::fabs(op.values[1] - c.y) < 0.01f &&
+                    (c.size == 0 || op.values[2] == c.size))
+                {
+                    drawn = true;
+                    EXPECT_EQ(op.text.empty(), !std::isfinite(value)) << std::string(op.text.begin(), op.text.end());
+                }
+            EXPECT_TRUE(drawn);
+        }
+}
+
 // An altitude beyond the tape's reach shows as the tape's end: 99999 ft.
 TEST(display_learjet45_readouts, HugeAltitudeShowsTheTapesEnd)
 {
@@ -114,5 +164,25 @@ TEST(display_learjet45_readouts, HugeAltitudeShowsTheTapesEnd)
     for (const display_op& op : recorder.ops)
         for (float32 v : op.values)
             ASSERT_TRUE(std::isfinite(v)) << op.name;
+}
+// The HSI's course number from a selected course that is not finite is left out (not "090"); the
+// course label stays.
+TEST(display_learjet45_readouts, NonFiniteCourseShowsNoNumber)
+{
+    for (const float64 value : {std::numeric_limits<float64>::quiet_NaN(), std::numeric_limits<float64>::infinity(),
+                                -std::numeric_limits<float64>::infinity()})
+    {
+        SCOPED_TRACE(value);
+        display_learjet45 display;
+        display_inputs::AddConstantInput(display, "SelectedCourse1", value);
+        display_inputs::AddConstantInput(display, "NavigationSourceOtherSide", 1);
+        display.ReadPfdInputs();
+        display_recorder recorder;
+        display.DrawHsi(recorder);
+        EXPECT_EQ(TextAt(recorder, 20, 279), nullptr);
+        const display_op* label = TextAt(recorder, 70, 280);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text, U(" CRS"));
+    }
 }
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -135,5 +136,90 @@ TEST(display_q400_readouts, NonFiniteValuesLeaveTheirElementsOut)
     const display_op* setting = PlainTextAt(standby, 233, 306);
     ASSERT_NE(setting, nullptr);
     EXPECT_EQ(setting->text, U(" hPa"));
+}
+// The navigation display's course block (screen 6, the pilot's NAV1 with a DME signal): a course
+// that is not finite shows no digits, a distance that is not finite reads "--.-" as no distance,
+// and a time that is not finite is left out; finite values read as before.
+TEST(display_q400_readouts, NonFiniteCourseBlockValuesShowNoDistanceOrNothing)
+{
+    const struct
+    {
+        float64 value;
+        const char* course;
+        const char* distance;
+        const char* time;  // nullptr: no time drawn
+    } cases[] = {
+        {std::numeric_limits<float64>::quiet_NaN(), "", "--.-", nullptr},
+        {std::numeric_limits<float64>::infinity(), "", "--.-", nullptr},
+        {-std::numeric_limits<float64>::infinity(), "", "--.-", nullptr},
+        {3704, "090", "2.0", "01:01"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        display_q400 display;
+        display.IsPilot = true;
+        // The finite row: course 0 (east) reads 090, 3704 m is 2.0 NM and 3704 s is 01:01.
+        const float64 course = std::isfinite(c.value) ? 0 : c.value;
+        AddConstantInputs(display, {{"NavigationSourceNAV", 1}, {"NAV1Frequency", 113.1e6}, {"DME1Strength", 1}});
+        AddConstantInput(display, "NAV1SelectedCourse", course);
+        AddConstantInput(display, "DME1Distance", c.value);
+        AddConstantInput(display, "DME1Time", c.value);
+        const std::vector<display_op> ops = Record(display, 6);
+        ExpectDrawable(ops);
+        const display_op* digits = PlainTextAt(ops, 639, 782);
+        ASSERT_NE(digits, nullptr);
+        EXPECT_EQ(digits->text, U(c.course));
+        const display_op* distance = PlainTextAt(ops, 605, 735.02f);
+        ASSERT_NE(distance, nullptr);
+        EXPECT_EQ(distance->text, U(c.distance));
+        const display_op* time = PlainTextAt(ops, 645, 711.53f);
+        ASSERT_EQ(time != nullptr, c.time != nullptr);
+        if (time)
+        {
+            EXPECT_EQ(time->text, U(c.time));
+        }
+    }
+}
+// The radio control display's transponder codes (screen 4) from a value that is not finite: the
+// code's text stands empty, not "00  00"; the other code reads as before.
+TEST(display_q400_readouts, NonFiniteTransponderCodeShowsNothing)
+{
+    for (const float64 value : {std::numeric_limits<float64>::quiet_NaN(), std::numeric_limits<float64>::infinity(),
+                                -std::numeric_limits<float64>::infinity()})
+    {
+        SCOPED_TRACE(value);
+        display_q400 display;
+        AddConstantInput(display, "SquawkCode", value);
+        AddConstantInput(display, "SquawkCodeStandby", 1200);
+        const std::vector<display_op> ops = Record(display, 4);
+        ExpectDrawable(ops);
+        const display_op* active = PlainTextAt(ops, 310, 95.5f);
+        ASSERT_NE(active, nullptr);
+        EXPECT_TRUE(active->text.empty());
+        const display_op* standby = PlainTextAt(ops, 310, 95.5f - 89.2f);
+        ASSERT_NE(standby, nullptr);
+        EXPECT_EQ(standby->text, U("12  00"));
+    }
+}
+// A radio altitude of -inf draws no radio altitude box or readout on the primary flight display
+// (not the int range's end); a finite one below the limit shows to the nearest 5 ft.
+TEST(display_q400_readouts, InfinitelyLowRadioAltitudeHasNoReadout)
+{
+    const auto readouts = [](float64 metres) {
+        display_q400 display;
+        AddConstantInput(display, "RadarAltitude", metres);
+        const std::vector<display_op> ops = Record(display, 1);
+        ExpectDrawable(ops);
+        std::vector<std::string> found;
+        for (const display_op& op : ops)
+            if (op.name == "Text" && op.values[2] == 31.9f)
+                found.emplace_back(op.text.begin(), op.text.end());
+        return found;
+    };
+    const std::vector<std::string> finite = readouts(-0.3048 * 20);
+    EXPECT_NE(std::find(finite.begin(), finite.end(), "-20"), finite.end());
+    for (const std::string& text : readouts(-std::numeric_limits<float64>::infinity()))
+        EXPECT_EQ(text.find("2147"), std::string::npos) << text;
 }
 }  // namespace
