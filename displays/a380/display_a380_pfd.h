@@ -183,7 +183,7 @@ void display_a380::DrawPFDAttitude(P& paint)
     const float32 base = 30.0f * float32(display_frame::ToInt(heading / 30));
     const float32 marks_y = std::fabs(horizon) > kBand ? (horizon > 0 ? kBand : -kBand) : horizon;
     display_draw::SetColour(paint, a380_white);
-    for (int32 j = -3; j <= 2; ++j)
+    for (int32 j = -3; std::isfinite(s.Heading) && j <= 2; ++j)
     {
         const float32 x = (30.0f * float32(j) - (heading - base)) * kHorizonPerDegree;
         paint.Line(x, marks_y - 8, x, marks_y, 2);

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace a380_readouts_test
@@ -96,6 +98,69 @@ TEST(display_a380_readouts, EgtWithoutValueHasNoBox)
         const bool in_box = op.values.size() >= 2 && op.values[1] == 473.95f && (op.values[0] == 62 || op.values[0] == 180);
         EXPECT_FALSE(op.name == "Text" && in_box) << std::string(op.text.begin(), op.text.end());
     }
+}
+
+// A primary flight display element placed by an input with no value is left out: the screen names
+// no failure flag for it. The same element shows for a finite value, so each row can fail.
+bool Coloured(const display_op& op, const float32* colour)
+{
+    return std::equal(op.colour, op.colour + 4, colour);
+}
+
+struct absent_case
+{
+    const char* what;
+    std::vector<named_value> fixed;
+    const char* input;
+    float64 finite;
+    bool (*element)(const display_op&);
+};
+
+TEST(display_a380_readouts, PfdElementsWithoutValueAreLeftOut)
+{
+    const absent_case cases[] = {
+        {"speed tape labels", {}, "IndicatedAirSpeed", 128.6,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 70; }},
+        {"speed target", {}, "SelectedAirspeed", 128.6,
+         [](const display_op& op) {
+             const bool on_tape = op.name.find("Triangle") != std::string::npos && op.values[0] < 122;
+             return Coloured(op, a380_cyan) && (on_tape || (op.name == "Text" && op.values[0] == 108));
+         }},
+        {"maximum speed band", {}, "Vmax", 20,
+         [](const display_op& op) { return op.name == "Line" && op.values[0] == 99 && Coloured(op, a380_red); }},
+        {"altitude tape labels", {}, "Altitude", 2438.4,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 445; }},
+        {"selected altitude", {}, "SelectedAltitude", 2438.4,
+         [](const display_op& op) {
+             return op.name == "Text" && (op.values[0] == 469 || op.values[0] == 407) && Coloured(op, a380_cyan);
+         }},
+        {"metric altitude", {{"MetricSwitch", 1}}, "Altitude", 2438.4,
+         [](const display_op& op) { return op.name == "Text" && Coloured(op, a380_green) && op.values[1] == 223; }},
+        {"vertical speed pointer and readout", {}, "VerticalSpeed", 5.08,
+         [](const display_op& op) {
+             return (op.name == "Line" && op.values[0] == 551 && op.values[2] == 523) ||
+                    (op.name == "Text" && op.values[0] == 558);
+         }},
+        {"heading card labels", {}, "Heading", 0.3,
+         [](const display_op& op) { return op.name == "TextStyled" && op.values[1] == 238; }},
+        {"selected heading off the card", {{"Heading", 1.5707964}}, "SelectedHeading", 0,
+         [](const display_op& op) {
+             return op.name == "Text" && (op.values[0] == 366 || op.values[0] == 122) && Coloured(op, a380_cyan);
+         }},
+    };
+    for (const absent_case& c : cases)
+        for (const float64 value : {c.finite, kNaN, kInfinity, -kInfinity})
+        {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(value));
+            display_a380 display;
+            for (const named_value& input : c.fixed)
+                a380_display_test::SetInput(display, input.name, input.value);
+            a380_display_test::SetInput(display, c.input, value);
+            const std::vector<display_op> ops = Record(display, 0);
+            const bool shown = std::any_of(ops.begin(), ops.end(), c.element);
+            EXPECT_EQ(shown, std::isfinite(value));
+            display_inputs::ExpectBalancedPushes(ops);
+        }
 }
 
 // Headings of many turns draw the cards as within one turn; every screen stays finite.
