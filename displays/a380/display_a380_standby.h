@@ -42,9 +42,12 @@ void display_a380::RenderStandbyInstrument(P& paint)
             zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(s.PressureSetting) * 0.01), 0, 10);
         paint.Text(234, 60, text, 26.1f, 0);
     }
-    zvstring::AssignFloat64Decimals(text, a380_pfd::Finite(s.MachNumber), 2);
     display_draw::SetColour(paint, a380_green);
-    paint.Text(78, 15, text, 23.2f, 2);
+    if (std::isfinite(s.MachNumber))
+    {
+        zvstring::AssignFloat64Decimals(text, s.MachNumber, 2);
+        paint.Text(78, 15, text, 23.2f, 2);
+    }
     // The metric box the instrument's layout places at y 325 lies above the canvas: not drawn.
 }
 
@@ -197,6 +200,8 @@ void display_a380::DrawStandbyHeadingScale(P& paint)
     using a380_pfd_lower::Difference;
     const display_a380_state& s = state;
     const float32 heading = CompassHeading(s.Heading);  // H
+    // With no heading the card and everything placed against it are left out.
+    const bool known = std::isfinite(s.Heading);
 
     paint.PushTranslate(69, 43);
     paint.SetGradientLine(0, 0, 148, 30, FadeStyleWhite);
@@ -207,7 +212,7 @@ void display_a380::DrawStandbyHeadingScale(P& paint)
     const int32 base = 5 * display_frame::ToInt(heading * 0.2f);  // B
     const float32 first_x = -11.840001f - (heading - float32(base)) * kHeadingPerDegree;
     zvstring label;
-    for (int32 i = 0; i < 13; ++i)
+    for (int32 i = 0; known && i < 13; ++i)
     {
         const int32 e = base - 30 + 5 * i;
         const int32 w = e > 360 ? e - 360 : (e < 0 ? e + 360 : e);
@@ -236,7 +241,7 @@ void display_a380::DrawStandbyHeadingScale(P& paint)
     if (selected < 0)
         selected += 360;
     const float32 d = Difference(selected, heading);
-    if (std::fabs(d) <= 25)
+    if (known && std::isfinite(s.SelectedHeading) && std::fabs(d) <= 25)
     {
         paint.PushTranslate(143 + d * kHeadingPerDegree, 47);
         display_draw::TriangleColour(paint, 0, 0, 8, 13.856406f, -8, 13.856406f, 3, a380_magenta);
@@ -245,7 +250,7 @@ void display_a380::DrawStandbyHeadingScale(P& paint)
 
     // 5: track.
     const float32 m = Difference(CompassHeading(s.Track), heading);
-    if (std::fabs(m) <= 25)
+    if (known && std::isfinite(s.Track) && std::fabs(m) <= 25)
     {
         paint.PushTranslate(143 + m * kHeadingPerDegree, 47);
         display_draw::DiamondColour(paint, 0, 10, 10, 14, 3, a380_green);
@@ -254,7 +259,7 @@ void display_a380::DrawStandbyHeadingScale(P& paint)
 
     // 6: landing-system course, whatever the switch says.
     const float32 u = Difference(CompassHeading(s.ILS1Course), heading);
-    if (std::fabs(u) <= 25)
+    if (known && std::isfinite(s.ILS1Course) && std::fabs(u) <= 25)
     {
         paint.PushTranslate(143 + u * kHeadingPerDegree, 68);
         display_draw::SetColour(paint, a380_magenta);
@@ -274,7 +279,9 @@ void display_a380::DrawStandbySpeedScale(P& paint)
     const float32 first_y = 78.44118f - (speed - float32(first) - 45) * kSpeedPerKnot;
     display_draw::SetColour(paint, a380_white);
     zvstring label;
-    for (int32 i = 0; i < 20; ++i)
+    // With no speed the scale has no marks to place.
+    const int32 marks = std::isfinite(state.IndicatedAirSpeed) ? 20 : 0;
+    for (int32 i = 0; i < marks; ++i)
     {
         const int32 v = first + 5 * i;
         const float32 y = first_y + 11.117647f * float32(i);
@@ -309,12 +316,14 @@ void display_a380::DrawStandbyAltitudeScale(P& paint)
     using namespace a380_standby;
     const float32 altitude = a380_pfd_altitude::Feet(state.Altitude);  // A
     const int32 hundreds = display_frame::ToInt(altitude * 0.01f);
+    // With no altitude neither the scale nor the drums are drawn; the window stays.
+    const bool known = std::isfinite(state.Altitude);
     paint.PushClipRect(238, 84, 47, 189);
     const int32 first = 100 * hundreds - 800;
     const float32 first_y = 77.7f - (altitude - float32(first) - 800) * kAltitudePerFoot;
     display_draw::SetColour(paint, a380_white);
     zvstring label;
-    for (int32 i = 0; i < 17; ++i)
+    for (int32 i = 0; known && i < 17; ++i)
     {
         const int32 h = first + 100 * i;
         const float32 y = first_y + 12.6f * float32(i);
@@ -345,6 +354,7 @@ void display_a380::DrawStandbyAltitudeScale(P& paint)
     paint.Line(0, -16, 0, -28, 2);
     paint.Line(0, 16, 0, 28, 2);
     paint.Line(-45, -16, -45, 16, 2);
-    DrawAltitudeDrums(paint, altitude, hundreds, a380_pfd_altitude::kStandbyDrums);
+    if (known)
+        DrawAltitudeDrums(paint, altitude, hundreds, a380_pfd_altitude::kStandbyDrums);
     paint.Pop();
 }

@@ -100,8 +100,8 @@ TEST(display_a380_readouts, EgtWithoutValueHasNoBox)
     }
 }
 
-// A primary flight display element placed by an input with no value is left out: the screen names
-// no failure flag for it. The same element shows for a finite value, so each row can fail.
+// A primary flight display or standby element placed by an input with no value is left out: the
+// screens name no failure flag for it. The same element shows for a finite value, so each row can fail.
 bool Coloured(const display_op& op, const float32* colour)
 {
     return std::equal(op.colour, op.colour + 4, colour);
@@ -114,9 +114,10 @@ struct absent_case
     const char* input;
     float64 finite;
     bool (*element)(const display_op&);
+    int32 screen = 0;
 };
 
-TEST(display_a380_readouts, PfdElementsWithoutValueAreLeftOut)
+TEST(display_a380_readouts, PfdAndStandbyElementsWithoutValueAreLeftOut)
 {
     const absent_case cases[] = {
         {"speed tape labels", {}, "IndicatedAirSpeed", 128.6,
@@ -147,6 +148,18 @@ TEST(display_a380_readouts, PfdElementsWithoutValueAreLeftOut)
          [](const display_op& op) {
              return op.name == "Text" && (op.values[0] == 366 || op.values[0] == 122) && Coloured(op, a380_cyan);
          }},
+        {"standby speed labels", {}, "IndicatedAirSpeed", 128.6,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 43; }, 1},
+        {"standby altitude labels and drums", {}, "Altitude", 2438.4,
+         [](const display_op& op) {
+             return (op.name == "Text" && op.values[0] == 246) ||
+                    (op.name == "TextStyled" && op.values[0] > 200 && op.values[1] > 100);
+         },
+         1},
+        {"standby heading card", {}, "Heading", 0.3,
+         [](const display_op& op) { return op.name == "TextStyled" && op.values[1] == 49; }, 1},
+        {"standby Mach number", {}, "MachNumber", 0.78,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 78 && op.values[1] == 15; }, 1},
     };
     for (const absent_case& c : cases)
         for (const float64 value : {c.finite, kNaN, kInfinity, -kInfinity})
@@ -156,7 +169,7 @@ TEST(display_a380_readouts, PfdElementsWithoutValueAreLeftOut)
             for (const named_value& input : c.fixed)
                 a380_display_test::SetInput(display, input.name, input.value);
             a380_display_test::SetInput(display, c.input, value);
-            const std::vector<display_op> ops = Record(display, 0);
+            const std::vector<display_op> ops = Record(display, c.screen);
             const bool shown = std::any_of(ops.begin(), ops.end(), c.element);
             EXPECT_EQ(shown, std::isfinite(value));
             display_inputs::ExpectBalancedPushes(ops);
