@@ -100,8 +100,8 @@ TEST(display_a380_readouts, EgtWithoutValueHasNoBox)
     }
 }
 
-// A primary flight display or standby element placed by an input with no value is left out: the
-// screens name no failure flag for it. The same element shows for a finite value, so each row can fail.
+// A primary flight display, standby or navigation display element placed by an input with no value
+// is left out: the screens name no failure flag or dashes for it. The same element shows for a finite value, so each row can fail.
 bool Coloured(const display_op& op, const float32* colour)
 {
     return std::equal(op.colour, op.colour + 4, colour);
@@ -117,7 +117,7 @@ struct absent_case
     int32 screen = 0;
 };
 
-TEST(display_a380_readouts, PfdAndStandbyElementsWithoutValueAreLeftOut)
+TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
 {
     const absent_case cases[] = {
         {"speed tape labels", {}, "IndicatedAirSpeed", 128.6,
@@ -160,6 +160,28 @@ TEST(display_a380_readouts, PfdAndStandbyElementsWithoutValueAreLeftOut)
          [](const display_op& op) { return op.name == "TextStyled" && op.values[1] == 49; }, 1},
         {"standby Mach number", {}, "MachNumber", 0.78,
          [](const display_op& op) { return op.name == "Text" && op.values[0] == 78 && op.values[1] == 15; }, 1},
+        {"ND ground speed", {}, "GroundSpeed", 128.6,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 40 && op.values[1] == 714; }, 4},
+        {"ND true airspeed", {}, "TrueAirSpeed", 128.6,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 165 && op.values[1] == 714; }, 4},
+        {"ND wind direction and arrow", {}, "WindHeading", 1,
+         [](const display_op& op) {
+             const bool arrow = op.name == "Line" && std::fabs(op.values[0] - 55) < 30 &&
+                                std::fabs(op.values[1] - 654.725f) < 30;
+             return arrow || (op.name == "Text" && op.values[0] == 55 && op.values[1] == 684);
+         },
+         4},
+        {"ND wind speed", {}, "WindSpeed", 10,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 70 && op.values[1] == 684; }, 4},
+        {"ND next waypoint track", {{"Mode", 3}}, "NextWaypointTrack", 1,
+         [](const display_op& op) {
+             return op.name == "Text" && op.values[0] == 558 && op.values[1] == 714 && Coloured(op, a380_green);
+         },
+         4},
+        {"ND next waypoint distance", {{"Mode", 3}}, "NextWaypointDistance", 10000,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 510 && op.values[1] == 684; }, 4},
+        {"ND next waypoint time", {{"Mode", 3}}, "NextWaypointETAHours", 12,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 558 && op.values[1] == 654; }, 4},
     };
     for (const absent_case& c : cases)
         for (const float64 value : {c.finite, kNaN, kInfinity, -kInfinity})
