@@ -142,6 +142,10 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
              return (op.name == "Line" && op.values[0] == 551 && op.values[2] == 523) ||
                     (op.name == "Text" && op.values[0] == 558);
          }},
+        {"radio altitude readout", {}, "RadarAltitude", 100,
+         [](const display_op& op) {
+             return op.name == "Text" && op.values[0] == 244 && std::fabs(op.values[1] - 331.8f) < 0.01f;
+         }},
         {"heading card labels", {}, "Heading", 0.3,
          [](const display_op& op) { return op.name == "TextStyled" && op.values[1] == 238; }},
         {"selected heading off the card", {{"Heading", 1.5707964}}, "SelectedHeading", 0,
