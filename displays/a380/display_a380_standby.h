@@ -59,38 +59,51 @@ void display_a380::DrawStandbyAttitude(P& paint)
     const display_a380_state& s = state;
     const float32 pitch = a380_pfd::Clamp(Finite(s.PitchAngle), -zvmath::kPi32, zvmath::kPi32);
     const float32 horizon = -pitch * kPitchPerRadian;  // P
+    // Without pitch or bank the sphere, ladder and the indices turning with the bank are left out.
+    const bool attitude = std::isfinite(s.PitchAngle) && std::isfinite(s.BankAngle);
 
     // 1, 2: clip, rotated frame, sphere.
     paint.PushClipRect(46, 74, 192, 209);
     paint.PushTranslate(kCentreX, kCentreY);
     paint.PushRotate(Finite(s.BankAngle));
     paint.SetGradientLine(0, -94.05f, 0, 71.95f, FadeStyleWhite);
-    paint.PushTranslate(0, horizon);
-    display_draw::SetColour(paint, a380_sky_blue);
-    paint.FillRect(-192, 0, 384, 418);
-    display_draw::SetColour(paint, a380_ground_brown);
-    paint.FillRect(-192, -418, 384, 418);
-    display_draw::SetColour(paint, a380_white);
-    paint.Line(-192, 0, 384, 0, 2);
-    paint.Pop();
+    if (attitude)
+    {
+        paint.PushTranslate(0, horizon);
+        display_draw::SetColour(paint, a380_sky_blue);
+        paint.FillRect(-192, 0, 384, 418);
+        display_draw::SetColour(paint, a380_ground_brown);
+        paint.FillRect(-192, -418, 384, 418);
+        display_draw::SetColour(paint, a380_white);
+        paint.Line(-192, 0, 384, 0, 2);
+        paint.Pop();
+    }
 
     // 3: balance index, a white wedge with a dark one inside, both fading at their ends.
-    paint.PushTranslate(Finite(s.Balance) * -42.975f, 93.05f);
-    paint.SetGradientLine(0, -18.09993f, 0, -7.707626f, FadeStyleWhite2);
-    paint.FillTriangleStyled(0, 0, -12.45f, -18.1f, 12.45f, -18.1f, FadeStyleWhite2);
-    paint.SetGradientLine(0, -16.36788f, 0, -10.305702f, FadeStyleBlack);
-    paint.FillTriangleStyled(0, -5.464102f, -9.45f, -19.831982f, 9.45f, -19.831982f, FadeStyleBlack);
-    paint.Pop();
+    if (attitude && std::isfinite(s.Balance))
+    {
+        paint.PushTranslate(Finite(s.Balance) * -42.975f, 93.05f);
+        paint.SetGradientLine(0, -18.09993f, 0, -7.707626f, FadeStyleWhite2);
+        paint.FillTriangleStyled(0, 0, -12.45f, -18.1f, 12.45f, -18.1f, FadeStyleWhite2);
+        paint.SetGradientLine(0, -16.36788f, 0, -10.305702f, FadeStyleBlack);
+        paint.FillTriangleStyled(0, -5.464102f, -9.45f, -19.831982f, 9.45f, -19.831982f, FadeStyleBlack);
+        paint.Pop();
+    }
 
     // 4: roll index.
-    paint.PushTranslate(0, 93.05f);
-    display_draw::TriangleFilledOutlined(paint, 0, 0, -6.27f, -10.86f, 6.27f, -10.86f, 3, a380_white, a380_black);
-    paint.Pop();
+    if (attitude)
+    {
+        paint.PushTranslate(0, 93.05f);
+        display_draw::TriangleFilledOutlined(paint, 0, 0, -6.27f, -10.86f, 6.27f, -10.86f, 3, a380_white,
+                                             a380_black);
+        paint.Pop();
+    }
 
     // 5: ladder around the pitch in whole tens of degrees.
     paint.PushTranslate(0, horizon);
     const int32 e = 10 * display_frame::ToInt(pitch * 5.73f);
-    for (int32 k = e - 50; k < e + 40; k += 10)
+    const int32 ladder_end = attitude ? e + 40 : e - 50;
+    for (int32 k = e - 50; k < ladder_end; k += 10)
     {
         const float32 y = float32(k) * kPitchPerDegree;
         paint.LineStyled(-22.5f, y, 22.5f, y, 2, FadeStyleWhite);
@@ -101,7 +114,7 @@ void display_a380::DrawStandbyAttitude(P& paint)
             paint.LineStyled(-7.5f, y + 36.88235f, 7.5f, y + 36.88235f, 1, FadeStyleWhite);
         }
     }
-    for (int32 k = std::max(e - 50, -90); k < std::min(e + 40, 100); k += 10)
+    for (int32 k = std::max(e - 50, -90); k < std::min(ladder_end, 100); k += 10)
     {
         if (k == 0)
             continue;
