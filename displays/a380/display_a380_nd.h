@@ -410,10 +410,13 @@ void display_a380::DrawNDCourseField(P& paint, bool vor)
                                     2);
     if (!vor)
         display_draw::SetColour(paint, a380_magenta);
-    paint.Text(558, 714, text, 29, 2);
+    // A number with no value is left out; its label stays.
+    if (std::isfinite(vor ? s.NAV1Frequency : s.ILS1Frequency))
+        paint.Text(558, 714, text, 29, 2);
     zvstring::AssignInt64(text, CompassOf(vor ? s.NAV1SelectedCourse : s.ILS1Course), 3, 10);
     display_draw::SetColour(paint, vor ? a380_cyan : a380_magenta);
-    paint.Text(558, 684, text, 29, 2);
+    if (std::isfinite(vor ? s.NAV1SelectedCourse : s.ILS1Course))
+        paint.Text(558, 684, text, 29, 2);
 }
 
 template <typename P>
@@ -654,17 +657,20 @@ void display_a380::DrawNDPointerBoxes(P& paint)
         {
             zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.NAV1Frequency)) * 1e-6, 2);
             display_draw::SetColour(paint, a380_cyan);
-            paint.Text(40, 251, text, 29, 0);
+            if (std::isfinite(s.NAV1Frequency))
+                paint.Text(40, 251, text, 29, 0);
             zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.DME1Distance)) * kNauticalMilesPerMetre, 1);
             display_draw::SetColour(paint, a380_bright_green);
-            paint.Text(70, 221, text, 29, 2);
+            if (std::isfinite(s.DME1Distance))
+                paint.Text(70, 221, text, 29, 2);
             display_draw::SetColour(paint, a380_cyan);
             paint.Text(75, 221, nm, 29, 0);
         }
         else
         {
             zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.ADF1Frequency)) * 0.001, 1);
-            paint.Text(40, 251, text, 29, 0);
+            if (std::isfinite(s.ADF1Frequency))
+                paint.Text(40, 251, text, 29, 0);
         }
     }
     if (s.ADFVOR2Switch > 0.5f || s.ADFVOR2Switch < -0.5f)
@@ -686,17 +692,20 @@ void display_a380::DrawNDPointerBoxes(P& paint)
         {
             zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.NAV2Frequency)) * 1e-6, 2);
             display_draw::SetColour(paint, a380_cyan);
-            paint.Text(524, 251, text, 29, 2);
+            if (std::isfinite(s.NAV2Frequency))
+                paint.Text(524, 251, text, 29, 2);
             zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.DME2Distance)) * kNauticalMilesPerMetre, 1);
             display_draw::SetColour(paint, a380_bright_green);
-            paint.Text(482, 221, text, 29, 2);
+            if (std::isfinite(s.DME2Distance))
+                paint.Text(482, 221, text, 29, 2);
             display_draw::SetColour(paint, a380_cyan);
             paint.Text(524, 221, nm, 29, 2);
         }
         else
         {
             zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.ADF2Frequency)) * 0.001, 1);
-            paint.Text(524, 251, text, 29, 2);
+            if (std::isfinite(s.ADF2Frequency))
+                paint.Text(524, 251, text, 29, 2);
         }
     }
 }

@@ -183,6 +183,12 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
          4},
         {"ND wind speed", {}, "WindSpeed", 10,
          [](const display_op& op) { return op.name == "Text" && op.values[0] == 70 && op.values[1] == 684; }, 4},
+        {"ND VOR 1 frequency", {{"ADFVOR1Switch", 1}}, "NAV1Frequency", 110.3e6,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 40 && op.values[1] == 251; }, 4},
+        {"ND VOR 1 distance", {{"ADFVOR1Switch", 1}}, "DME1Distance", 18520,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 70 && op.values[1] == 221; }, 4},
+        {"ND ADF 2 frequency", {{"ADFVOR2Switch", -1}}, "ADF2Frequency", 350e3,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 524 && op.values[1] == 251; }, 4},
         {"ND next waypoint track", {{"Mode", 3}}, "NextWaypointTrack", 1,
          [](const display_op& op) {
              return op.name == "Text" && op.values[0] == 558 && op.values[1] == 714 && Coloured(op, a380_green);
