@@ -11,7 +11,8 @@ namespace display_a320_isis
 {
 inline constexpr float32 kSide = 377;
 
-// Inputs arrive unchecked: a value that is not finite shows as 0, and a huge one is held to a
+// Inputs arrive unchecked: a value that is not finite is taken as 0 while the elements it places
+// are left out, and a huge one is held to a
 // range whose integer arithmetic cannot overflow.
 inline float64 Sane(float32 value, float64 limit)
 {
@@ -46,7 +47,7 @@ void display_a320::RenderStandbyInstrument(P& paint)
     display_draw::SetColour(paint, a320_bright_cyan);
     if (state.StandardPressureSelected)
         paint.Text(188, 11, standard, 26.1f, 1);
-    else
+    else if (std::isfinite(state.PressureSetting))
     {
         zvstring hectopascals;
         zvstring::AssignInt64(hectopascals, display_frame::ToInt(float64(state.PressureSetting) * 0.01), 0, 10);
@@ -70,7 +71,8 @@ void display_a320::RenderStandbyInstrument(P& paint)
     zvstring metres;
     zvstring::AssignInt64(metres, tens * 10, 0, 10);
     display_draw::SetColour(paint, a320_green);
-    paint.Text(170 + 103, 325, metres, 29, 2);
+    if (std::isfinite(state.Altitude))
+        paint.Text(170 + 103, 325, metres, 29, 2);
     static const zvstring unit("M");
     display_draw::SetColour(paint, a320_bright_cyan);
     paint.Text(170 + 139, 325, unit, 29, 2);
@@ -88,39 +90,51 @@ void display_a320::DrawIsisAttitude(P& paint)
     const float32 bank = float32(Sane(state.BankAngle, zvmath::kPi));
     const float32 sideslip = float32(Sane(state.BalanceIndicator, 10));
     const float32 shift = float32(pitch) * -kPerRadian;
+    // Without pitch or bank the sphere, ladder and the indices turning with the bank are left out.
+    const bool attitude = std::isfinite(state.PitchAngle) && std::isfinite(state.BankAngle);
 
     paint.PushClipRect(67, 51, 238, 263);
     paint.PushTranslate(186, 182.5f);
     paint.PushRotate(bank);
     paint.SetGradientLine(0, -118.35f, 0, 91.57353f, FadeStyleWhite);
 
-    paint.PushTranslate(0, shift);
-    display_draw::SetColour(paint, a320_blue);
-    paint.FillRect(-238, 0, 476, 526);
-    display_draw::SetColour(paint, a320_brown);
-    paint.FillRect(-238, -526, 476, 526);
-    display_draw::SetColour(paint, a320_white);
-    paint.Line(-238, 0, 476, 0, 2);
-    paint.Pop();
+    if (attitude)
+    {
+        paint.PushTranslate(0, shift);
+        display_draw::SetColour(paint, a320_blue);
+        paint.FillRect(-238, 0, 476, 526);
+        display_draw::SetColour(paint, a320_brown);
+        paint.FillRect(-238, -526, 476, 526);
+        display_draw::SetColour(paint, a320_white);
+        paint.Line(-238, 0, 476, 0, 2);
+        paint.Pop();
+    }
 
     // Side slip index: a white wedge with a dark one inside, both fading at their ends.
-    paint.PushTranslate(sideslip * -42.975f, 117.35f);
-    paint.SetGradientLine(0, -22.776468f, 0, -12.384163f, FadeStyleWhite2);
-    paint.FillTriangleStyled(0, 0, -15.15f, -22.776468f, 15.15f, -22.776468f, FadeStyleWhite2);
-    paint.SetGradientLine(0, -21.044418f, 0, -14.98224f, FadeStyleBlack);
-    paint.FillTriangleStyled(0, -5.464102f, -12.15f, -24.50852f, 12.15f, -24.50852f, FadeStyleBlack);
-    paint.Pop();
+    if (attitude && std::isfinite(state.BalanceIndicator))
+    {
+        paint.PushTranslate(sideslip * -42.975f, 117.35f);
+        paint.SetGradientLine(0, -22.776468f, 0, -12.384163f, FadeStyleWhite2);
+        paint.FillTriangleStyled(0, 0, -15.15f, -22.776468f, 15.15f, -22.776468f, FadeStyleWhite2);
+        paint.SetGradientLine(0, -21.044418f, 0, -14.98224f, FadeStyleBlack);
+        paint.FillTriangleStyled(0, -5.464102f, -12.15f, -24.50852f, 12.15f, -24.50852f, FadeStyleBlack);
+        paint.Pop();
+    }
 
-    paint.PushTranslate(0, 117.35f);
-    display_draw::TriangleFilledOutlined(paint, 0, 0, -7.89f, -13.665882f, 7.89f, -13.665882f, 3, a320_white,
-                                         a320_background);
-    paint.Pop();
+    if (attitude)
+    {
+        paint.PushTranslate(0, 117.35f);
+        display_draw::TriangleFilledOutlined(paint, 0, 0, -7.89f, -13.665882f, 7.89f, -13.665882f, 3, a320_white,
+                                             a320_background);
+        paint.Pop();
+    }
 
     // Ladder around the pitch in whole tens of degrees.
     paint.PushTranslate(0, shift);
     FadeStyleWhite.SetColor(a320_white);
     const int64 e = 10 * int64(display_frame::ToInt(pitch * 5.73));
-    for (int64 v = e - 50; v < e + 40; v += 10)
+    const int64 ladder_end = attitude ? e + 40 : e - 50;
+    for (int64 v = e - 50; v < ladder_end; v += 10)
     {
         const float32 y = float32(v) * kPerDegree;
         paint.LineStyled(-22.5f, y, 22.5f, y, 2, FadeStyleWhite);
@@ -131,7 +145,7 @@ void display_a320::DrawIsisAttitude(P& paint)
             paint.LineStyled(-7.5f, y + 34.304348f, 7.5f, y + 34.304348f, 1, FadeStyleWhite);
         }
     }
-    for (int64 v = std::max<int64>(e - 50, -90); v < std::min<int64>(e + 40, 100); v += 10)
+    for (int64 v = std::max<int64>(e - 50, -90); v < std::min<int64>(ladder_end, 100); v += 10)
     {
         if (v == 0)
             continue;
@@ -207,7 +221,9 @@ void display_a320::DrawStandbySpeedScale(P& paint)
 
     paint.PushClipRect(12, 51, 55, 263);
     display_draw::SetColour(paint, a320_white);
-    for (int32 i = 0; i < 20; ++i)
+    // With no speed the scale has no marks to place.
+    const int32 marks = std::isfinite(state.IndicatedAirspeed) ? 20 : 0;
+    for (int32 i = 0; i < marks; ++i)
     {
         const int64 b = b0 - 45 + 5 * i;
         const float32 y = y0 + kPerMark * float32(i);
@@ -243,9 +259,11 @@ void display_a320::DrawIsisAltitude(P& paint)
     constexpr float32 kPerFoot = 0.17533334f;
     // Feet, held where every column digit and drum step fits an integer.
     const float64 feet = Sane(state.Altitude, 1e8) * 3.28084;
+    // With no altitude neither the scale nor the readout's digits are drawn; the window stays.
+    const bool known = std::isfinite(state.Altitude);
 
     // Scale: a mark every 100 ft, labelled in hundreds every 500 ft; none at all below 0 ft.
-    if (feet >= 0)
+    if (known && feet >= 0)
     {
         paint.PushClipRect(305, 51, 66, 263);
         display_draw::SetColour(paint, a320_white);
@@ -286,6 +304,7 @@ void display_a320::DrawIsisAltitude(P& paint)
     // The last two digits on a drum in 20 ft steps, fading out beyond the window.
     FadeStyleWhite.SetColor(a320_green);
     paint.SetGradientLine(0, -28, 0, 28, FadeStyleWhite);
+    if (known)
     {
         const int64 d = zvmath::TruncateInt64(std::floor(feet));
         const int64 w = WrapDigit(d - WrapDigit(d, 20), 100);
@@ -322,6 +341,8 @@ void display_a320::DrawIsisAltitude(P& paint)
     };
     for (const auto& column : columns)
     {
+        if (!known)
+            break;
         const float64 units = feet / column.unit;
         const int64 whole = zvmath::TruncateInt64(units);
         const int64 digit = column.wraps ? WrapDigit(whole, 10) : whole;

@@ -166,19 +166,35 @@ void display_a380::DrawNDSpeedsAndWind(P& paint)
     paint.Text(85, 714, tas, 23.2f, 0);
     paint.Text(60, 684, slash, 23.2f, 0);
     display_draw::SetColour(paint, a380_bright_green);
-    zvstring::AssignInt64(text, Knots(s.GroundSpeed), 3, 10);
-    paint.Text(40, 714, text, 29, 0);
-    zvstring::AssignInt64(text, Knots(s.TrueAirSpeed), 3, 10);
-    paint.Text(165, 714, text, 29, 2);
+    // A value with no number is left out; its label stays.
+    if (std::isfinite(s.GroundSpeed))
+    {
+        zvstring::AssignInt64(text, Knots(s.GroundSpeed), 3, 10);
+        paint.Text(40, 714, text, 29, 0);
+    }
+    if (std::isfinite(s.TrueAirSpeed))
+    {
+        zvstring::AssignInt64(text, Knots(s.TrueAirSpeed), 3, 10);
+        paint.Text(165, 714, text, 29, 2);
+    }
     int32 direction = display_frame::ToInt((4.712389f - a380_pfd::Finite(s.WindHeading)) * a380_pfd::kDegreesPerRadian);
     if (direction > 360)
         direction -= 360;
     if (direction < 0)
         direction += 360;
-    zvstring::AssignInt64(text, direction, 0, 10);
-    paint.Text(55, 684, text, 29, 2);
-    zvstring::AssignInt64(text, Knots(s.WindSpeed), 0, 10);
-    paint.Text(70, 684, text, 29, 0);
+    const bool wind_direction = std::isfinite(s.WindHeading);
+    if (wind_direction)
+    {
+        zvstring::AssignInt64(text, direction, 0, 10);
+        paint.Text(55, 684, text, 29, 2);
+    }
+    if (std::isfinite(s.WindSpeed))
+    {
+        zvstring::AssignInt64(text, Knots(s.WindSpeed), 0, 10);
+        paint.Text(70, 684, text, 29, 0);
+    }
+    if (!wind_direction || !std::isfinite(s.Heading))
+        return;
     paint.PushTranslate(55, 654.725f);
     paint.PushRotate(a380_pfd::Finite(s.WindHeading) - a380_pfd::Finite(s.Heading) + kPi / 2);
     paint.Line(-16, 0, 24, 0, 2);
@@ -394,10 +410,13 @@ void display_a380::DrawNDCourseField(P& paint, bool vor)
                                     2);
     if (!vor)
         display_draw::SetColour(paint, a380_magenta);
-    paint.Text(558, 714, text, 29, 2);
+    // A number with no value is left out; its label stays.
+    if (std::isfinite(vor ? s.NAV1Frequency : s.ILS1Frequency))
+        paint.Text(558, 714, text, 29, 2);
     zvstring::AssignInt64(text, CompassOf(vor ? s.NAV1SelectedCourse : s.ILS1Course), 3, 10);
     display_draw::SetColour(paint, vor ? a380_cyan : a380_magenta);
-    paint.Text(558, 684, text, 29, 2);
+    if (std::isfinite(vor ? s.NAV1SelectedCourse : s.ILS1Course))
+        paint.Text(558, 684, text, 29, 2);
 }
 
 template <typename P>
@@ -588,12 +607,15 @@ void display_a380::DrawNDNextWaypoint(P& paint)
     zvstring::AssignInt64(text, CompassOf(s.NextWaypointTrack), 3, 10);
     text += zvstring_literal("  ");
     display_draw::SetColour(paint, a380_green);
-    paint.Text(558, 714, text, 29, 2);
+    // A value with no number is left out; its unit stays.
+    if (std::isfinite(s.NextWaypointTrack))
+        paint.Text(558, 714, text, 29, 2);
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(558, 714, degrees, 29, 2);
     zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.NextWaypointDistance)) * kNauticalMilesPerMetre, 1);
     display_draw::SetColour(paint, a380_green);
-    paint.Text(510, 684, text, 29, 2);
+    if (std::isfinite(s.NextWaypointDistance))
+        paint.Text(510, 684, text, 29, 2);
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(558, 684, nm, 26.1f, 2);
     zvstring::AssignInt64(text, display_frame::ToInt(a380_pfd::Finite(s.NextWaypointETAHours)), 2, 10);
@@ -601,7 +623,8 @@ void display_a380::DrawNDNextWaypoint(P& paint)
     zvstring::AssignInt64(number, display_frame::ToInt(a380_pfd::Finite(s.NextWaypointETAMinutes)), 2, 10);
     text += number;
     display_draw::SetColour(paint, a380_green);
-    paint.Text(558, 654, text, 29, 2);
+    if (std::isfinite(s.NextWaypointETAHours) && std::isfinite(s.NextWaypointETAMinutes))
+        paint.Text(558, 654, text, 29, 2);
 }
 
 // 6, 7: the tuned navaids of the bearing pointers in boxes at the bottom.
@@ -634,17 +657,20 @@ void display_a380::DrawNDPointerBoxes(P& paint)
         {
             zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.NAV1Frequency)) * 1e-6, 2);
             display_draw::SetColour(paint, a380_cyan);
-            paint.Text(40, 251, text, 29, 0);
+            if (std::isfinite(s.NAV1Frequency))
+                paint.Text(40, 251, text, 29, 0);
             zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.DME1Distance)) * kNauticalMilesPerMetre, 1);
             display_draw::SetColour(paint, a380_bright_green);
-            paint.Text(70, 221, text, 29, 2);
+            if (std::isfinite(s.DME1Distance))
+                paint.Text(70, 221, text, 29, 2);
             display_draw::SetColour(paint, a380_cyan);
             paint.Text(75, 221, nm, 29, 0);
         }
         else
         {
             zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.ADF1Frequency)) * 0.001, 1);
-            paint.Text(40, 251, text, 29, 0);
+            if (std::isfinite(s.ADF1Frequency))
+                paint.Text(40, 251, text, 29, 0);
         }
     }
     if (s.ADFVOR2Switch > 0.5f || s.ADFVOR2Switch < -0.5f)
@@ -666,17 +692,20 @@ void display_a380::DrawNDPointerBoxes(P& paint)
         {
             zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.NAV2Frequency)) * 1e-6, 2);
             display_draw::SetColour(paint, a380_cyan);
-            paint.Text(524, 251, text, 29, 2);
+            if (std::isfinite(s.NAV2Frequency))
+                paint.Text(524, 251, text, 29, 2);
             zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.DME2Distance)) * kNauticalMilesPerMetre, 1);
             display_draw::SetColour(paint, a380_bright_green);
-            paint.Text(482, 221, text, 29, 2);
+            if (std::isfinite(s.DME2Distance))
+                paint.Text(482, 221, text, 29, 2);
             display_draw::SetColour(paint, a380_cyan);
             paint.Text(524, 221, nm, 29, 2);
         }
         else
         {
             zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.ADF2Frequency)) * 0.001, 1);
-            paint.Text(524, 251, text, 29, 2);
+            if (std::isfinite(s.ADF2Frequency))
+                paint.Text(524, 251, text, 29, 2);
         }
     }
 }

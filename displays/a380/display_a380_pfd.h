@@ -150,15 +150,20 @@ void display_a380::DrawPFDAttitude(P& paint)
     }
     paint.Pop();
 
-    // 9: ground line, sinking with radio altitude down to the lower band.
+    // 9: ground line, sinking with radio altitude down to the lower band; with no radio altitude
+    // neither it nor the readout is drawn.
+    const bool ra_known = std::isfinite(RadioFeet(s));
     const float32 ground = std::max(-kBand, horizon - std::max(ra, 0.0f) * kGroundPerFoot);
-    display_draw::SetColour(paint, a380_ground_brown);
-    paint.FillRect(-145, -145, 244, ground + 145);
-    display_draw::SetColour(paint, a380_white);
-    paint.Line(-244, ground, 488, ground, 2);
+    if (ra_known)
+    {
+        display_draw::SetColour(paint, a380_ground_brown);
+        paint.FillRect(-145, -145, 244, ground + 145);
+        display_draw::SetColour(paint, a380_white);
+        paint.Line(-244, ground, 488, ground, 2);
+    }
 
     // 10: radio altitude readout, turning with the bank.
-    if (ra < s.RadioAltitudeCeiling)
+    if (ra_known && ra < s.RadioAltitudeCeiling)
     {
         const float32 dh = Finite(s.DecisionHeight) * kFeetPerMetre;
         const bool green = s.DecisionHeightEntered ? ra > dh + 100 : ra > 400;
@@ -183,7 +188,7 @@ void display_a380::DrawPFDAttitude(P& paint)
     const float32 base = 30.0f * float32(display_frame::ToInt(heading / 30));
     const float32 marks_y = std::fabs(horizon) > kBand ? (horizon > 0 ? kBand : -kBand) : horizon;
     display_draw::SetColour(paint, a380_white);
-    for (int32 j = -3; j <= 2; ++j)
+    for (int32 j = -3; std::isfinite(s.Heading) && j <= 2; ++j)
     {
         const float32 x = (30.0f * float32(j) - (heading - base)) * kHorizonPerDegree;
         paint.Line(x, marks_y - 8, x, marks_y, 2);

@@ -57,6 +57,8 @@ void display_a380::DrawPFDAltitudeScale(P& paint)
     const float32 altitude = Feet(s.Altitude);  // A
     const float32 ra = Feet(s.RadarAltitude);
     const int32 hundreds = display_frame::ToInt(altitude * 0.01f);  // C
+    // With no altitude the tape has nothing to place: no rows, ground line, target or drums.
+    const bool known = std::isfinite(s.Altitude);
 
     // 1: tape.
     display_draw::SetColour(paint, a380_grey);
@@ -71,7 +73,7 @@ void display_a380::DrawPFDAltitudeScale(P& paint)
     // 2: thirteen rows of 100 ft, labels every 500 ft.
     paint.PushClipRect(407, 328, 58, 296);
     const float32 first_y = 314.54547f - (altitude - 100.0f * float32(hundreds)) * kPerFoot;
-    for (int32 i = 0; i < 13; ++i)
+    for (int32 i = 0; known && i < 13; ++i)
     {
         const int32 h = 100 * hundreds - 600 + 100 * i;
         const float32 y = first_y + kRowStep * float32(i);
@@ -91,7 +93,7 @@ void display_a380::DrawPFDAltitudeScale(P& paint)
 
     // 3: ground line within 700 ft of the ground.
     const float32 ground = ra <= s.RadioAltitudeCeiling ? altitude - ra : 0;  // X
-    if (std::fabs(altitude - ground) < 700)
+    if (known && std::isfinite(s.RadarAltitude) && std::fabs(altitude - ground) < 700)
     {
         const float32 o = 476 - ra * kPerFoot;
         if (o >= 328)
@@ -101,8 +103,9 @@ void display_a380::DrawPFDAltitudeScale(P& paint)
         }
     }
 
-    DrawPFDSelectedAltitude(paint, altitude);
-    DrawPFDAltitudeWindow(paint, altitude, hundreds);
+    if (known && std::isfinite(s.SelectedAltitude))
+        DrawPFDSelectedAltitude(paint, altitude);
+    DrawPFDAltitudeWindow(paint, altitude, hundreds, known);
 }
 
 // The selected altitude: a marker on the tape within 550 ft, else its value above or below.
@@ -152,7 +155,7 @@ void display_a380::DrawPFDSelectedAltitude(P& paint, float32 altitude)
 
 // The altitude window with the 20-ft drum and the hundreds, thousands and ten-thousands drums.
 template <typename P>
-void display_a380::DrawPFDAltitudeWindow(P& paint, float32 altitude, int32 hundreds)
+void display_a380::DrawPFDAltitudeWindow(P& paint, float32 altitude, int32 hundreds, bool known)
 {
     using namespace a380_pfd_altitude;
     paint.PushTranslate(457, 475);
@@ -170,7 +173,8 @@ void display_a380::DrawPFDAltitudeWindow(P& paint, float32 altitude, int32 hundr
     paint.Line(0, -18, 0, -36, 2);
     paint.Line(0, 18, 0, 36, 2);
 
-    DrawAltitudeDrums(paint, altitude, hundreds, kPfdDrums);
+    if (known)
+        DrawAltitudeDrums(paint, altitude, hundreds, kPfdDrums);
     paint.Pop();
 }
 
@@ -267,16 +271,18 @@ void display_a380::DrawPFDVerticalSpeed(P& paint)
         }
     }
 
-    // 3: pointer, 1 at 6000 ft/min.
+    // 3: pointer, 1 at 6000 ft/min; with no vertical speed neither pointer nor readout.
     const float32 speed = a380_pfd::Finite(s.VerticalSpeed);
+    const bool known = std::isfinite(s.VerticalSpeed);
     const float32 b = speed * 0.032808397f;
     const float32 p = MapVerticalSpeed(a380_pfd::Clamp(b, -1, 1));
     display_draw::SetColour(paint, b < -1 ? a380_yellow : a380_green);
-    paint.Line(28, 79.65f * p, 0, 159.3f * p, 4);
+    if (known)
+        paint.Line(28, 79.65f * p, 0, 159.3f * p, 4);
 
     // 4: hundreds of ft/min on a black box, below the pointer when descending.
     const float32 v = a380_pfd::Clamp(speed * 1.9685038f, -99, 99);
-    if (std::fabs(v) >= 3)
+    if (known && std::fabs(v) >= 3)
     {
         zvstring text;
         zvstring::AssignInt64(text, display_frame::ToInt(v), 0, 10);
@@ -351,17 +357,23 @@ void display_a380::DrawPFDMetricAltitude(P& paint)
     paint.PushTranslate(76.07f, 3);
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(0, 0, unit, 26.1f, 0);
-    zvstring::AssignFloat64Decimals(metres, a380_pfd::Finite(s.Altitude), 0);
     display_draw::SetColour(paint, a380_green);
-    paint.Text(0, 0, metres, 26.1f, 2);
+    if (std::isfinite(s.Altitude))
+    {
+        zvstring::AssignFloat64Decimals(metres, s.Altitude, 0);
+        paint.Text(0, 0, metres, 26.1f, 2);
+    }
     paint.Pop();
     paint.Pop();
 
     paint.PushTranslate(370, 625);
     display_draw::SetColour(paint, a380_white);
     paint.Text(0, 0, unit, 26.1f, 0);
-    zvstring::AssignFloat64Decimals(metres, a380_pfd::Finite(s.SelectedAltitude), 0);
     display_draw::SetColour(paint, a380_cyan);
-    paint.Text(0, 0, metres, 26.1f, 2);
+    if (std::isfinite(s.SelectedAltitude))
+    {
+        zvstring::AssignFloat64Decimals(metres, s.SelectedAltitude, 0);
+        paint.Text(0, 0, metres, 26.1f, 2);
+    }
     paint.Pop();
 }

@@ -43,6 +43,8 @@ void display_a380::DrawPFDHeadingScale(P& paint)
     using namespace a380_pfd_lower;
     const display_a380_state& s = state;
     const float32 heading = CompassHeading(s.Heading);  // H
+    // With no heading the card and everything placed against it are left out.
+    const bool known = std::isfinite(s.Heading);
 
     // 1, 2: background and frame.
     paint.PushTranslate(122, 214);
@@ -60,7 +62,7 @@ void display_a380::DrawPFDHeadingScale(P& paint)
     const int32 base = 5 * display_frame::ToInt(heading * 0.2f);  // B
     const float32 first_x = -19.52f - (heading - float32(base)) * kPerDegree;
     zvstring label;
-    for (int32 i = 0; i < 13; ++i)
+    for (int32 i = 0; known && i < 13; ++i)
     {
         const int32 e = base - 30 + 5 * i;
         const int32 w = e > 360 ? e - 360 : (e < 0 ? e + 360 : e);
@@ -87,7 +89,8 @@ void display_a380::DrawPFDHeadingScale(P& paint)
         selected += 360;
     const float32 d = Difference(selected, heading);
     display_draw::SetColour(paint, a380_cyan);
-    if (std::fabs(d) > 25)
+    const bool has_selected = known && std::isfinite(s.SelectedHeading);
+    if (has_selected && std::fabs(d) > 25)
     {
         float32 g = heading + d;
         if (g < 0)
@@ -103,7 +106,7 @@ void display_a380::DrawPFDHeadingScale(P& paint)
         else
             paint.Text(-122, 0, text, 26.1f, 0);
     }
-    else
+    else if (has_selected)
     {
         paint.PushTranslate(d * kPerDegree, 0);
         display_draw::Triangle(paint, 0, 0, 12, 20.784609f, -12, 20.784609f, 3);
@@ -112,7 +115,7 @@ void display_a380::DrawPFDHeadingScale(P& paint)
 
     // 6: track.
     const float32 m = Difference(Degrees(s.Track), Degrees(s.Heading));
-    if (std::fabs(m) <= 25)
+    if (known && std::isfinite(s.Track) && std::fabs(m) <= 25)
     {
         paint.PushTranslate(m * -kPerDegree, 0);
         display_draw::DiamondColour(paint, 0, -10, 10, 14, 3, a380_green);
@@ -120,7 +123,7 @@ void display_a380::DrawPFDHeadingScale(P& paint)
     }
 
     // 7: landing-system course.
-    if (s.LSSwitch)
+    if (s.LSSwitch && known && std::isfinite(s.ILS1Course))
     {
         const float32 course = zvmath::WrapFloat(1.5707964f - a380_pfd::Finite(s.ILS1Course), 0, zvmath::kTwoPi32);
         const float32 v = Difference(Degrees(s.ILS1Course), Degrees(s.Heading));

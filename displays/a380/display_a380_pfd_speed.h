@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace a380_pfd_speed
 {
@@ -21,6 +22,11 @@ inline float32 Knots(float32 metres_per_second)
 {
     return a380_pfd::Clamp(a380_pfd::Finite(metres_per_second) * kKnotsPerMetrePerSecond, -kFastest, kFastest);
 }
+// A speed with no value stays NaN: every comparison with it fails, so nothing is placed at it.
+inline float32 KnotsOrNone(float32 metres_per_second)
+{
+    return std::isfinite(metres_per_second) ? Knots(metres_per_second) : std::numeric_limits<float32>::quiet_NaN();
+}
 }  // namespace a380_pfd_speed
 
 template <typename P>
@@ -30,11 +36,15 @@ void display_a380::DrawPFDSpeedScale(P& paint)
     using a380_pfd::Finite;
     const display_a380_state& s = state;
     const float32 speed = std::max(30.0f, Knots(s.IndicatedAirSpeed));  // S
-    const float32 target = Knots(s.AutopilotSpeedManaged ? s.ManagedAirspeed : s.SelectedAirspeed);  // T
+    // With no speed the tape has no rows, markers or trend to place.
+    const int32 rows = std::isfinite(s.IndicatedAirSpeed) ? 12 : 0;
+    const float32 target = KnotsOrNone(s.AutopilotSpeedManaged ? s.ManagedAirspeed : s.SelectedAirspeed);  // T
     const float32* target_colour = s.AutopilotSpeedManaged ? a380_magenta : a380_cyan;
     const float32 ra = Finite(a380_pfd::RadioFeet(s));
     const bool low = ra < s.LowHeightThreshold;
-    const float32 vmax = Knots(s.Vmax), vminsel = Knots(s.Vminsel), vap = Knots(s.Vap), vam = Knots(s.Vam);
+    const float32 vmax = KnotsOrNone(s.Vmax), vminsel = KnotsOrNone(s.Vminsel), vap = KnotsOrNone(s.Vap),
+                  vam = KnotsOrNone(s.Vam);
+    const bool alpha_known = std::isfinite(vap) && std::isfinite(vam);
 
     // 1: tape.
     display_draw::SetColour(paint, a380_grey);
@@ -53,7 +63,7 @@ void display_a380::DrawPFDSpeedScale(P& paint)
     // 3: scale rows.
     bool max_band = false;
     bool alpha_bands = false;
-    for (int32 i = 0; i < 12; ++i)
+    for (int32 i = 0; i < rows; ++i)
     {
         const int32 row = first + 10 * i;
         const float32 v = float32(row);
@@ -72,14 +82,14 @@ void display_a380::DrawPFDSpeedScale(P& paint)
         paint.Line(-1, 0, -1, 290, 2);
         if (!low)
         {
-            if (vam < v && v <= vminsel)
+            if (alpha_known && vam < v && v <= vminsel)
             {
                 const float32 a = (vminsel - v) * kPerKnot;
                 display_draw::SetColour(paint, a380_orange);
                 paint.Line(2, a, 5.5f, a, 2);
                 paint.Line(5.5f, a, 5.5f, (vap - v) * kPerKnot, 2);
             }
-            if (!alpha_bands && v <= vap)
+            if (!alpha_bands && alpha_known && v <= vap)
             {
                 alpha_bands = true;
                 const float32 u = (vam - v) * kPerKnot;
@@ -104,7 +114,7 @@ void display_a380::DrawPFDSpeedScale(P& paint)
 
     // 4: markers, 14.5 above the tape position of their speed.
     bool off_scale = false;
-    for (int32 i = 0; i < 12; ++i)
+    for (int32 i = 0; i < rows; ++i)
     {
         const int32 row = first + 10 * i;
         const float32 v = float32(row);
@@ -120,7 +130,7 @@ void display_a380::DrawPFDSpeedScale(P& paint)
 
     // 5: trend arrow to the speed in 6 s.
     const float32 trend = Finite(s.Vtrend) * kTrendKnots;  // u
-    if (std::fabs(trend) >= 3 && speed > 33)
+    if (rows > 0 && std::fabs(trend) >= 3 && speed > 33)
     {
         const float32 w = a380_pfd::Clamp(trend * kPerKnot, -145, 145);
         const float32 h = trend > 0 ? w - 10.392304f : w + 10.392304f;
@@ -199,8 +209,9 @@ void display_a380::DrawPFDSpeedMarkers(P& paint, float32 v, float32 target, cons
     static const zvstring flap("F");
     static const zvstring slat("S");
 
-    const float32 vosp = Knots(s.Vosp), vgd = Knots(s.Vgd), vnfm = Knots(s.Vnfm), vr = Knots(s.VR),
-                  v1 = Knots(s.V1), vflap = Knots(s.Vflap), vslat = Knots(s.Vslat);
+    const float32 vosp = KnotsOrNone(s.Vosp), vgd = KnotsOrNone(s.Vgd), vnfm = KnotsOrNone(s.Vnfm),
+                  vr = KnotsOrNone(s.VR), v1 = KnotsOrNone(s.V1), vflap = KnotsOrNone(s.Vflap),
+                  vslat = KnotsOrNone(s.Vslat);
     if (in_row(vosp))
         double_bar(vosp, a380_green);
     if (in_row(vgd) && s.FlapLeverPosition == 0)

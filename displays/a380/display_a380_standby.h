@@ -42,9 +42,12 @@ void display_a380::RenderStandbyInstrument(P& paint)
             zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(s.PressureSetting) * 0.01), 0, 10);
         paint.Text(234, 60, text, 26.1f, 0);
     }
-    zvstring::AssignFloat64Decimals(text, a380_pfd::Finite(s.MachNumber), 2);
     display_draw::SetColour(paint, a380_green);
-    paint.Text(78, 15, text, 23.2f, 2);
+    if (std::isfinite(s.MachNumber))
+    {
+        zvstring::AssignFloat64Decimals(text, s.MachNumber, 2);
+        paint.Text(78, 15, text, 23.2f, 2);
+    }
     // The metric box the instrument's layout places at y 325 lies above the canvas: not drawn.
 }
 
@@ -56,38 +59,51 @@ void display_a380::DrawStandbyAttitude(P& paint)
     const display_a380_state& s = state;
     const float32 pitch = a380_pfd::Clamp(Finite(s.PitchAngle), -zvmath::kPi32, zvmath::kPi32);
     const float32 horizon = -pitch * kPitchPerRadian;  // P
+    // Without pitch or bank the sphere, ladder and the indices turning with the bank are left out.
+    const bool attitude = std::isfinite(s.PitchAngle) && std::isfinite(s.BankAngle);
 
     // 1, 2: clip, rotated frame, sphere.
     paint.PushClipRect(46, 74, 192, 209);
     paint.PushTranslate(kCentreX, kCentreY);
     paint.PushRotate(Finite(s.BankAngle));
     paint.SetGradientLine(0, -94.05f, 0, 71.95f, FadeStyleWhite);
-    paint.PushTranslate(0, horizon);
-    display_draw::SetColour(paint, a380_sky_blue);
-    paint.FillRect(-192, 0, 384, 418);
-    display_draw::SetColour(paint, a380_ground_brown);
-    paint.FillRect(-192, -418, 384, 418);
-    display_draw::SetColour(paint, a380_white);
-    paint.Line(-192, 0, 384, 0, 2);
-    paint.Pop();
+    if (attitude)
+    {
+        paint.PushTranslate(0, horizon);
+        display_draw::SetColour(paint, a380_sky_blue);
+        paint.FillRect(-192, 0, 384, 418);
+        display_draw::SetColour(paint, a380_ground_brown);
+        paint.FillRect(-192, -418, 384, 418);
+        display_draw::SetColour(paint, a380_white);
+        paint.Line(-192, 0, 384, 0, 2);
+        paint.Pop();
+    }
 
     // 3: balance index, a white wedge with a dark one inside, both fading at their ends.
-    paint.PushTranslate(Finite(s.Balance) * -42.975f, 93.05f);
-    paint.SetGradientLine(0, -18.09993f, 0, -7.707626f, FadeStyleWhite2);
-    paint.FillTriangleStyled(0, 0, -12.45f, -18.1f, 12.45f, -18.1f, FadeStyleWhite2);
-    paint.SetGradientLine(0, -16.36788f, 0, -10.305702f, FadeStyleBlack);
-    paint.FillTriangleStyled(0, -5.464102f, -9.45f, -19.831982f, 9.45f, -19.831982f, FadeStyleBlack);
-    paint.Pop();
+    if (attitude && std::isfinite(s.Balance))
+    {
+        paint.PushTranslate(Finite(s.Balance) * -42.975f, 93.05f);
+        paint.SetGradientLine(0, -18.09993f, 0, -7.707626f, FadeStyleWhite2);
+        paint.FillTriangleStyled(0, 0, -12.45f, -18.1f, 12.45f, -18.1f, FadeStyleWhite2);
+        paint.SetGradientLine(0, -16.36788f, 0, -10.305702f, FadeStyleBlack);
+        paint.FillTriangleStyled(0, -5.464102f, -9.45f, -19.831982f, 9.45f, -19.831982f, FadeStyleBlack);
+        paint.Pop();
+    }
 
     // 4: roll index.
-    paint.PushTranslate(0, 93.05f);
-    display_draw::TriangleFilledOutlined(paint, 0, 0, -6.27f, -10.86f, 6.27f, -10.86f, 3, a380_white, a380_black);
-    paint.Pop();
+    if (attitude)
+    {
+        paint.PushTranslate(0, 93.05f);
+        display_draw::TriangleFilledOutlined(paint, 0, 0, -6.27f, -10.86f, 6.27f, -10.86f, 3, a380_white,
+                                             a380_black);
+        paint.Pop();
+    }
 
     // 5: ladder around the pitch in whole tens of degrees.
     paint.PushTranslate(0, horizon);
     const int32 e = 10 * display_frame::ToInt(pitch * 5.73f);
-    for (int32 k = e - 50; k < e + 40; k += 10)
+    const int32 ladder_end = attitude ? e + 40 : e - 50;
+    for (int32 k = e - 50; k < ladder_end; k += 10)
     {
         const float32 y = float32(k) * kPitchPerDegree;
         paint.LineStyled(-22.5f, y, 22.5f, y, 2, FadeStyleWhite);
@@ -98,7 +114,7 @@ void display_a380::DrawStandbyAttitude(P& paint)
             paint.LineStyled(-7.5f, y + 36.88235f, 7.5f, y + 36.88235f, 1, FadeStyleWhite);
         }
     }
-    for (int32 k = std::max(e - 50, -90); k < std::min(e + 40, 100); k += 10)
+    for (int32 k = std::max(e - 50, -90); k < std::min(ladder_end, 100); k += 10)
     {
         if (k == 0)
             continue;
@@ -197,6 +213,8 @@ void display_a380::DrawStandbyHeadingScale(P& paint)
     using a380_pfd_lower::Difference;
     const display_a380_state& s = state;
     const float32 heading = CompassHeading(s.Heading);  // H
+    // With no heading the card and everything placed against it are left out.
+    const bool known = std::isfinite(s.Heading);
 
     paint.PushTranslate(69, 43);
     paint.SetGradientLine(0, 0, 148, 30, FadeStyleWhite);
@@ -207,7 +225,7 @@ void display_a380::DrawStandbyHeadingScale(P& paint)
     const int32 base = 5 * display_frame::ToInt(heading * 0.2f);  // B
     const float32 first_x = -11.840001f - (heading - float32(base)) * kHeadingPerDegree;
     zvstring label;
-    for (int32 i = 0; i < 13; ++i)
+    for (int32 i = 0; known && i < 13; ++i)
     {
         const int32 e = base - 30 + 5 * i;
         const int32 w = e > 360 ? e - 360 : (e < 0 ? e + 360 : e);
@@ -236,7 +254,7 @@ void display_a380::DrawStandbyHeadingScale(P& paint)
     if (selected < 0)
         selected += 360;
     const float32 d = Difference(selected, heading);
-    if (std::fabs(d) <= 25)
+    if (known && std::isfinite(s.SelectedHeading) && std::fabs(d) <= 25)
     {
         paint.PushTranslate(143 + d * kHeadingPerDegree, 47);
         display_draw::TriangleColour(paint, 0, 0, 8, 13.856406f, -8, 13.856406f, 3, a380_magenta);
@@ -245,7 +263,7 @@ void display_a380::DrawStandbyHeadingScale(P& paint)
 
     // 5: track.
     const float32 m = Difference(CompassHeading(s.Track), heading);
-    if (std::fabs(m) <= 25)
+    if (known && std::isfinite(s.Track) && std::fabs(m) <= 25)
     {
         paint.PushTranslate(143 + m * kHeadingPerDegree, 47);
         display_draw::DiamondColour(paint, 0, 10, 10, 14, 3, a380_green);
@@ -254,7 +272,7 @@ void display_a380::DrawStandbyHeadingScale(P& paint)
 
     // 6: landing-system course, whatever the switch says.
     const float32 u = Difference(CompassHeading(s.ILS1Course), heading);
-    if (std::fabs(u) <= 25)
+    if (known && std::isfinite(s.ILS1Course) && std::fabs(u) <= 25)
     {
         paint.PushTranslate(143 + u * kHeadingPerDegree, 68);
         display_draw::SetColour(paint, a380_magenta);
@@ -274,7 +292,9 @@ void display_a380::DrawStandbySpeedScale(P& paint)
     const float32 first_y = 78.44118f - (speed - float32(first) - 45) * kSpeedPerKnot;
     display_draw::SetColour(paint, a380_white);
     zvstring label;
-    for (int32 i = 0; i < 20; ++i)
+    // With no speed the scale has no marks to place.
+    const int32 marks = std::isfinite(state.IndicatedAirSpeed) ? 20 : 0;
+    for (int32 i = 0; i < marks; ++i)
     {
         const int32 v = first + 5 * i;
         const float32 y = first_y + 11.117647f * float32(i);
@@ -309,12 +329,14 @@ void display_a380::DrawStandbyAltitudeScale(P& paint)
     using namespace a380_standby;
     const float32 altitude = a380_pfd_altitude::Feet(state.Altitude);  // A
     const int32 hundreds = display_frame::ToInt(altitude * 0.01f);
+    // With no altitude neither the scale nor the drums are drawn; the window stays.
+    const bool known = std::isfinite(state.Altitude);
     paint.PushClipRect(238, 84, 47, 189);
     const int32 first = 100 * hundreds - 800;
     const float32 first_y = 77.7f - (altitude - float32(first) - 800) * kAltitudePerFoot;
     display_draw::SetColour(paint, a380_white);
     zvstring label;
-    for (int32 i = 0; i < 17; ++i)
+    for (int32 i = 0; known && i < 17; ++i)
     {
         const int32 h = first + 100 * i;
         const float32 y = first_y + 12.6f * float32(i);
@@ -345,6 +367,7 @@ void display_a380::DrawStandbyAltitudeScale(P& paint)
     paint.Line(0, -16, 0, -28, 2);
     paint.Line(0, 16, 0, 28, 2);
     paint.Line(-45, -16, -45, 16, 2);
-    DrawAltitudeDrums(paint, altitude, hundreds, a380_pfd_altitude::kStandbyDrums);
+    if (known)
+        DrawAltitudeDrums(paint, altitude, hundreds, a380_pfd_altitude::kStandbyDrums);
     paint.Pop();
 }

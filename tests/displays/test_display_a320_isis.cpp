@@ -192,8 +192,10 @@ TEST_F(display_a320_isis, SpeedScaleMarks)
     EXPECT_EQ(pointer.values[0], 67);
     EXPECT_EQ(pointer.values[1], 182.5f);
 
-    // Bad speeds show the bottom of the scale.
-    for (float32 bad : {std::numeric_limits<float32>::quiet_NaN(), -50.0f, 1e30f})
+    // A speed with no value has no marks; too low or huge speeds show the end of the scale.
+    display.state.IndicatedAirspeed = std::numeric_limits<float32>::quiet_NaN();
+    EXPECT_TRUE(Ticks(Speed()).empty());
+    for (float32 bad : {-50.0f, 1e30f})
     {
         display.state.IndicatedAirspeed = bad;
         ticks = Ticks(Speed());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -147,6 +148,48 @@ TEST(display_a320_readouts, InputsWithoutValueShowTheirFlagOrNothing)
         ASSERT_GE(flags.size(), 1u);
         EXPECT_TRUE(Coloured(flags.back(), reinterpret_cast<const float32(&)[4]>(*c.colour)));
     }
+}
+
+// The standby instrument names no failure flags: an element placed by an input with no value is
+// left out. The same element shows for a finite value, so each row can fail.
+struct standby_case
+{
+    const char* what;
+    const char* input;
+    float64 finite;
+    bool (*element)(const display_op&);
+};
+
+TEST(display_a320_readouts, StandbyElementsWithoutValueAreLeftOut)
+{
+    const standby_case cases[] = {
+        {"speed scale labels", "IndicatedAirspeed", 128.6,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 60; }},
+        {"altitude scale and digits", "Altitude", 2438.4,
+         [](const display_op& op) {
+             return (op.name == "Text" && op.values[0] == 317) || (op.name == "TextStyled" && op.values[0] > 300);
+         }},
+        {"altitude in metres", "Altitude", 2438.4,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 273 && op.values[1] == 325; }},
+        {"pressure setting", "PressureSetting", 101300,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 188 && op.values[1] == 11; }},
+        {"sphere without pitch", "PitchAngle", 0.1,
+         [](const display_op& op) { return op.name == "FillRect" && Coloured(op, a320_blue); }},
+        {"ladder without bank", "BankAngle", 0.1, [](const display_op& op) { return op.name == "LineStyled"; }},
+        {"sideslip index", "BalanceIndicator", 0.1,
+         [](const display_op& op) { return op.name == "FillTriangleStyled"; }},
+    };
+    for (const standby_case& c : cases)
+        for (const float64 value : {c.finite, kNaN, kInfinity, -kInfinity})
+        {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(value));
+            display_a320 display;
+            a320_display_test::AddConstantInputs(display, {{c.input, value}});
+            const std::vector<display_op> ops = Paint(display, 1);
+            EXPECT_EQ(std::any_of(ops.begin(), ops.end(), c.element), std::isfinite(value));
+            ExpectFiniteValues(ops);
+            display_inputs::ExpectBalancedPushes(ops);
+        }
 }
 
 // A selected heading or track with no value has no symbol on the PFD's heading scale: the screen

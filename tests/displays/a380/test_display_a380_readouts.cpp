@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace a380_readouts_test
@@ -96,6 +98,120 @@ TEST(display_a380_readouts, EgtWithoutValueHasNoBox)
         const bool in_box = op.values.size() >= 2 && op.values[1] == 473.95f && (op.values[0] == 62 || op.values[0] == 180);
         EXPECT_FALSE(op.name == "Text" && in_box) << std::string(op.text.begin(), op.text.end());
     }
+}
+
+// A primary flight display, standby or navigation display element placed by an input with no value
+// is left out: the screens name no failure flag or dashes for it. The same element shows for a finite value, so each row can fail.
+bool Coloured(const display_op& op, const float32* colour)
+{
+    return std::equal(op.colour, op.colour + 4, colour);
+}
+
+struct absent_case
+{
+    const char* what;
+    std::vector<named_value> fixed;
+    const char* input;
+    float64 finite;
+    bool (*element)(const display_op&);
+    int32 screen = 0;
+};
+
+TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
+{
+    const absent_case cases[] = {
+        {"speed tape labels", {}, "IndicatedAirSpeed", 128.6,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 70; }},
+        {"speed target", {}, "SelectedAirspeed", 128.6,
+         [](const display_op& op) {
+             const bool on_tape = op.name.find("Triangle") != std::string::npos && op.values[0] < 122;
+             return Coloured(op, a380_cyan) && (on_tape || (op.name == "Text" && op.values[0] == 108));
+         }},
+        {"maximum speed band", {}, "Vmax", 20,
+         [](const display_op& op) { return op.name == "Line" && op.values[0] == 99 && Coloured(op, a380_red); }},
+        {"altitude tape labels", {}, "Altitude", 2438.4,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 445; }},
+        {"selected altitude", {}, "SelectedAltitude", 2438.4,
+         [](const display_op& op) {
+             return op.name == "Text" && (op.values[0] == 469 || op.values[0] == 407) && Coloured(op, a380_cyan);
+         }},
+        {"metric altitude", {{"MetricSwitch", 1}}, "Altitude", 2438.4,
+         [](const display_op& op) { return op.name == "Text" && Coloured(op, a380_green) && op.values[1] == 223; }},
+        {"vertical speed pointer and readout", {}, "VerticalSpeed", 5.08,
+         [](const display_op& op) {
+             return (op.name == "Line" && op.values[0] == 551 && op.values[2] == 523) ||
+                    (op.name == "Text" && op.values[0] == 558);
+         }},
+        {"radio altitude readout", {}, "RadarAltitude", 100,
+         [](const display_op& op) {
+             return op.name == "Text" && op.values[0] == 244 && std::fabs(op.values[1] - 331.8f) < 0.01f;
+         }},
+        {"heading card labels", {}, "Heading", 0.3,
+         [](const display_op& op) { return op.name == "TextStyled" && op.values[1] == 238; }},
+        {"selected heading off the card", {{"Heading", 1.5707964}}, "SelectedHeading", 0,
+         [](const display_op& op) {
+             return op.name == "Text" && (op.values[0] == 366 || op.values[0] == 122) && Coloured(op, a380_cyan);
+         }},
+        {"standby speed labels", {}, "IndicatedAirSpeed", 128.6,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 43; }, 1},
+        {"standby altitude labels and drums", {}, "Altitude", 2438.4,
+         [](const display_op& op) {
+             return (op.name == "Text" && op.values[0] == 246) ||
+                    (op.name == "TextStyled" && op.values[0] > 200 && op.values[1] > 100);
+         },
+         1},
+        {"standby heading card", {}, "Heading", 0.3,
+         [](const display_op& op) { return op.name == "TextStyled" && op.values[1] == 49; }, 1},
+        {"standby Mach number", {}, "MachNumber", 0.78,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 78 && op.values[1] == 15; }, 1},
+        {"standby sphere without pitch", {}, "PitchAngle", 0.1,
+         [](const display_op& op) { return op.name == "FillRect" && Coloured(op, a380_sky_blue); }, 1},
+        {"standby ladder without bank", {}, "BankAngle", 0.1,
+         [](const display_op& op) { return op.name == "LineStyled" && op.values[1] > 70; }, 1},
+        {"standby balance index", {}, "BalanceIndicator", 0.1,
+         [](const display_op& op) { return op.name == "FillTriangleStyled"; }, 1},
+        {"ND ground speed", {}, "GroundSpeed", 128.6,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 40 && op.values[1] == 714; }, 4},
+        {"ND true airspeed", {}, "TrueAirSpeed", 128.6,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 165 && op.values[1] == 714; }, 4},
+        {"ND wind direction and arrow", {}, "WindHeading", 1,
+         [](const display_op& op) {
+             const bool arrow = op.name == "Line" && std::fabs(op.values[0] - 55) < 30 &&
+                                std::fabs(op.values[1] - 654.725f) < 30;
+             return arrow || (op.name == "Text" && op.values[0] == 55 && op.values[1] == 684);
+         },
+         4},
+        {"ND wind speed", {}, "WindSpeed", 10,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 70 && op.values[1] == 684; }, 4},
+        {"ND VOR 1 frequency", {{"ADFVOR1Switch", 1}}, "NAV1Frequency", 110.3e6,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 40 && op.values[1] == 251; }, 4},
+        {"ND VOR 1 distance", {{"ADFVOR1Switch", 1}}, "DME1Distance", 18520,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 70 && op.values[1] == 221; }, 4},
+        {"ND ADF 2 frequency", {{"ADFVOR2Switch", -1}}, "ADF2Frequency", 350e3,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 524 && op.values[1] == 251; }, 4},
+        {"ND next waypoint track", {{"Mode", 3}}, "NextWaypointTrack", 1,
+         [](const display_op& op) {
+             return op.name == "Text" && op.values[0] == 558 && op.values[1] == 714 && Coloured(op, a380_green);
+         },
+         4},
+        {"ND next waypoint distance", {{"Mode", 3}}, "NextWaypointDistance", 10000,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 510 && op.values[1] == 684; }, 4},
+        {"ND next waypoint time", {{"Mode", 3}}, "NextWaypointETAHours", 12,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 558 && op.values[1] == 654; }, 4},
+    };
+    for (const absent_case& c : cases)
+        for (const float64 value : {c.finite, kNaN, kInfinity, -kInfinity})
+        {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(value));
+            display_a380 display;
+            for (const named_value& input : c.fixed)
+                a380_display_test::SetInput(display, input.name, input.value);
+            a380_display_test::SetInput(display, c.input, value);
+            const std::vector<display_op> ops = Record(display, c.screen);
+            const bool shown = std::any_of(ops.begin(), ops.end(), c.element);
+            EXPECT_EQ(shown, std::isfinite(value));
+            display_inputs::ExpectBalancedPushes(ops);
+        }
 }
 
 // Headings of many turns draw the cards as within one turn; every screen stays finite.
