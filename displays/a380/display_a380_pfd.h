@@ -95,15 +95,19 @@ void display_a380::DrawPFDAttitude(P& paint)
     paint.SetGradientLine(0, -kBand, 0, kBand, FadeStyleWhite);
     paint.SetGradientLine(0, -kBand, 0, kBand, LimitStyleGreen);
 
-    // 3: sphere.
-    paint.PushTranslate(0, horizon);
-    display_draw::SetColour(paint, a380_sky_blue);
-    paint.FillRect(-244, 0, 488, 580);
-    display_draw::SetColour(paint, a380_ground_brown);
-    paint.FillRect(-244, -580, 488, 580);
-    display_draw::SetColour(paint, a380_white);
-    paint.Line(-244, 0, 488, 0, 2);
-    paint.Pop();
+    // 3: sphere; without pitch or bank it, the ladder and the indices turning with the bank are left out.
+    const bool attitude = std::isfinite(s.PitchAngle) && std::isfinite(s.BankAngle);
+    if (attitude)
+    {
+        paint.PushTranslate(0, horizon);
+        display_draw::SetColour(paint, a380_sky_blue);
+        paint.FillRect(-244, 0, 488, 580);
+        display_draw::SetColour(paint, a380_ground_brown);
+        paint.FillRect(-244, -580, 488, 580);
+        display_draw::SetColour(paint, a380_white);
+        paint.Line(-244, 0, 488, 0, 2);
+        paint.Pop();
+    }
 
     // 4: fixed bands, always sky above and ground below.
     display_draw::SetColour(paint, a380_sky_blue);
@@ -115,28 +119,35 @@ void display_a380::DrawPFDAttitude(P& paint)
     paint.Line(-244, -kBand, 488, -kBand, 2);
 
     // 5: balance index, a yellow bar left along its lower part.
-    paint.PushTranslate(Finite(s.Balance) * -42.975f, 141);
-    display_draw::TriangleFilledOutlined(paint, 0, 0, -14.5f, -25.115f, 14.5f, -25.115f, 3, a380_yellow,
-                                         a380_sky_blue);
-    paint.PushTranslate(0, -2);
-    display_draw::SetColour(paint, a380_yellow);
-    paint.FillTriangle(0, 0, -8.7f, -15.069f, 8.7f, -15.069f);
-    paint.Pop();
-    paint.PushTranslate(0, 2.5f);
-    display_draw::SetColour(paint, a380_sky_blue);
-    paint.FillTriangle(0, 0, -8.7f, -15.069f, 8.7f, -15.069f);
-    paint.Pop();
-    paint.Pop();
+    if (attitude && std::isfinite(s.Balance))
+    {
+        paint.PushTranslate(s.Balance * -42.975f, 141);
+        display_draw::TriangleFilledOutlined(paint, 0, 0, -14.5f, -25.115f, 14.5f, -25.115f, 3, a380_yellow,
+                                             a380_sky_blue);
+        paint.PushTranslate(0, -2);
+        display_draw::SetColour(paint, a380_yellow);
+        paint.FillTriangle(0, 0, -8.7f, -15.069f, 8.7f, -15.069f);
+        paint.Pop();
+        paint.PushTranslate(0, 2.5f);
+        display_draw::SetColour(paint, a380_sky_blue);
+        paint.FillTriangle(0, 0, -8.7f, -15.069f, 8.7f, -15.069f);
+        paint.Pop();
+        paint.Pop();
+    }
 
     // 6: roll index.
-    paint.PushTranslate(-1, 144);
-    display_draw::TriangleFilledOutlined(paint, 0, 0, -7.25f, -12.557f, 7.25f, -12.557f, 3, a380_yellow,
-                                         a380_sky_blue);
-    paint.Pop();
+    if (attitude)
+    {
+        paint.PushTranslate(-1, 144);
+        display_draw::TriangleFilledOutlined(paint, 0, 0, -7.25f, -12.557f, 7.25f, -12.557f, 3, a380_yellow,
+                                             a380_sky_blue);
+        paint.Pop();
+    }
 
     // 7, 8: pitch ladder and pitch limits, moving with the horizon.
     paint.PushTranslate(0, horizon);
-    DrawPFDPitchLadder(paint);
+    if (attitude)
+        DrawPFDPitchLadder(paint);
     const float32 max_pitch = Finite(s.MaxPitch) * kPitchPerRadian;
     for (float32 x : {-49.5f, 40.5f})
         for (float32 dy : {3.0f, -3.0f})

@@ -107,6 +107,24 @@ bool Coloured(const display_op& op, const float32* colour)
     return std::equal(op.colour, op.colour + 4, colour);
 }
 
+// Ops are recorded on screen: shapes are told apart by sizes that turning and moving keep.
+bool TriangleBase(const display_op& op, float32 base)
+{
+    return std::fabs(std::hypot(op.values[4] - op.values[2], op.values[5] - op.values[3]) - base) < 0.01f;
+}
+
+bool PfdLadderBar(const display_op& op)
+{
+    return op.name == "LineStyled" &&
+           std::fabs(std::hypot(op.values[2] - op.values[0], op.values[3] - op.values[1]) - 75) < 0.01f;
+}
+
+// The balance index's outer wedge.
+bool PfdBalanceIndex(const display_op& op)
+{
+    return op.name == "FillTriangle" && TriangleBase(op, 29);
+}
+
 struct absent_case
 {
     const char* what;
@@ -152,6 +170,17 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
          [](const display_op& op) {
              return op.name == "Text" && (op.values[0] == 366 || op.values[0] == 122) && Coloured(op, a380_cyan);
          }},
+        {"sphere without pitch", {}, "PitchAngle", 0.1,
+         [](const display_op& op) { return op.name == "FillRect" && op.values[2] == 488; }},
+        {"sphere and roll index without bank", {}, "BankAngle", 0.1,
+         [](const display_op& op) {
+             return (op.name == "FillRect" && op.values[2] == 488) ||
+                    (op.name == "FillTriangle" && Coloured(op, a380_yellow) && TriangleBase(op, 14.5f));
+         }},
+        {"pitch ladder without pitch", {}, "PitchAngle", 0.1, PfdLadderBar},
+        {"pitch ladder without bank", {}, "BankAngle", 0.1, PfdLadderBar},
+        {"balance index", {}, "Balance", 0.1, PfdBalanceIndex},
+        {"balance index without pitch", {}, "PitchAngle", 0.1, PfdBalanceIndex},
         {"standby speed labels", {}, "IndicatedAirSpeed", 128.6,
          [](const display_op& op) { return op.name == "Text" && op.values[0] == 43; }, 1},
         {"standby altitude labels and drums", {}, "Altitude", 2438.4,
