@@ -148,13 +148,15 @@ void display_a380::DrawPFDAttitude(P& paint)
     paint.PushTranslate(0, horizon);
     if (attitude)
         DrawPFDPitchLadder(paint);
+    // A limit with no value, or with no horizon to stand on, is left out.
     const float32 max_pitch = Finite(s.MaxPitch) * kPitchPerRadian;
     for (float32 x : {-49.5f, 40.5f})
         for (float32 dy : {3.0f, -3.0f})
-            paint.LineStyled(x, max_pitch + dy, x + 9, max_pitch + dy, 2, LimitStyleGreen);
-    if (ra > low)
+            if (attitude && std::isfinite(s.MaxPitch))
+                paint.LineStyled(x, max_pitch + dy, x + 9, max_pitch + dy, 2, LimitStyleGreen);
+    if (ra > low && attitude && std::isfinite(s.MinPitch))
     {
-        const float32 min_pitch = Finite(s.MinPitch) * kPitchPerRadian;
+        const float32 min_pitch = s.MinPitch * kPitchPerRadian;
         for (float32 x : {-34.5f, 25.5f})
             for (float32 dy : {3.0f, -3.0f})
                 paint.LineStyled(x, min_pitch + dy, x + 9, min_pitch + dy, 2, LimitStyleGreen);
@@ -257,13 +259,16 @@ void display_a380::DrawPFDDirector(P& paint, float32 ra)
     const display_a380_state& s = state;
     const bool landing_signal = s.LSSwitch && s.ILS1GlideSlopeSignalStrength > 0;
     display_draw::SetColour(paint, a380_green);
+    // A bar whose command or attitude has no value is left out.
     if (s.FlightDirectorActive)
     {
         const float32 y =
             Clamp((Finite(s.FlightDirectorPitch) - Finite(s.PitchAngle)) * kPitchPerRadian, -kPitchBarLimit,
                   kPitchBarLimit);
-        paint.Line(90, y, -90, y, 7.25f);
-        if (!(ra <= s.LowHeightThreshold && landing_signal))
+        if (std::isfinite(s.FlightDirectorPitch) && std::isfinite(s.PitchAngle))
+            paint.Line(90, y, -90, y, 7.25f);
+        if (!(ra <= s.LowHeightThreshold && landing_signal) && std::isfinite(s.FlightDirectorBank) &&
+            std::isfinite(s.BankAngle))
         {
             const float32 x =
                 Clamp(Finite(s.FlightDirectorBank) - Finite(s.BankAngle), -kRollBarLimit, kRollBarLimit) *
@@ -271,9 +276,9 @@ void display_a380::DrawPFDDirector(P& paint, float32 ra)
             paint.Line(x, 90, x, -90, 7.25f);
         }
     }
-    if (ra < s.LowHeightThreshold && landing_signal && s.FlightDirectorActive)
+    if (ra < s.LowHeightThreshold && landing_signal && s.FlightDirectorActive && std::isfinite(s.FlightDirectorYaw))
     {
-        paint.PushTranslate(Finite(s.FlightDirectorYaw) * -120, 0);
+        paint.PushTranslate(s.FlightDirectorYaw * -120, 0);
         paint.Line(-6, -80, -6, -40, 2);
         paint.Line(6, -80, 6, -40, 2);
         paint.Line(-6, -80, 6, -80, 2);

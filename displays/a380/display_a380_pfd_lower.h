@@ -164,15 +164,22 @@ void display_a380::DrawPFDDeviationScales(P& paint)
     paint.Line(243, 282, 243, 322, 3);
     if (s.ILS1GlideSlopeSignalStrength == 0)
         return;
-    // Clipped so that a full deviation cuts the diamond at the scale's end.
-    paint.PushClipRect(113, 282, 260, 40);
-    const float32 x = a380_pfd::Clamp(a380_pfd::Finite(s.ILS1LocalizerDeviation) * -100, -130, 130);
-    display_draw::DiamondColour(paint, 243 + x, 302, 20, 30, 3, a380_magenta);
-    paint.Pop();
-    paint.PushClipRect(351, 355, 60, 240);
-    const float32 y = a380_pfd::Clamp(a380_pfd::Finite(s.ILS1GlideSlopeDeviation) * -100, -120, 120);
-    display_draw::DiamondColour(paint, 381, 475 + y, 30, 20, 3, a380_magenta);
-    paint.Pop();
+    // Clipped so that a full deviation cuts the diamond at the scale's end; a deviation with no
+    // value has no diamond.
+    if (std::isfinite(s.ILS1LocalizerDeviation))
+    {
+        paint.PushClipRect(113, 282, 260, 40);
+        const float32 x = a380_pfd::Clamp(s.ILS1LocalizerDeviation * -100, -130, 130);
+        display_draw::DiamondColour(paint, 243 + x, 302, 20, 30, 3, a380_magenta);
+        paint.Pop();
+    }
+    if (std::isfinite(s.ILS1GlideSlopeDeviation))
+    {
+        paint.PushClipRect(351, 355, 60, 240);
+        const float32 y = a380_pfd::Clamp(s.ILS1GlideSlopeDeviation * -100, -120, 120);
+        display_draw::DiamondColour(paint, 381, 475 + y, 30, 20, 3, a380_magenta);
+        paint.Pop();
+    }
 }
 
 template <typename P>

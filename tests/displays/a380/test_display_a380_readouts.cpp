@@ -113,11 +113,21 @@ bool TriangleBase(const display_op& op, float32 base)
     return std::fabs(std::hypot(op.values[4] - op.values[2], op.values[5] - op.values[3]) - base) < 0.01f;
 }
 
-bool PfdLadderBar(const display_op& op)
+bool LineLength(const display_op& op, float32 length)
 {
-    return op.name == "LineStyled" &&
-           std::fabs(std::hypot(op.values[2] - op.values[0], op.values[3] - op.values[1]) - 75) < 0.01f;
+    return std::fabs(std::hypot(op.values[2] - op.values[0], op.values[3] - op.values[1]) - length) < 0.01f;
 }
+
+bool PfdLadderBar(const display_op& op) { return op.name == "LineStyled" && LineLength(op, 75); }
+
+// A wide green flight director bar: 0 is the upright roll bar, 1 the level pitch bar.
+template <int axis>
+bool DirectorBar(const display_op& op)
+{
+    return op.name == "Line" && op.values[4] == 7.25f && op.values[axis] == op.values[axis + 2];
+}
+
+bool PitchLimit(const display_op& op) { return op.name == "LineStyled" && LineLength(op, 9); }
 
 // The balance index's outer wedge.
 bool PfdBalanceIndex(const display_op& op)
@@ -181,6 +191,25 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
         {"pitch ladder without bank", {}, "BankAngle", 0.1, PfdLadderBar},
         {"balance index", {}, "Balance", 0.1, PfdBalanceIndex},
         {"balance index without pitch", {}, "PitchAngle", 0.1, PfdBalanceIndex},
+        {"director pitch bar", {{"FlightDirectorActive", 1}}, "FlightDirectorPitch", 0.05, DirectorBar<1>},
+        {"director pitch bar without pitch", {{"FlightDirectorActive", 1}}, "PitchAngle", 0.05, DirectorBar<1>},
+        {"director roll bar", {{"FlightDirectorActive", 1}}, "FlightDirectorBank", 0.05, DirectorBar<0>},
+        {"director roll bar without bank", {{"FlightDirectorActive", 1}}, "BankAngle", 0.05, DirectorBar<0>},
+        {"director yaw bar",
+         {{"FlightDirectorActive", 1}, {"LSSwitch", 1}, {"ILS1GlideSlopeSignalStrength", 1}, {"RadarAltitude", 0}},
+         "FlightDirectorYaw", 0.05,
+         [](const display_op& op) { return op.name == "Line" && Coloured(op, a380_green) && LineLength(op, 40); }},
+        {"maximum pitch limit", {}, "MaxPitch", 0.2, PitchLimit},
+        {"minimum pitch limit", {{"MaxPitch", kNaN}, {"RadarAltitude", 1000}}, "MinPitch", -0.2, PitchLimit},
+        {"pitch limits without pitch", {{"RadarAltitude", 1000}}, "PitchAngle", 0.1, PitchLimit},
+        {"localizer diamond", {{"LSSwitch", 1}, {"ILS1GlideSlopeSignalStrength", 1}}, "ILS1LocalizerDeviation", 0.3,
+         [](const display_op& op) {
+             return Coloured(op, a380_magenta) && op.values.size() >= 2 && op.values[1] > 280 && op.values[1] < 325;
+         }},
+        {"glide slope diamond", {{"LSSwitch", 1}, {"ILS1GlideSlopeSignalStrength", 1}}, "ILS1GlideSlopeDeviation", 0.3,
+         [](const display_op& op) {
+             return Coloured(op, a380_magenta) && op.values.size() >= 2 && op.values[0] > 350 && op.values[0] < 412;
+         }},
         {"standby speed labels", {}, "IndicatedAirSpeed", 128.6,
          [](const display_op& op) { return op.name == "Text" && op.values[0] == 43; }, 1},
         {"standby altitude labels and drums", {}, "Altitude", 2438.4,
