@@ -219,7 +219,8 @@ void display_a380::DrawPFDSlatsFlaps(P& paint)
     // 3: configuration text, framed while the flaps move.
     const int32 lever = s.FlapLeverPosition;
     const float32 flaps = a380_pfd::Finite(s.FlapPosition);
-    const bool moving = flaps != float32(lever) * 0.25f;
+    // A flap position with no value frames nothing and has no pointer.
+    const bool moving = std::isfinite(s.FlapPosition) && flaps != float32(lever) * 0.25f;
     if (lever > 0 || moving)
     {
         static const zvstring slat_label("S");
@@ -257,17 +258,23 @@ void display_a380::DrawPFDSlatsFlaps(P& paint)
     else if (slats > 1)
         b = 1;
     display_draw::SetColour(paint, a380_green);
-    paint.Line(66, 73, 66 - 32 * b, 73 - 6 * b, 2);
-    paint.PushTranslate(66 - 32 * b, 73 - 6 * b);
-    paint.Line(0, 0, 0, 9, 2);
-    paint.ArcBand(-4.5f, 4.5f, 4.5f, 2, 0, zvmath::kTwoPi32);
-    paint.Pop();
+    if (std::isfinite(s.SlatPosition))
+    {
+        paint.Line(66, 73, 66 - 32 * b, 73 - 6 * b, 2);
+        paint.PushTranslate(66 - 32 * b, 73 - 6 * b);
+        paint.Line(0, 0, 0, 9, 2);
+        paint.ArcBand(-4.5f, 4.5f, 4.5f, 2, 0, zvmath::kTwoPi32);
+        paint.Pop();
+    }
 
     // 5: flap pointer.
-    paint.Line(121, 82, 121 + 95 * flaps, 82 - 42 * flaps, 2);
-    paint.PushTranslate(121 + 95 * flaps, 82 - 42 * flaps);
-    display_draw::Triangle(paint, 0, 0, 0, -9, 16.25f, -9, 2);
-    paint.Pop();
+    if (std::isfinite(s.FlapPosition))
+    {
+        paint.Line(121, 82, 121 + 95 * flaps, 82 - 42 * flaps, 2);
+        paint.PushTranslate(121 + 95 * flaps, 82 - 42 * flaps);
+        display_draw::Triangle(paint, 0, 0, 0, -9, 16.25f, -9, 2);
+        paint.Pop();
+    }
 
     // 6: speed brake marks and needle.
     paint.PushTranslate(93.5f, 87);
@@ -279,9 +286,12 @@ void display_a380::DrawPFDSlatsFlaps(P& paint)
         paint.Pop();
     }
     display_draw::SetColour(paint, a380_green);
-    paint.PushRotate(a380_pfd::Finite(s.SpeedBrakePosition));
-    paint.Line(0, 0, 27.5f, 0, 2);
-    paint.Pop();
+    if (std::isfinite(s.SpeedBrakePosition))
+    {
+        paint.PushRotate(s.SpeedBrakePosition);
+        paint.Line(0, 0, 27.5f, 0, 2);
+        paint.Pop();
+    }
     paint.Pop();
 }
 

@@ -129,6 +129,11 @@ bool DirectorBar(const display_op& op)
 
 bool PitchLimit(const display_op& op) { return op.name == "LineStyled" && LineLength(op, 9); }
 
+bool GreenLineFrom(const display_op& op, float32 x, float32 y)
+{
+    return op.name == "Line" && Coloured(op, a380_green) && op.values[0] == x && op.values[1] == y;
+}
+
 // The balance index's outer wedge.
 bool PfdBalanceIndex(const display_op& op)
 {
@@ -210,6 +215,18 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
          [](const display_op& op) {
              return Coloured(op, a380_magenta) && op.values.size() >= 2 && op.values[0] > 350 && op.values[0] < 412;
          }},
+        // Green lines starting at the slat, flap and speed brake pivots.
+        {"slat pointer", {}, "SlatPosition", 0.5,
+         [](const display_op& op) { return GreenLineFrom(op, 66, 73); }},
+        {"flap pointer", {}, "FlapPosition", 0.5,
+         [](const display_op& op) { return GreenLineFrom(op, 121, 82); }},
+        {"flap frame", {{"FlapLeverPosition", 2}}, "FlapPosition", 0.3,
+         [](const display_op& op) {
+             return Coloured(op, a380_cyan) && op.values.size() >= 2 && op.values[0] > 60 && op.values[0] < 125 &&
+                    op.values[1] > 35 && op.values[1] < 75;
+         }},
+        {"speed brake needle", {}, "SpeedBrakePosition", 0.5,
+         [](const display_op& op) { return GreenLineFrom(op, 93.5f, 87); }},
         {"standby speed labels", {}, "IndicatedAirSpeed", 128.6,
          [](const display_op& op) { return op.name == "Text" && op.values[0] == 43; }, 1},
         {"standby altitude labels and drums", {}, "Altitude", 2438.4,
