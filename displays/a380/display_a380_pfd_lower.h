@@ -304,11 +304,15 @@ void display_a380::DrawPFDLandingSystemInfo(P& paint)
     display_draw::SetColour(paint, a380_magenta);
     if (!s.ILS1Identifier.IsEmpty())
         paint.Text(20, 270, s.ILS1Identifier, 26.1f, 0);
+    // No frequency without a value; a distance without one shows the dashes of no distance.
     zvstring text;
-    zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.ILS1Frequency)) * 1e-6, 2);
-    paint.Text(20, 240, text, 26.1f, 0);
-    const float32 distance = a380_pfd::Finite(s.ILS1Distance);
-    if (distance >= 0.1f)
+    if (std::isfinite(s.ILS1Frequency))
+    {
+        zvstring::AssignFloat64Decimals(text, float64(s.ILS1Frequency) * 1e-6, 2);
+        paint.Text(20, 240, text, 26.1f, 0);
+    }
+    const float32 distance = s.ILS1Distance;
+    if (std::isfinite(distance) && distance >= 0.1f)
         zvstring::AssignFloat64Decimals(text, float64(distance) * 5.3996e-4, 1);
     else
         text = zvstring_literal("--");

@@ -227,6 +227,8 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
          }},
         {"speed brake needle", {}, "SpeedBrakePosition", 0.5,
          [](const display_op& op) { return GreenLineFrom(op, 93.5f, 87); }},
+        {"landing-system frequency", {{"LSSwitch", 1}}, "ILS1Frequency", 110.3e6,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 20 && op.values[1] == 240; }},
         {"standby speed labels", {}, "IndicatedAirSpeed", 128.6,
          [](const display_op& op) { return op.name == "Text" && op.values[0] == 43; }, 1},
         {"standby altitude labels and drums", {}, "Altitude", 2438.4,
@@ -287,6 +289,20 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
             EXPECT_EQ(shown, std::isfinite(value));
             display_inputs::ExpectBalancedPushes(ops);
         }
+}
+
+// A landing-system distance with no value shows the dashes of no distance.
+TEST(display_a380_readouts, LandingSystemDistanceWithoutValueShowsDashes)
+{
+    for (const float64 distance : {kNaN, kInfinity, -kInfinity})
+    {
+        display_a380 display;
+        a380_display_test::SetInputs(display, {{"LSSwitch", 1}, {"ILS1Distance", distance}});
+        const std::vector<display_op> dashes = TextsOf(Record(display, 0), "--");
+        ASSERT_EQ(dashes.size(), 1u) << distance;
+        EXPECT_EQ(dashes[0].values[0], 50);
+        EXPECT_EQ(dashes[0].values[1], 210);
+    }
 }
 
 // Headings of many turns draw the cards as within one turn; every screen stays finite.
