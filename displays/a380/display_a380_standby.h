@@ -190,8 +190,12 @@ void display_a380::DrawStandbyDeviationScales(P& paint)
     paint.PushTranslate(197, 178.5f);
     display_draw::SetColour(paint, a380_yellow);
     paint.Line(-12, 0, 12, 0, 3);
-    const float32 y = a380_pfd::Clamp(a380_pfd::Finite(s.ILS1GlideSlopeDeviation) * -52, -72, 72);
-    display_draw::DiamondColour(paint, 0, y, 12, 20, 3, a380_magenta);
+    // A deviation with no value has no diamond.
+    if (std::isfinite(s.ILS1GlideSlopeDeviation))
+    {
+        const float32 y = a380_pfd::Clamp(s.ILS1GlideSlopeDeviation * -52, -72, 72);
+        display_draw::DiamondColour(paint, 0, y, 12, 20, 3, a380_magenta);
+    }
     paint.Pop();
     paint.Pop();
 
@@ -199,8 +203,11 @@ void display_a380::DrawStandbyDeviationScales(P& paint)
     paint.PushTranslate(143, 90);
     display_draw::SetColour(paint, a380_yellow);
     paint.Line(0, -12, 0, 12, 3);
-    const float32 x = a380_pfd::Clamp(a380_pfd::Finite(s.ILS1LocalizerDeviation) * -52, -64, 64);
-    display_draw::DiamondColour(paint, x, 0, 20, 12, 3, a380_magenta);
+    if (std::isfinite(s.ILS1LocalizerDeviation))
+    {
+        const float32 x = a380_pfd::Clamp(s.ILS1LocalizerDeviation * -52, -64, 64);
+        display_draw::DiamondColour(paint, x, 0, 20, 12, 3, a380_magenta);
+    }
     paint.Pop();
     paint.Pop();
 }

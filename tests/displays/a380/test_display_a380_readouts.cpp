@@ -209,11 +209,11 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
         {"pitch limits without pitch", {{"RadarAltitude", 1000}}, "PitchAngle", 0.1, PitchLimit},
         {"localizer diamond", {{"LSSwitch", 1}, {"ILS1GlideSlopeSignalStrength", 1}}, "ILS1LocalizerDeviation", 0.3,
          [](const display_op& op) {
-             return Coloured(op, a380_magenta) && op.values.size() >= 2 && op.values[1] > 280 && op.values[1] < 325;
+             return op.name == "Polygon" && Coloured(op, a380_magenta) && op.values[1] > 280 && op.values[1] < 325;
          }},
         {"glide slope diamond", {{"LSSwitch", 1}, {"ILS1GlideSlopeSignalStrength", 1}}, "ILS1GlideSlopeDeviation", 0.3,
          [](const display_op& op) {
-             return Coloured(op, a380_magenta) && op.values.size() >= 2 && op.values[0] > 350 && op.values[0] < 412;
+             return op.name == "Polygon" && Coloured(op, a380_magenta) && op.values[0] > 350 && op.values[0] < 412;
          }},
         // Green lines starting at the slat, flap and speed brake pivots.
         {"slat pointer", {}, "SlatPosition", 0.5,
@@ -247,6 +247,19 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
          [](const display_op& op) { return op.name == "LineStyled" && op.values[1] > 70; }, 1},
         {"standby balance index", {}, "BalanceIndicator", 0.1,
          [](const display_op& op) { return op.name == "FillTriangleStyled"; }, 1},
+        {"standby localizer diamond", {{"LSSwitch", 1}, {"ILS1GlideSlopeSignalStrength", 1}}, "ILS1LocalizerDeviation",
+         0.3,
+         [](const display_op& op) {
+             return op.name == "Polygon" && Coloured(op, a380_magenta) && op.values[0] > 79 && op.values[0] < 185 &&
+                    op.values[1] > 70 && op.values[1] < 110;
+         },
+         1},
+        {"standby glide slope diamond", {{"LSSwitch", 1}, {"ILS1GlideSlopeSignalStrength", 1}},
+         "ILS1GlideSlopeDeviation", 0.3,
+         [](const display_op& op) {
+             return op.name == "Polygon" && Coloured(op, a380_magenta) && op.values[0] > 185 && op.values[0] < 209;
+         },
+         1},
         {"ND ground speed", {}, "GroundSpeed", 128.6,
          [](const display_op& op) { return op.name == "Text" && op.values[0] == 40 && op.values[1] == 714; }, 4},
         {"ND true airspeed", {}, "TrueAirSpeed", 128.6,
