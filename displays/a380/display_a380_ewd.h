@@ -55,7 +55,9 @@ void display_a380::DrawEngineIndications(P& paint)
     display_draw::SetColour(paint, a380_green);
     for (int32 i = 0; i < 4; ++i)
     {
-        zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(n1[i])) * 100, 1);
+        if (!std::isfinite(n1[i]))
+            continue;
+        zvstring::AssignFloat64Decimals(text, float64(n1[i]) * 100, 1);
         paint.Text(kColumns[i], 556, text, 26.1f, 1);
     }
     static const zvstring n1_label("N1");
@@ -107,9 +109,12 @@ void display_a380::DrawEngineIndications(P& paint)
         static const zvstring lever_unit(" %");
         display_draw::SetColour(paint, a380_cyan);
         paint.Text(245, 700, detents[std::clamp(s.ThrottleLeverPosition, 0, 3)], 26.1f, 2);
-        zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.ThrottleLever)) * 100, 1);
         display_draw::SetColour(paint, a380_green);
-        paint.Text(327, 700, text, 26.1f, 2);
+        if (std::isfinite(s.ThrottleLever))
+        {
+            zvstring::AssignFloat64Decimals(text, float64(s.ThrottleLever) * 100, 1);
+            paint.Text(327, 700, text, 26.1f, 2);
+        }
         paint.Text(327, 700, lever_unit, 23.2f, 0);
     }
     else
@@ -170,12 +175,14 @@ void display_a380::DrawBoxedValue(P& paint, float32 x, float32 y, const zvstring
     display_draw::TextInFrame(paint, x, y, text, 2, vertical, 2, 26.1f, a380_green, a380_translucent_grey, 1);
 }
 
-// A fraction boxed as a percentage with one decimal.
+// A fraction boxed as a percentage with one decimal; no box for a fraction with no value.
 template <typename P>
 void display_a380::DrawBoxedPercent(P& paint, float32 x, float32 y, float32 fraction)
 {
+    if (!std::isfinite(fraction))
+        return;
     zvstring text;
-    zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(fraction)) * 100, 1);
+    zvstring::AssignFloat64Decimals(text, float64(fraction) * 100, 1);
     DrawBoxedValue(paint, x, y, text, 1);
 }
 

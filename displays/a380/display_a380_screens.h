@@ -71,15 +71,25 @@ void display_a380::DrawCruiseFuel(P& paint)
     float32 sum = 0;
     for (int32 i = 0; i < 4; ++i)
     {
-        zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(flow[i]) * 3600), 0, 10);
-        display_draw::TextOnBox(paint, flow_x[i], 645, text, 10, 0, 26.1f, a380_green, a380_black, 1);
-        zvstring::AssignInt64(text, display_frame::ToInt(used[i]), 0, 10);
-        display_draw::TextOnBox(paint, used_x[i], 585, text, 10, 0, 26.1f, a380_green, a380_black, 1);
+        if (std::isfinite(flow[i]))
+        {
+            zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(flow[i]) * 3600), 0, 10);
+            display_draw::TextOnBox(paint, flow_x[i], 645, text, 10, 0, 26.1f, a380_green, a380_black, 1);
+        }
+        if (std::isfinite(used[i]))
+        {
+            zvstring::AssignInt64(text, display_frame::ToInt(used[i]), 0, 10);
+            display_draw::TextOnBox(paint, used_x[i], 585, text, 10, 0, 26.1f, a380_green, a380_black, 1);
+        }
         sum += used[i];
     }
-    zvstring::AssignInt64(text, display_frame::ToInt(sum), 0, 10);
-    display_draw::SetColour(paint, a380_green);
-    paint.Text(280, 560, text, 23.2f, 1);
+    // The total has no value when any engine's has none.
+    if (std::isfinite(sum))
+    {
+        zvstring::AssignInt64(text, display_frame::ToInt(sum), 0, 10);
+        display_draw::SetColour(paint, a380_green);
+        paint.Text(280, 560, text, 23.2f, 1);
+    }
 }
 
 template <typename P>
@@ -101,30 +111,42 @@ void display_a380::DrawCruiseAir(P& paint)
     // The unit follows the elevation at its measured width.
     zvstring text(" ");
     zvstring digits;
-    zvstring::AssignInt64(digits, display_frame::ToInt(s.LandingElevationHeight), 0, 10);
+    const bool elevation_known = std::isfinite(s.LandingElevationHeight);
+    if (elevation_known)
+        zvstring::AssignInt64(digits, display_frame::ToInt(s.LandingElevationHeight), 0, 10);
     text.Append(digits);
     float32 w = 0, h = 0;
     paint.TextSize(text, 26.1f, w, h);
     display_draw::SetColour(paint, a380_green);
-    paint.Text(280, 490, text, 26.1f, 0);
+    if (elevation_known)
+        paint.Text(280, 490, text, 26.1f, 0);
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(280 + w, 490, feet, 23.2f, 0);
 
-    zvstring::AssignFloat64Decimals(text, float64(Finite(s.DeltaPressure)) * 1.4504e-4, 1);
     display_draw::SetColour(paint, a380_green);
-    paint.Text(183, 432, text, 26.1f, 1);
+    if (std::isfinite(s.DeltaPressure))
+    {
+        zvstring::AssignFloat64Decimals(text, float64(s.DeltaPressure) * 1.4504e-4, 1);
+        paint.Text(183, 432, text, 26.1f, 1);
+    }
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(208, 432, psi, 23.2f, 0);
 
-    zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(s.CabinVS) * 196.85039), 0, 10);
     display_draw::SetColour(paint, a380_green);
-    paint.Text(453, 399, text, 26.1f, 2);
+    if (std::isfinite(s.CabinVS))
+    {
+        zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(s.CabinVS) * 196.85039), 0, 10);
+        paint.Text(453, 399, text, 26.1f, 2);
+    }
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(470, 399, ft_min, 23.2f, 0);
 
-    zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(s.CabinAltitude) * 3.28084), 0, 10);
     display_draw::SetColour(paint, a380_green);
-    paint.Text(453, 299, text, 26.1f, 2);
+    if (std::isfinite(s.CabinAltitude))
+    {
+        zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(s.CabinAltitude) * 3.28084), 0, 10);
+        paint.Text(453, 299, text, 26.1f, 2);
+    }
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(470, 299, ft, 23.2f, 0);
 
@@ -143,7 +165,9 @@ void display_a380::DrawCruiseAir(P& paint)
     paint.Text(cx, cy + 43, two, 23.2f, 33);
     paint.Text(cx, cy - 43, two, 23.2f, 1);
     paint.Text(cx - 43, cy, zero, 23.2f, 16);
-    const float32 v = std::clamp(Finite(s.CabinVS * 0.19685039f), -2.5f, 2.5f);
+    if (!std::isfinite(s.CabinVS))
+        return;
+    const float32 v = std::clamp(s.CabinVS * 0.19685039f, -2.5f, 2.5f);
     const float32 a = zvmath::kPi32 - zvmath::kPi32 / 4 * v;
     display_draw::SetColour(paint, a380_green);
     paint.Line(cx + 65 * std::cos(a), cy + 65 * std::sin(a), cx, cy, 3);
@@ -171,12 +195,17 @@ void display_a380::DrawCabinTemperatures(P& paint)
 
     zvstring text;
     display_draw::SetColour(paint, a380_green);
-    zvstring::AssignInt64(text, Celsius(s.CockpitTemperature), 0, 10);
-    paint.Text(52, 367, text, 26.1f, 0);
+    if (std::isfinite(s.CockpitTemperature))
+    {
+        zvstring::AssignInt64(text, Celsius(s.CockpitTemperature), 0, 10);
+        paint.Text(52, 367, text, 26.1f, 0);
+    }
     const float32 lower[3] = {s.LowerDeckFrontTemperature, s.LowerDeckCenterTemperature, s.LowerDeckRearTemperature};
     constexpr float32 lower_x[3] = {110, 197, 242};
     for (int32 i = 0; i < 3; ++i)
     {
+        if (!std::isfinite(lower[i]))
+            continue;
         zvstring::AssignInt64(text, Celsius(lower[i]), 0, 10);
         paint.Text(lower_x[i], 323, text, 26.1f, 1);
     }
@@ -184,6 +213,8 @@ void display_a380::DrawCabinTemperatures(P& paint)
     const float32 decks[2][2] = {{s.CenterDeckTemperature, 356}, {s.UpperDeckTemperature, 385}};
     for (const auto& deck : decks)
     {
+        if (!std::isfinite(deck[0]))
+            continue;
         zvstring::AssignInt64(text, Celsius(deck[0]), 0, 10);
         paint.Text(173 - w, deck[1], text, 26.1f, 1);
         zvstring::AssignInt64(text, Celsius(deck[0], 271.15f), 0, 10);
@@ -217,22 +248,35 @@ void display_a380::DrawPermanentData(P& paint)
         paint.Text(43, rows[i], air_labels[i], 23.2f, 1);
         paint.Text(397, rows[i], weight_labels[i], 23.2f, 0);
         display_draw::SetColour(paint, a380_green);
-        zvstring::AssignInt64(text, Celsius(air[i]), 0, 10);
-        paint.Text(105, rows[i], text, 23.2f, 2);
-        if (i == 1)  // the centre of gravity in whole percent, written with one decimal
-            zvstring::AssignFloat64Decimals(text, float64(display_frame::ToInt(s.GrossWeightCG * 100)), 1);
-        else
-            zvstring::AssignInt64(text, display_frame::ToInt(i == 0 ? s.GrossWeight : s.FuelOnBoard), 0, 10);
-        paint.Text(528, rows[i], text, 23.2f, 2);
+        if (std::isfinite(air[i]))
+        {
+            zvstring::AssignInt64(text, Celsius(air[i]), 0, 10);
+            paint.Text(105, rows[i], text, 23.2f, 2);
+        }
+        const float32 weight = i == 0 ? s.GrossWeight : i == 1 ? s.GrossWeightCG : s.FuelOnBoard;
+        if (std::isfinite(weight))
+        {
+            if (i == 1)  // the centre of gravity in whole percent, written with one decimal
+                zvstring::AssignFloat64Decimals(text, float64(display_frame::ToInt(weight * 100)), 1);
+            else
+                zvstring::AssignInt64(text, display_frame::ToInt(weight), 0, 10);
+            paint.Text(528, rows[i], text, 23.2f, 2);
+        }
         display_draw::SetColour(paint, a380_cyan);
         paint.Text(120, rows[i], celsius, 23.2f, 0);
         paint.Text(528, rows[i], units[i], 23.2f, 0);
     }
     display_draw::SetColour(paint, a380_green);
-    zvstring::AssignInt64(text, display_frame::ToInt(s.WatchHours), 0, 10);
-    paint.Text(250, 246, text, 23.2f, 2);
-    zvstring::AssignInt64(text, display_frame::ToInt(s.WatchMinutes), 0, 10);
-    paint.Text(282, 246, text, 23.2f, 0);
+    if (std::isfinite(s.WatchHours))
+    {
+        zvstring::AssignInt64(text, display_frame::ToInt(s.WatchHours), 0, 10);
+        paint.Text(250, 246, text, 23.2f, 2);
+    }
+    if (std::isfinite(s.WatchMinutes))
+    {
+        zvstring::AssignInt64(text, display_frame::ToInt(s.WatchMinutes), 0, 10);
+        paint.Text(282, 246, text, 23.2f, 0);
+    }
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(266, 246, hours, 23.2f, 1);
 }

@@ -100,11 +100,21 @@ TEST(display_a380_readouts, EgtWithoutValueHasNoBox)
     }
 }
 
-// A primary flight display, standby or navigation display element placed by an input with no value
+// A primary flight display, standby, navigation, system or engine display element fed by an input with no value
 // is left out: the screens name no failure flag or dashes for it. The same element shows for a finite value, so each row can fail.
 bool Coloured(const display_op& op, const float32* colour)
 {
     return std::equal(op.colour, op.colour + 4, colour);
+}
+
+bool IsText(const display_op& op, const char* text)
+{
+    return op.name == "Text" && op.text == display_inputs::U(text);
+}
+
+bool GreenTextAt(const display_op& op, float32 x, float32 y)
+{
+    return op.name == "Text" && op.values[0] == x && op.values[1] == y && Coloured(op, a380_green);
 }
 
 struct absent_case
@@ -198,6 +208,38 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
          [](const display_op& op) { return op.name == "Text" && op.values[0] == 510 && op.values[1] == 684; }, 4},
         {"ND next waypoint time", {{"Mode", 3}}, "NextWaypointETAHours", 12,
          [](const display_op& op) { return op.name == "Text" && op.values[0] == 558 && op.values[1] == 654; }, 4},
+        {"SD fuel flow", {}, "Engine1FuelFlow", 0.5, [](const display_op& op) { return IsText(op, "1800"); }, 3},
+        {"SD fuel used and total", {}, "Engine1FuelUsed", 1234,
+         [](const display_op& op) { return IsText(op, "1234"); }, 3},
+        {"SD landing elevation", {}, "LandingElevationHeight", 500,
+         [](const display_op& op) { return GreenTextAt(op, 280, 490); }, 3},
+        {"SD cabin differential pressure", {}, "DeltaPressure", 68948,
+         [](const display_op& op) { return GreenTextAt(op, 183, 432); }, 3},
+        {"SD cabin climb and pointer", {}, "CabinVS", 2.54,
+         [](const display_op& op) {
+             return GreenTextAt(op, 453, 399) || (op.name == "Line" && op.values[2] == 378 && op.values[3] == 416);
+         },
+         3},
+        {"SD cabin altitude", {}, "CabinAltitude", 2438.4, [](const display_op& op) { return GreenTextAt(op, 453, 299); },
+         3},
+        {"SD cockpit temperature", {}, "CockpitTemperature", 295.15,
+         [](const display_op& op) { return GreenTextAt(op, 52, 367); }, 3},
+        {"SD lower deck temperature", {}, "LowerDeckFrontTemperature", 295.15,
+         [](const display_op& op) { return GreenTextAt(op, 110, 323); }, 3},
+        {"SD upper deck range", {}, "UpperDeckTemperature", 295.15,
+         [](const display_op& op) { return op.name == "Text" && op.values[1] == 385 && Coloured(op, a380_green); }, 3},
+        {"SD total air temperature", {}, "TotalAirTemperature", 295.15,
+         [](const display_op& op) { return GreenTextAt(op, 105, 267); }, 3},
+        {"SD gross weight", {}, "GrossWeight", 400000, [](const display_op& op) { return GreenTextAt(op, 528, 267); }, 3},
+        {"SD centre of gravity", {}, "GrossWeightCG", 0.3, [](const display_op& op) { return GreenTextAt(op, 528, 246); },
+         3},
+        {"SD fuel on board", {}, "FuelOnBoard", 100000, [](const display_op& op) { return GreenTextAt(op, 528, 225); },
+         3},
+        {"SD watch hours", {}, "WatchHours", 12, [](const display_op& op) { return GreenTextAt(op, 250, 246); }, 3},
+        {"SD watch minutes", {}, "WatchMinutes", 30, [](const display_op& op) { return GreenTextAt(op, 282, 246); }, 3},
+        {"EWD N1", {}, "Engine1N1", 0.8, [](const display_op& op) { return IsText(op, "80.0"); }, 2},
+        {"EWD boxed thrust", {}, "Engine1Thrust", 0.123, [](const display_op& op) { return IsText(op, "12.3"); }, 2},
+        {"EWD throttle lever", {}, "ThrottleLever", 0.5, [](const display_op& op) { return IsText(op, "50.0"); }, 2},
     };
     for (const absent_case& c : cases)
         for (const float64 value : {c.finite, kNaN, kInfinity, -kInfinity})
