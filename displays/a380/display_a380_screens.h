@@ -17,8 +17,8 @@ inline int32 Celsius(float32 kelvin, float32 offset = 273.15f)
     return display_frame::ToIntConverted(float64(kelvin) - float64(offset), float64(kelvin));
 }
 
-// A radio frequency counts as tuned above 1 MHz.
-inline bool FrequencyPresent(float32 hz) { return hz > 1000000.5f; }
+// A radio frequency counts as tuned above 1 MHz; one with no value is not tuned.
+inline bool FrequencyPresent(float32 hz) { return std::isfinite(hz) && hz > 1000000.5f; }
 
 inline constexpr float32 kCardX = 144;
 inline constexpr float32 kCardY = 146;
@@ -471,7 +471,7 @@ void display_a380::DrawRadioRow(P& paint, float32 y, int32 n, float32 active, fl
     display_draw::SetColour(paint, a380_white);
     if (FrequencyPresent(active))
     {
-        zvstring::AssignFloat64Decimals(text, float64(Finite(active)) * 1e-6, 3);
+        zvstring::AssignFloat64Decimals(text, float64(active) * 1e-6, 3);
         paint.Text(22, y - 34.98f, text, 174.9f, 0);
     }
     else
@@ -491,7 +491,7 @@ void display_a380::DrawRadioRow(P& paint, float32 y, int32 n, float32 active, fl
 
     if (standby_present)
     {
-        zvstring::AssignFloat64Decimals(text, float64(Finite(standby)) * 1e-6, 3);
+        zvstring::AssignFloat64Decimals(text, float64(standby) * 1e-6, 3);
         display_draw::SetColour(paint, a380_white);
         paint.Text(1407, y - 18.15f, text, 115.5f, 1);
         // Cells of the background hide the digits not yet keyed.

@@ -240,6 +240,11 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
         {"EWD N1", {}, "Engine1N1", 0.8, [](const display_op& op) { return IsText(op, "80.0"); }, 2},
         {"EWD boxed thrust", {}, "Engine1Thrust", 0.123, [](const display_op& op) { return IsText(op, "12.3"); }, 2},
         {"EWD throttle lever", {}, "ThrottleLever", 0.5, [](const display_op& op) { return IsText(op, "50.0"); }, 2},
+        // An active frequency with no value reads "DATA", as an untuned one.
+        {"RMP active frequency", {}, "VHF1ActiveFrequency", 118.1e6,
+         [](const display_op& op) { return IsText(op, "118.100"); }, 6},
+        {"RMP standby frequency", {}, "VHF2StandbyFrequency", 121.5e6,
+         [](const display_op& op) { return IsText(op, "121.500") || IsText(op, "STBY"); }, 6},
     };
     for (const absent_case& c : cases)
         for (const float64 value : {c.finite, kNaN, kInfinity, -kInfinity})
@@ -254,6 +259,17 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
             EXPECT_EQ(shown, std::isfinite(value));
             display_inputs::ExpectBalancedPushes(ops);
         }
+}
+
+// The radio panel reads "DATA" for an active frequency with no value, as for an untuned one.
+TEST(display_a380_readouts, ActiveFrequencyWithoutValueReadsData)
+{
+    for (const float64 missing : {kNaN, kInfinity, -kInfinity})
+    {
+        display_a380 display;
+        a380_display_test::SetInput(display, "VHF1ActiveFrequency", missing);
+        EXPECT_EQ(TextsOf(Record(display, 6), "DATA").size(), 3u) << missing;
+    }
 }
 
 // Headings of many turns draw the cards as within one turn; every screen stays finite.
