@@ -55,6 +55,8 @@ inline int32 CompassOf(float32 angle)
     return CompassDegrees((7.853982f - a380_pfd::Finite(angle)) * a380_pfd::kDegreesPerRadian);
 }
 inline float32 Turn(float32 angle) { return zvmath::WrapFloat(a380_pfd::Finite(angle), 0, kTwoPi); }
+// A mark placed relative to the heading has no place when either angle has no value.
+inline bool Placed(float32 heading, float32 angle) { return std::isfinite(heading) && std::isfinite(angle); }
 
 // The range labels of a zoom step (held to the table's rows 0 to 6): inner, outer.
 const zvstring& RangeLabel(bool arc, int32 zoom, int32 outer);
@@ -91,8 +93,9 @@ void display_a380::DrawNavigationDisplay(P& paint)
     const int32 zoom = std::clamp(s.Zoom, -kFarthestZoom, kFarthestZoom);
     moving_map.SetScale(float64(radius) / std::ldexp(arc ? kArcRange : kRoseRange, zoom));
     moving_map.SetSymbolSize(30);
-    // Without the model's navigation database there is nothing to put on the map.
-    if (moving_map.navigation)
+    // Without the model's navigation database there is nothing to put on the map; without a
+    // heading the heading-up map has no orientation.
+    if (moving_map.navigation && (mode == kPlan || std::isfinite(s.Heading)))
     {
         if (s.NDBSwitch)
             moving_map.DrawNDBs(paint);
@@ -105,9 +108,9 @@ void display_a380::DrawNavigationDisplay(P& paint)
         moving_map.DrawRouteLegs(paint);
         moving_map.DrawDestinationRunwayDefault(paint);
     }
-    if (mode == kPlan)
+    if (mode == kPlan && std::isfinite(s.Heading))
     {
-        paint.PushRotate(a380_pfd::Finite(s.Heading) - kPi / 2);
+        paint.PushRotate(s.Heading - kPi / 2);
         DrawNDAircraftSymbol(paint);
         paint.Pop();
     }
@@ -244,10 +247,11 @@ void display_a380::DrawNDRose(P& paint)
     paint.Circle(0, 0, 200, 2);
     paint.Arc(0, 0, 100, 2, 10, 0, kTwoPi);
 
-    // 2: 72 steps of 5 degrees, labels every 30.
+    // 2: 72 steps of 5 degrees, labels every 30; no card without a heading.
     zvstring label;
     const int32 start = 5 * display_frame::ToInt(compass / 5);
-    for (int32 t = start; t < start + 360; t += 5)
+    const int32 steps_end = std::isfinite(s.Heading) ? start + 360 : start;
+    for (int32 t = start; t < steps_end; t += 5)
     {
         const int32 k = t;
         const int32 shown = k < 0 ? k + 360 : (k > 360 ? k - 360 : k);
@@ -283,17 +287,24 @@ void display_a380::DrawNDRose(P& paint)
     }
 
     // 4: selected heading; 5: track.
-    paint.PushRotate(kTwoPi - (a380_pfd::Finite(s.Heading) - a380_pfd::Finite(s.SelectedHeading)));
-    paint.PushTranslate(0, 200);
-    display_draw::TriangleColour(paint, 0, 0, -17, 29.445f, 17, 29.445f, 3, a380_cyan);
-    paint.Pop();
-    paint.Pop();
-    const float32 track = a380_pfd_lower::Difference(a380_pfd_lower::Degrees(s.Track), a380_pfd_lower::Degrees(s.Heading));
-    paint.PushRotate(track / a380_pfd::kDegreesPerRadian);
-    paint.PushTranslate(0, 200);
-    display_draw::DiamondColour(paint, 0, -16, 16, 20, 3, a380_green);
-    paint.Pop();
-    paint.Pop();
+    if (Placed(s.Heading, s.SelectedHeading))
+    {
+        paint.PushRotate(kTwoPi - (s.Heading - s.SelectedHeading));
+        paint.PushTranslate(0, 200);
+        display_draw::TriangleColour(paint, 0, 0, -17, 29.445f, 17, 29.445f, 3, a380_cyan);
+        paint.Pop();
+        paint.Pop();
+    }
+    if (Placed(s.Heading, s.Track))
+    {
+        const float32 track =
+            a380_pfd_lower::Difference(a380_pfd_lower::Degrees(s.Track), a380_pfd_lower::Degrees(s.Heading));
+        paint.PushRotate(track / a380_pfd::kDegreesPerRadian);
+        paint.PushTranslate(0, 200);
+        display_draw::DiamondColour(paint, 0, -16, 16, 20, 3, a380_green);
+        paint.Pop();
+        paint.Pop();
+    }
 
     // 6: aircraft symbol.
     DrawNDAircraftSymbol(paint);
@@ -437,7 +448,9 @@ void display_a380::DrawNDArc(P& paint)
     zvstring label;
     const int32 m = 5 * display_frame::ToInt(compass / 5);
     const int32 first = m - 55 < 0 ? m + 305 : m - 55;
-    for (int32 t = first; t <= first + 115; t += 5)
+    // No card without a heading.
+    const int32 last = std::isfinite(s.Heading) ? first + 115 : first - 5;
+    for (int32 t = first; t <= last; t += 5)
     {
         const int32 k = t;
         const int32 shown = k < 0 ? k + 360 : (k > 360 ? k - 360 : k);
@@ -460,31 +473,40 @@ void display_a380::DrawNDArc(P& paint)
     paint.Arc(0, 0, 86, 2, 10, 0, 3.141f);
 
     // 4: selected heading.
-    paint.PushRotate(Turn(a380_pfd::Finite(s.SelectedHeading) - a380_pfd::Finite(s.Heading)));
-    paint.PushTranslate(0, r);
-    display_draw::TriangleColour(paint, 0, 0, -17, 29.445f, 17, 29.445f, 3, a380_cyan);
-    paint.Pop();
-    paint.Pop();
+    if (Placed(s.Heading, s.SelectedHeading))
+    {
+        paint.PushRotate(Turn(s.SelectedHeading - s.Heading));
+        paint.PushTranslate(0, r);
+        display_draw::TriangleColour(paint, 0, 0, -17, 29.445f, 17, 29.445f, 3, a380_cyan);
+        paint.Pop();
+        paint.Pop();
+    }
 
     // 5: track diamond, and its line unless a lateral mode steers the aircraft.
     static const zvstring hdg("HDG");
     static const zvstring trk("TRK");
     static const zvstring ga_trk("GA_TRK");
     const zvstring& lateral = s.AutopilotActiveLateralMode;
-    paint.PushRotate(Turn(a380_pfd::Finite(s.Track) - a380_pfd::Finite(s.Heading)));
-    display_draw::DiamondColour(paint, 0, r - u / 2, u, 1.2f * u, 2, a380_green);
-    if (lateral.IsEmpty() || lateral == hdg || lateral == trk || lateral == ga_trk)
-        paint.Line(0, 0, 0, r - u, 2);
-    paint.Pop();
+    if (Placed(s.Heading, s.Track))
+    {
+        paint.PushRotate(Turn(s.Track - s.Heading));
+        display_draw::DiamondColour(paint, 0, r - u / 2, u, 1.2f * u, 2, a380_green);
+        if (lateral.IsEmpty() || lateral == hdg || lateral == trk || lateral == ga_trk)
+            paint.Line(0, 0, 0, r - u, 2);
+        paint.Pop();
+    }
 
     // 6: landing-system course mark.
-    paint.PushRotate(Turn(a380_pfd::Finite(s.ILS1Course) - a380_pfd::Finite(s.Heading)));
-    paint.PushTranslate(0, r);
-    display_draw::SetColour(paint, a380_magenta);
-    paint.Line(-8, 12, 8, 12, 3);
-    paint.Line(0, 0, 0, 45, 3);
-    paint.Pop();
-    paint.Pop();
+    if (Placed(s.Heading, s.ILS1Course))
+    {
+        paint.PushRotate(Turn(s.ILS1Course - s.Heading));
+        paint.PushTranslate(0, r);
+        display_draw::SetColour(paint, a380_magenta);
+        paint.Line(-8, 12, 8, 12, 3);
+        paint.Line(0, 0, 0, 45, 3);
+        paint.Pop();
+        paint.Pop();
+    }
 
     // 7: lubber line.
     display_draw::SetColour(paint, a380_yellow);

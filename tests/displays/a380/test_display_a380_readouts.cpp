@@ -117,6 +117,12 @@ bool GreenTextAt(const display_op& op, float32 x, float32 y)
     return op.name == "Text" && op.values[0] == x && op.values[1] == y && Coloured(op, a380_green);
 }
 
+// A compass card's labels are white and centred.
+bool CardLabel(const display_op& op)
+{
+    return op.name == "Text" && op.alignment == 1 && Coloured(op, a380_white);
+}
+
 struct absent_case
 {
     const char* what;
@@ -240,6 +246,16 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
         {"EWD N1", {}, "Engine1N1", 0.8, [](const display_op& op) { return IsText(op, "80.0"); }, 2},
         {"EWD boxed thrust", {}, "Engine1Thrust", 0.123, [](const display_op& op) { return IsText(op, "12.3"); }, 2},
         {"EWD throttle lever", {}, "ThrottleLever", 0.5, [](const display_op& op) { return IsText(op, "50.0"); }, 2},
+        {"ND rose card", {{"Mode", 2}}, "Heading", 0.3,
+         [](const display_op& op) { return CardLabel(op) && op.values[2] == 29; }, 4},
+        {"ND arc card", {{"Mode", 3}}, "Heading", 0.3,
+         [](const display_op& op) { return CardLabel(op); }, 4},
+        {"ND rose selected heading", {{"Mode", 2}, {"Heading", 0.3}}, "SelectedHeading", 1,
+         [](const display_op& op) { return op.name == "Polygon" && Coloured(op, a380_cyan); },
+         4},
+        {"ND arc selected heading", {{"Mode", 3}, {"Heading", 0.3}}, "SelectedHeading", 1,
+         [](const display_op& op) { return op.name == "Polygon" && Coloured(op, a380_cyan); },
+         4},
         // An active frequency with no value reads "DATA", as an untuned one.
         {"RMP active frequency", {}, "VHF1ActiveFrequency", 118.1e6,
          [](const display_op& op) { return IsText(op, "118.100"); }, 6},
