@@ -57,6 +57,11 @@ inline int32 CompassOf(float32 angle)
 inline float32 Turn(float32 angle) { return zvmath::WrapFloat(a380_pfd::Finite(angle), 0, kTwoPi); }
 // A mark placed relative to the heading has no place when either angle has no value.
 inline bool Placed(float32 heading, float32 angle) { return std::isfinite(heading) && std::isfinite(angle); }
+// A bearing pointer's form (1 VOR, -1 ADF), or 0 when it has no place.
+inline int32 PlacedForm(int32 form, float32 heading, float32 radial, float32 bearing)
+{
+    return form != 0 && Placed(heading, form > 0 ? radial : bearing) ? form : 0;
+}
 
 // The range labels of a zoom step (held to the table's rows 0 to 6): inner, outer.
 const zvstring& RangeLabel(bool arc, int32 zoom, int32 outer);
@@ -310,7 +315,8 @@ void display_a380::DrawNDRose(P& paint)
     DrawNDAircraftSymbol(paint);
 
     // 7: bearing pointer 1.
-    const int32 first = NDPointerForm(s.ADFVOR1Switch, s.NAV1SignalStrength);
+    const int32 first =
+        PlacedForm(NDPointerForm(s.ADFVOR1Switch, s.NAV1SignalStrength), s.Heading, s.NAV1Radial, s.ADF1Bearing);
     if (first != 0)
     {
         const float32* colour = first > 0 ? a380_white : a380_green;
@@ -324,7 +330,8 @@ void display_a380::DrawNDRose(P& paint)
     }
 
     // 8: bearing pointer 2.
-    const int32 second = NDPointerForm(s.ADFVOR2Switch, s.NAV2SignalStrength);
+    const int32 second =
+        PlacedForm(NDPointerForm(s.ADFVOR2Switch, s.NAV2SignalStrength), s.Heading, s.NAV2Radial, s.ADF2Bearing);
     if (second != 0)
     {
         // {x0, y0, x1, y1} of the VOR (white) and ADF (green) forms.
@@ -347,9 +354,13 @@ void display_a380::DrawNDRose(P& paint)
     }
 
     // 9: by mode.
-    if (s.Mode == kVorRose || s.Mode == kIlsRose)
-        DrawNDCourse(paint, s.Mode == kVorRose);
-    else
+    const bool vor_rose = s.Mode == kVorRose;
+    if (vor_rose || s.Mode == kIlsRose)
+    {
+        if (Placed(s.Heading, vor_rose ? s.NAV1SelectedCourse : s.ILS1Course))
+            DrawNDCourse(paint, vor_rose);
+    }
+    else if (Placed(s.Heading, s.ILS1Course))
     {
         paint.PushRotate(NDPointerTurn(s.ILS1Course));
         display_draw::SetColour(paint, a380_magenta);
@@ -514,7 +525,8 @@ void display_a380::DrawNDArc(P& paint)
 
     // 8: bearing pointer 1.
     const float32 c = 309.6f + 1.5f * w;
-    const int32 first_form = NDPointerForm(s.ADFVOR1Switch, s.NAV1SignalStrength);
+    const int32 first_form =
+        PlacedForm(NDPointerForm(s.ADFVOR1Switch, s.NAV1SignalStrength), s.Heading, s.NAV1Radial, s.ADF1Bearing);
     if (first_form < 0)
     {
         paint.PushRotate(NDPointerTurn(s.ADF1Bearing));
@@ -538,7 +550,8 @@ void display_a380::DrawNDArc(P& paint)
     }
 
     // 9: bearing pointer 2.
-    const int32 second_form = NDPointerForm(s.ADFVOR2Switch, s.NAV2SignalStrength);
+    const int32 second_form =
+        PlacedForm(NDPointerForm(s.ADFVOR2Switch, s.NAV2SignalStrength), s.Heading, s.NAV2Radial, s.ADF2Bearing);
     if (second_form < 0)
     {
         paint.PushRotate(NDPointerTurn(s.ADF2Bearing));

@@ -117,6 +117,13 @@ bool GreenTextAt(const display_op& op, float32 x, float32 y)
     return op.name == "Text" && op.values[0] == x && op.values[1] == y && Coloured(op, a380_green);
 }
 
+// A green line of width 2 and the given length: a bearing pointer's stroke.
+bool GreenLineOf(const display_op& op, float32 length)
+{
+    return op.name == "Line" && op.values[4] == 2 && Coloured(op, a380_green) &&
+           std::fabs(std::hypot(op.values[2] - op.values[0], op.values[3] - op.values[1]) - length) < 0.1f;
+}
+
 // A compass card's labels are white and centred.
 bool CardLabel(const display_op& op)
 {
@@ -256,6 +263,18 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
         {"ND arc selected heading", {{"Mode", 3}, {"Heading", 0.3}}, "SelectedHeading", 1,
          [](const display_op& op) { return op.name == "Polygon" && Coloured(op, a380_cyan); },
          4},
+        {"ND rose ADF 1 pointer", {{"Mode", 2}, {"ADFVOR1Switch", -1}}, "ADF1Bearing", 1,
+         [](const display_op& op) { return GreenLineOf(op, 100); }, 4},
+        {"ND rose pointer without heading", {{"Mode", 2}, {"ADFVOR1Switch", -1}}, "Heading", 0.3,
+         [](const display_op& op) { return GreenLineOf(op, 100); }, 4},
+        {"ND rose ADF 2 pointer", {{"Mode", 2}, {"ADFVOR2Switch", -1}}, "ADF2Bearing", 1,
+         [](const display_op& op) { return GreenLineOf(op, 50); }, 4},
+        {"ND arc ADF 1 pointer", {{"Mode", 3}, {"ADFVOR1Switch", -1}}, "ADF1Bearing", 1,
+         [](const display_op& op) { return GreenLineOf(op, 86); }, 4},
+        {"ND VOR course arrow", {{"Mode", 1}}, "NAV1SelectedCourse", 1,
+         [](const display_op& op) { return op.name == "Circle" && op.values[2] == 5; }, 4},
+        {"ND ILS course arrow", {{"Mode", 0}}, "ILS1Course", 1,
+         [](const display_op& op) { return op.name == "Circle" && op.values[2] == 5; }, 4},
         // An active frequency with no value reads "DATA", as an untuned one.
         {"RMP active frequency", {}, "VHF1ActiveFrequency", 118.1e6,
          [](const display_op& op) { return IsText(op, "118.100"); }, 6},
