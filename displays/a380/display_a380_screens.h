@@ -286,6 +286,8 @@ void display_a380::DrawStandbyNavigation(P& paint)
 {
     using namespace a380_screens;
     const display_a380_state& s = state;
+    // Without a heading the card and everything turned with it are left out.
+    const bool heading_known = std::isfinite(s.Heading);
     const float32 heading = Finite(s.Heading);
     zvstring text;
     paint.PushTranslate(kCardX, kCardY);
@@ -299,7 +301,8 @@ void display_a380::DrawStandbyNavigation(P& paint)
         g -= 360;
     static const zvstring cardinal[4] = {zvstring("N"), zvstring("E"), zvstring("S"), zvstring("W")};
     const int32 start = 5 * display_frame::ToInt(g / 5);
-    for (int32 t = start; t < start + 360; t += 5)
+    const int32 steps_end = heading_known ? start + 360 : start;
+    for (int32 t = start; t < steps_end; t += 5)
     {
         paint.PushRotate((g - float32(t)) / 57.3f);
         paint.PushTranslate(0, kCardRadius);
@@ -338,17 +341,20 @@ void display_a380::DrawStandbyNavigation(P& paint)
         paint.Pop();
     }
 
-    // 3: ADF1 needle, always shown.
-    display_draw::SetColour(paint, a380_yellow);
-    paint.PushRotate(zvmath::kPi32 - heading + Finite(s.ADF1Bearing));
-    paint.Line(0, -84, 0, -42, 4);
-    paint.Line(0, 84, 0, 42, 4);
-    paint.Line(-7.35f, 52.5f, 0, 67.2f, 4);
-    paint.Line(7.35f, 52.5f, 0, 67.2f, 4);
-    paint.Pop();
+    // 3: ADF1 needle, always shown while it has a bearing.
+    if (heading_known && std::isfinite(s.ADF1Bearing))
+    {
+        display_draw::SetColour(paint, a380_yellow);
+        paint.PushRotate(zvmath::kPi32 - heading + s.ADF1Bearing);
+        paint.Line(0, -84, 0, -42, 4);
+        paint.Line(0, 84, 0, 42, 4);
+        paint.Line(-7.35f, 52.5f, 0, 67.2f, 4);
+        paint.Line(7.35f, 52.5f, 0, 67.2f, 4);
+        paint.Pop();
+    }
 
     // 4: VOR1 deviation indicator while a station is received.
-    if (s.NAV1SignalStrength != 0)
+    if (s.NAV1SignalStrength != 0 && heading_known && std::isfinite(s.NAV1SelectedCourse))
     {
         display_draw::SetColour(paint, a380_white);
         paint.PushRotate(zvmath::kPi32 - heading + Finite(s.NAV1SelectedCourse));
@@ -371,23 +377,28 @@ void display_a380::DrawStandbyNavigation(P& paint)
 
     // 5: selected-heading marker on the card, its value under "HDG" in the lower right.
     display_draw::SetColour(paint, a380_magenta);
-    paint.PushRotate(zvmath::kTwoPi32 - (heading - Finite(s.SelectedHeading)));
-    paint.PushTranslate(0, kCardRadius);
-    static constexpr float32 kMarker[8][4] = {
-        {0, 0, 5.25f, 9.0933f},      {0, 0, -5.25f, 9.0933f},   {5.25f, 9.0933f, 10.5f, 9.0933f},
-        {-5.25f, 9.0933f, -10.5f, 9.0933f}, {10.5f, 9.0933f, 10.5f, 0}, {-10.5f, 9.0933f, -10.5f, 0},
-        {0, 0, 10.5f, 0},            {0, 0, -10.5f, 0}};
-    for (const auto& l : kMarker)
-        paint.Line(l[0], l[1], l[2], l[3], 2);
-    paint.Pop();
-    paint.Pop();
+    const bool selected_known = std::isfinite(s.SelectedHeading);
+    if (heading_known && selected_known)
+    {
+        paint.PushRotate(zvmath::kTwoPi32 - (heading - s.SelectedHeading));
+        paint.PushTranslate(0, kCardRadius);
+        static constexpr float32 kMarker[8][4] = {
+            {0, 0, 5.25f, 9.0933f},      {0, 0, -5.25f, 9.0933f},   {5.25f, 9.0933f, 10.5f, 9.0933f},
+            {-5.25f, 9.0933f, -10.5f, 9.0933f}, {10.5f, 9.0933f, 10.5f, 0}, {-10.5f, 9.0933f, -10.5f, 0},
+            {0, 0, 10.5f, 0},            {0, 0, -10.5f, 0}};
+        for (const auto& l : kMarker)
+            paint.Line(l[0], l[1], l[2], l[3], 2);
+        paint.Pop();
+        paint.Pop();
+    }
     static const zvstring hdg("HDG"), crs("CRS"), nm("NM"), vor1("VOR1"), adf1("ADF1");
     paint.PushTranslate(kCardRadius, kCardRadius);
     int32 selected = display_frame::ToInt((kCompassZero - Finite(s.SelectedHeading)) * 57.3f);
     if (selected >= 360)
         selected -= 360;
     zvstring::AssignInt64(text, selected, 0, 10);
-    paint.Text(0, -29, text, 29, 1);
+    if (selected_known)
+        paint.Text(0, -29, text, 29, 1);
     paint.Text(0, 0, hdg, 23.2f, 1);
     paint.Pop();
     paint.Pop();
@@ -400,10 +411,12 @@ void display_a380::DrawStandbyNavigation(P& paint)
     if (course < 0)
         course += 360;
     zvstring::AssignInt64(text, course, 3, 10);
-    paint.Text(5, 260, text, 23.2f, 0);
+    if (std::isfinite(s.NAV1SelectedCourse))
+        paint.Text(5, 260, text, 23.2f, 0);
     paint.Text(47, 260, crs, 23.2f, 0);
     zvstring::AssignFloat64Decimals(text, float64(Finite(s.DME1Distance)) * 0.00053996, 1);
-    paint.Text(5, 240, text, 23.2f, 0);
+    if (std::isfinite(s.DME1Distance))
+        paint.Text(5, 240, text, 23.2f, 0);
     paint.Text(47, 240, nm, 23.2f, 0);
     paint.Text(5, 220, vor1, 23.2f, 0);
 

@@ -275,6 +275,26 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
          [](const display_op& op) { return op.name == "Circle" && op.values[2] == 5; }, 4},
         {"ND ILS course arrow", {{"Mode", 0}}, "ILS1Course", 1,
          [](const display_op& op) { return op.name == "Circle" && op.values[2] == 5; }, 4},
+        {"standby ND card", {}, "Heading", 0.3,
+         [](const display_op& op) { return CardLabel(op) && op.values[2] == 23.2f; }, 5},
+        {"standby ND ADF needle", {}, "ADF1Bearing", 1,
+         [](const display_op& op) { return op.name == "Line" && op.values[4] == 4 && Coloured(op, a380_yellow); }, 5},
+        {"standby ND ADF needle without heading", {}, "Heading", 0.3,
+         [](const display_op& op) { return op.name == "Line" && op.values[4] == 4 && Coloured(op, a380_yellow); }, 5},
+        {"standby ND course indicator and value", {{"NAV1SignalStrength", 1}}, "NAV1SelectedCourse", 1,
+         [](const display_op& op) {
+             return (op.name == "Line" && op.values[4] == 4 && Coloured(op, a380_white)) ||
+                    (op.name == "Text" && op.values[1] == 146 + 260);
+         },
+         5},
+        {"standby ND selected heading marker and value", {}, "SelectedHeading", 1,
+         [](const display_op& op) {
+             return (op.name == "Line" || op.name == "Text") && Coloured(op, a380_magenta) && !IsText(op, "HDG");
+         },
+         5},
+        {"standby ND distance", {}, "DME1Distance", 18520, [](const display_op& op) { return IsText(op, "10.0"); }, 5},
+        {"ND stopwatch", {{"Mode", 2}}, "StopwatchTime", 205,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 20 && op.values[1] == 317; }, 4},
         // An active frequency with no value reads "DATA", as an untuned one.
         {"RMP active frequency", {}, "VHF1ActiveFrequency", 118.1e6,
          [](const display_op& op) { return IsText(op, "118.100"); }, 6},
