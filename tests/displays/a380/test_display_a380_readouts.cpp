@@ -292,7 +292,10 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
              return (op.name == "Line" || op.name == "Text") && Coloured(op, a380_magenta) && !IsText(op, "HDG");
          },
          5},
-        {"standby ND distance", {}, "DME1Distance", 18520, [](const display_op& op) { return IsText(op, "10.0"); }, 5},
+        {"standby ND distance", {}, "DME1Distance", 18520,
+         // "0.0" is what a distance with no value used to read.
+         [](const display_op& op) { return IsText(op, "10.0") || IsText(op, "0.0"); },
+         5},
         {"ND stopwatch", {{"Mode", 2}}, "StopwatchTime", 205,
          [](const display_op& op) { return op.name == "Text" && op.values[0] == 20 && op.values[1] == 317; }, 4},
         // An active frequency with no value reads "DATA", as an untuned one.
