@@ -17,11 +17,11 @@ inline constexpr float32 kEgtY = 487;
 inline constexpr float32 kReverseFrom = 0.05f;
 
 // Thrust dial: 0 at 3.839 rad, 1.0 at 0.3839 rad (0.9 x 3.839 per unit); not clamped.
-inline float32 ThrustAngle(float32 v) { return 3.839f - 3.4551f * a380_pfd::Finite(v); }
+inline float32 ThrustAngle(float32 v) { return 3.839f - 3.4551f * v; }
 // Reverse scale of the inner engines: 0 at 3.839 rad, 1.0 at 5.7585 rad through the dial's bottom.
-inline float32 ReverseAngle(float32 v) { return 3.839f + 1.9195f * a380_pfd::Finite(v); }
+inline float32 ReverseAngle(float32 v) { return 3.839f + 1.9195f * v; }
 // EGT dial: pi at 0, 0 at 1000.
-inline float32 EgtAngle(float32 e) { return zvmath::kPi32 - zvmath::kPi32 * a380_pfd::Finite(e) / 1000; }
+inline float32 EgtAngle(float32 e) { return zvmath::kPi32 - zvmath::kPi32 * e / 1000; }
 }  // namespace a380_ewd
 
 template <typename P>
@@ -186,10 +186,12 @@ void display_a380::DrawBoxedPercent(P& paint, float32 x, float32 y, float32 frac
     DrawBoxedValue(paint, x, y, text, 1);
 }
 
-// The cyan target ring on a thrust dial at the angle.
+// The cyan target ring on a thrust dial at the angle; none at an angle with no value.
 template <typename P>
 void display_a380::DrawThrustRing(P& paint, float32 x, float32 angle)
 {
+    if (!std::isfinite(angle))
+        return;
     paint.PushTranslate(x, a380_ewd::kThrustY);
     paint.PushRotate(angle);
     display_draw::SetColour(paint, a380_cyan);
@@ -198,10 +200,13 @@ void display_a380::DrawThrustRing(P& paint, float32 x, float32 angle)
     paint.Pop();
 }
 
-// A green pointer from the rim (53.5) in to the given radius at the angle.
+// A green pointer from the rim (53.5) in to the given radius at the angle; none at an angle with
+// no value.
 template <typename P>
 void display_a380::DrawThrustPointer(P& paint, float32 x, float32 y, float32 angle, float32 inner)
 {
+    if (!std::isfinite(angle))
+        return;
     paint.PushTranslate(x, y);
     paint.PushRotate(angle);
     display_draw::SetColour(paint, a380_green);

@@ -298,6 +298,17 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
          5},
         {"ND stopwatch", {{"Mode", 2}}, "StopwatchTime", 205,
          [](const display_op& op) { return op.name == "Text" && op.values[0] == 20 && op.values[1] == 317; }, 4},
+        {"EWD thrust pointer", {}, "Engine1Thrust", 0.5,
+         [](const display_op& op) { return op.name == "Line" && op.values[4] == 3 && op.values[2] == 62; }, 2},
+        {"EWD thrust target ring", {}, "Engine1N1Target", 0.5,
+         [](const display_op& op) { return op.name == "ArcBand" && Coloured(op, a380_cyan) && op.values[0] < 120; },
+         2},
+        {"EWD EGT pointer", {}, "Engine1EGT", 600,
+         [](const display_op& op) {
+             return op.name == "Line" && op.values[4] == 3 && Coloured(op, a380_green) &&
+                    std::hypot(op.values[0] - 62, op.values[1] - 487) < 60;
+         },
+         2},
         // An active frequency with no value reads "DATA", as an untuned one.
         {"RMP active frequency", {}, "VHF1ActiveFrequency", 118.1e6,
          [](const display_op& op) { return IsText(op, "118.100"); }, 6},
