@@ -394,10 +394,11 @@ void display_a380::DrawNDCourse(P& paint, bool vor)
     paint.Line(0, 200, 0, 60, 4);
     paint.Line(-20, -104, 20, -104, 4);
     paint.Line(0, -200, 0, -60, 4);
-    const bool bar = vor || s.ILS1GlideSlopeSignalStrength != 0;
+    // No bar for a deviation with no value.
+    const float32 deviation = vor ? s.NAV1Deviation : s.ILS1LocalizerDeviation;
+    const bool bar = (vor || s.ILS1GlideSlopeSignalStrength != 0) && std::isfinite(deviation);
     if (bar)
     {
-        const float32 deviation = a380_pfd::Finite(vor ? s.NAV1Deviation : s.ILS1LocalizerDeviation);
         paint.PushTranslate(a380_pfd::Clamp(80 * deviation, -90, 90), 0);
         paint.Line(0, -60, 0, 60, 4);
         if (vor && s.NAV1ToFrom > 0)

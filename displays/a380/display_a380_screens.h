@@ -369,9 +369,12 @@ void display_a380::DrawStandbyNavigation(P& paint)
             display_draw::TriangleColour(paint, -15.75f, -15.75f, 15.75f, -15.75f, 0, -39.375f, 3, a380_white);
         else if (s.NAV1ToFrom < 0)
             display_draw::TriangleColour(paint, -15.75f, 15.75f, 15.75f, 15.75f, 0, 39.375f, 3, a380_white);
-        paint.PushTranslate(std::clamp(52.5f * Finite(s.NAV1Deviation), -84.0f, 84.0f), 0);
-        paint.Line(0, -42, 0, 42, 4);
-        paint.Pop();
+        if (std::isfinite(s.NAV1Deviation))  // no bar for a deviation with no value
+        {
+            paint.PushTranslate(std::clamp(52.5f * s.NAV1Deviation, -84.0f, 84.0f), 0);
+            paint.Line(0, -42, 0, 42, 4);
+            paint.Pop();
+        }
         paint.Pop();
     }
 

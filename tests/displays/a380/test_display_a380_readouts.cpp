@@ -117,11 +117,16 @@ bool GreenTextAt(const display_op& op, float32 x, float32 y)
     return op.name == "Text" && op.values[0] == x && op.values[1] == y && Coloured(op, a380_green);
 }
 
+bool LineOf(const display_op& op, float32 length, float32 width)
+{
+    return op.name == "Line" && op.values[4] == width &&
+           std::fabs(std::hypot(op.values[2] - op.values[0], op.values[3] - op.values[1]) - length) < 0.1f;
+}
+
 // A green line of width 2 and the given length: a bearing pointer's stroke.
 bool GreenLineOf(const display_op& op, float32 length)
 {
-    return op.name == "Line" && op.values[4] == 2 && Coloured(op, a380_green) &&
-           std::fabs(std::hypot(op.values[2] - op.values[0], op.values[3] - op.values[1]) - length) < 0.1f;
+    return LineOf(op, length, 2) && Coloured(op, a380_green);
 }
 
 // A compass card's labels are white and centred.
@@ -309,6 +314,10 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
                     std::hypot(op.values[0] - 62, op.values[1] - 487) < 60;
          },
          2},
+        {"ND VOR deviation bar", {{"Mode", 1}}, "NAV1Deviation", 0.5,
+         [](const display_op& op) { return LineOf(op, 120, 4) && Coloured(op, a380_cyan); }, 4},
+        {"standby ND deviation bar", {{"NAV1SignalStrength", 1}}, "NAV1Deviation", 0.5,
+         [](const display_op& op) { return LineOf(op, 84, 4) && Coloured(op, a380_white); }, 5},
         // An active frequency with no value reads "DATA", as an untuned one.
         {"RMP active frequency", {}, "VHF1ActiveFrequency", 118.1e6,
          [](const display_op& op) { return IsText(op, "118.100"); }, 6},
