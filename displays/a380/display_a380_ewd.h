@@ -17,11 +17,11 @@ inline constexpr float32 kEgtY = 487;
 inline constexpr float32 kReverseFrom = 0.05f;
 
 // Thrust dial: 0 at 3.839 rad, 1.0 at 0.3839 rad (0.9 x 3.839 per unit); not clamped.
-inline float32 ThrustAngle(float32 v) { return 3.839f - 3.4551f * a380_pfd::Finite(v); }
+inline float32 ThrustAngle(float32 v) { return 3.839f - 3.4551f * v; }
 // Reverse scale of the inner engines: 0 at 3.839 rad, 1.0 at 5.7585 rad through the dial's bottom.
-inline float32 ReverseAngle(float32 v) { return 3.839f + 1.9195f * a380_pfd::Finite(v); }
+inline float32 ReverseAngle(float32 v) { return 3.839f + 1.9195f * v; }
 // EGT dial: pi at 0, 0 at 1000.
-inline float32 EgtAngle(float32 e) { return zvmath::kPi32 - zvmath::kPi32 * a380_pfd::Finite(e) / 1000; }
+inline float32 EgtAngle(float32 e) { return zvmath::kPi32 - zvmath::kPi32 * e / 1000; }
 }  // namespace a380_ewd
 
 template <typename P>
@@ -55,7 +55,9 @@ void display_a380::DrawEngineIndications(P& paint)
     display_draw::SetColour(paint, a380_green);
     for (int32 i = 0; i < 4; ++i)
     {
-        zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(n1[i])) * 100, 1);
+        if (!std::isfinite(n1[i]))
+            continue;
+        zvstring::AssignFloat64Decimals(text, float64(n1[i]) * 100, 1);
         paint.Text(kColumns[i], 556, text, 26.1f, 1);
     }
     static const zvstring n1_label("N1");
@@ -107,9 +109,12 @@ void display_a380::DrawEngineIndications(P& paint)
         static const zvstring lever_unit(" %");
         display_draw::SetColour(paint, a380_cyan);
         paint.Text(245, 700, detents[std::clamp(s.ThrottleLeverPosition, 0, 3)], 26.1f, 2);
-        zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.ThrottleLever)) * 100, 1);
         display_draw::SetColour(paint, a380_green);
-        paint.Text(327, 700, text, 26.1f, 2);
+        if (std::isfinite(s.ThrottleLever))
+        {
+            zvstring::AssignFloat64Decimals(text, float64(s.ThrottleLever) * 100, 1);
+            paint.Text(327, 700, text, 26.1f, 2);
+        }
         paint.Text(327, 700, lever_unit, 23.2f, 0);
     }
     else
@@ -170,19 +175,23 @@ void display_a380::DrawBoxedValue(P& paint, float32 x, float32 y, const zvstring
     display_draw::TextInFrame(paint, x, y, text, 2, vertical, 2, 26.1f, a380_green, a380_translucent_grey, 1);
 }
 
-// A fraction boxed as a percentage with one decimal.
+// A fraction boxed as a percentage with one decimal; no box for a fraction with no value.
 template <typename P>
 void display_a380::DrawBoxedPercent(P& paint, float32 x, float32 y, float32 fraction)
 {
+    if (!std::isfinite(fraction))
+        return;
     zvstring text;
-    zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(fraction)) * 100, 1);
+    zvstring::AssignFloat64Decimals(text, float64(fraction) * 100, 1);
     DrawBoxedValue(paint, x, y, text, 1);
 }
 
-// The cyan target ring on a thrust dial at the angle.
+// The cyan target ring on a thrust dial at the angle; none at an angle with no value.
 template <typename P>
 void display_a380::DrawThrustRing(P& paint, float32 x, float32 angle)
 {
+    if (!std::isfinite(angle))
+        return;
     paint.PushTranslate(x, a380_ewd::kThrustY);
     paint.PushRotate(angle);
     display_draw::SetColour(paint, a380_cyan);
@@ -191,10 +200,13 @@ void display_a380::DrawThrustRing(P& paint, float32 x, float32 angle)
     paint.Pop();
 }
 
-// A green pointer from the rim (53.5) in to the given radius at the angle.
+// A green pointer from the rim (53.5) in to the given radius at the angle; none at an angle with
+// no value.
 template <typename P>
 void display_a380::DrawThrustPointer(P& paint, float32 x, float32 y, float32 angle, float32 inner)
 {
+    if (!std::isfinite(angle))
+        return;
     paint.PushTranslate(x, y);
     paint.PushRotate(angle);
     display_draw::SetColour(paint, a380_green);

@@ -55,6 +55,13 @@ inline int32 CompassOf(float32 angle)
     return CompassDegrees((7.853982f - a380_pfd::Finite(angle)) * a380_pfd::kDegreesPerRadian);
 }
 inline float32 Turn(float32 angle) { return zvmath::WrapFloat(a380_pfd::Finite(angle), 0, kTwoPi); }
+// A mark placed relative to the heading has no place when either angle has no value.
+inline bool Placed(float32 heading, float32 angle) { return std::isfinite(heading) && std::isfinite(angle); }
+// A bearing pointer's form (1 VOR, -1 ADF), or 0 when it has no place.
+inline int32 PlacedForm(int32 form, float32 heading, float32 radial, float32 bearing)
+{
+    return form != 0 && Placed(heading, form > 0 ? radial : bearing) ? form : 0;
+}
 
 // The range labels of a zoom step (held to the table's rows 0 to 6): inner, outer.
 const zvstring& RangeLabel(bool arc, int32 zoom, int32 outer);
@@ -91,8 +98,9 @@ void display_a380::DrawNavigationDisplay(P& paint)
     const int32 zoom = std::clamp(s.Zoom, -kFarthestZoom, kFarthestZoom);
     moving_map.SetScale(float64(radius) / std::ldexp(arc ? kArcRange : kRoseRange, zoom));
     moving_map.SetSymbolSize(30);
-    // Without the model's navigation database there is nothing to put on the map.
-    if (moving_map.navigation)
+    // Without the model's navigation database there is nothing to put on the map; without a
+    // heading the heading-up map has no orientation.
+    if (moving_map.navigation && (mode == kPlan || std::isfinite(s.Heading)))
     {
         if (s.NDBSwitch)
             moving_map.DrawNDBs(paint);
@@ -105,9 +113,9 @@ void display_a380::DrawNavigationDisplay(P& paint)
         moving_map.DrawRouteLegs(paint);
         moving_map.DrawDestinationRunwayDefault(paint);
     }
-    if (mode == kPlan)
+    if (mode == kPlan && std::isfinite(s.Heading))
     {
-        paint.PushRotate(a380_pfd::Finite(s.Heading) - kPi / 2);
+        paint.PushRotate(s.Heading - kPi / 2);
         DrawNDAircraftSymbol(paint);
         paint.Pop();
     }
@@ -244,10 +252,11 @@ void display_a380::DrawNDRose(P& paint)
     paint.Circle(0, 0, 200, 2);
     paint.Arc(0, 0, 100, 2, 10, 0, kTwoPi);
 
-    // 2: 72 steps of 5 degrees, labels every 30.
+    // 2: 72 steps of 5 degrees, labels every 30; no card without a heading.
     zvstring label;
     const int32 start = 5 * display_frame::ToInt(compass / 5);
-    for (int32 t = start; t < start + 360; t += 5)
+    const int32 steps_end = std::isfinite(s.Heading) ? start + 360 : start;
+    for (int32 t = start; t < steps_end; t += 5)
     {
         const int32 k = t;
         const int32 shown = k < 0 ? k + 360 : (k > 360 ? k - 360 : k);
@@ -283,23 +292,31 @@ void display_a380::DrawNDRose(P& paint)
     }
 
     // 4: selected heading; 5: track.
-    paint.PushRotate(kTwoPi - (a380_pfd::Finite(s.Heading) - a380_pfd::Finite(s.SelectedHeading)));
-    paint.PushTranslate(0, 200);
-    display_draw::TriangleColour(paint, 0, 0, -17, 29.445f, 17, 29.445f, 3, a380_cyan);
-    paint.Pop();
-    paint.Pop();
-    const float32 track = a380_pfd_lower::Difference(a380_pfd_lower::Degrees(s.Track), a380_pfd_lower::Degrees(s.Heading));
-    paint.PushRotate(track / a380_pfd::kDegreesPerRadian);
-    paint.PushTranslate(0, 200);
-    display_draw::DiamondColour(paint, 0, -16, 16, 20, 3, a380_green);
-    paint.Pop();
-    paint.Pop();
+    if (Placed(s.Heading, s.SelectedHeading))
+    {
+        paint.PushRotate(kTwoPi - (s.Heading - s.SelectedHeading));
+        paint.PushTranslate(0, 200);
+        display_draw::TriangleColour(paint, 0, 0, -17, 29.445f, 17, 29.445f, 3, a380_cyan);
+        paint.Pop();
+        paint.Pop();
+    }
+    if (Placed(s.Heading, s.Track))
+    {
+        const float32 track =
+            a380_pfd_lower::Difference(a380_pfd_lower::Degrees(s.Track), a380_pfd_lower::Degrees(s.Heading));
+        paint.PushRotate(track / a380_pfd::kDegreesPerRadian);
+        paint.PushTranslate(0, 200);
+        display_draw::DiamondColour(paint, 0, -16, 16, 20, 3, a380_green);
+        paint.Pop();
+        paint.Pop();
+    }
 
     // 6: aircraft symbol.
     DrawNDAircraftSymbol(paint);
 
     // 7: bearing pointer 1.
-    const int32 first = NDPointerForm(s.ADFVOR1Switch, s.NAV1SignalStrength);
+    const int32 first =
+        PlacedForm(NDPointerForm(s.ADFVOR1Switch, s.NAV1SignalStrength), s.Heading, s.NAV1Radial, s.ADF1Bearing);
     if (first != 0)
     {
         const float32* colour = first > 0 ? a380_white : a380_green;
@@ -313,7 +330,8 @@ void display_a380::DrawNDRose(P& paint)
     }
 
     // 8: bearing pointer 2.
-    const int32 second = NDPointerForm(s.ADFVOR2Switch, s.NAV2SignalStrength);
+    const int32 second =
+        PlacedForm(NDPointerForm(s.ADFVOR2Switch, s.NAV2SignalStrength), s.Heading, s.NAV2Radial, s.ADF2Bearing);
     if (second != 0)
     {
         // {x0, y0, x1, y1} of the VOR (white) and ADF (green) forms.
@@ -336,9 +354,13 @@ void display_a380::DrawNDRose(P& paint)
     }
 
     // 9: by mode.
-    if (s.Mode == kVorRose || s.Mode == kIlsRose)
-        DrawNDCourse(paint, s.Mode == kVorRose);
-    else
+    const bool vor_rose = s.Mode == kVorRose;
+    if (vor_rose || s.Mode == kIlsRose)
+    {
+        if (Placed(s.Heading, vor_rose ? s.NAV1SelectedCourse : s.ILS1Course))
+            DrawNDCourse(paint, vor_rose);
+    }
+    else if (Placed(s.Heading, s.ILS1Course))
     {
         paint.PushRotate(NDPointerTurn(s.ILS1Course));
         display_draw::SetColour(paint, a380_magenta);
@@ -372,10 +394,11 @@ void display_a380::DrawNDCourse(P& paint, bool vor)
     paint.Line(0, 200, 0, 60, 4);
     paint.Line(-20, -104, 20, -104, 4);
     paint.Line(0, -200, 0, -60, 4);
-    const bool bar = vor || s.ILS1GlideSlopeSignalStrength != 0;
+    // No bar for a deviation with no value.
+    const float32 deviation = vor ? s.NAV1Deviation : s.ILS1LocalizerDeviation;
+    const bool bar = (vor || s.ILS1GlideSlopeSignalStrength != 0) && std::isfinite(deviation);
     if (bar)
     {
-        const float32 deviation = a380_pfd::Finite(vor ? s.NAV1Deviation : s.ILS1LocalizerDeviation);
         paint.PushTranslate(a380_pfd::Clamp(80 * deviation, -90, 90), 0);
         paint.Line(0, -60, 0, 60, 4);
         if (vor && s.NAV1ToFrom > 0)
@@ -437,7 +460,9 @@ void display_a380::DrawNDArc(P& paint)
     zvstring label;
     const int32 m = 5 * display_frame::ToInt(compass / 5);
     const int32 first = m - 55 < 0 ? m + 305 : m - 55;
-    for (int32 t = first; t <= first + 115; t += 5)
+    // No card without a heading.
+    const int32 last = std::isfinite(s.Heading) ? first + 115 : first - 5;
+    for (int32 t = first; t <= last; t += 5)
     {
         const int32 k = t;
         const int32 shown = k < 0 ? k + 360 : (k > 360 ? k - 360 : k);
@@ -460,31 +485,40 @@ void display_a380::DrawNDArc(P& paint)
     paint.Arc(0, 0, 86, 2, 10, 0, 3.141f);
 
     // 4: selected heading.
-    paint.PushRotate(Turn(a380_pfd::Finite(s.SelectedHeading) - a380_pfd::Finite(s.Heading)));
-    paint.PushTranslate(0, r);
-    display_draw::TriangleColour(paint, 0, 0, -17, 29.445f, 17, 29.445f, 3, a380_cyan);
-    paint.Pop();
-    paint.Pop();
+    if (Placed(s.Heading, s.SelectedHeading))
+    {
+        paint.PushRotate(Turn(s.SelectedHeading - s.Heading));
+        paint.PushTranslate(0, r);
+        display_draw::TriangleColour(paint, 0, 0, -17, 29.445f, 17, 29.445f, 3, a380_cyan);
+        paint.Pop();
+        paint.Pop();
+    }
 
     // 5: track diamond, and its line unless a lateral mode steers the aircraft.
     static const zvstring hdg("HDG");
     static const zvstring trk("TRK");
     static const zvstring ga_trk("GA_TRK");
     const zvstring& lateral = s.AutopilotActiveLateralMode;
-    paint.PushRotate(Turn(a380_pfd::Finite(s.Track) - a380_pfd::Finite(s.Heading)));
-    display_draw::DiamondColour(paint, 0, r - u / 2, u, 1.2f * u, 2, a380_green);
-    if (lateral.IsEmpty() || lateral == hdg || lateral == trk || lateral == ga_trk)
-        paint.Line(0, 0, 0, r - u, 2);
-    paint.Pop();
+    if (Placed(s.Heading, s.Track))
+    {
+        paint.PushRotate(Turn(s.Track - s.Heading));
+        display_draw::DiamondColour(paint, 0, r - u / 2, u, 1.2f * u, 2, a380_green);
+        if (lateral.IsEmpty() || lateral == hdg || lateral == trk || lateral == ga_trk)
+            paint.Line(0, 0, 0, r - u, 2);
+        paint.Pop();
+    }
 
     // 6: landing-system course mark.
-    paint.PushRotate(Turn(a380_pfd::Finite(s.ILS1Course) - a380_pfd::Finite(s.Heading)));
-    paint.PushTranslate(0, r);
-    display_draw::SetColour(paint, a380_magenta);
-    paint.Line(-8, 12, 8, 12, 3);
-    paint.Line(0, 0, 0, 45, 3);
-    paint.Pop();
-    paint.Pop();
+    if (Placed(s.Heading, s.ILS1Course))
+    {
+        paint.PushRotate(Turn(s.ILS1Course - s.Heading));
+        paint.PushTranslate(0, r);
+        display_draw::SetColour(paint, a380_magenta);
+        paint.Line(-8, 12, 8, 12, 3);
+        paint.Line(0, 0, 0, 45, 3);
+        paint.Pop();
+        paint.Pop();
+    }
 
     // 7: lubber line.
     display_draw::SetColour(paint, a380_yellow);
@@ -492,7 +526,8 @@ void display_a380::DrawNDArc(P& paint)
 
     // 8: bearing pointer 1.
     const float32 c = 309.6f + 1.5f * w;
-    const int32 first_form = NDPointerForm(s.ADFVOR1Switch, s.NAV1SignalStrength);
+    const int32 first_form =
+        PlacedForm(NDPointerForm(s.ADFVOR1Switch, s.NAV1SignalStrength), s.Heading, s.NAV1Radial, s.ADF1Bearing);
     if (first_form < 0)
     {
         paint.PushRotate(NDPointerTurn(s.ADF1Bearing));
@@ -516,7 +551,8 @@ void display_a380::DrawNDArc(P& paint)
     }
 
     // 9: bearing pointer 2.
-    const int32 second_form = NDPointerForm(s.ADFVOR2Switch, s.NAV2SignalStrength);
+    const int32 second_form =
+        PlacedForm(NDPointerForm(s.ADFVOR2Switch, s.NAV2SignalStrength), s.Heading, s.NAV2Radial, s.ADF2Bearing);
     if (second_form < 0)
     {
         paint.PushRotate(NDPointerTurn(s.ADF2Bearing));

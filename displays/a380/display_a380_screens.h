@@ -17,8 +17,8 @@ inline int32 Celsius(float32 kelvin, float32 offset = 273.15f)
     return display_frame::ToIntConverted(float64(kelvin) - float64(offset), float64(kelvin));
 }
 
-// A radio frequency counts as tuned above 1 MHz.
-inline bool FrequencyPresent(float32 hz) { return hz > 1000000.5f; }
+// A radio frequency counts as tuned above 1 MHz; one with no value is not tuned.
+inline bool FrequencyPresent(float32 hz) { return std::isfinite(hz) && hz > 1000000.5f; }
 
 inline constexpr float32 kCardX = 144;
 inline constexpr float32 kCardY = 146;
@@ -71,15 +71,25 @@ void display_a380::DrawCruiseFuel(P& paint)
     float32 sum = 0;
     for (int32 i = 0; i < 4; ++i)
     {
-        zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(flow[i]) * 3600), 0, 10);
-        display_draw::TextOnBox(paint, flow_x[i], 645, text, 10, 0, 26.1f, a380_green, a380_black, 1);
-        zvstring::AssignInt64(text, display_frame::ToInt(used[i]), 0, 10);
-        display_draw::TextOnBox(paint, used_x[i], 585, text, 10, 0, 26.1f, a380_green, a380_black, 1);
+        if (std::isfinite(flow[i]))
+        {
+            zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(flow[i]) * 3600), 0, 10);
+            display_draw::TextOnBox(paint, flow_x[i], 645, text, 10, 0, 26.1f, a380_green, a380_black, 1);
+        }
+        if (std::isfinite(used[i]))
+        {
+            zvstring::AssignInt64(text, display_frame::ToInt(used[i]), 0, 10);
+            display_draw::TextOnBox(paint, used_x[i], 585, text, 10, 0, 26.1f, a380_green, a380_black, 1);
+        }
         sum += used[i];
     }
-    zvstring::AssignInt64(text, display_frame::ToInt(sum), 0, 10);
-    display_draw::SetColour(paint, a380_green);
-    paint.Text(280, 560, text, 23.2f, 1);
+    // The total has no value when any engine's has none.
+    if (std::isfinite(sum))
+    {
+        zvstring::AssignInt64(text, display_frame::ToInt(sum), 0, 10);
+        display_draw::SetColour(paint, a380_green);
+        paint.Text(280, 560, text, 23.2f, 1);
+    }
 }
 
 template <typename P>
@@ -101,30 +111,42 @@ void display_a380::DrawCruiseAir(P& paint)
     // The unit follows the elevation at its measured width.
     zvstring text(" ");
     zvstring digits;
-    zvstring::AssignInt64(digits, display_frame::ToInt(s.LandingElevationHeight), 0, 10);
+    const bool elevation_known = std::isfinite(s.LandingElevationHeight);
+    if (elevation_known)
+        zvstring::AssignInt64(digits, display_frame::ToInt(s.LandingElevationHeight), 0, 10);
     text.Append(digits);
     float32 w = 0, h = 0;
     paint.TextSize(text, 26.1f, w, h);
     display_draw::SetColour(paint, a380_green);
-    paint.Text(280, 490, text, 26.1f, 0);
+    if (elevation_known)
+        paint.Text(280, 490, text, 26.1f, 0);
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(280 + w, 490, feet, 23.2f, 0);
 
-    zvstring::AssignFloat64Decimals(text, float64(Finite(s.DeltaPressure)) * 1.4504e-4, 1);
     display_draw::SetColour(paint, a380_green);
-    paint.Text(183, 432, text, 26.1f, 1);
+    if (std::isfinite(s.DeltaPressure))
+    {
+        zvstring::AssignFloat64Decimals(text, float64(s.DeltaPressure) * 1.4504e-4, 1);
+        paint.Text(183, 432, text, 26.1f, 1);
+    }
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(208, 432, psi, 23.2f, 0);
 
-    zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(s.CabinVS) * 196.85039), 0, 10);
     display_draw::SetColour(paint, a380_green);
-    paint.Text(453, 399, text, 26.1f, 2);
+    if (std::isfinite(s.CabinVS))
+    {
+        zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(s.CabinVS) * 196.85039), 0, 10);
+        paint.Text(453, 399, text, 26.1f, 2);
+    }
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(470, 399, ft_min, 23.2f, 0);
 
-    zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(s.CabinAltitude) * 3.28084), 0, 10);
     display_draw::SetColour(paint, a380_green);
-    paint.Text(453, 299, text, 26.1f, 2);
+    if (std::isfinite(s.CabinAltitude))
+    {
+        zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(s.CabinAltitude) * 3.28084), 0, 10);
+        paint.Text(453, 299, text, 26.1f, 2);
+    }
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(470, 299, ft, 23.2f, 0);
 
@@ -143,7 +165,9 @@ void display_a380::DrawCruiseAir(P& paint)
     paint.Text(cx, cy + 43, two, 23.2f, 33);
     paint.Text(cx, cy - 43, two, 23.2f, 1);
     paint.Text(cx - 43, cy, zero, 23.2f, 16);
-    const float32 v = std::clamp(Finite(s.CabinVS * 0.19685039f), -2.5f, 2.5f);
+    if (!std::isfinite(s.CabinVS))
+        return;
+    const float32 v = std::clamp(s.CabinVS * 0.19685039f, -2.5f, 2.5f);
     const float32 a = zvmath::kPi32 - zvmath::kPi32 / 4 * v;
     display_draw::SetColour(paint, a380_green);
     paint.Line(cx + 65 * std::cos(a), cy + 65 * std::sin(a), cx, cy, 3);
@@ -171,12 +195,17 @@ void display_a380::DrawCabinTemperatures(P& paint)
 
     zvstring text;
     display_draw::SetColour(paint, a380_green);
-    zvstring::AssignInt64(text, Celsius(s.CockpitTemperature), 0, 10);
-    paint.Text(52, 367, text, 26.1f, 0);
+    if (std::isfinite(s.CockpitTemperature))
+    {
+        zvstring::AssignInt64(text, Celsius(s.CockpitTemperature), 0, 10);
+        paint.Text(52, 367, text, 26.1f, 0);
+    }
     const float32 lower[3] = {s.LowerDeckFrontTemperature, s.LowerDeckCenterTemperature, s.LowerDeckRearTemperature};
     constexpr float32 lower_x[3] = {110, 197, 242};
     for (int32 i = 0; i < 3; ++i)
     {
+        if (!std::isfinite(lower[i]))
+            continue;
         zvstring::AssignInt64(text, Celsius(lower[i]), 0, 10);
         paint.Text(lower_x[i], 323, text, 26.1f, 1);
     }
@@ -184,6 +213,8 @@ void display_a380::DrawCabinTemperatures(P& paint)
     const float32 decks[2][2] = {{s.CenterDeckTemperature, 356}, {s.UpperDeckTemperature, 385}};
     for (const auto& deck : decks)
     {
+        if (!std::isfinite(deck[0]))
+            continue;
         zvstring::AssignInt64(text, Celsius(deck[0]), 0, 10);
         paint.Text(173 - w, deck[1], text, 26.1f, 1);
         zvstring::AssignInt64(text, Celsius(deck[0], 271.15f), 0, 10);
@@ -217,22 +248,35 @@ void display_a380::DrawPermanentData(P& paint)
         paint.Text(43, rows[i], air_labels[i], 23.2f, 1);
         paint.Text(397, rows[i], weight_labels[i], 23.2f, 0);
         display_draw::SetColour(paint, a380_green);
-        zvstring::AssignInt64(text, Celsius(air[i]), 0, 10);
-        paint.Text(105, rows[i], text, 23.2f, 2);
-        if (i == 1)  // the centre of gravity in whole percent, written with one decimal
-            zvstring::AssignFloat64Decimals(text, float64(display_frame::ToInt(s.GrossWeightCG * 100)), 1);
-        else
-            zvstring::AssignInt64(text, display_frame::ToInt(i == 0 ? s.GrossWeight : s.FuelOnBoard), 0, 10);
-        paint.Text(528, rows[i], text, 23.2f, 2);
+        if (std::isfinite(air[i]))
+        {
+            zvstring::AssignInt64(text, Celsius(air[i]), 0, 10);
+            paint.Text(105, rows[i], text, 23.2f, 2);
+        }
+        const float32 weight = i == 0 ? s.GrossWeight : i == 1 ? s.GrossWeightCG : s.FuelOnBoard;
+        if (std::isfinite(weight))
+        {
+            if (i == 1)  // the centre of gravity in whole percent, written with one decimal
+                zvstring::AssignFloat64Decimals(text, float64(display_frame::ToInt(weight * 100)), 1);
+            else
+                zvstring::AssignInt64(text, display_frame::ToInt(weight), 0, 10);
+            paint.Text(528, rows[i], text, 23.2f, 2);
+        }
         display_draw::SetColour(paint, a380_cyan);
         paint.Text(120, rows[i], celsius, 23.2f, 0);
         paint.Text(528, rows[i], units[i], 23.2f, 0);
     }
     display_draw::SetColour(paint, a380_green);
-    zvstring::AssignInt64(text, display_frame::ToInt(s.WatchHours), 0, 10);
-    paint.Text(250, 246, text, 23.2f, 2);
-    zvstring::AssignInt64(text, display_frame::ToInt(s.WatchMinutes), 0, 10);
-    paint.Text(282, 246, text, 23.2f, 0);
+    if (std::isfinite(s.WatchHours))
+    {
+        zvstring::AssignInt64(text, display_frame::ToInt(s.WatchHours), 0, 10);
+        paint.Text(250, 246, text, 23.2f, 2);
+    }
+    if (std::isfinite(s.WatchMinutes))
+    {
+        zvstring::AssignInt64(text, display_frame::ToInt(s.WatchMinutes), 0, 10);
+        paint.Text(282, 246, text, 23.2f, 0);
+    }
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(266, 246, hours, 23.2f, 1);
 }
@@ -242,6 +286,8 @@ void display_a380::DrawStandbyNavigation(P& paint)
 {
     using namespace a380_screens;
     const display_a380_state& s = state;
+    // Without a heading the card and everything turned with it are left out.
+    const bool heading_known = std::isfinite(s.Heading);
     const float32 heading = Finite(s.Heading);
     zvstring text;
     paint.PushTranslate(kCardX, kCardY);
@@ -255,7 +301,8 @@ void display_a380::DrawStandbyNavigation(P& paint)
         g -= 360;
     static const zvstring cardinal[4] = {zvstring("N"), zvstring("E"), zvstring("S"), zvstring("W")};
     const int32 start = 5 * display_frame::ToInt(g / 5);
-    for (int32 t = start; t < start + 360; t += 5)
+    const int32 steps_end = heading_known ? start + 360 : start;
+    for (int32 t = start; t < steps_end; t += 5)
     {
         paint.PushRotate((g - float32(t)) / 57.3f);
         paint.PushTranslate(0, kCardRadius);
@@ -294,17 +341,20 @@ void display_a380::DrawStandbyNavigation(P& paint)
         paint.Pop();
     }
 
-    // 3: ADF1 needle, always shown.
-    display_draw::SetColour(paint, a380_yellow);
-    paint.PushRotate(zvmath::kPi32 - heading + Finite(s.ADF1Bearing));
-    paint.Line(0, -84, 0, -42, 4);
-    paint.Line(0, 84, 0, 42, 4);
-    paint.Line(-7.35f, 52.5f, 0, 67.2f, 4);
-    paint.Line(7.35f, 52.5f, 0, 67.2f, 4);
-    paint.Pop();
+    // 3: ADF1 needle, always shown while it has a bearing.
+    if (heading_known && std::isfinite(s.ADF1Bearing))
+    {
+        display_draw::SetColour(paint, a380_yellow);
+        paint.PushRotate(zvmath::kPi32 - heading + s.ADF1Bearing);
+        paint.Line(0, -84, 0, -42, 4);
+        paint.Line(0, 84, 0, 42, 4);
+        paint.Line(-7.35f, 52.5f, 0, 67.2f, 4);
+        paint.Line(7.35f, 52.5f, 0, 67.2f, 4);
+        paint.Pop();
+    }
 
     // 4: VOR1 deviation indicator while a station is received.
-    if (s.NAV1SignalStrength != 0)
+    if (s.NAV1SignalStrength != 0 && heading_known && std::isfinite(s.NAV1SelectedCourse))
     {
         display_draw::SetColour(paint, a380_white);
         paint.PushRotate(zvmath::kPi32 - heading + Finite(s.NAV1SelectedCourse));
@@ -319,31 +369,39 @@ void display_a380::DrawStandbyNavigation(P& paint)
             display_draw::TriangleColour(paint, -15.75f, -15.75f, 15.75f, -15.75f, 0, -39.375f, 3, a380_white);
         else if (s.NAV1ToFrom < 0)
             display_draw::TriangleColour(paint, -15.75f, 15.75f, 15.75f, 15.75f, 0, 39.375f, 3, a380_white);
-        paint.PushTranslate(std::clamp(52.5f * Finite(s.NAV1Deviation), -84.0f, 84.0f), 0);
-        paint.Line(0, -42, 0, 42, 4);
-        paint.Pop();
+        if (std::isfinite(s.NAV1Deviation))  // no bar for a deviation with no value
+        {
+            paint.PushTranslate(std::clamp(52.5f * s.NAV1Deviation, -84.0f, 84.0f), 0);
+            paint.Line(0, -42, 0, 42, 4);
+            paint.Pop();
+        }
         paint.Pop();
     }
 
     // 5: selected-heading marker on the card, its value under "HDG" in the lower right.
     display_draw::SetColour(paint, a380_magenta);
-    paint.PushRotate(zvmath::kTwoPi32 - (heading - Finite(s.SelectedHeading)));
-    paint.PushTranslate(0, kCardRadius);
-    static constexpr float32 kMarker[8][4] = {
-        {0, 0, 5.25f, 9.0933f},      {0, 0, -5.25f, 9.0933f},   {5.25f, 9.0933f, 10.5f, 9.0933f},
-        {-5.25f, 9.0933f, -10.5f, 9.0933f}, {10.5f, 9.0933f, 10.5f, 0}, {-10.5f, 9.0933f, -10.5f, 0},
-        {0, 0, 10.5f, 0},            {0, 0, -10.5f, 0}};
-    for (const auto& l : kMarker)
-        paint.Line(l[0], l[1], l[2], l[3], 2);
-    paint.Pop();
-    paint.Pop();
+    const bool selected_known = std::isfinite(s.SelectedHeading);
+    if (heading_known && selected_known)
+    {
+        paint.PushRotate(zvmath::kTwoPi32 - (heading - s.SelectedHeading));
+        paint.PushTranslate(0, kCardRadius);
+        static constexpr float32 kMarker[8][4] = {
+            {0, 0, 5.25f, 9.0933f},      {0, 0, -5.25f, 9.0933f},   {5.25f, 9.0933f, 10.5f, 9.0933f},
+            {-5.25f, 9.0933f, -10.5f, 9.0933f}, {10.5f, 9.0933f, 10.5f, 0}, {-10.5f, 9.0933f, -10.5f, 0},
+            {0, 0, 10.5f, 0},            {0, 0, -10.5f, 0}};
+        for (const auto& l : kMarker)
+            paint.Line(l[0], l[1], l[2], l[3], 2);
+        paint.Pop();
+        paint.Pop();
+    }
     static const zvstring hdg("HDG"), crs("CRS"), nm("NM"), vor1("VOR1"), adf1("ADF1");
     paint.PushTranslate(kCardRadius, kCardRadius);
     int32 selected = display_frame::ToInt((kCompassZero - Finite(s.SelectedHeading)) * 57.3f);
     if (selected >= 360)
         selected -= 360;
     zvstring::AssignInt64(text, selected, 0, 10);
-    paint.Text(0, -29, text, 29, 1);
+    if (selected_known)
+        paint.Text(0, -29, text, 29, 1);
     paint.Text(0, 0, hdg, 23.2f, 1);
     paint.Pop();
     paint.Pop();
@@ -356,10 +414,12 @@ void display_a380::DrawStandbyNavigation(P& paint)
     if (course < 0)
         course += 360;
     zvstring::AssignInt64(text, course, 3, 10);
-    paint.Text(5, 260, text, 23.2f, 0);
+    if (std::isfinite(s.NAV1SelectedCourse))
+        paint.Text(5, 260, text, 23.2f, 0);
     paint.Text(47, 260, crs, 23.2f, 0);
     zvstring::AssignFloat64Decimals(text, float64(Finite(s.DME1Distance)) * 0.00053996, 1);
-    paint.Text(5, 240, text, 23.2f, 0);
+    if (std::isfinite(s.DME1Distance))
+        paint.Text(5, 240, text, 23.2f, 0);
     paint.Text(47, 240, nm, 23.2f, 0);
     paint.Text(5, 220, vor1, 23.2f, 0);
 
@@ -427,7 +487,7 @@ void display_a380::DrawRadioRow(P& paint, float32 y, int32 n, float32 active, fl
     display_draw::SetColour(paint, a380_white);
     if (FrequencyPresent(active))
     {
-        zvstring::AssignFloat64Decimals(text, float64(Finite(active)) * 1e-6, 3);
+        zvstring::AssignFloat64Decimals(text, float64(active) * 1e-6, 3);
         paint.Text(22, y - 34.98f, text, 174.9f, 0);
     }
     else
@@ -447,7 +507,7 @@ void display_a380::DrawRadioRow(P& paint, float32 y, int32 n, float32 active, fl
 
     if (standby_present)
     {
-        zvstring::AssignFloat64Decimals(text, float64(Finite(standby)) * 1e-6, 3);
+        zvstring::AssignFloat64Decimals(text, float64(standby) * 1e-6, 3);
         display_draw::SetColour(paint, a380_white);
         paint.Text(1407, y - 18.15f, text, 115.5f, 1);
         // Cells of the background hide the digits not yet keyed.

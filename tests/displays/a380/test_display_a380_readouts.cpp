@@ -100,7 +100,7 @@ TEST(display_a380_readouts, EgtWithoutValueHasNoBox)
     }
 }
 
-// A primary flight display, standby or navigation display element placed by an input with no value
+// A primary flight display, standby, navigation, system or engine display element fed by an input with no value
 // is left out: the screens name no failure flag or dashes for it. The same element shows for a finite value, so each row can fail.
 bool Coloured(const display_op& op, const float32* colour)
 {
@@ -138,6 +138,34 @@ bool GreenLineFrom(const display_op& op, float32 x, float32 y)
 bool PfdBalanceIndex(const display_op& op)
 {
     return op.name == "FillTriangle" && TriangleBase(op, 29);
+}
+
+bool IsText(const display_op& op, const char* text)
+{
+    return op.name == "Text" && op.text == display_inputs::U(text);
+}
+
+bool GreenTextAt(const display_op& op, float32 x, float32 y)
+{
+    return op.name == "Text" && op.values[0] == x && op.values[1] == y && Coloured(op, a380_green);
+}
+
+bool LineOf(const display_op& op, float32 length, float32 width)
+{
+    return op.name == "Line" && op.values[4] == width &&
+           std::fabs(std::hypot(op.values[2] - op.values[0], op.values[3] - op.values[1]) - length) < 0.1f;
+}
+
+// A green line of width 2 and the given length: a bearing pointer's stroke.
+bool GreenLineOf(const display_op& op, float32 length)
+{
+    return LineOf(op, length, 2) && Coloured(op, a380_green);
+}
+
+// A compass card's labels are white and centred.
+bool CardLabel(const display_op& op)
+{
+    return op.name == "Text" && op.alignment == 1 && Coloured(op, a380_white);
 }
 
 struct absent_case
@@ -288,6 +316,103 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
          [](const display_op& op) { return op.name == "Text" && op.values[0] == 510 && op.values[1] == 684; }, 4},
         {"ND next waypoint time", {{"Mode", 3}}, "NextWaypointETAHours", 12,
          [](const display_op& op) { return op.name == "Text" && op.values[0] == 558 && op.values[1] == 654; }, 4},
+        {"SD fuel flow", {}, "Engine1FuelFlow", 0.5, [](const display_op& op) { return IsText(op, "1800"); }, 3},
+        {"SD fuel used and total", {}, "Engine1FuelUsed", 1234,
+         [](const display_op& op) { return IsText(op, "1234"); }, 3},
+        {"SD landing elevation", {}, "LandingElevationHeight", 500,
+         [](const display_op& op) { return GreenTextAt(op, 280, 490); }, 3},
+        {"SD cabin differential pressure", {}, "DeltaPressure", 68948,
+         [](const display_op& op) { return GreenTextAt(op, 183, 432); }, 3},
+        {"SD cabin climb and pointer", {}, "CabinVS", 2.54,
+         [](const display_op& op) {
+             return GreenTextAt(op, 453, 399) || (op.name == "Line" && op.values[2] == 378 && op.values[3] == 416);
+         },
+         3},
+        {"SD cabin altitude", {}, "CabinAltitude", 2438.4, [](const display_op& op) { return GreenTextAt(op, 453, 299); },
+         3},
+        {"SD cockpit temperature", {}, "CockpitTemperature", 295.15,
+         [](const display_op& op) { return GreenTextAt(op, 52, 367); }, 3},
+        {"SD lower deck temperature", {}, "LowerDeckFrontTemperature", 295.15,
+         [](const display_op& op) { return GreenTextAt(op, 110, 323); }, 3},
+        {"SD upper deck range", {}, "UpperDeckTemperature", 295.15,
+         [](const display_op& op) { return op.name == "Text" && op.values[1] == 385 && Coloured(op, a380_green); }, 3},
+        {"SD total air temperature", {}, "TotalAirTemperature", 295.15,
+         [](const display_op& op) { return GreenTextAt(op, 105, 267); }, 3},
+        {"SD gross weight", {}, "GrossWeight", 400000, [](const display_op& op) { return GreenTextAt(op, 528, 267); }, 3},
+        {"SD centre of gravity", {}, "GrossWeightCG", 0.3, [](const display_op& op) { return GreenTextAt(op, 528, 246); },
+         3},
+        {"SD fuel on board", {}, "FuelOnBoard", 100000, [](const display_op& op) { return GreenTextAt(op, 528, 225); },
+         3},
+        {"SD watch hours", {}, "WatchHours", 12, [](const display_op& op) { return GreenTextAt(op, 250, 246); }, 3},
+        {"SD watch minutes", {}, "WatchMinutes", 30, [](const display_op& op) { return GreenTextAt(op, 282, 246); }, 3},
+        {"EWD N1", {}, "Engine1N1", 0.8, [](const display_op& op) { return IsText(op, "80.0"); }, 2},
+        {"EWD boxed thrust", {}, "Engine1Thrust", 0.123, [](const display_op& op) { return IsText(op, "12.3"); }, 2},
+        {"EWD throttle lever", {}, "ThrottleLever", 0.5, [](const display_op& op) { return IsText(op, "50.0"); }, 2},
+        {"ND rose card", {{"Mode", 2}}, "Heading", 0.3,
+         [](const display_op& op) { return CardLabel(op) && op.values[2] == 29; }, 4},
+        {"ND arc card", {{"Mode", 3}}, "Heading", 0.3,
+         [](const display_op& op) { return CardLabel(op); }, 4},
+        {"ND rose selected heading", {{"Mode", 2}, {"Heading", 0.3}}, "SelectedHeading", 1,
+         [](const display_op& op) { return op.name == "Polygon" && Coloured(op, a380_cyan); },
+         4},
+        {"ND arc selected heading", {{"Mode", 3}, {"Heading", 0.3}}, "SelectedHeading", 1,
+         [](const display_op& op) { return op.name == "Polygon" && Coloured(op, a380_cyan); },
+         4},
+        {"ND rose ADF 1 pointer", {{"Mode", 2}, {"ADFVOR1Switch", -1}}, "ADF1Bearing", 1,
+         [](const display_op& op) { return GreenLineOf(op, 100); }, 4},
+        {"ND rose pointer without heading", {{"Mode", 2}, {"ADFVOR1Switch", -1}}, "Heading", 0.3,
+         [](const display_op& op) { return GreenLineOf(op, 100); }, 4},
+        {"ND rose ADF 2 pointer", {{"Mode", 2}, {"ADFVOR2Switch", -1}}, "ADF2Bearing", 1,
+         [](const display_op& op) { return GreenLineOf(op, 50); }, 4},
+        {"ND arc ADF 1 pointer", {{"Mode", 3}, {"ADFVOR1Switch", -1}}, "ADF1Bearing", 1,
+         [](const display_op& op) { return GreenLineOf(op, 86); }, 4},
+        {"ND VOR course arrow", {{"Mode", 1}}, "NAV1SelectedCourse", 1,
+         [](const display_op& op) { return op.name == "Circle" && op.values[2] == 5; }, 4},
+        {"ND ILS course arrow", {{"Mode", 0}}, "ILS1Course", 1,
+         [](const display_op& op) { return op.name == "Circle" && op.values[2] == 5; }, 4},
+        {"standby ND card", {}, "Heading", 0.3,
+         [](const display_op& op) { return CardLabel(op) && op.values[2] == 23.2f; }, 5},
+        {"standby ND ADF needle", {}, "ADF1Bearing", 1,
+         [](const display_op& op) { return op.name == "Line" && op.values[4] == 4 && Coloured(op, a380_yellow); }, 5},
+        {"standby ND ADF needle without heading", {}, "Heading", 0.3,
+         [](const display_op& op) { return op.name == "Line" && op.values[4] == 4 && Coloured(op, a380_yellow); }, 5},
+        {"standby ND course indicator and value", {{"NAV1SignalStrength", 1}}, "NAV1SelectedCourse", 1,
+         [](const display_op& op) {
+             return (op.name == "Line" && op.values[4] == 4 && Coloured(op, a380_white)) ||
+                    (op.name == "Text" && op.values[1] == 146 + 260);
+         },
+         5},
+        {"standby ND selected heading marker and value", {}, "SelectedHeading", 1,
+         [](const display_op& op) {
+             return (op.name == "Line" || op.name == "Text") && Coloured(op, a380_magenta) && !IsText(op, "HDG");
+         },
+         5},
+        {"standby ND distance", {}, "DME1Distance", 18520,
+         // "0.0" is what a distance with no value used to read.
+         [](const display_op& op) { return IsText(op, "10.0") || IsText(op, "0.0"); },
+         5},
+        {"ND stopwatch", {{"Mode", 2}}, "StopwatchTime", 205,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 20 && op.values[1] == 317; }, 4},
+        {"EWD thrust pointer", {}, "Engine1Thrust", 0.5,
+         [](const display_op& op) { return op.name == "Line" && op.values[4] == 3 && op.values[2] == 62; }, 2},
+        {"EWD thrust target ring", {}, "Engine1N1Target", 0.5,
+         [](const display_op& op) { return op.name == "ArcBand" && Coloured(op, a380_cyan) && op.values[0] < 120; },
+         2},
+        {"EWD EGT pointer", {}, "Engine1EGT", 600,
+         [](const display_op& op) {
+             return op.name == "Line" && op.values[4] == 3 && Coloured(op, a380_green) &&
+                    std::hypot(op.values[0] - 62, op.values[1] - 487) < 60;
+         },
+         2},
+        {"ND VOR deviation bar", {{"Mode", 1}}, "NAV1Deviation", 0.5,
+         [](const display_op& op) { return LineOf(op, 120, 4) && Coloured(op, a380_cyan); }, 4},
+        {"standby ND deviation bar", {{"NAV1SignalStrength", 1}}, "NAV1Deviation", 0.5,
+         [](const display_op& op) { return LineOf(op, 84, 4) && Coloured(op, a380_white); }, 5},
+        // An active frequency with no value reads "DATA", as an untuned one.
+        {"RMP active frequency", {}, "VHF1ActiveFrequency", 118.1e6,
+         [](const display_op& op) { return IsText(op, "118.100"); }, 6},
+        {"RMP standby frequency", {}, "VHF2StandbyFrequency", 121.5e6,
+         [](const display_op& op) { return IsText(op, "121.500") || IsText(op, "STBY"); }, 6},
     };
     for (const absent_case& c : cases)
         for (const float64 value : {c.finite, kNaN, kInfinity, -kInfinity})
@@ -315,6 +440,17 @@ TEST(display_a380_readouts, LandingSystemDistanceWithoutValueShowsDashes)
         ASSERT_EQ(dashes.size(), 1u) << distance;
         EXPECT_EQ(dashes[0].values[0], 50);
         EXPECT_EQ(dashes[0].values[1], 210);
+    }
+}
+
+// The radio panel reads "DATA" for an active frequency with no value, as for an untuned one.
+TEST(display_a380_readouts, ActiveFrequencyWithoutValueReadsData)
+{
+    for (const float64 missing : {kNaN, kInfinity, -kInfinity})
+    {
+        display_a380 display;
+        a380_display_test::SetInput(display, "VHF1ActiveFrequency", missing);
+        EXPECT_EQ(TextsOf(Record(display, 6), "DATA").size(), 3u) << missing;
     }
 }
 
