@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,31 @@ inline int32 ToIntConverted(float64 value, float64 input = 0)
     const float64 whole = std::round(value);
     const float64 tolerance = std::fmax(std::fabs(whole), std::fabs(input)) * 0x1p-20;
     return ToInt(std::fabs(value - whole) <= tolerance ? whole : value);
+}
+
+// The integer a readout shows of a value converted to its unit (ToIntConverted), or nothing when
+// the value is not finite or lies beyond the int32 range: a failed sensor shows no reading, and no
+// readout prints a saturated number.
+inline std::optional<int32> Readout(float64 value, float64 input = 0)
+{
+    constexpr float64 kLimit = 2147483647.0;
+    if (!std::isfinite(value) || !std::isfinite(input) || !(std::fabs(value) <= kLimit))
+        return std::nullopt;
+    return ToIntConverted(value, input);
+}
+
+// The readout's text: Readout(value, input) in decimal with at least min_width digits, or an empty
+// text when the value has none. True when a number was written.
+inline bool AssignReadout(zvstring& text, float64 value, int64 min_width = 0, float64 input = 0)
+{
+    const std::optional<int32> shown = Readout(value, input);
+    if (!shown)
+    {
+        text.SetLength(0);  // keeps its storage: no allocation per frame
+        return false;
+    }
+    zvstring::AssignInt64(text, *shown, min_width, 10);
+    return true;
 }
 
 // The reserve rule: when the capacity is below count, storage for exactly count elements; the
