@@ -78,7 +78,8 @@ public:
     // Fails the run with the first missing file reported since the aircraft began; false when none was.
     bool FailOnMissingFiles();
     // A job begins its work, past its check of the stop: handed to JobHook. Kinds: "aircraft",
-    // "sound", "model", "textures" (the texture list is made), "texture", "preview", "preview tile".
+    // "sound", "model", "collision" (a geometry's collision mesh, after the texture list is made),
+    // "textures" (the texture phase begins), "texture", "preview", "preview tile".
     void NoteJobStart(const char* kind, const zvstring& name);
     // When set, sees every job that starts (tests count them and act at a chosen one).
     std::function<void(const char* kind, const zvstring& name)> JobHook;

@@ -121,6 +121,8 @@ void convert_aircraft::ConvertGeometries(const zvstring& aircraft_name, const co
 
     AddIlluminationTextures(scene, paths);
     BuildTextureList(scene, paths);
+    // The base folder's pictures as the jobs find them now; the texture phase adds the repaints'.
+    RecordSourceFiles(paths, {});
     Controller->SetTextureCount(uint32(TextureJobs.count));
     ApplyClampToEdge(scene);
     NameTargetTextures(scene);
@@ -130,6 +132,7 @@ void convert_aircraft::ConvertGeometries(const zvstring& aircraft_name, const co
     {
         if (Controller->IsStopped())
             return;
+        NoteJobStart("collision", geometry->name);
         BuildCollisionMesh(*geometry);
         Controller->AddProgress(kPassProgress);
     }

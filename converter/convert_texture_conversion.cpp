@@ -231,18 +231,22 @@ void convert_aircraft::RecordSourceFiles(const convert_texture_paths& paths, con
         folders.Append(zvstring());
     for (const zvstring& repaint : repaints)
         folders.Append(repaint);
+    // Adds to what earlier calls found: a file found when the job was made and gone now stays
+    // recorded, so that it is a missing file, not a texture that never was.
     for (convert_texture& texture : TextureJobs)
-    {
-        texture.FoundFiles.Clear();
         for (const zvstring& folder : folders)
             for (const convert_texture_source& source : texture.Sources)
                 for (const char* part : kParts)
                 {
                     const zvstring file = ChosenImageFile(paths.SourceFolder + folder + source.Name + zvstring(part));
-                    if (!file.IsEmpty())
+                    if (file.IsEmpty())
+                        continue;
+                    bool known = false;
+                    for (const convert_found_file& found : texture.FoundFiles)
+                        known = known || (found.RepaintFolder == folder && found.Path == file);
+                    if (!known)
                         texture.FoundFiles.Append({folder, file});
                 }
-    }
 }
 
 bool convert_aircraft::SourceFilesPresent(const convert_texture& texture, const convert_texture_paths& paths)
@@ -456,11 +460,12 @@ void convert_aircraft::ConvertTexture(convert_texture& texture, const convert_te
     if (!NeedsUpdate(texture, paths))
     {
         Controller->AddProgress(1.0);
-        // Current only with a source to be current with; a repaint folder without images of its
-        // own takes the base folder's texture.
-        bool sourced = !paths.RepaintFolder.IsEmpty();
+        // Current only with a source to be current with: the repaint folder's own picture, or the
+        // base folder's, which a repaint without a picture of its own takes.
+        bool sourced = false;
         for (const convert_texture_source& source : texture.Sources)
-            sourced = sourced || GetSourceTime(paths.SourceFolder + source.Name) > 0;
+            sourced = sourced || GetSourceTime(paths.SourceFolder + paths.RepaintFolder + source.Name) > 0 ||
+                      GetSourceTime(paths.SourceFolder + source.Name) > 0;
         if (sourced)
             zvimage::LogInfo("%s is current\n", texture.Name);
         else

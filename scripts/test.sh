@@ -13,4 +13,4 @@ resource_file="$(cd "$build" && pwd)/test-displays.json"
 : > "$build/test-cpu-seconds.txt"
 "$here/cpu-time.sh" "$(cd "$build" && pwd)/cpu-seconds.txt" tests \
   xvfb-run -a "$here/test-displays.sh" "$jobs" "$resource_file" \
-  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --resource-spec-file "$resource_file" "$@"
+  ctest --test-dir "$build" --no-tests=error --output-on-failure --parallel "$jobs" --resource-spec-file "$resource_file" "$@"

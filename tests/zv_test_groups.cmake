@@ -101,7 +101,8 @@ function(zv_write_test_groups executable folder prefix label tests_file per_test
       # The group's limit backs up the tests' own: room for every test at a few seconds each on a
       # loaded machine, beyond the longest test's limit.
       math(EXPR timeout "${per_test} + 30 * ${count_${stem}} / ${parts_${stem}}")
-      set(properties LABELS ${label} TIMEOUT ${timeout} WORKING_DIRECTORY "${folder}")
+      # 77: every test of the group was skipped (tests/zvtest_main.cpp).
+      set(properties LABELS ${label} TIMEOUT ${timeout} WORKING_DIRECTORY "${folder}" SKIP_RETURN_CODE 77)
       if(display)
         list(APPEND properties RESOURCE_GROUPS displays:1)
       endif()

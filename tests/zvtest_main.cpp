@@ -107,6 +107,9 @@ private:
     double test_start = 0.0;
 };
 
+// The exit code of a run whose every test was skipped.
+constexpr int kAllSkipped = 77;
+
 unsigned EnvironmentNumber(const char* name)
 {
     const char* text = std::getenv(name);
@@ -156,7 +159,12 @@ int main(int argc, char** argv)
     if (!record_path.empty() && !group_name.empty())
         testing::UnitTest::GetInstance()->listeners().Append(
             new cpu_record(record_path, group_name, test_limit, EnvironmentNumber("ZVTEST_GROUP_TIMEOUT")));
-    const int result = RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    // Every test that ran was skipped (no display, no GL): ctest reports the group skipped, not
+    // passed (the groups' SKIP_RETURN_CODE, tests/zv_test_groups.cmake).
+    const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+    if (result == 0 && unit.test_to_run_count() > 0 && unit.skipped_test_count() == unit.test_to_run_count())
+        result = kAllSkipped;
     std::error_code ignored;
     fs::remove_all(root, ignored);
     return result;

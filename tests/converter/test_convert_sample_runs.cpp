@@ -250,6 +250,9 @@ TEST(ConvertSampleRuns, SourceGoneDuringTheRunFailsItAndIsConvertedOnceBack)
         std::vector<const char*> written;  // outputs the run still makes
     };
     const gone_case cases[] = {
+        // Gone while the geometry phase still runs, after the texture list was made.
+        {"collision", "", "wing.bmp", "wing.qtx", {"body.qtx", "glass.qtx", "prop.qtx", "trainer.zvb", "engine.qsb"}},
+        {"collision", "", "glass_alpha.bmp", "glass.qtx", {"body.qtx", "wing.qtx", "prop.qtx", "trainer.zvb"}},
         {"textures", "", "wing.bmp", "wing.qtx", {"body.qtx", "glass.qtx", "prop.qtx", "Red/body.qtx", "engine.qsb"}},
         {"textures", "", "glass_alpha.bmp", "glass.qtx", {"body.qtx", "wing.qtx", "prop.qtx"}},
         {"sound", "engine", "engine.wav", "engine.qsb", {"click.qsb", "trainer.zvb", "body.qtx", "wing.qtx"}},
@@ -275,6 +278,8 @@ TEST(ConvertSampleRuns, SourceGoneDuringTheRunFailsItAndIsConvertedOnceBack)
         EXPECT_EQ(Count(run.report, missing + "\r\n"), 1) << run.report;
         EXPECT_EQ(log.Count("ERROR:  (" + missing + ")\n"), 1) << log.Text();
         EXPECT_EQ(log.Count("all done"), 0);
+        // It was in the folder when its job was made: a missing file, not a missing texture.
+        EXPECT_EQ(Count(run.report, "missing texture"), 0) << run.report;
         const std::string target = sample.Target("user");
         EXPECT_FALSE(fs::exists(target + c.output));
         for (const char* output : c.written)
@@ -289,6 +294,19 @@ TEST(ConvertSampleRuns, SourceGoneDuringTheRunFailsItAndIsConvertedOnceBack)
     }
 }
 
+// A texture the folder never had is the report's "missing texture" warning, and the run is done.
+TEST(ConvertSampleRuns, TextureAbsentFromTheStartIsAWarningAndTheRunIsDone)
+{
+    const trainer_sample sample("sample_absent_texture");
+    fs::remove(sample.source + "wing.bmp");
+    const run_result run = Convert(sample, 'd');
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(run.task, "done");
+    EXPECT_EQ(Count(run.report, "missing texture: wing\r\n"), 1) << run.report;
+    EXPECT_EQ(Count(run.report, "missing file"), 0) << run.report;
+    EXPECT_TRUE(fs::exists(sample.Target("user") + "trainer.zvb"));
+}
+
 // The window closed as a phase's first job starts (the run state of the program, as the window
 // sets it): no job of any kind starts after that, the run says "terminating" in the window and the
 // report, and it never reaches "done". One thread, so the jobs come one after another.
@@ -296,7 +314,7 @@ TEST(ConvertSampleRuns, NoJobStartsAfterTheWindowCloses)
 {
     const convert_test::single_thread one_thread;
     const trainer_sample sample("sample_closed");
-    for (const char* phase : {"sound", "model", "textures", "texture", "preview"})
+    for (const char* phase : {"sound", "model", "collision", "textures", "texture", "preview"})
     {
         SCOPED_TRACE(phase);
         std::atomic<bool> closed{false};

@@ -160,6 +160,14 @@ TEST(ConvertTextureCurrency, TargetAgainstSourceTimes)
     EXPECT_EQ(capture.Count("tail has no source image\n"), 1) << capture.Text();
     EXPECT_EQ(capture.Count("tail is current"), 0) << capture.Text();
     EXPECT_FALSE(fs::exists(folders.target + "tail.qtx"));
+    // A repaint folder is current with the base folder's picture, and has nothing to be current
+    // with when neither folder has one.
+    f.worker.ConvertTexture(texture, red);
+    EXPECT_EQ(capture.Count("wing is current\n"), 2) << capture.Text();
+    f.worker.ConvertTexture(lost, red);
+    EXPECT_EQ(capture.Count("tail has no source image\n"), 2) << capture.Text();
+    EXPECT_EQ(capture.Count("tail is current"), 0) << capture.Text();
+    EXPECT_FALSE(fs::exists(folders.target + "red/tail.qtx"));
 
     // A texture file newer than its images that is not whole (cut short, or not a texture file at
     // all) is made again, and the log says why.
