@@ -1,6 +1,6 @@
 #pragma once
 // Free drawing helpers of the cockpit screens: boxes, frames, arrows, dashed lines and circles,
-// tick ladders, the attitude sphere and decorated texts. Each draws into the painter's current state and keeps no state.
+// tick ladders and decorated texts. Each draws into the painter's current state and keeps no state.
 // They take the painter as a template parameter so that the geometry can be checked on a painter
 // that only records its calls; the screens pass a zvpaint.
 #include "foundation/zvstring.h"

@@ -143,5 +143,7 @@ TEST_P(display_attitude_sphere, LeftOutWithoutAFinitePitchAndBank)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, display_attitude_sphere, testing::ValuesIn(kScreens),
-                         [](const testing::TestParamInfo<sphere_screen>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<sphere_screen>& info) {
+                             return std::string(info.param.name);
+                         });
 }  // namespace display_attitude_sphere_test

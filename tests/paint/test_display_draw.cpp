@@ -256,7 +256,8 @@ TEST(DisplayDraw, AttitudeSphereFillsSkyAndGroundThenTheHorizonOverItsOutline)
                                                   .outline = kRed, .outline_width = 5};
     display_recorder paint;
     display_draw::AttitudeSphere(paint, 0.1f, -0.2f, 3, sphere);
-    ASSERT_EQ(paint.Names(), (std::vector<std::string>{"PushTranslate", "FillRect", "FillRect", "Line", "Line", "Pop"}));
+    ASSERT_EQ(paint.Names(),
+              (std::vector<std::string>{"PushTranslate", "FillRect", "FillRect", "Line", "Line", "Pop"}));
     ExpectValues(paint.ops[0].values, {0, 3}, "pitch offset");
     ExpectValues(paint.ops[1].values, {-10, 3, 20, 7}, "sky");
     EXPECT_TRUE(std::equal(kBlue, kBlue + 4, paint.ops[1].colour));
