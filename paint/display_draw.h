@@ -337,6 +337,75 @@ void DashedPolyline(P& paint, const float32* points, int32 point_count, const fl
     }
 }
 
+// ---- attitude
+
+// The sphere of an attitude indicator, in the frame turned by the bank: the sky above the horizon
+// and the ground below it, both from half_width left of the centre to as far right, then the
+// horizon line from (-half_width, 0) to (line_end, 0) over its outline when it has one.
+struct attitude_sphere
+{
+    float32 half_width = 0;
+    float32 sky_height = 0;
+    float32 ground_height = 0;
+    const float32* sky = nullptr;
+    const float32* ground = nullptr;
+    // Without a colour there is no horizon line (the indicator draws its own elsewhere).
+    const float32* line = nullptr;
+    float32 line_end = 0;
+    float32 line_width = 0;
+    const float32* outline = nullptr;
+    float32 outline_width = 0;
+    // Fills that fade away from the horizon: both styles in place of the colours, their gradient
+    // lines reaching fade above and below it.
+    zvpaint_style* sky_style = nullptr;
+    zvpaint_style* ground_style = nullptr;
+    float32 fade = 0;
+};
+
+// The sphere in the current frame, its horizon at y = 0.
+template <typename P>
+void SkyAndGround(P& paint, const attitude_sphere& sphere)
+{
+    const float32 left = -sphere.half_width;
+    const float32 width = 2 * sphere.half_width;
+    if (sphere.sky_style && sphere.ground_style)
+    {
+        paint.SetGradientLine(0, 0, 0, sphere.fade, *sphere.sky_style);
+        paint.SetGradientLine(0, 0, 0, -sphere.fade, *sphere.ground_style);
+        paint.FillRectStyled(left, 0, width, sphere.sky_height, *sphere.sky_style);
+        paint.FillRectStyled(left, -sphere.ground_height, width, sphere.ground_height, *sphere.ground_style);
+    }
+    else
+    {
+        SetColour(paint, sphere.sky);
+        paint.FillRect(left, 0, width, sphere.sky_height);
+        SetColour(paint, sphere.ground);
+        paint.FillRect(left, -sphere.ground_height, width, sphere.ground_height);
+    }
+    if (sphere.outline)
+    {
+        SetColour(paint, sphere.outline);
+        paint.Line(left, 0, sphere.line_end, 0, sphere.outline_width);
+    }
+    if (sphere.line)
+    {
+        SetColour(paint, sphere.line);
+        paint.Line(left, 0, sphere.line_end, 0, sphere.line_width);
+    }
+}
+
+// The sphere moved by the pitch offset (canvas units). A pitch or bank without a value, or an
+// offset beyond the float range, places no horizon: nothing is drawn.
+template <typename P>
+void AttitudeSphere(P& paint, float32 pitch, float32 bank, float32 offset, const attitude_sphere& sphere)
+{
+    if (!std::isfinite(pitch) || !std::isfinite(bank) || !std::isfinite(offset))
+        return;
+    paint.PushTranslate(0, offset);
+    SkyAndGround(paint, sphere);
+    paint.Pop();
+}
+
 // ---- texts
 
 template <typename P>

@@ -98,17 +98,10 @@ void display_a320::DrawIsisAttitude(P& paint)
     paint.PushRotate(bank);
     paint.SetGradientLine(0, -118.35f, 0, 91.57353f, FadeStyleWhite);
 
-    if (attitude)
-    {
-        paint.PushTranslate(0, shift);
-        display_draw::SetColour(paint, a320_blue);
-        paint.FillRect(-238, 0, 476, 526);
-        display_draw::SetColour(paint, a320_brown);
-        paint.FillRect(-238, -526, 476, 526);
-        display_draw::SetColour(paint, a320_white);
-        paint.Line(-238, 0, 476, 0, 2);
-        paint.Pop();
-    }
+    static constexpr display_draw::attitude_sphere kSphere = {
+        .half_width = 238, .sky_height = 526, .ground_height = 526, .sky = a320_blue, .ground = a320_brown,
+        .line = a320_white, .line_end = 476, .line_width = 2};
+    display_draw::AttitudeSphere(paint, state.PitchAngle, state.BankAngle, shift, kSphere);
 
     // Side slip index: a white wedge with a dark one inside, both fading at their ends.
     if (attitude && std::isfinite(state.BalanceIndicator))

@@ -130,15 +130,11 @@ void ShadowedText(P& paint, float32 x, float32 y, const zvstring& text, float32 
     paint.Text(x, y, text, size, alignment);
 }
 
-// Sky and ground, in the frame turned by the bank and moved by the pitch.
-template <typename P>
-void DrawSphere(P& paint)
-{
-    display_draw::SetColour(paint, a320_blue);
-    paint.FillRect(-kReach, 0, 2 * kReach, kSphereHeight);
-    display_draw::SetColour(paint, a320_brown);
-    paint.FillRect(-kReach, -kSphereHeight, 2 * kReach, kSphereHeight);
-}
+// Sky and ground, in the frame turned by the bank and moved by the pitch; the horizon line comes
+// later, over the bands and never below the ground line.
+inline constexpr display_draw::attitude_sphere kSphere = {
+    .half_width = kReach, .sky_height = kSphereHeight, .ground_height = kSphereHeight, .sky = a320_blue,
+    .ground = a320_brown};
 
 template <typename P>
 void DrawPitchLadder(P& paint, zvpaint_style& white)
@@ -793,7 +789,7 @@ void display_a320::DrawPfdAttitude(P& paint)
         paint.SetGradientLine(0, -kBandEdge, 0, kBandEdge, *faded);
 
     paint.PushTranslate(0, f.horizon);
-    DrawSphere(paint);
+    display_draw::SkyAndGround(paint, kSphere);
     DrawPitchLadder(paint, FadeStyleWhite);
     DrawChevrons(paint, FadeStyleRed);
     DrawTailStrikeMark(paint, s, f, FadeStyleAmber);

@@ -97,17 +97,10 @@ void display_a380::DrawPFDAttitude(P& paint)
 
     // 3: sphere; without pitch or bank it, the ladder and the indices turning with the bank are left out.
     const bool attitude = std::isfinite(s.PitchAngle) && std::isfinite(s.BankAngle);
-    if (attitude)
-    {
-        paint.PushTranslate(0, horizon);
-        display_draw::SetColour(paint, a380_sky_blue);
-        paint.FillRect(-244, 0, 488, 580);
-        display_draw::SetColour(paint, a380_ground_brown);
-        paint.FillRect(-244, -580, 488, 580);
-        display_draw::SetColour(paint, a380_white);
-        paint.Line(-244, 0, 488, 0, 2);
-        paint.Pop();
-    }
+    static constexpr display_draw::attitude_sphere kSphere = {
+        .half_width = 244, .sky_height = 580, .ground_height = 580, .sky = a380_sky_blue, .ground = a380_ground_brown,
+        .line = a380_white, .line_end = 488, .line_width = 2};
+    display_draw::AttitudeSphere(paint, s.PitchAngle, s.BankAngle, horizon, kSphere);
 
     // 4: fixed bands, always sky above and ground below.
     display_draw::SetColour(paint, a380_sky_blue);

@@ -67,17 +67,10 @@ void display_a380::DrawStandbyAttitude(P& paint)
     paint.PushTranslate(kCentreX, kCentreY);
     paint.PushRotate(Finite(s.BankAngle));
     paint.SetGradientLine(0, -94.05f, 0, 71.95f, FadeStyleWhite);
-    if (attitude)
-    {
-        paint.PushTranslate(0, horizon);
-        display_draw::SetColour(paint, a380_sky_blue);
-        paint.FillRect(-192, 0, 384, 418);
-        display_draw::SetColour(paint, a380_ground_brown);
-        paint.FillRect(-192, -418, 384, 418);
-        display_draw::SetColour(paint, a380_white);
-        paint.Line(-192, 0, 384, 0, 2);
-        paint.Pop();
-    }
+    static constexpr display_draw::attitude_sphere kSphere = {
+        .half_width = 192, .sky_height = 418, .ground_height = 418, .sky = a380_sky_blue, .ground = a380_ground_brown,
+        .line = a380_white, .line_end = 384, .line_width = 2};
+    display_draw::AttitudeSphere(paint, s.PitchAngle, s.BankAngle, horizon, kSphere);
 
     // 3: balance index, a white wedge with a dark one inside, both fading at their ends.
     if (attitude && std::isfinite(s.Balance))

@@ -52,16 +52,9 @@ inline float32 DirectorPitchOffset(float32 pitch_offset, float32 command)
 }
 
 // Sky, ground and horizon, in the frame turned by the bank and moved by the pitch.
-template <typename P>
-void DrawSkyAndGround(P& paint)
-{
-    display_draw::SetColour(paint, b747_sky_blue);
-    paint.FillRect(-320, 0, 640, 700);
-    display_draw::SetColour(paint, b747_brown);
-    paint.FillRect(-320, -700, 640, 700);
-    display_draw::SetColour(paint, b747_white);
-    paint.Line(-320, 0, 640, 0, 2);
-}
+inline constexpr display_draw::attitude_sphere kSphere = {
+    .half_width = 320, .sky_height = 700, .ground_height = 700, .sky = b747_sky_blue, .ground = b747_brown,
+    .line = b747_white, .line_end = 640, .line_width = 2};
 
 // The ladder lines and labels in paint style 0, in the frame moved by the pitch.
 template <typename P>
@@ -294,12 +287,7 @@ void display_b747::DrawAttitude(P& paint)
         paint.SetGradientLine(0, -135, 0, 135, fade_white);
         paint.SetGradientLine(0, -135, 0, 135, styles[kFadeGreen]);
 
-        if (pitch_shown)
-        {
-            paint.PushTranslate(0, pitch_offset);
-            DrawSkyAndGround(paint);
-            paint.Pop();
-        }
+        display_draw::AttitudeSphere(paint, s.PitchAngle, s.BankAngle, pitch_offset, kSphere);
 
         display_draw::SetColour(paint, b747_white);
         if (std::isfinite(balance))

@@ -85,16 +85,12 @@ void display_c90gtx::DrawAttitude(P& paint)
     paint.PushClipRect(185, 540, 370, 370);
     paint.PushTranslate(kCentreX, kCentreY);
     paint.PushRotate(bank);
-    paint.PushTranslate(0, p);
 
     // Sky and ground, both darkening away from the horizon.
-    paint.SetGradientLine(0, 0, 0, 740, StyleD);
-    paint.SetGradientLine(0, 0, 0, -740, StyleE);
-    paint.FillRectStyled(-370, 0, 740, 555, StyleD);
-    paint.FillRectStyled(-370, -740, 740, 740, StyleE);
-    display_draw::SetColour(paint, c90gtx_white);
-    paint.Line(-370, 0, 740, 0, 2);
-    paint.Pop();
+    const display_draw::attitude_sphere sphere = {
+        .half_width = 370, .sky_height = 555, .ground_height = 740, .line = c90gtx_white, .line_end = 740,
+        .line_width = 2, .sky_style = &StyleD, .ground_style = &StyleE, .fade = 740};
+    display_draw::AttitudeSphere(paint, s.PitchAngle, s.BankAngle, p, sphere);
 
     // The ladder fades out 148 above the centre and, near the ground, closer below it.
     const float32 radio_feet = s.RadarAltitude * c90gtx::kFeetPerMetre;

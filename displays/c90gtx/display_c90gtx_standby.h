@@ -68,14 +68,10 @@ void display_c90gtx::DrawStandbyAttitude(P& paint)
     paint.PushClipRect(42, 53, 203, 195);
     paint.PushTranslate(143.5f, 150.5f);
     paint.PushRotate(c90gtx::Sane(s.BankAngleStby, c90gtx::kAngleLimit));
-    paint.PushTranslate(0, p);
-    display_draw::SetColour(paint, c90gtx_blue);
-    paint.FillRect(-203, 0, 406, 292.5f);
-    display_draw::SetColour(paint, c90gtx_brown);
-    paint.FillRect(-203, -390, 406, 390);
-    display_draw::SetColour(paint, c90gtx_white);
-    paint.Line(-203, 0, 406, 0, 2);
-    paint.Pop();
+    static constexpr display_draw::attitude_sphere kSphere = {
+        .half_width = 203, .sky_height = 292.5f, .ground_height = 390, .sky = c90gtx_blue, .ground = c90gtx_brown,
+        .line = c90gtx_white, .line_end = 406, .line_width = 2};
+    display_draw::AttitudeSphere(paint, s.PitchAngleStby, s.BankAngleStby, p, kSphere);
 
     // Fixed fade of the ladder, unlike the primary display's.
     paint.SetGradientLine(0, -97.5f, 0, 68.25f, StyleA);

@@ -235,19 +235,10 @@ void display_f15e::PaintBallScene(P& paint, float32 pitch_offset)
 {
     using namespace display_f15e_layout;
     const bool pitch_shown = std::isfinite(pitch_offset);
-    if (pitch_shown)
-    {
-        paint.PushTranslate(0, pitch_offset);
-        display_draw::SetColour(paint, f15e_dark);
-        paint.FillRect(-406, 0, 812, 812);
-        display_draw::SetColour(paint, f15e_ground);
-        paint.FillRect(-406, -812, 812, 812);
-        display_draw::SetColour(paint, f15e_dark);
-        paint.Line(-406, 0, 812, 0, 6);
-        display_draw::SetColour(paint, f15e_green);
-        paint.Line(-406, 0, 812, 0, 3);
-        paint.Pop();
-    }
+    static constexpr display_draw::attitude_sphere kSphere = {
+        .half_width = 406, .sky_height = 812, .ground_height = 812, .sky = f15e_dark, .ground = f15e_ground,
+        .line = f15e_green, .line_end = 812, .line_width = 3, .outline = f15e_dark, .outline_width = 6};
+    display_draw::AttitudeSphere(paint, adi.pitch, adi.bank, pitch_offset, kSphere);
 
     paint.PushTranslate(-1, -202);
     display_draw::TriangleFilledOutlined(paint, 0, 0, -10.15f, 17.58032f, 10.15f, 17.58032f, 3, f15e_green, f15e_dark);

@@ -40,14 +40,10 @@ void display_learjet45::DrawAttitude(P& paint)
         // The horizon stops 120 units from the centre; the ladder goes on with the pitch.
         const float32 g = -kUnitsPerRadian * s.PitchAngle;
         const float32 h = Clamp(g, -120, 120);
-        paint.PushTranslate(0, h);
-        display_draw::SetColour(paint, learjet45_sky_blue);
-        paint.FillRect(-300, 0, 600, 600);
-        display_draw::SetColour(paint, learjet45_ground_brown);
-        paint.FillRect(-300, -600, 600, 600);
-        display_draw::SetColour(paint, learjet45_white);
-        paint.Line(-300, 0, 300, 0, 2);
-        paint.Pop();
+        static constexpr display_draw::attitude_sphere kSphere = {
+            .half_width = 300, .sky_height = 600, .ground_height = 600, .sky = learjet45_sky_blue,
+            .ground = learjet45_ground_brown, .line = learjet45_white, .line_end = 300, .line_width = 2};
+        display_draw::AttitudeSphere(paint, s.PitchAngle, s.BankAngle, h, kSphere);
 
         // The fade window follows the horizon's overflow; near the ground it ends above the radio
         // altitude box.

@@ -100,14 +100,10 @@ void display_q400::DrawAttitudeScreen1(P& paint)
         paint.PushRotate(s.BankAngle);
         paint.SetGradientLine(0, -113, 0, 118, ladder);
         const float32 horizon = -kPitchScale * s.PitchAngle;
-        paint.PushTranslate(0, horizon);
-        display_draw::SetColour(paint, q400_sky_blue);
-        paint.FillRect(-275, 0, 550, 632);
-        display_draw::SetColour(paint, q400_brown);
-        paint.FillRect(-275, -632, 550, 632);
-        display_draw::SetColour(paint, q400_white_c);
-        paint.Line(-275, 0, 550, 0, 2);
-        paint.Pop();
+        static constexpr display_draw::attitude_sphere kSphere = {
+            .half_width = 275, .sky_height = 632, .ground_height = 632, .sky = q400_sky_blue, .ground = q400_brown,
+            .line = q400_white_c, .line_end = 550, .line_width = 2};
+        display_draw::AttitudeSphere(paint, s.PitchAngle, s.BankAngle, horizon, kSphere);
         // A sky cue at the top and a ground cue at the bottom at any pitch.
         display_draw::SetColour(paint, q400_sky_blue);
         paint.FillRect(-158, 118, 275, 40);

@@ -122,14 +122,10 @@ void display_q400::DrawStandbySphere(P& paint, float32 pitch, float32 pitch_offs
     zvpaint_style& ladder = PaintStyle[0];
     paint.PushTranslate(172.5f, 179);
     paint.PushRotate(s.BankAngle);
-    paint.PushTranslate(0, pitch_offset);
-    display_draw::SetColour(paint, q400_sky_blue);
-    paint.FillRect(-229, 0, 458, 354);
-    display_draw::SetColour(paint, q400_brown);
-    paint.FillRect(-229, -472, 458, 472);
-    display_draw::SetColour(paint, q400_white_c);
-    paint.Line(-229, 0, 458, 0, 2);
-    paint.Pop();
+    static constexpr display_draw::attitude_sphere kSphere = {
+        .half_width = 229, .sky_height = 354, .ground_height = 472, .sky = q400_sky_blue, .ground = q400_brown,
+        .line = q400_white_c, .line_end = 458, .line_width = 2};
+    display_draw::AttitudeSphere(paint, s.PitchAngle, s.BankAngle, pitch_offset, kSphere);
     paint.SetGradientLine(0, -106.2f, 0, 82.6f, ladder);
 
     // Shown at every bank.

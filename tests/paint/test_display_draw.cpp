@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -244,6 +246,80 @@ TEST(DisplayDraw, TrianglesArrowsDiamondsAndKites)
     ASSERT_EQ(parts.size(), 2u);
     ExpectValues(parts[0].values, {0, 0, -6, 2, -6, -2}, "front");
     ExpectValues(parts[1].values, {-6, 2, -8, 0, -6, -2}, "rear");
+}
+
+TEST(DisplayDraw, AttitudeSphereFillsSkyAndGroundThenTheHorizonOverItsOutline)
+{
+    static const float32 kGreen[4] = {0, 1, 0, 1};
+    const display_draw::attitude_sphere sphere = {.half_width = 10, .sky_height = 7, .ground_height = 9, .sky = kBlue,
+                                                  .ground = kRed, .line = kGreen, .line_end = 20, .line_width = 2,
+                                                  .outline = kRed, .outline_width = 5};
+    display_recorder paint;
+    display_draw::AttitudeSphere(paint, 0.1f, -0.2f, 3, sphere);
+    ASSERT_EQ(paint.Names(),
+              (std::vector<std::string>{"PushTranslate", "FillRect", "FillRect", "Line", "Line", "Pop"}));
+    ExpectValues(paint.ops[0].values, {0, 3}, "pitch offset");
+    ExpectValues(paint.ops[1].values, {-10, 3, 20, 7}, "sky");
+    EXPECT_TRUE(std::equal(kBlue, kBlue + 4, paint.ops[1].colour));
+    ExpectValues(paint.ops[2].values, {-10, -6, 20, 9}, "ground");
+    EXPECT_TRUE(std::equal(kRed, kRed + 4, paint.ops[2].colour));
+    ExpectValues(paint.ops[3].values, {-10, 3, 20, 3, 5}, "outline");
+    EXPECT_TRUE(std::equal(kRed, kRed + 4, paint.ops[3].colour));
+    ExpectValues(paint.ops[4].values, {-10, 3, 20, 3, 2}, "horizon");
+    EXPECT_TRUE(std::equal(kGreen, kGreen + 4, paint.ops[4].colour));
+
+    // In the current frame, without a horizon line: the two fills alone.
+    display_recorder fills;
+    display_draw::SkyAndGround(fills, {.half_width = 10, .sky_height = 7, .ground_height = 9, .sky = kBlue,
+                                       .ground = kRed});
+    ASSERT_EQ(fills.Names(), (std::vector<std::string>{"FillRect", "FillRect"}));
+    ExpectValues(fills.ops[1].values, {-10, -9, 20, 9}, "ground");
+}
+
+TEST(DisplayDraw, AttitudeSphereFadesStyledFillsFromTheHorizon)
+{
+    zvpaint_style sky, ground;
+    sky.SetFont(1);
+    ground.SetFont(2);
+    const display_draw::attitude_sphere sphere = {.half_width = 10, .sky_height = 7, .ground_height = 9,
+                                                  .line = kBlue, .line_end = 20, .line_width = 2,
+                                                  .sky_style = &sky, .ground_style = &ground, .fade = 30};
+    display_recorder paint;
+    display_draw::AttitudeSphere(paint, 0, 0, -4, sphere);
+    ASSERT_EQ(paint.Names(), (std::vector<std::string>{"PushTranslate", "SetGradientLine", "SetGradientLine",
+                                                       "FillRectStyled", "FillRectStyled", "Line", "Pop"}));
+    ExpectValues(paint.ops[1].values, {0, -4, 0, 26}, "sky fade");
+    ExpectValues(paint.ops[2].values, {0, -4, 0, -34}, "ground fade");
+    ExpectValues(paint.ops[3].values, {-10, -4, 20, 7}, "sky");
+    ExpectValues(paint.ops[4].values, {-10, -13, 20, 9}, "ground");
+    EXPECT_EQ(paint.ops[1].font, 1);
+    EXPECT_EQ(paint.ops[3].font, 1);
+    EXPECT_EQ(paint.ops[2].font, 2);
+    EXPECT_EQ(paint.ops[4].font, 2);
+}
+
+// A horizon that cannot be placed is not drawn at a level attitude: nothing of the sphere is.
+TEST(DisplayDraw, AttitudeSphereWithoutAFinitePitchBankOrOffsetDrawsNothing)
+{
+    constexpr float32 kNaN = std::numeric_limits<float32>::quiet_NaN();
+    constexpr float32 kInf = std::numeric_limits<float32>::infinity();
+    const struct
+    {
+        const char* what;
+        float32 pitch, bank, offset;
+    } cases[] = {
+        {"pitch NaN", kNaN, 0.1f, 5},   {"pitch +inf", kInf, 0.1f, 5}, {"pitch -inf", -kInf, 0.1f, 5},
+        {"bank NaN", 0.1f, kNaN, 5},    {"bank +inf", 0.1f, kInf, 5},  {"bank -inf", 0.1f, -kInf, 5},
+        {"offset NaN", 0.1f, 0.1f, kNaN}, {"offset -inf", 0.1f, 0.1f, -kInf},
+    };
+    const display_draw::attitude_sphere sphere = {.half_width = 10, .sky_height = 7, .ground_height = 9, .sky = kBlue,
+                                                  .ground = kRed, .line = kBlue, .line_end = 10, .line_width = 2};
+    for (const auto& c : cases)
+    {
+        display_recorder paint;
+        display_draw::AttitudeSphere(paint, c.pitch, c.bank, c.offset, sphere);
+        EXPECT_TRUE(paint.ops.empty()) << c.what;
+    }
 }
 
 TEST(DisplayDraw, DashedCircleSectors)
