@@ -182,6 +182,11 @@ void bodyaerodynamics::Initialise()
         area_y = area_x;
     if (Unset(area_z))
         area_z = area_x;
+    // A coefficient that is not a usable number gives no force along its axis; checked as given,
+    // before the fallbacks copy it, so that one bad entry is one line.
+    constexpr float64 kLargestCoefficient = 1e6;
+    for (float64& coefficient : CWs)
+        CheckSetting(coefficient, "CWs", -kLargestCoefficient, kLargestCoefficient, 0.0);
     for (int32 i = 1; i <= 3; ++i)
         if (Unset(CWs[i]))
             CWs[i] = CWs[0];
@@ -191,12 +196,9 @@ void bodyaerodynamics::Initialise()
         CWs[5] = CWs[2];
     // What is still not a usable number after the fallbacks gives no force along its axis.
     constexpr float64 kLargestArea = 1e12;         // m2
-    constexpr float64 kLargestCoefficient = 1e6;
     CheckSetting(area_x, "HalfAxis (area x)", -kLargestArea, kLargestArea, 0.0);
     CheckSetting(area_y, "HalfAxis (area y)", -kLargestArea, kLargestArea, 0.0);
     CheckSetting(area_z, "HalfAxis (area z)", -kLargestArea, kLargestArea, 0.0);
-    for (float64& coefficient : CWs)
-        CheckSetting(coefficient, "CWs", -kLargestCoefficient, kLargestCoefficient, 0.0);
 }
 
 void bodyaerodynamics::Update(float64 time)

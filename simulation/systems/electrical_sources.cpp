@@ -102,10 +102,11 @@ float64 electrical_battery::OpenCircuitVoltage() const
     return RatedVoltage * (20.0 * q / (20.0 * q + 1.0) + 0.1 * q);
 }
 
+float64 electrical_battery::OutputCurrent() const { return (OpenCircuitVoltage() - InputVoltage.Get()) / Resistance; }
+
 void electrical_battery::Update(float64)
 {
-    const float64 v = InputVoltage.Get();
-    Current = (OpenCircuitVoltage() - v) / Resistance;
+    Current = OutputCurrent();
     AddLoad.Set({Current, 1.0 / Resistance});
     ChargeRate = -Current / Capacity;
 }

@@ -53,7 +53,10 @@ public:
     float64 OpenCircuitVoltage() const;
     float64 OutputLoad() const { return ChargeRate; }
     float64 OutputCharge() const { return Charge; }
-    float64 OutputCurrent() const { return Current; }
+    // Worked out from the input it depends on when read, as Update works it out: a voltage linked
+    // back to this current (two batteries reading each other's) is then a link cycle, cut at the
+    // load with its line, not a feedback through the stored value that grows a hundredfold a step.
+    float64 OutputCurrent() const;
 
     float64 Capacity = kCapacity;
     float64 RatedVoltage = 24.0;

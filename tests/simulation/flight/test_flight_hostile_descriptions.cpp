@@ -322,6 +322,41 @@ const char kHull[] = "    <[rigidbody][hull][0]\n        <[float64][Mass][1000]>
                      "        <[vector3_float64][InertiaLength][4 6 2]>\n    >\n"
                      "    <[telemetry][telemetry][0]\n        <[pointer][Body][hull]>\n    >\n";
 
+// The float64 and vector outputs of an element that are not finite.
+std::vector<std::string> OutputsNotFinite(const simtest::simulation& sim, const std::string& name)
+{
+    std::vector<std::string> bad;
+    const zvuniverse* element = sim.find(name);
+    if (!element)
+        return {name + " not found"};
+    ForEachProperty(element->GetTypeInfo(), [&](zv2propertyinfo* property) {
+        if (!property->IsFunction())
+            return;
+        const std::string output = name + "." + property->name.text;
+        const int64 width = NumberWidth(property->GetValueType());
+        if (width == 1 && !std::isfinite(sim.value(output)))
+            bad.push_back(output);
+        if (width == 3)
+        {
+            const zvvector3d v = sim.vector(output);
+            if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+                bad.push_back(output);
+        }
+    });
+    return bad;
+}
+
+// Error lines of the log that name the element, and of those the ones that name the setting too.
+int LinesNaming(const std::string& log, const std::string& element, const std::string& setting)
+{
+    int lines = 0;
+    for (const zvtest::log_line& line : zvtest::ParseLog(log))
+        lines += line.text.find("ERROR") != std::string::npos &&
+                 line.text.find("'" + element + "'") != std::string::npos &&
+                 line.text.find(setting) != std::string::npos;
+    return lines;
+}
+
 // ---- the table of element types ------------------------------------------------------------------
 
 // A setting and a value that its element refuses at initialisation, with an error line naming the
@@ -472,19 +507,13 @@ TEST(HostileDescriptions, ACheckedSettingGetsAnErrorLineNamingTheElementAndTheSe
                                                         Setting(Narrow(property->GetTypeName()), setting.name,
                                                                 setting.bad)));
             ASSERT_TRUE(sim.loaded()) << sim.log();
-            const auto naming = [&] {
-                int lines = 0;
-                for (const zvtest::log_line& line : zvtest::ParseLog(sim.log()))
-                    lines += line.text.find("ERROR") != std::string::npos &&
-                             line.text.find("'" + name + "'") != std::string::npos &&
-                             line.text.find(setting.name) != std::string::npos;
-                return lines;
-            };
-            EXPECT_GE(naming(), 1) << sim.log();
+            // One line, naming the setting.
+            EXPECT_EQ(LinesNaming(sim.log(), name, setting.name), 1) << sim.log();
             // The harness fails a step that leaves a state not finite; no line comes per step.
             zvtest::log_capture capture("checked_setting_steps");
             sim.step(200);
             EXPECT_EQ(capture.Count("'" + name + "'"), 0) << capture.Text();
+            EXPECT_EQ(OutputsNotFinite(sim, name), std::vector<std::string>());
         }
     }
 }
@@ -624,6 +653,86 @@ TEST_P(OnceNotFinite, StaysFiniteAndNamesItsNonFiniteSettings)
 
 INSTANTIATE_TEST_SUITE_P(HostileSettings, OnceNotFinite, testing::ValuesIn(kWithinTheBound),
                          [](const testing::TestParamInfo<hostile_case>& info) { return std::string(info.param.name); });
+
+// Descriptions that once made an element's states or outputs not finite: a setting that cannot work
+// is refused with one line naming it and takes a value that works; an ordinary one simply works.
+struct named_case
+{
+    const char* label;
+    std::string elements;  // beside the hull
+    const char* element;   // the element looked at
+    const char* setting;   // the setting (or link) its line names; empty: no error line at all
+    const char* line = ""; // a text the line holds besides
+};
+
+std::vector<named_case> NamedCases()
+{
+    const auto with_body = [](const std::string& type, const std::string& settings) {
+        return Element(type, "x", Setting("pointer", "Body", "hull") + settings);
+    };
+    const std::string vector = "vector3_float64";
+    const auto battery = [](const std::string& name, const std::string& other) {
+        return Element("electrical_battery", name, Setting("zvgetinput<double>", "InputVoltage", other + ".OutputCurrent"));
+    };
+    const auto ship = [](const std::string& input) {
+        return Element("constant", "value", Setting("float64", "Value", "-1")) +
+               Element("spaceship", "x", Setting("pointer", "Body", "hull") +
+                                             Setting("zvgetinput<double>", input, "value.Output"));
+    };
+    return {
+        {"two-spool turboshaft with only its body", with_body("turboshaft_two_spool", ""), "x", ""},
+        {"balance indicator without damping", with_body("balance_indicator", Setting("float64", "Damping", "0")), "x",
+         ""},
+        {"balance indicator of radius 0", with_body("balance_indicator", Setting("float64", "Radius", "0")), "x",
+         "Radius"},
+        {"balance indicator of limit 0", with_body("balance_indicator", Setting("float64", "Limit", "0")), "x", "Limit"},
+        {"indicator string of length 0", with_body("indicator_string", Setting("float64", "Length", "0")), "x", ""},
+        {"indicator string on its surface", with_body("indicator_string", Setting("float64", "Distance", "0")), "x",
+         ""},
+        {"indicator string without direction", with_body("indicator_string", Setting(vector, "Direction", "0 0 0")),
+         "x", "Direction"},
+        {"compass without tilt", with_body("magnetic_compass", Setting("float64", "MaximumTilt", "0")), "x", ""},
+        {"compass at the model's origin", with_body("magnetic_compass", Setting(vector, "R0", "0 0 0")), "x", ""},
+        {"compass without card axis", with_body("magnetic_compass", Setting(vector, "Z0", "0 0 0")), "x", "Z0"},
+        {"two batteries reading each other's current", battery("a", "b") + battery("b", "a"), "a", "InputVoltage",
+         "link cycle"},
+        {"spaceship aileron -1", ship("InputAileron"), "x", ""},
+        {"spaceship elevator -1", ship("InputElevator"), "x", ""},
+        {"spaceship rudder -1", ship("InputRudder"), "x", ""},
+    };
+}
+
+TEST(HostileDescriptions, ASettingThatCannotWorkIsRefusedOnceAndEveryStateAndOutputStaysFinite)
+{
+    for (const named_case& row : NamedCases())
+    {
+        SCOPED_TRACE(row.label);
+        simtest::options options;
+        options.altitude = 1000.0;
+        options.speed = 40.0;
+        simtest::simulation sim(kHull + row.elements, options);
+        ASSERT_TRUE(sim.loaded()) << sim.log();
+        const int errors = LinesNaming(sim.log(), row.element, "");
+        if (row.setting[0] == 0)
+            EXPECT_EQ(errors, 0) << sim.log();
+        else
+        {
+            EXPECT_EQ(errors, 1) << sim.log();
+            EXPECT_EQ(LinesNaming(sim.log(), row.element, row.setting), 1) << sim.log();
+            EXPECT_EQ(LinesNaming(sim.log(), row.element, row.line), 1) << sim.log();
+        }
+        // The harness fails a step that leaves a state not finite.
+        std::vector<std::string> outputs;
+        for (int step = 0; step < 400 && outputs.empty() && sim.not_finite().empty(); ++step)
+        {
+            sim.step();
+            for (const std::string& element : {std::string(row.element), std::string("hull")})
+                for (const std::string& output : OutputsNotFinite(sim, element))
+                    outputs.push_back(output + " at step " + std::to_string(step));
+        }
+        EXPECT_EQ(outputs, std::vector<std::string>());
+    }
+}
 
 // The aircraft fuzz target's dictionary (written by zv_fuzz_seeds) knows every type's name and its
 // properties' names and value types: a new type means a new dictionary.
