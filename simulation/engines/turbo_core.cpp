@@ -347,11 +347,10 @@ void turboshaft::RunPowerTurbine(const intake& air, float64 case_temperature)
 void turboshaft::PushToShaft(float64 drag_gain, float64 drag_limit)
 {
     const float64 drag = std::clamp(-drag_gain * ShaftRotationSpeed.Get(), -drag_limit, drag_limit);
-    // Power over speed: a standing shaft still takes the turbine's power in full, and one turned
-    // backwards (a rotor windmilling the wrong way) gets the torque of its own turning, not the
-    // power's sign at a speed of 1, which would spin it up without end.
-    const float64 speed = PowerTurbineSpool.RotationSpeed;
-    const float64 guarded = speed <= -1.0 ? speed : std::max(speed, 1.0);
+    // Power over speed, the speed taken at 1 rad/s at least: a standing shaft still takes the
+    // turbine's power in full. The torque keeps the power's sign whichever way the shaft turns, so
+    // one turned backwards is pushed forwards, never driven on backwards.
+    const float64 guarded = std::max(std::abs(PowerTurbineSpool.RotationSpeed), 1.0);
     shaft_torque = PowerTurbine.power * GearReduction / guarded + drag;
     AddTorque.Set(shaft_torque);
     AddInertia.Set(kInertiaPerReduction * GearReduction);

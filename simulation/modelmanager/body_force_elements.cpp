@@ -3,6 +3,7 @@
 #include "simulation/modelmanager/body_frame.h"
 #include "simulation/modelmanager/zvmodel_world.h"
 
+#include <algorithm>
 #include <cmath>
 
 using body_frame::ApplyAtBodyPoint;
@@ -19,6 +20,22 @@ zvvector3d GravityFor(const zvuniverse& element)
 }
 
 zvvector3d Row(const zvmatrix3d& m, int32 i) { return {m.m[3 * i], m.m[3 * i + 1], m.m[3 * i + 2]}; }
+
+// The rate hold's torque about one body axis: 1e7 N m per rad/s, but never more than brings the
+// body's rate to the command within one step. A light body under the full gain would overshoot by
+// more each step and the fixed-step integration would diverge. For the same reason a command is
+// held to a radian a step: the integration of the body's turn cannot follow a faster one. A command
+// without a value holds nothing; before the first step (no step known) the gain acts alone.
+float64 RateTorque(float64 command, float64 rate, float64 inertia, float64 step)
+{
+    if (!std::isfinite(command))
+        return 0.0;
+    if (!(step > 0.0))
+        return 10000000.0 * (command - rate);
+    const float64 error = std::clamp(command, -1.0 / step, 1.0 / step) - rate;
+    const float64 limit = std::abs(inertia * error / step);
+    return std::clamp(10000000.0 * error, -limit, limit);
+}
 
 void RegisterBuoyancy(zvtypeinfo& type)
 {
@@ -151,7 +168,10 @@ void spaceship::Update(float64)
     push(zvvec3::Scale(z, -1000.0 * zvvec3::Dot(z, v)));
     push(zvvec3::Scale(y, -1000.0 * zvvec3::Dot(y, v)));
     push(zvvec3::Scale(x, 1000000.0 * (InputThrottle.Get() - 0.5)));
-    turn(zvvec3::Scale(x, 10000000.0 * (InputAileron.Get() - zvvec3::Dot(x, w))));
-    turn(zvvec3::Scale(y, 10000000.0 * (InputElevator.Get() - zvvec3::Dot(y, w))));
-    turn(zvvec3::Scale(z, 10000000.0 * (-InputRudder.Get() - zvvec3::Dot(z, w))));
+    const zvmatrix3d& inertia = body.Inertia;
+    turn(zvvec3::Scale(x, RateTorque(InputAileron.Get(), zvvec3::Dot(x, w), inertia.m[0], step)));
+    turn(zvvec3::Scale(y, RateTorque(InputElevator.Get(), zvvec3::Dot(y, w), inertia.m[4], step)));
+    turn(zvvec3::Scale(z, RateTorque(-InputRudder.Get(), zvvec3::Dot(z, w), inertia.m[8], step)));
 }
+
+void spaceship::CheckContact(float64 time_step) { step = time_step; }

@@ -69,10 +69,13 @@ public:
     spaceship();
 
     void Update(float64 time) override;
+    // Only learns the step: the rate hold limits its torque to it.
+    void CheckContact(float64 time_step) override;
 
     rigidbody* Body = nullptr;
     zvgetinput<float64> InputThrottle;
     zvgetinput<float64> InputAileron;
     zvgetinput<float64> InputElevator;
     zvgetinput<float64> InputRudder;
+    float64 step = 0.0;  // of the integration, seconds; 0 until the first
 };

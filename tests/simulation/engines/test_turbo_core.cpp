@@ -536,9 +536,8 @@ TEST(TurboCoreStations, ExchangeHeatMovesTheGasTowardsTheMetal)
 }
 
 // The drag of the output shaft: -40 N m per rad/s up to 1000 N m for one spool, -200 up to 2500
-// for two; the power turbine's power arrives over its speed, over 1 rad/s while the shaft stands or
-// barely creeps backwards, and over its own (negative) speed when it is turned backwards, so that a
-// reversed shaft is not driven on by the sign of the power.
+// for two; the power turbine's power arrives over the size of its speed, over 1 rad/s while the
+// shaft stands or barely creeps.
 TEST_F(TurboCore, OutputShaftDragAndTurbineTorque)
 {
     const struct
@@ -546,19 +545,19 @@ TEST_F(TurboCore, OutputShaftDragAndTurbineTorque)
         const char* type;
         float64 shaft_speed;
         float64 drag;
-        float64 turbine_speed;  // what the power divides by: the power turbine's, 15 x the shaft's
+        float64 turbine_speed;  // what the power divides by: the size of the power turbine's, 15 x the shaft's
     } cases[] = {
         {"turboshaft", 0.0, 0.0, 1.0},
         {"turboshaft", 10.0, -400.0, 150.0},
         {"turboshaft", 25.0, -1000.0, 375.0},
         {"turboshaft", 60.0, -1000.0, 900.0},
         {"turboshaft", -0.05, 2.0, 1.0},
-        {"turboshaft", -30.0, 1000.0, -450.0},
+        {"turboshaft", -30.0, 1000.0, 450.0},
         {"turboshaft_two_spool", 0.0, 0.0, 1.0},
         {"turboshaft_two_spool", 5.0, -1000.0, 75.0},
         {"turboshaft_two_spool", 12.5, -2500.0, 187.5},
         {"turboshaft_two_spool", 40.0, -2500.0, 600.0},
-        {"turboshaft_two_spool", -20.0, 2500.0, -300.0},
+        {"turboshaft_two_spool", -20.0, 2500.0, 300.0},
     };
     for (const auto& c : cases)
     {
@@ -581,6 +580,44 @@ TEST_F(TurboCore, OutputShaftDragAndTurbineTorque)
         {
             EXPECT_EQ(sim.value("torque.Value"), e->PowerTurbine.power * 15.0) << "in full";
         }
+    }
+}
+
+// The power turbine's torque alone, at a power turbine speed.
+class turbine_torque_probe : public turboshaft
+{
+public:
+    float64 TorqueAt(float64 power, float64 speed)
+    {
+        PowerTurbine.power = power;
+        PowerTurbineSpool.RotationSpeed = speed;
+        GearReduction = 1.0;
+        PushToShaft(0.0, 0.0);
+        return shaft_torque;
+    }
+};
+
+// A positive power gives a positive torque at every speed, forwards, standing or backwards, of the
+// size P / max(|speed|, 1): continuous through 0 and through 1 rad/s either way. A backward-turning
+// shaft is pushed forwards.
+TEST(TurboshaftTorque, KeepsThePowersSignAtEverySpeed)
+{
+    const struct
+    {
+        float64 speed, torque;
+    } cases[] = {
+        {-50.0, 60.0},    {-5.0, 600.0},   {-1.01, 2970.2970297029701},
+        {-1.0, 3000.0},   {-0.99, 3000.0}, {-0.5, 3000.0},
+        {0.0, 3000.0},    {0.5, 3000.0},   {1.0, 3000.0},
+        {5.0, 600.0},     {50.0, 60.0},
+    };
+    turbine_torque_probe engine;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.speed);
+        const float64 torque = engine.TorqueAt(3000.0, c.speed);
+        EXPECT_GT(torque, 0.0);
+        EXPECT_EQ(torque, c.torque);
     }
 }
 

@@ -308,7 +308,7 @@ struct cold_drop_case
     float64 height;
     const char* body;
     std::vector<std::string> cold;  // readings that are 0 with the engines cold and the rotor stopped
-    // Skids that carry the airframe at rest, level with the runway; none where they go through it.
+    // Skids that carry the airframe at rest, level with the runway.
     std::vector<std::string> skids;
     // Wheels that carry it at rest.
     std::vector<std::string> wheels;
@@ -319,12 +319,11 @@ const std::vector<std::string> kSkids = {"skid_left", "skid_right"};
 const std::vector<std::string> kWheels = {"nose_wheel", "main_wheel_left", "main_wheel_right"};
 
 const cold_drop_case kColdDrops[] = {
+    // From 20 m on the skids meet the runway at 20 m/s and more and pass through it, the contact
+    // shapes take the blow; the airframe bounces clear and settles back on its skids.
     {"HelicopterFrom20m", "helicopter", 0.001, 20, "fuselage", kHelicopterCold, kSkids, {}},
-    // From 50 m on the skids meet the runway at 25 m/s and more: a skid point looks for the ground
-    // 0.1 m either side of itself, and its spring does not stop the airframe within that, so the
-    // skids pass through and the contact shapes carry the airframe.
-    {"HelicopterFrom50m", "helicopter", 0.001, 50, "fuselage", kHelicopterCold, {}, {}},
-    {"HelicopterFrom100m", "helicopter", 0.001, 100, "fuselage", kHelicopterCold, {}, {}},
+    {"HelicopterFrom50m", "helicopter", 0.001, 50, "fuselage", kHelicopterCold, kSkids, {}},
+    {"HelicopterFrom100m", "helicopter", 0.001, 100, "fuselage", kHelicopterCold, kSkids, {}},
     {"TrainerFrom50m", "trainer", 0.002, 50, "airframe",
      {"crankshaft.OutputRotationSpeed", "piston_engine.GetRotationSpeed"}, {}, kWheels},
     {"AirlinerFrom50m", "airliner", 0.002, 50, "airframe", {"engine1.N2", "engine2.N2"}, {}, kWheels},
@@ -364,6 +363,102 @@ TEST_P(ColdDrop, StaysFiniteForTwentySecondsAndComesToRestUpright)
 
 INSTANTIATE_TEST_SUITE_P(Samples, ColdDrop, testing::ValuesIn(kColdDrops),
                          [](const testing::TestParamInfo<cold_drop_case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- the helicopter landed hard ------------------------------------------------------------------
+
+struct landing_case
+{
+    const char* name;
+    // Sets the scene up to the touchdown; then the pilot, if any, moves every tenth of a second.
+    std::function<void(simtest::simulation&)> event;
+    std::function<void(simtest::simulation&, float64)> pilot;
+};
+
+// Cold, level, the skids 1 cm above the runway and sinking at the speed.
+void SinkOntoTheSkids(simtest::simulation& sim, float64 speed) { Pose(sim, 0.01, 0, 0, 0, -speed); }
+
+const landing_case kLandings[] = {
+    {"AutorotationFrom100mHoverWithAFlare",
+     [](simtest::simulation& s) {
+         ASSERT_TRUE(simtest::hover_helicopter(s, 100.0));
+         s.set("fuel_metering.Weight0", 0.0);
+     },
+     Autorotate},
+    {"VerticalAt3MetresPerSecond", [](simtest::simulation& s) { SinkOntoTheSkids(s, 3.0); }, {}},
+    {"VerticalAt4_5MetresPerSecond", [](simtest::simulation& s) { SinkOntoTheSkids(s, 4.5); }, {}},
+    {"VerticalAt6MetresPerSecond", [](simtest::simulation& s) { SinkOntoTheSkids(s, 6.0); }, {}},
+};
+
+void PrintTo(const landing_case& c, std::ostream* out) { *out << c.name; }
+
+class HelicopterLanding : public testing::TestWithParam<landing_case>
+{
+};
+
+// A hard landing is held by the skids: no part of the airframe goes below the runway, it bounces
+// clear of the runway by more than half a metre at most once, and 20 s on it rests level on both
+// skids.
+TEST_P(HelicopterLanding, ComesToRestOnItsSkids)
+{
+    const landing_case& c = GetParam();
+    const std::unique_ptr<simtest::simulation> made = OnTheRunway("helicopter", 0.001);
+    simtest::simulation& sim = *made;
+    ASSERT_TRUE(sim.loaded()) << sim.log();
+    c.event(sim);
+    if (testing::Test::HasFatalFailure())
+        return;
+    const rigidbody* body = sim.body("fuselage");
+    ASSERT_NE(body, nullptr);
+    const auto clearance = [&] { return std::min(SkidClearance(sim, "skid_left"), SkidClearance(sim, "skid_right")); };
+    float64 lowest = LowestPoint(sim), deepest = clearance(), peak = 0.0, highest = 0.0;
+    int rebounds = 0;
+    bool touched = false;
+    std::vector<float64> touchdowns;  // the sink rate at each touchdown
+    for (int ms = 0; ms < 20000 && !testing::Test::HasFailure(); ++ms)
+    {
+        if (c.pilot && ms % 100 == 0)
+            c.pilot(sim, 0.001 * ms);
+        const float64 sink = -body->velocity.x;
+        sim.step();
+        const float64 now = clearance();
+        deepest = std::min(deepest, now);
+        lowest = std::min(lowest, LowestPoint(sim));
+        if (now <= 0.0 && (!touched || peak > 0.0))
+        {
+            touchdowns.push_back(sink);
+            rebounds += peak > 0.5 ? 1 : 0;
+            peak = 0.0;
+            touched = true;
+        }
+        else if (touched && now > 0.0)
+        {
+            peak = std::max(peak, now);
+            highest = std::max(highest, now);
+        }
+    }
+    rebounds += peak > 0.5 ? 1 : 0;
+    const float64 tilt = std::acos(std::clamp(body->rotation.m[6], -1.0, 1.0)) / kDegree;
+    // The figures of the landing, for the report of a run.
+    std::string speeds;
+    for (float64 v : touchdowns)
+        speeds += std::to_string(v) + " ";
+    RecordProperty("touchdown_speeds", speeds);
+    RecordProperty("deepest_skid", std::to_string(deepest));
+    RecordProperty("highest_bounce", std::to_string(highest));
+    RecordProperty("tilt_degrees", std::to_string(tilt));
+    EXPECT_TRUE(sim.not_finite().empty());
+    EXPECT_FALSE(touchdowns.empty()) << "it landed";
+    EXPECT_GE(lowest, 0.0) << "no part of the airframe below the runway";
+    EXPECT_LE(rebounds, 1) << "bounces higher than 0.5 m";
+    EXPECT_NEAR(SkidClearance(sim, "skid_left"), 0.0, 0.02) << "rests on the left skid";
+    EXPECT_NEAR(SkidClearance(sim, "skid_right"), 0.0, 0.02) << "rests on the right skid";
+    EXPECT_LT(tilt, 5.0) << "upright";
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, HelicopterLanding, testing::ValuesIn(kLandings),
+                         [](const testing::TestParamInfo<landing_case>& info) {
                              return std::string(info.param.name);
                          });
 }  // namespace crash_flight

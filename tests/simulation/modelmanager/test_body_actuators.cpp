@@ -5,13 +5,16 @@
 #include "model_fixture.h"
 #include "simulation/modelmanager/two_body_actuators.h"
 #include "simulation/modelmanager/zvmodel_world.h"
+#include "simulation/zvtest_simulation.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace
@@ -267,6 +270,129 @@ TEST_F(ActuatorTest, SpaceshipCancelsWeightAndTracksRates)
     body->force_sum = {};
     ship->Update(0);
     ExpectVector(body->force_sum, -2000, -30, 981, 1e-6);
+}
+
+// About each axis the rate hold pushes 1e7 N m per rad/s, but no more than brings the rate to the
+// command within the step, and towards no more than a radian a step; a command without a value
+// pushes nothing.
+TEST_F(ActuatorTest, SpaceshipRateTorqueIsLimitedToOneStep)
+{
+    auto body = Body();
+    body->Mass = 1000;
+    body->rotation = kQuarterTurnAboutZ;  // body x is world y, body y is world -x
+    auto ship = Element<spaceship>();
+    ship->Body = body.get();
+    ship->InputThrottle.SetConstant(0.5);
+    const float64 nan = std::numeric_limits<float64>::quiet_NaN();
+    const struct
+    {
+        const char* what;
+        float64 ixx, iyy, izz, step, aileron, elevator, rudder;
+        zvvector3d moment;
+    } rows[] = {
+        // Heavy: 1e7 x 0.002 = 20000 kg m2 is where the gain alone stops within the step.
+        {"heavy, the gain alone", 25000, 30000, 40000, 0.002, 0.1, -0.2, 0.3, {2e6, 1e6, -3e6}},
+        {"no step yet, the gain alone", 10, 10, 10, 0.0, 0.1, 0.0, 0.0, {0, 1e6, 0}},
+        // Light: 3333 kg m2 over 2 ms is 1666500 N m per rad/s.
+        {"light", 3333, 1667, 4333, 0.002, 0.1, 0.0, 0.0, {0, 166650, 0}},
+        {"light, elevator", 3333, 1667, 4333, 0.002, 0.0, -0.5, 0.0, {416750, 0, 0}},
+        {"light, rudder", 3333, 1667, 4333, 0.002, 0.0, 0.0, 1.0, {0, 0, -2166500}},
+        // A command is held to a radian a step: 1000 rad/s on a 1 ms step.
+        {"huge", 3333, 1667, 4333, 0.001, 1e15, 0.0, 0.0, {0, 3.333e9, 0}},
+        {"not a number", 3333, 1667, 4333, 0.002, nan, nan, nan, {0, 0, 0}},
+        {"infinite", 25000, 30000, 40000, 0.002, std::numeric_limits<float64>::infinity(), 0.0, 0.0, {0, 0, 0}},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.what);
+        body->Inertia = zvmatrix3d{{r.ixx, 0, 0, 0, r.iyy, 0, 0, 0, r.izz}};
+        ship->CheckContact(r.step);
+        ship->InputAileron.SetConstant(r.aileron);
+        ship->InputElevator.SetConstant(r.elevator);
+        ship->InputRudder.SetConstant(r.rudder);
+        body->moment_sum = {};
+        ship->Update(0);
+        EXPECT_EQ(body->moment_sum.x, r.moment.x);
+        EXPECT_EQ(body->moment_sum.y, r.moment.y);
+        EXPECT_EQ(body->moment_sum.z, r.moment.z);
+    }
+}
+
+// The light test hull (1000 kg, 4 x 6 x 2 m: 3333, 1667 and 4333 kg m2 about x, y and z) under a
+// spaceship, on the harness's 2 ms step: under the gain alone any rate command but 0 diverged.
+const char kLightShip[] = "    <[rigidbody][hull][0]\n        <[float64][Mass][1000]>\n"
+                          "        <[vector3_float64][InertiaLength][4 6 2]>\n    >\n"
+                          "    <[spaceship][ship][0]\n        <[pointer][Body][hull]>\n"
+                          "        <[zvgetinput<double>][InputThrottle][0.5]>\n    >\n";
+
+// The ship's rate command on one axis, and the hull's rate about that axis as the command counts it
+// (the rudder's negated).
+struct rate_axis
+{
+    const char* name;
+    zvgetinput<float64> spaceship::*input;
+    int32 row;
+    float64 sign;
+};
+const rate_axis kRateAxes[] = {
+    {"aileron", &spaceship::InputAileron, 0, 1.0},
+    {"elevator", &spaceship::InputElevator, 1, 1.0},
+    {"rudder", &spaceship::InputRudder, 2, -1.0},
+};
+
+float64 RateAbout(const simtest::simulation& sim, const rate_axis& axis)
+{
+    const rigidbody& body = *sim.element<rigidbody>("hull");
+    const float64* row = body.rotation.m + 3 * axis.row;
+    const zvvector3d& w = body.angular_velocity;
+    return axis.sign * (row[0] * w.x + row[1] * w.y + row[2] * w.z);
+}
+
+TEST(SpaceshipOnTheLightHull, EveryCommandOnEveryAxisStaysFinite)
+{
+    for (const rate_axis& axis : kRateAxes)
+        for (const float64 command : {0.1, 1.0, -1.0, 1e15, std::numeric_limits<float64>::quiet_NaN()})
+        {
+            SCOPED_TRACE(std::string(axis.name) + " " + std::to_string(command));
+            simtest::simulation sim(kLightShip);
+            ASSERT_TRUE(sim.loaded()) << sim.log();
+            (sim.element<spaceship>("ship")->*axis.input).SetConstant(command);
+            // The harness fails the step that leaves a state that is not finite.
+            for (int thousand = 0; thousand < 10 && !testing::Test::HasFailure(); ++thousand)
+                sim.step(1000);
+            EXPECT_TRUE(sim.not_finite().empty());
+            if (std::isnan(command))
+            {
+                EXPECT_EQ(RateAbout(sim, axis), 0.0) << "no command, no turn";
+            }
+        }
+}
+
+TEST(SpaceshipOnTheLightHull, ReachesARateCommandQuicklyWithoutOvershoot)
+{
+    for (const rate_axis& axis : kRateAxes)
+    {
+        SCOPED_TRACE(axis.name);
+        simtest::simulation sim(kLightShip);
+        ASSERT_TRUE(sim.loaded()) << sim.log();
+        (sim.element<spaceship>("ship")->*axis.input).SetConstant(0.1);
+        float64 reached = -1.0, highest = 0.0;
+        while (sim.time() < 4.0 && !testing::Test::HasFailure())
+        {
+            sim.step();
+            const float64 rate = RateAbout(sim, axis);
+            highest = std::max(highest, rate);
+            if (reached < 0.0 && std::abs(rate - 0.1) <= 0.001)
+                reached = sim.time();
+            if (reached >= 0.0)
+            {
+                ASSERT_NEAR(rate, 0.1, 0.001) << "held at " << sim.time();
+            }
+        }
+        EXPECT_GE(reached, 0.0);
+        EXPECT_LT(reached, 2.0);
+        EXPECT_LE(highest, 0.105);
+    }
 }
 
 TEST_F(ActuatorTest, HookKeepsItsFrameInBodyAxes)
