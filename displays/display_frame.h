@@ -77,6 +77,19 @@ inline bool AssignReadout(zvstring& text, float64 value, int64 min_width = 0, fl
     return true;
 }
 
+// A readout with decimals: the value with that many decimals, or an empty text when it is not
+// finite. True when a number was written.
+inline bool AssignDecimals(zvstring& text, float64 value, uint32 decimals)
+{
+    if (!std::isfinite(value))
+    {
+        text.SetLength(0);
+        return false;
+    }
+    zvstring::AssignFloat64Decimals(text, value, decimals);
+    return true;
+}
+
 // The reserve rule: when the capacity is below count, storage for exactly count elements; the
 // present elements keep their sources (moved by cloning).
 void ReserveInputs(zvslist<graphics_animation_display_input>& inputs, uint64 count);

@@ -1,0 +1,353 @@
+// Inputs without a value on every C90GTx screen: one input at a time at NaN, +inf and -inf, the
+// others at the gallery's approach state. The screen shows no reading for it: no text with a
+// digit that the ordinary frame does not draw at that place, no saturated integer, no "-273", and
+// no pointer, scale or marker anywhere the ordinary frame does not draw one.
+#include "c90gtx_approach.h"
+#include "c90gtx_display_test.h"
+#include "displays/c90gtx/display_c90gtx.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+// Named: the suite is compiled in unity batches.
+namespace c90gtx_missing_test
+{
+using namespace c90gtx_display_test;
+
+constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
+constexpr float64 kInfinity = std::numeric_limits<float64>::infinity();
+
+// How an input's row is checked.
+enum class kind
+{
+    reading,    // texts and drawings: nothing new
+    condition,  // texts only: the input also chooses between drawings of the frame (Vne's band)
+    selector    // no saturated number: a selection falls back to its first or last value
+};
+
+struct input
+{
+    const char* name;
+    kind how = kind::reading;
+};
+
+// The numbers each screen's reader knows (flags aside).
+const std::vector<input>& PFDInputs()
+{
+    static const std::vector<input> inputs = {
+        {"PitchAngle"}, {"BankAngle"}, {"FlightDirectorPitch"}, {"FlightDirectorBank"}, {"RadarAltitude"},
+        {"NAV1GlideSlopeSignalStrength"}, {"NAV1GlideSlopeDeviation"}, {"NAV1LocalizerDeviation"},
+        {"FlapPosition"}, {"QNH"}, {"IndicatedAirSpeed"}, {"SelectedSpeed"}, {"Vne", kind::condition}, {"Vc"},
+        {"Va"}, {"Vlor"}, {"Vfea"}, {"Vfed"}, {"Vs"}, {"Altitude"}, {"SelectedAltitude"}, {"VerticalSpeed"},
+        {"TargetVerticalSpeed"}, {"Heading"}, {"SelectedHeading"}, {"Track"},
+        {"NavigationSource", kind::selector}, {"FMSNextWaypointTrack"}, {"FMSNextWaypointDistance"},
+        {"FMSOperatingMode", kind::selector}, {"FMSTrack"}, {"FMSLateralDeviation"}, {"NAV1Frequency"},
+        {"NAV2Frequency"}, {"NAV1LocalizerSignalStrength"}, {"NAV2LocalizerSignalStrength"},
+        {"NAV2GlideSlopeSignalStrength"}, {"NAV2LocalizerDeviation"}, {"NAV1ToFrom"}, {"NAV2ToFrom"},
+        {"NAV1SelectedCourse"}, {"NAV2SelectedCourse"}, {"NAV1Radial"}, {"DME1Distance"}, {"DME2Distance"},
+        {"ADF1Frequency"}, {"ADF1Bearing"}, {"COM1Frequency"}, {"COM2Frequency"}, {"WatchHours"},
+        {"WatchMinutes"}, {"OutsideAirTemperature"}, {"WindSpeed"}, {"WindHeading"}, {"SelectedVerticalSpeed"},
+        {"Vloe"}, {"Vmca"}, {"FMSNearestFieldElevation"}, {"FMSVerticalDeviation"}, {"FMSTopOfDescentIn"},
+        {"FMSNextWaypointBearing"}, {"DME1Strength"}, {"DME2Strength"}, {"NAV2GlideSlopeDeviation"},
+        {"NAV2Radial"}, {"ADF1SignalStrength"}, {"WatchSeconds"},
+    };
+    return inputs;
+}
+
+const std::vector<input>& MFDInputs()
+{
+    static const std::vector<input> inputs = {
+        {"Heading"}, {"SelectedHeading"}, {"Track"}, {"Declination"}, {"NAVRangeSelect", kind::selector},
+        {"NAVRadial"}, {"ADF1Bearing"}, {"NextWaypointTrack"}, {"NextWaypointDistance"},
+        {"NextWaypointETAHours"}, {"NextWaypointETAMinutes"}, {"LeftEngineRotationN1"},
+        {"RightEngineRotationN1"}, {"LeftEngineProp"}, {"RightEngineProp"}, {"LeftEngineTorq"},
+        {"RightEngineTorq"}, {"LeftEngineITT"}, {"RightEngineITT"}, {"LeftEngineOilPressure"},
+        {"RightEngineOilPressure"}, {"LeftEngineOilTemp"}, {"RightEngineOilTemp"}, {"LeftEngineFuelFlow"},
+        {"RightEngineFuelFlow"}, {"GroundSpeed"}, {"TrueAirSpeed"}, {"WindSpeed"}, {"WindHeading"},
+        {"OutsideAirTemperature"}, {"FuelLeftWing"}, {"FuelRightWing"},
+    };
+    return inputs;
+}
+
+const std::vector<input>& StandbyInputs()
+{
+    static const std::vector<input> inputs = {{"QNHStby"},     {"IndicatedAirSpeedStby"}, {"AltitudeStby"},
+                                              {"HeadingStby"}, {"PitchAngleStby"},        {"BankAngleStby"}};
+    return inputs;
+}
+
+const std::vector<input>& RadioInputs()
+{
+    static const std::vector<input> inputs = {
+        {"Page", kind::selector}, {"Cursor", kind::selector}, {"COM1Frequency"}, {"COM1StandbyFrequency"},
+        {"COM2Frequency"},        {"COM2StandbyFrequency"},   {"NAV1Frequency"}, {"NAV1StandbyFrequency"},
+        {"NAV2Frequency"},        {"NAV2StandbyFrequency"},   {"ADF1Frequency"}, {"SQUAWK1Code"},
+    };
+    return inputs;
+}
+
+// An ordinary state of a screen: the approach, and for the primary flight display also the FMS
+// and NAV2 as navigation sources, so that every source's values show.
+struct base
+{
+    const char* label;
+    int32 screen;
+    const std::vector<input>& inputs;
+    void (*set)(display_c90gtx&);
+};
+
+void SetApproach(display_c90gtx& display, int32 screen) { c90gtx_approach::SetScreen(display, screen); }
+
+void SetPFDExtras(display_c90gtx& display)
+{
+    c90gtx_approach::SetPFD(display);
+    // Speed marks on the visible part of the tape.
+    SetInput(display, "Vc", 65);
+    SetInput(display, "Vlor", 55);
+    SetInput(display, "Vfed", 50);
+}
+
+void SetFMS(display_c90gtx& display)
+{
+    SetPFDExtras(display);
+    SetInput(display, "NavigationSource", 0);
+    SetTextInput(display, "FMSNextWaypointIdentifier", "ALPHA");
+    SetInput(display, "FMSNextWaypointTrack", 1.1);
+    SetInput(display, "FMSNextWaypointDistance", 5000);
+    SetInput(display, "FMSOperatingMode", 1);
+    SetInput(display, "FMSTrack", 1.2);
+    SetInput(display, "FMSLateralDeviation", 300);
+}
+
+void SetNAV2(display_c90gtx& display)
+{
+    SetPFDExtras(display);
+    SetInput(display, "NavigationSource", 2);
+    SetInput(display, "NAV2Frequency", 112100000);
+    SetInput(display, "NAV2LocalizerSignalStrength", 1);
+    SetInput(display, "NAV2LocalizerDeviation", 0.3);
+    SetInput(display, "NAV2SelectedCourse", 0.8);
+    SetInput(display, "NAV2ToFrom", -1);
+    SetInput(display, "DME2Distance", 4000);
+}
+
+const std::vector<base>& Bases()
+{
+    static const std::vector<base> bases = {
+        {"pfd_nav1", display_c90gtx::kPFD, PFDInputs(), SetPFDExtras},
+        {"pfd_fms", display_c90gtx::kPFD, PFDInputs(), SetFMS},
+        {"pfd_nav2", display_c90gtx::kPFD, PFDInputs(), SetNAV2},
+        {"pfd_map_nav1", display_c90gtx::kPFDMap, PFDInputs(), SetPFDExtras},
+        {"pfd_map_fms", display_c90gtx::kPFDMap, PFDInputs(), SetFMS},
+        {"mfd", display_c90gtx::kMFD, MFDInputs(), [](display_c90gtx& d) { SetApproach(d, display_c90gtx::kMFD); }},
+        {"standby", display_c90gtx::kStandby, StandbyInputs(),
+         [](display_c90gtx& d) { SetApproach(d, display_c90gtx::kStandby); }},
+        {"radio", display_c90gtx::kRadioPage, RadioInputs(),
+         [](display_c90gtx& d) { SetApproach(d, display_c90gtx::kRadioPage); }},
+    };
+    return bases;
+}
+
+bool IsText(const display_op& op) { return op.name == "Text" || op.name == "TextStyled"; }
+
+// Operations that draw nothing by themselves.
+bool DrawsNothing(const display_op& op)
+{
+    return op.name.rfind("Push", 0) == 0 || op.name == "Pop" || op.name == "SetGradientLine" ||
+           op.name == "SetCanvasSize";
+}
+
+// The sky, ground and horizon of both attitude indicators: the attitude block, drawn by the
+// shared attitude drawer, not checked here.
+bool Sphere(const display_op& op)
+{
+    if (op.name == "FillRectStyled")
+        return true;
+    if (op.name == "FillRect" && (SameColour(op, c90gtx_blue) || SameColour(op, c90gtx_brown)))
+        return true;
+    if (op.name == "Line" && op.values.size() == 5 && op.values[4] == 2)
+    {
+        const float32 length = std::hypot(op.values[2] - op.values[0], op.values[3] - op.values[1]);
+        return std::fabs(length - 1110) < 0.5f || std::fabs(length - 609) < 0.5f;
+    }
+    return false;
+}
+
+bool HasDigit(const std::u16string& text)
+{
+    for (const char16_t c : text)
+        if (c >= u'0' && c <= u'9')
+            return true;
+    return false;
+}
+
+bool Contains(const std::u16string& text, const char* part) { return text.find(U(part)) != std::u16string::npos; }
+
+// What the frame at the missing value draws that it must not, against the ordinary frame.
+std::vector<std::string> Faults(const std::vector<display_op>& ordinary, const std::vector<display_op>& missing,
+                                kind how)
+{
+    std::vector<std::string> faults;
+    const auto drawn = [&ordinary](const display_op& op, bool text_only) {
+        for (const display_op& o : ordinary)
+            if (text_only ? (IsText(o) && o.text == op.text && o.values == op.values) : SameOp(o, op))
+                return true;
+        return false;
+    };
+    for (const display_op& op : missing)
+    {
+        if (IsText(op))
+        {
+            for (const char* saturated : {"2147483647", "2147483648", "-273"})
+                if (Contains(op.text, saturated))
+                    faults.push_back("text \"" + Narrow(op.text) + "\"");
+            if (how != kind::selector && HasDigit(op.text) && !drawn(op, true))
+                faults.push_back("text \"" + Narrow(op.text) + "\" at " + std::to_string(op.values[0]) + " " +
+                                 std::to_string(op.values[1]));
+        }
+        else if (how == kind::reading && !DrawsNothing(op) && !Sphere(op) && !drawn(op, false))
+            faults.push_back(op.name + " at " + std::to_string(op.values[0]) + " " + std::to_string(op.values[1]));
+    }
+    return faults;
+}
+
+TEST(display_c90gtx_missing, AnInputWithoutAValueShowsNoReadingOnAnyScreen)
+{
+    for (const base& b : Bases())
+        for (const input& in : b.inputs)
+            for (const float64 bad : {kNaN, kInfinity, -kInfinity})
+            {
+                SCOPED_TRACE(std::string(b.label) + " " + in.name + " " + std::to_string(bad));
+                display_c90gtx display;
+                b.set(display);
+                const std::vector<display_op> ordinary = Record(display, b.screen);
+                SetInput(display, in.name, bad);
+                const std::vector<display_op> missing = Record(display, b.screen);
+                EXPECT_TRUE(Balanced(missing));
+                EXPECT_TRUE(Finite(missing));
+                const std::vector<std::string> faults = Faults(ordinary, missing, in.how);
+                EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front();
+            }
+}
+
+// The ten-degree lines of the primary ladder (width 2, 45 long) and its labels right of them (the
+// digits drawn with a style inside the attitude window; the drums lie outside it).
+size_t LadderOps(const std::vector<display_op>& ops)
+{
+    size_t count = 0;
+    for (const display_op& op : Named(ops, "LineStyled"))
+        if (op.values[4] == 2 && std::fabs(std::hypot(op.values[2] - op.values[0], op.values[3] - op.values[1]) - 45) <
+                                     0.01f)
+            ++count;
+    for (const display_op& op : Named(ops, "TextStyled"))
+        if (HasDigit(op.text) && op.values[0] > 185 && op.values[0] < 555)
+            ++count;
+    return count;
+}
+
+// The bank pointer: the white filled triangle whose sides are 27.9 apart at its base.
+size_t BankPointers(const std::vector<display_op>& ops)
+{
+    size_t count = 0;
+    for (const display_op& op : Named(ops, "FillTriangle"))
+        if (SameColour(op, c90gtx_white) &&
+            std::fabs(std::hypot(op.values[4] - op.values[2], op.values[5] - op.values[3]) - 27.9f) < 0.01f)
+            ++count;
+    return count;
+}
+
+// The horizon line at 0 degrees, the sky and the ground belong to the shared attitude drawer,
+// which leaves them out for a pitch or bank without a value; here the ladder, the flight director
+// and the bank pointer.
+TEST(display_c90gtx_missing, PFDPitchAndBankWithoutAValueDrawNoLadder)
+{
+    const struct
+    {
+        float64 pitch, bank;
+        bool bank_pointer;
+    } cases[] = {{kNaN, kNaN, false}, {kNaN, -0.05, true}, {0.035, kNaN, false},
+                 {kInfinity, -0.05, true}, {0.035, -kInfinity, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.pitch) + " " + std::to_string(c.bank));
+        display_c90gtx display;
+        c90gtx_approach::SetPFD(display);
+        const std::vector<display_op> ordinary = Record(display, display_c90gtx::kPFD);
+        ASSERT_GT(LadderOps(ordinary), 0u);
+        ASSERT_EQ(BankPointers(ordinary), 1u);
+        SetInput(display, "PitchAngle", c.pitch);
+        SetInput(display, "BankAngle", c.bank);
+        const std::vector<display_op> ops = Record(display, display_c90gtx::kPFD);
+        EXPECT_EQ(LadderOps(ops), 0u);
+        EXPECT_EQ(BankPointers(ops), c.bank_pointer ? 1u : 0u);
+        // No flight director bars against an attitude that has none.
+        for (const display_op& op : ops)
+            EXPECT_FALSE(SameColour(op, c90gtx_light_magenta)) << op.name;
+        // The fixed aircraft symbol and the roll scale stay.
+        EXPECT_EQ(Named(ops, "FillRect").size(), Named(ordinary, "FillRect").size());
+    }
+}
+
+TEST(display_c90gtx_missing, MFDITTWithoutAValueShowsNoTemperatureAndNoNeedle)
+{
+    for (const float64 bad : {kNaN, kInfinity, -kInfinity})
+    {
+        SCOPED_TRACE(bad);
+        display_c90gtx display;
+        c90gtx_approach::SetScreen(display, display_c90gtx::kMFD);
+        SetInput(display, "LeftEngineITT", bad);
+        const std::vector<display_op> ops = Record(display, display_c90gtx::kMFD);
+        size_t labels = 0;
+        for (const display_op& op : Named(ops, "Text"))
+        {
+            EXPECT_FALSE(Contains(op.text, "-273")) << Narrow(op.text);
+            EXPECT_FALSE(op.values[0] == 63 && op.values[1] == 916) << Narrow(op.text);
+            labels += op.text == U("ITT") ? 1 : 0;
+        }
+        // The right engine's readout, both labels and both dials stay.
+        EXPECT_EQ(labels, 2u);
+        EXPECT_EQ(TextsOf(ops, "644").size(), 1u);
+        size_t dials = 0, left_needles = 0;
+        for (const display_op& op : ops)
+        {
+            if (op.name == "ArcBand" && op.values[2] == 58)
+                ++dials;
+            // The ITT needle: a white outline of width 1 from the left dial's centre.
+            if (op.name == "Polyline" && SameColour(op, c90gtx_white) && op.values.back() == 1 &&
+                std::hypot(op.values[0] - 133, op.values[1] - 897) < 10)
+                ++left_needles;
+        }
+        EXPECT_EQ(dials, 2u);
+        EXPECT_EQ(left_needles, 0u);
+    }
+}
+
+TEST(display_c90gtx_missing, RadioPageWithoutAPageNumberShowsTheSecondRadios)
+{
+    const struct
+    {
+        float64 page;
+        const char* com;
+        const char* nav;
+        const char* footer;
+    } cases[] = {{kNaN, "COM1", "NAV1", "NEXT PAGE"},
+                 {kInfinity, "COM2", "NAV2", "RETURN"},
+                 {-kInfinity, "COM2", "NAV2", "RETURN"},
+                 {2, "COM3", "NAV3", "RETURN"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.page);
+        display_c90gtx display;
+        c90gtx_approach::SetScreen(display, display_c90gtx::kRadioPage);
+        SetInput(display, "Page", c.page);
+        const std::vector<display_op> ops = Record(display, display_c90gtx::kRadioPage);
+        EXPECT_EQ(TextsOf(ops, c.com).size(), 1u);
+        EXPECT_EQ(TextsOf(ops, c.nav).size(), 1u);
+        EXPECT_EQ(TextsOf(ops, c.footer).size(), 1u);
+    }
+}
+}  // namespace c90gtx_missing_test
