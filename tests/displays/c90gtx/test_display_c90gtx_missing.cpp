@@ -234,6 +234,89 @@ TEST(display_c90gtx_missing, AnInputWithoutAValueShowsNoReadingOnAnyScreen)
             }
 }
 
+size_t Count(const std::vector<display_op>& ops, const char* text) { return TextsOf(ops, text).size(); }
+
+// Each readout of the approach state loses its number when its input has none, and no other
+// number takes its place; a label drawn in one text with it stays.
+TEST(display_c90gtx_missing, EachReadoutWithoutAValueIsLeftOut)
+{
+    const std::u16string celsius = U("10 ") + char16_t(0xB0) + u'C';
+    const std::u16string course = U("030 ") + char16_t(0xB0);
+    const struct
+    {
+        int32 screen;
+        const char* input;
+        std::u16string shown;
+        const char* stays;  // the label left in its place, or null
+    } cases[] = {
+        {display_c90gtx::kPFD, "RadarAltitude", U("820"), nullptr},
+        {display_c90gtx::kPFD, "QNH", U("29.92 IN"), nullptr},
+        {display_c90gtx::kPFD, "SelectedSpeed", U("110"), nullptr},
+        {display_c90gtx::kPFD, "SelectedAltitude", U("000"), nullptr},
+        {display_c90gtx::kPFD, "VerticalSpeed", U("700"), nullptr},
+        {display_c90gtx::kPFD, "Heading", U("030"), nullptr},
+        {display_c90gtx::kPFDMap, "Heading", U("030"), nullptr},
+        {display_c90gtx::kPFD, "SelectedHeading", U("HDG 030"), "HDG "},
+        {display_c90gtx::kPFDMap, "SelectedHeading", U("HDG 030"), "HDG "},
+        {display_c90gtx::kPFD, "NAV1SelectedCourse", U("030"), nullptr},
+        {display_c90gtx::kPFD, "NAV1Frequency", U("110.30"), nullptr},
+        {display_c90gtx::kPFD, "DME1Distance", U("5.0"), nullptr},
+        {display_c90gtx::kPFD, "ADF1Frequency", U("350.0"), nullptr},
+        {display_c90gtx::kPFD, "COM1Frequency", U("118.100"), nullptr},
+        {display_c90gtx::kPFD, "COM2Frequency", U("121.500"), nullptr},
+        {display_c90gtx::kPFD, "WatchHours", U("UTC 14:35"), "UTC "},
+        {display_c90gtx::kPFD, "WatchMinutes", U("UTC 14:35"), "UTC "},
+        {display_c90gtx::kPFD, "OutsideAirTemperature", celsius, "SAT "},
+        {display_c90gtx::kPFD, "WindSpeed", U("9"), nullptr},
+        {display_c90gtx::kMFD, "LeftEngineRotationN1", U("82.0"), "N1"},
+        {display_c90gtx::kMFD, "LeftEngineProp", U("1900"), " PROP"},
+        {display_c90gtx::kMFD, "RightEngineProp", U("1890"), " PROP"},
+        {display_c90gtx::kMFD, "LeftEngineITT", U("649"), "ITT"},
+        {display_c90gtx::kMFD, "LeftEngineTorq", U("1106"), "TORQ"},
+        {display_c90gtx::kMFD, "LeftEngineOilPressure", U("87"), "PRESS"},
+        {display_c90gtx::kMFD, "RightEngineOilTemp", U("67"), nullptr},
+        {display_c90gtx::kMFD, "LeftEngineFuelFlow", U("301"), "FF"},
+        {display_c90gtx::kMFD, "GroundSpeed", U("104"), "GS "},
+        {display_c90gtx::kMFD, "TrueAirSpeed", U("111"), "TAS "},
+        {display_c90gtx::kMFD, "OutsideAirTemperature", celsius, "SAT "},
+        {display_c90gtx::kMFD, "NextWaypointTrack", course, "IZV"},
+        {display_c90gtx::kMFD, "NextWaypointDistance", U("5.0NM"), "IZV"},
+        {display_c90gtx::kMFD, "NextWaypointETAHours", U("14:41"), "IZV"},
+        {display_c90gtx::kStandby, "QNHStby", U("29.92 IN"), nullptr},
+        {display_c90gtx::kRadioPage, "COM1Frequency", U("118.100"), "COM1"},
+        {display_c90gtx::kRadioPage, "COM1StandbyFrequency", U("121.500"), "COM1"},
+        {display_c90gtx::kRadioPage, "NAV1StandbyFrequency", U("113.90"), "NAV1"},
+        {display_c90gtx::kRadioPage, "ADF1Frequency", U("350.0"), "ADF"},
+        {display_c90gtx::kRadioPage, "SQUAWK1Code", U("7000"), "ATC"},
+    };
+    const auto count = [](const std::vector<display_op>& ops, const std::u16string& text) {
+        size_t n = 0;
+        for (const display_op& op : ops)
+            n += IsText(op) && op.text == text ? 1 : 0;
+        return n;
+    };
+    for (const auto& c : cases)
+        for (const float64 bad : {kNaN, kInfinity, -kInfinity})
+        {
+            SCOPED_TRACE(std::string(c.input) + " " + std::to_string(c.screen) + " " + std::to_string(bad));
+            display_c90gtx display;
+            c90gtx_approach::SetScreen(display, c.screen);
+            const std::vector<display_op> ordinary = Record(display, c.screen);
+            const size_t before = count(ordinary, c.shown);
+            ASSERT_GE(before, 1u) << Narrow(c.shown);
+            SetInput(display, c.input, bad);
+            const std::vector<display_op> missing = Record(display, c.screen);
+            EXPECT_EQ(count(missing, c.shown), before - 1) << Narrow(c.shown);
+            // Nor does another number take its place.
+            for (const display_op& op : missing)
+                for (const display_op& o : ordinary)
+                    if (IsText(op) && IsText(o) && o.text == c.shown && op.values == o.values)
+                        EXPECT_TRUE(!HasDigit(op.text) || op.text == c.shown) << Narrow(op.text);
+            if (c.stays)
+                EXPECT_GE(Count(missing, c.stays), 1u) << c.stays;
+        }
+}
+
 // The ten-degree lines of the primary ladder (width 2, 45 long) and its labels right of them (the
 // digits drawn with a style inside the attitude window; the drums lie outside it).
 size_t LadderOps(const std::vector<display_op>& ops)
