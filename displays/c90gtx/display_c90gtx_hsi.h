@@ -83,6 +83,45 @@ inline bool CompassText(zvstring& text, float32 angle)
     return display_frame::AssignReadout(text, c90gtx::CompassReadout(angle), 3);
 }
 
+// Sizes of the selected heading marker: half its notch's width, the width of each block beside
+// the notch, the blocks' outer edge and the marker's height; the track marker is a circle of the
+// half width's radius.
+struct marker_sizes
+{
+    float32 half, width, outer, height;
+};
+inline constexpr marker_sizes kCardMarker = {6.48f, 12.96f, 19.44f, 11.223689f};
+inline constexpr marker_sizes kArcMarker = {8.49f, 16.98f, 25.47f, 14.705111f};
+
+// The selected heading marker (cyan) and the track marker (yellow) at the radius of a card or arc
+// turned to the heading; each is left out when its direction or the heading has no value.
+template <typename P>
+void HeadingMarkers(P& paint, const display_c90gtx_state& s, float32 heading, float32 radius, const marker_sizes& m)
+{
+    const float32 two_pi = zvmath::kTwoPi32;
+    display_draw::SetColour(paint, c90gtx_cyan);
+    if (c90gtx::Known({heading, s.SelectedHeading}))
+    {
+        paint.PushRotate(two_pi - (heading - c90gtx::Sane(s.SelectedHeading, c90gtx::kAngleLimit)));
+        paint.PushTranslate(0, radius);
+        paint.FillRect(m.half, 0, m.width, m.height);
+        paint.FillRect(-m.outer, 0, m.width, m.height);
+        paint.FillTriangle(0, 0, m.half, 0, m.half, m.height);
+        paint.FillTriangle(0, 0, -m.half, m.height, -m.half, 0);
+        paint.Pop();
+        paint.Pop();
+    }
+    display_draw::SetColour(paint, c90gtx_yellow);
+    if (c90gtx::Known({heading, s.Track}))
+    {
+        paint.PushRotate(two_pi - (heading - c90gtx::Sane(s.Track, c90gtx::kAngleLimit)));
+        paint.PushTranslate(0, radius);
+        paint.Circle(0, m.half, m.half, 2);
+        paint.Pop();
+        paint.Pop();
+    }
+}
+
 // A mode text as its field shows it: the table's translation of the exact text, else the text.
 struct mode_translation
 {
@@ -228,30 +267,8 @@ void display_c90gtx::DrawHSI(P& paint)
         paint.Pop();
     }
 
-    // Selected heading marker on the card's edge.
-    display_draw::SetColour(paint, c90gtx_cyan);
-    if (c90gtx::Known({heading, s.SelectedHeading}))
-    {
-        paint.PushRotate(two_pi - (heading - c90gtx::Sane(s.SelectedHeading, c90gtx::kAngleLimit)));
-        paint.PushTranslate(0, kCardRadius);
-        paint.FillRect(6.48f, 0, 12.96f, 11.223689f);
-        paint.FillRect(-19.44f, 0, 12.96f, 11.223689f);
-        paint.FillTriangle(0, 0, 6.48f, 0, 6.48f, 11.223689f);
-        paint.FillTriangle(0, 0, -6.48f, 11.223689f, -6.48f, 0);
-        paint.Pop();
-        paint.Pop();
-    }
-
-    // Track marker.
-    display_draw::SetColour(paint, c90gtx_yellow);
-    if (c90gtx::Known({heading, s.Track}))
-    {
-        paint.PushRotate(two_pi - (heading - c90gtx::Sane(s.Track, c90gtx::kAngleLimit)));
-        paint.PushTranslate(0, kCardRadius);
-        paint.Circle(0, 6.48f, 6.48f, 2);
-        paint.Pop();
-        paint.Pop();
-    }
+    // Selected heading and track markers on the card's edge.
+    HeadingMarkers(paint, s, heading, kCardRadius, kCardMarker);
     paint.Pop();
 
     // Selected heading readout: the label stays without a value.

@@ -116,30 +116,8 @@ void display_c90gtx::DrawMapArc(P& paint)
         paint.Pop();
     }
 
-    // Selected heading marker.
-    display_draw::SetColour(paint, c90gtx_cyan);
-    if (c90gtx::Known({heading, s.SelectedHeading}))
-    {
-        paint.PushRotate(two_pi - (heading - c90gtx::Sane(s.SelectedHeading, c90gtx::kAngleLimit)));
-        paint.PushTranslate(0, kArcRadius);
-        paint.FillRect(8.49f, 0, 16.98f, 14.705111f);
-        paint.FillRect(-25.47f, 0, 16.98f, 14.705111f);
-        paint.FillTriangle(0, 0, 8.49f, 0, 8.49f, 14.705111f);
-        paint.FillTriangle(0, 0, -8.49f, 14.705111f, -8.49f, 0);
-        paint.Pop();
-        paint.Pop();
-    }
-
-    // Track marker.
-    display_draw::SetColour(paint, c90gtx_yellow);
-    if (c90gtx::Known({heading, s.Track}))
-    {
-        paint.PushRotate(two_pi - (heading - c90gtx::Sane(s.Track, c90gtx::kAngleLimit)));
-        paint.PushTranslate(0, kArcRadius);
-        paint.Circle(0, 8.49f, 8.49f, 2);
-        paint.Pop();
-        paint.Pop();
-    }
+    // Selected heading and track markers on the arc.
+    c90gtx_hsi::HeadingMarkers(paint, s, heading, kArcRadius, c90gtx_hsi::kArcMarker);
 
     static const zvstring heading_label("HDG ");
     zvstring selected;
