@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -187,17 +188,41 @@ bool HasDigit(const std::u16string& text)
 
 bool Contains(const std::u16string& text, const char* part) { return text.find(U(part)) != std::u16string::npos; }
 
+// What an ordinary frame draws, by a key per drawing: every drawing, and the texts by place.
+struct drawn
+{
+    std::set<std::string> drawings;
+    std::set<std::string> texts;
+};
+
+std::string Key(const display_op& op, bool text_only)
+{
+    std::string key = op.name + '|' + Narrow(op.text) + '|';
+    key.append(reinterpret_cast<const char*>(op.values.data()), op.values.size() * sizeof(float32));
+    if (!text_only)
+    {
+        key += '|' + std::to_string(op.alignment) + '|' + std::to_string(op.font) + '|';
+        key.append(reinterpret_cast<const char*>(op.colour), sizeof(op.colour));
+    }
+    return key;
+}
+
+drawn Index(const std::vector<display_op>& ordinary)
+{
+    drawn index;
+    for (const display_op& op : ordinary)
+    {
+        index.drawings.insert(Key(op, false));
+        if (IsText(op))
+            index.texts.insert(Key(op, true));
+    }
+    return index;
+}
+
 // What the frame at the missing value draws that it must not, against the ordinary frame.
-std::vector<std::string> Faults(const std::vector<display_op>& ordinary, const std::vector<display_op>& missing,
-                                kind how)
+std::vector<std::string> Faults(const drawn& ordinary, const std::vector<display_op>& missing, kind how)
 {
     std::vector<std::string> faults;
-    const auto drawn = [&ordinary](const display_op& op, bool text_only) {
-        for (const display_op& o : ordinary)
-            if (text_only ? (IsText(o) && o.text == op.text && o.values == op.values) : SameOp(o, op))
-                return true;
-        return false;
-    };
     for (const display_op& op : missing)
     {
         if (IsText(op))
@@ -205,11 +230,11 @@ std::vector<std::string> Faults(const std::vector<display_op>& ordinary, const s
             for (const char* saturated : {"2147483647", "2147483648", "-273"})
                 if (Contains(op.text, saturated))
                     faults.push_back("text \"" + Narrow(op.text) + "\"");
-            if (how != kind::selector && HasDigit(op.text) && !drawn(op, true))
+            if (how != kind::selector && HasDigit(op.text) && !ordinary.texts.count(Key(op, true)))
                 faults.push_back("text \"" + Narrow(op.text) + "\" at " + std::to_string(op.values[0]) + " " +
                                  std::to_string(op.values[1]));
         }
-        else if (how == kind::reading && !DrawsNothing(op) && !Sphere(op) && !drawn(op, false))
+        else if (how == kind::reading && !DrawsNothing(op) && !Sphere(op) && !ordinary.drawings.count(Key(op, false)))
             faults.push_back(op.name + " at " + std::to_string(op.values[0]) + " " + std::to_string(op.values[1]));
     }
     return faults;
@@ -218,13 +243,17 @@ std::vector<std::string> Faults(const std::vector<display_op>& ordinary, const s
 TEST(display_c90gtx_missing, AnInputWithoutAValueShowsNoReadingOnAnyScreen)
 {
     for (const base& b : Bases())
+    {
+        display_c90gtx plain;
+        b.set(plain);
+        const drawn ordinary = Index(Record(plain, b.screen));
         for (const input& in : b.inputs)
             for (const float64 bad : {kNaN, kInfinity, -kInfinity})
             {
                 SCOPED_TRACE(std::string(b.label) + " " + in.name + " " + std::to_string(bad));
+                // A fresh object: the state keeps a value from frame to frame.
                 display_c90gtx display;
                 b.set(display);
-                const std::vector<display_op> ordinary = Record(display, b.screen);
                 SetInput(display, in.name, bad);
                 const std::vector<display_op> missing = Record(display, b.screen);
                 EXPECT_TRUE(Balanced(missing));
@@ -232,6 +261,7 @@ TEST(display_c90gtx_missing, AnInputWithoutAValueShowsNoReadingOnAnyScreen)
                 const std::vector<std::string> faults = Faults(ordinary, missing, in.how);
                 EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front();
             }
+    }
 }
 
 size_t Count(const std::vector<display_op>& ops, const char* text) { return TextsOf(ops, text).size(); }
