@@ -4,8 +4,8 @@
 // the screens test (2500 ft of radio altitude from 762 m) fall where float32 puts them.
 #include "displays/c90gtx/display_c90gtx_palette.h"
 #include "displays/display_frame.h"
-#include "paint/display_draw.h"
 #include "foundation/zvstring.h"
+#include "paint/display_draw.h"
 
 #include <cmath>
 #include <initializer_list>
