@@ -41,13 +41,13 @@ inline course_source CourseSource(const display_c90gtx_state& s)
         break;
     }
     case 1:
-        c.valid = s.NAV1LocalizerSignalStrength > 0.01f;
+        c.valid = c90gtx::Signal(s.NAV1LocalizerSignalStrength, 0.01f);
         c.course = s.NAV1SelectedCourse;
         c.deviation = s.NAV1LocalizerDeviation;
         c.to_from = s.NAV1ToFrom;
         break;
     case 2:
-        c.valid = s.NAV2LocalizerSignalStrength > 0.01f;
+        c.valid = c90gtx::Signal(s.NAV2LocalizerSignalStrength, 0.01f);
         c.course = s.NAV2SelectedCourse;
         c.deviation = s.NAV2LocalizerDeviation;
         c.to_from = s.NAV2ToFrom;
@@ -64,7 +64,7 @@ inline bool TunedToILS(float32 hertz, float32 glide_slope_strength)
 {
     const float32 megahertz = hertz * c90gtx::kMegahertzPerHertz;
     const bool band = megahertz >= 108.0999f && megahertz <= 111.95001f;
-    return (band && c90gtx::Truncate(megahertz * 10) % 2 != 0) || glide_slope_strength > 0.01f;
+    return (band && display_frame::ToInt(megahertz * 10) % 2 != 0) || c90gtx::Signal(glide_slope_strength, 0.01f);
 }
 
 // The compass label of a multiple of 30 degrees in 0..360: the cardinal letters, else tens.
@@ -77,10 +77,49 @@ inline const zvstring& CompassLabel(int32 degrees)
     return labels[wrapped / 30];
 }
 
-// A three-digit compass readout of a mathematical angle.
-inline void CompassText(zvstring& text, float32 angle)
+// A three-digit compass readout of a mathematical angle; empty for an angle without a value.
+inline bool CompassText(zvstring& text, float32 angle)
 {
-    c90gtx::AssignInteger(text, c90gtx::CompassReadout(angle), 3);
+    return display_frame::AssignReadout(text, c90gtx::CompassReadout(angle), 3);
+}
+
+// Sizes of the selected heading marker: half its notch's width, the width of each block beside
+// the notch, the blocks' outer edge and the marker's height; the track marker is a circle of the
+// half width's radius.
+struct marker_sizes
+{
+    float32 half, width, outer, height;
+};
+inline constexpr marker_sizes kCardMarker = {6.48f, 12.96f, 19.44f, 11.223689f};
+inline constexpr marker_sizes kArcMarker = {8.49f, 16.98f, 25.47f, 14.705111f};
+
+// The selected heading marker (cyan) and the track marker (yellow) at the radius of a card or arc
+// turned to the heading; each is left out when its direction or the heading has no value.
+template <typename P>
+void HeadingMarkers(P& paint, const display_c90gtx_state& s, float32 heading, float32 radius, const marker_sizes& m)
+{
+    const float32 two_pi = zvmath::kTwoPi32;
+    display_draw::SetColour(paint, c90gtx_cyan);
+    if (c90gtx::Known({heading, s.SelectedHeading}))
+    {
+        paint.PushRotate(two_pi - (heading - c90gtx::Sane(s.SelectedHeading, c90gtx::kAngleLimit)));
+        paint.PushTranslate(0, radius);
+        paint.FillRect(m.half, 0, m.width, m.height);
+        paint.FillRect(-m.outer, 0, m.width, m.height);
+        paint.FillTriangle(0, 0, m.half, 0, m.half, m.height);
+        paint.FillTriangle(0, 0, -m.half, m.height, -m.half, 0);
+        paint.Pop();
+        paint.Pop();
+    }
+    display_draw::SetColour(paint, c90gtx_yellow);
+    if (c90gtx::Known({heading, s.Track}))
+    {
+        paint.PushRotate(two_pi - (heading - c90gtx::Sane(s.Track, c90gtx::kAngleLimit)));
+        paint.PushTranslate(0, radius);
+        paint.Circle(0, m.half, m.half, 2);
+        paint.Pop();
+        paint.Pop();
+    }
 }
 
 // A mode text as its field shows it: the table's translation of the exact text, else the text.
@@ -113,12 +152,12 @@ void display_c90gtx::DrawHSI(P& paint)
     paint.PushTranslate(366, 278);
 
     // Compass card: marks every 5 degrees, longer every 10, labels every 30, turned so that the
-    // heading stands at the top.
+    // heading stands at the top. Without a heading no card, and nothing that turns with it.
     display_draw::SetColour(paint, c90gtx_white);
     const float32 turn = c90gtx::kFivePiHalves - heading;
     const float32 h = (turn - std::floor(turn / two_pi) * two_pi) * c90gtx::kDegreesPerRadian;
-    const int32 l0 = c90gtx::Truncate(h * 0.2f) * 5;
-    for (int32 l = l0; l < l0 + 360; l += 5)
+    const int32 l0 = display_frame::ToInt(h * 0.2f) * 5;
+    for (int32 l = l0; std::isfinite(heading) && l < l0 + 360; l += 5)
     {
         paint.PushRotate((h - float32(l)) * c90gtx::kRadiansPerDegree);
         paint.PushTranslate(0, kCardRadius);
@@ -155,9 +194,9 @@ void display_c90gtx::DrawHSI(P& paint)
     paint.PushTranslate(0, kCardRadius);
     static const zvstring widest("360");
     zvstring readout;
-    CompassText(readout, heading);
     display_draw::SetColour(paint, c90gtx_green);
-    paint.Text(0, 13.353074f, readout, 29, 1);
+    if (CompassText(readout, heading))
+        paint.Text(0, 13.353074f, readout, 29, 1);
     float32 w = 0, text_height = 0;
     paint.TextSize(widest, 29, w, text_height);
     const float32 half = (w + 8) / 2;
@@ -190,58 +229,49 @@ void display_c90gtx::DrawHSI(P& paint)
 
     // ADF pointer: head toward the station, tail opposite.
     display_draw::SetColour(paint, c90gtx_magenta);
-    paint.PushRotate(pi - heading + c90gtx::Sane(s.ADF1Bearing, c90gtx::kAngleLimit));
-    paint.Line(0, 75.6f, 0, 172.8f, 4);
-    paint.Line(0, -75.6f, 0, -172.8f, 4);
-    paint.Line(-12.96f, 108, 0, 133.92f, 2);
-    paint.Line(12.96f, 108, 0, 133.92f, 2);
-    paint.Line(-12.96f, -133.92f, 0, -108, 2);
-    paint.Line(12.96f, -133.92f, 0, -108, 2);
-    paint.Pop();
-
-    // Course pointer with its dots, flag and deviation bar.
-    paint.PushRotate(pi - heading + c90gtx::Sane(source.course, c90gtx::kAngleLimit));
-    display_draw::SetColour(paint, c90gtx_white);
-    for (const float32 x : {kDeviationUnit, kDeviationUnit / 2, -kDeviationUnit, -kDeviationUnit / 2})
-        paint.ArcBand(x, 0, 5, 2, 0, two_pi);
-    display_draw::SetColour(paint, c90gtx_green);
-    paint.Line(0, -164.16f, 0, -86.4f, 4);
-    paint.Line(0, 172.8f, 0, 86.4f, 4);
-    display_draw::TriangleColour(paint, -12.96f, -164.16f, 12.96f, -164.16f, 0, -203.04f, 2, c90gtx_green);
-    if (source.to_from > 0)
-        display_draw::TriangleColour(paint, -21.6f, -32.4f, 21.6f, -32.4f, 0, -64.8f, 3, c90gtx_green);
-    else if (source.to_from < 0)
-        display_draw::TriangleColour(paint, -21.6f, 32.4f, 21.6f, 32.4f, 0, 64.8f, 3, c90gtx_green);
-    if (source.valid)
+    if (c90gtx::Known({heading, s.ADF1Bearing}))
     {
-        const float32 x = c90gtx::Limit(source.deviation * kDeviationUnit, -kDeviationLimit, kDeviationLimit);
-        paint.PushTranslate(x, 0);
-        paint.Line(0, -86.4f, 0, 86.4f, 4);
+        paint.PushRotate(pi - heading + c90gtx::Sane(s.ADF1Bearing, c90gtx::kAngleLimit));
+        paint.Line(0, 75.6f, 0, 172.8f, 4);
+        paint.Line(0, -75.6f, 0, -172.8f, 4);
+        paint.Line(-12.96f, 108, 0, 133.92f, 2);
+        paint.Line(12.96f, 108, 0, 133.92f, 2);
+        paint.Line(-12.96f, -133.92f, 0, -108, 2);
+        paint.Line(12.96f, -133.92f, 0, -108, 2);
         paint.Pop();
     }
+
+    // Course pointer with its dots, flag and deviation bar.
+    if (c90gtx::Known({heading, source.course}))
+    {
+        paint.PushRotate(pi - heading + c90gtx::Sane(source.course, c90gtx::kAngleLimit));
+        display_draw::SetColour(paint, c90gtx_white);
+        for (const float32 x : {kDeviationUnit, kDeviationUnit / 2, -kDeviationUnit, -kDeviationUnit / 2})
+            paint.ArcBand(x, 0, 5, 2, 0, two_pi);
+        display_draw::SetColour(paint, c90gtx_green);
+        paint.Line(0, -164.16f, 0, -86.4f, 4);
+        paint.Line(0, 172.8f, 0, 86.4f, 4);
+        display_draw::TriangleColour(paint, -12.96f, -164.16f, 12.96f, -164.16f, 0, -203.04f, 2, c90gtx_green);
+        // A to/from or deviation without a value shows no flag and no bar.
+        if (std::isfinite(source.to_from) && source.to_from > 0)
+            display_draw::TriangleColour(paint, -21.6f, -32.4f, 21.6f, -32.4f, 0, -64.8f, 3, c90gtx_green);
+        else if (std::isfinite(source.to_from) && source.to_from < 0)
+            display_draw::TriangleColour(paint, -21.6f, 32.4f, 21.6f, 32.4f, 0, 64.8f, 3, c90gtx_green);
+        if (source.valid && std::isfinite(source.deviation))
+        {
+            const float32 x = c90gtx::Limit(source.deviation * kDeviationUnit, -kDeviationLimit, kDeviationLimit);
+            paint.PushTranslate(x, 0);
+            paint.Line(0, -86.4f, 0, 86.4f, 4);
+            paint.Pop();
+        }
+        paint.Pop();
+    }
+
+    // Selected heading and track markers on the card's edge.
+    HeadingMarkers(paint, s, heading, kCardRadius, kCardMarker);
     paint.Pop();
 
-    // Selected heading marker on the card's edge.
-    display_draw::SetColour(paint, c90gtx_cyan);
-    paint.PushRotate(two_pi - (heading - c90gtx::Sane(s.SelectedHeading, c90gtx::kAngleLimit)));
-    paint.PushTranslate(0, kCardRadius);
-    paint.FillRect(6.48f, 0, 12.96f, 11.223689f);
-    paint.FillRect(-19.44f, 0, 12.96f, 11.223689f);
-    paint.FillTriangle(0, 0, 6.48f, 0, 6.48f, 11.223689f);
-    paint.FillTriangle(0, 0, -6.48f, 11.223689f, -6.48f, 0);
-    paint.Pop();
-    paint.Pop();
-
-    // Track marker.
-    display_draw::SetColour(paint, c90gtx_yellow);
-    paint.PushRotate(two_pi - (heading - c90gtx::Sane(s.Track, c90gtx::kAngleLimit)));
-    paint.PushTranslate(0, kCardRadius);
-    paint.Circle(0, 6.48f, 6.48f, 2);
-    paint.Pop();
-    paint.Pop();
-    paint.Pop();
-
-    // Selected heading readout.
+    // Selected heading readout: the label stays without a value.
     static const zvstring heading_label("HDG ");
     zvstring selected;
     CompassText(selected, c90gtx::Sane(s.SelectedHeading, c90gtx::kAngleLimit));
@@ -260,8 +290,8 @@ void display_c90gtx::DrawHSI(P& paint)
     static const zvstring adf("A");
     paint.Text(20, 120, adf, 26.1f, 0);
     zvstring kilohertz;
-    zvstring::AssignFloat64Decimals(kilohertz, c90gtx::Sane(s.ADF1Frequency, 1e12f) * c90gtx::kKilohertzPerHertz, 1);
-    paint.Text(20, 95, kilohertz, 26.1f, 0);
+    display_frame::AssignDecimals(kilohertz, c90gtx::Sane(s.ADF1Frequency, 1e12f) * c90gtx::kKilohertzPerHertz, 1);
+    c90gtx::TextIfAny(paint, 20, 95, kilohertz, 26.1f, 0);
     c90gtx::TextIfAny(paint, 20, 70, s.ADF1Identifier, 26.1f, 0);
 }
 
@@ -310,8 +340,8 @@ void display_c90gtx::DrawNavigationSource(P& paint)
     {
         const float32 hertz = s.NavigationSource == 2 ? s.NAV2Frequency : s.NAV1Frequency;
         zvstring megahertz;
-        zvstring::AssignFloat64Decimals(megahertz, c90gtx::Sane(hertz, 1e12f) * c90gtx::kMegahertzPerHertz, 2);
-        paint.Text(90, 430, megahertz, 26.1f, 0);
+        display_frame::AssignDecimals(megahertz, c90gtx::Sane(hertz, 1e12f) * c90gtx::kMegahertzPerHertz, 2);
+        c90gtx::TextIfAny(paint, 90, 430, megahertz, 26.1f, 0);
     }
     if (s.NavigationSource == 0 && s.NextWaypointIdentifier.IsEmpty())
         return;
@@ -320,13 +350,13 @@ void display_c90gtx::DrawNavigationSource(P& paint)
     zvstring degrees;
     const float32 compass =
         c90gtx::WrapDegrees(c90gtx::CompassDegrees(c90gtx::Sane(course, c90gtx::kAngleLimit)));
-    c90gtx::AssignInteger(degrees, compass, 3);
-    paint.Text(65, 400, degrees, 26.1f, 0);
+    display_frame::AssignReadout(degrees, compass, 3);
+    c90gtx::TextIfAny(paint, 65, 400, degrees, 26.1f, 0);
     if (distance > 0)
     {
         zvstring nautical;
-        zvstring::AssignFloat64Decimals(nautical, c90gtx::Sane(distance, 1e12f) * c90gtx::kNauticalMilesPerMetre, 1);
-        paint.Text(20, 340, nautical, 26.1f, 0);
+        display_frame::AssignDecimals(nautical, c90gtx::Sane(distance, 1e12f) * c90gtx::kNauticalMilesPerMetre, 1);
+        c90gtx::TextIfAny(paint, 20, 340, nautical, 26.1f, 0);
         paint.Text(65, 340, miles, 26.1f, 0);
     }
 }
@@ -405,19 +435,10 @@ void display_c90gtx::DrawStatusBar(P& paint)
     static const zvstring com1("COM1 "), atc("ATC "), standby("STBY"), utc("UTC "), sat("SAT "), com2("COM2 ");
     constexpr float32 kSize = 26.1f;
     paint.PushTranslate(12, 10);
-    // Label in white at x, the value in green right after it.
-    const auto labelled = [&paint](float32 x, const zvstring& label, const zvstring& value) {
-        display_draw::SetColour(paint, c90gtx_white);
-        paint.Text(x, 0, label, kSize, 0);
-        float32 w = 0, h = 0;
-        paint.TextSize(label, kSize, w, h);
-        display_draw::SetColour(paint, c90gtx_green);
-        paint.Text(x + w, 0, value, kSize, 0);
-    };
 
     zvstring value;
-    zvstring::AssignFloat64Decimals(value, c90gtx::Sane(s.COM1Frequency, 1e12f) * c90gtx::kMegahertzPerHertz, 3);
-    labelled(0, com1, value);
+    display_frame::AssignDecimals(value, c90gtx::Sane(s.COM1Frequency, 1e12f) * c90gtx::kMegahertzPerHertz, 3);
+    c90gtx::Labelled(paint, 0, com1, value);
 
     display_draw::SetColour(paint, c90gtx_white);
     paint.Text(144, 0, atc, kSize, 0);
@@ -428,22 +449,16 @@ void display_c90gtx::DrawStatusBar(P& paint)
     paint.TextSize(standby, kSize, sw, sh);
     display_draw::RectFrameColour(paint, 144 + w, 0, sw, sh, 2, c90gtx_white);
 
-    // The clock, label and time in green.
-    zvstring hours, minutes;
-    c90gtx::AssignInteger(hours, s.WatchHours, 2);
-    c90gtx::AssignInteger(minutes, s.WatchMinutes, 2);
+    // The clock, label and time in green; no time without both its hours and minutes.
     zvstring clock(utc);
-    clock += hours;
-    clock.AppendChar(u':');
-    clock += minutes;
+    c90gtx::AppendClock(clock, s.WatchHours, s.WatchMinutes);
     display_draw::SetColour(paint, c90gtx_green);
     paint.Text(288, 0, clock, kSize, 0);
 
-    c90gtx::AssignReadout(value, s.OutsideAirTemperature - c90gtx::kZeroCelsius, 0, s.OutsideAirTemperature);
-    c90gtx::AppendDegreesCelsius(value);
-    labelled(432, sat, value);
+    c90gtx::Celsius(value, s.OutsideAirTemperature);
+    c90gtx::Labelled(paint, 432, sat, value);
 
-    zvstring::AssignFloat64Decimals(value, c90gtx::Sane(s.COM2Frequency, 1e12f) * c90gtx::kMegahertzPerHertz, 3);
-    labelled(576, com2, value);
+    display_frame::AssignDecimals(value, c90gtx::Sane(s.COM2Frequency, 1e12f) * c90gtx::kMegahertzPerHertz, 3);
+    c90gtx::Labelled(paint, 576, com2, value);
     paint.Pop();
 }

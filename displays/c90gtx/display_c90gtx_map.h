@@ -18,7 +18,7 @@ inline constexpr float32 kHalfRadius = 141.5f;
 // selection below 0 or that is no number shows the shortest range, one above 4 the longest.
 inline int32 RangeIndex(float32 selection)
 {
-    const int32 i = c90gtx::Truncate(selection);
+    const int32 i = display_frame::ToInt(selection);
     return i < 0 ? 0 : (i >= kRangeCount ? kRangeCount - 1 : i);
 }
 }  // namespace c90gtx_map
@@ -37,14 +37,15 @@ void display_c90gtx::DrawMapArc(P& paint)
     paint.PushClipRect(0, 50, 732, 870);
     paint.PushTranslate(366, 216);
 
-    // The map turned to the heading plus the declination, always with the route.
+    // The map turned to the heading plus the declination, always with the route; not turned to
+    // a heading or declination without a value.
     paint.Push();
     moving_map.SetHeading(float64(c90gtx::Sane(s.Declination, c90gtx::kAngleLimit) + heading));
     moving_map.SetRadius(kArcRadius);
     moving_map.SetScale(float64(kScalePerNauticalMile / range));
     moving_map.SetSymbolSize(30);
     moving_map.SetSymbolSize(kSymbolSizes[i]);
-    if (moving_map.navigation)
+    if (moving_map.navigation && c90gtx::Known({heading, s.Declination}))
     {
         if (s.NDBSwitch > 0)
             moving_map.DrawNDBs(paint);
@@ -63,8 +64,8 @@ void display_c90gtx::DrawMapArc(P& paint)
     display_draw::SetColour(paint, c90gtx_white);
     paint.ArcBand(0, 0, kArcRadius, 2, 0.4365464f, 2.7050464f);
     const float32 h = c90gtx::CompassDegrees(heading);
-    const int32 l0 = c90gtx::Truncate(h * 0.2f) * 5;
-    for (int32 l = l0 - 60; l <= l0 + 65; l += 5)
+    const int32 l0 = display_frame::ToInt(h * 0.2f) * 5;
+    for (int32 l = l0 - 60; std::isfinite(heading) && l <= l0 + 65; l += 5)
     {
         paint.PushRotate((h - float32(l)) * c90gtx::kRadiansPerDegree);
         paint.PushTranslate(0, kArcRadius);
@@ -88,45 +89,35 @@ void display_c90gtx::DrawMapArc(P& paint)
     display_draw::SetColour(paint, c90gtx_background);
     paint.FillRect(2 - box_width / 2, 16.705111f, box_width - 4, box_height);
     zvstring readout;
-    c90gtx_hsi::CompassText(readout, heading);
     display_draw::SetColour(paint, c90gtx_green);
-    paint.Text(0, 14.705111f, readout, 29, 1);
+    if (c90gtx_hsi::CompassText(readout, heading))
+        paint.Text(0, 14.705111f, readout, 29, 1);
     paint.Pop();
 
     // ADF needle.
     display_draw::SetColour(paint, c90gtx_magenta);
-    paint.PushRotate(pi - heading + c90gtx::Sane(s.ADF1Bearing, c90gtx::kAngleLimit));
-    paint.Line(0, kHalfRadius, 0, kArcRadius, 4);
-    paint.Line(-11.32f, 226.4f, 0, 249.04f, 2);
-    paint.Line(11.32f, 226.4f, 0, 249.04f, 2);
-    paint.Pop();
+    if (c90gtx::Known({heading, s.ADF1Bearing}))
+    {
+        paint.PushRotate(pi - heading + c90gtx::Sane(s.ADF1Bearing, c90gtx::kAngleLimit));
+        paint.Line(0, kHalfRadius, 0, kArcRadius, 4);
+        paint.Line(-11.32f, 226.4f, 0, 249.04f, 2);
+        paint.Line(11.32f, 226.4f, 0, 249.04f, 2);
+        paint.Pop();
+    }
 
     // NAV needle.
     display_draw::SetColour(paint, c90gtx_green);
-    paint.PushRotate(pi - heading + c90gtx::Sane(s.NAVRadial, c90gtx::kAngleLimit));
-    paint.Line(0, kHalfRadius, 0, kArcRadius, 4);
-    display_draw::TriangleFilledOutlined(paint, -11.32f, 169.8f, 11.32f, 169.8f, 0, 192.44f, 4, c90gtx_green,
-                                         c90gtx_background);
-    paint.Pop();
+    if (c90gtx::Known({heading, s.NAVRadial}))
+    {
+        paint.PushRotate(pi - heading + c90gtx::Sane(s.NAVRadial, c90gtx::kAngleLimit));
+        paint.Line(0, kHalfRadius, 0, kArcRadius, 4);
+        display_draw::TriangleFilledOutlined(paint, -11.32f, 169.8f, 11.32f, 169.8f, 0, 192.44f, 4, c90gtx_green,
+                                             c90gtx_background);
+        paint.Pop();
+    }
 
-    // Selected heading marker.
-    display_draw::SetColour(paint, c90gtx_cyan);
-    paint.PushRotate(two_pi - (heading - c90gtx::Sane(s.SelectedHeading, c90gtx::kAngleLimit)));
-    paint.PushTranslate(0, kArcRadius);
-    paint.FillRect(8.49f, 0, 16.98f, 14.705111f);
-    paint.FillRect(-25.47f, 0, 16.98f, 14.705111f);
-    paint.FillTriangle(0, 0, 8.49f, 0, 8.49f, 14.705111f);
-    paint.FillTriangle(0, 0, -8.49f, 14.705111f, -8.49f, 0);
-    paint.Pop();
-    paint.Pop();
-
-    // Track marker.
-    display_draw::SetColour(paint, c90gtx_yellow);
-    paint.PushRotate(two_pi - (heading - c90gtx::Sane(s.Track, c90gtx::kAngleLimit)));
-    paint.PushTranslate(0, kArcRadius);
-    paint.Circle(0, 8.49f, 8.49f, 2);
-    paint.Pop();
-    paint.Pop();
+    // Selected heading and track markers on the arc.
+    c90gtx_hsi::HeadingMarkers(paint, s, heading, kArcRadius, c90gtx_hsi::kArcMarker);
 
     static const zvstring heading_label("HDG ");
     zvstring selected;
@@ -164,10 +155,12 @@ void display_c90gtx::DrawWind(P& paint)
 {
     const display_c90gtx_state& s = state;
     zvstring knots;
-    c90gtx::AssignReadout(knots, c90gtx::Sane(s.WindSpeed, 1e6f) * c90gtx::kKnotsPerMetrePerSecond);
+    display_frame::AssignReadout(knots, c90gtx::Sane(s.WindSpeed, 1e6f) * c90gtx::kKnotsPerMetrePerSecond);
     display_draw::SetColour(paint, c90gtx_yellow);
-    paint.Text(145, 500, knots, 29, 0);
-    // Along the wind relative to the nose, which points up the screen.
+    c90gtx::TextIfAny(paint, 145, 500, knots, 29, 0);
+    // Along the wind relative to the nose, which points up the screen; none without both.
+    if (!c90gtx::Known({s.WindHeading, s.Heading}))
+        return;
     paint.PushTranslate(110, 500.725f);
     paint.PushRotate(c90gtx::Sane(s.WindHeading, c90gtx::kAngleLimit) - c90gtx::Sane(s.Heading, c90gtx::kAngleLimit) +
                      zvmath::kPi32 / 2);

@@ -4,6 +4,9 @@
 // data bar and the wind. Included at the end of display_c90gtx.h.
 #include "displays/c90gtx/display_c90gtx.h"
 
+#include <cmath>
+#include <optional>
+
 namespace c90gtx_mfd
 {
 // The large dials (ITT and torque) of the left and right engine, and the small ones (N1 above,
@@ -35,30 +38,6 @@ inline constexpr checklist_row kChecklist[] = {
     {626, "EXTERNAL LIGHTS", "OFF"},     {603, "CABIN LIGHTS", "ON"},
 };
 inline constexpr int32 kChecklistRows = 7;
-
-// Label in white at x, the value in green right after its measured width, both at y 0 of the
-// current frame, size 26.1.
-template <typename P>
-void Labelled(P& paint, float32 x, const zvstring& label, const zvstring& value)
-{
-    constexpr float32 kSize = 26.1f;
-    display_draw::SetColour(paint, c90gtx_white);
-    paint.Text(x, 0, label, kSize, 0);
-    float32 w = 0, h = 0;
-    paint.TextSize(label, kSize, w, h);
-    display_draw::SetColour(paint, c90gtx_green);
-    paint.Text(x + w, 0, value, kSize, 0);
-}
-
-// hh:mm of two whole numbers.
-inline void ClockText(zvstring& text, float32 hours, float32 minutes)
-{
-    zvstring mm;
-    c90gtx::AssignInteger(text, hours, 2);
-    c90gtx::AssignInteger(mm, minutes, 2);
-    text.AppendChar(u':');
-    text += mm;
-}
 }  // namespace c90gtx_mfd
 
 template <typename P>
@@ -90,12 +69,15 @@ void display_c90gtx::DrawEngineGauges(P& paint)
     const float32 upper_x[2] = {267, 367};
     for (int32 e = 0; e < 2; ++e)
     {
-        zvstring::AssignFloat64Decimals(text, c90gtx::Sane(n1[e], kLimit) * 100, 1);
+        display_frame::AssignDecimals(text, c90gtx::Sane(n1[e], kLimit) * 100, 1);
         display_draw::SetColour(paint, c90gtx_white);
-        paint.Text(upper_x[e], 875, text, 23.2f, 2);
-        c90gtx::AssignInteger(text, float64(display_frame::ToIntConverted(c90gtx::Sane(propeller[e], kLimit) * kTensOfRpm)) * 10);
+        c90gtx::TextIfAny(paint, upper_x[e], 875, text, 23.2f, 2);
+        const std::optional<int32> tens = display_frame::Readout(c90gtx::Sane(propeller[e], kLimit) * kTensOfRpm);
+        text.SetLength(0);
+        if (tens)
+            display_frame::AssignReadout(text, float64(*tens) * 10);
         display_draw::SetColour(paint, c90gtx_green);
-        paint.Text(upper_x[e], 935, text, 23.2f, 2);
+        c90gtx::TextIfAny(paint, upper_x[e], 935, text, 23.2f, 2);
     }
     static const zvstring n1_label("N1"), propeller_label(" PROP"), itt_label("ITT"), torque_label("TORQ");
     display_draw::SetColour(paint, c90gtx_white);
@@ -107,12 +89,13 @@ void display_c90gtx::DrawEngineGauges(P& paint)
     const float32 label_x[2] = {18, 379};
     for (int32 e = 0; e < 2; ++e)
     {
-        c90gtx::AssignReadout(text, c90gtx::Sane(itt[e], kLimit) - c90gtx::kZeroCelsius, 0, c90gtx::Sane(itt[e], kLimit));
+        const float32 kelvin = c90gtx::Sane(itt[e], kLimit);
+        display_frame::AssignReadout(text, kelvin - c90gtx::kZeroCelsius, 0, kelvin);
         display_draw::SetColour(paint, c90gtx_white);
-        paint.Text(lower_x[e], 916, text, 23.2f, 2);
-        c90gtx::AssignReadout(text, c90gtx::Sane(torque[e], kLimit) * c90gtx::kFootPoundsPerNewtonMetre);
+        c90gtx::TextIfAny(paint, lower_x[e], 916, text, 23.2f, 2);
+        display_frame::AssignReadout(text, c90gtx::Sane(torque[e], kLimit) * c90gtx::kFootPoundsPerNewtonMetre);
         display_draw::SetColour(paint, c90gtx_green);
-        paint.Text(lower_x[e], 835, text, 23.2f, 2);
+        c90gtx::TextIfAny(paint, lower_x[e], 835, text, 23.2f, 2);
         display_draw::SetColour(paint, c90gtx_white);
         paint.Text(label_x[e], 935, itt_label, 20.3f, 0);
         paint.Text(label_x[e], 852, torque_label, 20.3f, 0);
@@ -169,8 +152,11 @@ void display_c90gtx::DrawEngineGauges(P& paint)
         paint.Pop();
         paint.Pop();
     }
+    // A needle whose input has no value is left out; its dial stays.
     for (int32 e = 0; e < 2; ++e)
     {
+        if (!std::isfinite(torque[e]))
+            continue;
         paint.PushTranslate(kLargeDialX[e], kLargeDialY);
         paint.PushRotate(c90gtx::Sane(torque[e], kLimit) * kTorqueTurn);
         display_draw::PointerBox(paint, 0, 0, 58, 5.8f, 14.5f, 1, 2, c90gtx_green);
@@ -179,6 +165,8 @@ void display_c90gtx::DrawEngineGauges(P& paint)
     }
     for (int32 e = 0; e < 2; ++e)
     {
+        if (!std::isfinite(itt[e]))
+            continue;
         paint.PushTranslate(kLargeDialX[e], kLargeDialY);
         paint.PushRotate(c90gtx::Sane(itt[e], kLimit) * kITTTurn);
         display_draw::PointerBox(paint, 0, 0, 58, 0, 14.5f, 0, 1, c90gtx_white);
@@ -190,6 +178,8 @@ void display_c90gtx::DrawEngineGauges(P& paint)
     display_draw::SetColour(paint, c90gtx_white);
     for (int32 e = 0; e < 2; ++e)
     {
+        if (!std::isfinite(n1[e]))
+            continue;
         paint.PushTranslate(kSmallDialX[e], kN1DialY);
         paint.PushRotate(zvmath::kPi32 - c90gtx::Sane(n1[e], kLimit) * zvmath::kPi32);
         paint.Line(-33, 0, 0, 0, 2);
@@ -199,6 +189,8 @@ void display_c90gtx::DrawEngineGauges(P& paint)
     display_draw::SetColour(paint, c90gtx_green);
     for (int32 e = 0; e < 2; ++e)
     {
+        if (!std::isfinite(propeller[e]))
+            continue;
         paint.PushTranslate(kSmallDialX[e], kPropellerDialY);
         paint.PushRotate(zvmath::kPi32 - c90gtx::Sane(propeller[e], kLimit) * kPropellerTurn);
         paint.Line(-33, 0, 0, 0, 2);
@@ -215,13 +207,13 @@ void display_c90gtx::DrawEngineGauges(P& paint)
     for (int32 e = 0; e < 2; ++e)
     {
         const int32 alignment = e == 0 ? 0 : 2;
-        c90gtx::AssignReadout(text, c90gtx::Sane(flow[e], kLimit) * c90gtx::kPoundsPerHourPerKilogramPerSecond);
-        paint.Text(block_x[e], 935, text, 23.2f, alignment);
-        c90gtx::AssignReadout(text, c90gtx::Sane(pressure[e], kLimit) * c90gtx::kPsiPerPascal);
-        paint.Text(block_x[e], 914, text, 23.2f, alignment);
-        c90gtx::AssignReadout(text, c90gtx::Sane(temperature[e], kLimit) - c90gtx::kZeroCelsius, 0,
-                              c90gtx::Sane(temperature[e], kLimit));
-        paint.Text(block_x[e], 868, text, 23.2f, alignment);
+        display_frame::AssignReadout(text, c90gtx::Sane(flow[e], kLimit) * c90gtx::kPoundsPerHourPerKilogramPerSecond);
+        c90gtx::TextIfAny(paint, block_x[e], 935, text, 23.2f, alignment);
+        display_frame::AssignReadout(text, c90gtx::Sane(pressure[e], kLimit) * c90gtx::kPsiPerPascal);
+        c90gtx::TextIfAny(paint, block_x[e], 914, text, 23.2f, alignment);
+        const float32 kelvin = c90gtx::Sane(temperature[e], kLimit);
+        display_frame::AssignReadout(text, kelvin - c90gtx::kZeroCelsius, 0, kelvin);
+        c90gtx::TextIfAny(paint, block_x[e], 868, text, 23.2f, alignment);
     }
     static const zvstring flow_label("FF"), pressure_label("PRESS"), oil_label("OIL");
     static const zvstring temperature_label = [] {
@@ -275,20 +267,30 @@ void display_c90gtx::DrawNextWaypoint(P& paint, float32 x, float32 y)
     display_draw::SetColour(paint, c90gtx_green);
     paint.PushTranslate(x, y);
     paint.Text(0, 0, s.NextWaypointIdentifier, 29, 2);
+    // Each line without its value is left out: the course with its degree sign, the distance
+    // with its unit.
     zvstring text;
-    const float32 course =
-        zvmath::WrapFloat(zvmath::kPi32 / 2 - c90gtx::Sane(s.NextWaypointTrack, c90gtx::kAngleLimit), 0,
-                          zvmath::kTwoPi32) *
-        c90gtx::kDegreesPerRadian;
-    c90gtx::AssignInteger(text, course, 3);
-    text += degrees_suffix;
-    paint.Text(0, -29, text, 29, 2);
-    zvstring::AssignFloat64Decimals(text, c90gtx::Sane(s.NextWaypointDistance, 1e12f) * c90gtx::kNauticalMilesPerMetre,
-                                    1);
-    text += miles;
-    paint.Text(0, -58, text, 29, 2);
-    c90gtx_mfd::ClockText(text, s.NextWaypointETAHours, s.NextWaypointETAMinutes);
-    paint.Text(0, -87, text, 29, 2);
+    if (std::isfinite(s.NextWaypointTrack))
+    {
+        const float32 course =
+            zvmath::WrapFloat(zvmath::kPi32 / 2 - c90gtx::Sane(s.NextWaypointTrack, c90gtx::kAngleLimit), 0,
+                              zvmath::kTwoPi32) *
+            c90gtx::kDegreesPerRadian;
+        if (display_frame::AssignReadout(text, course, 3))
+        {
+            text += degrees_suffix;
+            paint.Text(0, -29, text, 29, 2);
+        }
+    }
+    if (display_frame::AssignDecimals(
+            text, c90gtx::Sane(s.NextWaypointDistance, 1e12f) * c90gtx::kNauticalMilesPerMetre, 1))
+    {
+        text += miles;
+        paint.Text(0, -58, text, 29, 2);
+    }
+    text.SetLength(0);
+    c90gtx::AppendClock(text, s.NextWaypointETAHours, s.NextWaypointETAMinutes);
+    c90gtx::TextIfAny(paint, 0, -87, text, 29, 2);
     paint.Pop();
 }
 
@@ -305,13 +307,12 @@ void display_c90gtx::DrawAirDataBar(P& paint)
     }();
     paint.PushTranslate(12, 10);
     zvstring value;
-    c90gtx::AssignReadout(value, c90gtx::Sane(s.GroundSpeed, 1e9f) * c90gtx::kKnotsPerMetrePerSecond);
-    c90gtx_mfd::Labelled(paint, 0, ground, value);
-    c90gtx::AssignReadout(value, c90gtx::Sane(s.TrueAirSpeed, 1e9f) * c90gtx::kKnotsPerMetrePerSecond);
-    c90gtx_mfd::Labelled(paint, 144, true_air, value);
-    c90gtx::AssignReadout(value, s.OutsideAirTemperature - c90gtx::kZeroCelsius, 0, s.OutsideAirTemperature);
-    c90gtx::AppendDegreesCelsius(value);
-    c90gtx_mfd::Labelled(paint, 432, sat, value);
-    c90gtx_mfd::Labelled(paint, 576, isa, isa_value);
+    display_frame::AssignReadout(value, c90gtx::Sane(s.GroundSpeed, 1e9f) * c90gtx::kKnotsPerMetrePerSecond);
+    c90gtx::Labelled(paint, 0, ground, value);
+    display_frame::AssignReadout(value, c90gtx::Sane(s.TrueAirSpeed, 1e9f) * c90gtx::kKnotsPerMetrePerSecond);
+    c90gtx::Labelled(paint, 144, true_air, value);
+    c90gtx::Celsius(value, s.OutsideAirTemperature);
+    c90gtx::Labelled(paint, 432, sat, value);
+    c90gtx::Labelled(paint, 576, isa, isa_value);
     paint.Pop();
 }

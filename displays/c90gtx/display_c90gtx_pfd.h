@@ -6,6 +6,7 @@
 #include "displays/c90gtx/display_c90gtx.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace c90gtx_pfd
 {
@@ -76,9 +77,12 @@ void display_c90gtx::DrawAttitude(P& paint)
 {
     using namespace c90gtx_pfd;
     const display_c90gtx_state& s = state;
-    // Beyond half a turn a pitch means nothing; the limit keeps the ladder's tens in range.
-    const float32 pitch = c90gtx::Sane(s.PitchAngle, zvmath::kPi32);
-    const float32 bank = c90gtx::Sane(s.BankAngle, c90gtx::kAngleLimit);
+    // Beyond half a turn a pitch means nothing; the limit keeps the ladder's tens in range. What
+    // turns with a bank or moves with a pitch that has no value is left out.
+    const bool pitch_known = std::isfinite(s.PitchAngle);
+    const bool bank_known = std::isfinite(s.BankAngle);
+    const float32 pitch = pitch_known ? c90gtx::Sane(s.PitchAngle, zvmath::kPi32) : 0.0f;
+    const float32 bank = bank_known ? c90gtx::Sane(s.BankAngle, c90gtx::kAngleLimit) : 0.0f;
     const float32 p = pitch * -kPerRadian;
 
     // The window, its centre, the bank and the pitch.
@@ -99,31 +103,39 @@ void display_c90gtx::DrawAttitude(P& paint)
     paint.SetGradientLine(0, lower_fade, 0, 148, StyleC);
 
     // Bank pointer: its tip on the roll scale, turning with the bank.
-    paint.PushTranslate(-1, kRollRadius);
-    display_draw::SetColour(paint, c90gtx_white);
-    paint.FillTriangle(0, 0, -12.95f, -22.430058f, 14.95f, -22.430058f);
-    paint.Pop();
+    if (bank_known)
+    {
+        paint.PushTranslate(-1, kRollRadius);
+        display_draw::SetColour(paint, c90gtx_white);
+        paint.FillTriangle(0, 0, -12.95f, -22.430058f, 14.95f, -22.430058f);
+        paint.Pop();
+    }
 
     // Ladder around the pitch in whole tens of degrees (toward zero).
     paint.PushTranslate(0, p);
-    const int32 t = c90gtx::Truncate(pitch * 5.73f) * 10;
-    for (int32 k = t - 50; k < t + 40; k += 10)
+    if (pitch_known && bank_known)
     {
-        const float32 y = float32(k) * kPerDegree;
-        paint.LineStyled(-22.5f, y, 22.5f, y, 2, StyleA);
-        paint.LineStyled(-15, y + 32.173912f, 15, y + 32.173912f, 1, StyleA);
-        paint.LineStyled(-3.75f, y + 16.086956f, 3.75f, y + 16.086956f, 1, StyleA);
-        paint.LineStyled(-3.75f, y - 16.086956f, 3.75f, y - 16.086956f, 1, StyleA);
-    }
-    for (int32 k = std::max(t - 50, -90); k < std::min(t + 40, 100); k += 10)
-    {
-        if (k == 0)
-            continue;
-        paint.TextStyled(27.5f, float32(k) * kPerDegree - 11.6f, LadderLabel(k), 23.2f, 0, StyleA);
+        const int32 t = display_frame::ToInt(pitch * 5.73f) * 10;
+        for (int32 k = t - 50; k < t + 40; k += 10)
+        {
+            const float32 y = float32(k) * kPerDegree;
+            paint.LineStyled(-22.5f, y, 22.5f, y, 2, StyleA);
+            paint.LineStyled(-15, y + 32.173912f, 15, y + 32.173912f, 1, StyleA);
+            paint.LineStyled(-3.75f, y + 16.086956f, 3.75f, y + 16.086956f, 1, StyleA);
+            paint.LineStyled(-3.75f, y - 16.086956f, 3.75f, y - 16.086956f, 1, StyleA);
+        }
+        for (int32 k = std::max(t - 50, -90); k < std::min(t + 40, 100); k += 10)
+        {
+            if (k == 0)
+                continue;
+            paint.TextStyled(27.5f, float32(k) * kPerDegree - 11.6f, LadderLabel(k), 23.2f, 0, StyleA);
+        }
     }
 
-    // Flight director bars, held near the centre and near level.
-    if (s.FlightDirectorVisible)
+    // Flight director bars, held near the centre and near level; placed against the attitude, so
+    // not without it.
+    if (s.FlightDirectorVisible && pitch_known && bank_known && std::isfinite(s.FlightDirectorPitch) &&
+        std::isfinite(s.FlightDirectorBank))
     {
         float32 e = c90gtx::Sane(s.FlightDirectorPitch, zvmath::kPi32) * kPerRadian;
         if (p + e > kDirectorPitchLimit)
@@ -179,17 +191,17 @@ void display_c90gtx::DrawAttitude(P& paint)
     paint.Pop();
 
     // Radio altitude in whole feet below the ceiling.
-    if (radio_feet < kRadioAltitudeCeiling)
+    zvstring feet;
+    if (radio_feet < kRadioAltitudeCeiling && display_frame::AssignReadout(feet, radio_feet))
     {
-        zvstring feet;
-        c90gtx::AssignReadout(feet, radio_feet);
         display_draw::SetColour(paint, c90gtx_green);
         paint.Text(kCentreX, 574, feet, 29, 1);
     }
     paint.Pop();  // the clip
 
-    // Landing-system scales of the NAV1 receiver, whatever the navigation source.
-    if (s.NAV1GlideSlopeSignalStrength != 0)
+    // Landing-system scales of the NAV1 receiver, whatever the navigation source; a strength
+    // without a value is no signal.
+    if (std::isfinite(s.NAV1GlideSlopeSignalStrength) && s.NAV1GlideSlopeSignalStrength != 0)
     {
         paint.PushTranslate(542.975f, kCentreY);
         display_draw::SetColour(paint, c90gtx_background);
@@ -199,9 +211,12 @@ void display_c90gtx::DrawAttitude(P& paint)
             paint.Circle(0, y, 5, 2);
         paint.Line(-12.5f, 0, 12.5f, 0, 2);
         paint.PushClipRect(-12.025f, -126, 42, 252);
-        const float32 glide_slope =
-            c90gtx::Limit(s.NAV1GlideSlopeDeviation * kDeviationPerUnit, -kGlideSlopeLimit, kGlideSlopeLimit);
-        display_draw::DiamondColour(paint, 0, glide_slope, 15, 25, 3, c90gtx_green);
+        if (std::isfinite(s.NAV1GlideSlopeDeviation))
+        {
+            const float32 glide_slope =
+                c90gtx::Limit(s.NAV1GlideSlopeDeviation * kDeviationPerUnit, -kGlideSlopeLimit, kGlideSlopeLimit);
+            display_draw::DiamondColour(paint, 0, glide_slope, 15, 25, 3, c90gtx_green);
+        }
         paint.Pop();
         paint.Pop();
 
@@ -213,9 +228,12 @@ void display_c90gtx::DrawAttitude(P& paint)
             paint.Circle(x, 0, 5, 2);
         paint.Line(0, -15, 0, 15, 3);
         paint.PushClipRect(-126, -12.025f, 252, 42);
-        const float32 localizer =
-            c90gtx::Limit(s.NAV1LocalizerDeviation * kDeviationPerUnit, -kLocalizerLimit, kLocalizerLimit);
-        display_draw::DiamondColour(paint, localizer, 0, 25, 15, 3, c90gtx_green);
+        if (std::isfinite(s.NAV1LocalizerDeviation))
+        {
+            const float32 localizer =
+                c90gtx::Limit(s.NAV1LocalizerDeviation * kDeviationPerUnit, -kLocalizerLimit, kLocalizerLimit);
+            display_draw::DiamondColour(paint, localizer, 0, 25, 15, 3, c90gtx_green);
+        }
         paint.Pop();
         paint.Pop();
     }
@@ -243,10 +261,13 @@ void display_c90gtx::DrawFlapIndicator(P& paint)
         paint.Pop();
     }
     // Up at the top end of the arc, down at the bottom.
-    paint.PushRotate(0.7f - c90gtx::Sane(state.FlapPosition, c90gtx::kAngleLimit) * 1.4f);
-    paint.FillRect(0, -3, 35, 6);
-    paint.FillTriangle(35, -8, 45, 0, 35, 8);
-    paint.Pop();
+    if (std::isfinite(state.FlapPosition))
+    {
+        paint.PushRotate(0.7f - c90gtx::Sane(state.FlapPosition, c90gtx::kAngleLimit) * 1.4f);
+        paint.FillRect(0, -3, 35, 6);
+        paint.FillTriangle(35, -8, 45, 0, 35, 8);
+        paint.Pop();
+    }
     paint.Pop();
 }
 
@@ -255,7 +276,8 @@ void display_c90gtx::DrawPressureSetting(P& paint)
 {
     static const zvstring unit(" IN");
     zvstring text;
-    zvstring::AssignFloat64Decimals(text, c90gtx::Sane(state.QNH, 1e9f) * c90gtx::kInchesOfMercuryPerPascal, 2);
+    if (!display_frame::AssignDecimals(text, c90gtx::Sane(state.QNH, 1e9f) * c90gtx::kInchesOfMercuryPerPascal, 2))
+        return;
     text += unit;
     display_draw::SetColour(paint, c90gtx_cyan);
     paint.Text(655, 523, text, 29, 2);

@@ -5,6 +5,7 @@
 #include "displays/c90gtx/display_c90gtx.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace c90gtx_standby
 {
@@ -51,7 +52,8 @@ void display_c90gtx::RenderStandby(P& paint)
     DrawStandbyHeadingTape(paint);
     static const zvstring unit(" IN");
     zvstring text;
-    zvstring::AssignFloat64Decimals(text, c90gtx::Sane(state.QNHStby, 1e9f) * c90gtx::kInchesOfMercuryPerPascal, 2);
+    if (!display_frame::AssignDecimals(text, c90gtx::Sane(state.QNHStby, 1e9f) * c90gtx::kInchesOfMercuryPerPascal, 2))
+        return;
     text += unit;
     display_draw::SetColour(paint, c90gtx_white);
     paint.Text(242, 248, text, 23.2f, 2);
@@ -62,12 +64,16 @@ void display_c90gtx::DrawStandbyAttitude(P& paint)
 {
     using namespace c90gtx_standby;
     const display_c90gtx_state& s = state;
-    const float32 pitch = c90gtx::Sane(s.PitchAngleStby, zvmath::kPi32);
+    // What turns with a bank or moves with a pitch that has no value is left out.
+    const bool pitch_known = std::isfinite(s.PitchAngleStby);
+    const bool bank_known = std::isfinite(s.BankAngleStby);
+    const float32 pitch = pitch_known ? c90gtx::Sane(s.PitchAngleStby, zvmath::kPi32) : 0.0f;
+    const float32 bank = bank_known ? c90gtx::Sane(s.BankAngleStby, c90gtx::kAngleLimit) : 0.0f;
     const float32 p = pitch * -kPerRadian;
 
     paint.PushClipRect(42, 53, 203, 195);
     paint.PushTranslate(143.5f, 150.5f);
-    paint.PushRotate(c90gtx::Sane(s.BankAngleStby, c90gtx::kAngleLimit));
+    paint.PushRotate(bank);
     static constexpr display_draw::attitude_sphere kSphere = {
         .half_width = 203, .sky_height = 292.5f, .ground_height = 390, .sky = c90gtx_blue, .ground = c90gtx_brown,
         .line = c90gtx_white, .line_end = 406, .line_width = 2};
@@ -77,21 +83,24 @@ void display_c90gtx::DrawStandbyAttitude(P& paint)
     paint.SetGradientLine(0, -97.5f, 0, 68.25f, StyleA);
     paint.SetGradientLine(0, -97.5f, 0, 68.25f, StyleC);
 
-    paint.PushTranslate(-1, kRollRadius);
-    display_draw::SetColour(paint, c90gtx_white);
-    paint.FillTriangle(0, 0, -6.825f, -11.821246f, 8.825f, -11.821246f);
-    paint.Pop();
+    if (bank_known)
+    {
+        paint.PushTranslate(-1, kRollRadius);
+        display_draw::SetColour(paint, c90gtx_white);
+        paint.FillTriangle(0, 0, -6.825f, -11.821246f, 8.825f, -11.821246f);
+        paint.Pop();
+    }
 
     // Ladder with a label on each side.
     paint.PushTranslate(0, p);
-    const int32 t = c90gtx::Truncate(pitch * 5.73f) * 10;
-    for (int32 k = t - 50; k < t + 40; k += 10)
+    const int32 t = display_frame::ToInt(pitch * 5.73f) * 10;
+    for (int32 k = t - 50; pitch_known && bank_known && k < t + 40; k += 10)
     {
         const float32 y = float32(k) * kPerDegree;
         paint.LineStyled(-30, y, 30, y, 2, StyleA);
         paint.LineStyled(-20, y + 16.956522f, 20, y + 16.956522f, 1, StyleA);
     }
-    for (int32 k = std::max(t - 50, -90); k < std::min(t + 40, 100); k += 10)
+    for (int32 k = std::max(t - 50, -90); pitch_known && bank_known && k < std::min(t + 40, 100); k += 10)
     {
         if (k == 0)
             continue;
@@ -154,6 +163,8 @@ template <typename P>
 void display_c90gtx::DrawStandbySpeedTape(P& paint)
 {
     using namespace c90gtx_tapes;
+    // Without a speed no scale and no drums; tape and box stay.
+    const bool known = std::isfinite(state.IndicatedAirSpeedStby);
     const float32 v = c90gtx::Sane(state.IndicatedAirSpeedStby, kValueLimit) * c90gtx::kKnotsPerMetrePerSecond;
     const auto y_of = [v](float32 k) { return 136.5f + (k - v) * 2.73f; };
 
@@ -161,8 +172,8 @@ void display_c90gtx::DrawStandbySpeedTape(P& paint)
     paint.FillRect(0, 0, 42, 273);
     paint.PushClipRect(0, 0, 42, 273);
     display_draw::SetColour(paint, c90gtx_white);
-    const int32 b = c90gtx::Truncate(float64(v) * 0.05) * 20;
-    for (int32 f = b - 60; f <= b + 60; f += 20)
+    const int32 b = display_frame::ToInt(float64(v) * 0.05) * 20;
+    for (int32 f = b - 60; known && f <= b + 60; f += 20)
     {
         const float32 g = y_of(float32(f)) - 14.5f;
         if (f < 0 || g < -29 || g > 273)
@@ -187,7 +198,8 @@ void display_c90gtx::DrawStandbySpeedTape(P& paint)
     };
     for (const auto& l : kOutline)
         paint.Line(l[0], l[1], l[2], l[3], 2);
-    DrawDrum(paint, StyleA, kStandbySpeedDrum, v > 0 ? float64(v) : 0.0);
+    if (known)
+        DrawDrum(paint, StyleA, kStandbySpeedDrum, v > 0 ? float64(v) : 0.0);
     paint.Pop();
 }
 
@@ -195,6 +207,8 @@ template <typename P>
 void display_c90gtx::DrawStandbyAltitudeTape(P& paint)
 {
     using namespace c90gtx_tapes;
+    // Without an altitude no scale and no drums; tape and box stay.
+    const bool known = std::isfinite(state.AltitudeStby);
     const float32 a = c90gtx::Sane(state.AltitudeStby, kValueLimit) * c90gtx::kFeetPerMetre;
     const auto y_of = [a](float32 k) { return 136.5f + (k - a) * 0.24818182f; };
 
@@ -203,8 +217,8 @@ void display_c90gtx::DrawStandbyAltitudeTape(P& paint)
     paint.PushClipRect(245, 0, 48, 273);
     display_draw::SetColour(paint, c90gtx_white);
     static const zvstring thousand("000");
-    const int32 b = c90gtx::Truncate(float64(a) * 0.01) * 100;
-    for (int32 f = b - 600; f <= b + 600; f += 100)
+    const int32 b = display_frame::ToInt(float64(a) * 0.01) * 100;
+    for (int32 f = b - 600; known && f <= b + 600; f += 100)
     {
         const float32 g = y_of(float32(f)) - 14.5f;
         if (f < 0 || g < -29 || g > 273)
@@ -238,7 +252,8 @@ void display_c90gtx::DrawStandbyAltitudeTape(P& paint)
     };
     for (const auto& l : kOutline)
         paint.Line(l[0], l[1], l[2], l[3], 2);
-    DrawAltitudeDrums(paint, StyleA, StyleA, kStandbyAltitudeDrum, a);
+    if (known)
+        DrawAltitudeDrums(paint, StyleA, StyleA, kStandbyAltitudeDrum, a);
     paint.Pop();
 }
 
@@ -251,9 +266,11 @@ void display_c90gtx::DrawStandbyHeadingTape(P& paint)
     paint.PushTranslate(143.5f, 0);
     paint.SetGradientLine(-101.5f, 0, 101.5f, 0, StyleA);
     display_draw::SetColour(paint, c90gtx_white);
+    // Without a heading no marks and no labels; tape and lubber mark stay.
+    const bool known = std::isfinite(state.HeadingStby);
     const float32 h = c90gtx::CompassDegrees(c90gtx::Sane(state.HeadingStby, c90gtx::kAngleLimit));
-    const int32 b = c90gtx::Truncate(h * 0.5f) * 2;
-    for (int32 d = b - 30; d <= b + 40; d += 2)
+    const int32 b = display_frame::ToInt(h * 0.5f) * 2;
+    for (int32 d = b - 30; known && d <= b + 40; d += 2)
     {
         paint.PushTranslate((float32(d) - h) * kHeadingPerDegree, 0);
         if (d % 10 == 0)

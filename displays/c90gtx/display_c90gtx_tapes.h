@@ -12,8 +12,8 @@ namespace c90gtx_tapes
 // drums' integers stay far from overflow.
 inline constexpr float32 kValueLimit = 1e6f;
 
-// A digit or a small number as text, truncated toward zero, no leading zeros.
-inline void Number(zvstring& text, float64 value) { c90gtx::AssignInteger(text, value); }
+// A digit or a small number as text, no leading zeros.
+inline void Number(zvstring& text, float64 value) { display_frame::AssignReadout(text, value); }
 
 // 0..m-1 for any integer (so that 9 lies below 0).
 inline int64 Wrap(int64 value, int64 m) { return ((value % m) + m) % m; }
@@ -191,19 +191,23 @@ void display_c90gtx::DrawSpeedTape(P& paint)
 {
     using namespace c90gtx_tapes;
     const display_c90gtx_state& s = state;
+    // Without a speed the tape has no scale and the readout no drums; box and frame stay.
+    const bool known = std::isfinite(s.IndicatedAirSpeed);
     const float32 v = c90gtx::Sane(s.IndicatedAirSpeed, kValueLimit) * c90gtx::kKnotsPerMetrePerSecond;
     // Canvas y of the speed k: 3 units per knot, the current speed at 717.
     const auto y_of = [v](float32 k) { return 717 + (k - v) * 3; };
 
     display_draw::SetColour(paint, c90gtx_dark_blue);
     paint.FillRect(81, 567, 60, 300);
-    const int32 b = c90gtx::Truncate(float64(v) * 0.05) * 20;
+    const int32 b = display_frame::ToInt(float64(v) * 0.05) * 20;
     paint.PushClipRect(81, 567, 120, 300);
-    const float32 never_exceed = c90gtx::Sane(s.Vne, kValueLimit) * c90gtx::kKnotsPerMetrePerSecond;
+    // A never-exceed speed without a value starts no red band.
+    const float32 never_exceed =
+        std::isfinite(s.Vne) ? c90gtx::Sane(s.Vne, kValueLimit) * c90gtx::kKnotsPerMetrePerSecond : INFINITY;
     static const zvstring names[] = {zvstring("Vc"),  zvstring("Va"),   zvstring("Vlo"),
                                      zvstring("App"), zvstring("Down"), zvstring("Vs")};
     const float32 speeds[] = {s.Vc, s.Va, s.Vlor, s.Vfea, s.Vfed, s.Vs};
-    for (int32 f = b - 60; f <= b + 60; f += 20)
+    for (int32 f = b - 60; known && f <= b + 60; f += 20)
     {
         const float32 g = y_of(float32(f)) - 14.5f;
         if (f < 0 || g < 492.5f || g > 927)
@@ -228,7 +232,7 @@ void display_c90gtx::DrawSpeedTape(P& paint)
         zvstring label;
         Number(label, f);
         paint.Text(-16, 0, label, 29, 2);
-        // A mark belongs to the label at or below it.
+        // A mark belongs to the label at or below it; one without a value lies at none.
         for (int32 i = 0; i < 6; ++i)
         {
             const float32 knots = c90gtx::Sane(speeds[i], kValueLimit) * c90gtx::kKnotsPerMetrePerSecond;
@@ -254,7 +258,8 @@ void display_c90gtx::DrawSpeedTape(P& paint)
     for (const auto& l : kOutline)
         paint.Line(l[0], l[1], l[2], l[3], 2);
     // The drums of a speed below 0 show 0.
-    DrawDrum(paint, StyleA, kPFDSpeedDrum, v > 0 ? float64(v) : 0.0);
+    if (known)
+        DrawDrum(paint, StyleA, kPFDSpeedDrum, v > 0 ? float64(v) : 0.0);
 
     // Selected speed above the tape.
     paint.PushTranslate(12, 150);
@@ -266,7 +271,7 @@ void display_c90gtx::DrawSpeedTape(P& paint)
     paint.Line(0, 17.25f, 22.5f, 10, 2);
     zvstring selected;
     Number(selected, c90gtx::Sane(s.SelectedSpeed, kValueLimit) * c90gtx::kKnotsPerMetrePerSecond + 0.5f);
-    paint.Text(33, 4, selected, 29, 0);
+    c90gtx::TextIfAny(paint, 33, 4, selected, 29, 0);
     paint.Pop();
     paint.Pop();
 }
@@ -276,6 +281,8 @@ void display_c90gtx::DrawAltitudeTape(P& paint)
 {
     using namespace c90gtx_tapes;
     const display_c90gtx_state& s = state;
+    // Without an altitude the tape has no scale and the readout no drums; box and pointer stay.
+    const bool known = std::isfinite(s.Altitude);
     const float32 a = c90gtx::Sane(s.Altitude, kValueLimit) * c90gtx::kFeetPerMetre;
     // Canvas y of the altitude k: 0.62 units per foot, the current altitude at 722.
     const auto y_of = [a](float32 k) { return 722 + (k - a) * 0.62f; };
@@ -285,8 +292,8 @@ void display_c90gtx::DrawAltitudeTape(P& paint)
     display_draw::SetColour(paint, c90gtx_white);
     paint.PushClipRect(562, 567, 100, 310);
     static const zvstring hundreds_zeros("00");
-    const int32 b = c90gtx::Truncate(float64(a) * 0.01) * 100;
-    for (int32 f = b - 300; f <= b + 300; f += 100)
+    const int32 b = display_frame::ToInt(float64(a) * 0.01) * 100;
+    for (int32 f = b - 300; known && f <= b + 300; f += 100)
     {
         const float32 g = y_of(float32(f)) - 14.5f;
         if (f < 0 || g < 538 || g > 877)
@@ -309,7 +316,8 @@ void display_c90gtx::DrawAltitudeTape(P& paint)
     paint.Line(-77, -36, -77, 36, 2);
     paint.Line(0, 36, -77, 36, 2);
     paint.Line(0, -36, -77, -36, 2);
-    DrawAltitudeDrums(paint, StyleA, StyleB, kPFDAltitudeDrum, a);
+    if (known)
+        DrawAltitudeDrums(paint, StyleA, StyleB, kPFDAltitudeDrum, a);
 
     display_draw::SetColour(paint, c90gtx_background);
     paint.FillTriangle(10, 0, 0, 10, 0, -10);
@@ -322,28 +330,31 @@ void display_c90gtx::DrawAltitudeTape(P& paint)
     // Selected altitude to the nearest foot: a value converted from metres (4999.99 ft) shows
     // its intended 5000 and a real 5005 stays 5005. The thousands stand left of the last three
     // digits, larger; below 0 ft the thousands carry the "-".
-    const float64 selected = std::floor(float64(c90gtx::Sane(s.SelectedAltitude, kValueLimit) *
-                                                c90gtx::kFeetPerMetre) + 0.5);
-    const float64 magnitude = std::fabs(selected);
-    const int64 thousands = zvmath::TruncateInt64(std::floor(magnitude / 1000));
-    zvstring last;
-    zvstring::AssignInt64(last, zvmath::TruncateInt64(std::fmod(magnitude, 1000)), 3, 10);
-    display_draw::SetColour(paint, c90gtx_cyan);
-    paint.Text(-4, 169.5f, last, 29, 2);
-    if (thousands != 0 || selected < 0)
+    if (std::isfinite(s.SelectedAltitude))
     {
-        zvstring head;
-        if (selected < 0)
-            head.AppendChar(u'-');
-        if (thousands != 0)
+        const float64 selected = std::floor(float64(c90gtx::Sane(s.SelectedAltitude, kValueLimit) *
+                                                    c90gtx::kFeetPerMetre) + 0.5);
+        const float64 magnitude = std::fabs(selected);
+        const float64 thousands = std::floor(magnitude / 1000);
+        zvstring last;
+        display_frame::AssignReadout(last, std::fmod(magnitude, 1000), 3);
+        display_draw::SetColour(paint, c90gtx_cyan);
+        paint.Text(-4, 169.5f, last, 29, 2);
+        if (thousands != 0 || selected < 0)
         {
-            zvstring digits;
-            zvstring::AssignInt64(digits, thousands, 0, 10);
-            head += digits;
+            zvstring head;
+            if (selected < 0)
+                head.AppendChar(u'-');
+            if (thousands != 0)
+            {
+                zvstring digits;
+                display_frame::AssignReadout(digits, thousands);
+                head += digits;
+            }
+            float32 w = 0, h = 0;
+            paint.TextSize(last, 29, w, h);
+            paint.Text(-4 - w, 169.5f, head, 31.9f, 2);
         }
-        float32 w = 0, h = 0;
-        paint.TextSize(last, 29, w, h);
-        paint.Text(-4 - w, 169.5f, head, 31.9f, 2);
     }
     paint.Pop();
 }
@@ -352,6 +363,7 @@ template <typename P>
 void display_c90gtx::DrawVerticalSpeed(P& paint)
 {
     const display_c90gtx_state& s = state;
+    const bool known = std::isfinite(s.VerticalSpeed);
     const float32 speed = c90gtx::Sane(s.VerticalSpeed, c90gtx_tapes::kValueLimit);
     paint.PushTranslate(672, 540);
     display_draw::SetColour(paint, c90gtx_dark_blue);
@@ -383,23 +395,23 @@ void display_c90gtx::DrawVerticalSpeed(P& paint)
     else if (size < 1)
         mark = n / 2 + sign * 0.5f;
     display_draw::SetColour(paint, c90gtx_green);
-    paint.Line(50, mark * 120, 20, mark * 148, 2);
+    if (known)
+        paint.Line(50, mark * 120, 20, mark * 148, 2);
     paint.Pop();
 
     // Feet per minute to the nearest hundred, shown from 200 on.
     const float64 hundreds = std::round(float64(speed * c90gtx::kHundredFeetPerMinutePerMetrePerSecond));
     const float64 q = std::fabs(hundreds * 100);
-    if (q > 100)
+    zvstring text;
+    if (q > 100 && display_frame::AssignReadout(text, q))
     {
-        zvstring text;
-        c90gtx::AssignInteger(text, q);
         if (speed > 0)
             paint.Text(50, 375, text, 23.2f, 2);
         else
             paint.Text(50, 0, text, 23.2f, 34);
     }
 
-    if (s.FlightDirectorActive)
+    if (s.FlightDirectorActive && std::isfinite(s.TargetVerticalSpeed))
     {
         const float32 y = c90gtx::Limit(185 + c90gtx::Sane(s.TargetVerticalSpeed, c90gtx_tapes::kValueLimit) * 9.10433f,
                                         9, 361);

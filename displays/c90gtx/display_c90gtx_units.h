@@ -1,11 +1,14 @@
 #pragma once
 // The conventions every C90GTx screen shares: compass degrees from mathematical angles, the unit
-// factors, and integers as texts. Arithmetic is single precision, like the state: the boundaries
+// factors, and readouts as texts. Arithmetic is single precision, like the state: the boundaries
 // the screens test (2500 ft of radio altitude from 762 m) fall where float32 puts them.
+#include "displays/c90gtx/display_c90gtx_palette.h"
 #include "displays/display_frame.h"
 #include "foundation/zvstring.h"
+#include "paint/display_draw.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace c90gtx
 {
@@ -35,7 +38,7 @@ inline constexpr float32 kRpmPerRadianPerSecond = 9.549297f;
 inline float32 CompassDegrees(float32 angle) { return (kFivePiHalves - angle) * kDegreesPerRadian; }
 
 // Into 0..360 by whole turns: below 0 gains trunc((360 - v) / 360) turns, above 360 loses
-// trunc(v / 360), so that exactly 360 stays 360. NaN stays NaN (texts of it show 0).
+// trunc(v / 360), so that exactly 360 stays 360. NaN stays NaN.
 inline float32 WrapDegrees(float32 value)
 {
     if (value < 0)
@@ -50,24 +53,6 @@ inline float32 CompassReadout(float32 angle)
 {
     const float32 degrees = CompassDegrees(angle);
     return degrees >= 360 ? degrees - 360 : degrees;
-}
-
-// The integer of a value toward zero (NaN 0, saturating), as every readout truncates.
-inline int32 Truncate(float64 value) { return display_frame::ToInt(value); }
-
-// The value truncated toward zero in base 10 with leading zeros up to the width (0: none; a '-'
-// counts toward the width). The text keeps its own storage: no allocation for numbers.
-inline void AssignInteger(zvstring& text, float64 value, int32 width = 0)
-{
-    zvstring::AssignInt64(text, Truncate(value), width, 10);
-}
-
-// A converted value (a unit factor applied, kelvin less 273.15) as its readout shows it: truncated
-// toward zero, an exact input showing its exact value (250 kt from its m/s, not 249). input is the
-// input's own value where an offset converts it.
-inline void AssignReadout(zvstring& text, float64 value, int32 width = 0, float64 input = 0)
-{
-    zvstring::AssignInt64(text, display_frame::ToIntConverted(value, input), width, 10);
 }
 
 // " °C" after a temperature: the degree sign is the one code unit 0xB0.
@@ -86,19 +71,64 @@ void TextIfAny(P& paint, float32 x, float32 y, const zvstring& text, float32 siz
         paint.Text(x, y, text, size, alignment);
 }
 
-// An input that is no number shows as 0; a huge one is held to +-limit, so that the arithmetic
-// after it stays finite and its integers in range.
+// Label in white at x, the value in green right after its measured width, both at y 0 of the
+// current frame, size 26.1 (the status bar and the air data bar); an empty value is not drawn.
+template <typename P>
+void Labelled(P& paint, float32 x, const zvstring& label, const zvstring& value)
+{
+    constexpr float32 kSize = 26.1f;
+    display_draw::SetColour(paint, c90gtx_white);
+    paint.Text(x, 0, label, kSize, 0);
+    float32 w = 0, h = 0;
+    paint.TextSize(label, kSize, w, h);
+    display_draw::SetColour(paint, c90gtx_green);
+    TextIfAny(paint, x + w, 0, value, kSize, 0);
+}
+
+// A temperature in kelvin as whole degrees Celsius followed by " °C"; empty without a value.
+inline void Celsius(zvstring& text, float32 kelvin)
+{
+    if (display_frame::AssignReadout(text, kelvin - kZeroCelsius, 0, kelvin))
+        AppendDegreesCelsius(text);
+}
+
+// hh:mm of two whole numbers appended to the text; nothing unless both have a value.
+inline void AppendClock(zvstring& text, float32 hours, float32 minutes)
+{
+    zvstring hh, mm;
+    if (!display_frame::AssignReadout(hh, hours, 2) || !display_frame::AssignReadout(mm, minutes, 2))
+        return;
+    text += hh;
+    text.AppendChar(u':');
+    text += mm;
+}
+
+// A huge input held to +-limit, so that the arithmetic after it stays finite and its integers in
+// range. An input that is not finite stays as it is: it has no value to show, and the callers
+// leave its element out.
 inline float32 Sane(float32 value, float32 limit)
 {
     if (!std::isfinite(value))
-        return 0;
+        return value;
     return value < -limit ? -limit : (value > limit ? limit : value);
 }
+
+// Whether an element placed, turned or scaled by these inputs can be drawn: each has a value.
+inline bool Known(std::initializer_list<float32> inputs)
+{
+    for (const float32 input : inputs)
+        if (!std::isfinite(input))
+            return false;
+    return true;
+}
+
+// A receiver's signal strength above the threshold; one without a value is no signal.
+inline bool Signal(float32 strength, float32 threshold) { return std::isfinite(strength) && strength > threshold; }
 
 // Limit of angles that only turn things: any real angle passes.
 inline constexpr float32 kAngleLimit = 1e6f;
 
-// A value held to low..high, NaN to low (a reading that is no number shows at the low end).
+// A value held to low..high, NaN to low (the callers leave out what has no value).
 inline float32 Limit(float32 value, float32 low, float32 high)
 {
     if (!(value >= low))

@@ -408,11 +408,20 @@ TEST_F(display_c90gtx_pfd, PressureSettingInInches)
     {
         float64 pascals;
         const char* text;
-    } cases[] = {{101325, "29.92 IN"}, {0, "0.00 IN"}, {std::numeric_limits<float64>::quiet_NaN(), "0.00 IN"}};
+    } cases[] = {{101325, "29.92 IN"}, {0, "0.00 IN"}, {std::numeric_limits<float64>::quiet_NaN(), nullptr}};
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(c.pascals);
         Set("QNH", c.pascals);
-        const std::vector<display_op> texts = TextsOf(Paint(), c.text);
+        const std::vector<display_op> ops = Paint();
+        if (!c.text)
+        {
+            // No setting shows no readout, not 0.00.
+            for (const display_op& op : Named(ops, "Text"))
+                EXPECT_FALSE(op.values[0] == 655 && op.values[1] == 523) << Narrow(op.text);
+            continue;
+        }
+        const std::vector<display_op> texts = TextsOf(ops, c.text);
         ASSERT_EQ(texts.size(), 1u) << c.text;
         EXPECT_TRUE(TextAt(texts[0], 655, 523, 29, 2));
         EXPECT_TRUE(SameColour(texts[0], c90gtx_cyan));

@@ -585,15 +585,6 @@ const char* const kOnceNotFinite[] = {
     "fly_by_wire_a320",  "turbo_station",       "turbo_station_inlet",  "wheelhull",
 };
 
-// The spaceship holds its rates with 1e7 N m per rad/s, as it should: on the 2 ms step that needs a
-// body of some 6000 kg m2 or more about each axis (a cube of 1000 kg, 6 m on a side; on the light
-// hull any rate command but 0 diverges within a few steps) and rate commands of no more than some
-// thousand rad/s. So its hull is a cube of 10 m and its rate commands are the value's sign in rad/s;
-// its throttle reads the value itself.
-const char kShipHull[] = "    <[rigidbody][hull][0]\n        <[float64][Mass][1000]>\n"
-                         "        <[vector3_float64][InertiaLength][10 10 10]>\n    >\n"
-                         "    <[telemetry][telemetry][0]\n        <[pointer][Body][hull]>\n    >\n";
-
 const hostile_case kWithinTheBound[] = {
     {zero, "Zero", 0.0},
     {negative, "Negative", -1.0},
@@ -622,22 +613,20 @@ TEST_P(OnceNotFinite, StaysFiniteAndNamesItsNonFiniteSettings)
         bool numbers = false;
         std::string element = HostileElement(type, name, hostile, numbers);
         // Its inputs read a constant at the value too.
-        const bool ship = std::string(type_name) == "spaceship";
         std::string inputs;
         ForEachProperty(type, [&](zv2propertyinfo* property) {
             const std::string kind = Narrow(property->GetTypeName());
             const std::string input = property->name.text;
             if (kind == "zvgetinput<double>")
-                inputs += Setting(kind, input, ship && input != "InputThrottle" ? "rate.Output" : "value.Output");
+                inputs += Setting(kind, input, "value.Output");
         });
         element.insert(element.rfind("    >"), inputs);
         simtest::options options;
         options.expect_not_finite = true;
         options.altitude = 1000.0;
         options.speed = 40.0;
-        const std::string value = Element("constant", "value", Setting("float64", "Value", Number(hostile.value))) +
-                                  Element("sign", "rate", Setting("zvgetinput<double>", "Input", "value.Output"));
-        simtest::simulation sim((ship ? kShipHull : kHull) + value + element, options);
+        const std::string value = Element("constant", "value", Setting("float64", "Value", Number(hostile.value)));
+        simtest::simulation sim(kHull + value + element, options);
         if (!sim.loaded())
         {
             faults.push_back(name + ": not loaded");
