@@ -392,6 +392,7 @@ void PanelPicture(writer& out)
     panel.Rect(0, 0, 256, 3, seam);
     panel.Rect(100, 129, 103, 256, seam);
     panel.Rect(153, 129, 156, 256, seam);
+    panel.Grain(1, 101);
     out.Png(panel, "panel.png");
 }
 

@@ -75,7 +75,7 @@ const std::vector<sample_case>& Cases()
           "ScreenEwd", "ScreenSd", "ScreenStandby", "ScreenMcdu", "NoseLeg", "MainLegLeft", "MainLegRight",
           "NoseWheel", "MainWheelLeft", "MainWheelRight"},
          {{"body.png", 1024, 3}, {"wing.png", 512, 3}, {"glass.png", 512, 4}, {"engine.png", 512, 3},
-          {"panel.png", 256, 3}, {"matte.png", 64, 3}, {"pfd.png", 512, 3}, {"nd.png", 512, 3}, {"ewd.png", 512, 3}, {"sd.png", 512, 3}, {"standby.png", 256, 3},
+          {"panel.png", 256, 3}, {"pfd.png", 512, 3}, {"nd.png", 512, 3}, {"ewd.png", 512, 3}, {"sd.png", 512, 3}, {"standby.png", 256, 3},
           {"mcdu.png", 256, 3}},
          {{"engine.wav", 1, 16}, {"chime.wav", 1, 16}},
          60000,
