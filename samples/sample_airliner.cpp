@@ -397,7 +397,7 @@ void PanelPicture(writer& out)
 }
 
 // Matte black: no colour of its own and, as a reflection map, no reflection.
-void Matte(writer& out) { out.Png(canvas(64, 64, 3, {0, 0, 0, 255}), "matte.png"); }
+void Matte(writer& out) { out.Png(canvas(256, 256, 3, {0, 0, 0, 255}), "matte.png"); }
 
 // A screen's own light before its texture animation paints it (outside views): a faint glow shading
 // lighter toward the bottom, a bezel and a soft sheen across its upper half. Its
