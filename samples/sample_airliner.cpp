@@ -184,8 +184,11 @@ bool WriteScene(const std::string& folder)
     // A screen shows its picture as its own light and reflects nothing, so that the sun neither
     // washes it out nor the night darkens it.
     for (const screen_surface& screen : kScreens)
-        scene.material_list.Append(
-            Material(screen.texture, "", {{"diffuse", "matte"}, {"reflection", "matte"}, {"luminance", screen.texture}}));
+    {
+        const std::initializer_list<std::pair<const char*, const char*>> slots = {
+            {"diffuse", "matte"}, {"reflection", "matte"}, {"luminance", screen.texture}};
+        scene.material_list.Append(Material(screen.texture, "", slots));
+    }
     {
         // Marked faces: the converter smooths the fuselage's normals across its stations.
         patch_builder out(Geometry(scene, "Fuselage").patch_list.AppendNew(), kBody, 1);

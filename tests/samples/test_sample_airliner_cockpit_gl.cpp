@@ -104,7 +104,8 @@ std::map<std::string, screen_quad> Screens(const zvxglscene_impexp& scene)
             const int64 n = patch.vertex_list.count / patch.vertex_format_size;
             for (int64 i = 0; i < n; ++i)
             {
-                const float64* uv = patch.vertex_list.items + i * patch.vertex_format_size + patch.vertex_attrib_offset[4];
+                const float64* uv =
+                    patch.vertex_list.items + i * patch.vertex_format_size + patch.vertex_attrib_offset[4];
                 const int corner = (uv[1] < 0.5 ? 2 : 0) + (uv[0] < 0.5 ? 0 : 1);
                 const zvvector3d p = VertexPosition(patch, i);
                 sum[corner] = {sum[corner].x + p.x, sum[corner].y + p.y, sum[corner].z + p.z};
@@ -343,8 +344,8 @@ TEST(airliner_cockpit, FromTheCaptainsEyeEveryScreenFacesThePilotUnhidden)
         for (int i = 0; i <= 4; ++i)
             for (int j = 0; j <= 4; ++j)
             {
-                const zvvector3d on =
-                    zvvec3::Add(OnScreen(screen.corners, i / 4.0, j / 4.0), zvvec3::Scale(screen.Normal(), screen.half + 1e-3));
+                const zvvector3d on = zvvec3::Add(OnScreen(screen.corners, i / 4.0, j / 4.0),
+                                                  zvvec3::Scale(screen.Normal(), screen.half + 1e-3));
                 for (const zvxglgeometry_impexp& geometry : scene.geometry_list)
                 {
                     if (zvtest::Narrow(geometry.name) == screen.geometry)
