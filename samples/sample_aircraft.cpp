@@ -94,8 +94,9 @@ const definition& Helicopter()
 const definition& Airliner()
 {
     static const definition sample{"airliner",
-                                   {"airliner.qgi", "body.png", "wing.png", "glass.png", "engine.png", "pfd.png", "nd.png",
-                                    "ewd.png", "sd.png", "standby.png", "mcdu.png", "engine.wav",
+                                   {"airliner.qgi", "body.png", "wing.png", "glass.png", "engine.png", "panel.png",
+                                    "matte.png", "pfd.png", "nd.png", "ewd.png", "sd.png", "standby.png", "mcdu.png",
+                                    "engine.wav",
                                     "chime.wav", "airliner.zvc", "airliner.zvd", "airliner_clean.zvd", "model.zvc"},
                                    &sample_airliner::WriteGenerated};
     return sample;

@@ -29,26 +29,43 @@ enum material_index : int32
     kScreenMcdu
 };
 
-// The cockpit's screens: each surface's texture is the one its texture animation paints. Panel face
-// at x = 16.95 below the windscreen, seen from the captain's seat (16.5, 0.55, 4); y left, z up.
+// The instrument panel: a plate leaning forward by 20 degrees from its lower edge at x = 16.95,
+// z = 2.5, below the windscreen, so that the captain's eye (16.1, 0.42, 3.55) sees each screen
+// within 30 degrees of its normal and the primary flight and navigation displays within 20.
+constexpr float64 kPanelFace = 16.95;
+constexpr float64 kPanelBottom = 2.5;
+constexpr float64 kPanelLean = 20 * M_PI / 180;
+constexpr float64 kPanelHeight = 0.96;  // along the plate
+constexpr float64 kPanelHalfWidth = 1.0;
+
+// A point of the panel's face: y left, s up the plate from its lower edge.
+vec OnPanel(float64 y, float64 s)
+{
+    return {kPanelFace + s * std::sin(kPanelLean), y, kPanelBottom + s * std::cos(kPanelLean)};
+}
+
+// The face's normal, towards the seats.
+vec PanelNormal() { return {-std::cos(kPanelLean), 0, std::sin(kPanelLean)}; }
+
+// The cockpit's screens on the panel's face: each surface shows the texture its texture
+// animation paints, as its own light.
 struct screen_surface
 {
     const char* geometry;
     const char* texture;
     material_index material;
-    float64 left, right, bottom, top;  // y of the left and right edges, z of the lower and upper ones
+    float64 left, right, bottom, top;  // y of the left and right edges, s of the lower and upper ones
     int32 size;                        // the picture's side in texels
 };
 
 constexpr screen_surface kScreens[] = {
-    {"ScreenPfd", "pfd", kScreenPfd, 0.94, 0.56, 3.08, 3.46, 512},
-    {"ScreenNd", "nd", kScreenNd, 0.52, 0.14, 3.08, 3.46, 512},
-    {"ScreenEwd", "ewd", kScreenEwd, 0.19, -0.19, 3.08, 3.46, 512},
-    {"ScreenSd", "sd", kScreenSd, 0.19, -0.19, 2.66, 3.04, 512},
-    {"ScreenStandby", "standby", kScreenStandby, 0.42, 0.24, 2.84, 3.02, 256},
-    {"ScreenMcdu", "mcdu", kScreenMcdu, -0.28, -0.62, 2.66, 3.0, 256},
+    {"ScreenPfd", "pfd", kScreenPfd, 0.96, 0.6, 0.52, 0.88, 512},
+    {"ScreenNd", "nd", kScreenNd, 0.56, 0.2, 0.52, 0.88, 512},
+    {"ScreenEwd", "ewd", kScreenEwd, 0.18, -0.18, 0.52, 0.88, 512},
+    {"ScreenSd", "sd", kScreenSd, 0.18, -0.18, 0.08, 0.44, 512},
+    {"ScreenStandby", "standby", kScreenStandby, 0.47, 0.29, 0.26, 0.44, 256},
+    {"ScreenMcdu", "mcdu", kScreenMcdu, 0.94, 0.62, 0.08, 0.4, 256},
 };
-constexpr float64 kPanelFace = 16.95;
 
 // Where the parts map onto body.png (1024 x 1024): the fuselage wrapped in the upper three quarters
 // (left side at row 0, roof 192, right side 384, belly 576), fin, rudder and caps below.
@@ -161,9 +178,17 @@ bool WriteScene(const std::string& folder)
     scene.material_list.Append(Material("wing", "", {{"diffuse", "wing"}}));
     scene.material_list.Append(Material("glass", "glass exterior", {{"diffuse", "glass"}}));
     scene.material_list.Append(Material("engine", "", {{"diffuse", "engine"}}));
-    scene.material_list.Append(Material("panel", "", {}));
+    // Interior: the panel keeps part of the ambient light that inside views take away; its paint is
+    // matte, without the sky's reflection.
+    scene.material_list.Append(Material("panel", "interior", {{"diffuse", "panel"}, {"reflection", "matte"}}));
+    // A screen shows its picture as its own light and reflects nothing, so that the sun neither
+    // washes it out nor the night darkens it.
     for (const screen_surface& screen : kScreens)
-        scene.material_list.Append(Material(screen.texture, "", {{"diffuse", screen.texture}}));
+    {
+        const std::initializer_list<std::pair<const char*, const char*>> slots = {
+            {"diffuse", "matte"}, {"reflection", "matte"}, {"luminance", screen.texture}};
+        scene.material_list.Append(Material(screen.texture, "", slots));
+    }
     {
         // Marked faces: the converter smooths the fuselage's normals across its stations.
         patch_builder out(Geometry(scene, "Fuselage").patch_list.AppendNew(), kBody, 1);
@@ -210,19 +235,27 @@ bool WriteScene(const std::string& folder)
         }
     }
     {
-        // The instrument panel below the windscreen, untextured dark grey.
+        // The instrument panel below the windscreen, 0.1 m thick, and the glare shield along its
+        // top, short enough to leave the upper screens' top edges in sight from the seat.
         patch_builder out(Geometry(scene, "Panel").patch_list.AppendNew(), kPanel, 0);
-        Box(out, {kPanelFace, -1.0, 2.6}, {kPanelFace + 0.1, 1.0, 3.5}, {0, 0, 1, 1});
+        const vec back = PanelNormal() * -0.05;
+        Slab(out, OnPanel(kPanelHalfWidth, kPanelHeight) + back, OnPanel(kPanelHalfWidth, 0) + back,
+             OnPanel(-kPanelHalfWidth, 0) + back, OnPanel(-kPanelHalfWidth, kPanelHeight) + back, back, {0, 0, 1, 1});
+        const vec top = OnPanel(0, kPanelHeight);
+        const float64 z = top.z + 0.02;
+        Slab(out, {top.x - 0.11, kPanelHalfWidth, z}, {top.x + 0.02, kPanelHalfWidth, z},
+             {top.x + 0.02, -kPanelHalfWidth, z}, {top.x - 0.11, -kPanelHalfWidth, z}, {0, 0, 0.02}, {0, 0, 1, 0.1});
     }
     for (const screen_surface& screen : kScreens)
     {
-        // Just aft of the panel's face, the picture's top-left corner at the upper left as seen from
+        // Just off the panel's face, the picture's top-left corner at the upper left as seen from
         // the seat. The texture animation's target holds the picture's top in its last row, so v
         // runs up from the lower edge.
         patch_builder out(Geometry(scene, screen.geometry).patch_list.AppendNew(), screen.material, 0);
-        const float64 x = kPanelFace - 0.004;
-        Slab(out, {x, screen.left, screen.top}, {x, screen.left, screen.bottom}, {x, screen.right, screen.bottom},
-             {x, screen.right, screen.top}, {0.002, 0, 0}, {0, 1, 1, 0});
+        const vec off = PanelNormal() * 0.004;
+        Slab(out, OnPanel(screen.left, screen.top) + off, OnPanel(screen.left, screen.bottom) + off,
+             OnPanel(screen.right, screen.bottom) + off, OnPanel(screen.right, screen.top) + off, PanelNormal() * 0.002,
+             {0, 1, 1, 0});
     }
     Leg(scene, "NoseLeg", {14.0, 0, 0.38}, 1.3, 0.09, -0.2, 0.2);
     Leg(scene, "MainLegLeft", {-1.5, 3.45, 0.58}, 1.8, 0.13, 3.45, 3.8);
@@ -352,8 +385,25 @@ void Engine(writer& out)
     out.Png(engine, "engine.png");
 }
 
-// A screen switched off: dark glass shading lighter toward the bottom, a faint bezel and a soft
-// reflection across its upper half. The texture animations paint over it in the cockpit view. Its
+// The panel's face: a dark grey that the sunlit cockpit shows as a mid grey, with darker seams
+// between the upper and lower rows of screens and either side of the lower row's middle.
+void PanelPicture(writer& out)
+{
+    const rgba face{9, 9, 10, 255}, seam{4, 4, 5, 255};
+    canvas panel(256, 256, 3, face);
+    panel.Rect(0, 126, 256, 129, seam);
+    panel.Rect(0, 0, 256, 3, seam);
+    panel.Rect(100, 129, 103, 256, seam);
+    panel.Rect(153, 129, 156, 256, seam);
+    panel.Grain(1, 101);
+    out.Png(panel, "panel.png");
+}
+
+// Matte black: no colour of its own and, as a reflection map, no reflection.
+void Matte(writer& out) { out.Png(canvas(256, 256, 3, {0, 0, 0, 255}), "matte.png"); }
+
+// A screen's own light before its texture animation paints it (outside views): a faint glow shading
+// lighter toward the bottom, a bezel and a soft sheen across its upper half. Its
 // rows run from the bottom up, as the screen's texture coordinates take a target's.
 void ScreenPicture(writer& out, const screen_surface& screen, uint32 seed)
 {
@@ -425,6 +475,8 @@ bool sample_airliner::WriteGenerated(const std::string& folder)
     WingPicture(pictures);
     Glass(pictures);
     Engine(pictures);
+    PanelPicture(pictures);
+    Matte(pictures);
     uint32 seed = 91;
     for (const screen_surface& screen : kScreens)
         ScreenPicture(pictures, screen, seed++);

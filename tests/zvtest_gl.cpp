@@ -146,18 +146,21 @@ std::vector<uint8> zvtest_target_pixels(zvrenderer_framebuffer& target)
 
 std::vector<uint8> zvtest_render_into_target(
     uint32 width, uint32 height, const char* pass,
-    const std::function<void(zvrenderer_common_uniforms*, zvrenderer_framebuffer&)>& draw, const float32* clear)
+    const std::function<void(zvrenderer_common_uniforms*, zvrenderer_framebuffer&)>& draw, const float32* clear,
+    bool with_depth)
 {
     zvrenderer* renderer = zvrenderer::Current();
     zvrenderer_framebuffer target;
     if (!renderer || !target.Create(width, height, 1, zvrenderer_framebuffer::kAttachmentColour,
-                                    zvtexture_types::type_rgba, zvtexture_types::target_2d, false, false, 0, false))
+                                    zvtexture_types::type_rgba, zvtexture_types::target_2d, with_depth, false, 0,
+                                    false))
         return {};
     zvrenderer_common_uniforms* view = renderer->BeginView(&target);
     float32 colour[4] = {0, 0, 0, 1};
     if (clear)
         std::copy(clear, clear + 4, colour);
-    renderer->BeginRenderPass(view, &target, 0, true, false, false, colour, target.GetViewport(), zvstring(pass));
+    renderer->BeginRenderPass(view, &target, 0, true, with_depth, false, colour, target.GetViewport(),
+                              zvstring(pass));
     draw(view, target);
     renderer->EndRenderPass(view);
     renderer->EndView(view);

@@ -74,10 +74,11 @@ protected:
 // RGB bytes of the target's colour image, rows bottom-up; empty when it cannot be read whole.
 std::vector<uint8> zvtest_target_pixels(zvrenderer_framebuffer& target);
 // A fresh RGBA target of that size, cleared to black (or to clear) in one view and pass of that
-// name; draw fills it. Its pixels afterwards, empty when the target could not be made.
+// name; draw fills it. Its pixels afterwards, empty when the target could not be made. With depth,
+// the target has a cleared depth buffer, so that a scene's nearer surfaces hide the farther ones.
 std::vector<uint8> zvtest_render_into_target(
     uint32 width, uint32 height, const char* pass,
     const std::function<void(zvrenderer_common_uniforms*, zvrenderer_framebuffer&)>& draw,
-    const float32* clear = nullptr);
+    const float32* clear = nullptr, bool with_depth = false);
 // A fresh texture/ folder in the current folder with copies of the named files of source_dir.
 void zvtest_prepare_texture_folder(const char* source_dir, std::initializer_list<const char*> names);

@@ -38,6 +38,7 @@ struct picture
     const char* file;
     uint32 side;
     uint32 channels;
+    bool flat = false;  // one colour by design
 };
 
 struct wave
@@ -75,7 +76,8 @@ const std::vector<sample_case>& Cases()
           "ScreenEwd", "ScreenSd", "ScreenStandby", "ScreenMcdu", "NoseLeg", "MainLegLeft", "MainLegRight",
           "NoseWheel", "MainWheelLeft", "MainWheelRight"},
          {{"body.png", 1024, 3}, {"wing.png", 512, 3}, {"glass.png", 512, 4}, {"engine.png", 512, 3},
-          {"pfd.png", 512, 3}, {"nd.png", 512, 3}, {"ewd.png", 512, 3}, {"sd.png", 512, 3}, {"standby.png", 256, 3},
+          {"panel.png", 256, 3}, {"matte.png", 256, 3, true}, {"pfd.png", 512, 3}, {"nd.png", 512, 3}, {"ewd.png", 512, 3}, {"sd.png", 512, 3},
+          {"standby.png", 256, 3},
           {"mcdu.png", 256, 3}},
          {{"engine.wav", 1, 16}, {"chime.wav", 1, 16}},
          60000,
@@ -208,13 +210,17 @@ TEST(SampleAircraft, PicturesAndSoundsHaveTheirLayouts)
             EXPECT_EQ(image.width, p.side) << p.file;
             EXPECT_EQ(image.height, p.side) << p.file;
             EXPECT_EQ(image.channels, p.channels) << p.file;
-            // Drawn pictures, not flat fills: many distinct colours.
+            // Drawn pictures, not flat fills: many distinct colours; a flat one has one.
             std::vector<uint32> colours;
             for (uint64 i = 0; i + p.channels <= uint64(image.pixels.count); i += uint64(p.channels) * 97)
                 colours.push_back(uint32(image.pixels[int64(i)]) | uint32(image.pixels[int64(i + 1)]) << 8 |
                                   uint32(image.pixels[int64(i + 2)]) << 16);
             std::sort(colours.begin(), colours.end());
-            EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 3) << p.file;
+            const int64 distinct = std::unique(colours.begin(), colours.end()) - colours.begin();
+            if (p.flat)
+                EXPECT_EQ(distinct, 1) << p.file;
+            else
+                EXPECT_GT(distinct, 3) << p.file;
         }
         EXPECT_EQ(capture.Count("ERROR"), 0) << capture.Text();
         for (const wave& w : c.waves)

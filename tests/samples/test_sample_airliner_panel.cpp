@@ -18,6 +18,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace airliner_panel_test
@@ -101,7 +102,8 @@ constexpr panel_display kDisplays[] = {
 };
 
 // The inputs each display takes from the aircraft; those without a source are left out of the
-// description (its comments name them).
+// description (its comments name them), except the system display's readings that the aircraft
+// has nothing to measure for: they read no value.
 const std::map<std::string, std::set<std::string>>& ExpectedInputs()
 {
     static const std::map<std::string, std::set<std::string>> inputs = {
@@ -134,7 +136,12 @@ const std::map<std::string, std::set<std::string>>& ExpectedInputs()
           "LeftEngineFADECPowered", "RightEngineFADECPowered", "LeverWarning", "ThrustLockedWarning", "Flasher",
           "ParkingBrake", "FlapPosition", "SlatPosition", "FlapTarget", "SlatTarget", "SlatAlphaLock",
           "FlapConfiguration"}},
-        {"sd_display", {"TotalAirTemperature", "StaticAirTemperature", "AccelerationZ", "GrossWeight", "Flasher"}},
+        {"sd_display",
+         {"TotalAirTemperature", "StaticAirTemperature", "AccelerationZ", "GrossWeight", "Flasher", "WatchHours",
+          "WatchMinutes", "CockpitZoneTemperature", "ForwardZoneTemperature", "AftZoneTemperature", "LeftEngineN1Vib",
+          "LeftEngineN2Vib", "LeftEngineOilQTY", "LeftEngineFuelUsed", "RightEngineN1Vib", "RightEngineN2Vib",
+          "RightEngineOilQTY", "RightEngineFuelUsed", "LandingElevation", "DeltaPressure", "CabinAltitude",
+          "CabinVerticalSpeed"}},
         {"nd_display",
          {"Heading", "Track", "Declination", "GroundSpeed", "TrueAirspeed", "WindSpeed", "WindHeading",
           "SelectedHeading", "SelectedHeadingActive", "SelectedAltitude", "SelectedAltitudeConstrained",
@@ -222,7 +229,9 @@ TEST(AirlinerPanel, AtRestTheTapeStandsAtThirtyKnotsAndN2FollowsTheEngines)
 }
 
 // At rest on the runway the system display's load factor is the inertial reference's one g, inside
-// the band where the lower area shows no G LOAD; the zone temperatures, without a source, read 0 K.
+// the band where the lower area shows no G LOAD. The cabin zones, engine vibration and oil, fuel used
+// per engine and cabin pressure have nothing that measures them: they read no value, never a
+// temperature of -273 degrees.
 TEST(AirlinerPanel, AtRestTheSystemDisplayReadsOneGAndNoGLoad)
 {
     const std::unique_ptr<simtest::simulation> sim = AtRest(2.0);
@@ -235,9 +244,42 @@ TEST(AirlinerPanel, AtRestTheSystemDisplayReadsOneGAndNoGLoad)
     std::snprintf(load, sizeof load, "%+.1f", float64(sd->state.AccelerationZ) * 0.101936795);
     EXPECT_STREQ(load, "+1.0");
     for (const display_op& op : ops)
+    {
         EXPECT_EQ(Narrow(op.text).find("G LOAD"), std::string::npos) << Narrow(op.text);
-    for (const float32 x : {50.0f, 139.0f, 241.0f})
-        EXPECT_TRUE(HasText(ops, "-273", x, 148)) << x;
+        EXPECT_NE(Narrow(op.text), "-273");
+    }
+    const display_a320_state& state = sd->state;
+    for (const float32 value :
+         {state.CockpitZoneTemperature, state.ForwardZoneTemperature, state.AftZoneTemperature, state.LeftEngineN1Vib,
+          state.LeftEngineN2Vib, state.LeftEngineOilQTY, state.LeftEngineFuelUsed, state.RightEngineN1Vib,
+          state.RightEngineN2Vib, state.RightEngineOilQTY, state.RightEngineFuelUsed, state.LandingElevation,
+          state.DeltaPressure, state.CabinAltitude, state.CabinVerticalSpeed})
+        EXPECT_TRUE(std::isnan(value)) << value;
+}
+
+// The system display's clock shows the clock element's time of day in whole hours and minutes, and
+// moves with it: half a minute before eleven, then just past it.
+TEST(AirlinerPanel, TheSystemDisplaysClockShowsTheTimeOfDay)
+{
+    simtest::options settings;
+    settings.runway = true;
+    settings.altitude = 1.0;
+    settings.utc_time = 11 * 3600 - 30;
+    settings.utc_clock = true;
+    const std::unique_ptr<simtest::simulation> sim = Load(settings);
+    ASSERT_TRUE(sim->loaded()) << sim->log();
+    display_a320* sd = Display(*sim, "sd_display");
+    ASSERT_NE(sd, nullptr);
+    for (const auto& [seconds, hours, minutes] : {std::tuple{1.0, "10", "59"}, std::tuple{30.0, "11", "00"}})
+    {
+        sim->run(seconds);
+        const float64 time = sim->value("clock.OutputUniversalTime");
+        SCOPED_TRACE(time);
+        ASSERT_EQ(time, sim->world().GetUtcTime());
+        const std::vector<display_op> ops = Paint(*sd);
+        EXPECT_TRUE(HasText(ops, hours, 319, 37)) << hours;
+        EXPECT_TRUE(HasText(ops, minutes, 350, 37)) << minutes;
+    }
 }
 
 // The primary flight display's pitch limits are the fly-by-wire's: in normal law, green double bars

@@ -48,7 +48,7 @@ TEST(SampleConversions, HelicopterAndAirlinerForAndroid)
         {sample_aircraft::Helicopter(), {"rotor.qsb"}, {"body", "glass", "rotor"}, {}},
         {sample_aircraft::Airliner(),
          {"engine.qsb", "chime.qsb"},
-         {"body", "wing", "glass", "engine"},
+         {"body", "wing", "glass", "engine", "panel", "matte"},
          {"pfd", "nd", "ewd", "sd", "standby", "mcdu"}},
     };
     zvtest_gl_session session(160, 120);

@@ -353,8 +353,9 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"zvd_monitoring", 1}, {"propeller", 1}, {"soundlinear", 1}, {"flybarless", 1}, {"gyrolinear", 1},
          {"turboshaft", 1}, {"turboshaft_fadec", 1}, {"heat_reservoir", 1}, {"engineelectric", 1}, {"input_force_trim", 2},
          {"bodyaerodynamics", 1}, {"aerodynamic_drag", 2}, {"wing", 1}, {"state_frozen", 1}, {"body_group", 1}},
-        {{"collisioncapsule", 9}, {"aircraft", 1}, {"buffer", 2}, {"ceil", 1}, {"differentiator", 1}, {"floor", 1}, {"integral", 1},
-         {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3}, {"output", 124},
+        {{"collisioncapsule", 9}, {"aircraft", 1}, {"buffer", 2}, {"ceil", 1}, {"differentiator", 1}, {"floor", 3},
+         {"integral", 1}, {"logic_round", 1}, {"maximum_reached", 1}, {"minmax", 1}, {"multibody_joint", 3},
+         {"output", 127},
          {"output_free", 1}, {"probe", 1}, {"rigidbody", 5}, {"set_proxy", 1}, {"telemetry", 1}, {"variable", 22},
          {"camera", 2}, {"camera_head", 1},
          {"add_proxy", 1}, {"drivetrain_clutch", 1}, {"drivetrain_shaft", 1}, {"electrical_battery", 1},
@@ -372,13 +373,13 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
          {"input_active", 1}, {"input_orientation", 1}, {"input_position", 1}, {"input_pair", 2},
          {"nav_receiver", 2}, {"autotuning", 1}, {"radar_altimeter", 1}, {"terrain_warning", 1}, {"soundinput", 3},
          {"soundsingle", 1}, {"sound_multi", 2},
-         {"a320_flap_selector", 1}, {"servoclassic", 1}, {"clamp_cyclic", 1}, {"servocyclic", 1},
+         {"a320_flap_selector", 1}, {"servoclassic", 1}, {"clamp_cyclic", 2}, {"servocyclic", 1},
          {"pressure_setting", 1}, {"turbofan", 2}, {"altitude_alerter", 1}, {"auto_spoiler", 1},
          {"maximum", 2}, {"auto_brake", 1}, {"yaw_damper", 1}, {"flight_augmentation_computer", 1},
-         {"fly_by_wire_a320", 1}, {"sum", 4}, {"linear", 6}, {"delay_clamped", 1}, {"countdown", 1},
+         {"fly_by_wire_a320", 1}, {"sum", 4}, {"linear", 8}, {"delay_clamped", 1}, {"countdown", 1},
          {"event_timeout", 1}, {"pi_controller", 1}, {"autopilot_advanced", 1}, {"control_box", 81},
          {"control_cylinder", 4}, {"mode_annunciator_a320", 1}, {"pitot_tube", 1}, {"altimeter", 1},
-         {"airspeed_indicator", 1}, {"heading_indicator", 1},
+         {"airspeed_indicator", 1}, {"heading_indicator", 1}, {"clock", 1},
          // the flight management: the unit with its 25 pages, its keys and published rows, the
          // computer, the route guidance, the radios with their management panel, the PFD menu and
          // the total-temperature probe the air data computer reads
@@ -470,7 +471,7 @@ TEST(SampleSimulation, DescriptionsCreateTheExpectedElementTypes)
         // graphics nodes and part graphics no sample aircraft needs yet
         "bendingbody2graphics", "bendingbodygraphics", "graphics_annunciator_color", "graphics_chain",
         "graphics_color", "graphics_degrees_from_north", "graphics_digits", "graphics_drum_gauge", "graphics_equal",
-        "graphics_hud", "graphics_human", "graphics_input_color", "graphics_input_orientation", "graphics_input_vec3",
+        "graphics_hud", "graphics_human", "graphics_input_orientation", "graphics_input_vec3",
         "graphics_linkage", "graphics_lip", "graphics_mapping", "graphics_mapping_linear", "graphics_mix",
         "graphics_multiplexer", "graphics_product", "graphics_propeller_blade", "graphics_ramp", "graphics_ring",
         "graphics_rotation", "graphics_rotor_blade", "graphics_rotor_disk", "graphics_sec_to_hms", "graphics_skin",

@@ -499,7 +499,7 @@ TEST(CameraElements, EachSampleCarriesItsCameras)
     } cases[] = {
         {"trainer", {{"pilot_view", 1}, {"chase_view", 0}}, {0.3, 0.25, 1.5}},
         {"helicopter", {{"pilot_view", 1}, {"chase_view", 0}}, {1.2, -0.35, 1.9}},
-        {"airliner", {{"pilot_view", 1}, {"mirror_view", 3}, {"chase_view", 0}}, {16.5, 0.55, 4}},
+        {"airliner", {{"pilot_view", 1}, {"mirror_view", 3}, {"chase_view", 0}}, {16.1, 0.42, 3.55}},
     };
     for (const auto& c : cases)
     {
