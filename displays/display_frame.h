@@ -77,6 +77,19 @@ inline bool AssignReadout(zvstring& text, float64 value, int64 min_width = 0, fl
     return true;
 }
 
+// A readout with decimals: value with that many decimals, or an empty text when it is not finite
+// (a failed sensor shows no reading, never "nan" or "inf"). True when a number was written.
+inline bool AssignDecimalReadout(zvstring& text, float64 value, uint32 decimals)
+{
+    if (!std::isfinite(value))
+    {
+        text.SetLength(0);
+        return false;
+    }
+    zvstring::AssignFloat64Decimals(text, value, decimals);
+    return true;
+}
+
 // The reserve rule: when the capacity is below count, storage for exactly count elements; the
 // present elements keep their sources (moved by cloning).
 void ReserveInputs(zvslist<graphics_animation_display_input>& inputs, uint64 count);
@@ -148,6 +161,8 @@ struct input_entry
     bool zero_clears = false;  // integer of a flasher group: a 0 is stored in every frame
     bool rounded = false;      // flag: set when the value rounds as an integer to anything but 0
     bool nearest = false;      // integer: halves away from zero instead of truncate(value + add)
+    bool keeps_missing = false;  // integer: a value that is not finite stores missing
+    int32 missing = 0;
 
     static constexpr input_entry Float(zvstring_literal name, float32 S::*member, input_group g = input_group::every_frame)
     {
@@ -210,8 +225,20 @@ struct input_entry
         return e;
     }
 
+    // The same entry storing `value` for an input that is not finite, for a drawer that leaves out
+    // what has no value (a value outside the range it shows).
+    constexpr input_entry Missing(int32 value) const
+    {
+        input_entry e = *this;
+        e.keeps_missing = true;
+        e.missing = value;
+        return e;
+    }
+
     int32 Integer(float32 value) const
     {
+        if (keeps_missing && !std::isfinite(value))
+            return missing;
         // The shift saturates too: no int32 overflow for huge inputs.
         const float64 shifted = nearest ? std::round(float64(value)) : float64(value) + float64(add);
         int64 n = int64(ToInt(shifted)) - subtract;

@@ -127,7 +127,7 @@ void DrawLandingElevation(P& paint, const display_a320_state& s)
     display_draw::SetColour(paint, a320_green);
     paint.Text(311, 623, label, kElevationSize, 1);
     paint.Text(433, 623, s.LandingElevationAuto ? automatic : manual, kElevationSize, 1);
-    zvstring::AssignFloat64Decimals(text, float64(s.LandingElevation) * display_a320_cruise::kFeetPerMetre, 0);
+    display_frame::AssignDecimalReadout(text, float64(s.LandingElevation) * display_a320_cruise::kFeetPerMetre, 0);
     paint.Text(549, 623, text, kElevationSize, 2);
     display_draw::SetColour(paint, a320_cyan);
     paint.Text(549, 623, feet, kElevationSize, 0);
@@ -157,13 +157,15 @@ void DrawDialReadings(P& paint, const display_a320_state& s)
 {
     zvstring text;
     display_draw::SetColour(paint, a320_green);
-    zvstring::AssignFloat64Decimals(text, float64(s.DeltaPressure) * display_a320_sd::kPsiPerPascal, 1);
+    display_frame::AssignDecimalReadout(text, float64(s.DeltaPressure) * display_a320_sd::kPsiPerPascal, 1);
     paint.Text(174, 446, text, kTextSize, 18);
-    zvstring::AssignFloat64Decimals(text, float64(s.CabinVerticalSpeed) * kThousandFeetPerMinute, 1);
+    display_frame::AssignDecimalReadout(text, float64(s.CabinVerticalSpeed) * kThousandFeetPerMinute, 1);
     paint.Text(406, 480, text, kTextSize, 18);
     // Rounded down to hundreds of feet, three digits at least.
-    const int64 hundreds = display_a320_cruise::WholePart(float64(s.CabinAltitude) * kHundredFeetPerMetre);
-    zvstring::AssignInt64(text, hundreds * 100, 3, 10);
+    if (const std::optional<int32> hundreds = display_frame::Readout(float64(s.CabinAltitude) * kHundredFeetPerMetre))
+        zvstring::AssignInt64(text, int64(*hundreds) * 100, 3, 10);
+    else
+        text.SetLength(0);
     paint.Text(606, 446, text, kTextSize, 18);
 }
 
