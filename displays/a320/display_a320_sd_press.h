@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace display_a320_sd
 {
@@ -87,13 +88,15 @@ inline constexpr pressure_dial kCabinAltitudeDial = {
     {{"10", 24.508f, 42.430f, 33}, {"0", -28.136f, -40.117f, 1}, {"", 0, 0, 0}}, 2,
     {{0.78525f, 1.047f}, {0, 0}}, 1, 4.10075, -0.0010018864, 0.78525, 4.10075};
 
-// The needle's angle for a value; not a number stands at the scale's zero.
+// The needle's angle for a value, held to the dial; NaN for a value that is not finite, whose
+// needle is left out.
 inline float32 NeedleAngle(const pressure_dial& dial, float64 value)
 {
-    const float64 v = std::isnan(value) ? 0 : value;
+    if (!std::isfinite(value))
+        return std::numeric_limits<float32>::quiet_NaN();
     const float64 low = std::min(dial.end0, dial.end1);
     const float64 high = std::max(dial.end0, dial.end1);
-    return float32(zvmath::ClampNaNToLow(dial.start + v * dial.per_unit, low, high));
+    return float32(std::clamp(dial.start + value * dial.per_unit, low, high));
 }
 
 template <typename P>
