@@ -79,7 +79,7 @@ inline bool AssignReadout(zvstring& text, float64 value, int64 min_width = 0, fl
 }
 
 // A readout with decimals: the value with that many decimals, or an empty text when it is not
-// finite. True when a number was written.
+// finite (a failed sensor shows no reading, never "nan" or "inf"). True when a number was written.
 inline bool AssignDecimals(zvstring& text, float64 value, uint32 decimals)
 {
     if (!std::isfinite(value))
@@ -163,6 +163,8 @@ struct input_entry
     bool zero_clears = false;  // integer of a flasher group: a 0 is stored in every frame
     bool rounded = false;      // flag: set when the value rounds as an integer to anything but 0
     bool nearest = false;      // integer: halves away from zero instead of truncate(value + add)
+    bool keeps_missing = false;  // integer: a value that is not finite stores missing
+    int32 missing = 0;
 
     static constexpr input_entry Float(zvstring_literal name, float32 S::*member, input_group g = input_group::every_frame)
     {
@@ -229,8 +231,20 @@ struct input_entry
         return e;
     }
 
+    // The same entry storing `value` for an input that is not finite, for a drawer that leaves out
+    // what has no value (a value outside the range it shows).
+    constexpr input_entry Missing(int32 value) const
+    {
+        input_entry e = *this;
+        e.keeps_missing = true;
+        e.missing = value;
+        return e;
+    }
+
     int32 Integer(float32 value) const
     {
+        if (keeps_missing && !std::isfinite(value))
+            return missing;
         // The shift saturates too: no int32 overflow for huge inputs.
         const float64 shifted = nearest ? std::round(float64(value)) : float64(value) + float64(add);
         int64 n = int64(ToInt(shifted)) - subtract;

@@ -311,6 +311,23 @@ void display_a320::PaintFixedScreen(P& paint, int32 number)
     display_frame::EndScreen(paint, kCanvas, kCanvas, a320_veil);
 }
 
+namespace display_a320_readout
+{
+// An altitude to the nearest 10 metres, halves away from zero, as the primary flight display and
+// the standby instrument write it; nothing (and false) for an altitude with no value.
+inline bool AssignNearestTenMetres(zvstring& text, float32 metres)
+{
+    const std::optional<int32> tens = display_frame::Readout(std::round(float64(metres) * 0.1));
+    if (!tens)
+    {
+        text.SetLength(0);
+        return false;
+    }
+    zvstring::AssignInt64(text, int64(*tens) * 10, 0, 10);
+    return true;
+}
+}  // namespace display_a320_readout
+
 // The screens' drawers, defined on the complete class.
 #include "displays/a320/display_a320_ewd.h"
 #include "displays/a320/display_a320_ewd_warnings.h"

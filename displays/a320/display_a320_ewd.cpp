@@ -52,7 +52,8 @@ constexpr entry kEngineWarningInputs[] = {
     entry::Float("FlapTarget", &S::FlapTarget),
     entry::Float("SlatTarget", &S::SlatTarget),
     entry::Flag("SlatAlphaLock", &S::SlatAlphaLock),
-    entry::IntClamped("FlapConfiguration", &S::FlapConfiguration, 0, 5),
+    // -1: a lever position with no value, which shows no lever name.
+    entry::IntClamped("FlapConfiguration", &S::FlapConfiguration, 0, 5).Missing(-1),
     entry::Float("VFE", &S::VFE),
     entry::Text("AutopilotActiveAutoThrustMode", &S::AutopilotActiveAutoThrustMode),
     entry::Flag("AutopilotDisconnectedInvoluntary", &S::AutopilotDisconnectedInvoluntary),
@@ -173,10 +174,16 @@ void FlapTrack(float32 angle, float32& offset, float32& drop) { Track(kFlapTrack
 
 void WriteDecimals(zvstring& target, float32 value, uint32 decimals)
 {
-    zvstring::AssignFloat64Decimals(target, float64(value), decimals);
+    display_frame::AssignDecimals(target, float64(value), decimals);
 }
 
-void WriteInteger(zvstring& target, int64 value) { zvstring::AssignInt64(target, value, 0, 10); }
+void WriteSteps(zvstring& target, float64 value, int64 step)
+{
+    if (const std::optional<int32> shown = display_frame::Readout(value))
+        zvstring::AssignInt64(target, int64(*shown) * step, 0, 10);
+    else
+        target.SetLength(0);
+}
 
 void SplitTenths(float32 value, zvstring& integer_part, zvstring& tenths)
 {

@@ -85,9 +85,11 @@ inline constexpr float32 kWingRoot[8] = {-9, 0, -13, -11, 12, -13, 8, 0};
 void SlatTrack(float32 angle, float32& offset, float32& drop);
 void FlapTrack(float32 angle, float32& offset, float32& drop);
 
-// value with the given decimals as the engine's number formatting writes it.
+// value with the given decimals as the engine's number formatting writes it; nothing for a value
+// that is not finite.
 void WriteDecimals(zvstring& target, float32 value, uint32 decimals);
-void WriteInteger(zvstring& target, int64 value);
+// The readout of value (display_frame::Readout) in steps of step; nothing when it has none.
+void WriteSteps(zvstring& target, float64 value, int64 step);
 // The thrust limit x 100 rounded to one decimal, split into its integer part and tenths digit.
 void SplitTenths(float32 value, zvstring& integer_part, zvstring& tenths);
 
@@ -232,7 +234,7 @@ void display_a320::DrawEngineIndications(P& paint)
         if (powered[i])
         {
             // kg/h in steps of 20, toward zero.
-            WriteInteger(value, int64(display_frame::ToIntConverted(float64(flow[i]) * 180)) * 20);
+            WriteSteps(value, float64(flow[i]) * 180, 20);
             Text(paint, xs[i], 340, value, kValueSize, a320_green, kMiddle);
         }
         else
@@ -242,7 +244,7 @@ void display_a320::DrawEngineIndications(P& paint)
     Lines(paint, kLeaders + 2, 2);
 
     Labels(paint, 8, 2);
-    WriteInteger(value, int64(display_frame::ToIntConverted(float64(s.FuelOnBoard) * 0.05)) * 20);
+    WriteSteps(value, float64(s.FuelOnBoard) * 0.05, 20);
     Text(paint, 106, 247, value, kValueSize, a320_green, kLeft);
 
     display_draw::SetColour(paint, a320_frame_grey);
@@ -413,7 +415,7 @@ void display_a320::DrawThrustLimit(P& paint)
     {
         static const zvstring celsius(" \xB0" "C");
         const float64 kelvin = s.FlexibleTakeoffTemperature;
-        WriteInteger(integer_part, display_frame::ToIntConverted(kelvin - 272.65, kelvin));
+        display_frame::AssignReadout(integer_part, kelvin - 272.65, 0, kelvin);
         Text(paint, 619, 574, integer_part, kUnitSize, a320_cyan, kRight);
         Text(paint, 619, 574, celsius, kUnitSize, a320_cyan, kLeft);
     }
@@ -428,6 +430,8 @@ void display_a320::DrawFlapsSlats(P& paint)
     display_draw::SetColour(paint, a320_frame_grey);
     paint.Polygon(kWingRoot, 4, 2);
 
+    // A lever position with no value (the reader's -1) has no name and no target marks.
+    const bool lever_known = s.FlapConfiguration >= 0;
     const int32 lever = s.FlapConfiguration < 0 ? 0 : (s.FlapConfiguration > 5 ? 5 : s.FlapConfiguration);
     if (lever > 0 || s.FlapPosition > kSurfaceOut || s.SlatPosition > kSurfaceOut)
     {
@@ -436,10 +440,11 @@ void display_a320::DrawFlapsSlats(P& paint)
         Text(paint, -72, -10, slats, kValueSize, a320_white, kCentred);
         Text(paint, 72, -10, flaps, kValueSize, a320_white, kCentred);
 
-        const bool flaps_moving = std::fabs(s.FlapTarget - s.FlapPosition) > kSurfaceSettled;
-        const bool slats_moving = std::fabs(s.SlatTarget - s.SlatPosition) > kSurfaceSettled;
-        Text(paint, 0, -53, zvstring(kFlapNames[lever]), kValueSize,
-             flaps_moving || slats_moving ? a320_cyan : a320_green, kCentred);
+        const bool flaps_moving = lever_known && std::fabs(s.FlapTarget - s.FlapPosition) > kSurfaceSettled;
+        const bool slats_moving = lever_known && std::fabs(s.SlatTarget - s.SlatPosition) > kSurfaceSettled;
+        if (lever_known)
+            Text(paint, 0, -53, zvstring(kFlapNames[lever]), kValueSize,
+                 flaps_moving || slats_moving ? a320_cyan : a320_green, kCentred);
 
         display_draw::SetColour(paint, a320_white);
         for (float32 x : kSlatDetents)

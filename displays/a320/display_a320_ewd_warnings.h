@@ -220,7 +220,7 @@ void display_a320::DrawWarnings(P& paint)
         if (vfe)
         {
             zvstring knots;
-            WriteInteger(knots, display_frame::ToInt(std::round(s.VFE * kKnotsPerMetrePerSecond)));
+            display_frame::AssignReadout(knots, std::round(s.VFE * kKnotsPerMetrePerSecond));
             DrawActionLine(paint, kActionX, kActionRight, LineY(n++), zvstring(kFlapLimit), knots, kLineSize);
         }
     }

@@ -47,18 +47,19 @@ void display_a320::RenderStandbyInstrument(P& paint)
     display_draw::SetColour(paint, a320_bright_cyan);
     if (state.StandardPressureSelected)
         paint.Text(188, 11, standard, 26.1f, 1);
-    else if (std::isfinite(state.PressureSetting))
+    else
     {
+        // A setting with no value shows no number.
         zvstring hectopascals;
-        zvstring::AssignInt64(hectopascals, display_frame::ToInt(float64(state.PressureSetting) * 0.01), 0, 10);
-        paint.Text(188, 11, hectopascals, 26.1f, 1);
+        if (display_frame::AssignReadout(hectopascals, std::trunc(float64(state.PressureSetting) * 0.01)))
+            paint.Text(188, 11, hectopascals, 26.1f, 1);
     }
 
-    if (state.MachNumber > 0.45f)
+    zvstring digits;
+    // In single precision like the input, so that 0.455 rounds up to .46; no value, no number.
+    if (state.MachNumber > 0.45f &&
+        display_frame::AssignReadout(digits, std::trunc(float64(state.MachNumber * 100.0f + 0.5f)), 2))
     {
-        zvstring digits;
-        // In single precision like the input, so that 0.455 rounds up to .46.
-        zvstring::AssignInt64(digits, display_frame::ToInt(state.MachNumber * 100.0f + 0.5f), 2, 10);
         zvstring mach('.');
         mach += digits;
         display_draw::SetColour(paint, a320_green);
@@ -67,11 +68,9 @@ void display_a320::RenderStandbyInstrument(P& paint)
 
     // Altitude in metres to the nearest ten, halves away from zero.
     display_draw::RectFrameColour(paint, 170, 325, 141, 28, 2, a320_yellow_2);
-    const int64 tens = zvmath::TruncateInt64(std::round(Sane(state.Altitude, 1e12) * 0.1));
     zvstring metres;
-    zvstring::AssignInt64(metres, tens * 10, 0, 10);
     display_draw::SetColour(paint, a320_green);
-    if (std::isfinite(state.Altitude))
+    if (display_a320_readout::AssignNearestTenMetres(metres, state.Altitude))
         paint.Text(170 + 103, 325, metres, 29, 2);
     static const zvstring unit("M");
     display_draw::SetColour(paint, a320_bright_cyan);

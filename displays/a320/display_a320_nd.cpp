@@ -212,20 +212,27 @@ const zvstring& DegreeSign()
     return sign;
 }
 
-void FormatDegrees(zvstring& out, float32 degrees)
+bool FormatDegrees(zvstring& out, float32 degrees)
 {
-    int64 d = display_frame::ToInt(degrees);
+    const std::optional<int32> shown = display_frame::Readout(std::trunc(float64(degrees)));
+    if (!shown)
+    {
+        out.SetLength(0);
+        return false;
+    }
+    int64 d = *shown;
     if (d > 360)
         d = (d - 1) % 360 + 1;
     else if (d < 0)
         d = (d % 360 + 360) % 360;
     zvstring::AssignInt64(out, d, 3, 10);
+    return true;
 }
 
 void FormatNauticalMiles(zvstring& out, float32 metres)
 {
     const float32 miles = std::round(metres * 0.0053995997f) * 0.1f;
-    zvstring::AssignFloat64Decimals(out, float64(miles), miles < 20 ? 1 : 0);
+    display_frame::AssignDecimals(out, float64(miles), miles < 20 ? 1 : 0);
 }
 }  // namespace display_a320_nd
 

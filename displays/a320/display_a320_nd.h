@@ -83,8 +83,9 @@ int64 WrapMark(int64 mark);
 // The degree sign, the single character 0xB0.
 const zvstring& DegreeSign();
 // Whole degrees (rounded by the caller) brought into 0..360 by whole turns, three digits: only
-// values above 360 are reduced, so 360 stays "360" and 0 is "000".
-void FormatDegrees(zvstring& out, float32 degrees);
+// values above 360 are reduced, so 360 stays "360" and 0 is "000". Nothing, and false, for a
+// value with no readout.
+bool FormatDegrees(zvstring& out, float32 degrees);
 // A distance in metres as nautical miles in tenths: one decimal below 20, none from 20.
 void FormatNauticalMiles(zvstring& out, float32 metres);
 

@@ -41,18 +41,22 @@ void drawer<P>::DrawSpeedsAndWind()
     display_draw::SetColour(paint, a320_green);
     if (!s.MapRedFlag)
     {
-        zvstring::AssignFloat64Decimals(number, float64(s.GroundSpeed * kKnotsPerMetreSecond), 0);
+        display_frame::AssignDecimals(number, float64(s.GroundSpeed * kKnotsPerMetreSecond), 0);
         paint.Text(85, kTopRow, number, 29, 2);
     }
     if (!s.IndicatedAirspeedRedFlag)
     {
-        const int32 t = display_frame::ToInt(float64(s.TrueAirspeed * kKnotsPerMetreSecond + 0.5f));
-        // Below 45 kt the airspeed is not trusted.
-        if (t > 44)
-            zvstring::AssignInt64(number, t, 1, 10);
-        paint.Text(185, kTopRow, t > 44 ? number : dashes3, 29, 2);
+        const std::optional<int32> t =
+            display_frame::Readout(std::trunc(float64(s.TrueAirspeed * kKnotsPerMetreSecond + 0.5f)));
+        // Below 45 kt, or with no value, the airspeed is not trusted.
+        const bool trusted = t && *t > 44;
+        if (trusted)
+            zvstring::AssignInt64(number, *t, 1, 10);
+        paint.Text(185, kTopRow, trusted ? number : dashes3, 29, 2);
     }
-    const bool wind = s.WindSpeed > kKnotsPerMetreSecond;
+    // A wind with no value (speed or direction not finite) shows as no wind.
+    const bool wind =
+        s.WindSpeed > kKnotsPerMetreSecond && std::isfinite(s.WindSpeed) && std::isfinite(s.WindHeading);
     if (!s.IndicatedAirspeedRedFlag)
     {
         if (wind)
@@ -65,8 +69,7 @@ void drawer<P>::DrawSpeedsAndWind()
                 from += 360;
             zvstring::AssignInt64(number, from, 1, 10);
             paint.Text(50, kMiddleRow, number, 29, 2);
-            const int32 knots = display_frame::ToIntConverted(float64(s.WindSpeed) * kKnotsPerMetreSecond);
-            zvstring::AssignInt64(number, knots, 1, 10);
+            display_frame::AssignReadout(number, float64(s.WindSpeed) * kKnotsPerMetreSecond, 1);
             paint.Text(65, kMiddleRow, number, 29, 0);
         }
         else
@@ -99,7 +102,7 @@ void drawer<P>::DrawReceiverField()
     display_draw::SetColour(paint, a320_white);
     paint.Text(570, kTopRow, *r.label, 29, 2);
     if (r.tuned)
-        zvstring::AssignFloat64Decimals(number, float64(r.frequency) * 1e-6, 2);
+        display_frame::AssignDecimals(number, float64(r.frequency) * 1e-6, 2);
     paint.Text(658, kTopRow, r.tuned ? number : untuned, 29, 2);
     if (r.manually_tuned)
         display_draw::TextUnderlined(paint, 580, 581.2f, manual, 23.2f, 1, 2);
@@ -107,9 +110,9 @@ void drawer<P>::DrawReceiverField()
         paint.Text(658, kLowRow, *r.identifier, 29, 2);
     paint.Text(610, kMiddleRow, crs, 29, 2);
     display_draw::SetColour(paint, g.mode == kRoseVor ? a320_bright_cyan : a320_magenta);
-    if (r.course_set)
-        FormatDegrees(number, std::round((zvmath::kPi32 / 2 - r.course) * 57.3f));
-    paint.Text(658, kMiddleRow, r.course_set ? number : no_course, 29, 2);
+    // A course with no value shows as none set.
+    const bool course = r.course_set && FormatDegrees(number, std::round((zvmath::kPi32 / 2 - r.course) * 57.3f));
+    paint.Text(658, kMiddleRow, course ? number : no_course, 29, 2);
     display_draw::SetColour(paint, a320_bright_cyan);
     paint.Text(658, kMiddleRow, DegreeSign(), 29, 0);
 }
@@ -128,12 +131,15 @@ void drawer<P>::DrawNextWaypointField()
     paint.Text(648, kTopRow, number, 29, 2);
     FormatNauticalMiles(number, s.NextWaypointDistance);
     paint.Text(620, kMiddleRow, number, 29, 2);
-    zvstring::AssignInt64(number, display_frame::ToInt(float64(s.NextWaypointETAHours)), 2, 10);
-    number.AppendChar(u':');
+    // The time of arrival shows only with both its parts.
     zvstring minutes;
-    zvstring::AssignInt64(minutes, display_frame::ToInt(float64(s.NextWaypointETAMinutes)), 2, 10);
-    number.Append(minutes);
-    paint.Text(658, kLowRow, number, 29, 2);
+    if (display_frame::AssignReadout(number, std::trunc(float64(s.NextWaypointETAHours)), 2) &&
+        display_frame::AssignReadout(minutes, std::trunc(float64(s.NextWaypointETAMinutes)), 2))
+    {
+        number.AppendChar(u':');
+        number.Append(minutes);
+        paint.Text(658, kLowRow, number, 29, 2);
+    }
     display_draw::SetColour(paint, a320_bright_cyan);
     paint.Text(648, kTopRow, DegreeSign(), 29, 0);
     paint.Text(658, 611.2f, nm, 23.2f, 2);
@@ -161,9 +167,11 @@ void drawer<P>::DrawSourceTexts(bool right, bool vor, int32 number)
         if (identifier.IsEmpty())
         {
             if (vor)
-                zvstring::AssignFloat64Decimals(text, float64(second ? s.NAV2Frequency : s.NAV1Frequency) * 1e-6, 2);
+                display_frame::AssignDecimals(text, float64(second ? s.NAV2Frequency : s.NAV1Frequency) * 1e-6,
+                                                    2);
             else
-                zvstring::AssignFloat64Decimals(text, float64(second ? s.ADF2Frequency : s.ADF1Frequency) * 0.001, 1);
+                display_frame::AssignDecimals(text, float64(second ? s.ADF2Frequency : s.ADF1Frequency) * 0.001,
+                                                    1);
         }
         paint.Text(text_x, 35, identifier.IsEmpty() ? text : identifier, 29, text_align);
     }
@@ -242,7 +250,11 @@ void drawer<P>::DrawChronometer()
     static const zvstring minute_mark("'"), second_mark("''"), hour_mark("H");
     display_draw::SetColour(paint, a320_box_grey);
     paint.FillRect(5, 100, 100, 31.9f);
-    const int64 t = display_frame::ToInt(float64(std::round(s.StopwatchTime)));
+    // A time with no value, or beyond any readout, leaves the box empty.
+    const std::optional<int32> shown = display_frame::Readout(std::round(float64(s.StopwatchTime)));
+    if (!shown)
+        return;
+    const int64 t = *shown;
     const int64 hours = (t / 3600) % 60;
     const int64 minutes = (t / 60) % 60;
     const int64 seconds = t % 60;

@@ -187,11 +187,12 @@ void drawer<P>::DrawCrossTrackDeviation()
     for (const zvstring& mode : kApproachModes)
         approach = approach || s.AutopilotActiveLateralMode == mode;
     const uint32 decimals = miles < 0.1f && approach ? 2 : 1;
-    if (!(miles > (decimals == 2 ? 0.01f : 0.1f)))
+    // A deviation with no value shows nothing, as none does.
+    if (!(miles > (decimals == 2 ? 0.01f : 0.1f)) || !std::isfinite(miles))
         return;
     const bool left = s.RouteLateralDeviation > 0;
     zvstring text;  // inline: a few digits need no heap
-    zvstring::AssignFloat64Decimals(text, float64(miles), decimals);
+    display_frame::AssignDecimals(text, float64(miles), decimals);
     text.AppendChar(left ? u'L' : u'R');
     display_draw::SetColour(paint, a320_green);
     if (left)

@@ -150,11 +150,12 @@ void drawer<P>::DrawDeviationScales()
     // A course with no value: no scale to turn.
     if (!std::isfinite(rotation))
         return;
-    // The deviation bar's offset, kept to full scale; a NaN deviation stays at the centre.
+    // The deviation bar's offset, kept to full scale; a deviation with no value (not finite) has no
+    // bar.
+    const bool deviation_known = std::isfinite(r.localizer_deviation);
     const float32 clamped_shift =
-        std::isnan(r.localizer_deviation)
-            ? 0.0f
-            : float32(zvmath::ClampNaNToLow(float64(full * r.localizer_deviation), -full, full));
+        deviation_known ? float32(std::clamp(float64(full * r.localizer_deviation), -float64(full), float64(full)))
+                        : 0.0f;
 
     paint.PushRotate(rotation);
     display_draw::SetColour(paint, a320_white);
@@ -163,8 +164,9 @@ void drawer<P>::DrawDeviationScales()
     if (g.mode == kRoseVor)
     {
         if (r.course_set)
-        {
             DrawCourseArrow(a320_cyan);
+        if (r.course_set && deviation_known)
+        {
             paint.PushTranslate(clamped_shift, 0);
             paint.Line(0, -64.704f, 0, 64.704f, 4);
             if (r.to_from > 0)
@@ -195,7 +197,7 @@ void drawer<P>::DrawDeviationScales()
     paint.Line(-18, 0, 23, 0, 6);
     paint.Pop();
 
-    if (r.course_set && r.localizer_signal > 0)
+    if (r.course_set && r.localizer_signal > 0 && deviation_known)
     {
         paint.PushRotate(rotation);
         paint.PushTranslate(clamped_shift, 0);

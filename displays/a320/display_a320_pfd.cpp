@@ -111,7 +111,8 @@ constexpr entry kPFDInputs[] = {
     EdgeFlag("AutopilotModeReversionLateral", &state::AutopilotModeReversionLateral),
     EdgeFlag("AutopilotModeReversionVerticalAltitudeChanged", &state::AutopilotModeReversionVerticalAltitudeChanged),
     EdgeFlag("AutopilotModeReversionVerticalNavigationLost", &state::AutopilotModeReversionVerticalNavigationLost),
-    entry::Int("AutopilotApproachCapability", &state::AutopilotApproachCapability),
+    // 0, no capability shown, for a value that is not finite.
+    entry::Int("AutopilotApproachCapability", &state::AutopilotApproachCapability).Missing(0),
     entry::Flag("AutopilotApproachCapabilityChanged", &state::AutopilotApproachCapabilityChanged),
     entry::Float("AutopilotSingleChannel", &state::AutopilotSingleChannel),
     entry::Flag("AutopilotActive0", &state::AutopilotActive0),

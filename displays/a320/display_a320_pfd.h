@@ -318,7 +318,8 @@ void DrawRadioAltitude(P& paint, const display_a320_state& s, const attitude_fra
         display_draw::SetColour(paint, a320_red);
         paint.Text(0, 0, kFlag, 29, 0x01);
     }
-    else if (f.radio_feet <= s.RadioAltitudeCeiling)
+    // A radio altitude with no value, or beyond any readout, shows no number.
+    else if (display_frame::Readout(f.radio_feet) && f.radio_feet <= s.RadioAltitudeCeiling)
     {
         // Short: a few digits stay in the string's own room.
         zvstring readout;

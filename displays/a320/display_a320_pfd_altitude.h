@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace a320_pfd_altitude
 {
@@ -25,19 +26,16 @@ inline constexpr float32 kOffScale = 193.7f;
 // Feet held where every column digit and drum step fits an integer.
 inline constexpr float64 kHighest = 1e8;
 
-// An input in metres that is not finite shows as 0.
-inline float32 Metres(float32 value) { return std::isfinite(value) ? value : 0; }
+// Feet of a finite altitude in metres, held to the highest the scale draws.
+inline float64 Feet(float32 metres) { return std::clamp(float64(metres) * kFeetPerMetre, -kHighest, kHighest); }
 
-inline float64 Feet(float32 metres)
-{
-    return zvmath::ClampNaNToLow(float64(Metres(metres)) * kFeetPerMetre, -kHighest, kHighest);
-}
-
-// Offset on the scale of an altitude in metres from the aircraft's.
+// Offset on the scale of an altitude in metres from the aircraft's; NaN when either has no value
+// (not finite), so that what it places is left out.
 inline float32 Offset(float32 metres, float32 aircraft_metres)
 {
-    return float32(zvmath::ClampNaNToLow((float64(Metres(metres)) - float64(Metres(aircraft_metres))) * kPerMetre,
-                                         -1e6, 1e6));
+    if (!std::isfinite(metres) || !std::isfinite(aircraft_metres))
+        return std::numeric_limits<float32>::quiet_NaN();
+    return float32(std::clamp((float64(metres) - float64(aircraft_metres)) * kPerMetre, -1e6, 1e6));
 }
 
 struct target
@@ -47,6 +45,7 @@ struct target
     bool on_scale = false;
     bool constrained = false;  // magenta rather than light blue
     float32 box_width = 83;
+    bool known = false;  // both the target and the aircraft's altitude have a value
 };
 
 inline target MakeTarget(const display_a320_state& s)
@@ -54,14 +53,16 @@ inline target MakeTarget(const display_a320_state& s)
     static const zvstring kConstraint("ALT_CST");
     static const zvstring kConstraintCapture("ALT_CSTC");
     target t;
-    const float64 tens = zvmath::ClampNaNToLow(float64(Metres(s.SelectedAltitudeConstrained)) * 0.328084,
-                                              -kHighest, kHighest);
+    const float32 l = Offset(s.SelectedAltitudeConstrained, s.Altitude);
+    t.known = std::isfinite(l);
+    if (!t.known)
+        return t;
+    const float64 tens = std::clamp(float64(s.SelectedAltitudeConstrained) * 0.328084, -kHighest, kHighest);
     t.feet = zvmath::TruncateInt64(std::round(tens)) * 10;
-    const float32 apart = std::fabs(Metres(s.SelectedAltitudeConstrained) - Metres(s.SelectedAltitude));
+    const float32 apart = std::fabs(s.SelectedAltitudeConstrained - s.SelectedAltitude);
     t.constrained = apart > 3.048f || s.AutopilotArmedVerticalMode == kConstraintCapture ||
                     s.AutopilotActiveVerticalMode == kConstraintCapture ||
                     s.AutopilotActiveVerticalMode == kConstraint;
-    const float32 l = Offset(s.SelectedAltitudeConstrained, s.Altitude);
     t.on_scale = !s.SelectedAltitudeRedFlag && std::fabs(l) <= kHalfHeight;
     t.y = t.on_scale ? l : (l > 0 ? kOffScale : -kOffScale);
     t.box_width = s.StandardPressureSelected && t.on_scale ? 51 : 83;
@@ -223,7 +224,7 @@ void DrawReadoutBackground(P& paint, const display_a320_state& s, bool approach)
     {
         // The landing elevation within 55 ft below the aircraft browns the window from its foot. A
         // negative height would paint below the window, so the band starts at the elevation only.
-        const float32 o = Offset(s.RouteNearestFieldElevation, Metres(s.Altitude) - 16.764f);
+        const float32 o = Offset(s.RouteNearestFieldElevation, s.Altitude - 16.764f);
         const float32 height = std::min(2 * o, 35.5f);
         if (o >= -17.75f && height > 0)
         {
@@ -350,7 +351,10 @@ void DrawPathTarget(P& paint, const display_a320_state& s, zvpaint_style& disc)
     for (const zvstring& mode : kModes)
         if (s.AutopilotActiveVerticalMode == mode)
             return;
-    const float32 y = std::clamp(Offset(s.RouteTargetAltitude, s.Altitude), -171.5f, 171.5f);
+    const float32 offset = Offset(s.RouteTargetAltitude, s.Altitude);
+    if (!std::isfinite(offset))
+        return;
+    const float32 y = std::clamp(offset, -171.5f, 171.5f);
     disc.SetColor(a320_green);
     paint.PushClipRect(-50, -kHalfHeight, 108, 2 * kHalfHeight);
     paint.FillCircle(0, y, 6, disc);
@@ -373,7 +377,10 @@ void display_a320::DrawPfdAltitude(P& paint)
         paint.Pop();
         return;
     }
-    const float64 feet = Feet(s.Altitude);
+    // An altitude with no value draws the scale's frame, boxes and flags but no ticks, readout
+    // digits or anything placed from the altitude.
+    const bool known = std::isfinite(s.Altitude);
+    const float64 feet = known ? Feet(s.Altitude) : 0;
     const target t = MakeTarget(s);
     const bool approach = s.FlightPhase == kApproach;
 
@@ -393,23 +400,29 @@ void display_a320::DrawPfdAltitude(P& paint)
     }
     DrawScaleFrame(paint);
     paint.PushClipRect(-50, -kHalfHeight, 108, 2 * kHalfHeight);
-    DrawTicks(paint, feet);
+    if (known)
+        DrawTicks(paint, feet);
     DrawMinimumDescentAltitude(paint, s);
     paint.Pop();
-    DrawTargetAltitude(paint, s, t);
+    if (t.known || s.SelectedAltitudeRedFlag)
+        DrawTargetAltitude(paint, s, t);
     DrawReadoutBackground(paint, s, approach);
 
-    const float32 ground = Metres(s.RadarAltitude) * -kPerMetre;
-    if (ground >= -kHalfHeight)
+    // The ground band stands on the radio altitude, which needs a value of its own.
+    const float32 ground = s.RadarAltitude * -kPerMetre;
+    if (std::isfinite(ground) && ground >= -kHalfHeight)
     {
         display_draw::SetColour(paint, a320_orange);
         paint.FillRect(51, -kHalfHeight, 8, ground + kHalfHeight);
     }
 
-    const bool below_minimum = s.MinimumDescentAltitudeEntered && Metres(s.MinimumDescentAltitude) > Metres(s.Altitude);
-    paint.PushTranslate(53, -1);
-    DrawRollingReadout(paint, feet, below_minimum ? FadeStyleAmber : FadeStyleGreen);
-    paint.Pop();
+    if (known)
+    {
+        const bool below_minimum = s.MinimumDescentAltitudeEntered && s.MinimumDescentAltitude > s.Altitude;
+        paint.PushTranslate(53, -1);
+        DrawRollingReadout(paint, feet, below_minimum ? FadeStyleAmber : FadeStyleGreen);
+        paint.Pop();
+    }
     DrawReadoutFrame(paint, s);
     if (feet < 0)
         DrawNegative(paint);

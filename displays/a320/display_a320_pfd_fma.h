@@ -172,13 +172,19 @@ void Separator(P& paint, float32 x, float32 bottom)
     paint.Line(x, bottom, x, kTop, kSeparatorWidth);
 }
 
-// "+" above kPlusFrom, else "-", then the magnitude times the factor with the decimals.
-inline void SignedValue(zvstring& text, float32 value, float64 factor, uint32 decimals)
+// "+" above kPlusFrom, else "-", then the magnitude times the factor with the decimals; nothing
+// for a value that is not finite. False when nothing was written.
+inline bool SignedValue(zvstring& text, float32 value, float64 factor, uint32 decimals)
 {
     zvstring digits;
-    zvstring::AssignFloat64Decimals(digits, std::fabs(float64(value)) * factor, decimals);
+    if (!display_frame::AssignDecimals(digits, std::fabs(float64(value)) * factor, decimals))
+    {
+        text.SetLength(0);
+        return false;
+    }
     text = value > kPlusFrom ? '+' : '-';
     text += digits;
+    return true;
 }
 
 // Which row-3 message of columns 2 and 3 is shown.
@@ -202,10 +208,11 @@ row3_message DrawRow3Message(P& paint, const display_a320_state& s)
         Text(paint, kJoinedColumn, kRow3, "DECELERATE", a320_white);
     else if (s.MoreDragMessage)
         Text(paint, kJoinedColumn, kRow3, "MORE DRAG", a320_white);
-    else if (s.PreselectedAirspeed > 0.5f)
+    // A preselected speed with no value is no message.
+    else if (s.PreselectedAirspeed > 0.5f && std::isfinite(s.PreselectedAirspeed))
     {
         zvstring knots;
-        zvstring::AssignFloat64Decimals(knots, float64(s.PreselectedAirspeed) * kKnotsPerMetrePerSecond, 0);
+        display_frame::AssignDecimals(knots, float64(s.PreselectedAirspeed) * kKnotsPerMetrePerSecond, 0);
         zvstring text(zvstring_literal("SPEED SEL: "));
         for (int64 pad = knots.Length(); pad < 3; ++pad)
             text += ' ';
@@ -245,12 +252,16 @@ void DrawArmedThrust(P& paint, const display_a320_state& s)
         Text(paint, 75, kRow1, "MAN", a320_white);
         Text(paint, 14, kRow2, "FLX", a320_white, kLeft);
         const float64 kelvin = s.FlexibleTakeoffTemperature;
-        const int64 t = display_frame::ToIntConverted(kelvin - kFlexZero, kelvin);
-        zvstring text(t < 0 ? '-' : '+');
-        zvstring digits;
-        zvstring::AssignInt64(digits, t < 0 ? -t : t, 0, 10);
-        text += digits;
-        Text(paint, 126, kRow2, text, a320_cyan, kRight);
+        // A temperature with no value shows no number.
+        if (const std::optional<int32> shown = display_frame::Readout(kelvin - kFlexZero, kelvin))
+        {
+            const int64 t = *shown;
+            zvstring text(t < 0 ? '-' : '+');
+            zvstring digits;
+            zvstring::AssignInt64(digits, t < 0 ? -t : t, 0, 10);
+            text += digits;
+            Text(paint, 126, kRow2, text, a320_cyan, kRight);
+        }
         break;
     }
     default:
@@ -330,11 +341,8 @@ void DrawVerticalMode(P& paint, const display_a320_state& s)
         zvstring value;
         if (speed)
             SignedValue(value, s.SelectedVerticalSpeed, kFeetPerMinutePerMetrePerSecond, 0);
-        else
-        {
-            SignedValue(value, s.SelectedFlightPathAngle, kDegreesPerRadian, 1);
+        else if (SignedValue(value, s.SelectedFlightPathAngle, kDegreesPerRadian, 1))
             value += kDegreeSign;
-        }
         // An excessive vertical speed flashes; the path angle stays.
         if (angle || !s.SelectedVerticalSpeedExcessive || s.Flasher)
             Text(paint, 275, kRow1, value, a320_cyan, kRight);
@@ -420,7 +428,7 @@ void DrawMinimums(P& paint, const display_a320_state& s)
     else
         return;
     zvstring feet;
-    zvstring::AssignFloat64Decimals(feet, float64(metres) * kFeetPerMetre, 0);
+    display_frame::AssignDecimals(feet, float64(metres) * kFeetPerMetre, 0);
     Text(paint, 553, kRow3, feet, a320_cyan, kRight, kMinimumsSize);
 }
 

@@ -320,19 +320,21 @@ void DrawVerticalDeviation(P& paint, const display_a320_state& s)
 {
     DeviationDots(paint, true);
     VerticalDeviationLabel(paint, a320_magenta);
-    const float32 deviation = (Finite(s.RouteTargetAltitude) - Finite(s.Altitude)) * kVerticalDeviationPerMetre;
+    const float32 deviation = (s.RouteTargetAltitude - s.Altitude) * kVerticalDeviationPerMetre;
     paint.PushTranslate(kGlideSlopeX, kGlideSlopeY);
-    if (deviation > kVerticalDeviationReach)
+    // A path or an altitude with no value has no deviation symbol.
+    const bool known = std::isfinite(deviation);
+    if (known && deviation > kVerticalDeviationReach)
     {
         static constexpr float32 kUpper[8] = {15, 137.5f, 15, 145, -15, 145, -15, 137.5f};
         paint.Polyline(kUpper, 4, 2);
     }
-    else if (deviation < -kVerticalDeviationReach)
+    else if (known && deviation < -kVerticalDeviationReach)
     {
         static constexpr float32 kLower[8] = {-15, -137.5f, -15, -145, 15, -145, 15, -137.5f};
         paint.Polyline(kLower, 4, 2);
     }
-    else
+    else if (known)
         paint.Rect(-15, deviation - 7.5f, 30, 15, 2);
     paint.Pop();
     display_draw::SetColour(paint, a320_yellow_2);
@@ -420,16 +422,24 @@ void display_a320::DrawPFDLandingSystemInfo(P& paint)
     {
         if (!r.identifier->IsEmpty())
             paint.Text(kX, kRows[0], *r.identifier, 29, 0);
-        zvstring megahertz;
-        zvstring::AssignFloat64Decimals(megahertz, float64(Finite(r.frequency)) * 1e-6, 2);
-        paint.Text(kX, kRows[1], megahertz, 29, 0);
+        // A frequency with no value shows no number.
+        if (std::isfinite(r.frequency))
+        {
+            zvstring megahertz;
+            display_frame::AssignDecimals(megahertz, float64(r.frequency) * 1e-6, 2);
+            paint.Text(kX, kRows[1], megahertz, 29, 0);
+        }
     }
-    // Tenths of a nautical mile; 0.1 itself is shown only with a signal.
-    const int32 tenths = display_frame::ToInt(std::round(float64(r.dme_distance) * kTenthsPerMetre));
+    // Tenths of a nautical mile; 0.1 itself is shown only with a signal; a distance with no value
+    // shows nothing.
+    const std::optional<int32> shown = display_frame::Readout(std::round(float64(r.dme_distance) * kTenthsPerMetre));
+    if (!shown)
+        return;
+    const int32 tenths = *shown;
     if (!(tenths > 1 || r.dme_signal > 0.01f))
         return;
     zvstring miles;
-    zvstring::AssignFloat64Decimals(miles, float64(tenths) * 0.1, tenths < 200 ? 1 : 0);
+    display_frame::AssignDecimals(miles, float64(tenths) * 0.1, tenths < 200 ? 1 : 0);
     paint.Text(kX, kRows[2], miles, 29, 0);
     static const zvstring kUnit("NM");
     display_draw::SetColour(paint, a320_bright_cyan);

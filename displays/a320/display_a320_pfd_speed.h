@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace a320_pfd_speed
 {
@@ -29,12 +30,20 @@ inline constexpr float32 kSlowest = 30;
 // Beyond any speed shown, so that every mark and height stays a plain number.
 inline constexpr float32 kFastest = 10000;
 
-// Knots of an input in m/s; a value that is not finite shows as 0.
+// Knots of an input in m/s; NaN for a value that is not finite, so that what it places is left
+// out.
 inline float32 Knots(float32 metres_per_second)
 {
     if (!std::isfinite(metres_per_second))
-        return 0;
-    return float32(zvmath::ClampNaNToLow(float64(metres_per_second) * kKnotsPerMetrePerSecond, -kFastest, kFastest));
+        return std::numeric_limits<float32>::quiet_NaN();
+    const float64 fastest = kFastest;
+    return float32(std::clamp(float64(metres_per_second) * kKnotsPerMetrePerSecond, -fastest, fastest));
+}
+
+// Whole knots rounded half up, as the tape's texts show them; nothing for a speed with no value.
+inline void AssignKnots(zvstring& text, float32 knots)
+{
+    display_frame::AssignReadout(text, std::trunc(float64(knots) + 0.5));
 }
 
 // Heights of speeds on the tape about the reference speed.
@@ -71,14 +80,21 @@ void OutlinedRing(P& paint, float32 x, float32 y, const a320_colour& colour)
     paint.Circle(x, y, 6, 3);
 }
 
+// The tape's frame with nothing on it: top line, the whole edge and bottom line.
+template <typename P>
+void DrawTapeOutline(P& paint, const a320_colour& colour)
+{
+    display_draw::SetColour(paint, colour);
+    paint.Line(0, kHeight, 95, kHeight, 2);
+    paint.Line(kWidth, 0, kWidth, kHeight, 2);
+    paint.Line(0, 0, 95, 0, 2);
+}
+
 template <typename P>
 void DrawSpeedFailure(P& paint)
 {
     static const zvstring kFlag("SPD");
-    display_draw::SetColour(paint, a320_red);
-    paint.Line(0, kHeight, 95, kHeight, 2);
-    paint.Line(kWidth, 0, kWidth, kHeight, 2);
-    paint.Line(0, 0, 95, 0, 2);
+    DrawTapeOutline(paint, a320_red);
     paint.Text(36, kCentreLine, kFlag, 34.8f, 0x11);
 }
 
@@ -197,6 +213,8 @@ bool DrawV1Mark(P& paint, const display_a320_state& s, const tape& t)
     const float32 y = t.YOf(s.V1);
     if (y > kHeight)
         return true;
+    if (!std::isfinite(y))
+        return false;
     display_draw::SetColour(paint, a320_background);
     paint.Line(-11, y, 17, y, 4);
     display_draw::SetColour(paint, a320_cyan);
@@ -277,18 +295,19 @@ void DrawTargetSpeed(P& paint, const display_a320_state& s, const tape& t)
     const bool managed = s.AutopilotSpeedManaged;
     display_draw::SetColour(paint, managed ? a320_magenta : a320_cyan);
     const float32 target = Knots(managed ? s.ManagedAirspeed : s.SelectedAirspeed);
+    // A target, or a speed, with no value has neither the symbol nor the digits.
     const float32 y = t.Y(target);
-    if (y >= 0 && y < kHeight)
+    if (std::isfinite(y) && y >= 0 && y < kHeight)
     {
         static constexpr float32 kTriangle[8] = {0, 4, 23, 13.8f, 23, -13.8f, 0, -4};
         paint.PushTranslate(kSymbols, y);
         paint.Polyline(kTriangle, 4, 2);
         paint.Pop();
     }
-    else
+    else if (std::isfinite(y))
     {
         zvstring digits;
-        zvstring::AssignInt64(digits, display_frame::ToInt(float64(target) + 0.5), 0, 10);
+        AssignKnots(digits, target);
         // Below the tape it hangs from the bottom edge, above it stands on the top edge.
         paint.Text(96, t.knots >= target ? -29.0f : kHeight, digits, 29, 0x02);
     }
@@ -315,7 +334,7 @@ void DrawV1Text(P& paint, const display_a320_state& s, bool above_tape)
     else if (above_tape)
     {
         zvstring digits;
-        zvstring::AssignInt64(digits, display_frame::ToInt(float64(Knots(s.V1)) + 0.5), 0, 10);
+        AssignKnots(digits, Knots(s.V1));
         display_draw::SetColour(paint, a320_cyan);
         paint.Text(78, 350, digits, 23.2f, 0x20);
     }
@@ -351,7 +370,7 @@ void DrawMach(P& paint, const display_a320_state& s)
         return;
     zvstring text;
     if (s.MachNumber >= 0.9995f)
-        zvstring::AssignFloat64Decimals(text, s.MachNumber, 3);
+        display_frame::AssignDecimals(text, s.MachNumber, 3);
     else
     {
         zvstring thousandths;
@@ -375,6 +394,13 @@ void display_a320::DrawPFDSpeedScale(P& paint)
     paint.PushTranslate(kLeft, kBottom);
     if (s.IndicatedAirspeedRedFlag)
         DrawSpeedFailure(paint);
+    else if (!std::isfinite(t.knots))
+    {
+        // A speed with no value: the tape's frame and the speed reference, no scale and nothing
+        // placed on it.
+        DrawTapeOutline(paint, a320_white);
+        DrawSpeedReference(paint);
+    }
     else
     {
         DrawTapeFrame(paint, t);

@@ -25,8 +25,6 @@ inline constexpr float32 kHighSinkRate = -10.16f;
 inline constexpr float64 kHectopascalsPerPascal = 0.01;
 inline constexpr float32 kInchesOfMercuryPerPascal = 0.0002953f;
 
-using a320_pfd_heading::Finite;
-
 // Place on the scale of a vertical speed as a fraction c of 6000 ft/min, |c| <= 1, in units of the
 // scale's reach: 1000 ft/min at a half, 2000 at three quarters, 6000 at the end.
 inline float32 ScalePlace(float32 c)
@@ -42,8 +40,6 @@ inline float32 ScalePlace(float32 c)
     return c;
 }
 
-// The nearest 10 metres, halves away from zero.
-inline int32 NearestTenMetres(float32 metres) { return display_frame::ToInt(std::round(float64(metres) * 0.1)) * 10; }
 
 // The vertical speed's colour and its place on the scale.
 struct pointer
@@ -54,7 +50,7 @@ struct pointer
 
 inline pointer PointerOf(const display_a320_state& s)
 {
-    const float32 speed = Finite(s.VerticalSpeed);
+    const float32 speed = s.VerticalSpeed;
     float32 c = speed * kFractionPerMetrePerSecond;
     pointer p;
     if (std::fabs(c) > 1)
@@ -106,8 +102,8 @@ void DrawVerticalSpeedGraduations(P& paint)
 template <typename P>
 void DrawVerticalSpeedReadout(P& paint, const display_a320_state& s, const pointer& p)
 {
-    const float32 hundreds = float32(
-        zvmath::ClampNaNToLow(float64(Finite(s.VerticalSpeed)) * kHundredsPerMetrePerSecond, -99, 99));
+    const float32 hundreds =
+        float32(std::clamp(float64(s.VerticalSpeed) * kHundredsPerMetrePerSecond, -99.0, 99.0));
     if (!(std::fabs(hundreds) >= 3))
         return;
     const float32 end = kReach * p.place;
@@ -149,10 +145,9 @@ void display_a320::DrawPFDPressureSetting(P& paint)
         {
             zvstring value;
             if (s.PressureSettingUnit)
-                zvstring::AssignFloat64Decimals(value, float64(s.PressureSetting) * kInchesOfMercuryPerPascal, 2);
+                display_frame::AssignDecimals(value, float64(s.PressureSetting) * kInchesOfMercuryPerPascal, 2);
             else
-                zvstring::AssignInt64(
-                    value, display_frame::ToIntConverted(float64(s.PressureSetting) * kHectopascalsPerPascal), 0, 10);
+                display_frame::AssignReadout(value, float64(s.PressureSetting) * kHectopascalsPerPascal);
             display_draw::SetColour(paint, a320_bright_cyan);
             paint.Text(60, 0, value, kSize, 0);
         }
@@ -175,7 +170,7 @@ void display_a320::DrawPFDMetricAltitude(P& paint)
     paint.Rect(-55, -13.05f, 110, kSize, 2);
     display_draw::SetColour(paint, a320_bright_cyan);
     paint.Text(21.07f, 0, kMetres, kSize, 0x10);
-    zvstring::AssignInt64(value, NearestTenMetres(Finite(s.Altitude)), 0, 10);
+    display_a320_readout::AssignNearestTenMetres(value, s.Altitude);
     display_draw::SetColour(paint, a320_green);
     paint.Text(21.07f, 0, value, kSize, 0x12);
     paint.Pop();
@@ -183,7 +178,7 @@ void display_a320::DrawPFDMetricAltitude(P& paint)
     // The selected altitude in metres, its number ending where the unit begins.
     display_draw::SetColour(paint, a320_bright_cyan);
     paint.Text(446, 509, kMetres, kSize, 0);
-    zvstring::AssignInt64(value, NearestTenMetres(Finite(s.SelectedAltitudeConstrained)), 0, 10);
+    display_a320_readout::AssignNearestTenMetres(value, s.SelectedAltitudeConstrained);
     paint.Text(446, 509, value, kSize, 2);
 }
 
@@ -208,6 +203,13 @@ void display_a320::DrawPFDVerticalSpeed(P& paint)
     // The scale line x = 0 of this frame is x = 639 of the canvas.
     paint.PushTranslate(19, 0);
     DrawVerticalSpeedGraduations(paint);
+    // A vertical speed with no value has no pointer and no readout.
+    if (!std::isfinite(s.VerticalSpeed))
+    {
+        paint.Pop();
+        paint.Pop();
+        return;
+    }
     const pointer p = PointerOf(s);
     paint.PushClipRect(-76, -210, 106.4f, 420);
     display_draw::SetColour(paint, *p.colour);

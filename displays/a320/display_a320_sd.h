@@ -85,18 +85,16 @@ void DrawSeparators(P& paint)
 }
 
 // Degrees Celsius truncated toward zero with a sign ("+0", "-15"); "--" until a temperature
-// arrives (0.5 K or less, or not a number). Then the unit.
+// arrives (0.5 K or less, or no value: not finite). Then the unit.
 template <typename P>
 void DrawAirTemperature(P& paint, float32 kelvin, float32 y)
 {
     static const zvstring missing("--");
     static const zvstring unit("\xB0" "C");
     display_draw::SetColour(paint, a320_green);
-    if (kelvin > 0.5f)
-    {
-        const int32 celsius = display_frame::ToIntConverted(float64(kelvin) - 273.15, float64(kelvin));
-        paint.Text(123, y, zvstring::FromFloat64Signed(float64(celsius), 0, true), kTextSize, 0);
-    }
+    const std::optional<int32> celsius = display_frame::Readout(float64(kelvin) - 273.15, float64(kelvin));
+    if (kelvin > 0.5f && celsius)
+        paint.Text(123, y, zvstring::FromFloat64Signed(float64(*celsius), 0, true), kTextSize, 0);
     else
         paint.Text(123, y, missing, kTextSize, 0);
     display_draw::SetColour(paint, a320_cyan);
@@ -115,20 +113,20 @@ void DrawAirTemperatures(P& paint, const display_a320_state& state)
     DrawAirTemperature(paint, state.StaticAirTemperature, 37);
 }
 
-// Whole hours and minutes, two digits at least.
+// Whole hours and minutes, two digits at least; a part with no value shows no digits.
 template <typename P>
 void DrawClock(P& paint, const display_a320_state& state)
 {
     static const zvstring hours_mark("H");
     zvstring digits;
     display_draw::SetColour(paint, a320_green);
-    zvstring::AssignInt64(digits, display_frame::ToInt(state.WatchHours), 2, 10);
-    paint.Text(319, 37, digits, kTextSize, 2);
+    if (display_frame::AssignReadout(digits, std::trunc(float64(state.WatchHours)), 2))
+        paint.Text(319, 37, digits, kTextSize, 2);
     display_draw::SetColour(paint, a320_cyan);
     paint.Text(333, 37, hours_mark, kTextSize, 1);
     display_draw::SetColour(paint, a320_green);
-    zvstring::AssignInt64(digits, display_frame::ToInt(state.WatchMinutes), 2, 10);
-    paint.Text(350, 37, digits, kTextSize, 0);
+    if (display_frame::AssignReadout(digits, std::trunc(float64(state.WatchMinutes)), 2))
+        paint.Text(350, 37, digits, kTextSize, 0);
 }
 
 // Only a load factor outside 0.5 to 1.5 g (or not a number) shows, signed with one decimal.
@@ -140,7 +138,9 @@ void DrawLoadFactor(P& paint, const display_a320_state& state)
     if (g >= 0.5 && g <= 1.5)
         return;
     zvstring text("G LOAD ");
-    text += zvstring::FromFloat64Signed(g, 1, true);
+    // A load factor with no value is a caution without a number.
+    if (std::isfinite(g))
+        text += zvstring::FromFloat64Signed(g, 1, true);
     display_draw::SetColour(paint, a320_amber);
     paint.Text(333, 60, text, kTextSize, 1);
 }
@@ -154,10 +154,11 @@ void DrawGrossWeight(P& paint, const display_a320_state& state)
     static const zvstring unit("KG");
     display_draw::SetColour(paint, a320_white);
     paint.Text(467, 60, label, kTextSize, 0);
-    if (state.GrossWeight > 0.5f)
+    const std::optional<int32> hundreds = display_frame::Readout(float64(state.GrossWeight) * 0.01);
+    if (state.GrossWeight > 0.5f && hundreds)
     {
         zvstring digits;
-        zvstring::AssignInt64(digits, int64(display_frame::ToIntConverted(float64(state.GrossWeight) * 0.01)) * 100, 0, 10);
+        zvstring::AssignInt64(digits, int64(*hundreds) * 100, 0, 10);
         display_draw::SetColour(paint, a320_green);
         paint.Text(600, 60, digits, kTextSize, 2);
     }

@@ -85,7 +85,7 @@ inline float32 AirValveQuarterTurns(float32 fraction)
 // A temperature in whole degrees Celsius ("%.0f").
 inline void AssignCelsius(zvstring& text, float32 kelvin)
 {
-    zvstring::AssignFloat64Decimals(text, float64(kelvin) - 273.15, 0);
+    display_frame::AssignDecimals(text, float64(kelvin) - 273.15, 0);
 }
 
 template <typename P>
@@ -325,7 +325,7 @@ void DrawBleedEngine(P& paint, const bleed_engine_values& e, const display_a320_
 
     zvstring text;
     const float32 pressure = s.*(e.pressure);
-    zvstring::AssignFloat64Decimals(text, float64(pressure) * kPsiPerPascal, 0);
+    display_frame::AssignDecimals(text, float64(pressure) * kPsiPerPascal, 0);
     const bool pressure_amber = s.*(e.pressure_caution) >= kAirCaution || pressure <= kPrecoolerPressureLow;
     display_draw::SetColour(paint, pressure_amber ? a320_amber : a320_green);
     paint.Text(e.x, 299.1f, text, kTextSize, 1);

@@ -46,17 +46,6 @@ inline constexpr float64 kFeetPerMetre = 3.28084;
 inline constexpr float64 kFeetPerMinutePerMetrePerSecond = 196.85039;
 inline constexpr float64 kZeroCelsius = 273.15;
 
-// The integer part of a value converted from a float input. A result within a millionth of a
-// whole number (relative) counts as that number: the input's float rounding must not cost a
-// unit (-2.54 m/s is -500 ft/min, not -499; 296.15 K is 23 degrees C, not 22). NaN gives 0.
-inline int32 WholePart(float64 value)
-{
-    const float64 nearest = std::round(value);
-    const float64 tolerance = 1e-6 * std::fmax(1.0, std::fabs(value));
-    if (std::fabs(value - nearest) <= tolerance)
-        return display_frame::ToInt(nearest);
-    return display_frame::ToInt(value);
-}
 
 // One engine's column: its figures right-aligned left of the labels (engine 1) or left-aligned
 // right of them (engine 2).
@@ -111,13 +100,13 @@ void DrawCruiseEngineValues(P& paint, const cruise_engine& e, const display_a320
 {
     zvstring text;
     display_draw::SetColour(paint, a320_green);
-    zvstring::AssignInt64(text, display_frame::ToInt(float64(s.*(e.fuel_used))), 0, 10);
+    display_frame::AssignReadout(text, std::trunc(float64(s.*(e.fuel_used))));
     paint.Text(e.x, 558, text, kTextSize, e.alignment);
-    zvstring::AssignFloat64Decimals(text, float64(s.*(e.oil_quantity)) * display_a320_sd::kQuartsPerCubicMetre, 1);
+    display_frame::AssignDecimals(text, float64(s.*(e.oil_quantity)) * display_a320_sd::kQuartsPerCubicMetre, 1);
     paint.Text(e.x, 458, text, kTextSize, e.alignment);
-    zvstring::AssignFloat64Decimals(text, float64(s.*(e.vib_n1)), 1);
+    display_frame::AssignDecimals(text, float64(s.*(e.vib_n1)), 1);
     paint.Text(e.x, 401, text, kTextSize, e.alignment);
-    zvstring::AssignFloat64Decimals(text, float64(s.*(e.vib_n2)), 1);
+    display_frame::AssignDecimals(text, float64(s.*(e.vib_n2)), 1);
     paint.Text(e.x, 371, text, kTextSize, e.alignment);
 }
 
@@ -153,13 +142,14 @@ void DrawCruiseAirValues(P& paint, const display_a320_state& s)
     zvstring text;
     display_draw::SetColour(paint, a320_green);
     paint.Text(430, 289, s.LandingElevationAuto ? automatic : manual, kTextSize, 0);
-    zvstring::AssignFloat64Decimals(text, float64(s.LandingElevation) * kFeetPerMetre, 0);
+    display_frame::AssignDecimals(text, float64(s.LandingElevation) * kFeetPerMetre, 0);
     paint.Text(590, 289, text, kTextSize, 2);
-    zvstring::AssignFloat64Decimals(text, float64(s.DeltaPressure) * kPsiPerPascal, 1);
+    display_frame::AssignDecimals(text, float64(s.DeltaPressure) * kPsiPerPascal, 1);
     paint.Text(297, 243, text, kTextSize, 2);
-    zvstring::AssignInt64(text, WholePart(float64(s.CabinVerticalSpeed) * kFeetPerMinutePerMetrePerSecond), 0, 10);
+    // Whole units: the input's float rounding does not cost a unit (-2.54 m/s is -500 ft/min).
+    display_frame::AssignReadout(text, float64(s.CabinVerticalSpeed) * kFeetPerMinutePerMetrePerSecond);
     paint.Text(581, 198, text, kTextSize, 2);
-    zvstring::AssignInt64(text, WholePart(float64(s.CabinAltitude) * kFeetPerMetre), 0, 10);
+    display_frame::AssignReadout(text, float64(s.CabinAltitude) * kFeetPerMetre);
     paint.Text(581, 118, text, kTextSize, 2);
 }
 
@@ -204,8 +194,8 @@ void display_a320::DrawCruiseEngine(P& paint) const
     display_draw::TextUnderlinedColour(paint, 51, 592, engines, kCruiseLabelSize, kTitleUnderline, a320_white, 0);
     DrawCruiseEngineLabels(paint);
     zvstring total;
-    zvstring::AssignInt64(
-        total, display_frame::ToInt(float64(state.LeftEngineFuelUsed) + float64(state.RightEngineFuelUsed)), 0, 10);
+    const float64 used = float64(state.LeftEngineFuelUsed) + float64(state.RightEngineFuelUsed);
+    display_frame::AssignReadout(total, std::trunc(used));
     display_draw::SetColour(paint, a320_green);
     paint.Text(340, 531, total, kTextSize, 1);
     for (const cruise_engine& e : kCruiseEngines)
@@ -234,7 +224,7 @@ void display_a320::DrawCruiseCabin(P& paint) const
     zvstring text;
     for (const cruise_zone& zone : kCruiseZones)
     {
-        zvstring::AssignInt64(text, WholePart(float64(state.*(zone.temperature)) - kZeroCelsius), 0, 10);
+        display_frame::AssignReadout(text, float64(state.*(zone.temperature)) - kZeroCelsius);
         paint.Text(zone.value_x, 148, text, kTextSize, 0);
     }
 }

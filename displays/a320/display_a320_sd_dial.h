@@ -6,7 +6,9 @@
 #include "foundation/zvmath.h"
 #include "foundation/zvtypes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace display_a320_sd
 {
@@ -33,11 +35,13 @@ void DialArc(P& paint, float32 radius, float32 width, float32 angle0, float32 an
 }
 
 // The angle of a value on a linear scale that starts at angle0 for low and turns by per_unit for
-// each unit up to high. The value is held to the scale (not a number at its start), so that a
-// needle never leaves its dial.
+// each unit up to high. The value is held to the scale, so that a needle never leaves its dial; a
+// value with no value (not finite) gives NaN, and its needle is left out.
 inline float32 DialAngle(float64 value, float64 low, float64 high, float64 angle0, float64 per_unit)
 {
-    const float64 held = zvmath::ClampNaNToLow(value, low, high);
+    if (!std::isfinite(value))
+        return std::numeric_limits<float32>::quiet_NaN();
+    const float64 held = std::clamp(value, low, high);
     return float32(angle0 + (held - low) * per_unit);
 }
 }  // namespace display_a320_sd

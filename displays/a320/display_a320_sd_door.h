@@ -132,7 +132,8 @@ void DrawOxygen(P& paint, const display_a320_state& state)
     zvstring text;
     display_draw::SetColour(paint, a320_white);
     paint.Text(561, 624, label, kOxygenSize, 1);
-    zvstring::AssignFloat64Decimals(text, float64(state.CockpitOxygenPressure) * display_a320_sd::kPsiPerPascal, 0);
+    const float64 psi = float64(state.CockpitOxygenPressure) * display_a320_sd::kPsiPerPascal;
+    display_frame::AssignDecimals(text, psi, 0);
     display_draw::SetColour(paint, a320_green);
     paint.Text(561, 624, text, kOxygenSize, 34);
     display_draw::SetColour(paint, a320_cyan);

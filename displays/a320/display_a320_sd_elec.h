@@ -148,7 +148,7 @@ template <typename P>
 void DrawValue(P& paint, float32 x, float32 y, float64 value, const float32* colour, const zvstring& unit)
 {
     zvstring digits;
-    zvstring::AssignFloat64Decimals(digits, value, 0);
+    display_frame::AssignDecimals(digits, value, 0);
     DrawText(paint, x, y, digits, colour, 2);
     DrawUnit(paint, x, y, unit);
 }
@@ -427,15 +427,15 @@ struct idg_reading
     const float32* label;
     const float32* number;
     const float32* temperature;
-    int32 celsius;  // outlet, truncated toward zero
-    int32 rise;     // outlet over inlet, truncated toward zero
+    zvstring celsius;  // outlet, truncated toward zero; empty for a temperature with no value
+    zvstring rise;     // outlet over inlet, truncated toward zero; empty the same way
 
     idg_reading(float32 outlet, float32 inlet, bool low_pressure, bool disconnected, bool driven)
         : label(LabelColour(AtMost(outlet, kIdgOverheat) && !low_pressure && !disconnected)),
-          number(driven ? a320_white : a320_amber), temperature(ValueColour(AtMost(outlet, kIdgHot))),
-          celsius(display_frame::ToIntConverted(float64(outlet) - kKelvinToCelsius, float64(outlet))),
-          rise(display_frame::ToInt(float64(outlet) - float64(inlet)))
+          number(driven ? a320_white : a320_amber), temperature(ValueColour(AtMost(outlet, kIdgHot)))
     {
+        display_frame::AssignReadout(celsius, float64(outlet) - kKelvinToCelsius, 0, float64(outlet));
+        display_frame::AssignReadout(rise, std::trunc(float64(outlet) - float64(inlet)));
     }
 };
 
@@ -482,18 +482,16 @@ void DrawIdg1(P& paint, const state_type& state)
     x += TextWidth(paint, number);
     DrawText(paint, x, kIdgY, degrees, a320_cyan, 0);
     x += TextWidth(paint, degrees) + TextWidth(paint, field);
-    zvstring digits;
-    zvstring::AssignInt64(digits, idg.celsius, 0, 10);
-    DrawText(paint, x, kIdgY, digits, idg.temperature, 2);
+    DrawText(paint, x, kIdgY, idg.celsius, idg.temperature, 2);
 
     if (state.IDG1OilPressureLow && state.Engine1Running)
         DrawText(paint, kLeft, kIdgY - kLine, LowPressureText(), a320_amber, 0);
     else if (state.IDG1Disconnected)
         DrawText(paint, kLeft, kIdgY - kLine, DisconnectedText(), a320_amber, 0);
 
-    zvstring::AssignInt64(digits, idg.rise, 0, 10);
-    digits += rise_unit;
-    DrawText(paint, 224, kIdgRiseY, digits, a320_green, 2);
+    zvstring rise(idg.rise);
+    rise += rise_unit;
+    DrawText(paint, 224, kIdgRiseY, rise, a320_green, 2);
 }
 
 // The mirror, right to left from x 658: label, number, degree mark, then the temperature.
@@ -514,9 +512,7 @@ void DrawIdg2(P& paint, const state_type& state)
     x -= TextWidth(paint, number);
     DrawText(paint, x, kIdgY, degrees, a320_cyan, 2);
     x -= TextWidth(paint, degrees);
-    zvstring digits;
-    zvstring::AssignInt64(digits, idg.celsius, 0, 10);
-    DrawText(paint, x, kIdgY, digits, idg.temperature, 2);
+    DrawText(paint, x, kIdgY, idg.celsius, idg.temperature, 2);
 
     if (state.IDG2OilPressureLow)
         DrawText(paint, kRight, kIdgY - kLine, LowPressureText(), a320_amber, 2);
@@ -524,8 +520,7 @@ void DrawIdg2(P& paint, const state_type& state)
         DrawText(paint, kRight, kIdgY - kLine, DisconnectedText(), a320_amber, 2);
 
     zvstring rise(rise_label);
-    zvstring::AssignInt64(digits, idg.rise, 0, 10);
-    rise += digits;
+    rise += idg.rise;
     DrawText(paint, 460, kIdgRiseY, rise, a320_green, 0);
 }
 

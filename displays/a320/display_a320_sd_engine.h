@@ -95,17 +95,17 @@ void DrawEngineValues(P& paint, const engine_values& e, const display_a320_state
 {
     zvstring text;
     display_draw::SetColour(paint, a320_green);
-    zvstring::AssignFloat64Decimals(text, float64(s.*(e.fuel_used)), 0);
+    display_frame::AssignDecimals(text, float64(s.*(e.fuel_used)), 0);
     paint.Text(e.x, 560, text, kTextSize, 1);
-    zvstring::AssignFloat64Decimals(text, float64(s.*(e.oil_quantity)) * kQuartsPerCubicMetre, 1);
+    display_frame::AssignDecimals(text, float64(s.*(e.oil_quantity)) * kQuartsPerCubicMetre, 1);
     paint.Text(e.x, 460, text, kTextSize, 1);
-    zvstring::AssignFloat64Decimals(text, float64(s.*(e.oil_pressure)) * kPsiPerPascal, 0);
+    display_frame::AssignDecimals(text, float64(s.*(e.oil_pressure)) * kPsiPerPascal, 0);
     paint.Text(e.x, 360, text, kTextSize, 1);
-    zvstring::AssignFloat64Decimals(text, float64(s.*(e.oil_temperature)) - 273.15, 0);
+    display_frame::AssignDecimals(text, float64(s.*(e.oil_temperature)) - 273.15, 0);
     paint.Text(e.x, 310, text, kTextSize, 1);
-    zvstring::AssignFloat64Decimals(text, float64(s.*(e.vib_n1)), 1);
+    display_frame::AssignDecimals(text, float64(s.*(e.vib_n1)), 1);
     paint.Text(e.x, 260, text, kTextSize, 1);
-    zvstring::AssignFloat64Decimals(text, float64(s.*(e.vib_n2)), 1);
+    display_frame::AssignDecimals(text, float64(s.*(e.vib_n2)), 1);
     paint.Text(e.x, 235, text, kTextSize, 1);
 }
 
@@ -213,7 +213,7 @@ void DrawApuGenerator(P& paint, const display_a320_state& s)
         zvstring text;
         for (const auto& row : rows)
         {
-            zvstring::AssignFloat64Decimals(text, row.value, 0);
+            display_frame::AssignDecimals(text, row.value, 0);
             display_draw::SetColour(paint, row.amber ? a320_amber : a320_green);
             paint.Text(150, row.y, text, kTextSize, 2);
             display_draw::SetColour(paint, a320_bright_cyan);
@@ -234,7 +234,7 @@ void DrawApuBleed(P& paint, const display_a320_state& s)
     display_draw::SetColour(paint, a320_white);
     paint.Text(530, 490.9f, label, kTextSize, 1);
     zvstring digits;
-    zvstring::AssignInt64(digits, display_frame::ToIntConverted(float64(s.APUBleedPressure) * kPsiPerPascal), 0, 10);
+    display_frame::AssignReadout(digits, float64(s.APUBleedPressure) * kPsiPerPascal);
     display_draw::SetColour(paint, a320_green);
     paint.Text(520, 464.8f, digits, kTextSize, 2);
     display_draw::SetColour(paint, a320_cyan);
@@ -289,7 +289,7 @@ void DrawApuDialReading(P& paint, bool shown, float32 angle, const float32* colo
     display_draw::SetColour(paint, colour);
     DialNeedle(paint, angle, 0, 90, kDialWidth);
     zvstring text;
-    zvstring::AssignFloat64Decimals(text, value, 0);
+    display_frame::AssignDecimals(text, value, 0);
     paint.Text(35, -35, text, kApuValueSize, 2);
 }
 
@@ -310,7 +310,8 @@ void DrawApuNDial(P& paint, float32 n)
     DialTick(paint, kLimitAngle, 80, 90, 4);
     DialArc(paint, 80, kDialWidth, 0.5235f, kLimitAngle);
     // Not a number shows as no speed.
-    const bool shown = n > 0.01f;
+    // A reading with no value shows the dial's "XX", as one at or below its start does.
+    const bool shown = n > 0.01f && std::isfinite(n);
     const float32* colour = n < 1.02f ? a320_green : (n <= 1.06f ? a320_amber : a320_red);
     const float32 angle = shown ? float32(float64(kApuDialStart) - float64(n) * kApuNTurn) : 0;
     DrawApuDialReading(paint, shown, angle, colour, float64(n) * 100);
@@ -339,7 +340,7 @@ void DrawApuEgtDial(P& paint, float32 egt, bool starting)
     DialTick(paint, ApuEgtAngle(limit), 80, 90, 4);
     const float64 kelvin = float64(egt);
     // Not a number shows as a cold unit.
-    const bool shown = egt > float32(kApuEgtStart);
+    const bool shown = egt > float32(kApuEgtStart) && std::isfinite(egt);
     const float32* colour = kelvin < amber_from ? a320_green : (kelvin <= limit ? a320_amber : a320_red);
     DrawApuDialReading(paint, shown, shown ? ApuEgtAngle(kelvin) : 0, colour, kelvin - 273.15);
     paint.Pop();

@@ -11,6 +11,7 @@
 #include "displays/a320/display_a320_sd_dial.h"
 
 #include <cmath>
+#include <limits>
 
 namespace display_a320_sd
 {
@@ -179,14 +180,14 @@ inline constexpr control_scale kControlScales[] = {
      489, 459, kAileronScale, -1, {'B', 'G'}, {638, 618}, 429, &display_a320_state::RightAileronPosition},
 };
 
-// The pointer's offset from the origin: up for a negative deflection (trailing edge up). A
-// deflection that is not a number leaves it at the origin; the offset stays on the canvas.
+// The pointer's offset from the origin: up for a negative deflection (trailing edge up), kept on
+// the canvas. NaN for a deflection with no value (not finite), whose pointer is left out.
 inline float32 ScaleOffset(float32 deflection, float32 scale)
 {
-    if (std::isnan(deflection))
-        return 0;
-    return float32(zvmath::ClampNaNToLow(-float64(deflection) * float64(scale), -display_a320::kCanvas,
-                                         display_a320::kCanvas));
+    if (!std::isfinite(deflection))
+        return std::numeric_limits<float32>::quiet_NaN();
+    return float32(std::clamp(-float64(deflection) * float64(scale), -float64(display_a320::kCanvas),
+                              float64(display_a320::kCanvas)));
 }
 
 template <typename P>
@@ -202,8 +203,9 @@ void DrawControlScale(P& paint, const control_scale& s, const display_a320_state
     paint.Text(s.label_x, s.name_y, name, kFctlTextSize, 0x11);
     const float32 y = s.origin_y + ScaleOffset(state.*(s.deflection), s.scale);
     display_draw::SetColour(paint, a320_green);
-    display_draw::Triangle(paint, s.line_x, y, s.line_x + 19 * s.pointing, y + 8, s.line_x + 19 * s.pointing, y - 8,
-                           kFctlWidth);
+    if (std::isfinite(y))
+        display_draw::Triangle(paint, s.line_x, y, s.line_x + 19 * s.pointing, y + 8, s.line_x + 19 * s.pointing,
+                               y - 8, kFctlWidth);
     for (int i = 0; i < 2; ++i)
         DrawLetter(paint, s.letter_x[i], s.letter_y, HydraulicLetter(s.letters[i]),
                    HydraulicAvailable(state, s.letters[i]), 0x11);
@@ -277,7 +279,7 @@ void DrawPitchTrim(P& paint, const display_a320_state& state)
     paint.Text(-20, 15, label, kFctlTextSize, 1);
     display_draw::SetColour(paint, a320_green);
     zvstring value;
-    zvstring::AssignFloat64Decimals(value, std::fabs(float64(state.PitchTrimPosition) * kTrimDegreesPerRadian), 1);
+    display_frame::AssignDecimals(value, std::fabs(float64(state.PitchTrimPosition) * kTrimDegreesPerRadian), 1);
     paint.Text(0, -15, value, kFctlTextSize, 2);
     paint.Text(5, -15, degree, kFctlTextSize, 1);
     paint.Text(15, -15, state.PitchTrimPosition > kTrimNoseDown ? down : up, kFctlTextSize, 0);

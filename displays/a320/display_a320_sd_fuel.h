@@ -171,13 +171,16 @@ inline bool FuelOnBoardCaution(const display_a320_state& s)
     return centre_idle || transfer_stuck;
 }
 
-// Whole tens of kilograms, rounded toward zero.
-inline int64 FuelOnBoardShown(const display_a320_state& s)
+// Whole tens of kilograms, rounded toward zero; empty when a tank's quantity has no value.
+inline void AssignFuelOnBoard(zvstring& digits, const display_a320_state& s)
 {
     const float64 sum = float64(s.FuelQuantityLeftOuterTank) + float64(s.FuelQuantityLeftInnerTank) +
                         float64(s.FuelQuantityCenterTank) + float64(s.FuelQuantityRightInnerTank) +
                         float64(s.FuelQuantityRightOuterTank);
-    return int64(display_frame::ToInt(sum * 0.1)) * 10;
+    if (const std::optional<int32> tens = display_frame::Readout(std::trunc(sum * 0.1)))
+        zvstring::AssignInt64(digits, int64(*tens) * 10, 0, 10);
+    else
+        digits.SetLength(0);
 }
 
 template <typename P>
@@ -189,7 +192,7 @@ void DrawFuelOnBoard(P& paint, const display_a320_state& state)
     paint.Rect(278, 528, 118, 45, kFuelWidth);
     paint.Text(337, 581.5f, label, kFuelLabelSize, 1);
     zvstring digits;
-    zvstring::AssignInt64(digits, FuelOnBoardShown(state), 0, 10);
+    AssignFuelOnBoard(digits, state);
     paint.Text(337, 550.5f, digits, kFuelLabelSize, 0x11);
 }
 
@@ -205,9 +208,9 @@ void DrawFuelUsed(P& paint, const display_a320_state& state)
     paint.Text(178, 614, one, kFuelLargeSize, 0);
     paint.Text(583, 614, two, kFuelLargeSize, 0);
     zvstring used;
-    zvstring::AssignFloat64Decimals(used, float64(state.LeftEngineFuelUsed), 0);
+    display_frame::AssignDecimals(used, float64(state.LeftEngineFuelUsed), 0);
     paint.Text(136, 578.5f, used, kFuelLargeSize, 1);
-    zvstring::AssignFloat64Decimals(used, float64(state.RightEngineFuelUsed), 0);
+    display_frame::AssignDecimals(used, float64(state.RightEngineFuelUsed), 0);
     paint.Text(540, 578.5f, used, kFuelLargeSize, 1);
 }
 
@@ -269,7 +272,7 @@ void DrawFuelTanks(P& paint, const display_a320_state& s)
     display_draw::SetColour(paint, a320_green);
     for (const auto& q : quantities)
     {
-        zvstring::AssignFloat64Decimals(text, float64(q.kg), 0);
+        display_frame::AssignDecimals(text, float64(q.kg), 0);
         paint.Text(q.x, q.y, text, kFuelLabelSize, 0x11);
     }
     const struct
@@ -281,7 +284,7 @@ void DrawFuelTanks(P& paint, const display_a320_state& s)
                         {492, s.FuelTemperatureRightInnerTank}};
     for (const auto& t : temperatures)
     {
-        zvstring::AssignFloat64Decimals(text, float64(t.kelvin) - 273.15, 0);
+        display_frame::AssignDecimals(text, float64(t.kelvin) - 273.15, 0);
         paint.Text(t.x, 99, text, kFuelSmallSize, 1);
     }
     static const zvstring celsius("\xB0" "C");

@@ -90,7 +90,7 @@ void DrawHydSystem(P& paint, const hyd_column& column, float32 pressure, const z
     paint.Line(0, 0, 0, -14, kHydWidth);
     paint.Pop();
     zvstring psi;
-    zvstring::AssignFloat64Decimals(psi, float64(pressure) * kPsiPerPascal, 0);
+    display_frame::AssignDecimals(psi, float64(pressure) * kPsiPerPascal, 0);
     paint.Text(column.x, 511, psi, kHydLabelSize, 0x11);
 }
 
@@ -142,15 +142,18 @@ void DrawHydFireValve(P& paint, float32 x, float32 position)
 template <typename P>
 void DrawHydReservoir(P& paint, const hyd_column& column, float32 quantity)
 {
-    const float32 level =
-        float32(zvmath::ClampNaNToLow(float64(quantity) * column.scale, 0, kReservoirHeight));
     const float32 low = column.low * column.scale;
     paint.PushTranslate(column.x, 110);
-    display_draw::SetColour(paint, quantity > column.low ? a320_green : a320_amber);
-    paint.Line(-14, 0, 0, 0, kHydWidth);
-    paint.Line(-14, 0, -14, level - 9.5f, kHydWidth);
-    paint.Line(-14, level - 9.5f, 0, level, kHydWidth);
-    paint.Line(-14, level + 9.5f, 0, level, kHydWidth);
+    // A quantity with no value (not finite) has no pointer; the gauge stays.
+    if (std::isfinite(quantity))
+    {
+        const float32 level = float32(std::clamp(float64(quantity) * column.scale, 0.0, float64(kReservoirHeight)));
+        display_draw::SetColour(paint, quantity > column.low ? a320_green : a320_amber);
+        paint.Line(-14, 0, 0, 0, kHydWidth);
+        paint.Line(-14, 0, -14, level - 9.5f, kHydWidth);
+        paint.Line(-14, level - 9.5f, 0, level, kHydWidth);
+        paint.Line(-14, level + 9.5f, 0, level, kHydWidth);
+    }
     display_draw::SetColour(paint, a320_green);
     paint.Rect(0, column.band_y, 5, column.band_height, kHydWidth);
     display_draw::SetColour(paint, a320_white);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace display_a320_sd
 {
@@ -87,13 +88,15 @@ inline constexpr pressure_dial kCabinAltitudeDial = {
     {{"10", 24.508f, 42.430f, 33}, {"0", -28.136f, -40.117f, 1}, {"", 0, 0, 0}}, 2,
     {{0.78525f, 1.047f}, {0, 0}}, 1, 4.10075, -0.0010018864, 0.78525, 4.10075};
 
-// The needle's angle for a value; not a number stands at the scale's zero.
+// The needle's angle for a value, held to the dial; NaN for a value that is not finite, whose
+// needle is left out.
 inline float32 NeedleAngle(const pressure_dial& dial, float64 value)
 {
-    const float64 v = std::isnan(value) ? 0 : value;
+    if (!std::isfinite(value))
+        return std::numeric_limits<float32>::quiet_NaN();
     const float64 low = std::min(dial.end0, dial.end1);
     const float64 high = std::max(dial.end0, dial.end1);
-    return float32(zvmath::ClampNaNToLow(dial.start + v * dial.per_unit, low, high));
+    return float32(std::clamp(dial.start + value * dial.per_unit, low, high));
 }
 
 template <typename P>
@@ -127,7 +130,7 @@ void DrawLandingElevation(P& paint, const display_a320_state& s)
     display_draw::SetColour(paint, a320_green);
     paint.Text(311, 623, label, kElevationSize, 1);
     paint.Text(433, 623, s.LandingElevationAuto ? automatic : manual, kElevationSize, 1);
-    zvstring::AssignFloat64Decimals(text, float64(s.LandingElevation) * display_a320_cruise::kFeetPerMetre, 0);
+    display_frame::AssignDecimals(text, float64(s.LandingElevation) * display_a320_cruise::kFeetPerMetre, 0);
     paint.Text(549, 623, text, kElevationSize, 2);
     display_draw::SetColour(paint, a320_cyan);
     paint.Text(549, 623, feet, kElevationSize, 0);
@@ -157,13 +160,15 @@ void DrawDialReadings(P& paint, const display_a320_state& s)
 {
     zvstring text;
     display_draw::SetColour(paint, a320_green);
-    zvstring::AssignFloat64Decimals(text, float64(s.DeltaPressure) * display_a320_sd::kPsiPerPascal, 1);
+    display_frame::AssignDecimals(text, float64(s.DeltaPressure) * display_a320_sd::kPsiPerPascal, 1);
     paint.Text(174, 446, text, kTextSize, 18);
-    zvstring::AssignFloat64Decimals(text, float64(s.CabinVerticalSpeed) * kThousandFeetPerMinute, 1);
+    display_frame::AssignDecimals(text, float64(s.CabinVerticalSpeed) * kThousandFeetPerMinute, 1);
     paint.Text(406, 480, text, kTextSize, 18);
     // Rounded down to hundreds of feet, three digits at least.
-    const int64 hundreds = display_a320_cruise::WholePart(float64(s.CabinAltitude) * kHundredFeetPerMetre);
-    zvstring::AssignInt64(text, hundreds * 100, 3, 10);
+    if (const std::optional<int32> hundreds = display_frame::Readout(float64(s.CabinAltitude) * kHundredFeetPerMetre))
+        zvstring::AssignInt64(text, int64(*hundreds) * 100, 3, 10);
+    else
+        text.SetLength(0);
     paint.Text(606, 446, text, kTextSize, 18);
 }
 

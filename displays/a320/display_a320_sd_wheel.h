@@ -194,7 +194,10 @@ void display_a320::DrawBrakeTemperature(P& paint, float32 x, float32 y, int32 nu
 {
     using namespace display_a320_sd;
     paint.PushTranslate(x, y);
-    const int32 t = display_frame::ToIntConverted(float64(temperature) - kBrakeKelvinOffset, float64(temperature));
+    // A temperature with no value shows no number and no colour of its own.
+    const std::optional<int32> shown =
+        display_frame::Readout(float64(temperature) - kBrakeKelvinOffset, float64(temperature));
+    const int32 t = shown ? *shown : 0;
     const bool hot = t > kBrakeHot;
     display_draw::SetColour(paint, a320_frame_grey);
     paint.ArcBand(0, 0, kBrakeArcRadius, kBrakeArcWidth, kBrakeLowerArc[0], kBrakeLowerArc[1]);
@@ -202,9 +205,12 @@ void display_a320::DrawBrakeTemperature(P& paint, float32 x, float32 y, int32 nu
         display_draw::SetColour(paint, hot ? a320_amber : a320_green);
     paint.ArcBand(0, 0, kBrakeArcRadius, kBrakeArcWidth, kBrakeUpperArc[0], kBrakeUpperArc[1]);
     zvstring text;
-    zvstring::AssignInt64(text, int64(t / 5) * 5, 0, 10);
-    display_draw::SetColour(paint, hot ? a320_amber : a320_green);
-    paint.Text(0, 25, text, kBrakeTextSize, 0x11);
+    if (shown)
+    {
+        zvstring::AssignInt64(text, int64(t / 5) * 5, 0, 10);
+        display_draw::SetColour(paint, hot ? a320_amber : a320_green);
+        paint.Text(0, 25, text, kBrakeTextSize, 0x11);
+    }
     zvstring::AssignInt64(text, number, 0, 10);
     display_draw::SetColour(paint, a320_white);
     paint.Text(0, 0, text, kBrakeTextSize, 0x11);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -393,10 +394,16 @@ TEST_F(display_a320_pfd_fma, FlexibleTemperatureInWholeDegreesWithItsSign)
     {
         float64 kelvin;
         const char* shown;
-    } cases[] = {{318.15, "+45"}, {272.0, "+0"}, {271.0, "-1"}, {233.15, "-39"}, {std::nan(""), "+0"}};
+    } cases[] = {{318.15, "+45"},
+                 {272.0, "+0"},
+                 {271.0, "-1"},
+                 {233.15, "-39"},
+                 // No value, no number: the labels and the box stay.
+                 {std::nan(""), nullptr},
+                 {std::numeric_limits<float64>::infinity(), nullptr}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.shown);
+        SCOPED_TRACE(c.kelvin);
         const frame f = DrawFresh({{"ActiveEngineDerate", 2},
                                    {"EngineDerate", 0.9},
                                    {"LeftEngineN1Lever", 0.9},
@@ -405,7 +412,10 @@ TEST_F(display_a320_pfd_fma, FlexibleTemperatureInWholeDegreesWithItsSign)
                                   {{"AutopilotActiveAutoThrustMode", "ARM"}});
         ExpectText(f, "MAN", 75, kRow1, a320_white);
         ExpectText(f, "FLX", 14, kRow2, a320_white, kLeft);
-        ExpectText(f, c.shown, 126, kRow2, a320_cyan, kRight);
+        if (c.shown)
+            ExpectText(f, c.shown, 126, kRow2, a320_cyan, kRight);
+        else
+            EXPECT_TRUE(f.TextsIn(100, 130, kRow2).empty());
         EXPECT_TRUE(f.HasBox(10, kRow2, 120, 63.8f, a320_white));
         EXPECT_EQ(f.Boxes().size(), 1u);
     }

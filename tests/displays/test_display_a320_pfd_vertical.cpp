@@ -236,9 +236,12 @@ TEST_F(display_a320_pfd_vertical, FailedVerticalSpeedWritesTheRedFlagDownward)
     EXPECT_EQ(Named(ops, "FillRect").size(), 2u);
 }
 
+// A huge speed holds the pointer on the scale; a speed with no value (not finite) has no pointer
+// and no readout.
 TEST_F(display_a320_pfd_vertical, WildSpeedsKeepThePointerOnTheScale)
 {
-    for (const float64 wild : {std::nan(""), std::numeric_limits<float64>::infinity(), -1e30, 1e30})
+    for (const float64 wild : {std::nan(""), std::numeric_limits<float64>::infinity(),
+                               -std::numeric_limits<float64>::infinity(), -1e30, 1e30})
     {
         SCOPED_TRACE(wild);
         Set("VerticalSpeed", wild);
@@ -247,6 +250,14 @@ TEST_F(display_a320_pfd_vertical, WildSpeedsKeepThePointerOnTheScale)
         for (const display_op& op : ops)
             for (const float32 value : op.values)
                 EXPECT_TRUE(std::isfinite(value) && std::fabs(value) < 1000) << op.name;
+        if (!std::isfinite(wild))
+        {
+            for (const display_op& line : Named(ops, "Line"))
+                EXPECT_NE(line.values[4], 4) << "a pointer";
+            // The scale's labels only.
+            EXPECT_EQ(AllTexts(ops), (std::vector<std::string>{"1", "1", "2", "2", "6", "6"}));
+            continue;
+        }
         EXPECT_LE(std::fabs(Pointer(ops).values[3] - kZeroY), 189.001f);
     }
 }

@@ -3,6 +3,8 @@
 // wing anti-ice; and the valve symbol's calls.
 #include "a320_sd_page_test.h"
 
+#include <limits>
+
 namespace a320_sd_bleed_test
 {
 using namespace a320_sd_page_test;
@@ -389,7 +391,9 @@ TEST_F(display_a320_sd_bleed, PackNeedlesFollowFlowAndBypass)
         {2, 1, 0.471239f, 0.471239f},
         // Held to the dials.
         {3, 1.5, 0.471239f, 0.471239f},
-        {std::nan(""), -1, 2.670354f, 2.670354f},
+        // A flow with no value has no needle (NaN: none expected).
+        {std::nan(""), -1, std::nanf(""), 2.670354f},
+        {std::numeric_limits<float64>::infinity(), 0, std::nanf(""), 2.670354f},
     };
     for (const auto& c : cases)
         for (const char* pack : {"1", "2"})
@@ -400,9 +404,12 @@ TEST_F(display_a320_sd_bleed, PackNeedlesFollowFlowAndBypass)
             Set((std::string("Pack") + pack + "BypassValvePosition").c_str(), c.bypass);
             const std::vector<display_op> ops = Paint(kBleed);
             const std::vector<display_op> flow = BleedRadial(ops, x, 420, 18, 46);
-            ASSERT_EQ(flow.size(), 1u);
-            SdExpectColour(flow[0], a320_green);
-            EXPECT_NEAR(std::atan2(flow[0].values[3] - 420, flow[0].values[2] - x), c.flow_angle, 1e-4f);
+            ASSERT_EQ(flow.size(), std::isnan(c.flow_angle) ? 0u : 1u);
+            if (!flow.empty())
+            {
+                SdExpectColour(flow[0], a320_green);
+                EXPECT_NEAR(std::atan2(flow[0].values[3] - 420, flow[0].values[2] - x), c.flow_angle, 1e-4f);
+            }
             const std::vector<display_op> bypass = BleedRadial(ops, x, 490, 18, 46);
             ASSERT_EQ(bypass.size(), 1u);
             SdExpectColour(bypass[0], a320_green);

@@ -2,6 +2,8 @@
 // the zone and duct temperatures, the trim needles and the hot air valve.
 #include "a320_sd_page_test.h"
 
+#include <limits>
+
 namespace a320_sd_cond_test
 {
 using namespace a320_sd_page_test;
@@ -107,7 +109,9 @@ TEST_F(display_a320_sd_cond, TrimNeedlesTurnFromColdToHot)
         float32 angle;
     } cases[] = {{0.5, 1.5707964f}, {0, 2.3561945f}, {1, 0.7853982f},
                  // Held to the dial.
-                 {2, 0.7853982f}, {std::nan(""), 2.3561945f}};
+                 {2, 0.7853982f},
+                 // No value: no needle (NaN: none expected).
+                 {std::nan(""), std::nanf("")}, {-std::numeric_limits<float64>::infinity(), std::nanf("")}};
     const struct
     {
         const char* name;
@@ -121,6 +125,14 @@ TEST_F(display_a320_sd_cond, TrimNeedlesTurnFromColdToHot)
             SCOPED_TRACE(std::string(z.name) + " " + std::to_string(c.trim));
             Set(z.name, c.trim);
             const std::vector<display_op> ops = Paint(kCond);
+            if (std::isnan(c.angle))
+            {
+                for (const display_op& op : ops)
+                    EXPECT_FALSE(op.name == "Line" && SdSameColour(op, a320_green) &&
+                                 std::hypot(op.values[0] - z.x, op.values[1] - 427) < 2.5f)
+                        << "a needle";
+                continue;
+            }
             const float32 x0 = z.x + 2 * std::cos(c.angle), y0 = 427 + 2 * std::sin(c.angle);
             const float32 x1 = z.x + 23 * std::cos(c.angle), y1 = 427 + 23 * std::sin(c.angle);
             ExpectLine(ops, x0, y0, x1, y1, a320_green);

@@ -6,6 +6,7 @@
 #include "painter_fixture.h"
 
 #include <limits>
+#include <optional>
 
 namespace a320_sd_cruise_test
 {
@@ -77,7 +78,9 @@ TEST_F(display_a320_sd_cruise, CabinAirFigures)
         const char* feet;
     } cases[] = {{-2.54, "-500", 2500, "8202"},  {0, "0", 0, "0"},          {2.54, "500", 1981.2, "6500"},
                  {-1.0, "-196", 10, "32"},       {0.004, "0", -10, "-32"},
-                 {std::numeric_limits<float64>::quiet_NaN(), "0", std::numeric_limits<float64>::quiet_NaN(), "0"}};
+                 // No value: no number.
+                 {std::numeric_limits<float64>::quiet_NaN(), "", std::numeric_limits<float64>::quiet_NaN(), ""},
+                 {std::numeric_limits<float64>::infinity(), "", -std::numeric_limits<float64>::infinity(), ""}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.vertical_speed);
@@ -160,12 +163,14 @@ TEST_F(display_a320_sd_cruise, CabinZonesInWholeDegrees)
     }
 }
 
+// The cruise page's whole units: float noise does not cost a unit, and a value with no reading
+// (not finite, or beyond the int32 range) shows none rather than a saturated number.
 TEST(display_a320_sd_whole_part, FloatNoiseDoesNotCostAUnit)
 {
     const struct
     {
         float64 value;
-        int32 whole;
+        std::optional<int32> whole;
     } cases[] = {{float64(-2.54f) * 196.85039, -500},
                  {float64(1981.2f) * 3.28084, 6500},
                  {float64(296.15f) - 273.15, 23},
@@ -176,11 +181,11 @@ TEST(display_a320_sd_whole_part, FloatNoiseDoesNotCostAUnit)
                  {-2.5, -2},
                  {0.9999, 0},
                  {0, 0},
-                 {std::numeric_limits<float64>::quiet_NaN(), 0},
-                 {1e12, std::numeric_limits<int32>::max()},
-                 {-std::numeric_limits<float64>::infinity(), std::numeric_limits<int32>::min()}};
+                 {std::numeric_limits<float64>::quiet_NaN(), std::nullopt},
+                 {1e12, std::nullopt},
+                 {-std::numeric_limits<float64>::infinity(), std::nullopt}};
     for (const auto& c : cases)
-        EXPECT_EQ(display_a320_cruise::WholePart(c.value), c.whole) << c.value;
+        EXPECT_EQ(display_frame::Readout(c.value), c.whole) << c.value;
 }
 
 // Every system page, empty and in the cabin pages' cruise state: framed, balanced, veiled.

@@ -122,19 +122,27 @@ TEST_F(display_a320_sd_fctl, ElevatorAndAileronPointersMoveAgainstTheDeflection)
         {"RightAileronPosition", 582, 459, 148.96902f, -1},
     };
     const float64 nan = std::numeric_limits<float64>::quiet_NaN();
+    const float64 infinity = std::numeric_limits<float64>::infinity();
     const struct
     {
         float64 deflection;
-        bool at_origin;  // not a number: the pointer stays at the origin
-    } cases[] = {{0, true}, {-0.5235988, false}, {0.2967, false}, {0.1, false}, {nan, true}};
+        bool shown;  // a deflection with no value (not finite) has no pointer
+    } cases[] = {{0, true}, {-0.5235988, true}, {0.2967, true}, {0.1, true}, {nan, false}, {infinity, false}};
     for (const auto& s : surfaces)
         for (const auto& c : cases)
         {
             SCOPED_TRACE(std::string(s.input) + " " + std::to_string(c.deflection));
             Set(s.input, c.deflection);
             const std::vector<display_op> ops = Paint(kFctl);
-            const float32 y = c.at_origin ? s.origin_y : s.origin_y - float32(c.deflection) * s.scale;
-            ExpectPointer(ops, s.x, y, s.pointing);
+            if (c.shown)
+            {
+                ExpectPointer(ops, s.x, s.origin_y - float32(c.deflection) * s.scale, s.pointing);
+                continue;
+            }
+            for (const display_op& op : ops)
+                EXPECT_FALSE(op.name == "Polygon" && op.values[0] == s.x && op.values[2] == s.x + 19 * s.pointing)
+                    << "a pointer at y " << op.values[1];
+            Set(s.input, 0);
         }
     // Thirty degrees of elevator up moves its pointer 85 units up.
     Set("LeftElevatorPosition", -0.5235988);

@@ -2,6 +2,8 @@
 // the reservoir gauges, the PTU arrows and the pumps.
 #include "a320_sd_page_test.h"
 
+#include <limits>
+
 namespace a320_sd_hyd_test
 {
 using namespace a320_sd_page_test;
@@ -130,9 +132,8 @@ TEST_F(display_a320_sd_hyd, ReservoirPointerStandsAtItsLevelAndTurnsAmberAtTheLi
         {"BlueHydraulicsReservoirQuantity", 337, 0.0024, 43.2f, true},
         {"BlueHydraulicsReservoirQuantity", 337, 0.003, 54, false},
         {"YellowHydraulicsReservoirQuantity", 554, 0.0035, 32.76f, true},
-        // Held to the gauge: a full scale at most, nothing for a quantity that is not a number.
+        // Held to the gauge: a full scale at most.
         {"YellowHydraulicsReservoirQuantity", 554, 1, 117, false},
-        {"YellowHydraulicsReservoirQuantity", 554, std::nan(""), 0, true},
     };
     for (const auto& c : cases)
     {
@@ -143,6 +144,13 @@ TEST_F(display_a320_sd_hyd, ReservoirPointerStandsAtItsLevelAndTurnsAmberAtTheLi
         ExpectLine(ops, c.x - 14, 110, c.x, 110, colour);
         ExpectLine(ops, c.x - 14, 110 + c.level - 9.5f, c.x, 110 + c.level, colour);
         ExpectLine(ops, c.x - 14, 110 + c.level + 9.5f, c.x, 110 + c.level, colour);
+    }
+    // A quantity with no value has no pointer: no line ends at the gauge's edge but the scale's.
+    for (const float64 missing : {std::nan(""), std::numeric_limits<float64>::infinity()})
+    {
+        Set("YellowHydraulicsReservoirQuantity", missing);
+        for (const display_op& op : Paint(kHyd))
+            EXPECT_FALSE(op.name == "Line" && op.values[0] == 554 - 14) << missing;
     }
     // The fixed parts of the GREEN gauge: its green band, white scale and amber low part.
     const std::vector<display_op> ops = Paint(kHyd);

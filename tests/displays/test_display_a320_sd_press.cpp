@@ -117,9 +117,14 @@ TEST_F(display_a320_sd_press, DifferentialPressureDial)
     const float32 eight = NeedleAngle(Paint(kPress), 137);
     EXPECT_GT(eight, 1.047f);
     EXPECT_LT(eight, 1.047f + 0.05f);
-    // Not a number stands at zero.
-    Set("DeltaPressure", std::numeric_limits<float64>::quiet_NaN());
-    EXPECT_NEAR(NeedleAngle(Paint(kPress), 137), 3.6645f, 1e-3f);
+    // A pressure with no value has no needle and no number; the dial stays.
+    for (const float64 missing : {std::numeric_limits<float64>::quiet_NaN(), std::numeric_limits<float64>::infinity()})
+    {
+        Set("DeltaPressure", missing);
+        const std::vector<display_op> ops = Paint(kPress);
+        EXPECT_TRUE(Needles(ops, 137, 480, 74).empty()) << missing;
+        ExpectText(TextAt(ops, 174, 446), "", 26.1f, 18, a320_green);
+    }
 }
 
 TEST_F(display_a320_sd_press, VerticalSpeedDial)
@@ -346,9 +351,10 @@ TEST_F(display_a320_sd_press, SafetyAndOutflowValves)
     } cases[] = {{0, 606, 257, 3.141f},
                  {1, 653, 304, 1.745f},
                  {0.5, 606 + 47 * 0.70710678f, 304 - 47 * 0.70710678f, 3.141f - 0.698f},
-                 // Held to the valve's travel; not a number is closed.
+                 // Held to the valve's travel; not a number shows the safety valve closed and no
+                 // outflow needle (NaN: none expected).
                  {2, 653, 304, 1.745f},
-                 {std::numeric_limits<float64>::quiet_NaN(), 606, 257, 3.141f}};
+                 {std::numeric_limits<float64>::quiet_NaN(), 606, 257, std::nanf("")}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.position);
@@ -359,6 +365,11 @@ TEST_F(display_a320_sd_press, SafetyAndOutflowValves)
         ASSERT_EQ(safety.size(), 1u);
         SdExpectColour(safety[0], a320_green);
         const std::vector<display_op> outflow = Needles(ops, 519, 187, 72);
+        if (std::isnan(c.outflow))
+        {
+            EXPECT_TRUE(outflow.empty());
+            continue;
+        }
         ASSERT_EQ(outflow.size(), 1u);
         SdExpectColour(outflow[0], a320_green);
         EXPECT_NEAR(AngleOf(outflow[0]), c.outflow, 1e-3f);

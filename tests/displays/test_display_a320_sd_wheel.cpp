@@ -166,7 +166,8 @@ TEST_F(display_a320_sd_wheel, BrakeTemperatureMarksTheHottestAboveOneHundredDegr
         {600, "325", &a320_amber, &a320_amber},          // t = 327
         {303.15, "30", &a320_frame_grey, &a320_green},
         {0, "-270", &a320_frame_grey, &a320_green},      // t = -272, truncated toward zero
-        {std::nan(""), "0", &a320_frame_grey, &a320_green},
+        // No value: the arcs and the wheel number stay, no temperature.
+        {std::nan(""), nullptr, &a320_frame_grey, &a320_green},
     };
     for (const auto& c : cases)
     {
@@ -183,7 +184,10 @@ TEST_F(display_a320_sd_wheel, BrakeTemperatureMarksTheHottestAboveOneHundredDegr
             const float32 x = kWheelPoints[wheel][0], y = kWheelPoints[wheel][1];
             SdExpectColour(BrakeArc(ops, wheel, 4.24124f, 5.18354f), a320_frame_grey);
             SdExpectColour(UpperArc(ops, wheel), wheel == hottest ? *c.arc : a320_frame_grey);
-            ExpectText(TextAt(ops, x, y + 25), c.text, 26.1f, 0x11, *c.value);
+            if (c.text)
+                ExpectText(TextAt(ops, x, y + 25), c.text, 26.1f, 0x11, *c.value);
+            else
+                EXPECT_FALSE(HasTextAt(ops, x, y + 25));
             ExpectText(TextAt(ops, x, y), std::to_string(wheel + 1).c_str(), 26.1f, 0x11, a320_white);
         }
     }
