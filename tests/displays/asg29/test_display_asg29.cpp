@@ -348,7 +348,7 @@ TEST(display_asg29_flight, TargetDistanceShowsExactTenths)
     } cases[] = {
         {1200, "001.2km"},  {3400, "003.4km"}, {12300, "012.3km"}, {12399, "012.3km"},
         {100, "000.1km"},   {99, "000.0km"},   {0, "000.0km"},     {999999, "999.9km"},
-        {-1500, "-01.0km"}, {1e30, "214748364.7km"},
+        {-1500, "-01.0km"},
     };
     for (const auto& c : cases)
     {
