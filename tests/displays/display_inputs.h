@@ -161,6 +161,27 @@ void ExpectRegisteredByName(const char* name, std::initializer_list<registered_p
     }
 }
 
+// The texts with a digit that a frame draws where the ordinary frame does not draw that text: the
+// readings a frame with an input without a value shows although it should not.
+inline std::vector<std::string> NewDigitTexts(const std::vector<display_op>& ordinary,
+                                              const std::vector<display_op>& frame)
+{
+    std::vector<std::string> found;
+    for (const display_op& op : frame)
+    {
+        if (op.text.empty() || op.values.size() < 2 ||
+            std::none_of(op.text.begin(), op.text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+            continue;
+        const bool drawn = std::any_of(ordinary.begin(), ordinary.end(), [&](const display_op& o) {
+            return o.text == op.text && o.values.size() >= 2 && o.values[0] == op.values[0] &&
+                   o.values[1] == op.values[1];
+        });
+        if (!drawn)
+            found.push_back(std::string(op.text.begin(), op.text.end()));
+    }
+    return found;
+}
+
 // What a painted display answers as a graphics object: never visible in the scene, no bounding
 // sphere, nothing to prepare, no sort offset or texture name, and one painted render item of its
 // own without geometry.

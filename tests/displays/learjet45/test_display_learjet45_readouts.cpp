@@ -151,6 +151,32 @@ TEST(display_learjet45_readouts, NonFinitePageReadoutsShowNothing)
         }
 }
 
+// A radio altitude of -infinity is below the ceiling: its box shows, without a number (not a
+// saturated one); one without a value or above the ceiling has no box.
+TEST(display_learjet45_readouts, NonFiniteRadioAltitudeShowsNoNumber)
+{
+    const struct
+    {
+        float64 metres;
+        bool box;
+    } cases[] = {{-std::numeric_limits<float64>::infinity(), true},
+                 {std::numeric_limits<float64>::infinity(), false},
+                 {std::numeric_limits<float64>::quiet_NaN(), false},
+                 {-1e30, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.metres);
+        display_learjet45 display;
+        AddConstantInputs(display, {{"RadarAltitude", c.metres}});
+        const display_recorder recorder = PaintRecorded(display, 0);
+        bool box = false;
+        for (const display_op& op : recorder.ops)
+            box = box || (op.name == "Rect" && op.values[0] == 265 && op.values[1] == 389);
+        EXPECT_EQ(box, c.box);
+        EXPECT_EQ(TextAt(recorder, 331.4f, 406.5f), nullptr);
+    }
+}
+
 // An altitude beyond the tape's reach shows as the tape's end: 99999 ft.
 TEST(display_learjet45_readouts, HugeAltitudeShowsTheTapesEnd)
 {
