@@ -19,6 +19,7 @@
 #include "paint/zvpaint.h"
 
 #include <cmath>
+#include <optional>
 #include <span>
 
 namespace learjet45_text
@@ -30,6 +31,19 @@ inline void AssignDecimals(zvstring& target, float64 value, uint32 decimals)
         zvstring::AssignFloat64Decimals(target, value, decimals);
     else
         target.SetLength(0);
+}
+// A fuel quantity's readout: kilograms to the nearest 5, or an empty text (and false) for a
+// quantity without a value or beyond the int32 range.
+inline bool AssignFiveKilograms(zvstring& target, float32 kg)
+{
+    const std::optional<int32> fives = display_frame::Readout(std::round(float64(kg * 0.2f)));
+    if (!fives)
+    {
+        target.SetLength(0);
+        return false;
+    }
+    zvstring::AssignInt64(target, int64(*fives) * 5, 0, 10);
+    return true;
 }
 }  // namespace learjet45_text
 
