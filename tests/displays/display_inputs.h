@@ -18,6 +18,7 @@
 #include <vector>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace display_inputs
@@ -178,6 +179,23 @@ inline std::vector<std::string> NewDigitTexts(const std::vector<display_op>& ord
         });
         if (!drawn)
             found.push_back(std::string(op.text.begin(), op.text.end()));
+    }
+    return found;
+}
+
+// The texts of a frame with a run of eight digits or more: a number formed from a saturated
+// integer (2147483647, 21474836, 10737418235 ...) has one, a readout held at its scale's end not.
+// Such a number reads the same for a huge value and a four times larger one, where a value printed
+// with its decimals does not: a check compares the two frames' sets.
+inline std::set<std::u16string> LongNumbers(const std::vector<display_op>& frame)
+{
+    std::set<std::u16string> found;
+    for (const display_op& op : frame)
+    {
+        int run = 0;
+        for (const char16_t c : op.text)
+            if ((run = c >= u'0' && c <= u'9' ? run + 1 : 0) >= 8)
+                found.insert(op.text);
     }
     return found;
 }

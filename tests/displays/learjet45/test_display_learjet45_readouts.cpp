@@ -179,9 +179,8 @@ TEST(display_learjet45_readouts, NonFiniteRadioAltitudeShowsNoNumber)
 }
 
 // Every number input of the class, one at a time, beyond the int32 range in its readout's unit:
-// no screen or page prints a number formed from a saturated integer (2147483647, 21474836,
-// 10737418235 ...). Such a number reads the same at 1e20 and at 4e20, where a value printed with
-// its decimals does not; a readout held at its scale's end has fewer than eight digits.
+// no screen or page prints a number formed from a saturated integer (display_inputs::LongNumbers
+// alike at 1e20 and 4e20).
 TEST(display_learjet45_readouts, HugeValuesPrintNoSaturatedNumber)
 {
     const struct
@@ -189,17 +188,6 @@ TEST(display_learjet45_readouts, HugeValuesPrintNoSaturatedNumber)
         int32 screen;
         float64 page;
     } screens[] = {{0, 0}, {1, 1}, {1, 4}, {1, 5}, {1, 6}, {2, 0}, {3, 0}};
-    const auto long_numbers = [](display_learjet45& display, int32 screen) {
-        std::set<std::u16string> found;
-        for (const display_op& op : PaintRecorded(display, screen).ops)
-        {
-            int run = 0;
-            for (const char16_t c : op.text)
-                if ((run = c >= u'0' && c <= u'9' ? run + 1 : 0) >= 8)
-                    found.insert(op.text);
-        }
-        return found;
-    };
     for (const display_frame::input_name& input : display_learjet45::InputNames())
     {
         if (input.kind != display_frame::input_kind::number)
@@ -212,8 +200,8 @@ TEST(display_learjet45_readouts, HugeValuesPrintNoSaturatedNumber)
                 display_learjet45 huge, larger;
                 AddConstantInputs(huge, {{"Page", sc.page}, {input.name, sign * 1e20}});
                 AddConstantInputs(larger, {{"Page", sc.page}, {input.name, sign * 4e20}});
-                const std::set<std::u16string> a = long_numbers(huge, sc.screen), b = long_numbers(larger, sc.screen);
-                for (const std::u16string& text : a)
+                const std::set<std::u16string> b = display_inputs::LongNumbers(PaintRecorded(larger, sc.screen).ops);
+                for (const std::u16string& text : display_inputs::LongNumbers(PaintRecorded(huge, sc.screen).ops))
                     EXPECT_EQ(b.count(text), 0u) << std::string(text.begin(), text.end());
             }
     }
