@@ -91,6 +91,11 @@ inline bool AssignDecimals(zvstring& text, float64 value, uint32 decimals)
     return true;
 }
 
+// Whether an integer input as the reader stored it lies at an end of the int32 range, where the
+// conversion saturated a value beyond it (an infinite one): no float32 within the range reaches
+// either end, so such a number stands for no value a readout or a page name can show.
+inline bool Saturated(int32 stored) { return stored == 2147483647 || stored == -2147483647 - 1; }
+
 // The reserve rule: when the capacity is below count, storage for exactly count elements; the
 // present elements keep their sources (moved by cloning).
 void ReserveInputs(zvslist<graphics_animation_display_input>& inputs, uint64 count);

@@ -128,26 +128,36 @@ void display_asg29::Render(zvgraphics_render context)
         PaintScreen(*context.paint);
 }
 
-void display_asg29::DegreeText(zvstring& text, float64 radians, float64 degrees_per_radian)
+bool display_asg29::DegreeText(zvstring& text, float64 radians, float64 degrees_per_radian)
 {
     const float64 degrees = zvmath::Wrap(radians, 0, zvmath::kTwoPi) * degrees_per_radian;
-    zvstring::AssignInt64(text, display_frame::ToInt(std::round(degrees)), 3, 10);
+    if (!display_frame::AssignReadout(text, std::round(degrees), 3))
+        return false;
     text.AppendChar(u'\u00B0');
+    return true;
 }
 
-void display_asg29::ClockText(zvstring& text, float64 seconds, bool with_seconds)
+bool display_asg29::ClockText(zvstring& text, float64 seconds, bool with_seconds)
 {
-    const int32 hours = display_frame::ToInt(std::fmod(seconds / 3600, 24));
-    const int32 minutes = display_frame::ToInt(std::fmod(seconds / 60, 60));
+    // fmod of an infinite time has no value: no clock.
+    const std::optional<int32> hours = display_frame::Readout(std::trunc(std::fmod(seconds / 3600, 24)));
+    const std::optional<int32> minutes = display_frame::Readout(std::trunc(std::fmod(seconds / 60, 60)));
+    const std::optional<int32> rest = display_frame::Readout(std::trunc(std::fmod(seconds, 60)));
+    if (!hours || !minutes || !rest)
+    {
+        text.SetLength(0);
+        return false;
+    }
     zvstring part;
-    zvstring::AssignInt64(text, hours, 2, 10);
+    zvstring::AssignInt64(text, *hours, 2, 10);
     text.AppendChar(u':');
-    zvstring::AssignInt64(part, minutes, 2, 10);
+    zvstring::AssignInt64(part, *minutes, 2, 10);
     text.Append(part);
     if (with_seconds)
     {
         text.AppendChar(u':');
-        zvstring::AssignInt64(part, display_frame::ToInt(std::fmod(seconds, 60)), 2, 10);
+        zvstring::AssignInt64(part, *rest, 2, 10);
         text.Append(part);
     }
+    return true;
 }

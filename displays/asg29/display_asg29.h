@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 class display_asg29 : public graphics
 {
@@ -65,10 +66,12 @@ public:
     // False when the target scale left the layout infinite or undefined.
     bool HasLayout() const { return layout_valid; }
 
-    // A direction as three digits of rounded degrees and a degree sign.
-    static void DegreeText(zvstring& text, float64 radians, float64 degrees_per_radian);
-    // Hours, minutes and seconds (with_seconds) of a time in seconds, two digits each, joined by ':'.
-    static void ClockText(zvstring& text, float64 seconds, bool with_seconds);
+    // A direction as three digits of rounded degrees and a degree sign; an empty text (and false)
+    // for a direction without a value.
+    static bool DegreeText(zvstring& text, float64 radians, float64 degrees_per_radian);
+    // Hours, minutes and seconds (with_seconds) of a time in seconds, two digits each, joined by ':';
+    // an empty text (and false) for a time without a value.
+    static bool ClockText(zvstring& text, float64 seconds, bool with_seconds);
 
     static void RegisterProperties(zvtypeinfo& type);
 
@@ -221,10 +224,11 @@ void display_asg29::DrawWindLine(P& paint, float32 line_y)
     static const zvstring unit("kmh");
     paint.TextStyled(column_left, line_y, label, text_size, kLeft, text_style);
     zvstring text;
-    DegreeText(text, WindDirection.Get() + zvmath::kPi / 2, 57.3);
-    paint.TextStyled(column_centre, line_y, text, text_size, kCentre, text_style);
-    zvstring::AssignInt64(text, display_frame::ToInt(std::round(WindStrength.Get() * 3.6)), 3, 10);
-    paint.TextStyled(column_quarter, line_y, text, text_size, kRight, text_style);
+    // A number without a value (or beyond the int32 range) is left out; its labels stay.
+    if (DegreeText(text, WindDirection.Get() + zvmath::kPi / 2, 57.3))
+        paint.TextStyled(column_centre, line_y, text, text_size, kCentre, text_style);
+    if (display_frame::AssignReadout(text, std::round(WindStrength.Get() * 3.6), 3))
+        paint.TextStyled(column_quarter, line_y, text, text_size, kRight, text_style);
     paint.TextStyled(column_quarter, line_y, unit, text_size, kLeft, text_style);
 }
 
@@ -232,8 +236,8 @@ template <typename P>
 void display_asg29::DrawTimeLine(P& paint, float32 line_y)
 {
     zvstring text;
-    ClockText(text, UniversalTime.Get(), true);
-    paint.TextStyled(column_left, line_y, text, text_size, kLeft, text_style);
+    if (ClockText(text, UniversalTime.Get(), true))
+        paint.TextStyled(column_left, line_y, text, text_size, kLeft, text_style);
     zvstring elapsed;
     ClockText(elapsed, ElapsedTime.Get(), false);
     text.SetLength(0);
@@ -264,20 +268,22 @@ void display_asg29::DrawGotoBlock(P& paint)
     // Whole kilometres to three digits and the first decimal, truncated; counted in tenths, so
     // that an exact distance shows exactly (12300 m is 12.3 km, not the 12.2 of 12.3 - 12 in
     // binary). A distance below 0 shows no tenths.
-    const int32 tenths = display_frame::ToIntConverted(TargetDistance.Get() * 0.01);
-    zvstring::AssignInt64(text, tenths / 10, 3, 10);
-    text.AppendChar(u'.');
-    text.AppendChar(char16_t(u'0' + (tenths < 0 ? 0 : tenths % 10)));
-    text.AppendNarrow(2, "km");
-    Text(paint, column_centre, 6, text, kCentre);
-    DegreeText(text, TargetDirection.Get() + zvmath::kPi / 2, 57.3);
-    Text(paint, column_quarter, 6, text, kLeft);
+    if (const std::optional<int32> tenths = display_frame::Readout(TargetDistance.Get() * 0.01))
+    {
+        zvstring::AssignInt64(text, *tenths / 10, 3, 10);
+        text.AppendChar(u'.');
+        text.AppendChar(char16_t(u'0' + (*tenths < 0 ? 0 : *tenths % 10)));
+        text.AppendNarrow(2, "km");
+        Text(paint, column_centre, 6, text, kCentre);
+    }
+    if (DegreeText(text, TargetDirection.Get() + zvmath::kPi / 2, 57.3))
+        Text(paint, column_quarter, 6, text, kLeft);
 
     static const zvstring go_to("Goto");
     Text(paint, column_outer_left, 7, go_to, kLeft);
     const float64 error = zvmath::Wrap(Heading.Get() - TargetDirection.Get(), -zvmath::kPi, zvmath::kPi);
-    DegreeText(text, std::fabs(error), 57.3);
-    Text(paint, column_quarter, 7, text, kLeft);
+    if (DegreeText(text, std::fabs(error), 57.3))
+        Text(paint, column_quarter, 7, text, kLeft);
     static const zvstring right("> ");
     static const zvstring left("< ");
     if (error > 0)
@@ -295,56 +301,78 @@ void display_asg29::DrawFlightPage(P& paint)
     static const zvstring alt1("ALT1:");
     static const zvstring msl("MSL");
     Text(paint, column_left, 2, alt1, kLeft);
-    zvstring::AssignInt64(text, display_frame::ToInt(std::round(AltimeterMSL.Get())), 4, 10);
-    text.AppendChar(u'm');
-    Text(paint, column_centre, 2, text, kCentre);
+    // A number without a value (or beyond the int32 range) is left out with its unit; the labels
+    // stay.
+    if (display_frame::AssignReadout(text, std::round(AltimeterMSL.Get()), 4))
+    {
+        text.AppendChar(u'm');
+        Text(paint, column_centre, 2, text, kCentre);
+    }
     Text(paint, column_quarter, 2, msl, kLeft);
 
     static const zvstring alt5("ALT5:");
     static const zvstring fl("FL");
     Text(paint, column_left, 3, alt5, kLeft);
-    zvstring::AssignInt64(text, display_frame::ToInt(std::round(AltimeterFL.Get() * 3.2808399)), 5, 10);
-    text.AppendNarrow(2, "ft");
-    Text(paint, column_centre, 3, text, kCentre);
+    if (display_frame::AssignReadout(text, std::round(AltimeterFL.Get() * 3.2808399), 5))
+    {
+        text.AppendNarrow(2, "ft");
+        Text(paint, column_centre, 3, text, kCentre);
+    }
     Text(paint, column_quarter, 3, fl, kLeft);
 
     // The framed block of lines 4 to 7 sits three quarters of a line lower than the others.
     paint.Rect(0.01f, LineY(8) - 0.3f * d, 0.97f * w, 5 * d, 0.005f);
     paint.PushTranslate(0, -0.75f * d);
+    // "MC=" and "W=" stay without their numbers and units.
     text.SetLength(0);
     text.AppendNarrow(3, "MC=");
-    text.Append(zvstring::FromFloat64Decimals(MacCready.Get(), 1));
-    text.AppendNarrow(3, "m/s");
+    if (const float64 mac_cready = MacCready.Get(); std::isfinite(mac_cready))
+    {
+        text.Append(zvstring::FromFloat64Decimals(mac_cready, 1));
+        text.AppendNarrow(3, "m/s");
+    }
     Text(paint, column_outer_left, 4, text, kLeft);
-    text = zvstring::FromFloat64Signed(zvmath::ClampPassingNaN(ArrivalHeight.Get(), -9999, 9999), 0, true);
-    text.AppendChar(u'm');
-    Text(paint, column_outer_right, 4, text, kRight);
+    if (const float64 arrival = ArrivalHeight.Get(); std::isfinite(arrival))
+    {
+        text = zvstring::FromFloat64Signed(std::clamp(arrival, -9999.0, 9999.0), 0, true);
+        text.AppendChar(u'm');
+        Text(paint, column_outer_right, 4, text, kRight);
+    }
 
     text.SetLength(0);
     text.AppendNarrow(2, "W=");
-    text.Append(zvstring::FromFloat64Signed(std::fabs(WindCorrection.Get()) * 3.6, 2, true));
-    text.AppendNarrow(3, "kmh");
+    if (const float64 correction = WindCorrection.Get(); std::isfinite(correction))
+    {
+        text.Append(zvstring::FromFloat64Signed(std::fabs(correction) * 3.6, 2, true));
+        text.AppendNarrow(3, "kmh");
+    }
     Text(paint, column_outer_left, 5, text, kLeft);
     DrawGotoBlock(paint);
     paint.Pop();
 
     static const zvstring gps("GPS:");
     Text(paint, column_left, 10, gps, kLeft);
-    text = zvstring::FromFloat64Decimals(GPSSpeed.Get() * 3.6, 1);
-    text.AppendNarrow(3, "kmh");
-    Text(paint, column_centre, 10, text, kCentre);
-    DegreeText(text, zvmath::kPi / 2 - GPSTrack.Get(), 57.2957795);
-    Text(paint, column_right, 10, text, kRight);
+    if (const float64 speed = GPSSpeed.Get(); std::isfinite(speed))
+    {
+        text = zvstring::FromFloat64Decimals(speed * 3.6, 1);
+        text.AppendNarrow(3, "kmh");
+        Text(paint, column_centre, 10, text, kCentre);
+    }
+    if (DegreeText(text, zvmath::kPi / 2 - GPSTrack.Get(), 57.2957795))
+        Text(paint, column_right, 10, text, kRight);
 
     static const zvstring temp("Temp:");
     Text(paint, column_left, 11, temp, kLeft);
     const float64 celsius = OutsideAirTemperature.Get() - 273.15;
-    text.SetLength(0);
-    text.AppendChar(celsius < 0 ? u'-' : u'+');
-    text.Append(zvstring::FromFloat64Decimals(std::fabs(celsius), 1));
-    text.AppendChar(u'\u00B0');
-    text.AppendChar(u'C');
-    Text(paint, column_right, 11, text, kRight);
+    if (std::isfinite(celsius))
+    {
+        text.SetLength(0);
+        text.AppendChar(celsius < 0 ? u'-' : u'+');
+        text.Append(zvstring::FromFloat64Decimals(std::fabs(celsius), 1));
+        text.AppendChar(u'\u00B0');
+        text.AppendChar(u'C');
+        Text(paint, column_right, 11, text, kRight);
+    }
 
     DrawTimeLine(paint, LineY(12));
 }

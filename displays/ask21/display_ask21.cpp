@@ -1,6 +1,7 @@
 #include "displays/ask21/display_ask21.h"
 
 #include <algorithm>
+#include <cmath>
 
 void display_ask21::RegisterProperties(zvtypeinfo& type)
 {
@@ -34,9 +35,12 @@ void display_ask21::Render(zvgraphics_render context)
 
 display_ask21::segment_range display_ask21::Segments(float32 vario)
 {
-    // One segment per 0.25 m/s; beyond 20 the segments nearest zero go out one by one.
-    const int32 n = display_frame::ToInt(float64(vario) * 4);
+    // One segment per 0.25 m/s; beyond 20 the segments nearest zero go out one by one. A value
+    // that is not finite lights none.
     segment_range range;
+    if (!std::isfinite(vario))
+        return range;
+    const int32 n = display_frame::ToInt(float64(vario) * 4);
     if (n > 0)
     {
         range.step = 1;

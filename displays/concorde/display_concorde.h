@@ -140,7 +140,8 @@ void display_concorde::DrawDial(P& paint)
     // The bands, in the frame turned to 9 o'clock like the needle's.
     paint.PushTranslate(kCentre, kCentre);
     paint.PushRotate(zvmath::kPi32);
-    if (ScalePosition(state.vertical_speed) > kGreenBandLimit)
+    // A vertical speed without a value lights no green band (and has no needle).
+    if (std::isfinite(state.vertical_speed) && ScalePosition(state.vertical_speed) > kGreenBandLimit)
     {
         // The same arc as from 1.123158 down to 0.4947835, swept upward: the painter's band
         // softens its edges by the sweep's direction, and swept downward it shows only as a
@@ -202,13 +203,17 @@ void display_concorde::DrawScaleAndNeedle(P& paint)
     paint.Text(452.96677f, -80.131775f, kSix, kLabelSize, kCentred);
     paint.Text(-460, 0, kZero, kLabelSize, kCentred);
 
-    // The needle, in the frame turned to 9 o'clock and then by the needle's angle.
-    paint.PushRotate(zvmath::kPi32);
-    paint.PushRotate(float32(NeedleAngle(ScalePosition(state.vertical_speed))));
-    paint.Line(100, 0, 310, 0, 14);
-    // Counterclockwise, as the painter fills with soft edges outward.
-    paint.FillTriangle(310, -21, 380, 0, 310, 21);
-    paint.Pop();
-    paint.Pop();
+    // The needle, in the frame turned to 9 o'clock and then by the needle's angle; none for a
+    // vertical speed that is not finite.
+    if (std::isfinite(state.vertical_speed))
+    {
+        paint.PushRotate(zvmath::kPi32);
+        paint.PushRotate(float32(NeedleAngle(ScalePosition(state.vertical_speed))));
+        paint.Line(100, 0, 310, 0, 14);
+        // Counterclockwise, as the painter fills with soft edges outward.
+        paint.FillTriangle(310, -21, 380, 0, 310, 21);
+        paint.Pop();
+        paint.Pop();
+    }
     paint.Pop();
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace display_f15e_layout
 {
@@ -49,17 +50,11 @@ inline constexpr float32 kLegendSize = 29;
 
 inline float32 Clamp(float32 value, float32 low, float32 high) { return zvmath::ClampNaNToLow(value, low, high); }
 
-// A value truncated toward zero with at least that many digits, leading zeros. The conversion
-// saturates (NaN gives 0): a plain cast of an unlinked or broken input would be undefined.
-inline void Digits(zvstring& text, float64 value, int64 width)
+// A value truncated toward zero with at least that many digits, leading zeros; an empty text (and
+// false) for a value that is not finite or lies beyond the int32 range.
+inline bool Digits(zvstring& text, float64 value, int64 width)
 {
-    zvstring::AssignInt64(text, display_frame::ToInt(value), width, 10);
-}
-
-// The same for a value converted to the readout's unit: an exact input shows its whole number.
-inline void ReadoutDigits(zvstring& text, float64 value, int64 width)
-{
-    zvstring::AssignInt64(text, display_frame::ToIntConverted(value), width, 10);
+    return display_frame::AssignReadout(text, std::trunc(value), width);
 }
 
 // A compass angle in degrees of whole extra turns reads as the same heading (within [0, 360));
@@ -88,16 +83,14 @@ void display_f15e::PaintAdiPage(P& paint)
     // pointer or bar undrawn.
     paint.PushTranslate(50, 552);
     display_draw::RectFrameColour(paint, 0, 0, 75, 25, 3, f15e_green);
-    ReadoutDigits(text, float64(adi.calibrated_airspeed) * kKnotsPerMetrePerSecond, 3);
-    if (std::isfinite(adi.calibrated_airspeed))
+    if (display_frame::AssignReadout(text, float64(adi.calibrated_airspeed) * kKnotsPerMetrePerSecond, 3))
         paint.Text(75, 0, text, kTextSize, 2);
     paint.Text(-10, 0, kC, kTextSize, 2);
     paint.Pop();
 
     paint.PushTranslate(542, 552);
     display_draw::RectFrameColour(paint, 0, 0, 75, 25, 3, f15e_green);
-    ReadoutDigits(text, float64(adi.altitude) * kFeetPerMetre, 0);
-    if (std::isfinite(adi.altitude))
+    if (display_frame::AssignReadout(text, float64(adi.altitude) * kFeetPerMetre))
         paint.Text(75, 0, text, kTextSize, 2);
     paint.Text(-10, 0, kB, kTextSize, 2);
     paint.Pop();
@@ -105,10 +98,12 @@ void display_f15e::PaintAdiPage(P& paint)
     PaintHeadingTape(paint);
 
     paint.PushTranslate(542, 508);
-    const int32 hundreds = display_frame::ToIntConverted(float64(adi.vertical_speed) * kHundredFeetPerMinutePerMetrePerSecond);
-    zvstring::AssignInt64(text, int64(hundreds) * 100, 0, 10);
-    if (std::isfinite(adi.vertical_speed))
+    if (const std::optional<int32> hundreds =
+            display_frame::Readout(float64(adi.vertical_speed) * kHundredFeetPerMinutePerMetrePerSecond))
+    {
+        zvstring::AssignInt64(text, int64(*hundreds) * 100, 0, 10);
         paint.Text(75, 0, text, kTextSize, 2);
+    }
     paint.Text(-10, 0, kVv, kTextSize, 2);
     paint.Pop();
 
@@ -325,11 +320,8 @@ void display_f15e::PaintHeadingTape(P& paint)
             value -= 360;
         else
             value += 0.5;
-        Digits(text, value, 3);
-        if (d > 0)
-            paint.Text(187, -20, text, kTextSize, 0);
-        else
-            paint.Text(-187, -20, text, kTextSize, 2);
+        if (Digits(text, value, 3))
+            paint.Text(d > 0 ? 187.0f : -187.0f, -20, text, kTextSize, d > 0 ? 0 : 2);
     }
     paint.Pop();
     paint.Pop();

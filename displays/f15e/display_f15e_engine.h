@@ -50,14 +50,12 @@ void display_f15e::PaintEnginePage(P& paint)
         {engine.fuel_flow_left, engine.fuel_flow_right, kPoundsPerHourPerKilogramPerSecond, 0, 289},
         {engine.oil_pressure_left, engine.oil_pressure_right, kPsiPerPascal, 0, 30},
     };
-    // Values converted to the page's units; one that is not a number or infinite is not shown.
+    // Values converted to the page's units; one that is not finite or beyond the int32 range is not shown.
     for (const auto& row : rows)
     {
-        ReadoutDigits(text, float64(row.left) * row.scale + row.shift, 0);
-        if (std::isfinite(row.left))
+        if (display_frame::AssignReadout(text, float64(row.left) * row.scale + row.shift))
             paint.Text(208, row.y, text, kValueSize, 2);
-        ReadoutDigits(text, float64(row.right) * row.scale + row.shift, 0);
-        if (std::isfinite(row.right))
+        if (display_frame::AssignReadout(text, float64(row.right) * row.scale + row.shift))
             paint.Text(351, row.y, text, kValueSize, 0);
     }
     paint.Text(280, 447, kRpm, kTextSize, 1);

@@ -190,8 +190,7 @@ void display_f15e::PaintHsiReadouts(P& paint)
     float64 selected = (kEastPlusFullTurn - float64(hsi.selected_heading)) * kDegreesPerRadian;
     if (selected >= 360)
         selected -= 360;
-    Digits(text, selected, 3);
-    if (std::isfinite(hsi.selected_heading))
+    if (Digits(text, selected, 3))
         paint.Text(63, 500, text, kLegendSize, 1);
 
     paint.Text(610, 530, kCrs, kLegendSize, 1);
@@ -200,8 +199,7 @@ void display_f15e::PaintHsiReadouts(P& paint)
         course -= 360;
     if (course < 0)
         course += 360;
-    Digits(text, course, 3);
-    if (std::isfinite(hsi.course))
+    if (Digits(text, course, 3))
         paint.Text(610, 500, text, kLegendSize, 1);
 
     PaintVorBlock(paint, 140, kVor1, hsi.radial1, hsi.dme_distance1, hsi.dme1_hours, hsi.dme1_minutes,
@@ -221,22 +219,23 @@ void display_f15e::PaintVorBlock(P& paint, float32 x, const zvstring& title, flo
     float64 radial = std::fmod(4.712389 - float64(radial_angle), 6.283185) * kDegreesPerRadian;
     if (radial < 0)
         radial += 360;
-    Digits(text, radial, 3);
+    // A radial, distance or time without a number (not finite, or beyond the int32 range) leaves
+    // its line out.
+    bool shown = Digits(text, radial, 3);
     text += kSlash;
     zvstring::AssignFloat64Decimals(part, float64(distance) * kNauticalMilesPerMetre, 1);
     text += part;
-    // A radial, distance or time that is not a number or infinite leaves its line out.
-    if (std::isfinite(radial_angle) && std::isfinite(distance))
+    if (shown && std::isfinite(distance))
         paint.Text(x, 90, text, kLegendSize, 1);
 
-    Digits(text, hours, 2);
+    shown = Digits(text, hours, 2);
     for (const float32 value : {minutes, seconds})
     {
         text += ':';
-        Digits(part, value, 2);
+        shown = Digits(part, value, 2) && shown;
         text += part;
     }
-    if (std::isfinite(hours) && std::isfinite(minutes) && std::isfinite(seconds))
+    if (shown)
         paint.Text(x, 60, text, kLegendSize, 1);
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/zvmath.h"
 
 #include <cmath>
+#include <optional>
 
 namespace texture_animation_hud_f15e_layout
 {
@@ -201,7 +202,7 @@ void texture_animation_hud_f15e::DrawReadouts(P& paint)
     const bool radar_valid = std::isfinite(radar_input);
     const float64 radar = zvmath::ClampNaNToLow(radar_input, -kRadarLimit, kRadarLimit);
     const int32 r = display_frame::ToIntConverted(radar * kTenFeetPerMetre) * 10;
-    int32 shown = 0;
+    std::optional<int32> shown;
     const char* letter = "A";
     const float64 altitude = InputAltitude.Get();
     if (radar_valid && r <= kRadarScaleLimit)
@@ -228,12 +229,15 @@ void texture_animation_hud_f15e::DrawReadouts(P& paint)
         shown = r < 100 ? display_frame::ToIntConverted(radar * kFeetPerMetre) : r;
         letter = "R";
     }
-    else
-        shown = display_frame::ToIntConverted(altitude * kBarometricFeetPerMetre) / 10 * 10;
-    // A value that is not a number or infinite leaves its number out; the boxes and letters stay.
-    zvstring::AssignInt64(text, shown, 0, 10);
-    if (*letter == 'R' || std::isfinite(altitude))
+    else if ((shown = display_frame::Readout(altitude * kBarometricFeetPerMetre)))
+        *shown = *shown / 10 * 10;
+    // A value without a number (not finite, or beyond the int32 range) leaves its number out; the
+    // boxes and letters stay.
+    if (shown)
+    {
+        zvstring::AssignInt64(text, *shown, 0, 10);
         paint.Text(452, 300, text, 20, 2);
+    }
     text = letter;
     paint.Text(398, 300, text, 20, 2);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace
@@ -108,7 +109,8 @@ texture_animation_hud::frame_values texture_animation_hud::ComputeFrameValues() 
     const float64 pitch = InputPitchAngle.Get();
     f.pitch = float32(pitch);
     f.roll = float32(WrapRoll(InputBankAngle.Get()));
-    const float64 upset = zvmath::ClampNaNToLow(InputUpset.Get(), 0, 1);
+    const float64 upset_input = InputUpset.Get();
+    const float64 upset = zvmath::ClampNaNToLow(upset_input, 0, 1);
     f.upset = float32(upset);
     f.caged = InputCaged.Get() > 0.5;
     const float64 reject = InputRejectInformation.Get();
@@ -117,6 +119,7 @@ texture_animation_hud::frame_values texture_animation_hud::ComputeFrameValues() 
     const float64 speed = std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z);
     f.fast = speed > kSlowSpeed;
     float64 blend = upset;
+    bool blend_known = std::isfinite(upset_input);
     if (!f.fast)
     {
         // The marker stands where the horizon is at this pitch, so the horizon passes through it
@@ -141,12 +144,15 @@ texture_animation_hud::frame_values texture_animation_hud::ComputeFrameValues() 
         f.cage_offset = float32(1024 * (Dot(c0, w) - (pitch - nv) * Dot(c2, w)));
         const float64 alpha = std::fabs(InputAngleOfAttack.Get());
         const float64 beta = std::fabs(InputSideSlipAngle.Get());
+        blend_known = blend_known && std::isfinite(alpha) && std::isfinite(beta);
         if (f.caged)
             blend = std::max({Ramp(alpha, 0.2), upset, Ramp(beta, 0.05)});
         else
             blend = std::max({Ramp(std::fabs(b1), 0.05), Ramp(alpha, 0.25), upset, Ramp(beta, 0.05),
                               Ramp(std::fabs(b2), 0.15)});
     }
-    f.blend = float32(blend);
+    // The ladder's reference follows the upset and, fast, the angles of attack and sideslip: with
+    // one of them without a value the ladder has no place and is left out (blend NaN).
+    f.blend = blend_known ? float32(blend) : std::numeric_limits<float32>::quiet_NaN();
     return f;
 }

@@ -32,7 +32,7 @@ public:
         float32 marker_y = 0;
         float32 cage_offset = 0;
         float32 ladder_offset = 0;
-        float32 blend = 0;  // 0 flight-path-referenced ladder, 1 pitch-referenced
+        float32 blend = 0;  // 0 flight-path-referenced ladder, 1 pitch-referenced; NaN: no ladder
         bool fast = false;
         bool caged = false;
         int32 declutter = 0;

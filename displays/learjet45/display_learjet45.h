@@ -19,17 +19,25 @@
 #include "paint/zvpaint.h"
 
 #include <cmath>
+#include <optional>
 #include <span>
 
 namespace learjet45_text
 {
 // A readout's number with that many decimals; one that is not finite shows nothing (an empty text).
-inline void AssignDecimals(zvstring& target, float64 value, uint32 decimals)
+using display_frame::AssignDecimals;
+// A fuel quantity's readout: kilograms to the nearest 5, or an empty text (and false) for a
+// quantity without a value or beyond the int32 range.
+inline bool AssignFiveKilograms(zvstring& target, float32 kg)
 {
-    if (std::isfinite(value))
-        zvstring::AssignFloat64Decimals(target, value, decimals);
-    else
+    const std::optional<int32> fives = display_frame::Readout(std::round(float64(kg * 0.2f)));
+    if (!fives)
+    {
         target.SetLength(0);
+        return false;
+    }
+    zvstring::AssignInt64(target, int64(*fives) * 5, 0, 10);
+    return true;
 }
 }  // namespace learjet45_text
 

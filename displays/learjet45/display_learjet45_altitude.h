@@ -196,10 +196,11 @@ void display_learjet45::DrawSelectedAltitude(P& paint)
     static const zvstring kHundreds("00");
     paint.PushTranslate(505, 529);
     display_draw::SetColour(paint, s.AltitudeAlert ? learjet45_yellow : learjet45_magenta);
-    if (std::isfinite(s.SelectedAltitude))
+    // None for a selected altitude without a value or beyond the int32 range.
+    if (const std::optional<int32> feet =
+            display_frame::Readout(std::trunc(float64(s.SelectedAltitude * kFeetPerMetre) + 0.5)))
     {
-        zvstring::AssignInt64(readout_text,
-                              display_frame::ToInt(float64(s.SelectedAltitude * kFeetPerMetre) + 0.5) / 100, 2, 10);
+        zvstring::AssignInt64(readout_text, *feet / 100, 2, 10);
         paint.Text(66, 183, readout_text, 34.8f, 2);
         paint.Text(66, 184.5f, kHundreds, 29, 0);
     }

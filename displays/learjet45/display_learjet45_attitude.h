@@ -15,11 +15,14 @@ constexpr float32 kCaretPerAcceleration = 2.0387359f;
 
 inline float32 Clamp(float32 v, float32 low, float32 high) { return float32(zvmath::ClampNaNToLow(v, low, high)); }
 
-// The radio altitude readout: whole feet, in steps of 5 up to 200 and of 10 above.
-inline int32 RadioAltitudeReadout(float32 feet)
+// The radio altitude readout: whole feet, in steps of 5 up to 200 and of 10 above; nothing for a
+// radio altitude without a value or beyond the int32 range.
+inline std::optional<int32> RadioAltitudeReadout(float32 feet)
 {
-    const int32 n = display_frame::ToInt(float64(feet) + 0.5);
-    return n <= 200 ? n / 5 * 5 : n / 10 * 10;
+    const std::optional<int32> n = display_frame::Readout(std::trunc(float64(feet) + 0.5));
+    if (!n)
+        return std::nullopt;
+    return *n <= 200 ? *n / 5 * 5 : *n / 10 * 10;
 }
 }  // namespace learjet45_attitude
 
@@ -257,8 +260,11 @@ void display_learjet45::DrawAttitudeAnnunciations(P& paint, float32 radio_feet)
         paint.FillRect(0, 0, 70, 35);
         display_draw::SetColour(paint, learjet45_white);
         paint.Rect(0, 0, 70, 35, 3);
-        zvstring::AssignInt64(text, learjet45_attitude::RadioAltitudeReadout(radio_feet), 0, 10);
-        paint.Text(66.4f, 17.5f, text, 34.8f, 0x12);
+        if (const std::optional<int32> feet = learjet45_attitude::RadioAltitudeReadout(radio_feet))
+        {
+            zvstring::AssignInt64(text, *feet, 0, 10);
+            paint.Text(66.4f, 17.5f, text, 34.8f, 0x12);
+        }
         paint.Pop();
     }
     if (s.MinimumsWarning && !s.Declutter)
@@ -290,7 +296,8 @@ void display_learjet45::DrawAttitudeAnnunciations(P& paint, float32 radio_feet)
         paint.Rect(-14, -14, 28, 28, 2);
         paint.Pop();
     }
-    if (s.ApproachCapability >= 1)
+    // An approach category beyond the int32 range (an infinite one) is no category.
+    if (s.ApproachCapability >= 1 && !display_frame::Saturated(s.ApproachCapability))
     {
         static const zvstring kCat("CAT");
         zvstring::AssignInt64(readout_digits, s.ApproachCapability, 0, 10);

@@ -23,12 +23,6 @@ constexpr float32 kDialEnd = 0.26178f;
 // A text of UTF-16 units, for the degree sign (the single unit 0xB0).
 inline zvstring Wide(std::u16string_view text) { return zvstring(int64(text.size()), text.data()); }
 
-// The nearest integer, halves away from zero; NaN 0, saturating.
-inline int32 Nearest(float32 value) { return display_frame::ToInt(std::round(float64(value))); }
-
-// Kilograms to the nearest 5, in 64 bits: five times a saturated count still fits.
-inline int64 FiveKilograms(float32 kg) { return int64(Nearest(kg * 0.2f)) * 5; }
-
 // A readout of a value that is not finite is not drawn.
 inline bool Known(float32 value) { return std::isfinite(value); }
 
@@ -250,10 +244,13 @@ void display_learjet45::DrawEngineIndications(P& paint)
         if (e.n2 > 1.0105f || (apr == 0 && e.n2 > kOverSpeed))
             display_draw::RectFrame(paint, 57 + dx, 480, 65, 24, 2);
 
-        const int32 p = Nearest(e.oil_pressure * kPsiPerPascal);
-        const bool pressure_normal = p >= 65 && p <= 81;
-        if (Known(e.oil_pressure))
+        // Integer readouts: halves away from zero; none for a value that is not finite or beyond the
+        // int32 range.
+        if (const std::optional<int32> pressure =
+                display_frame::Readout(std::round(float64(e.oil_pressure * kPsiPerPascal))))
         {
+            const int32 p = *pressure;
+            const bool pressure_normal = p >= 65 && p <= 81;
             if (p < 50 || p > 125 || (p > 100 && e.n2 > 0.82f))
                 SetColour(paint, learjet45_red);
             else
@@ -265,10 +262,11 @@ void display_learjet45::DrawEngineIndications(P& paint)
         }
 
         // Altitude is 0 on an object that draws only this screen: the low-altitude limit holds.
-        const int32 t = Nearest(e.oil_temperature - kKelvinOffset);
-        const bool low_altitude_hot = t > 127 && s.Altitude < 9144;
-        if (Known(e.oil_temperature))
+        if (const std::optional<int32> temperature =
+                display_frame::Readout(std::round(float64(e.oil_temperature - kKelvinOffset))))
         {
+            const int32 t = *temperature;
+            const bool low_altitude_hot = t > 127 && s.Altitude < 9144;
             if (t < -53 || t > 140 || low_altitude_hot)
                 SetColour(paint, learjet45_red);
             else
@@ -280,9 +278,11 @@ void display_learjet45::DrawEngineIndications(P& paint)
         }
 
         SetColour(paint, learjet45_white);
-        zvstring::AssignInt64(readout_text, int64(Nearest(e.fuel_flow * 720)) * 5, 0, 10);
-        if (Known(e.fuel_flow))
+        if (const std::optional<int32> flow = display_frame::Readout(std::round(float64(e.fuel_flow * 720))))
+        {
+            zvstring::AssignInt64(readout_text, int64(*flow) * 5, 0, 10);
             paint.Text(118 + dx, 372, readout_text, kSize, 2);
+        }
     }
 
     // 19, 20: fire and starter.
@@ -314,9 +314,8 @@ void display_learjet45::DrawEngineIndications(P& paint)
                       {s.FuelRightWing, 304, 302, 2}};
     for (const auto& fuel : quantities)
     {
-        if (!Known(fuel.kg))
+        if (!learjet45_text::AssignFiveKilograms(readout_text, fuel.kg))
             continue;
-        zvstring::AssignInt64(readout_text, FiveKilograms(fuel.kg), 0, 10);
         paint.Text(fuel.x, fuel.y, readout_text, kSize, fuel.alignment);
     }
 
@@ -328,8 +327,7 @@ void display_learjet45::DrawEngineIndications(P& paint)
     paint.Text(510, 337, kPitchTrim, kSize, 2);
     paint.Text(510, 302, kFlaps, kSize, 2);
     SetColour(paint, learjet45_white);
-    zvstring::AssignInt64(readout_text, Nearest(s.StaticAirTemperature - kKelvinOffset), 0, 10);
-    if (Known(s.StaticAirTemperature))
+    if (display_frame::AssignReadout(readout_text, std::round(float64(s.StaticAirTemperature - kKelvinOffset))))
         paint.Text(550, 372, readout_text, kSize, 0);
     if (s.PitchTrimTakeoffAdvisory || s.PitchTrimTakeoffWarning)
     {

@@ -6,6 +6,7 @@
 #include "displays/learjet45/display_learjet45.h"
 
 #include <cmath>
+#include <optional>
 
 namespace learjet45_hsi
 {
@@ -36,11 +37,14 @@ struct course
     const float32* colour = learjet45_magenta;
 };
 
-// The compass number of an angle in the heading convention: 450 - angle x 57.3, reduced once.
-inline int32 CompassNumber(float32 angle)
+// The compass number of an angle in the heading convention: 450 - angle x 57.3, reduced once; none
+// for an angle without a value or beyond the int32 range.
+inline std::optional<int32> CompassNumber(float32 angle)
 {
-    const int32 h = display_frame::ToInt(float64((7.853982f - angle) * kDegreesPerRadian));
-    return h >= 360 ? h - 360 : h;
+    const std::optional<int32> h = display_frame::Readout(std::trunc(float64((7.853982f - angle) * kDegreesPerRadian)));
+    if (!h)
+        return std::nullopt;
+    return *h >= 360 ? *h - 360 : *h;
 }
 
 // Whether any of a card label's box, centred with its baseline at (0, r) in a frame turned by
@@ -162,9 +166,11 @@ void display_learjet45::DrawHsi(P& paint)
     static const zvstring kHeading("HDG");
     display_draw::SetColour(paint, learjet45_magenta);
     paint.Text(460, 300, kHeading, 23.2f, 1);
-    zvstring::AssignInt64(readout_text, CompassNumber(s.SelectedHeading), 3, 10);
-    if (std::isfinite(s.SelectedHeading))
+    if (const std::optional<int32> heading = CompassNumber(s.SelectedHeading))
+    {
+        zvstring::AssignInt64(readout_text, *heading, 3, 10);
         paint.Text(460, 271, readout_text, 29, 1);
+    }
 
     if (rose)
         DrawBearingPointers(paint, g, cy);
@@ -247,9 +253,11 @@ void display_learjet45::DrawCompassCard(P& paint, float32 g, bool rose, bool arc
         paint.Polyline(kBox, 7, 2);
         paint.Pop();
         paint.Line(0, g, 0, g + 10, 2);
-        zvstring::AssignInt64(readout_text, CompassNumber(s.MagneticHeading), 3, 10);
-        if (std::isfinite(s.MagneticHeading))
+        if (const std::optional<int32> heading = CompassNumber(s.MagneticHeading))
+        {
+            zvstring::AssignInt64(readout_text, *heading, 3, 10);
             paint.Text(0, g + 33, readout_text, 29, 0x11);
+        }
     }
 
     display_draw::SetColour(paint, learjet45_magenta);
@@ -472,13 +480,13 @@ void display_learjet45::DrawHsiRange(P& paint, const learjet45_hsi::course& c, f
                 display_draw::SetColour(paint, learjet45_white);
                 paint.Circle(x, y, 10, 2);
                 paint.Text(x + 10, y, kClimb, 29, 0x10);
-                // The flight level stays out without a finite selected altitude.
-                if (std::isfinite(s.SelectedAltitude))
+                // The flight level stays out without a selected altitude (not finite, or beyond the
+                // int32 range).
+                if (const std::optional<int32> feet =
+                        display_frame::Readout(std::trunc(float64(s.SelectedAltitude * kFeetPerMetre + 0.5f))))
                 {
                     readout_text = kFlightLevel;
-                    zvstring::AssignInt64(
-                        readout_digits, display_frame::ToInt(float64(s.SelectedAltitude * kFeetPerMetre + 0.5f)) / 100,
-                        2, 10);
+                    zvstring::AssignInt64(readout_digits, *feet / 100, 2, 10);
                     readout_text += readout_digits;
                     paint.Text(x + 10, y - 29, readout_text, 29, 0x10);
                 }

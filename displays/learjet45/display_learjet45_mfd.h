@@ -4,6 +4,7 @@
 #include "displays/learjet45/display_learjet45.h"
 
 #include <cmath>
+#include <optional>
 
 namespace learjet45_mfd
 {
@@ -97,10 +98,9 @@ void display_learjet45::DrawMfdMap(P& paint)
         }
         // Whole minutes to go, also beyond the hour.
         const float32 to_go = s.FMS1NextWaypointTime - s.UniversalTime;
-        const int32 seconds = display_frame::ToInt(std::round(float64(to_go)));
-        zvstring::AssignInt64(readout_text, seconds / 60, 0, 10);
-        if (std::isfinite(to_go))
+        if (const std::optional<int32> seconds = display_frame::Readout(std::round(float64(to_go))))
         {
+            zvstring::AssignInt64(readout_text, *seconds / 60, 0, 10);
             paint.Text(18, 622, readout_text, kSize, 0);
             paint.Text(67, 622, kMinutes, kSize, 0);
         }
@@ -124,10 +124,8 @@ void display_learjet45::DrawMfdMap(P& paint)
                     {s.GroundSpeed, float64(s.GroundSpeed) * float64(kKnotsPerMetrePerSecond), 651}};
     for (const auto& row : air_data)
     {
-        if (!std::isfinite(row.value))
-            continue;
-        zvstring::AssignInt64(readout_text, display_frame::ToIntConverted(row.converted, row.value), 0, 10);
-        paint.Text(540, row.y, readout_text, kSize, 2);
+        if (display_frame::AssignReadout(readout_text, row.converted, 0, row.value))
+            paint.Text(540, row.y, readout_text, kSize, 2);
     }
 
     // 3: the map's layers under the clips.
@@ -173,11 +171,11 @@ void display_learjet45::DrawMfdMap(P& paint)
             paint.Text(x + 10, y, kClimb, kSize, 16);
             // The flight level stays out without a finite selected altitude.
             static const zvstring kFlightLevel("FL");
-            if (std::isfinite(s.SelectedAltitude))
+            if (const std::optional<int32> feet =
+                    display_frame::Readout(std::trunc(float64(s.SelectedAltitude) * 3.28084 + 0.5)))
             {
                 readout_text = kFlightLevel;
-                zvstring::AssignInt64(readout_digits,
-                                      display_frame::ToInt(float64(s.SelectedAltitude) * 3.28084 + 0.5) / 100, 2, 10);
+                zvstring::AssignInt64(readout_digits, *feet / 100, 2, 10);
                 readout_text += readout_digits;
                 paint.Text(x + 10, y - 29, readout_text, kSize, 16);
             }
@@ -210,9 +208,8 @@ void display_learjet45::DrawMfdMap(P& paint)
         SetColour(paint, learjet45_background);
         paint.FillRect(13, 431, 70, 35);
         SetColour(paint, learjet45_white);
-        zvstring::AssignInt64(
-            readout_text, display_frame::ToIntConverted(float64(s.WindSpeed) * float64(kKnotsPerMetrePerSecond)), 0, 10);
-        paint.Text(18, 436, readout_text, kSize, 0);
+        if (display_frame::AssignReadout(readout_text, float64(s.WindSpeed) * float64(kKnotsPerMetrePerSecond)))
+            paint.Text(18, 436, readout_text, kSize, 0);
         paint.PushTranslate(67, 450.5f);
         if (std::isfinite(s.WindHeading - s.MagneticHeading + kHalfPi))
         {

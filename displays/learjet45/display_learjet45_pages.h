@@ -21,8 +21,6 @@ constexpr float32 kDegreesPerRadian = 57.3f;
 
 inline zvstring Wide(std::u16string_view text) { return zvstring(int64(text.size()), text.data()); }
 
-inline int32 Nearest(float32 value) { return display_frame::ToInt(std::round(float64(value))); }
-
 // Bus voltages: red beyond 18..31.5, yellow beyond 21.9..29.6.
 inline const float32* VoltageColour(float32 volts)
 {
@@ -48,15 +46,16 @@ inline const float32* BatteryColour(float32 kelvin)
 }
 
 // Hundreds of feet, truncated: whole hundreds; an input that means exactly 8000 ft shows 8000.
-// One that is not finite shows nothing (an empty text), as the class's other readouts.
+// One that is not finite or beyond the int32 range shows nothing (an empty text).
 inline void AssignHundreds(zvstring& target, float32 value, float32 factor)
 {
-    if (!std::isfinite(value))
+    const std::optional<int32> hundreds = display_frame::Readout(float64(value) * float64(factor));
+    if (!hundreds)
     {
         target.SetLength(0);
         return;
     }
-    zvstring::AssignInt64(target, int64(display_frame::ToIntConverted(float64(value) * float64(factor))) * 100, 0, 10);
+    zvstring::AssignInt64(target, int64(*hundreds) * 100, 0, 10);
 }
 
 // The rate arrow: up above 0.5 m/s, down below -0.5 m/s.
@@ -100,13 +99,14 @@ inline float32 FlapsPointerY(float32 flaps)
 inline void display_learjet45::TrimText(zvstring& out, float32 value)
 {
     static const zvstring kRight("R "), kLeft("L ");
-    // A trim that is not finite shows nothing.
-    if (!std::isfinite(value))
+    // A trim that is not finite (or beyond the int32 range in tenths) shows nothing.
+    const std::optional<int32> tenths = display_frame::Readout(float64(std::roundf(10 * value)));
+    if (!tenths)
     {
         out.SetLength(0);
         return;
     }
-    const int32 n = display_frame::ToInt(float64(std::roundf(10 * value)));
+    const int32 n = *tenths;
     zvstring digits;
     zvstring::AssignInt64(digits, n < 0 ? -int64(n) : int64(n), 0, 10);
     if (n == 0)
@@ -654,12 +654,7 @@ void display_learjet45::DrawFuelPage(P& paint, float32 lower, float32)
     paint.Text(295, 210, kOnBoard, kSize, 16);
 
     // 4: quantities to the nearest 5 kg; a low wing tank against the other is yellow and framed.
-    const auto quantity = [&](float32 kg) {
-        if (std::isfinite(kg))
-            zvstring::AssignInt64(readout_text, int64(Nearest(kg * 0.2f)) * 5, 0, 10);
-        else
-            readout_text.SetLength(0);
-    };
+    const auto quantity = [&](float32 kg) { learjet45_text::AssignFiveKilograms(readout_text, kg); };
     SetColour(paint, learjet45_white);
     quantity(s.FuelFuselage);
     paint.Text(315, 78, readout_text, kSize, 17);

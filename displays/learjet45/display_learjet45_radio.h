@@ -14,8 +14,9 @@ void display_learjet45::RenderRadio(P& paint)
 {
     ReadRadioInputs();
     display_frame::BeginScreen(paint, kRadioWidth, kRadioHeight, learjet45_background);
-    // A huge page number cannot overflow into another side.
-    DrawRadioPage(paint, state.Page < 2147483647 ? state.Page + 1 : state.Page);
+    // A page beyond the int32 range (an infinite one) names no side: the first side shows, as for
+    // a page without a value.
+    DrawRadioPage(paint, display_frame::Saturated(state.Page) ? 1 : state.Page + 1);
 }
 
 template <typename P>

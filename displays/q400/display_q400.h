@@ -383,13 +383,7 @@ inline zvstring Decimals(float64 value, uint32 decimals)
 {
     return std::isfinite(value) ? zvstring::FromFloat64Decimals(value, decimals) : zvstring();
 }
-inline void AssignDecimals(zvstring& target, float64 value, uint32 decimals)
-{
-    if (std::isfinite(value))
-        zvstring::AssignFloat64Decimals(target, value, decimals);
-    else
-        target.SetLength(0);
-}
+using display_frame::AssignDecimals;
 // The same with a sign in front when plus is set.
 inline zvstring Signed(float64 value, uint32 decimals, bool plus)
 {

@@ -3,6 +3,7 @@
 // MDA marker, the rolling drum in its pointer box and the selected altitude above the tape. Screen
 // 8 draws the same element larger and all in white. Included by display_q400.h after the class.
 #include <cmath>
+#include <optional>
 
 namespace q400_altitude
 {
@@ -284,16 +285,18 @@ void Tape(display_q400& d, P& paint, const geometry& g)
     }
 
     // 11. Selected altitude.
-    const int32 selected = Truncate(float64(s.SelectedAltitude * q400_pfd::kFeetPerMetre) + 0.5);
-    if (std::isfinite(s.SelectedAltitude) && g.hud)
+    // None without a value (not finite, or beyond the int32 range).
+    const std::optional<int32> selected =
+        display_frame::Readout(std::trunc(float64(s.SelectedAltitude * q400_pfd::kFeetPerMetre) + 0.5));
+    if (selected && g.hud)
     {
-        paint.Text(56, 169, Integer(selected / 1000), 40.6f, 2);
-        paint.Text(57, 170, Integer(std::abs(selected % 1000), 3), 31.9f, 0);
+        paint.Text(56, 169, Integer(*selected / 1000), 40.6f, 2);
+        paint.Text(57, 170, Integer(std::abs(*selected % 1000), 3), 31.9f, 0);
     }
-    else if (std::isfinite(s.SelectedAltitude))
+    else if (selected)
     {
         display_draw::SetColour(paint, bug_colour);
-        paint.Text(68, 162, Integer(selected), 29, 2);
+        paint.Text(68, 162, Integer(*selected), 29, 2);
     }
     paint.Pop();
 }

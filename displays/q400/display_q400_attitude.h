@@ -222,7 +222,9 @@ void display_q400::DrawAttitudeScreen1(P& paint)
         display_draw::SetColour(paint, q400_background);
         paint.FillRect(-42.5f, 0, 85, 30);
         display_draw::SetColour(paint, q400_white);
-        paint.Text(0, 0, zvstring::FromInt64(display_frame::ToInt(radio), 1, 10), 31.9f, 1);
+        // A radio altitude beyond the int32 range keeps its box without a number.
+        if (const std::optional<int32> feet = display_frame::Readout(radio))
+            paint.Text(0, 0, zvstring::FromInt64(*feet, 1, 10), 31.9f, 1);
         paint.Pop();
     }
 

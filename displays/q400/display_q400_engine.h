@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace q400_engine
 {
@@ -126,21 +127,24 @@ inline constexpr float32 kPageUnit = 23.2f;
 inline constexpr float32 kDegree = float32(zvmath::kPi / 180);
 inline constexpr float32 kZeroAngle = 3.5779252f;  // 205 degrees, the needles' zero
 
-// Halves away from zero; NaN 0.
+// Halves away from zero; NaN 0. For the colours and the counts held within five digits; a readout
+// takes its number from display_frame::Readout, which has none for a value without one.
 inline int32 Nearest(float64 value) { return display_frame::ToInt(std::round(value)); }
-// Toward zero; an input that means a whole number exactly gives it.
-inline int32 Truncate(float64 value, float64 input = 0) { return display_frame::ToIntConverted(value, input); }
 inline zvstring Integer(int32 value) { return zvstring::FromInt64(value, 0, 10); }
 // Counts that a readout multiplies stay within five digits: a farther value shows as that end.
 inline int32 Bounded(int32 count) { return std::clamp(count, -99999, 99999); }
 
 // Readout values and their colours.
-inline int32 TorquePercent(float32 torque) { return Nearest(float64(std::max(torque, 0.0f) * 100.0f)); }
+inline float64 TorqueValue(float32 torque) { return float64(std::max(torque, 0.0f) * 100.0f); }
+inline int32 TorquePercent(float32 torque) { return Nearest(TorqueValue(torque)); }
 inline int32 PropellerRpm(float32 propeller) { return Bounded(Nearest(float64(propeller * 0.9549297f))) * 10; }
 // NH in tenths of a percent: the readout's whole percent and its tenth come from one count.
-inline int32 NHTenths(float32 nh) { return Truncate(float64(nh) * 1000); }
-inline int32 NHPercent(float32 nh) { return NHTenths(nh) / 10; }
-inline int32 Celsius(float32 kelvin) { return Truncate(float64(kelvin) - kCelsiusZero, kelvin); }
+inline float64 NHTenthsValue(float32 nh) { return float64(nh) * 1000; }
+inline int32 NHPercent(float32 nh) { return display_frame::ToIntConverted(NHTenthsValue(nh)) / 10; }
+inline float64 CelsiusValue(float32 kelvin) { return float64(kelvin) - kCelsiusZero; }
+inline int32 Celsius(float32 kelvin) { return display_frame::ToIntConverted(CelsiusValue(kelvin), kelvin); }
+// A readout's number, or nothing for a value that is not finite or beyond the int32 range.
+inline std::optional<int32> CelsiusReadout(float32 kelvin) { return display_frame::Readout(CelsiusValue(kelvin), kelvin); }
 
 inline const q400_colour& TorqueColour(int32 percent)
 {
@@ -277,10 +281,11 @@ void display_q400::DrawEngineDisplay(P& paint)
         const float32 x = kRatingX[side];
         display_draw::SetColour(paint, e.rating != 0 ? q400_green_a : q400_white);
         paint.Text(x, 746, zvstring(r.name), kLarge, 1);
-        if (e.rating != 0 && std::isfinite(e.rating_torque))
+        const std::optional<int32> rating_torque = display_frame::Readout(std::round(float64(e.rating_torque * 100.0f)));
+        if (e.rating != 0 && rating_torque)
         {
             display_draw::SetColour(paint, q400_cyan_a);
-            paint.Text(x, 711, Integer(Nearest(float64(e.rating_torque * 100.0f))) + zvstring(" %"), kLarge, 1);
+            paint.Text(x, 711, Integer(*rating_torque) + zvstring(" %"), kLarge, 1);
         }
         else if (e.rating == 0)
             paint.Text(x, 711, zvstring("--- %"), kLarge, 1);
@@ -311,15 +316,14 @@ void display_q400::DrawEngineDisplay(P& paint)
     for (int32 side = 0; side < 2; ++side)
     {
         const engine& e = engines[side];
-        // A readout whose value is not finite is not drawn.
+        // A readout whose value is not finite (or beyond the int32 range) is not drawn; the fuel
+        // flow is held within its five digits.
         const auto known = [](float32 value) { return std::isfinite(value); };
-        const int32 nh_tenths = NHTenths(e.nh);
-        const int32 nh = nh_tenths / 10;
-        display_draw::SetColour(paint, NHColour(nh));
-        if (known(e.nh))
+        display_draw::SetColour(paint, NHColour(NHPercent(e.nh)));
+        if (const std::optional<int32> nh_tenths = display_frame::Readout(NHTenthsValue(e.nh)))
         {
-            paint.Text(nh_x[side], 504, Integer(nh) + zvstring("."), kLarge, 2);
-            paint.Text(nh_x[side], 506, Integer(nh_tenths % 10), kUnit, 0);
+            paint.Text(nh_x[side], 504, Integer(*nh_tenths / 10) + zvstring("."), kLarge, 2);
+            paint.Text(nh_x[side], 506, Integer(*nh_tenths % 10), kUnit, 0);
         }
 
         display_draw::SetColour(paint, q400_white);
@@ -327,30 +331,29 @@ void display_q400::DrawEngineDisplay(P& paint)
             paint.Text(edge_x[side], 219, q400_text::Decimals(float64(e.nl * 100.0f), 0), kLarge,
                        edge_alignment[side]);
         if (known(e.fuel_flow))
-            paint.Text(fuel_flow_x[side], 345, Integer(Bounded(Truncate(float64(e.fuel_flow) * 720)) * 5), kLarge,
+            paint.Text(fuel_flow_x[side], 345,
+                       Integer(Bounded(display_frame::ToIntConverted(float64(e.fuel_flow) * 720)) * 5), kLarge,
                        edge_alignment[side]);
-        if (known(e.oil_pressure))
-            paint.Text(oil_pressure_x[side], 150, Integer(Truncate(float64(e.oil_pressure) * kPsiPerPascal)),
-                       kMedium, 2);
-        if (known(e.oil_temperature))
-            paint.Text(oil_temperature_x[side], 150, Integer(Celsius(e.oil_temperature)), kMedium, 2);
-        if (known(e.fuel_quantity))
-            paint.Text(fuel_x[side], 141, Integer(Truncate(e.fuel_quantity)), kMedium, 2 - 2 * side);
-        if (known(e.fuel_temperature))
-            paint.Text(fuel_x[side], 115, Integer(Celsius(e.fuel_temperature)), kMedium, 2 - 2 * side);
+        if (const std::optional<int32> psi = display_frame::Readout(float64(e.oil_pressure) * kPsiPerPascal))
+            paint.Text(oil_pressure_x[side], 150, Integer(*psi), kMedium, 2);
+        if (const std::optional<int32> celsius = CelsiusReadout(e.oil_temperature))
+            paint.Text(oil_temperature_x[side], 150, Integer(*celsius), kMedium, 2);
+        if (const std::optional<int32> kilograms = display_frame::Readout(e.fuel_quantity))
+            paint.Text(fuel_x[side], 141, Integer(*kilograms), kMedium, 2 - 2 * side);
+        if (const std::optional<int32> celsius = CelsiusReadout(e.fuel_temperature))
+            paint.Text(fuel_x[side], 115, Integer(*celsius), kMedium, 2 - 2 * side);
 
-        const int32 torque = TorquePercent(e.torque);
-        display_draw::SetColour(paint, TorqueColour(torque));
-        if (known(e.torque))
-            paint.Text(dial_x[side], 609, Integer(torque), kMedium, 1);
+        display_draw::SetColour(paint, TorqueColour(TorquePercent(e.torque)));
+        if (const std::optional<int32> torque = display_frame::Readout(std::round(TorqueValue(e.torque)));
+            torque && known(e.torque))
+            paint.Text(dial_x[side], 609, Integer(*torque), kMedium, 1);
         const int32 rpm = PropellerRpm(e.propeller);
         display_draw::SetColour(paint, PropellerColour(rpm));
         if (known(e.propeller))
             paint.Text(lower_dial_x[side], 396, Integer(rpm), kMedium, 1);
-        const int32 itt = Celsius(e.itt);
-        display_draw::SetColour(paint, ITTColour(itt));
-        if (known(e.itt))
-            paint.Text(lower_dial_x[side], 235, Integer(itt), kMedium, 1);
+        display_draw::SetColour(paint, ITTColour(Celsius(e.itt)));
+        if (const std::optional<int32> itt = CelsiusReadout(e.itt))
+            paint.Text(lower_dial_x[side], 235, Integer(*itt), kMedium, 1);
     }
 
     DrawStaticAirTemperature(paint);
@@ -363,12 +366,12 @@ void display_q400::DrawStaticAirTemperature(P& paint)
 {
     using namespace q400_engine;
     const display_q400_state& s = state;
-    if (!std::isfinite(s.OutsideAirTemperature))
+    const std::optional<int32> sat = CelsiusReadout(s.OutsideAirTemperature);
+    if (!sat)
         return;
-    const int32 sat = Celsius(s.OutsideAirTemperature);
-    const zvstring magnitude = zvstring::FromInt64(sat < 0 ? -int64(sat) : int64(sat), 0, 10);
+    const zvstring magnitude = zvstring::FromInt64(*sat < 0 ? -int64(*sat) : int64(*sat), 0, 10);
     display_draw::SetColour(paint, q400_white);
-    paint.Text(335, 80, zvstring(sat >= 0 ? "+" : "-"), kMedium, 1);
+    paint.Text(335, 80, zvstring(*sat >= 0 ? "+" : "-"), kMedium, 1);
     paint.Text(349, 80, magnitude, kMedium, 0);
     float32 w = 0, h = 0;
     paint.TextSize(magnitude, kMedium, w, h);

@@ -514,11 +514,11 @@ void display_q400::DrawHorizontalSituationScreen8(P& paint)
     if (std::isfinite(s.SelectedHeading))
         paint.Text(-133, 12.9f, HeadingText(s.SelectedHeading), kSize, 2);
     paint.Text(-222, 39, zvstring("GS "), kSize, 0);
-    // Knots cut toward zero, not rounded; a ground speed that means whole knots shows them.
-    const int64 knots =
-        display_frame::ToIntConverted(float64(s.GroundSpeed) * float64(q400_pfd::kKnotsPerMetrePerSecond));
-    if (std::isfinite(s.GroundSpeed))
-        paint.Text(-133, 39, zvstring::FromInt64(knots, 3, 10), kSize, 2);
+    // Knots cut toward zero, not rounded; a ground speed that means whole knots shows them, one
+    // without a value (or beyond the int32 range) none.
+    if (const std::optional<int32> knots =
+            display_frame::Readout(float64(s.GroundSpeed) * float64(q400_pfd::kKnotsPerMetrePerSecond)))
+        paint.Text(-133, 39, zvstring::FromInt64(*knots, 3, 10), kSize, 2);
 
     // 8. Vertical speed in thousands of ft/min, with an arrow beyond 50 ft/min; neither without a
     // finite vertical speed.

@@ -331,8 +331,9 @@ void display_q400::DrawHeadUpWindow(P& paint)
 
         // Radio altitude to the nearest 5 ft below 2500 ft, and the minimums' alerts.
         const float32 radio = 5 * std::round(s.RadarAltitude * q400_pfd::kFeetPerMetre / 5);
-        if (radio < q400_attitude::kRadioAltitudeLimit && std::isfinite(radio))
-            paint.Text(140, -160, zvstring::FromInt64(display_frame::ToInt(radio), 1, 10), kAlertSize, 2);
+        const std::optional<int32> feet = display_frame::Readout(radio);
+        if (radio < q400_attitude::kRadioAltitudeLimit && feet)
+            paint.Text(140, -160, zvstring::FromInt64(*feet, 1, 10), kAlertSize, 2);
         if (AlertShown(s.MinimumDescentAltitude, s.Altitude, s.MinimumDescentAltitudeFlashing, s.Flasher))
             paint.Text(90, 50, zvstring("MDA"), kAlertSize, 0);
         if (AlertShown(s.DecisionHeight, s.RadarAltitude, s.DecisionHeightFlashing, s.Flasher))

@@ -127,12 +127,12 @@ inline bool IsILS(float32 hertz)
 // "12  00" for code 1200; a code that is not finite shows nothing, as the frequencies do.
 inline zvstring TransponderText(float32 code)
 {
-    if (!std::isfinite(code))
+    const std::optional<int32> n = display_frame::Readout(std::trunc(float64(code) + 0.5));
+    if (!n)
         return zvstring();
-    const int32 n = display_frame::ToInt(float64(code) + 0.5);
-    zvstring text = zvstring::FromInt64(n / 100, 2, 10);
+    zvstring text = zvstring::FromInt64(*n / 100, 2, 10);
     text += zvstring("  ");
-    text += zvstring::FromInt64(n % 100, 2, 10);
+    text += zvstring::FromInt64(*n % 100, 2, 10);
     return text;
 }
 

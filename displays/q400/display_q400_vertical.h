@@ -4,6 +4,7 @@
 #include "foundation/zvmath.h"
 
 #include <cmath>
+#include <optional>
 
 namespace q400_vertical
 {
@@ -18,7 +19,8 @@ inline bool TunedToILS(float32 frequency, float32 glide_slope, float32 upper_meg
         if (zvmath::TruncateInt32(tenths) % 2 != 0)
             return true;
     }
-    return glide_slope > 0.01f;
+    // A signal strength without a value (infinite) is no signal.
+    return glide_slope > 0.01f && std::isfinite(glide_slope);
 }
 
 // What the course source gives the vertical deviation element.
@@ -291,10 +293,14 @@ void display_q400::DrawVerticalSpeedScale(P& paint)
             if (mark.label)
                 paint.Text(-6, y, zvstring(mark.label), 23.2f, 18);
         }
-    const float32 p = ScalePosition(s.VerticalSpeed);
-    paint.Line(34, 66 * p, 0, kHalfHeight * p, 2);
-    paint.Line(12, 0, 12, 111 * p, 2);
-    if (q400_pfd::Is(s.AutopilotActiveVerticalMode, "VS"))
+    // A vertical speed without a value has no pointer and no readout, a selected one no notch.
+    if (std::isfinite(s.VerticalSpeed))
+    {
+        const float32 p = ScalePosition(s.VerticalSpeed);
+        paint.Line(34, 66 * p, 0, kHalfHeight * p, 2);
+        paint.Line(12, 0, 12, 111 * p, 2);
+    }
+    if (q400_pfd::Is(s.AutopilotActiveVerticalMode, "VS") && std::isfinite(s.SelectedVerticalSpeed))
     {
         // A V notch open to the left, its tip on the selected speed.
         paint.PushTranslate(0, kHalfHeight * ScalePosition(s.SelectedVerticalSpeed));
@@ -309,17 +315,17 @@ void display_q400::DrawVerticalSpeedScale(P& paint)
 
     const float64 thousands = std::fabs(float64(s.VerticalSpeed) * q400_pfd::kFeetPerMinutePerMetrePerSecond) * 0.001;
     const float64 shown = thousands > 9.9 ? 9.9 : thousands;
-    if (shown > 0.5)
+    if (shown > 0.5 && std::isfinite(thousands))
     {
         display_draw::SetColour(paint, q400_white_d);
         paint.Text(0, s.VerticalSpeed >= 0 ? 286 : -27.2f, q400_text::Decimals(shown, 1), 23.2f, 0);
     }
-    if (q400_pfd::Is(s.AutopilotActiveVerticalMode, "PATH_FMC"))
+    // Rounded to the foot per minute, then the hundreds cut toward zero; no number without a value.
+    const std::optional<int32> feet = display_frame::Readout(
+        std::round(float64(s.TargetVerticalSpeed) * q400_pfd::kFeetPerMinutePerMetrePerSecond));
+    if (q400_pfd::Is(s.AutopilotActiveVerticalMode, "PATH_FMC") && feet)
     {
-        // Rounded to the foot per minute, then the hundreds cut toward zero.
-        const int32 feet = display_frame::ToInt(std::round(float64(s.TargetVerticalSpeed) *
-                                                           q400_pfd::kFeetPerMinutePerMetrePerSecond));
-        const int32 hundreds = feet / 100 * 100;
+        const int32 hundreds = *feet / 100 * 100;
         display_draw::SetColour(paint, q400_pink_b);
         paint.Text(20, 305, zvstring::FromInt64(hundreds < 0 ? -int64(hundreds) : int64(hundreds), 1, 10), 23.2f, 2);
     }

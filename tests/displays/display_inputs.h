@@ -18,6 +18,7 @@
 #include <vector>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace display_inputs
@@ -159,6 +160,44 @@ void ExpectRegisteredByName(const char* name, std::initializer_list<registered_p
         EXPECT_EQ(kind_name, expected.type) << expected.name;
         EXPECT_EQ(property->flags, expected.flags) << expected.name;
     }
+}
+
+// The texts with a digit that a frame draws where the ordinary frame does not draw that text: the
+// readings a frame with an input without a value shows although it should not.
+inline std::vector<std::string> NewDigitTexts(const std::vector<display_op>& ordinary,
+                                              const std::vector<display_op>& frame)
+{
+    std::vector<std::string> found;
+    for (const display_op& op : frame)
+    {
+        if (op.text.empty() || op.values.size() < 2 ||
+            std::none_of(op.text.begin(), op.text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+            continue;
+        const bool drawn = std::any_of(ordinary.begin(), ordinary.end(), [&](const display_op& o) {
+            return o.text == op.text && o.values.size() >= 2 && o.values[0] == op.values[0] &&
+                   o.values[1] == op.values[1];
+        });
+        if (!drawn)
+            found.push_back(std::string(op.text.begin(), op.text.end()));
+    }
+    return found;
+}
+
+// The texts of a frame with a run of eight digits or more: a number formed from a saturated
+// integer (2147483647, 21474836, 10737418235 ...) has one, a readout held at its scale's end not.
+// Such a number reads the same for a huge value and a four times larger one, where a value printed
+// with its decimals does not: a check compares the two frames' sets.
+inline std::set<std::u16string> LongNumbers(const std::vector<display_op>& frame)
+{
+    std::set<std::u16string> found;
+    for (const display_op& op : frame)
+    {
+        int run = 0;
+        for (const char16_t c : op.text)
+            if ((run = c >= u'0' && c <= u'9' ? run + 1 : 0) >= 8)
+                found.insert(op.text);
+    }
+    return found;
 }
 
 // What a painted display answers as a graphics object: never visible in the scene, no bounding

@@ -56,7 +56,11 @@ struct allowed
 };
 
 // Kept short: each entry says why the drawn text is the element's own word for a failed value.
-const std::vector<allowed> kAllowed = {};
+const std::vector<allowed> kAllowed = {
+    {"f15e_hud", "InputRadarAltitude", "",
+     "a radio altitude without a value is none: the barometric altitude shows, lettered A, as above the radar "
+     "scale"},
+};
 
 // Selectors: a range, page, mode, zoom or source input without a value picks its first or last
 // choice, so the screen shows that choice's texts. The saturated numbers stay forbidden.

@@ -1,6 +1,7 @@
 // The ASG 29 flight computer: its registered properties, the layout from its target properties,
 // the boot sequence, the page choice, the flight page's number texts and a screen without layout.
 #include "asg29_display_test.h"
+#include "../display_inputs.h"
 #include "painter_fixture.h"
 #include "zvtest_support.h"
 
@@ -269,6 +270,54 @@ TEST(display_asg29_flight, InputsShowAsTheirTexts)
     }
 }
 
+// One input of the flight page at a time without a value, the others ordinary: no number of it
+// shows (no text with a digit the ordinary page lacks there), the labels stay; a huge value shows
+// no saturated number.
+TEST(display_asg29_flight, InputsWithoutAValueShowNoNumber)
+{
+    using member = zvgetinput<float64> display_asg29::*;
+    const struct
+    {
+        const char* what;
+        member input;
+        float64 value;
+    } inputs[] = {
+        {"wind direction", &display_asg29::WindDirection, 0.2},     {"wind strength", &display_asg29::WindStrength, 10},
+        {"altitude", &display_asg29::AltimeterMSL, 123.4},         {"flight level", &display_asg29::AltimeterFL, 1000},
+        {"MacCready", &display_asg29::MacCready, 1.5},             {"arrival", &display_asg29::ArrivalHeight, 500},
+        {"wind correction", &display_asg29::WindCorrection, -2},   {"distance", &display_asg29::TargetDistance, 12300},
+        {"direction", &display_asg29::TargetDirection, 0.5},       {"heading", &display_asg29::Heading, 1},
+        {"GPS speed", &display_asg29::GPSSpeed, 25},               {"GPS track", &display_asg29::GPSTrack, 0.3},
+        {"temperature", &display_asg29::OutsideAirTemperature, 268.15},
+        {"universal time", &display_asg29::UniversalTime, 45296}, {"elapsed", &display_asg29::ElapsedTime, 5400},
+    };
+    const auto page = [&](member input, float64 value) {
+        display_asg29 display;
+        LayOutFull(display);
+        display.Page.SetConstant(1);
+        display.SelectedTargetIdentifier.SetConstant(zvstring("EDXY"));
+        for (const auto& i : inputs)
+            (display.*(i.input)).SetConstant(i.input == input ? value : i.value);
+        return Record(display);
+    };
+    const std::vector<display_op> usual = page(nullptr, 0);
+    for (const auto& i : inputs)
+    {
+        for (const float64 value : {NAN, INFINITY, -INFINITY})
+        {
+            SCOPED_TRACE(std::string(i.what) + " " + std::to_string(value));
+            const std::vector<display_op> failed = page(i.input, value);
+            EXPECT_EQ(display_inputs::NewDigitTexts(usual, failed), std::vector<std::string>{});
+            for (const char* label : {"W:", "kmh", "ALT1:", "MSL", "ALT5:", "FL", "GPS:", "Temp:", "Goto", "EDXY"})
+                EXPECT_NE(FindText(failed, U(label)), nullptr) << label;
+        }
+        for (const float64 value : {1e30, -1e30})
+            for (const display_op& op : page(i.input, value))
+                EXPECT_EQ(std::string(op.text.begin(), op.text.end()).find("214748364"), std::string::npos)
+                    << i.what << " " << value;
+    }
+}
+
 TEST(display_asg29_flight, LinesAndColumnsOfThePage)
 {
     display_asg29 display;
@@ -348,7 +397,7 @@ TEST(display_asg29_flight, TargetDistanceShowsExactTenths)
     } cases[] = {
         {1200, "001.2km"},  {3400, "003.4km"}, {12300, "012.3km"}, {12399, "012.3km"},
         {100, "000.1km"},   {99, "000.0km"},   {0, "000.0km"},     {999999, "999.9km"},
-        {-1500, "-01.0km"}, {1e30, "214748364.7km"},
+        {-1500, "-01.0km"},
     };
     for (const auto& c : cases)
     {

@@ -154,6 +154,8 @@ TEST(display_ask21_fan, VarioValueChoosesTheSegments)
         {0, 0, -1, 1},      {0.24f, 0, -1, 1},  {0.25f, 0, 0, 1},    {5.0f, 0, 19, 1},  {5.25f, 1, 19, 1},
         {10.0f, 19, 19, 1}, {50.0f, 19, 19, 1}, {-0.25f, 0, 0, -1},  {-5.0f, 0, -19, -1}, {-5.25f, -1, -19, -1},
         {-10.0f, -19, -19, -1}, {NAN, 0, -1, 1},
+        // An infinite value lights no segment (not the full fan).
+        {INFINITY, 0, -1, 1},   {-INFINITY, 0, -1, 1},
     };
     for (const auto& c : cases)
     {

@@ -78,7 +78,6 @@ TEST(display_concorde_needle, LawOfTheScale)
         {-100, -2.967 / kDegree, 0.05},
         {0.33332 / 0.0328084, 106.8, 0.1},
         {0.33334 / 0.0328084, 108.0, 0.1},
-        {NAN, 0, 1e-4},
     };
     for (const auto& c : cases)
     {
@@ -209,7 +208,8 @@ TEST(display_concorde_dial, GreenBandGoesAtTwoMetresPerSecondOfDescent)
     {
         float64 vertical_speed;
         bool green;
-    } cases[] = {{0, true}, {-1.9, true}, {-2, false}, {-5, false}, {10, true}};
+    } cases[] = {{0, true},     {-1.9, true},     {-2, false},       {-5, false},
+                 {10, true},    {NAN, false},     {INFINITY, false}, {-INFINITY, false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.vertical_speed);
@@ -222,6 +222,21 @@ TEST(display_concorde_dial, GreenBandGoesAtTwoMetresPerSecondOfDescent)
         }
         EXPECT_EQ(bands.back().values, (std::vector<float32>{497, 497, 412, 25, -2.9665f, 0.4947835f}));
         ExpectColour(bands.back(), concorde_red_band);
+    }
+}
+
+// A vertical speed without a value has no needle (not one at 0); the scale and its labels stay.
+TEST(display_concorde_needle, NonFiniteSpeedHasNoNeedle)
+{
+    const size_t labels = Named(Dial(0), "Text").size();
+    for (const float64 vertical_speed : {NAN, INFINITY, -INFINITY})
+    {
+        SCOPED_TRACE(vertical_speed);
+        const std::vector<display_op> ops = Dial(vertical_speed);
+        EXPECT_TRUE(Named(ops, "FillTriangle").empty());
+        for (const display_op& line : Named(ops, "Line"))
+            EXPECT_NE(line.values[4], 14) << "the needle's line";
+        EXPECT_EQ(Named(ops, "Text").size(), labels);
     }
 }
 

@@ -92,8 +92,8 @@ TEST(texture_animation_hud_f15e_readouts, ExactAltitudesShowTheirWholeNumber)
     }
 }
 
-// Not a number or infinite: the numbers and pointers that depend on the value are left out, the
-// boxes and letters stay; huge values stay within what the pages can show.
+// Not a number, infinite or huge: the numbers and pointers that depend on the value are left out
+// (a number beyond the int32 range has none to show), the boxes and letters stay.
 TEST(display_f15e_readouts, HostileValuesLeaveOutWhatDependsOnThem)
 {
     const float64 nan = std::numeric_limits<float64>::quiet_NaN();
@@ -101,7 +101,6 @@ TEST(display_f15e_readouts, HostileValuesLeaveOutWhatDependsOnThem)
     for (const float64 value : {nan, infinity, -infinity, 1e30, -1e30, -2147483649.0})
     {
         SCOPED_TRACE(value);
-        const bool finite = std::isfinite(value);
         mpd_setup setup({{"CalibratedAirspeed", value},
                          {"Altitude", value},
                          {"PitchAngle", value},
@@ -112,7 +111,7 @@ TEST(display_f15e_readouts, HostileValuesLeaveOutWhatDependsOnThem)
         for (int32 screen = 0; screen < 3; ++screen)
             EXPECT_TRUE(gallery_inputs::AllFinite(setup.Record(screen).ops)) << screen;
         const display_recorder adi = setup.Record(0);
-        EXPECT_EQ(TextsAt(adi, 125, 552).size(), finite ? 1u : 0u) << "airspeed";
+        EXPECT_EQ(TextsAt(adi, 125, 552).size(), 0u) << "airspeed";
         EXPECT_EQ(TextsAt(adi, 40, 552).size(), 1u) << "the C beside the box";
 
         texture_animation_hud_f15e hud;
@@ -126,7 +125,9 @@ TEST(display_f15e_readouts, HostileValuesLeaveOutWhatDependsOnThem)
         display_recorder recorder;
         hud.PaintScreen(recorder);
         EXPECT_TRUE(gallery_inputs::AllFinite(recorder.ops));
-        EXPECT_EQ(TextsAt(recorder, 452, 300).size(), finite ? 1u : 0u) << "altitude";
+        // A huge negative radio altitude is held at its limit (10 km below) and shows; any other
+        // value here leaves the altitude's number out.
+        EXPECT_EQ(TextsAt(recorder, 452, 300).size(), std::isfinite(value) && value < 0 ? 1u : 0u) << "altitude";
         EXPECT_EQ(TextsAt(recorder, 398, 300).size(), 1u) << "its letter";
     }
 }

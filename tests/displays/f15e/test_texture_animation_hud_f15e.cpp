@@ -327,6 +327,66 @@ TEST(texture_animation_hud_f15e, WhatTheSymbologyShows)
     }
 }
 
+// One input at a time without a value (NaN, +inf, -inf), the others ordinary: no text with a digit
+// that the ordinary frame lacks there; a pitch or bank without a value leaves the ladder out
+// rather than drawing it as at 0. (A radio altitude without a value is none: the barometric
+// altitude shows, as above the radar scale.)
+TEST(texture_animation_hud_f15e, InputsWithoutAValueShowNoReading)
+{
+    using member = zvgetinput<float64> texture_animation_hud_f15e::*;
+    const struct
+    {
+        member input;
+        float64 value;
+    } ordinary[] = {
+        {&texture_animation_hud_f15e::InputPitchAngle, 0.1}, {&texture_animation_hud_f15e::InputBankAngle, 0.1},
+        {&texture_animation_hud_f15e::InputHeading, 1},      {&texture_animation_hud_f15e::InputAirspeed, 100},
+        {&texture_animation_hud_f15e::InputAltitude, 1000},  {&texture_animation_hud_f15e::InputAlpha, 0.05},
+        {&texture_animation_hud_f15e::InputMach, 0.5},       {&texture_animation_hud_f15e::InputAcceleration, 9.81},
+        {&texture_animation_hud_f15e::InputRadarAltitude, 3000},
+    };
+    const struct
+    {
+        const char* what;
+        member input;
+        bool ladder;  // the ladder stays
+    } rows[] = {
+        {"pitch", &texture_animation_hud_f15e::InputPitchAngle, false},
+        {"bank", &texture_animation_hud_f15e::InputBankAngle, false},
+        {"heading", &texture_animation_hud_f15e::InputHeading, true},
+        {"airspeed", &texture_animation_hud_f15e::InputAirspeed, true},
+        {"altitude", &texture_animation_hud_f15e::InputAltitude, true},
+        {"alpha", &texture_animation_hud_f15e::InputAlpha, true},
+        {"mach", &texture_animation_hud_f15e::InputMach, true},
+        {"acceleration", &texture_animation_hud_f15e::InputAcceleration, true},
+        {"radar altitude", &texture_animation_hud_f15e::InputRadarAltitude, true},
+    };
+    const auto frame = [&](member input, float64 value) {
+        hud_setup setup;
+        for (const auto& o : ordinary)
+            (setup.hud.*(o.input)).SetConstant(o.input == input ? value : o.value);
+        return setup.Record();
+    };
+    // The ladder's labels stand left and right of their bars (alignments 16 and 18).
+    const auto ladder_labels = [](const display_recorder& recorder) {
+        size_t n = 0;
+        for (const display_op& op : Texts(recorder))
+            n += op.alignment == 16 || op.alignment == 18;
+        return n;
+    };
+    const display_recorder usual = frame(nullptr, 0);
+    ASSERT_GT(ladder_labels(usual), 0u);
+    for (const auto& row : rows)
+        for (const float64 value : {NAN, INFINITY, -INFINITY})
+        {
+            SCOPED_TRACE(std::string(row.what) + " " + std::to_string(value));
+            const display_recorder failed = frame(row.input, value);
+            EXPECT_EQ(display_inputs::NewDigitTexts(usual.ops, failed.ops), std::vector<std::string>{});
+            if (!row.ladder)
+                EXPECT_EQ(ladder_labels(failed), 0u);
+        }
+}
+
 TEST(texture_animation_hud_f15e, ReadoutsConvertTheirUnits)
 {
     hud_setup setup;

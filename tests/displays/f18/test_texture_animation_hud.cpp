@@ -247,6 +247,75 @@ TEST(texture_animation_hud, MarkerSpeedAirspeedUpsetAndBlend)
     }
 }
 
+// One input at a time without a value (NaN, +inf, -inf), the others ordinary, slow and fast: no
+// text with a digit that the ordinary frame lacks there; an input that places the ladder (pitch,
+// bank, upset and, fast, the angles of attack and sideslip) leaves the whole ladder out rather
+// than drawing it as at 0.
+TEST(texture_animation_hud, InputsWithoutAValueShowNoReading)
+{
+    using member = zvgetinput<float64> texture_animation_hud::*;
+    const hud_input ordinary[] = {
+        {&texture_animation_hud::InputPitchAngle, 0.1},     {&texture_animation_hud::InputBankAngle, 0.1},
+        {&texture_animation_hud::InputUpset, 0.5},          {&texture_animation_hud::InputHeading, 1},
+        {&texture_animation_hud::InputAirspeed, 100},       {&texture_animation_hud::InputAltitude, 1000},
+        {&texture_animation_hud::InputVerticalSpeed, 5},    {&texture_animation_hud::InputAngleOfAttack, 0.05},
+        {&texture_animation_hud::InputSideSlipAngle, 0.01}, {&texture_animation_hud::InputMach, 0.5},
+        {&texture_animation_hud::InputAcceleration, 9.81},  {&texture_animation_hud::InputAccelerationMax, 20},
+        {&texture_animation_hud::InputRadarAltitude, 3000},
+    };
+    const struct
+    {
+        const char* what;
+        member input;
+        bool fast;
+        bool ladder;  // the ladder stays
+    } rows[] = {
+        {"pitch", &texture_animation_hud::InputPitchAngle, false, false},
+        {"bank", &texture_animation_hud::InputBankAngle, true, false},
+        {"upset", &texture_animation_hud::InputUpset, false, false},
+        {"upset fast", &texture_animation_hud::InputUpset, true, false},
+        {"angle of attack fast", &texture_animation_hud::InputAngleOfAttack, true, false},
+        {"sideslip fast", &texture_animation_hud::InputSideSlipAngle, true, false},
+        {"angle of attack slow", &texture_animation_hud::InputAngleOfAttack, false, true},
+        {"heading", &texture_animation_hud::InputHeading, false, true},
+        {"airspeed", &texture_animation_hud::InputAirspeed, false, true},
+        {"altitude", &texture_animation_hud::InputAltitude, false, true},
+        {"vertical speed", &texture_animation_hud::InputVerticalSpeed, false, true},
+        {"mach", &texture_animation_hud::InputMach, false, true},
+        {"acceleration", &texture_animation_hud::InputAcceleration, false, true},
+        {"most acceleration", &texture_animation_hud::InputAccelerationMax, false, true},
+    };
+    const auto frame = [&](member input, float64 value, bool fast) {
+        hud_setup setup;
+        for (const hud_input& o : ordinary)
+            (setup.hud.*(o.member)).SetConstant(o.member == input ? value : o.value);
+        if (fast)
+        {
+            SendDoubles(setup.hud, 1, {0, 0, 6.4e6});  // up is world z
+            setup.Velocity(100, 0, 0);
+        }
+        return setup.Record();
+    };
+    // The ladder's labels stand left and right of their bars (alignments 16 and 18).
+    const auto ladder_labels = [](const display_recorder& recorder) {
+        size_t n = 0;
+        for (const display_op& op : Texts(recorder))
+            n += op.alignment == 16 || op.alignment == 18;
+        return n;
+    };
+    for (const auto& row : rows)
+        for (const float64 value : {NAN, INFINITY, -INFINITY})
+        {
+            SCOPED_TRACE(std::string(row.what) + " " + std::to_string(value));
+            const display_recorder usual = frame(nullptr, 0, row.fast);
+            const display_recorder failed = frame(row.input, value, row.fast);
+            ASSERT_GT(ladder_labels(usual), 0u);
+            EXPECT_EQ(display_inputs::NewDigitTexts(usual.ops, failed.ops), std::vector<std::string>{});
+            if (!row.ladder)
+                EXPECT_EQ(ladder_labels(failed), 0u);
+        }
+}
+
 TEST(texture_animation_hud, BankPointerStopsAtFiftyDegreesAndFlashesBeyond)
 {
     EXPECT_NEAR(texture_animation_hud::WrapRoll(190 * kDegree), -170 * kDegree, 1e-12);

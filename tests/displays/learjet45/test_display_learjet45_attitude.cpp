@@ -237,7 +237,9 @@ TEST(display_learjet45_attitude, ApproachCategoryAndMinimums)
     {
         float64 capability;
         const char* text;
-    } cases[] = {{0, nullptr}, {2, "CAT2"}, {3, "CAT3"}};
+    } cases[] = {{0, nullptr},        {2, "CAT2"},          {3, "CAT3"},  {NAN, nullptr},
+                 // No category from a value that is infinite or beyond the int32 range.
+                 {INFINITY, nullptr}, {-INFINITY, nullptr}, {3e9, nullptr}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.capability);

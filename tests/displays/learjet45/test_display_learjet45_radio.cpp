@@ -52,6 +52,16 @@ TEST(display_learjet45_radio, EachSideWithItsLabelsValuesAndColours)
          learjet45_green},
         {2, "COM3", "NAV3", "TEMP- 2", "124.350", "127.100", "108.45", "115.00", "1020.0", learjet45_yellow,
          learjet45_green},
+        // A page without a value, infinite or beyond the int32 range names no side: side 1 shows,
+        // never a page name with a saturated number.
+        {NAN, "COM1", "NAV1", "TEMP-10", "118.525", "121.500", "110.30", "113.90", "350.5", learjet45_pale_yellow,
+         learjet45_yellow},
+        {INFINITY, "COM1", "NAV1", "TEMP-10", "118.525", "121.500", "110.30", "113.90", "350.5",
+         learjet45_pale_yellow, learjet45_yellow},
+        {-INFINITY, "COM1", "NAV1", "TEMP-10", "118.525", "121.500", "110.30", "113.90", "350.5",
+         learjet45_pale_yellow, learjet45_yellow},
+        {3e9, "COM1", "NAV1", "TEMP-10", "118.525", "121.500", "110.30", "113.90", "350.5", learjet45_pale_yellow,
+         learjet45_yellow},
     };
     for (const auto& side : sides)
     {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,61 @@ TEST(display_learjet45_readouts, NonFinitePageReadoutsShowNothing)
                 }
             EXPECT_TRUE(drawn);
         }
+}
+
+// A radio altitude of -infinity is below the ceiling: its box shows, without a number (not a
+// saturated one); one without a value or above the ceiling has no box.
+TEST(display_learjet45_readouts, NonFiniteRadioAltitudeShowsNoNumber)
+{
+    const struct
+    {
+        float64 metres;
+        bool box;
+    } cases[] = {{-std::numeric_limits<float64>::infinity(), true},
+                 {std::numeric_limits<float64>::infinity(), false},
+                 {std::numeric_limits<float64>::quiet_NaN(), false},
+                 {-1e30, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.metres);
+        display_learjet45 display;
+        AddConstantInputs(display, {{"RadarAltitude", c.metres}});
+        const display_recorder recorder = PaintRecorded(display, 0);
+        bool box = false;
+        for (const display_op& op : recorder.ops)
+            box = box || (op.name == "Rect" && op.values[0] == 265 && op.values[1] == 389);
+        EXPECT_EQ(box, c.box);
+        EXPECT_EQ(TextAt(recorder, 331.4f, 406.5f), nullptr);
+    }
+}
+
+// Every number input of the class, one at a time, beyond the int32 range in its readout's unit:
+// no screen or page prints a number formed from a saturated integer (display_inputs::LongNumbers
+// alike at 1e20 and 4e20).
+TEST(display_learjet45_readouts, HugeValuesPrintNoSaturatedNumber)
+{
+    const struct
+    {
+        int32 screen;
+        float64 page;
+    } screens[] = {{0, 0}, {1, 1}, {1, 4}, {1, 5}, {1, 6}, {2, 0}, {3, 0}};
+    for (const display_frame::input_name& input : display_learjet45::InputNames())
+    {
+        if (input.kind != display_frame::input_kind::number)
+            continue;
+        for (const float64 sign : {1.0, -1.0})
+            for (const auto& sc : screens)
+            {
+                SCOPED_TRACE(std::string(input.name) + " " + std::to_string(sign) + " screen " +
+                             std::to_string(sc.screen) + " page " + std::to_string(sc.page));
+                display_learjet45 huge, larger;
+                AddConstantInputs(huge, {{"Page", sc.page}, {input.name, sign * 1e20}});
+                AddConstantInputs(larger, {{"Page", sc.page}, {input.name, sign * 4e20}});
+                const std::set<std::u16string> b = display_inputs::LongNumbers(PaintRecorded(larger, sc.screen).ops);
+                for (const std::u16string& text : display_inputs::LongNumbers(PaintRecorded(huge, sc.screen).ops))
+                    EXPECT_EQ(b.count(text), 0u) << std::string(text.begin(), text.end());
+            }
+    }
 }
 
 // An altitude beyond the tape's reach shows as the tape's end: 99999 ft.

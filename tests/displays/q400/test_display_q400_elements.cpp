@@ -262,6 +262,24 @@ TEST(display_q400_vertical_speed, NeedleBarAndReadoutByVerticalSpeed)
     }
 }
 
+// A vertical speed without a value has neither needle nor bar nor readout (not 0, nor the 9.9 of
+// the scale's end); the strip stays.
+TEST(display_q400_vertical_speed, NonFiniteSpeedHasNoNeedleNorReadout)
+{
+    display_q400 ordinary;
+    const size_t lines = Named(SpeedScale(ordinary), "Line").size();
+    for (const float32 speed : {NAN, INFINITY, -INFINITY})
+    {
+        SCOPED_TRACE(speed);
+        display_q400 display;
+        display.state.VerticalSpeed = speed;
+        const std::vector<display_op> ops = SpeedScale(display);
+        EXPECT_EQ(Named(ops, "Line").size(), lines - 2);
+        for (const display_op& op : Named(ops, "Text"))
+            EXPECT_NE(op.values[0], 613) << std::string(op.text.begin(), op.text.end());
+    }
+}
+
 TEST(display_q400_vertical_speed, StripMarksAndLabels)
 {
     display_q400 display;
@@ -291,7 +309,9 @@ TEST(display_q400_vertical_speed, MarkerOnlyInVSAndRequiredSpeedInPath)
         bool marker;
         float32 marker_y;  // the notch tip above the scale centre
     } cases[] = {{"VS", 5.08f, true, 70.5f}, {"VS", 40, true, 141}, {"VS", -40, true, -141},
-                 {"ALT", 5.08f, false, 0},   {"vs", 5.08f, false, 0}, {"", 5.08f, false, 0}};
+                 {"ALT", 5.08f, false, 0},   {"vs", 5.08f, false, 0}, {"", 5.08f, false, 0},
+                 // A selected speed without a value has no notch (not one at 0).
+                 {"VS", NAN, false, 0},      {"VS", INFINITY, false, 0}, {"VS", -INFINITY, false, 0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.selected));
@@ -314,7 +334,9 @@ TEST(display_q400_vertical_speed, MarkerOnlyInVSAndRequiredSpeedInPath)
         const char* mode;
         float32 target;
         const char* text;
-    } paths[] = {{"PATH_FMC", -3.812f, "700"}, {"PATH_FMC", 5.0f, "900"}, {"PATH_FMC", 0.2f, "0"}, {"VS", -3.812f, nullptr}};
+    } paths[] = {{"PATH_FMC", -3.812f, "700"}, {"PATH_FMC", 5.0f, "900"},     {"PATH_FMC", 0.2f, "0"},
+                 {"VS", -3.812f, nullptr},     {"PATH_FMC", NAN, nullptr},    {"PATH_FMC", INFINITY, nullptr},
+                 {"PATH_FMC", 1e30f, nullptr}};
     for (const auto& c : paths)
     {
         SCOPED_TRACE(c.target);

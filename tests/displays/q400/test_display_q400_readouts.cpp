@@ -9,6 +9,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -221,5 +222,37 @@ TEST(display_q400_readouts, InfinitelyLowRadioAltitudeHasNoReadout)
     EXPECT_NE(std::find(finite.begin(), finite.end(), "-20"), finite.end());
     for (const std::string& text : readouts(-std::numeric_limits<float64>::infinity()))
         EXPECT_EQ(text.find("2147"), std::string::npos) << text;
+}
+
+// Every number input of the class, one at a time, beyond the int32 range in its readout's unit:
+// no screen or system page prints a number formed from a saturated integer
+// (display_inputs::LongNumbers alike at 1e20 and 4e20).
+TEST(display_q400_readouts, HugeValuesPrintNoSaturatedNumber)
+{
+    const struct
+    {
+        int32 screen;
+        float64 page;
+    } screens[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0},
+                   {7, 1}, {7, 2}, {7, 3}, {7, 4}, {7, 5}, {8, 0}};
+    for (const display_frame::input_name& input : display_q400::InputNames())
+    {
+        if (input.kind != display_frame::input_kind::number)
+            continue;
+        for (const float64 sign : {1.0, -1.0})
+            for (const auto& sc : screens)
+            {
+                SCOPED_TRACE(std::string(input.name) + " " + std::to_string(sign) + " screen " +
+                             std::to_string(sc.screen) + " page " + std::to_string(sc.page));
+                display_q400 huge, larger;
+                huge.InputMFDSystemPage.SetConstant(sc.page);
+                larger.InputMFDSystemPage.SetConstant(sc.page);
+                AddConstantInputs(huge, {{input.name, sign * 1e20}});
+                AddConstantInputs(larger, {{input.name, sign * 4e20}});
+                const std::set<std::u16string> b = display_inputs::LongNumbers(Record(larger, sc.screen));
+                for (const std::u16string& text : display_inputs::LongNumbers(Record(huge, sc.screen)))
+                    EXPECT_EQ(b.count(text), 0u) << std::string(text.begin(), text.end());
+            }
+    }
 }
 }  // namespace
