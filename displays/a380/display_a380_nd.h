@@ -99,8 +99,8 @@ void display_a380::DrawNavigationDisplay(P& paint)
     moving_map.SetScale(float64(radius) / std::ldexp(arc ? kArcRange : kRoseRange, zoom));
     moving_map.SetSymbolSize(30);
     // Without the model's navigation database there is nothing to put on the map; without a
-    // heading the heading-up map has no orientation.
-    if (moving_map.navigation && (mode == kPlan || std::isfinite(s.Heading)))
+    // declination, or a heading for the heading-up map, the map has no orientation.
+    if (moving_map.navigation && std::isfinite(s.Declination) && (mode == kPlan || std::isfinite(s.Heading)))
     {
         if (s.NDBSwitch)
             moving_map.DrawNDBs(paint);

@@ -219,9 +219,10 @@ void display_a380::DrawPFDSlatsFlaps(P& paint)
     // 3: configuration text, framed while the flaps move.
     const int32 lever = s.FlapLeverPosition;
     const float32 flaps = a380_pfd::Finite(s.FlapPosition);
-    // A flap position with no value frames nothing and has no pointer.
-    const bool moving = std::isfinite(s.FlapPosition) && flaps != float32(lever) * 0.25f;
-    if (lever > 0 || moving)
+    // A flap position with no value frames nothing and has no pointer; a lever with no value has
+    // no configuration to write and none to compare the flaps with.
+    const bool moving = s.FlapLeverPositionValued && std::isfinite(s.FlapPosition) && flaps != float32(lever) * 0.25f;
+    if (s.FlapLeverPositionValued && (lever > 0 || moving))
     {
         static const zvstring slat_label("S");
         static const zvstring flap_label("F");

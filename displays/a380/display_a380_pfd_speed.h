@@ -40,8 +40,7 @@ void display_a380::DrawPFDSpeedScale(P& paint)
     const int32 rows = std::isfinite(s.IndicatedAirSpeed) ? 12 : 0;
     const float32 target = KnotsOrNone(s.AutopilotSpeedManaged ? s.ManagedAirspeed : s.SelectedAirspeed);  // T
     const float32* target_colour = s.AutopilotSpeedManaged ? a380_magenta : a380_cyan;
-    const float32 ra = Finite(a380_pfd::RadioFeet(s));
-    const bool low = ra < s.LowHeightThreshold;
+    const bool low = a380_pfd::Height(s) < s.LowHeightThreshold;
     const float32 vmax = KnotsOrNone(s.Vmax), vminsel = KnotsOrNone(s.Vminsel), vap = KnotsOrNone(s.Vap),
                   vam = KnotsOrNone(s.Vam);
     const bool alpha_known = std::isfinite(vap) && std::isfinite(vam);
@@ -214,7 +213,9 @@ void display_a380::DrawPFDSpeedMarkers(P& paint, float32 v, float32 target, cons
                   vslat = KnotsOrNone(s.Vslat);
     if (in_row(vosp))
         double_bar(vosp, a380_green);
-    if (in_row(vgd) && s.FlapLeverPosition == 0)
+    // The configuration markers follow the lever; a lever with no value shows none of them.
+    const bool lever = s.FlapLeverPositionValued;
+    if (in_row(vgd) && lever && s.FlapLeverPosition == 0)
         circle(vgd, a380_green);
     if (in_row(vnfm))
         double_bar(vnfm, a380_yellow);
@@ -229,8 +230,8 @@ void display_a380::DrawPFDSpeedMarkers(P& paint, float32 v, float32 target, cons
         paint.Pop();
         display_draw::SetColour(paint, a380_white);
     }
-    if (in_row(vflap) && (s.FlapLeverPosition == 2 || s.FlapLeverPosition == 3))
+    if (in_row(vflap) && lever && (s.FlapLeverPosition == 2 || s.FlapLeverPosition == 3))
         tick_letter(vflap, a380_green, flap);
-    if (in_row(vslat) && s.FlapLeverPosition == 1)
+    if (in_row(vslat) && lever && s.FlapLeverPosition == 1)
         tick_letter(vslat, a380_green, slat);
 }

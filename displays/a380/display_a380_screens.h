@@ -467,9 +467,12 @@ void display_a380::DrawRadioPage(P& paint)
                  s.VHF3TransmissionOn, s.Cursor == 3, s.VHF3Cursor);
     static const zvstring squawk("SQUAWK: ");
     zvstring text(squawk);
-    zvstring digits;
-    zvstring::AssignInt64(digits, s.Squawk, 4, 10);
-    text.Append(digits);
+    if (s.SquawkValued)
+    {
+        zvstring digits;
+        zvstring::AssignInt64(digits, s.Squawk, 4, 10);
+        text.Append(digits);
+    }
     display_draw::SetColour(paint, a380_white);
     paint.Text(22, 24.85f, text, 90.75f, 0);
 }

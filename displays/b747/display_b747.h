@@ -134,7 +134,7 @@ public:
     template <typename P>
     void DrawSpeedTrend(P& paint);
     template <typename P>
-    void DrawSpeedReadout(P& paint, const b747_pfd_speed::tape& t);
+    void DrawSpeedReadout(P& paint, const b747_pfd_speed::tape* t);
     // The altitude tape, vertical speed and pressure setting at the right
     // (display_b747_pfd_altitude.h).
     template <typename P>
