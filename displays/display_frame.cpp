@@ -2,48 +2,12 @@
 
 #include "scene_data/zvxgl_lists.h"
 
-#include <mutex>
-#include <unordered_set>
-
 namespace display_frame
 {
 void ReserveInputs(zvslist<graphics_animation_display_input>& inputs, uint64 count)
 {
     // Moving an element clones its two sources; the moved-from ones go with the old storage.
     zvxgl_lists::Reserve(inputs, count);
-}
-
-namespace
-{
-// Built on first use: a reader may be built during static initialisation.
-struct read_names
-{
-    std::mutex lock;
-    std::vector<uint64> hashes;
-    std::unordered_set<uint64> seen;
-};
-
-read_names& ReadNamesList()
-{
-    static read_names names;
-    return names;
-}
-}  // namespace
-
-void NoteReadNames(const std::vector<uint64>& hashes)
-{
-    read_names& names = ReadNamesList();
-    const std::lock_guard<std::mutex> hold(names.lock);
-    for (uint64 hash : hashes)
-        if (names.seen.insert(hash).second)
-            names.hashes.push_back(hash);
-}
-
-std::vector<uint64> ReadNames()
-{
-    read_names& names = ReadNamesList();
-    const std::lock_guard<std::mutex> hold(names.lock);
-    return names.hashes;
 }
 
 void SetUpFadeStyle(zvpaint_style& style, const float32 (&colour)[4], const float32 (&stop_colour)[4])

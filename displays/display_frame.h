@@ -26,6 +26,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -133,6 +134,7 @@ inline constexpr zvstring_literal kFlasherName("Flasher");
 template <typename S>
 struct input_entry
 {
+    const char* name = "";  // the name's text, for the checks that bind a class's inputs by name
     uint64 hash = 0;
     input_kind kind = input_kind::number;
     float32 S::*number = nullptr;
@@ -153,6 +155,7 @@ struct input_entry
     static constexpr input_entry Float(zvstring_literal name, float32 S::*member, input_group g = input_group::every_frame)
     {
         input_entry e;
+        e.name = name.text;
         e.hash = name.hash;
         e.kind = input_kind::number;
         e.number = member;
@@ -163,6 +166,7 @@ struct input_entry
                                       input_group g = input_group::every_frame)
     {
         input_entry e;
+        e.name = name.text;
         e.hash = name.hash;
         e.kind = input_kind::flag;
         e.flag = member;
@@ -173,6 +177,7 @@ struct input_entry
     static constexpr input_entry Int(zvstring_literal name, int32 S::*member, input_group g = input_group::every_frame)
     {
         input_entry e;
+        e.name = name.text;
         e.hash = name.hash;
         e.kind = input_kind::integer;
         e.integer = member;
@@ -213,6 +218,7 @@ struct input_entry
     static constexpr input_entry Text(zvstring_literal name, zvstring S::*member)
     {
         input_entry e;
+        e.name = name.text;
         e.hash = name.hash;
         e.kind = input_kind::text;
         e.text = member;
@@ -239,11 +245,32 @@ struct input_entry
     }
 };
 
-// Every name hash of the reader tables built so far in this process: the names the screens read,
-// so that a check can bind every input of a class without a list of its names. Readers are built
-// on a screen's first frame, so the list grows as screens are drawn.
-void NoteReadNames(const std::vector<uint64>& hashes);
-std::vector<uint64> ReadNames();
+// A name a reader table reads, with its kind: what a check binds to reach every input of a class.
+struct input_name
+{
+    const char* name;
+    uint64 hash;
+    input_kind kind;
+};
+
+// Appends the table's names that names lacks, in table order.
+template <typename S>
+void AppendInputNames(std::vector<input_name>& names, std::span<const input_entry<S>> table)
+{
+    for (const input_entry<S>& entry : table)
+        if (std::none_of(names.begin(), names.end(), [&](const input_name& n) { return n.hash == entry.hash; }))
+            names.push_back({entry.name, entry.hash, entry.kind});
+}
+
+// The names of a class's reader tables, each once, in table order.
+template <typename S>
+std::vector<input_name> InputNames(std::initializer_list<std::span<const input_entry<S>>> tables)
+{
+    std::vector<input_name> names;
+    for (const std::span<const input_entry<S>> table : tables)
+        AppendInputNames(names, table);
+    return names;
+}
 
 // A screen's reader: its table indexed by name hash, built once.
 template <typename S>
@@ -266,10 +293,6 @@ public:
                 slot = (slot + 1) & (size - 1);
             slots[slot] = int32(i);  // a repeated name keeps its last entry
         }
-        std::vector<uint64> hashes(N);
-        for (uint64 i = 0; i < N; ++i)
-            hashes[i] = table[i].hash;
-        NoteReadNames(hashes);
     }
 
     const input_entry<S>* Find(uint64 hash) const
@@ -334,6 +357,7 @@ public:
     }
 
     uint64 Count() const { return count; }
+    std::span<const input_entry<S>> Entries() const { return {entries, count}; }
 
 private:
     static bool Takes(const input_entry<S>& entry, bool changed, bool rose)

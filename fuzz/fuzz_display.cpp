@@ -1,6 +1,6 @@
 // Cockpit display classes on the display recorder. The input picks a class and a screen number,
-// with or without a navigation object, and binds inputs by their index among the names the
-// display classes' readers know (and the class's input properties) to numbers or texts; then a few frames are
+// with or without a navigation object, and binds inputs by their index among the names of the
+// class's reader tables (and the class's input properties) to numbers or texts; then a few frames are
 // recorded and the first painted on the painter. A frame that records a coordinate that is not
 // finite, leaves a push without its pop or never ends (more operations than any screen draws)
 // aborts, as the sanitizers do for undefined behaviour.
@@ -31,46 +31,25 @@ struct world
     map_navigation_ptr navigation = MapNavigationAt({30000, 40000});
     zvgraphics_aircraft context{nullptr};
     zvpaint* painter = nullptr;
-    // The names the records index: fixed once made, so that an input means the same in every run.
-    std::vector<uint64> names;
+    // The names the records index, per class in the order of display_classes::All: each class's
+    // own tables, so that an input means the same in every run whatever was drawn before.
+    std::vector<std::vector<uint64>> names;
 };
 
 // More operations than any screen draws in a frame: a loop that does not end.
 constexpr size_t kRunawayOperations = 200000;
 
-// Every screen of every class drawn once with all known names at each of a few small values (page
-// and mode numbers), which builds the readers those screens reach; their names are then fixed.
-std::vector<uint64> KnownNames()
+// The name hashes of every class's reader tables.
+std::vector<std::vector<uint64>> KnownNames()
 {
+    std::vector<std::vector<uint64>> names;
     for (const display_classes::display_class& c : display_classes::All())
-        for (int32 screen = 0; screen < (c.screens > 0 ? c.screens : 1); ++screen)
-            for (const float64 value : {0.0, 1.0, 2.0, 3.0, 5.0, 8.0})
-            {
-                const zvtyped_pointer made = graphics::StaticTypeInfo()->CreateObjectByName(zvstring(c.type));
-                if (!made.object)
-                    continue;
-                std::unique_ptr<graphics> object(static_cast<graphics*>(made.object));
-                display_classes::SetScreen(*object, screen);
-                object->LoadResources(zvstring());
-                if (zvslist<graphics_animation_display_input>* inputs = display_classes::InputsOf(*object))
-                    for (uint64 hash : display_frame::ReadNames())
-                    {
-                        graphics_animation_display_input& input =
-                            *graphics_animation_display_input::AppendToList(*inputs);
-                        input.Name.hash = hash;
-                        input.Input.SetConstant(value);
-                    }
-                display_recorder recorder;
-                recorder.op_limit = kRunawayOperations;
-                try
-                {
-                    c.record(*object, recorder);
-                }
-                catch (const display_recorder::runaway&)
-                {
-                }
-            }
-    return display_frame::ReadNames();
+    {
+        names.emplace_back();
+        for (const display_frame::input_name& name : c.names())
+            names.back().push_back(name.hash);
+    }
+    return names;
 }
 
 // Made once per process: a navigation object with a navaid of each kind and a route leg near the
@@ -134,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     world& w = World();
     bytes in{data, size};
     const std::vector<display_classes::display_class>& classes = display_classes::All();
-    const display_classes::display_class& c = classes[in.Take<uint8_t>() % classes.size()];
+    const size_t class_index = in.Take<uint8_t>() % classes.size();
+    const display_classes::display_class& c = classes[class_index];
     const int32 screen = in.Take<int16_t>();
     const uint8_t options = in.Take<uint8_t>();
     const int frames = 1 + ((options >> 1) & 3);
@@ -147,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     object->graphics_aircraft = (options & 1) ? &w.context : nullptr;
     object->LoadResources(zvstring());
 
-    const std::vector<uint64>& names = w.names;
+    const std::vector<uint64>& names = w.names[class_index];
     const display_classes::input_properties properties = display_classes::InputProperties(*object);
     zvslist<graphics_animation_display_input>* inputs = display_classes::InputsOf(*object);
     const size_t listed = inputs ? names.size() : 0;

@@ -46,6 +46,17 @@ display_a320::~display_a320() = default;
 
 bool display_a320::IsVisible(zvxglgeometry*, zvcamera*, bool) { return false; }
 
+std::vector<display_frame::input_name> display_a320::InputNames()
+{
+    namespace sd = display_a320_sd;
+    return display_frame::InputNames<display_a320_state>(
+        {PFDInputs(), StandbyInputs(), EngineWarningInputs(), display_a320_nd::InputReader().Entries(),
+         sd::kApuTable.entries, sd::kBleedTable.entries, sd::kCondTable.entries, sd::kCruiseTable.entries,
+         sd::kDoorTable.entries, sd::kElecTable.entries, sd::kEngineTable.entries, sd::kFlightControlTable.entries,
+         sd::kFuelTable.entries, sd::kHydraulicTable.entries, sd::kCabinPressureTable.entries,
+         sd::kWheelTable.entries});
+}
+
 void display_a320::LoadResources(const zvstring&)
 {
     for (const fade_style& fade : kFadeStyles)

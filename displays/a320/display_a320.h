@@ -139,6 +139,10 @@ public:
     void ReadPFDInputs();
     // The reader table of the primary flight display's inputs.
     static std::span<const display_a320_state::entry> PFDInputs();
+    static std::span<const display_a320_state::entry> StandbyInputs();
+    static std::span<const display_a320_state::entry> EngineWarningInputs();
+    // Every input name the screens' reader tables read, for the checks that bind them all.
+    static std::vector<display_frame::input_name> InputNames();
     template <typename P>
     void DrawPfdAttitude(P& paint);
     // The speed scale at the left (display_a320_pfd_speed.h) and the altitude scale at the right

@@ -156,6 +156,8 @@ void Track(const track_piece (&pieces)[N], float32 angle, float32& offset, float
 }
 }  // namespace
 
+std::span<const display_a320_state::entry> display_a320::EngineWarningInputs() { return kEngineWarningInputs; }
+
 void display_a320::ReadEngineWarningInputs()
 {
     static const display_frame::input_reader<display_a320_state> reader(kEngineWarningInputs,

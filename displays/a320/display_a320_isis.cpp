@@ -27,6 +27,8 @@ const zvstring& display_a320_isis::LadderLabel(int64 tens)
     return index >= 0 && index < 9 ? labels[index] : none;
 }
 
+std::span<const display_a320_state::entry> display_a320::StandbyInputs() { return kStandbyInputs; }
+
 void display_a320::ReadStandbyInputs()
 {
     static const display_frame::input_reader<display_a320_state> reader(kStandbyInputs);

@@ -57,6 +57,12 @@ display_a380::~display_a380() = default;
 
 bool display_a380::IsVisible(zvxglgeometry*, zvcamera*, bool) { return false; }
 
+std::vector<display_frame::input_name> display_a380::InputNames()
+{
+    return display_frame::InputNames<display_a380_state>({PFDInputs(), StandbyInputs(), EWDInputs(), SDInputs(),
+                                                          NDInputs(), RMPInputs(), StandbyNavigationInputs()});
+}
+
 void display_a380::LoadResources(const zvstring&)
 {
     for (const fade_style& fade : kFadeStyles)
@@ -84,6 +90,8 @@ void display_a380::Render(zvgraphics_render context)
     if (context.paint)
         PaintScreen(*context.paint);
 }
+
+std::span<const display_a380_state::entry> display_a380::StandbyNavigationInputs() { return kStandbyNavigationInputs; }
 
 void display_a380::ReadStandbyNavigationInputs()
 {

@@ -64,6 +64,8 @@ public:
     void ReadPFDInputs();
     // The reader table of the primary flight display's inputs.
     static std::span<const display_a380_state::entry> PFDInputs();
+    // Every input name the screens' reader tables read, for the checks that bind them all.
+    static std::vector<display_frame::input_name> InputNames();
     template <typename P>
     void DrawPFDAttitude(P& paint);
     // Parts of the attitude indicator: ladder in the horizon's frame, flight director and
@@ -127,6 +129,7 @@ public:
     template <typename P>
     void RenderStandbyInstrument(P& paint);
     void ReadStandbyInputs();
+    static std::span<const display_a380_state::entry> StandbyInputs();
     template <typename P>
     void DrawStandbyAttitude(P& paint);
     template <typename P>
@@ -142,6 +145,7 @@ public:
     template <typename P>
     void RenderEWD(P& paint);
     void ReadEWDInputs();
+    static std::span<const display_a380_state::entry> EWDInputs();
     template <typename P>
     void DrawEngineIndications(P& paint);
     template <typename P>
@@ -162,6 +166,7 @@ public:
     template <typename P>
     void RenderSD(P& paint);
     void ReadSDInputs();
+    static std::span<const display_a380_state::entry> SDInputs();
     template <typename P>
     void DrawCruiseFuel(P& paint);
     template <typename P>
@@ -174,6 +179,7 @@ public:
     template <typename P>
     void RenderND(P& paint);
     void ReadNDInputs();
+    static std::span<const display_a380_state::entry> NDInputs();
     template <typename P>
     void DrawNavigationDisplay(P& paint);
     template <typename P>
@@ -202,6 +208,7 @@ public:
     template <typename P>
     void RenderRMP(P& paint);
     void ReadRMPInputs();
+    static std::span<const display_a380_state::entry> RMPInputs();
     template <typename P>
     void DrawRadioPage(P& paint);
     // One VHF row at row position y; digits is the row's digit-entry state.
@@ -212,6 +219,7 @@ public:
     void RenderTestPattern(P& paint);
     // Screen 5 is read by Render itself, then drawn by this drawer.
     void ReadStandbyNavigationInputs();
+    static std::span<const display_a380_state::entry> StandbyNavigationInputs();
     template <typename P>
     void DrawStandbyNavigation(P& paint);
 

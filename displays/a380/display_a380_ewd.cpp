@@ -30,6 +30,8 @@ constexpr entry kEWDInputs[] = {
 };
 }  // namespace
 
+std::span<const display_a380_state::entry> display_a380::EWDInputs() { return kEWDInputs; }
+
 void display_a380::ReadEWDInputs()
 {
     static const display_frame::input_reader<display_a380_state> reader(kEWDInputs);

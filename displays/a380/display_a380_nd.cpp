@@ -57,6 +57,8 @@ constexpr entry kNDInputs[] = {
 };
 }  // namespace
 
+std::span<const display_a380_state::entry> display_a380::NDInputs() { return kNDInputs; }
+
 void display_a380::ReadNDInputs()
 {
     static const display_frame::input_reader<display_a380_state> reader(kNDInputs);

@@ -58,11 +58,15 @@ constexpr entry kRMPInputs[] = {
 };
 }  // namespace
 
+std::span<const display_a380_state::entry> display_a380::SDInputs() { return kSDInputs; }
+
 void display_a380::ReadSDInputs()
 {
     static const display_frame::input_reader<display_a380_state> reader(kSDInputs);
     reader.Read(Inputs, state);
 }
+
+std::span<const display_a380_state::entry> display_a380::RMPInputs() { return kRMPInputs; }
 
 void display_a380::ReadRMPInputs()
 {

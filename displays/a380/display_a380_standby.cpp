@@ -32,6 +32,8 @@ constexpr entry kStandbyInputs[] = {
 };
 }  // namespace
 
+std::span<const display_a380_state::entry> display_a380::StandbyInputs() { return kStandbyInputs; }
+
 void display_a380::ReadStandbyInputs()
 {
     static const display_frame::input_reader<display_a380_state> reader(kStandbyInputs);

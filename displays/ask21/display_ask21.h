@@ -34,6 +34,22 @@ struct display_ask21_state
     float32 wind_speed = 0;
 };
 
+namespace display_ask21_inputs
+{
+inline constexpr display_frame::input_entry<display_ask21_state> kInputs[] = {
+    display_frame::input_entry<display_ask21_state>::Float("Altitude", &display_ask21_state::altitude),
+    display_frame::input_entry<display_ask21_state>::Float("VerticalSpeed",
+                                                           &display_ask21_state::vertical_speed),
+    display_frame::input_entry<display_ask21_state>::Float("AuxiliaryValue1", &display_ask21_state::value),
+    display_frame::input_entry<display_ask21_state>::Float("VarioValue", &display_ask21_state::vario),
+    display_frame::input_entry<display_ask21_state>::Float("AuxiliaryValue2", &display_ask21_state::value),
+    display_frame::input_entry<display_ask21_state>::Float("QNH", &display_ask21_state::qnh),
+    display_frame::input_entry<display_ask21_state>::Float("Heading", &display_ask21_state::heading),
+    display_frame::input_entry<display_ask21_state>::Float("WindSpeed", &display_ask21_state::wind_speed),
+    display_frame::input_entry<display_ask21_state>::Float("AuxiliaryValue3", &display_ask21_state::value),
+};
+}  // namespace display_ask21_inputs
+
 class display_ask21 : public graphics
 {
     ZV_DECLARE_TYPE(display_ask21)
@@ -70,6 +86,11 @@ public:
         int32 count = 0;
     };
     static segment_range Segments(float32 vario);
+    // Every input name the screens' reader tables read, for the checks that bind them all.
+    static std::vector<display_frame::input_name> InputNames()
+    {
+        return display_frame::InputNames<display_ask21_state>({display_ask21_inputs::kInputs});
+    }
 
     static void RegisterProperties(zvtypeinfo& type);
 
@@ -92,19 +113,7 @@ void display_ask21::PaintScreen(P& paint)
     display_target_canvas::Place(paint, target);
     if (RenderFunctionNumber == 0)
     {
-        static const display_frame::input_entry<display_ask21_state> kInputs[] = {
-            display_frame::input_entry<display_ask21_state>::Float("Altitude", &display_ask21_state::altitude),
-            display_frame::input_entry<display_ask21_state>::Float("VerticalSpeed",
-                                                                   &display_ask21_state::vertical_speed),
-            display_frame::input_entry<display_ask21_state>::Float("AuxiliaryValue1", &display_ask21_state::value),
-            display_frame::input_entry<display_ask21_state>::Float("VarioValue", &display_ask21_state::vario),
-            display_frame::input_entry<display_ask21_state>::Float("AuxiliaryValue2", &display_ask21_state::value),
-            display_frame::input_entry<display_ask21_state>::Float("QNH", &display_ask21_state::qnh),
-            display_frame::input_entry<display_ask21_state>::Float("Heading", &display_ask21_state::heading),
-            display_frame::input_entry<display_ask21_state>::Float("WindSpeed", &display_ask21_state::wind_speed),
-            display_frame::input_entry<display_ask21_state>::Float("AuxiliaryValue3", &display_ask21_state::value),
-        };
-        static const display_frame::input_reader<display_ask21_state> reader(kInputs);
+        static const display_frame::input_reader<display_ask21_state> reader(display_ask21_inputs::kInputs);
         reader.Read(Inputs, state);
 
         display_frame::BeginScreen(paint, kCanvasWidth, kCanvasHeight, ask21_grey);

@@ -33,6 +33,13 @@ display_b747::~display_b747() = default;
 
 bool display_b747::IsVisible(zvxglgeometry*, zvcamera*, bool) { return false; }
 
+std::vector<display_frame::input_name> display_b747::InputNames()
+{
+    return display_frame::InputNames<display_b747_state>(
+        {PFDInputs(), NDInputs(), EICASInputs(), EnginePageInputs(), StatusPageInputs(), ElectricalPageInputs(),
+         FuelPageInputs(), AirConditioningPageInputs(), HydraulicPageInputs(), DoorsPageInputs(), GearPageInputs()});
+}
+
 void display_b747::LoadResources(const zvstring&)
 {
     SetUpFadeStyle(styles[kFadeWhite], b747_white);

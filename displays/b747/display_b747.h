@@ -120,6 +120,8 @@ public:
     void ReadPFDInputs();
     // The reader table of the primary flight display's inputs.
     static std::span<const display_b747_state::entry> PFDInputs();
+    // Every input name the screens' reader tables read, for the checks that bind them all.
+    static std::vector<display_frame::input_name> InputNames();
     template <typename P>
     void DrawAttitude(P& paint);
     // The speed tape at the left and its parts (display_b747_pfd_speed.h).

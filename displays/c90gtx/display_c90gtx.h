@@ -61,6 +61,8 @@ public:
     void ReadMFDInputs();
     void ReadStandbyInputs();
     void ReadRadioPageInputs();
+    // Every input name the screens' reader tables read, for the checks that bind them all.
+    static std::vector<display_frame::input_name> InputNames();
 
     // Screens 0 and 4: the primary flight display, with the HSI when with_hsi is set, else with
     // the heading arc over the moving map (display_c90gtx_pfd.h).

@@ -162,6 +162,11 @@ constexpr entry kRadioPageInputs[] = {
 };
 }  // namespace
 
+std::vector<display_frame::input_name> display_c90gtx::InputNames()
+{
+    return display_frame::InputNames<display_c90gtx_state>({kPFDInputs, kMFDInputs, kStandbyInputs, kRadioPageInputs});
+}
+
 void display_c90gtx::ReadPFDInputs()
 {
     static const display_frame::input_reader<display_c90gtx_state> reader(kPFDInputs);

@@ -30,6 +30,14 @@ struct display_concorde_state
     float32 vertical_speed = 0;
 };
 
+namespace display_concorde_inputs
+{
+inline constexpr display_frame::input_entry<display_concorde_state> kInputs[] = {
+    display_frame::input_entry<display_concorde_state>::Float("VerticalSpeed",
+                                                              &display_concorde_state::vertical_speed),
+};
+}  // namespace display_concorde_inputs
+
 class display_concorde : public graphics
 {
     ZV_DECLARE_TYPE(display_concorde)
@@ -64,6 +72,11 @@ public:
     // pieces per side; the middle and outer ones do not meet at |c| = 0.33333, where the needle
     // steps by about 1.2 degrees.
     static float64 NeedleAngle(float64 c);
+    // Every input name the screens' reader tables read, for the checks that bind them all.
+    static std::vector<display_frame::input_name> InputNames()
+    {
+        return display_frame::InputNames<display_concorde_state>({display_concorde_inputs::kInputs});
+    }
 
     static void RegisterProperties(zvtypeinfo& type);
 
@@ -105,11 +118,7 @@ void display_concorde::Radial(P& paint, float64 degrees, float32 side, float32 r
 template <typename P>
 void display_concorde::DrawDial(P& paint)
 {
-    static const display_frame::input_entry<display_concorde_state> kInputs[] = {
-        display_frame::input_entry<display_concorde_state>::Float("VerticalSpeed",
-                                                                  &display_concorde_state::vertical_speed),
-    };
-    static const display_frame::input_reader<display_concorde_state> reader(kInputs);
+    static const display_frame::input_reader<display_concorde_state> reader(display_concorde_inputs::kInputs);
     reader.Read(Inputs, state);
 
     display_frame::BeginScreen(paint, kCanvas, kCanvas, concorde_background);

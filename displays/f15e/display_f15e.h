@@ -118,6 +118,8 @@ public:
     void PaintEnginePage(P& paint);
 
     static void RegisterProperties(zvtypeinfo& type);
+    // Every input name the screens' reader tables read, for the checks that bind them all.
+    static std::vector<display_frame::input_name> InputNames();
 
     display_f15e_adi_values adi;
     display_f15e_hsi_values hsi;

@@ -47,6 +47,11 @@ display_learjet45::~display_learjet45() = default;
 
 bool display_learjet45::IsVisible(zvxglgeometry*, zvcamera*, bool) { return false; }
 
+std::vector<display_frame::input_name> display_learjet45::InputNames()
+{
+    return display_frame::InputNames<display_learjet45_state>({PfdInputs(), EicasInputs(), MfdInputs(), RadioInputs()});
+}
+
 void display_learjet45::LoadResources(const zvstring&)
 {
     PlainWhiteStyle.SetColor(learjet45_white);

@@ -76,6 +76,8 @@ public:
     void RenderPfd(P& paint);
     void ReadPfdInputs();
     static std::span<const display_learjet45_state::entry> PfdInputs();
+    // Every input name the screens' reader tables read, for the checks that bind them all.
+    static std::vector<display_frame::input_name> InputNames();
     template <typename P>
     void DrawAttitude(P& paint);
     // The attitude indicator's parts (display_learjet45_attitude.h): the ladder moved by the

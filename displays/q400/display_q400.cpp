@@ -139,6 +139,16 @@ display_q400::~display_q400() = default;
 
 bool display_q400::IsVisible(zvxglgeometry*, zvcamera*, bool) { return false; }
 
+std::vector<display_frame::input_name> display_q400::InputNames()
+{
+    return display_frame::InputNames<display_q400_state>(
+        {PrimaryFlightReader().Entries(), HeadUpReader().Entries(), StandbyReader().Entries(),
+         FlightControlReader().Entries(), FlapHydraulicReader().Entries(), ElectricalPageReader().Entries(),
+         FuelPageReader().Entries(), DoorsPageReader().Entries(), FMSDataPageReader().Entries(),
+         q400_nd::Reader().Entries(), q400_radio::RadioReader().Entries(), q400_engine::EngineDisplayReader().Entries(),
+         q400_engine::EnginePageReader().Entries()});
+}
+
 const display_q400::reader& display_q400::FlightControlReader()
 {
     static const reader walk(kFlightControlInputs);

@@ -76,6 +76,8 @@ public:
     static const reader& FMSDataPageReader();
     // Screen 1's walk and screen 8's (display_q400_pfd.cpp).
     static const reader& PrimaryFlightReader();
+    // Every input name the screens' reader tables read, for the checks that bind them all.
+    static std::vector<display_frame::input_name> InputNames();
     static const reader& HeadUpReader();
     // Screen 2's walk (display_q400_standby.cpp).
     static const reader& StandbyReader();

@@ -1,9 +1,10 @@
 #pragma once
-// Every cockpit display class by its type name, with its screen count and its drawing on the
-// recording painter and the real one; the inputs and screen number of any of them reached through
+// Every cockpit display class by its type name, with its screen count, its drawing on the
+// recording painter and the real one and the input names of its reader tables; the inputs and screen number of any of them reached through
 // the type registry; and the fault of a recorded frame (a coordinate that is not finite, a push
 // without its pop). Shared by the hostile-input table and the display fuzz target.
 #include "display_recorder.h"
+#include "displays/display_frame.h"
 #include "displays/a320/display_a320.h"
 #include "displays/a380/display_a380.h"
 #include "displays/asg29/display_asg29.h"
@@ -31,6 +32,7 @@ namespace display_classes
 {
 using record_function = void (*)(graphics&, display_recorder&);
 using render_function = void (*)(graphics&, zvgraphics_render);
+using names_function = std::vector<display_frame::input_name> (*)();
 
 struct display_class
 {
@@ -39,6 +41,8 @@ struct display_class
     int32 screens;      // screen numbers 0 .. screens - 1; 0 for a class without RenderFunctionNumber
     record_function record;
     render_function render;
+    // The names of the class's reader tables; none for a class that reads input properties only.
+    names_function names;
 };
 
 template <typename D>
@@ -54,9 +58,18 @@ void Render(graphics& object, zvgraphics_render context)
 }
 
 template <typename D>
+std::vector<display_frame::input_name> NamesOf()
+{
+    if constexpr (requires { D::InputNames(); })
+        return D::InputNames();
+    else
+        return {};
+}
+
+template <typename D>
 constexpr display_class Class(const char* label, const char* type, int32 screens)
 {
-    return {label, type, screens, &Record<D>, &Render<D>};
+    return {label, type, screens, &Record<D>, &Render<D>, &NamesOf<D>};
 }
 
 inline const std::vector<display_class>& All()

@@ -5,9 +5,9 @@
 // finite, every frame leaves the painter's stack as it found it, and a frame after the first
 // allocates nothing. Then single inputs of the values that once broke a screen.
 //
-// The inputs a class reads are found, not listed: the Inputs list takes every name of the reader
-// tables built so far (display_frame::ReadNames, which grows as screens draw their first frame),
-// and every input property of the class (zvgetinput of a number or a text) takes the value too.
+// The inputs a class reads are found, not listed: the Inputs list takes every name of the class's
+// reader tables (display_classes::display_class::names), and every input property of the class
+// (zvgetinput of a number or a text) takes the value too.
 //
 // Test names are <class>_screen<n>_<value> (or <class>_<value> for a class with one screen):
 // --gtest_filter='*b747*' runs one class.
@@ -25,7 +25,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -109,23 +108,18 @@ void BindInputProperties(graphics& object, const hostile_value& value)
         input->SetConstant(value.is_text ? Text(value.text) : zvstring());
 }
 
-// Appends an element for every read name the list lacks, bound to the value; returns how many.
-size_t BindReadNames(zvslist<graphics_animation_display_input>& inputs, std::set<uint64>& bound,
-                     const hostile_value& value)
+// Appends an element for every name of the class's reader tables, bound to the value.
+void BindReadNames(const display_class& c, zvslist<graphics_animation_display_input>& inputs,
+                   const hostile_value& value)
 {
-    size_t added = 0;
-    for (uint64 hash : display_frame::ReadNames())
+    for (const display_frame::input_name& name : c.names())
     {
-        if (!bound.insert(hash).second)
-            continue;
         graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(inputs);
-        input.Name.hash = hash;
+        input.Name.hash = name.hash;
         input.Input.SetConstant(value.number);
         if (value.is_text)
             input.InputText.SetConstant(Text(value.text));
-        ++added;
     }
-    return added;
 }
 
 testing::AssertionResult FiniteAndBalanced(const std::vector<display_op>& ops)
@@ -179,13 +173,10 @@ protected:
         return object;
     }
 
-    // Records frames and checks each; after a frame whose screen built a reader with names not yet
-    // bound, binds them and records again (at most a few times), so that every name the screen
-    // reads has the value. False when a frame runs away.
-    static bool RecordFrames(const display_class& c, graphics& object, const std::function<size_t()>& bind)
+    // Records frames and checks each. False when a frame runs away.
+    static bool RecordFrames(const display_class& c, graphics& object)
     {
-        int settled = 0;
-        for (int frame = 0; frame < kRecordedFrames + 8 && settled < kRecordedFrames; ++frame)
+        for (int frame = 0; frame < kRecordedFrames; ++frame)
         {
             display_recorder recorder;
             recorder.op_limit = kRunawayOperations;
@@ -200,7 +191,6 @@ protected:
                 return false;
             }
             EXPECT_TRUE(FiniteAndBalanced(recorder.ops)) << "recorded frame " << frame;
-            settled = bind() == 0 ? settled + 1 : 0;
         }
         return true;
     }
@@ -285,11 +275,9 @@ TEST_P(display_hostile_table, EveryInputAtTheValue)
         std::unique_ptr<graphics> object = Make(c, h.screen, navigation);
         ASSERT_NE(object, nullptr) << c.type << " is not registered";
         BindInputProperties(*object, value);
-        zvslist<graphics_animation_display_input>* inputs = InputsOf(*object);
-        std::set<uint64> bound;
-        const auto bind = [&]() -> size_t { return inputs ? BindReadNames(*inputs, bound, value) : 0; };
-        bind();
-        if (!RecordFrames(c, *object, bind))
+        if (zvslist<graphics_animation_display_input>* inputs = InputsOf(*object))
+            BindReadNames(c, *inputs, value);
+        if (!RecordFrames(c, *object))
             return;
         PaintFrames(c, *object);
     }
@@ -357,7 +345,7 @@ TEST_P(display_hostile_single, OneInputAtTheValue)
             input.Name.hash = hash;
             input.Input.SetConstant(s.value);
         }
-        if (!RecordFrames(c, *object, [] { return size_t(0); }))
+        if (!RecordFrames(c, *object))
             return;
         PaintFrames(c, *object);
     }

@@ -1,0 +1,372 @@
+// Every display class on each of its screens, with one input it reads at a time not a number,
+// +infinity or -infinity and the others at ordinary values: no text shows a saturated integer
+// ("2147483647", "2147483648") or absolute zero in Celsius ("-273"), and every text with a digit
+// is one the ordinary frame draws at the same place. A failed input shows no reading, only the
+// flag or dashes its element names (which carry no digit, or stand in the allow-list below). A
+// selector without a value may pick its first or last choice and show that choice.
+//
+// The ordinary values are those of the screen gallery's state that binds the most inputs of that
+// screen; an input the state does not bind, and every input of a class without a state, is at
+// kPlainValue. The inputs are every number and integer name of the class's reader tables
+// (flags and texts aside) and every number input property of the class.
+//
+// Test names are <class>_screen<n>: --gtest_filter='*c90gtx*' runs one class. A failure names
+// each row as <class>_screen<n>_<input> <value>.
+#include "display_classes.h"
+#include "display_recorder.h"
+#include "displays/display_frame.h"
+#include "gallery_inputs.h"
+#include "painter_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace display_missing_inputs_test
+{
+using display_classes::display_class;
+
+// The value of an input that no gallery state binds: not 0, so that a missing value drawn as 0
+// shows as a different reading.
+constexpr float64 kPlainValue = 1;
+// Frames recorded per object; the texts of the last are compared.
+constexpr int kFrames = 2;
+constexpr size_t kRunawayOperations = 200000;
+
+// A text that a screen may draw for an input without a value although it has a digit the
+// ordinary frame lacks there: the flag or dashes the element's drawer names. input "" stands for
+// every input of the class, text "" for every text.
+struct allowed
+{
+    const char* label;
+    const char* input;
+    const char* text;
+    const char* reason;
+};
+
+// Kept short: each entry says why the drawn text is the element's own word for a failed value.
+const std::vector<allowed> kAllowed = {};
+
+// Selectors: a range, page, mode, zoom or source input without a value picks its first or last
+// choice, so the screen shows that choice's texts. The saturated numbers stay forbidden.
+const std::vector<allowed> kSelectors = {
+    {"a320", "Mode", "", "navigation display mode"},
+    {"a320", "Range", "", "navigation display range"},
+    {"a320", "ADFVOR1Switch", "", "bearing pointer source"},
+    {"a320", "ADFVOR2Switch", "", "bearing pointer source"},
+    {"a380", "Mode", "", "navigation display mode"},
+    {"a380", "Zoom", "", "navigation display range"},
+    {"a380", "ADFVOR1Switch", "", "bearing pointer source"},
+    {"a380", "ADFVOR2Switch", "", "bearing pointer source"},
+    {"b747", "RoseSelect", "", "navigation display mode"},
+    {"b747", "RangeSelect", "", "navigation display range"},
+    {"b747", "ADFVOR1Switch", "", "bearing pointer source"},
+    {"c90gtx", "NavigationSource", "", "course source"},
+    {"c90gtx", "NAVRangeSelect", "", "map range"},
+    {"c90gtx", "Page", "", "radio page"},
+    {"learjet45", "HSIMode", "", "HSI mode"},
+    {"learjet45", "NavigationSourceThisSide", "", "course source"},
+    {"learjet45", "Page", "", "radio page"},
+    {"learjet45", "TCASMode", "", "TCAS mode"},
+    {"learjet45", "RangeSelect", "", "map range"},
+    {"q400", "NavigationSource", "", "course source"},
+    {"q400", "Range", "", "map range"},
+    {"q400", "InputMFDSystemPage", "", "system page"},
+    {"f18_hud", "InputUpset", "", "upset mode"},
+    {"f18_hud", "InputRejectInformation", "", "declutter level"},
+};
+
+bool Listed(const std::vector<allowed>& list, const std::string& label, const std::string& input,
+            const std::u16string& text)
+{
+    for (const allowed& a : list)
+    {
+        if (label != a.label || (a.input[0] != 0 && input != a.input))
+            continue;
+        if (a.text[0] == 0)
+            return true;
+        const std::string want(a.text);
+        if (text == std::u16string(want.begin(), want.end()))
+            return true;
+    }
+    return false;
+}
+
+bool Allowed(const std::string& label, const std::string& input, const std::u16string& text)
+{
+    return Listed(kAllowed, label, input, text);
+}
+
+bool Selector(const std::string& label, const std::string& input)
+{
+    return Listed(kSelectors, label, input, u"");
+}
+
+std::string Narrow(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t unit : text)
+        out.push_back(unit < 128 ? char(unit) : '?');
+    return out;
+}
+
+// One bound input: by name in the Inputs list, or an input property of the class.
+struct binding
+{
+    std::string name;
+    uint64 hash = 0;
+    float64 value = 0;
+    std::string link;  // the text of a linked object's name
+};
+
+struct screen_case
+{
+    const char* label;
+    int32 screen;
+};
+
+std::vector<screen_case> Cases()
+{
+    std::vector<screen_case> cases;
+    for (const display_class& c : display_classes::All())
+        for (int32 screen = 0; screen < std::max(c.screens, 1); ++screen)
+            cases.push_back({c.label, screen});
+    return cases;
+}
+
+void PrintTo(const screen_case& s, std::ostream* out) { *out << s.label << " screen " << s.screen; }
+
+std::string CaseName(const testing::TestParamInfo<screen_case>& info)
+{
+    return std::string(info.param.label) + "_screen" + std::to_string(info.param.screen);
+}
+
+// The gallery's screens by type, every state of every aircraft folder.
+const std::vector<gallery_inputs::screen>& GalleryScreens()
+{
+    static const std::vector<gallery_inputs::screen> screens = [] {
+        std::vector<std::filesystem::path> files;
+        for (const auto& folder : std::filesystem::directory_iterator(ZV_GALLERY_DIR))
+            if (folder.is_directory())
+                for (const auto& file : std::filesystem::directory_iterator(folder.path()))
+                    if (file.path().extension() == ".zvd")
+                        files.push_back(file.path());
+        std::sort(files.begin(), files.end());
+        std::vector<gallery_inputs::screen> all;
+        for (const std::filesystem::path& file : files)
+            for (gallery_inputs::screen& s : gallery_inputs::Screens(file.string()))
+                all.push_back(std::move(s));
+        return all;
+    }();
+    return screens;
+}
+
+// The ordinary inputs of the screen: the gallery state binding the most of them, else none.
+std::vector<binding> GalleryBindings(const display_class& c, int32 screen)
+{
+    const gallery_inputs::screen* best = nullptr;
+    for (const gallery_inputs::screen& s : GalleryScreens())
+        if (s.type == c.type && (c.screens == 0 || s.number == screen) &&
+            (!best || s.inputs.size() > best->inputs.size()))
+            best = &s;
+    std::vector<binding> bound;
+    if (best)
+        for (const gallery_inputs::input& i : best->inputs)
+            bound.push_back({i.name, display_inputs::NameHash(i.name.c_str()), i.value, i.text});
+    return bound;
+}
+
+// The number inputs of the class: its reader tables' numbers and integers, then its number input
+// properties.
+struct input_under_test
+{
+    std::string name;
+    uint64 hash = 0;
+    bool property = false;
+};
+
+std::vector<input_under_test> InputsUnderTest(const display_class& c, graphics& object)
+{
+    std::vector<input_under_test> inputs;
+    for (const display_frame::input_name& n : c.names())
+        if (n.kind == display_frame::input_kind::number || n.kind == display_frame::input_kind::integer)
+            inputs.push_back({n.name, n.hash, false});
+    std::vector<zvtypeinfo*> types = {object.GetTypeInfo()};
+    while (!types.empty())
+    {
+        zvtypeinfo* type = types.back();
+        types.pop_back();
+        for (zvtypeinfo* base : type->bases)
+            types.push_back(base);
+        for (zv2propertyinfo* property : type->properties)
+            if (property->GetValueType() == zvtype_of<zvgetinput<float64>>::Get())
+                inputs.push_back({std::string(property->name.text), 0, true});
+    }
+    return inputs;
+}
+
+class display_missing_inputs : public testing::TestWithParam<screen_case>
+{
+protected:
+    static void SetUpTestSuite() { painter_test::PrepareFolder(false); }
+    void SetUp() override { zvrenderer::SetCurrent(new recording_renderer); }
+    void TearDown() override { zvrenderer::ReleaseCurrent(); }
+
+    std::unique_ptr<graphics> Make(const display_class& c, int32 screen)
+    {
+        const zvtyped_pointer made = graphics::StaticTypeInfo()->CreateObjectByName(zvstring(c.type));
+        if (!made.object)
+            return nullptr;
+        std::unique_ptr<graphics> object(static_cast<graphics*>(made.object));
+        display_classes::SetScreen(*object, screen);
+        object->LoadResources(zvstring());
+        return object;
+    }
+
+    static void Bind(graphics& object, const binding& b, bool property)
+    {
+        if (property)
+        {
+            if (zv2propertyinfo* found = display_classes::FindProperty(object.GetTypeInfo(), b.name.c_str()))
+                static_cast<zvgetinput<float64>*>(found->GetAddress(&object))->SetConstant(b.value);
+            return;
+        }
+        zvslist<graphics_animation_display_input>* inputs = display_classes::InputsOf(object);
+        if (!inputs)
+            return;
+        bool set = false;
+        for (graphics_animation_display_input& input : *inputs)
+            if (input.Name.hash == b.hash)
+            {
+                input.Input.SetConstant(b.value);
+                set = true;
+            }
+        if (set)
+            return;
+        graphics_animation_display_input& input = *graphics_animation_display_input::AppendToList(*inputs);
+        input.Name.hash = b.hash;
+        input.Input.SetConstant(b.value);
+        if (!b.link.empty())
+            input.InputText.SetConstant(zvstring(b.link.c_str()));
+    }
+
+    // The texts of the last of kFrames frames, and every text of any frame; empty when a frame
+    // ran away (the hostile table reports those).
+    struct frame
+    {
+        std::vector<display_op> texts;
+        std::set<std::u16string> every_text;
+    };
+
+    frame Draw(const display_class& c, int32 screen, const std::vector<binding>& ordinary,
+               const std::vector<input_under_test>& inputs, const input_under_test* changed, float64 value)
+    {
+        frame drawn;
+        std::unique_ptr<graphics> object = Make(c, screen);
+        if (!object)
+            return drawn;
+        for (const binding& b : ordinary)
+            Bind(*object, b, false);
+        for (const input_under_test& i : inputs)
+            if (i.property)
+                Bind(*object, {i.name, 0, kPlainValue, {}}, true);
+        if (changed)
+            Bind(*object, {changed->name, changed->hash, value, {}}, changed->property);
+        for (int f = 0; f < kFrames; ++f)
+        {
+            display_recorder recorder;
+            recorder.op_limit = kRunawayOperations;
+            try
+            {
+                c.record(*object, recorder);
+            }
+            catch (const display_recorder::runaway&)
+            {
+                return frame{};
+            }
+            drawn.texts.clear();
+            for (display_op& op : recorder.ops)
+                if (!op.text.empty())
+                {
+                    drawn.every_text.insert(op.text);
+                    drawn.texts.push_back(std::move(op));
+                }
+        }
+        return drawn;
+    }
+};
+
+bool HasDigit(const std::u16string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char16_t u) { return u >= u'0' && u <= u'9'; });
+}
+
+bool Contains(const std::u16string& text, const char* part)
+{
+    const std::string p(part);
+    return text.find(std::u16string(p.begin(), p.end())) != std::u16string::npos;
+}
+
+bool DrawnAt(const std::vector<display_op>& texts, const display_op& op)
+{
+    return std::any_of(texts.begin(), texts.end(), [&](const display_op& o) {
+        return o.text == op.text && o.values.size() >= 2 && op.values.size() >= 2 &&
+               std::fabs(o.values[0] - op.values[0]) <= 0.01f && std::fabs(o.values[1] - op.values[1]) <= 0.01f;
+    });
+}
+
+TEST_P(display_missing_inputs, NoReadingForAnInputWithoutAValue)
+{
+    const screen_case& s = GetParam();
+    const display_class& c = *display_classes::Find(s.label);
+    std::unique_ptr<graphics> probe = Make(c, s.screen);
+    ASSERT_NE(probe, nullptr);
+    const std::vector<input_under_test> inputs = InputsUnderTest(c, *probe);
+    const std::vector<binding> gallery = GalleryBindings(c, s.screen);
+    std::set<uint64> in_gallery;
+    for (const binding& b : gallery)
+        in_gallery.insert(b.hash);
+    // Every reader name the gallery state leaves out at the plain value.
+    std::vector<binding> ordinary = gallery;
+    for (const input_under_test& i : inputs)
+        if (!i.property && !in_gallery.count(i.hash))
+            ordinary.push_back({i.name, i.hash, kPlainValue, {}});
+    const frame usual = Draw(c, s.screen, ordinary, inputs, nullptr, 0);
+
+    const std::string row = std::string(s.label) + "_screen" + std::to_string(s.screen) + "_";
+    constexpr float64 kInfinity = std::numeric_limits<float64>::infinity();
+    const struct
+    {
+        const char* label;
+        float64 value;
+    } values[] = {{"nan", std::numeric_limits<float64>::quiet_NaN()}, {"inf", kInfinity}, {"minus_inf", -kInfinity}};
+    for (const input_under_test& input : inputs)
+        for (const auto& v : values)
+        {
+            const frame drawn = Draw(c, s.screen, ordinary, inputs, &input, v.value);
+            for (const std::u16string& text : drawn.every_text)
+                for (const char* saturated : {"2147483647", "2147483648", "-273"})
+                    if (Contains(text, saturated) && !Allowed(s.label, input.name, text))
+                        ADD_FAILURE() << row << input.name << " " << v.label << ": \"" << Narrow(text) << "\" has "
+                                      << saturated;
+            for (const display_op& op : drawn.texts)
+                if (HasDigit(op.text) && !DrawnAt(usual.texts, op) && !Allowed(s.label, input.name, op.text) &&
+                    !Selector(s.label, input.name))
+                    ADD_FAILURE() << row << input.name << " " << v.label << ": \"" << Narrow(op.text) << "\" at ("
+                                  << op.values[0] << ", " << op.values[1] << ")";
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, display_missing_inputs, testing::ValuesIn(Cases()), CaseName);
+}  // namespace display_missing_inputs_test
