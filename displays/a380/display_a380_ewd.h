@@ -92,9 +92,13 @@ void display_a380::DrawEngineIndications(P& paint)
     DrawBoxedPercent(paint, 510, 615, thrust[3]);
 
     // 5: inner engines, forward or reverse.
-    const bool reverse2 = s.ReverserLeverPosition2 >= kReverseFrom;
-    const bool reverse3 = s.ReverserLeverPosition3 >= kReverseFrom;
-    if (!reverse2 && !reverse3)
+    // A reverser lever with no value sets neither form: its engine keeps only the common scale,
+    // and the forward form, which needs both levers forward, is not drawn.
+    const bool known2 = std::isfinite(s.ReverserLeverPosition2);
+    const bool known3 = std::isfinite(s.ReverserLeverPosition3);
+    const bool reverse2 = known2 && s.ReverserLeverPosition2 >= kReverseFrom;
+    const bool reverse3 = known3 && s.ReverserLeverPosition3 >= kReverseFrom;
+    if (known2 && known3 && !reverse2 && !reverse3)
     {
         display_draw::SetColour(paint, a380_grey);
         paint.ArcBand(180, kThrustY, 25, 50, 0.3839f, 3.0712f);

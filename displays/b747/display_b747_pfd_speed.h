@@ -261,8 +261,8 @@ void display_b747::DrawSpeedMarkers(P& paint, const b747_pfd_speed::tape& t)
             b747_text::Decimals(label, v1, 0);
             paint.Text(3, 439.7f, label, 20.3f, 32);
         }
-        // Within 4 knots of VR only VR is marked.
-        else if (v1_shown && v1 > t.lo && (v1 > vr + 4 || v1 < vr - 4))
+        // Within 4 knots of VR only VR is marked; a VR with no value, not marked, leaves V1 marked.
+        else if (v1_shown && v1 > t.lo && (!std::isfinite(vr) || v1 > vr + 4 || v1 < vr - 4))
             Marker(paint, t.Y(v1), v1_label, -14, 0);
         if (t.Within(vr))
             Marker(paint, t.Y(vr), vr_label, -14, 0);

@@ -470,6 +470,9 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
         {"radio altitude green above the decision height",
          {{"DecisionHeightEntered", 1}, {"RadarAltitude", 350 / 3.28084}}, "DecisionHeight", 60.96,
          [](const display_op& op) { return op.name == "Text" && op.values[0] == 244 && Coloured(op, a380_green); }},
+        // A reverser lever with no value sets neither the forward nor the reverse form.
+        {"EWD forward form of engine 2", {{"Engine2Thrust", 0.55}}, "ReverserLeverPosition2", 0,
+         [](const display_op& op) { return IsText(op, "55.0"); }, 2},
         {"RMP squawk code", {}, "Squawk", 700,
          [](const display_op& op) { return StartsWith(op, "SQUAWK: ") && HasDigit(op); }, 6},
     };

@@ -241,6 +241,10 @@ TEST(display_b747_speed, ReferenceMarkersOnTheGroundAndInFlight)
         {true, 0.2f, 150, 152, 0, {"VR"}},
         {true, 0.2f, 140, 152, 0, {"V1", "VR"}},
         {true, 0.2f, 250, 152, 0, {"V1", "250", "VR"}},
+        // A VR with no value is not marked and leaves V1 marked.
+        {true, 0.2f, 150, NAN, 0, {"V1"}},
+        {true, 0.2f, 150, INFINITY, 0, {"V1"}},
+        {true, 0.2f, 150, -INFINITY, 0, {"V1"}},
         {false, 0, 150, 152, 100, {"UP"}},
         {false, 0.2f, 150, 152, 100, {"REF", "10", "20"}},
         {false, 0.2f, 150, 152, 10, {"REF", "10", "20"}},
