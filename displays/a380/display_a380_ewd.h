@@ -71,11 +71,9 @@ void display_a380::DrawEngineIndications(P& paint)
     // An EGT with no value has no box.
     for (int32 i = 0; i < 4; ++i)
     {
-        if (!std::isfinite(egt[i]))
-            continue;
         const float64 scaled = float64(egt[i]) * 1.2;
-        zvstring::AssignInt64(text, display_frame::ToIntConverted(scaled - 173.15, scaled), 0, 10);
-        DrawBoxedValue(paint, kColumns[i], kEgtY, text, 1);
+        if (display_frame::AssignReadout(text, scaled - 173.15, 0, scaled))
+            DrawBoxedValue(paint, kColumns[i], kEgtY, text, 1);
     }
     static const zvstring egt_label("EGT");
     static const zvstring celsius("\xB0" "C");

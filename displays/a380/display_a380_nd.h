@@ -34,10 +34,11 @@ enum mode : int32
     kPlan = 4
 };
 
-// Knots of a speed, truncated toward zero.
-inline int32 Knots(float32 metres_per_second)
+// Knots of a speed, truncated toward zero, at least digits wide; nothing for one with no value.
+// True when written.
+inline bool Knots(zvstring& text, float32 metres_per_second, int64 digits)
 {
-    return display_frame::ToIntConverted(float64(a380_pfd::Finite(metres_per_second)) * kKnotsPerMetrePerSecond);
+    return display_frame::AssignReadout(text, float64(metres_per_second) * kKnotsPerMetrePerSecond, digits);
 }
 // A whole compass value of degrees brought into 0..359 (one turn either way, as the fields do).
 inline int32 CompassDegrees(float32 degrees)
@@ -175,16 +176,10 @@ void display_a380::DrawNDSpeedsAndWind(P& paint)
     paint.Text(60, 684, slash, 23.2f, 0);
     display_draw::SetColour(paint, a380_bright_green);
     // A value with no number is left out; its label stays.
-    if (std::isfinite(s.GroundSpeed))
-    {
-        zvstring::AssignInt64(text, Knots(s.GroundSpeed), 3, 10);
+    if (Knots(text, s.GroundSpeed, 3))
         paint.Text(40, 714, text, 29, 0);
-    }
-    if (std::isfinite(s.TrueAirSpeed))
-    {
-        zvstring::AssignInt64(text, Knots(s.TrueAirSpeed), 3, 10);
+    if (Knots(text, s.TrueAirSpeed, 3))
         paint.Text(165, 714, text, 29, 2);
-    }
     int32 direction = display_frame::ToInt((4.712389f - a380_pfd::Finite(s.WindHeading)) * a380_pfd::kDegreesPerRadian);
     if (direction > 360)
         direction -= 360;
@@ -196,11 +191,8 @@ void display_a380::DrawNDSpeedsAndWind(P& paint)
         zvstring::AssignInt64(text, direction, 0, 10);
         paint.Text(55, 684, text, 29, 2);
     }
-    if (std::isfinite(s.WindSpeed))
-    {
-        zvstring::AssignInt64(text, Knots(s.WindSpeed), 0, 10);
+    if (Knots(text, s.WindSpeed, 0))
         paint.Text(70, 684, text, 29, 0);
-    }
     if (!wind_direction || !std::isfinite(s.Heading))
         return;
     paint.PushTranslate(55, 654.725f);
@@ -654,12 +646,12 @@ void display_a380::DrawNDNextWaypoint(P& paint)
         paint.Text(510, 684, text, 29, 2);
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(558, 684, nm, 26.1f, 2);
-    zvstring::AssignInt64(text, display_frame::ToInt(a380_pfd::Finite(s.NextWaypointETAHours)), 2, 10);
+    const bool hours = display_frame::AssignReadout(text, std::trunc(float64(s.NextWaypointETAHours)), 2);
     text += ':';
-    zvstring::AssignInt64(number, display_frame::ToInt(a380_pfd::Finite(s.NextWaypointETAMinutes)), 2, 10);
+    const bool minutes = display_frame::AssignReadout(number, std::trunc(float64(s.NextWaypointETAMinutes)), 2);
     text += number;
     display_draw::SetColour(paint, a380_green);
-    if (std::isfinite(s.NextWaypointETAHours) && std::isfinite(s.NextWaypointETAMinutes))
+    if (hours && minutes)
         paint.Text(558, 654, text, 29, 2);
 }
 

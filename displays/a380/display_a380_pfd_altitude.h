@@ -329,13 +329,19 @@ void display_a380::DrawPFDPressureSetting(P& paint)
         paint.Text(0, 0, qnh, 26.1f, 0);
         // A setting with no value shows no number.
         const float32 pascals = s.PressureSetting;
-        if (std::isfinite(pascals))
+        zvstring setting;
+        bool shown = false;
+        if (s.PressureSettingUnit)
         {
-            zvstring setting;
-            if (s.PressureSettingUnit)
-                zvstring::AssignFloat64Decimals(setting, pascals * 2.953e-4f, 2);
-            else
-                zvstring::AssignInt64(setting, display_frame::ToIntConverted(float64(pascals) * 0.01), 0, 10);
+            const float32 inches = pascals * 2.953e-4f;
+            shown = std::isfinite(inches);
+            if (shown)
+                zvstring::AssignFloat64Decimals(setting, inches, 2);
+        }
+        else
+            shown = display_frame::AssignReadout(setting, float64(pascals) * 0.01);
+        if (shown)
+        {
             display_draw::SetColour(paint, a380_cyan);
             paint.Text(50, 0, setting, 26.1f, 0);
         }
