@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace a380_nd
 {
@@ -53,7 +54,7 @@ inline int32 CompassDegrees(float32 degrees)
 // The compass degrees of a math angle: (7.853982 - angle) x 57.3.
 inline int32 CompassOf(float32 angle)
 {
-    return CompassDegrees((7.853982f - a380_pfd::Finite(angle)) * a380_pfd::kDegreesPerRadian);
+    return CompassDegrees(a380_pfd::WithinTurns((7.853982f - a380_pfd::Finite(angle)) * a380_pfd::kDegreesPerRadian));
 }
 inline float32 Turn(float32 angle) { return zvmath::WrapFloat(a380_pfd::Finite(angle), 0, kTwoPi); }
 // A mark placed relative to the heading has no place when either angle has no value.
@@ -124,11 +125,11 @@ void display_a380::DrawNavigationDisplay(P& paint)
     paint.Pop();
 
     // 3: stopwatch.
-    const float32 time = a380_pfd::Finite(s.StopwatchTime);
-    if (time > 0)
+    const float32 minutes = s.StopwatchTime / 60;
+    const std::optional<int32> whole_minutes = display_frame::Readout(std::trunc(float64(minutes)));
+    if (s.StopwatchTime > 0 && whole_minutes)
     {
-        const float32 minutes = time / 60;
-        const int32 m = display_frame::ToInt(minutes);
+        const int32 m = *whole_minutes;
         const int32 seconds = display_frame::ToInt((minutes - float32(m)) * 60);
         zvstring text;
         zvstring number;
@@ -180,7 +181,8 @@ void display_a380::DrawNDSpeedsAndWind(P& paint)
         paint.Text(40, 714, text, 29, 0);
     if (Knots(text, s.TrueAirSpeed, 3))
         paint.Text(165, 714, text, 29, 2);
-    int32 direction = display_frame::ToInt((4.712389f - a380_pfd::Finite(s.WindHeading)) * a380_pfd::kDegreesPerRadian);
+    int32 direction =
+        display_frame::ToInt(a380_pfd::WithinTurns((4.712389f - a380_pfd::Finite(s.WindHeading)) * a380_pfd::kDegreesPerRadian));
     if (direction > 360)
         direction -= 360;
     if (direction < 0)

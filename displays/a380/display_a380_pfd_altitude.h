@@ -123,9 +123,7 @@ void display_a380::DrawPFDSelectedAltitude(P& paint, float32 altitude)
         if (s.StandardPressureSelected)
         {
             zvstring level;
-            zvstring::AssignInt64(level,
-                                  display_frame::ToInt(a380_pfd::Finite(s.SelectedAltitude) * 0.032808397f + 0.5f),
-                                  3, 10);
+            display_frame::AssignReadout(level, std::trunc(float64(s.SelectedAltitude * 0.032808397f + 0.5f)), 3);
             text = zvstring_literal("FL");
             text += level;
         }

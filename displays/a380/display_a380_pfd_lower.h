@@ -130,7 +130,7 @@ void display_a380::DrawPFDHeadingScale(P& paint)
         if (std::fabs(v) > 25)
         {
             zvstring text;
-            zvstring::AssignInt64(text, display_frame::ToInt(course * a380_pfd::kDegreesPerRadian), 3, 10);
+            display_frame::AssignReadout(text, std::trunc(float64(course * a380_pfd::kDegreesPerRadian)), 3);
             if (v > 0)
                 display_draw::TextOnBox(paint, -142, -27, text, 4, 1, 26.1f, a380_magenta, a380_black, 0);
             else

@@ -370,7 +370,7 @@ void display_a380::DrawStandbyNavigation(P& paint)
     }
     static const zvstring hdg("HDG"), crs("CRS"), nm("NM"), vor1("VOR1"), adf1("ADF1");
     paint.PushTranslate(kCardRadius, kCardRadius);
-    int32 selected = display_frame::ToInt((kCompassZero - Finite(s.SelectedHeading)) * 57.3f);
+    int32 selected = display_frame::ToInt(a380_pfd::WithinTurns((kCompassZero - Finite(s.SelectedHeading)) * 57.3f));
     if (selected >= 360)
         selected -= 360;
     zvstring::AssignInt64(text, selected, 0, 10);
@@ -382,7 +382,7 @@ void display_a380::DrawStandbyNavigation(P& paint)
 
     // 6: course, distance and source in the lower left.
     display_draw::SetColour(paint, a380_white);
-    int32 course = display_frame::ToInt((kCompassZero - Finite(s.NAV1SelectedCourse)) * 57.3f);
+    int32 course = display_frame::ToInt(a380_pfd::WithinTurns((kCompassZero - Finite(s.NAV1SelectedCourse)) * 57.3f));
     if (course >= 360)
         course -= 360;
     if (course < 0)

@@ -129,7 +129,7 @@ void display_b747::DrawSpeedTape(P& paint)
     display_draw::SetColour(paint, b747_magenta);
     if (selected_shown)
     {
-        zvstring::AssignInt64(text, display_frame::ToInt(s.SelectedAirspeed * kKnotsPerMetrePerSecond + 0.5f), 3, 10);
+        display_frame::AssignReadout(text, std::trunc(float64(s.SelectedAirspeed * kKnotsPerMetrePerSecond + 0.5f)), 3);
         paint.Text(kWidth, kHeight, text, kDigitSize, 2);
     }
 

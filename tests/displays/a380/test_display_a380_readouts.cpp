@@ -570,4 +570,10 @@ TEST(display_a380_readouts, HeadingsOfManyTurnsKeepTheCardsFinite)
         EXPECT_TRUE(count == one_phase || count == other_phase) << heading << ": " << count;
     }
 }
+// A value beyond the int32 range prints no saturated integer on any screen.
+TEST(display_a380_readouts, HugeValuesPrintNoSaturatedNumber)
+{
+    for (const std::string& text : display_inputs::SaturatedReadouts<display_a380>(display_a380::kScreenCount))
+        ADD_FAILURE() << text;
+}
 }  // namespace a380_readouts_test
