@@ -69,12 +69,14 @@ void display_a380::DrawPFDSpeedScale(P& paint)
         const float32 y = first_y + kRowStep * float32(i);
         if (row < 30 || y < 295.77777f || y > 650.2222f)
             continue;
+        // The clip's rows in the row's frame: a band from a speed far off the scale draws only these.
+        const display_draw::visible_range clip{328 - y, 618 - y};
         paint.PushTranslate(88, y);
         if (!max_band && v >= vmax)
         {
             max_band = true;
             const float32 o = (vmax - v) * kPerKnot;
-            display_draw::DashedLineVerticalColour(paint, 6, o, y + 290 - o, 10, 10, 10, a380_red);
+            display_draw::DashedLineVerticalColour(paint, 6, o, y + 290 - o, 10, 10, 10, a380_red, clip);
             paint.Line(11, o, 11, y + 290, 2);
         }
         display_draw::SetColour(paint, a380_white);
@@ -93,7 +95,7 @@ void display_a380::DrawPFDSpeedScale(P& paint)
                 alpha_bands = true;
                 const float32 u = (vam - v) * kPerKnot;
                 const float32 w = (vap - v) * kPerKnot;
-                display_draw::DashedLineVerticalColour(paint, 5.25f, u, w - u, 7, 7, 8.5f, a380_orange);
+                display_draw::DashedLineVerticalColour(paint, 5.25f, u, w - u, 7, 7, 8.5f, a380_orange, clip);
                 paint.Line(10.5f, u, 10.5f, w, 2);
                 display_draw::SetColour(paint, a380_red);
                 paint.Line(8.5f, 2, 8.5f, u, 15);
