@@ -170,6 +170,7 @@ struct input_entry
     bool nearest = false;      // integer: halves away from zero instead of truncate(value + add)
     bool keeps_missing = false;  // integer: a value that is not finite stores missing
     int32 missing = 0;
+    bool S::*valued = nullptr; // integer: set each read to whether the value had a number to store
 
     static constexpr input_entry Float(zvstring_literal name, float32 S::*member, input_group g = input_group::every_frame)
     {
@@ -226,6 +227,14 @@ struct input_entry
         e.nearest = true;
         return e;
     }
+    // Int, and valued set when the value is a number within the int32 range: the stored 0 of a
+    // NaN or the int32 limit of an infinity is then no reading to show.
+    static constexpr input_entry IntValued(zvstring_literal name, int32 S::*member, bool S::*valued)
+    {
+        input_entry e = Int(name, member);
+        e.valued = valued;
+        return e;
+    }
     static constexpr input_entry Text(zvstring_literal name, zvstring S::*member)
     {
         input_entry e;
@@ -246,12 +255,19 @@ struct input_entry
         return e;
     }
 
+    float64 Shifted(float32 value) const { return nearest ? std::round(float64(value)) : float64(value) + float64(add); }
+    // The value converts to an integer without standing in for NaN or saturating.
+    bool HasInteger(float32 value) const
+    {
+        const float64 shifted = Shifted(value);
+        return shifted > -2147483649.0 && shifted < 2147483648.0;
+    }
     int32 Integer(float32 value) const
     {
         if (keeps_missing && !std::isfinite(value))
             return missing;
         // The shift saturates too: no int32 overflow for huge inputs.
-        const float64 shifted = nearest ? std::round(float64(value)) : float64(value) + float64(add);
+        const float64 shifted = Shifted(value);
         int64 n = int64(ToInt(shifted)) - subtract;
         if (low <= high)
             return int32(n < low ? low : (n > high ? high : n));
@@ -359,7 +375,11 @@ public:
             {
                 const int32 n = entry->Integer(value);
                 if (Takes(*entry, changed, rose) || (entry->zero_clears && n == 0))
+                {
                     state.*(entry->integer) = n;
+                    if (entry->valued)
+                        state.*(entry->valued) = entry->HasInteger(value);
+                }
                 break;
             }
             case input_kind::text:

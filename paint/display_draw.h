@@ -7,7 +7,9 @@
 #include "foundation/zvmath.h"
 #include "foundation/zvtypes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 class zvpaint_style;
 
@@ -219,6 +221,27 @@ void DashedCircle(P& paint, float32 x, float32 y, float32 radius, float32 band, 
 
 // ---- dashed lines and ladders; a period that is not positive would never end and draws nothing
 
+// The stretch of a vertical dashed line or ladder that its clip shows, as y in the caller's frame:
+// dashes wholly outside it are left out, so a length from a huge input draws no more dashes than
+// the clip holds. By default the whole line.
+struct visible_range
+{
+    float32 from = -std::numeric_limits<float32>::infinity();
+    float32 to = std::numeric_limits<float32>::infinity();
+};
+
+// A line draws at most this many dashes, more than any screen holds: a stretch the caller does
+// not bound still ends.
+inline constexpr int64 kMostDashes = 1000;
+
+// The first dash k >= 0 whose start k x period is at least distance along the line.
+inline int64 FirstDash(float64 distance, float32 period)
+{
+    if (!(distance > 0))
+        return 0;
+    return int64(std::fmin(std::ceil(distance / period), 1e15));
+}
+
 template <typename P>
 void DashedLineHorizontal(P& paint, float32 x, float32 y, float32 length, float32 dash, float32 gap, float32 width,
                           const float32* colour)
@@ -227,38 +250,58 @@ void DashedLineHorizontal(P& paint, float32 x, float32 y, float32 length, float3
     if (!(dash + gap > 0))
         return;
     paint.PushTranslate(x, y - width / 2);
-    for (float32 p = 0; p < length; p += dash + gap)
+    int64 n = 0;
+    for (float32 p = 0; p < length && n < kMostDashes; p += dash + gap, ++n)
         paint.Line(p, 0, p + dash, 0, width);
     paint.Pop();
 }
 
+// Dashes from y over length (down for a positive length, up for a negative one), one every
+// dash + gap.
 template <typename P>
-void DashedLineVertical(P& paint, float32 x, float32 y, float32 length, float32 dash, float32 gap, float32 width)
+void DashedLineVertical(P& paint, float32 x, float32 y, float32 length, float32 dash, float32 gap, float32 width,
+                        visible_range visible = {})
 {
-    if (!(dash + gap > 0))
+    const float32 period = dash + gap;
+    if (!(period > 0))
         return;
     paint.PushTranslate(x, y);
     if (length > dash)
-        for (float32 p = 0; p < length; p += dash + gap)
+        // Dash k from p = k x period to p + dash.
+        for (int64 k = FirstDash(float64(visible.from) - y - dash, period), n = 0; n < kMostDashes; ++k, ++n)
+        {
+            const float32 p = float32(k) * period;
+            if (!(p < length) || p > visible.to - y)
+                break;
             paint.Line(0, p, 0, p + dash, width);
+        }
     else if (length < -dash)
-        for (float32 p = 0; p > length; p -= dash + gap)
+        // Dash k from p - dash to p = -k x period.
+        for (int64 k = FirstDash(float64(y) - dash - visible.to, period), n = 0; n < kMostDashes; ++k, ++n)
+        {
+            const float32 p = float32(-k) * period;
+            if (!(p > length) || p < visible.from - y)
+                break;
             paint.Line(0, p - dash, 0, p, width);
+        }
     paint.Pop();
 }
 
 template <typename P>
 void DashedLineVerticalColour(P& paint, float32 x, float32 y, float32 length, float32 dash, float32 gap,
-                              float32 width, const float32* colour)
+                              float32 width, const float32* colour, visible_range visible = {})
 {
     SetColour(paint, colour);
-    DashedLineVertical(paint, x, y, length, dash, gap, width);
+    DashedLineVertical(paint, x, y, length, dash, gap, width, visible);
 }
 
+// Segments of s from y over length, one every s + g, each with ticks t wide at its ends and middle.
 template <typename P>
-void TickLadder(P& paint, float32 x, float32 y, float32 length, float32 s, float32 g, float32 t, float32 width)
+void TickLadder(P& paint, float32 x, float32 y, float32 length, float32 s, float32 g, float32 t, float32 width,
+                visible_range visible = {})
 {
-    if (!(s + g > 0))
+    const float32 period = s + g;
+    if (!(period > 0))
         return;
     // Upward the segment runs from 0 to s, downward from -s to 0.
     float32 direction = 0;
@@ -268,9 +311,15 @@ void TickLadder(P& paint, float32 x, float32 y, float32 length, float32 s, float
         direction = -1;
     else
         return;
+    // The segments wholly beyond the visible stretch on the side the ladder starts from.
+    const int64 first = direction > 0 ? FirstDash(float64(visible.from) - y - s, period)
+                                      : FirstDash(float64(y) - s - visible.to, period);
     paint.PushTranslate(x, y);
-    for (float32 p = 0; direction * p < direction * length; p += direction * (s + g))
+    for (int64 k = first, n = 0; n < kMostDashes; ++k, ++n)
     {
+        const float32 p = float32(direction > 0 ? k : -k) * period;
+        if (!(direction * p < direction * length) || (direction > 0 ? p > visible.to - y : p < visible.from - y))
+            break;
         paint.PushTranslate(0, p);
         const float32 e = direction * s;
         paint.Line(0, direction > 0 ? 0 : e, 0, direction > 0 ? e : 0, width);
@@ -298,7 +347,7 @@ void DashedLine(P& paint, const float32* a, const float32* b, const float32* pat
     const float32 ux = dx / length;
     const float32 uy = dy / length;
     float32 o = std::fmod(phase, period) - period;
-    const float32 periods = std::trunc(length / period) + 3;
+    const float32 periods = std::min(std::trunc(length / period) + 3, float32(kMostDashes));
     for (float32 k = 0; k < periods; ++k)
         for (int32 i = 0; i < count; ++i)
         {

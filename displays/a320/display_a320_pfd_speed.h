@@ -194,7 +194,7 @@ void DrawAlphaStrips(P& paint, const display_a320_state& s, const tape& t)
         display_draw::SetColour(paint, a320_amber);
         paint.Line(8.5f, m, 8.5f, a - 1, 2);
         // Dashes hang from a; those wholly below the tape are left out.
-        display_draw::DashedLineVertical(paint, 4.25f, a, std::max(m - a, -(a + 14)), 7, 7, 8.5f);
+        display_draw::DashedLineVertical(paint, 4.25f, a, std::max(m - a, -(a + 14)), 7, 7, 8.5f, {-14, kHeight});
     }
     if (m >= 0)
     {

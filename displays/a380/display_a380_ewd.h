@@ -71,11 +71,9 @@ void display_a380::DrawEngineIndications(P& paint)
     // An EGT with no value has no box.
     for (int32 i = 0; i < 4; ++i)
     {
-        if (!std::isfinite(egt[i]))
-            continue;
         const float64 scaled = float64(egt[i]) * 1.2;
-        zvstring::AssignInt64(text, display_frame::ToIntConverted(scaled - 173.15, scaled), 0, 10);
-        DrawBoxedValue(paint, kColumns[i], kEgtY, text, 1);
+        if (display_frame::AssignReadout(text, scaled - 173.15, 0, scaled))
+            DrawBoxedValue(paint, kColumns[i], kEgtY, text, 1);
     }
     static const zvstring egt_label("EGT");
     static const zvstring celsius("\xB0" "C");
@@ -92,9 +90,13 @@ void display_a380::DrawEngineIndications(P& paint)
     DrawBoxedPercent(paint, 510, 615, thrust[3]);
 
     // 5: inner engines, forward or reverse.
-    const bool reverse2 = s.ReverserLeverPosition2 >= kReverseFrom;
-    const bool reverse3 = s.ReverserLeverPosition3 >= kReverseFrom;
-    if (!reverse2 && !reverse3)
+    // A reverser lever with no value sets neither form: its engine keeps only the common scale,
+    // and the forward form, which needs both levers forward, is not drawn.
+    const bool known2 = std::isfinite(s.ReverserLeverPosition2);
+    const bool known3 = std::isfinite(s.ReverserLeverPosition3);
+    const bool reverse2 = known2 && s.ReverserLeverPosition2 >= kReverseFrom;
+    const bool reverse3 = known3 && s.ReverserLeverPosition3 >= kReverseFrom;
+    if (known2 && known3 && !reverse2 && !reverse3)
     {
         display_draw::SetColour(paint, a380_grey);
         paint.ArcBand(180, kThrustY, 25, 50, 0.3839f, 3.0712f);

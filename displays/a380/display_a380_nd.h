@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace a380_nd
 {
@@ -34,10 +35,11 @@ enum mode : int32
     kPlan = 4
 };
 
-// Knots of a speed, truncated toward zero.
-inline int32 Knots(float32 metres_per_second)
+// Knots of a speed, truncated toward zero, at least digits wide; nothing for one with no value.
+// True when written.
+inline bool Knots(zvstring& text, float32 metres_per_second, int64 digits)
 {
-    return display_frame::ToIntConverted(float64(a380_pfd::Finite(metres_per_second)) * kKnotsPerMetrePerSecond);
+    return display_frame::AssignReadout(text, float64(metres_per_second) * kKnotsPerMetrePerSecond, digits);
 }
 // A whole compass value of degrees brought into 0..359 (one turn either way, as the fields do).
 inline int32 CompassDegrees(float32 degrees)
@@ -52,7 +54,7 @@ inline int32 CompassDegrees(float32 degrees)
 // The compass degrees of a math angle: (7.853982 - angle) x 57.3.
 inline int32 CompassOf(float32 angle)
 {
-    return CompassDegrees((7.853982f - a380_pfd::Finite(angle)) * a380_pfd::kDegreesPerRadian);
+    return CompassDegrees(a380_pfd::WithinTurns((7.853982f - a380_pfd::Finite(angle)) * a380_pfd::kDegreesPerRadian));
 }
 inline float32 Turn(float32 angle) { return zvmath::WrapFloat(a380_pfd::Finite(angle), 0, kTwoPi); }
 // A mark placed relative to the heading has no place when either angle has no value.
@@ -99,8 +101,8 @@ void display_a380::DrawNavigationDisplay(P& paint)
     moving_map.SetScale(float64(radius) / std::ldexp(arc ? kArcRange : kRoseRange, zoom));
     moving_map.SetSymbolSize(30);
     // Without the model's navigation database there is nothing to put on the map; without a
-    // heading the heading-up map has no orientation.
-    if (moving_map.navigation && (mode == kPlan || std::isfinite(s.Heading)))
+    // declination, or a heading for the heading-up map, the map has no orientation.
+    if (moving_map.navigation && std::isfinite(s.Declination) && (mode == kPlan || std::isfinite(s.Heading)))
     {
         if (s.NDBSwitch)
             moving_map.DrawNDBs(paint);
@@ -123,11 +125,11 @@ void display_a380::DrawNavigationDisplay(P& paint)
     paint.Pop();
 
     // 3: stopwatch.
-    const float32 time = a380_pfd::Finite(s.StopwatchTime);
-    if (time > 0)
+    const float32 minutes = s.StopwatchTime / 60;
+    const std::optional<int32> whole_minutes = display_frame::Readout(std::trunc(float64(minutes)));
+    if (s.StopwatchTime > 0 && whole_minutes)
     {
-        const float32 minutes = time / 60;
-        const int32 m = display_frame::ToInt(minutes);
+        const int32 m = *whole_minutes;
         const int32 seconds = display_frame::ToInt((minutes - float32(m)) * 60);
         zvstring text;
         zvstring number;
@@ -175,17 +177,12 @@ void display_a380::DrawNDSpeedsAndWind(P& paint)
     paint.Text(60, 684, slash, 23.2f, 0);
     display_draw::SetColour(paint, a380_bright_green);
     // A value with no number is left out; its label stays.
-    if (std::isfinite(s.GroundSpeed))
-    {
-        zvstring::AssignInt64(text, Knots(s.GroundSpeed), 3, 10);
+    if (Knots(text, s.GroundSpeed, 3))
         paint.Text(40, 714, text, 29, 0);
-    }
-    if (std::isfinite(s.TrueAirSpeed))
-    {
-        zvstring::AssignInt64(text, Knots(s.TrueAirSpeed), 3, 10);
+    if (Knots(text, s.TrueAirSpeed, 3))
         paint.Text(165, 714, text, 29, 2);
-    }
-    int32 direction = display_frame::ToInt((4.712389f - a380_pfd::Finite(s.WindHeading)) * a380_pfd::kDegreesPerRadian);
+    int32 direction =
+        display_frame::ToInt(a380_pfd::WithinTurns((4.712389f - a380_pfd::Finite(s.WindHeading)) * a380_pfd::kDegreesPerRadian));
     if (direction > 360)
         direction -= 360;
     if (direction < 0)
@@ -196,11 +193,8 @@ void display_a380::DrawNDSpeedsAndWind(P& paint)
         zvstring::AssignInt64(text, direction, 0, 10);
         paint.Text(55, 684, text, 29, 2);
     }
-    if (std::isfinite(s.WindSpeed))
-    {
-        zvstring::AssignInt64(text, Knots(s.WindSpeed), 0, 10);
+    if (Knots(text, s.WindSpeed, 0))
         paint.Text(70, 684, text, 29, 0);
-    }
     if (!wind_direction || !std::isfinite(s.Heading))
         return;
     paint.PushTranslate(55, 654.725f);
@@ -654,12 +648,12 @@ void display_a380::DrawNDNextWaypoint(P& paint)
         paint.Text(510, 684, text, 29, 2);
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(558, 684, nm, 26.1f, 2);
-    zvstring::AssignInt64(text, display_frame::ToInt(a380_pfd::Finite(s.NextWaypointETAHours)), 2, 10);
+    const bool hours = display_frame::AssignReadout(text, std::trunc(float64(s.NextWaypointETAHours)), 2);
     text += ':';
-    zvstring::AssignInt64(number, display_frame::ToInt(a380_pfd::Finite(s.NextWaypointETAMinutes)), 2, 10);
+    const bool minutes = display_frame::AssignReadout(number, std::trunc(float64(s.NextWaypointETAMinutes)), 2);
     text += number;
     display_draw::SetColour(paint, a380_green);
-    if (std::isfinite(s.NextWaypointETAHours) && std::isfinite(s.NextWaypointETAMinutes))
+    if (hours && minutes)
         paint.Text(558, 654, text, 29, 2);
 }
 

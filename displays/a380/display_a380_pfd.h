@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace a380_pfd
 {
@@ -43,15 +44,22 @@ inline float32 Clamp(float32 value, float32 low, float32 high)
 }
 // Radio altitude in feet.
 inline float32 RadioFeet(const display_a380_state& s) { return s.RadarAltitude * kFeetPerMetre; }
+// The radio altitude the low-height choices compare: one with no value counts as far above the
+// ground, so nothing that shows only near the ground stands in for it.
+inline float32 Height(const display_a380_state& s)
+{
+    const float32 feet = RadioFeet(s);
+    return std::isfinite(feet) ? feet : std::numeric_limits<float32>::infinity();
+}
 
-// The readout's value: to 10 ft above 50 ft, to 5 ft above 10 ft, to 1 ft below.
-inline int32 RadioAltitudeReadout(float32 feet)
+// The readout's value, a whole number: to 10 ft above 50 ft, to 5 ft above 10 ft, to 1 ft below.
+inline float64 RadioAltitudeReadout(float32 feet)
 {
     if (feet > 50)
-        return 10 * display_frame::ToInt(feet * 0.1f + 0.5f);
+        return 10 * std::trunc(float64(feet * 0.1f + 0.5f));
     if (feet > 10)
-        return 5 * display_frame::ToInt(feet * 0.2f + 0.5f);
-    return display_frame::ToInt(feet + 0.5f);
+        return 5 * std::trunc(float64(feet * 0.2f + 0.5f));
+    return std::trunc(float64(feet + 0.5f));
 }
 
 // "10" to "90" for the ladder (|degrees| / 10 of 1 to 9), made once; empty for others.
@@ -85,7 +93,7 @@ void display_a380::DrawPFDAttitude(P& paint)
     const float32 pitch = Finite(s.PitchAngle);
     const float32 bank = Finite(s.BankAngle);
     const float32 horizon = -pitch * kPitchPerRadian;  // P
-    const float32 ra = Finite(RadioFeet(s));
+    const float32 ra = Height(s);
     const float32 low = s.LowHeightThreshold;
 
     // 1, 2: the rotated frame at the centre, fades ending at the bands.
@@ -159,9 +167,9 @@ void display_a380::DrawPFDAttitude(P& paint)
     // 9: ground line, sinking with radio altitude down to the lower band; with no radio altitude
     // neither it nor the readout is drawn.
     const bool ra_known = std::isfinite(RadioFeet(s));
-    const float32 ground = std::max(-kBand, horizon - std::max(ra, 0.0f) * kGroundPerFoot);
     if (ra_known)
     {
+        const float32 ground = std::max(-kBand, horizon - std::max(ra, 0.0f) * kGroundPerFoot);
         display_draw::SetColour(paint, a380_ground_brown);
         paint.FillRect(-145, -145, 244, ground + 145);
         display_draw::SetColour(paint, a380_white);
@@ -171,13 +179,14 @@ void display_a380::DrawPFDAttitude(P& paint)
     // 10: radio altitude readout, turning with the bank.
     if (ra_known && ra < s.RadioAltitudeCeiling)
     {
-        const float32 dh = Finite(s.DecisionHeight) * kFeetPerMetre;
-        const bool green = s.DecisionHeightEntered ? ra > dh + 100 : ra > 400;
+        // A decision height with no value colours the readout as none entered and sets no "DH".
+        const float32 dh = s.DecisionHeight * kFeetPerMetre;
+        const bool green = s.DecisionHeightEntered && std::isfinite(dh) ? ra > dh + 100 : ra > 400;
         zvstring readout;
-        zvstring::AssignInt64(readout, RadioAltitudeReadout(ra), 0, 10);
         paint.PushTranslate(0, -143.2f);
         display_draw::SetColour(paint, green ? a380_green : a380_amber);
-        paint.Text(0, 0, readout, 29, 1);
+        if (display_frame::AssignReadout(readout, RadioAltitudeReadout(ra)))
+            paint.Text(0, 0, readout, 29, 1);
         if (ra < dh && ra >= dh - 50 && s.DecisionHeightEntered && s.VerticalSpeed < 0)
         {
             static const zvstring dh_text("DH");
@@ -315,15 +324,19 @@ void display_a380::DrawPFDAircraftSymbol(P& paint, float32 ra)
                 paint.Line(x, y, x - mx * 22.5f, y, 2);
                 paint.Line(x, y, x, y - my * 22.5f, 2);
             }
-        paint.PushTranslate(Finite(s.StickPosX) * 73.2f, Finite(s.StickPosY) * -87);
-        for (float32 m : {1.0f, -1.0f})
+        // The cross needs both stick positions; the corner marks stay.
+        if (std::isfinite(s.StickPosX) && std::isfinite(s.StickPosY))
         {
-            paint.Line(2 * m, 2, 22.5f * m, 2, 2);
-            paint.Line(2 * m, -2, 22.5f * m, -2, 2);
-            paint.Line(2, 2 * m, 2, 24.5f * m, 2);
-            paint.Line(-2, 2 * m, -2, 24.5f * m, 2);
+            paint.PushTranslate(s.StickPosX * 73.2f, s.StickPosY * -87);
+            for (float32 m : {1.0f, -1.0f})
+            {
+                paint.Line(2 * m, 2, 22.5f * m, 2, 2);
+                paint.Line(2 * m, -2, 22.5f * m, -2, 2);
+                paint.Line(2, 2 * m, 2, 24.5f * m, 2);
+                paint.Line(-2, 2 * m, -2, 24.5f * m, 2);
+            }
+            paint.Pop();
         }
-        paint.Pop();
     }
 
     display_draw::SetColour(paint, a380_black);

@@ -123,9 +123,7 @@ void display_a380::DrawPFDSelectedAltitude(P& paint, float32 altitude)
         if (s.StandardPressureSelected)
         {
             zvstring level;
-            zvstring::AssignInt64(level,
-                                  display_frame::ToInt(a380_pfd::Finite(s.SelectedAltitude) * 0.032808397f + 0.5f),
-                                  3, 10);
+            display_frame::AssignReadout(level, std::trunc(float64(s.SelectedAltitude * 0.032808397f + 0.5f)), 3);
             text = zvstring_literal("FL");
             text += level;
         }
@@ -329,13 +327,19 @@ void display_a380::DrawPFDPressureSetting(P& paint)
         paint.Text(0, 0, qnh, 26.1f, 0);
         // A setting with no value shows no number.
         const float32 pascals = s.PressureSetting;
-        if (std::isfinite(pascals))
+        zvstring setting;
+        bool shown = false;
+        if (s.PressureSettingUnit)
         {
-            zvstring setting;
-            if (s.PressureSettingUnit)
-                zvstring::AssignFloat64Decimals(setting, pascals * 2.953e-4f, 2);
-            else
-                zvstring::AssignInt64(setting, display_frame::ToIntConverted(float64(pascals) * 0.01), 0, 10);
+            const float32 inches = pascals * 2.953e-4f;
+            shown = std::isfinite(inches);
+            if (shown)
+                zvstring::AssignFloat64Decimals(setting, inches, 2);
+        }
+        else
+            shown = display_frame::AssignReadout(setting, float64(pascals) * 0.01);
+        if (shown)
+        {
             display_draw::SetColour(paint, a380_cyan);
             paint.Text(50, 0, setting, 26.1f, 0);
         }

@@ -5,6 +5,8 @@
 // Included at the end of display_a380.h.
 #include "displays/a380/display_a380.h"
 
+#include <cmath>
+
 namespace a380_pfd_fma
 {
 inline constexpr float32 kSize = 26.1f;
@@ -164,18 +166,19 @@ void display_a380::DrawPFDVerticalModes(P& paint)
         if (vertical == vs || vertical == fpa)
         {
             paint.Text(-15, 0, vertical, kSize, 2);
-            zvstring target;
-            if (vertical == vs)
-                zvstring::AssignFloat64Decimals(target, float64(a380_pfd::Finite(s.SelectedVerticalSpeed)) * 196.85039,
-                                                0);
-            else
+            // A target with no value is not written; the mode stays.
+            const float64 target_value = vertical == vs
+                                             ? float64(s.SelectedVerticalSpeed) * 196.85039
+                                             : float64(s.SelectedFlightPathAngle * a380_pfd::kDegreesPerRadian);
+            if (std::isfinite(target_value))
             {
-                zvstring::AssignFloat64Decimals(
-                    target, float64(a380_pfd::Finite(s.SelectedFlightPathAngle) * a380_pfd::kDegreesPerRadian), 1);
-                target += char16_t(0xB0);
+                zvstring target;
+                zvstring::AssignFloat64Decimals(target, target_value, vertical == vs ? 0 : 1);
+                if (vertical == fpa)
+                    target += char16_t(0xB0);
+                display_draw::SetColour(paint, a380_cyan);
+                paint.Text(20, 0, target, kSize, 1);
             }
-            display_draw::SetColour(paint, a380_cyan);
-            paint.Text(20, 0, target, kSize, 1);
         }
         else
         {
@@ -262,7 +265,7 @@ void display_a380::DrawPFDEngagementStatus(P& paint)
     const display_a380_state& s = state;
     display_draw::SetColour(paint, a380_white);
     paint.PushTranslate(356, 0);
-    if (s.AutopilotApproachCapability > 0)
+    if (s.AutopilotApproachCapabilityValued && s.AutopilotApproachCapability > 0)
     {
         static const zvstring dual("DUAL");
         static const zvstring single("SINGLE");
@@ -288,17 +291,21 @@ void display_a380::DrawPFDEngagementStatus(P& paint)
         static const zvstring dh("DH");
         static const zvstring no("NO");
         paint.Text(10, kThird, dh, kSize, 0);
-        zvstring value;
-        if (s.DecisionHeight > 0)
-            zvstring::AssignFloat64Decimals(value, float64(a380_pfd::Finite(s.DecisionHeight) * a380_pfd::kFeetPerMetre),
-                                            0);
-        else
-            value = no;
-        float32 w = 0, h = 0;
-        paint.TextSize(value, kSize, w, h);
-        display_draw::SetColour(paint, a380_cyan);
-        paint.Text(15 + w, kThird, value, kSize, 0);
-        display_draw::SetColour(paint, a380_white);
+        // A height with no value shows neither a number nor "NO".
+        const float32 feet = s.DecisionHeight * a380_pfd::kFeetPerMetre;
+        if (std::isfinite(feet))
+        {
+            zvstring value;
+            if (feet > 0)
+                zvstring::AssignFloat64Decimals(value, float64(feet), 0);
+            else
+                value = no;
+            float32 w = 0, h = 0;
+            paint.TextSize(value, kSize, w, h);
+            display_draw::SetColour(paint, a380_cyan);
+            paint.Text(15 + w, kThird, value, kSize, 0);
+            display_draw::SetColour(paint, a380_white);
+        }
     }
     paint.Pop();
 

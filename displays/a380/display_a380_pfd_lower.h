@@ -130,7 +130,7 @@ void display_a380::DrawPFDHeadingScale(P& paint)
         if (std::fabs(v) > 25)
         {
             zvstring text;
-            zvstring::AssignInt64(text, display_frame::ToInt(course * a380_pfd::kDegreesPerRadian), 3, 10);
+            display_frame::AssignReadout(text, std::trunc(float64(course * a380_pfd::kDegreesPerRadian)), 3);
             if (v > 0)
                 display_draw::TextOnBox(paint, -142, -27, text, 4, 1, 26.1f, a380_magenta, a380_black, 0);
             else
@@ -219,9 +219,10 @@ void display_a380::DrawPFDSlatsFlaps(P& paint)
     // 3: configuration text, framed while the flaps move.
     const int32 lever = s.FlapLeverPosition;
     const float32 flaps = a380_pfd::Finite(s.FlapPosition);
-    // A flap position with no value frames nothing and has no pointer.
-    const bool moving = std::isfinite(s.FlapPosition) && flaps != float32(lever) * 0.25f;
-    if (lever > 0 || moving)
+    // A flap position with no value frames nothing and has no pointer; a lever with no value has
+    // no configuration to write and none to compare the flaps with.
+    const bool moving = s.FlapLeverPositionValued && std::isfinite(s.FlapPosition) && flaps != float32(lever) * 0.25f;
+    if (s.FlapLeverPositionValued && (lever > 0 || moving))
     {
         static const zvstring slat_label("S");
         static const zvstring flap_label("F");

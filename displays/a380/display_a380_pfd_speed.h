@@ -40,8 +40,7 @@ void display_a380::DrawPFDSpeedScale(P& paint)
     const int32 rows = std::isfinite(s.IndicatedAirSpeed) ? 12 : 0;
     const float32 target = KnotsOrNone(s.AutopilotSpeedManaged ? s.ManagedAirspeed : s.SelectedAirspeed);  // T
     const float32* target_colour = s.AutopilotSpeedManaged ? a380_magenta : a380_cyan;
-    const float32 ra = Finite(a380_pfd::RadioFeet(s));
-    const bool low = ra < s.LowHeightThreshold;
+    const bool low = a380_pfd::Height(s) < s.LowHeightThreshold;
     const float32 vmax = KnotsOrNone(s.Vmax), vminsel = KnotsOrNone(s.Vminsel), vap = KnotsOrNone(s.Vap),
                   vam = KnotsOrNone(s.Vam);
     const bool alpha_known = std::isfinite(vap) && std::isfinite(vam);
@@ -70,12 +69,14 @@ void display_a380::DrawPFDSpeedScale(P& paint)
         const float32 y = first_y + kRowStep * float32(i);
         if (row < 30 || y < 295.77777f || y > 650.2222f)
             continue;
+        // The clip's rows in the row's frame: a band from a speed far off the scale draws only these.
+        const display_draw::visible_range clip{328 - y, 618 - y};
         paint.PushTranslate(88, y);
         if (!max_band && v >= vmax)
         {
             max_band = true;
             const float32 o = (vmax - v) * kPerKnot;
-            display_draw::DashedLineVerticalColour(paint, 6, o, y + 290 - o, 10, 10, 10, a380_red);
+            display_draw::DashedLineVerticalColour(paint, 6, o, y + 290 - o, 10, 10, 10, a380_red, clip);
             paint.Line(11, o, 11, y + 290, 2);
         }
         display_draw::SetColour(paint, a380_white);
@@ -94,7 +95,7 @@ void display_a380::DrawPFDSpeedScale(P& paint)
                 alpha_bands = true;
                 const float32 u = (vam - v) * kPerKnot;
                 const float32 w = (vap - v) * kPerKnot;
-                display_draw::DashedLineVerticalColour(paint, 5.25f, u, w - u, 7, 7, 8.5f, a380_orange);
+                display_draw::DashedLineVerticalColour(paint, 5.25f, u, w - u, 7, 7, 8.5f, a380_orange, clip);
                 paint.Line(10.5f, u, 10.5f, w, 2);
                 display_draw::SetColour(paint, a380_red);
                 paint.Line(8.5f, 2, 8.5f, u, 15);
@@ -214,7 +215,9 @@ void display_a380::DrawPFDSpeedMarkers(P& paint, float32 v, float32 target, cons
                   vslat = KnotsOrNone(s.Vslat);
     if (in_row(vosp))
         double_bar(vosp, a380_green);
-    if (in_row(vgd) && s.FlapLeverPosition == 0)
+    // The configuration markers follow the lever; a lever with no value shows none of them.
+    const bool lever = s.FlapLeverPositionValued;
+    if (in_row(vgd) && lever && s.FlapLeverPosition == 0)
         circle(vgd, a380_green);
     if (in_row(vnfm))
         double_bar(vnfm, a380_yellow);
@@ -229,8 +232,8 @@ void display_a380::DrawPFDSpeedMarkers(P& paint, float32 v, float32 target, cons
         paint.Pop();
         display_draw::SetColour(paint, a380_white);
     }
-    if (in_row(vflap) && (s.FlapLeverPosition == 2 || s.FlapLeverPosition == 3))
+    if (in_row(vflap) && lever && (s.FlapLeverPosition == 2 || s.FlapLeverPosition == 3))
         tick_letter(vflap, a380_green, flap);
-    if (in_row(vslat) && s.FlapLeverPosition == 1)
+    if (in_row(vslat) && lever && s.FlapLeverPosition == 1)
         tick_letter(vslat, a380_green, slat);
 }

@@ -6,15 +6,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace a380_screens
 {
 using a380_pfd::Finite;
 
-// Whole degrees below zero Celsius are truncated toward zero like every other value.
-inline int32 Celsius(float32 kelvin, float32 offset = 273.15f)
+// The whole degrees Celsius of a temperature in kelvin, truncated toward zero like every other
+// value; nothing for one with no value. True when written.
+inline bool Celsius(zvstring& text, float32 kelvin, float32 offset = 273.15f)
 {
-    return display_frame::ToIntConverted(float64(kelvin) - float64(offset), float64(kelvin));
+    return display_frame::AssignReadout(text, float64(kelvin) - float64(offset), 0, float64(kelvin));
 }
 
 // A radio frequency counts as tuned above 1 MHz; one with no value is not tuned.
@@ -71,22 +73,15 @@ void display_a380::DrawCruiseFuel(P& paint)
     float32 sum = 0;
     for (int32 i = 0; i < 4; ++i)
     {
-        if (std::isfinite(flow[i]))
-        {
-            zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(flow[i]) * 3600), 0, 10);
+        if (display_frame::AssignReadout(text, float64(flow[i]) * 3600))
             display_draw::TextOnBox(paint, flow_x[i], 645, text, 10, 0, 26.1f, a380_green, a380_black, 1);
-        }
-        if (std::isfinite(used[i]))
-        {
-            zvstring::AssignInt64(text, display_frame::ToInt(used[i]), 0, 10);
+        if (display_frame::AssignReadout(text, std::trunc(float64(used[i]))))
             display_draw::TextOnBox(paint, used_x[i], 585, text, 10, 0, 26.1f, a380_green, a380_black, 1);
-        }
         sum += used[i];
     }
     // The total has no value when any engine's has none.
-    if (std::isfinite(sum))
+    if (display_frame::AssignReadout(text, std::trunc(float64(sum))))
     {
-        zvstring::AssignInt64(text, display_frame::ToInt(sum), 0, 10);
         display_draw::SetColour(paint, a380_green);
         paint.Text(280, 560, text, 23.2f, 1);
     }
@@ -111,9 +106,8 @@ void display_a380::DrawCruiseAir(P& paint)
     // The unit follows the elevation at its measured width.
     zvstring text(" ");
     zvstring digits;
-    const bool elevation_known = std::isfinite(s.LandingElevationHeight);
-    if (elevation_known)
-        zvstring::AssignInt64(digits, display_frame::ToInt(s.LandingElevationHeight), 0, 10);
+    const bool elevation_known =
+        display_frame::AssignReadout(digits, std::trunc(float64(s.LandingElevationHeight)));
     text.Append(digits);
     float32 w = 0, h = 0;
     paint.TextSize(text, 26.1f, w, h);
@@ -133,20 +127,14 @@ void display_a380::DrawCruiseAir(P& paint)
     paint.Text(208, 432, psi, 23.2f, 0);
 
     display_draw::SetColour(paint, a380_green);
-    if (std::isfinite(s.CabinVS))
-    {
-        zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(s.CabinVS) * 196.85039), 0, 10);
+    if (display_frame::AssignReadout(text, float64(s.CabinVS) * 196.85039))
         paint.Text(453, 399, text, 26.1f, 2);
-    }
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(470, 399, ft_min, 23.2f, 0);
 
     display_draw::SetColour(paint, a380_green);
-    if (std::isfinite(s.CabinAltitude))
-    {
-        zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(s.CabinAltitude) * 3.28084), 0, 10);
+    if (display_frame::AssignReadout(text, float64(s.CabinAltitude) * 3.28084))
         paint.Text(453, 299, text, 26.1f, 2);
-    }
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(470, 299, ft, 23.2f, 0);
 
@@ -195,30 +183,23 @@ void display_a380::DrawCabinTemperatures(P& paint)
 
     zvstring text;
     display_draw::SetColour(paint, a380_green);
-    if (std::isfinite(s.CockpitTemperature))
-    {
-        zvstring::AssignInt64(text, Celsius(s.CockpitTemperature), 0, 10);
+    if (Celsius(text, s.CockpitTemperature))
         paint.Text(52, 367, text, 26.1f, 0);
-    }
     const float32 lower[3] = {s.LowerDeckFrontTemperature, s.LowerDeckCenterTemperature, s.LowerDeckRearTemperature};
     constexpr float32 lower_x[3] = {110, 197, 242};
     for (int32 i = 0; i < 3; ++i)
     {
-        if (!std::isfinite(lower[i]))
-            continue;
-        zvstring::AssignInt64(text, Celsius(lower[i]), 0, 10);
-        paint.Text(lower_x[i], 323, text, 26.1f, 1);
+        if (Celsius(text, lower[i]))
+            paint.Text(lower_x[i], 323, text, 26.1f, 1);
     }
     // Each deck shows a range two degrees wide around " TO ".
     const float32 decks[2][2] = {{s.CenterDeckTemperature, 356}, {s.UpperDeckTemperature, 385}};
     for (const auto& deck : decks)
     {
-        if (!std::isfinite(deck[0]))
-            continue;
-        zvstring::AssignInt64(text, Celsius(deck[0]), 0, 10);
-        paint.Text(173 - w, deck[1], text, 26.1f, 1);
-        zvstring::AssignInt64(text, Celsius(deck[0], 271.15f), 0, 10);
-        paint.Text(173 + w, deck[1], text, 26.1f, 1);
+        if (Celsius(text, deck[0]))
+            paint.Text(173 - w, deck[1], text, 26.1f, 1);
+        if (Celsius(text, deck[0], 271.15f))
+            paint.Text(173 + w, deck[1], text, 26.1f, 1);
     }
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(144, 323, celsius, 26.1f, 0);
@@ -248,18 +229,17 @@ void display_a380::DrawPermanentData(P& paint)
         paint.Text(43, rows[i], air_labels[i], 23.2f, 1);
         paint.Text(397, rows[i], weight_labels[i], 23.2f, 0);
         display_draw::SetColour(paint, a380_green);
-        if (std::isfinite(air[i]))
-        {
-            zvstring::AssignInt64(text, Celsius(air[i]), 0, 10);
+        if (Celsius(text, air[i]))
             paint.Text(105, rows[i], text, 23.2f, 2);
-        }
         const float32 weight = i == 0 ? s.GrossWeight : i == 1 ? s.GrossWeightCG : s.FuelOnBoard;
-        if (std::isfinite(weight))
+        // The centre of gravity in whole percent, written with one decimal.
+        const std::optional<int32> shown = display_frame::Readout(std::trunc(float64(i == 1 ? weight * 100 : weight)));
+        if (shown)
         {
-            if (i == 1)  // the centre of gravity in whole percent, written with one decimal
-                zvstring::AssignFloat64Decimals(text, float64(display_frame::ToInt(weight * 100)), 1);
+            if (i == 1)
+                zvstring::AssignFloat64Decimals(text, float64(*shown), 1);
             else
-                zvstring::AssignInt64(text, display_frame::ToInt(weight), 0, 10);
+                zvstring::AssignInt64(text, *shown, 0, 10);
             paint.Text(528, rows[i], text, 23.2f, 2);
         }
         display_draw::SetColour(paint, a380_cyan);
@@ -267,16 +247,10 @@ void display_a380::DrawPermanentData(P& paint)
         paint.Text(528, rows[i], units[i], 23.2f, 0);
     }
     display_draw::SetColour(paint, a380_green);
-    if (std::isfinite(s.WatchHours))
-    {
-        zvstring::AssignInt64(text, display_frame::ToInt(s.WatchHours), 0, 10);
+    if (display_frame::AssignReadout(text, std::trunc(float64(s.WatchHours))))
         paint.Text(250, 246, text, 23.2f, 2);
-    }
-    if (std::isfinite(s.WatchMinutes))
-    {
-        zvstring::AssignInt64(text, display_frame::ToInt(s.WatchMinutes), 0, 10);
+    if (display_frame::AssignReadout(text, std::trunc(float64(s.WatchMinutes))))
         paint.Text(282, 246, text, 23.2f, 0);
-    }
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(266, 246, hours, 23.2f, 1);
 }
@@ -396,7 +370,7 @@ void display_a380::DrawStandbyNavigation(P& paint)
     }
     static const zvstring hdg("HDG"), crs("CRS"), nm("NM"), vor1("VOR1"), adf1("ADF1");
     paint.PushTranslate(kCardRadius, kCardRadius);
-    int32 selected = display_frame::ToInt((kCompassZero - Finite(s.SelectedHeading)) * 57.3f);
+    int32 selected = display_frame::ToInt(a380_pfd::WithinTurns((kCompassZero - Finite(s.SelectedHeading)) * 57.3f));
     if (selected >= 360)
         selected -= 360;
     zvstring::AssignInt64(text, selected, 0, 10);
@@ -408,7 +382,7 @@ void display_a380::DrawStandbyNavigation(P& paint)
 
     // 6: course, distance and source in the lower left.
     display_draw::SetColour(paint, a380_white);
-    int32 course = display_frame::ToInt((kCompassZero - Finite(s.NAV1SelectedCourse)) * 57.3f);
+    int32 course = display_frame::ToInt(a380_pfd::WithinTurns((kCompassZero - Finite(s.NAV1SelectedCourse)) * 57.3f));
     if (course >= 360)
         course -= 360;
     if (course < 0)
@@ -467,9 +441,12 @@ void display_a380::DrawRadioPage(P& paint)
                  s.VHF3TransmissionOn, s.Cursor == 3, s.VHF3Cursor);
     static const zvstring squawk("SQUAWK: ");
     zvstring text(squawk);
-    zvstring digits;
-    zvstring::AssignInt64(digits, s.Squawk, 4, 10);
-    text.Append(digits);
+    if (s.SquawkValued)
+    {
+        zvstring digits;
+        zvstring::AssignInt64(digits, s.Squawk, 4, 10);
+        text.Append(digits);
+    }
     display_draw::SetColour(paint, a380_white);
     paint.Text(22, 24.85f, text, 90.75f, 0);
 }

@@ -34,14 +34,10 @@ void display_a380::RenderStandbyInstrument(P& paint)
     zvstring text;
     display_draw::SetColour(paint, a380_cyan);
     // A setting with no value shows no number.
-    if (s.StandardPressureSelected || std::isfinite(s.PressureSetting))
-    {
-        if (s.StandardPressureSelected)
-            text = zvstring_literal("STD");
-        else
-            zvstring::AssignInt64(text, display_frame::ToIntConverted(float64(s.PressureSetting) * 0.01), 0, 10);
+    if (s.StandardPressureSelected)
+        text = zvstring_literal("STD");
+    if (s.StandardPressureSelected || display_frame::AssignReadout(text, float64(s.PressureSetting) * 0.01))
         paint.Text(234, 60, text, 26.1f, 0);
-    }
     display_draw::SetColour(paint, a380_green);
     if (std::isfinite(s.MachNumber))
     {

@@ -35,15 +35,6 @@ inline void Decimals(zvstring& text, float64 value, uint32 decimals)
     else
         text.SetLength(0);
 }
-// A whole number formed from input; an input that is not finite shows nothing (not the 0 its
-// conversion gives).
-inline void Whole(zvstring& text, float64 input, int64 value, uint32 width = 0)
-{
-    if (std::isfinite(input))
-        zvstring::AssignInt64(text, value, width, 10);
-    else
-        text.SetLength(0);
-}
 }  // namespace b747_text
 
 namespace b747_pfd_speed
@@ -136,7 +127,7 @@ public:
     template <typename P>
     void DrawSpeedTrend(P& paint);
     template <typename P>
-    void DrawSpeedReadout(P& paint, const b747_pfd_speed::tape& t);
+    void DrawSpeedReadout(P& paint, const b747_pfd_speed::tape* t);
     // The altitude tape, vertical speed and pressure setting at the right
     // (display_b747_pfd_altitude.h).
     template <typename P>

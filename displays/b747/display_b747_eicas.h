@@ -5,6 +5,7 @@
 #include "displays/b747/display_b747.h"
 
 #include <cmath>
+#include <optional>
 
 namespace b747_eicas
 {
@@ -170,7 +171,7 @@ void display_b747::DrawPrimaryEngines(P& paint)
     for (int32 i = 0; i < 4; ++i)
     {
         const float32 egt = s.*(kEngines[i].egt);
-        b747_text::Whole(text, egt, display_frame::ToInt(egt - kZeroCelsius));
+        display_frame::AssignReadout(text, std::trunc(float64(egt - kZeroCelsius)));
         FramedReadout(paint, kColumns[i], 292, text);
     }
     // Without a valid full scale the frames stay empty and the amber marker is left out.
@@ -216,16 +217,19 @@ void display_b747::DrawStatusBlock(P& paint)
 
     display_draw::SetColour(paint, b747_cyan);
     paint.Text(66, 614, tat, 23.2f, 2);
-    const int32 celsius_value = display_frame::ToInt(s.TotalAirTemperature - kZeroCelsius);
-    // A temperature that is not finite shows neither sign nor digits.
-    const bool tat_shown = std::isfinite(s.TotalAirTemperature);
-    if (celsius_value >= 0 && tat_shown)
+    // A temperature with no value shows neither sign nor digits.
+    const std::optional<int32> celsius_value =
+        display_frame::Readout(std::trunc(float64(s.TotalAirTemperature - kZeroCelsius)));
+    if (celsius_value && *celsius_value >= 0)
         text.AssignNarrow(1, "+");
     else
         text.AssignNarrow(0, "");
-    zvstring number;
-    b747_text::Whole(number, s.TotalAirTemperature, celsius_value);
-    text += number;
+    if (celsius_value)
+    {
+        zvstring number;
+        zvstring::AssignInt64(number, *celsius_value, 0, 10);
+        text += number;
+    }
     display_draw::SetColour(paint, b747_white);
     paint.Text(66, 614, text, 23.2f, 0);
     float32 w = 0, h = 0;
@@ -243,17 +247,16 @@ void display_b747::DrawStatusBlock(P& paint)
     paint.TextSize(duct, 23.2f, w, h);
     const float32 half = w / 2;
     display_draw::SetColour(paint, b747_white);
-    b747_text::Whole(text, s.DuctPressure, display_frame::ToIntConverted(s.DuctPressure * kPsiPerPascal));
+    display_frame::AssignReadout(text, s.DuctPressure * kPsiPerPascal);
     paint.Text(186 - half, 73, text, 23.2f, 2);
     paint.Text(206 + half, 73, text, 23.2f, 0);
-    b747_text::Whole(text, s.CabinAltitude, display_frame::ToIntConverted(s.CabinAltitude * kFeetPerMetre));
+    display_frame::AssignReadout(text, s.CabinAltitude * kFeetPerMetre);
     paint.Text(191, 47, text, 23.2f, 2);
-    b747_text::Whole(text, s.LandingElevationHeight,
-                     display_frame::ToIntConverted(s.LandingElevationHeight * kFeetPerMetre));
+    display_frame::AssignReadout(text, s.LandingElevationHeight * kFeetPerMetre);
     paint.Text(191, 24, text, 23.2f, 2);
     // Automatic when the mode's integer part is above 0.
     paint.Text(196, 24, display_frame::ToInt(s.LandingElevationMode) > 0 ? automatic : manual, 23.2f, 0);
-    b747_text::Whole(text, s.CabinVS, display_frame::ToIntConverted(s.CabinVS * 196.85039f));
+    display_frame::AssignReadout(text, s.CabinVS * 196.85039f);
     paint.Text(290, 47, text, 23.2f, 0);
     b747_text::Decimals(text, s.DeltaPressure * kPsiPerPascal, 1);
     paint.Text(290, 24, text, 23.2f, 0);

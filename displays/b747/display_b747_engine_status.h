@@ -159,12 +159,12 @@ void display_b747::DrawEnginePage(P& paint)
         paint.Line(c - 14, 562, c + 14, 562, 4);
 
         display_draw::SetColour(paint, b747_white);
-        b747_text::Whole(text, st.*(e.oil_pressure), display_frame::ToIntConverted(st.*(e.oil_pressure) * 1.4504e-4f));
+        display_frame::AssignReadout(text, st.*(e.oil_pressure) * 1.4504e-4f);
         paint.Text(c, 322, text, 23.2f, 33);
-        b747_text::Whole(text, st.*(e.oil_temperature), display_frame::ToInt(st.*(e.oil_temperature) - kZeroCelsius));
+        display_frame::AssignReadout(text, std::trunc(float64(st.*(e.oil_temperature) - kZeroCelsius)));
         paint.Text(c, 238, text, 23.2f, 33);
         // Cubic metres to US gallons.
-        b747_text::Whole(text, st.*(e.oil_quantity), display_frame::ToIntConverted(st.*(e.oil_quantity) * 264.17206f));
+        display_frame::AssignReadout(text, st.*(e.oil_quantity) * 264.17206f);
         paint.Text(c, 153, text, 23.2f, 1);
         b747_text::Decimals(text, st.*(e.vibration), 1);
         paint.Text(c, 118, text, 23.2f, 33);

@@ -5,6 +5,8 @@
 #include "displays/b747/display_b747.h"
 #include "displays/b747/display_b747_air_conditioning.h"
 
+#include <cmath>
+
 namespace b747_gear
 {
 inline constexpr float32 kSize = 20.3f;
@@ -13,9 +15,9 @@ inline constexpr float32 kLabelSize = 29;
 inline constexpr float32 kDoorClosed = 0.1f;
 
 // Brake temperature in thousands of degrees C, toward zero: 999 C is 0, 1000 C is 1, -999 C is 0.
-inline int32 BrakeThousands(float32 kelvin)
+inline float64 BrakeThousands(float32 kelvin)
 {
-    return display_frame::ToInt((kelvin - b747_engine_status::kZeroCelsius) * 0.001f);
+    return std::trunc(float64((kelvin - b747_engine_status::kZeroCelsius) * 0.001f));
 }
 
 // The four wheels of a main gear and its doors.
@@ -76,7 +78,7 @@ void display_b747::DrawWheel(P& paint, float32 x, float32 y, float32 pressure, f
     display_draw::RoundedRect(paint, -13, -35, 26, 70, 2, 10);
     zvstring text;
     display_draw::SetColour(paint, b747_white);
-    b747_text::Whole(text, temperature, BrakeThousands(temperature));
+    display_frame::AssignReadout(text, BrakeThousands(temperature));
     paint.Text(0, 0, text, kSize, 17);
     b747_air_conditioning::AssignPsi(text, pressure);
     if (mirrored)

@@ -151,16 +151,10 @@ void display_b747::DrawNDSpeedsAndWind(P& paint)
     paint.Text(105, 610, tas, 23.2f, 0);
     // A value that is not a number or infinite is not shown; the labels stay.
     display_draw::SetColour(paint, b747_bright_green);
-    if (std::isfinite(s.GroundSpeed))
-    {
-        zvstring::AssignInt64(text, display_frame::ToIntConverted(s.GroundSpeed * kKnotsPerMetrePerSecond), 0, 10);
+    if (display_frame::AssignReadout(text, s.GroundSpeed * kKnotsPerMetrePerSecond))
         paint.Text(60, 610, text, 29, 0);
-    }
-    if (std::isfinite(s.TrueAirSpeed))
-    {
-        zvstring::AssignInt64(text, display_frame::ToIntConverted(s.TrueAirSpeed * kKnotsPerMetrePerSecond), 0, 10);
+    if (display_frame::AssignReadout(text, s.TrueAirSpeed * kKnotsPerMetrePerSecond))
         paint.Text(185, 610, text, 29, 2);
-    }
     int32 wind = display_frame::ToInt((4.712389f - s.WindHeading) * kDegreesPerRadian);
     if (wind > 360)
         wind -= 360;
@@ -172,11 +166,8 @@ void display_b747::DrawNDSpeedsAndWind(P& paint)
     display_draw::SetColour(paint, b747_white);
     paint.Text(80, 580, slash, 23.2f, 0);
     display_draw::SetColour(paint, b747_bright_green);
-    if (std::isfinite(s.WindSpeed))
-    {
-        zvstring::AssignInt64(text, display_frame::ToIntConverted(s.WindSpeed * kKnotsPerMetrePerSecond), 0, 10);
+    if (display_frame::AssignReadout(text, s.WindSpeed * kKnotsPerMetrePerSecond))
         paint.Text(90, 580, text, 29, 0);
-    }
     const float32 arrow = s.WindHeading - s.Heading + kPi / 2;
     if (!std::isfinite(arrow))
         return;
@@ -292,7 +283,8 @@ void display_b747::DrawNDHeadingReadout(P& paint, const b747_nd::frame& f)
     paint.Text(-55, 0, f.MapOrPlan() ? trk : hdg, 26.1f, 1);
     paint.Text(55, 0, mag, 26.1f, 1);
     display_draw::SetColour(paint, b747_white);
-    int32 value = display_frame::ToInt((b747_nd::kCompassOffset - f.track) * b747_nd::kDegreesPerRadian);
+    int32 value =
+        display_frame::ToInt(b747_nd::WithinTwoTurns((b747_nd::kCompassOffset - f.track) * b747_nd::kDegreesPerRadian));
     if (value > 360)
         value -= 360;
     zvstring text;

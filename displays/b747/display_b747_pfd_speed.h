@@ -18,8 +18,7 @@ inline constexpr float32 kPerKnot = 4.181818f;
 inline constexpr float32 kWidth = 86;
 inline constexpr float32 kHeight = 460;
 inline constexpr float32 kMiddle = 230;
-// The tape never shows less; a reading that is not a number shows this too, and a reading beyond
-// the top keeps the tape's numbers finite.
+// The tape never shows less, and a reading beyond the top keeps the tape's numbers finite.
 inline constexpr float32 kLowest = 30;
 inline constexpr float32 kHighest = 9999;
 // Below this radio altitude (50 ft) the low speed band is not drawn.
@@ -116,6 +115,9 @@ void display_b747::DrawSpeedTape(P& paint)
     using namespace b747_pfd_speed;
     const display_b747_state& s = state;
     const tape t(s.IndicatedAirSpeed);
+    // Without a speed the tape has nothing to place: no scale, bands, bug, markers, trend or
+    // digits; its background, readout box, selected speed, Mach number and ground speed stay.
+    const bool speed_known = std::isfinite(s.IndicatedAirSpeed);
     zvstring text;
 
     paint.PushTranslate(30, 92);
@@ -127,7 +129,7 @@ void display_b747::DrawSpeedTape(P& paint)
     display_draw::SetColour(paint, b747_magenta);
     if (selected_shown)
     {
-        zvstring::AssignInt64(text, display_frame::ToInt(s.SelectedAirspeed * kKnotsPerMetrePerSecond + 0.5f), 3, 10);
+        display_frame::AssignReadout(text, std::trunc(float64(s.SelectedAirspeed * kKnotsPerMetrePerSecond + 0.5f)), 3);
         paint.Text(kWidth, kHeight, text, kDigitSize, 2);
     }
 
@@ -139,10 +141,12 @@ void display_b747::DrawSpeedTape(P& paint)
     }
 
     paint.PushClipRect(0, 0, 2 * kWidth, kHeight);
-    DrawSpeedScale(paint, t);
+    if (speed_known)
+        DrawSpeedScale(paint, t);
     paint.PushTranslate(kWidth, 0);
-    DrawSpeedBands(paint, t);
-    if (selected_shown)
+    if (speed_known)
+        DrawSpeedBands(paint, t);
+    if (speed_known && selected_shown)
     {
         const float32 selected = std::clamp(t.YOf(s.SelectedAirspeed), 0.0f, kHeight);
         paint.PushTranslate(-10, selected);
@@ -154,14 +158,15 @@ void display_b747::DrawSpeedTape(P& paint)
         paint.Line(30, -6, 30, 6, 2);
         paint.Pop();
     }
-    DrawSpeedMarkers(paint, t);
+    if (speed_known)
+        DrawSpeedMarkers(paint, t);
     paint.Pop();  // the right edge
     paint.Pop();  // the clip
     paint.Pop();  // the tape
 
-    if (std::fabs(s.AirspeedTrend) > 0.25f && s.IndicatedAirSpeed > 15.4f)
+    if (speed_known && std::fabs(s.AirspeedTrend) > 0.25f && s.IndicatedAirSpeed > 15.4f)
         DrawSpeedTrend(paint);
-    DrawSpeedReadout(paint, t);
+    DrawSpeedReadout(paint, speed_known ? &t : nullptr);
 
     paint.PushTranslate(30, 0);
     display_draw::SetColour(paint, b747_white);
@@ -256,8 +261,8 @@ void display_b747::DrawSpeedMarkers(P& paint, const b747_pfd_speed::tape& t)
             b747_text::Decimals(label, v1, 0);
             paint.Text(3, 439.7f, label, 20.3f, 32);
         }
-        // Within 4 knots of VR only VR is marked.
-        else if (v1_shown && v1 > t.lo && (v1 > vr + 4 || v1 < vr - 4))
+        // Within 4 knots of VR only VR is marked; a VR with no value, not marked, leaves V1 marked.
+        else if (v1_shown && v1 > t.lo && (!std::isfinite(vr) || v1 > vr + 4 || v1 < vr - 4))
             Marker(paint, t.Y(v1), v1_label, -14, 0);
         if (t.Within(vr))
             Marker(paint, t.Y(vr), vr_label, -14, 0);
@@ -304,9 +309,9 @@ void display_b747::DrawSpeedTrend(P& paint)
     paint.Pop();
 }
 
-// The readout box and its three drums of rolling digits in paint style 0.
+// The readout box and, with a speed (t), its three drums of rolling digits in paint style 0.
 template <typename P>
-void display_b747::DrawSpeedReadout(P& paint, const b747_pfd_speed::tape& t)
+void display_b747::DrawSpeedReadout(P& paint, const b747_pfd_speed::tape* t)
 {
     using namespace b747_pfd_speed;
     paint.PushTranslate(30, 321);
@@ -320,6 +325,11 @@ void display_b747::DrawSpeedReadout(P& paint, const b747_pfd_speed::tape& t)
     };
     for (const auto& l : kBox)
         paint.Line(l[0], l[1], l[2], l[3], 2);
+    if (!t)
+    {
+        paint.Pop();
+        return;
+    }
 
     zvpaint_style& fade = styles[kFadeWhite];
     zvstring digit;
@@ -327,7 +337,7 @@ void display_b747::DrawSpeedReadout(P& paint, const b747_pfd_speed::tape& t)
         zvstring::AssignInt64(digit, value, 0, 10);
         paint.TextStyled(x, y, digit, kDigitSize, 2, fade);
     };
-    const float32 vc = t.vc;
+    const float32 vc = t->vc;
 
     paint.SetGradientLine(0, -36, 0, 36, fade);
     paint.PushTranslate(0, -kRow * (vc - std::floor(vc)));

@@ -184,15 +184,17 @@ void Tape(display_q400& d, P& paint, const geometry& g)
     // the window is in knots: both are converted before they are compared and placed.
     const float32 stall = float32(zvmath::ClampPassingNaN(float64(s.Vs) * kKnots, kBandLeast, kBandMost));
     const float32 maximum = float32(zvmath::ClampPassingNaN(float64(s.Vmo) * kKnots, kBandLeast, kBandMost));
-    // A band between lower and upper, its pattern run from start over length.
+    // A band between lower and upper, its pattern run from start over length; only the tape's
+    // window shows of it.
+    const display_draw::visible_range window{0, g.height};
     const auto band = [&](float32 lower, float32 upper, float32 start, float32 length) {
         if (g.hud)
         {
             display_draw::SetColour(paint, q400_white);
-            display_draw::TickLadder(paint, g.band_x, start, length, 8, 12, 16, 3);
+            display_draw::TickLadder(paint, g.band_x, start, length, 8, 12, 16, 3, window);
         }
         else
-            display_draw::DashedLineVerticalColour(paint, g.band_x, start, length, 8, 12, 10, q400_red);
+            display_draw::DashedLineVerticalColour(paint, g.band_x, start, length, 8, 12, 10, q400_red, window);
         paint.Line(g.band_left, lower, g.band_left, upper, w);
         paint.Line(g.band_right, lower, g.band_right, upper, w);
         paint.Line(g.band_left, lower, g.band_right, lower, w);

@@ -218,4 +218,37 @@ inline void ExpectPaintedGraphicsObject(graphics& display)
     EXPECT_EQ(items[0].geometry, nullptr);
     EXPECT_EQ(items[0].kind, graphics_render_item::kPainted);
 }
+// Each number or integer input the class reads at a huge value (beyond the int32 range) in turn,
+// the others at 1, on every screen: the texts that print a saturated integer, as
+// "<screen> <input> <value>: <text>". A readout of such a value shows nothing or a value held to its
+// element's own limit, never the int32 limit.
+template <typename D>
+std::vector<std::string> SaturatedReadouts(int32 screens)
+{
+    std::vector<std::string> found;
+    for (int32 screen = 0; screen < screens; ++screen)
+        for (const auto& input : D::InputNames())
+        {
+            if (input.kind != decltype(input.kind)::number && input.kind != decltype(input.kind)::integer)
+                continue;
+            for (const float64 value : {1e30, -1e30})
+            {
+                std::unique_ptr<D> display = std::make_unique<D>();
+                for (const auto& other : D::InputNames())
+                    SetConstantInput(*display, other.name, 1);
+                SetConstantInput(*display, input.name, value);
+                display->RenderFunctionNumber = screen;
+                display_recorder recorder;
+                display->PaintScreen(recorder);
+                for (const display_op& op : recorder.ops)
+                {
+                    const std::string text(op.text.begin(), op.text.end());
+                    if (text.find("2147483647") != std::string::npos || text.find("2147483648") != std::string::npos)
+                        found.push_back(std::to_string(screen) + " " + input.name + " " + std::to_string(value) + ": " +
+                                        text);
+                }
+            }
+        }
+    return found;
+}
 }  // namespace display_inputs

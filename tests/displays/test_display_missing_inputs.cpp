@@ -12,6 +12,9 @@
 //
 // Test names are <class>_screen<n>: --gtest_filter='*c90gtx*' runs one class. A failure names
 // each row as <class>_screen<n>_<input> <value>.
+//
+// Then the bands drawn dash by dash from an input: one far off its scale draws no more than the
+// clip shows (a count of the frame's operations against the ordinary frame's).
 #include "display_classes.h"
 #include "display_recorder.h"
 #include "displays/display_frame.h"
@@ -220,7 +223,22 @@ std::vector<input_under_test> InputsUnderTest(const display_class& c, graphics& 
     return inputs;
 }
 
-class display_missing_inputs : public testing::TestWithParam<screen_case>
+// The gallery state's inputs, and every reader name it leaves out at the plain value.
+std::vector<binding> OrdinaryBindings(const display_class& c, int32 screen, const std::vector<input_under_test>& inputs)
+{
+    std::vector<binding> ordinary = GalleryBindings(c, screen);
+    std::set<uint64> in_gallery;
+    for (const binding& b : ordinary)
+        in_gallery.insert(b.hash);
+    for (const input_under_test& i : inputs)
+        if (!i.property && !in_gallery.count(i.hash))
+            ordinary.push_back({i.name, i.hash, kPlainValue, {}});
+    return ordinary;
+}
+
+constexpr float64 kInfinity = std::numeric_limits<float64>::infinity();
+
+class display_missing_inputs_base : public testing::Test
 {
 protected:
     static void SetUpTestSuite() { painter_test::PrepareFolder(false); }
@@ -271,6 +289,8 @@ protected:
     {
         std::vector<display_op> texts;
         std::set<std::u16string> every_text;
+        size_t operations = 0;  // of the last frame
+        bool runaway = false;
     };
 
     frame Draw(const display_class& c, int32 screen, const std::vector<binding>& ordinary,
@@ -297,8 +317,10 @@ protected:
             }
             catch (const display_recorder::runaway&)
             {
-                return frame{};
+                drawn.runaway = true;
+                return drawn;
             }
+            drawn.operations = recorder.ops.size();
             drawn.texts.clear();
             for (display_op& op : recorder.ops)
                 if (!op.text.empty())
@@ -330,6 +352,10 @@ bool DrawnAt(const std::vector<display_op>& texts, const display_op& op)
     });
 }
 
+class display_missing_inputs : public display_missing_inputs_base, public testing::WithParamInterface<screen_case>
+{
+};
+
 TEST_P(display_missing_inputs, NoReadingForAnInputWithoutAValue)
 {
     const screen_case& s = GetParam();
@@ -337,19 +363,10 @@ TEST_P(display_missing_inputs, NoReadingForAnInputWithoutAValue)
     std::unique_ptr<graphics> probe = Make(c, s.screen);
     ASSERT_NE(probe, nullptr);
     const std::vector<input_under_test> inputs = InputsUnderTest(c, *probe);
-    const std::vector<binding> gallery = GalleryBindings(c, s.screen);
-    std::set<uint64> in_gallery;
-    for (const binding& b : gallery)
-        in_gallery.insert(b.hash);
-    // Every reader name the gallery state leaves out at the plain value.
-    std::vector<binding> ordinary = gallery;
-    for (const input_under_test& i : inputs)
-        if (!i.property && !in_gallery.count(i.hash))
-            ordinary.push_back({i.name, i.hash, kPlainValue, {}});
+    const std::vector<binding> ordinary = OrdinaryBindings(c, s.screen, inputs);
     const frame usual = Draw(c, s.screen, ordinary, inputs, nullptr, 0);
 
     const std::string row = std::string(s.label) + "_screen" + std::to_string(s.screen) + "_";
-    constexpr float64 kInfinity = std::numeric_limits<float64>::infinity();
     const struct
     {
         const char* label;
@@ -373,4 +390,55 @@ TEST_P(display_missing_inputs, NoReadingForAnInputWithoutAValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, display_missing_inputs, testing::ValuesIn(Cases()), CaseName);
+
+// A band, tape or ladder drawn dash by dash from an input far off its scale draws no more than its
+// clip shows: the frame records at most kBandFactor times the operations of the ordinary frame.
+constexpr size_t kBandFactor = 2;
+
+struct band_case
+{
+    const char* name;
+    const char* label;
+    int32 screen;
+    const char* input;
+    float64 value;
+};
+
+void PrintTo(const band_case& b, std::ostream* out) { *out << b.name; }
+
+const band_case kBandCases[] = {
+    {"a380_pfd_maximum_speed_minus_huge", "a380", 0, "Vmax", -1e30},
+    {"a380_pfd_maximum_speed_huge", "a380", 0, "Vmax", 1e30},
+    {"a380_pfd_maximum_speed_minus_inf", "a380", 0, "Vmax", -kInfinity},
+    {"a380_pfd_airspeed_huge", "a380", 0, "IndicatedAirSpeed", 1e30},
+    {"a380_pfd_alpha_max_huge", "a380", 0, "Vam", 1e30},
+    {"a380_pfd_alpha_max_minus_huge", "a380", 0, "Vam", -1e30},
+    {"a380_pfd_alpha_protection_huge", "a380", 0, "Vap", 1e30},
+    {"a320_pfd_alpha_protection_huge", "a320", 0, "Vap", 1e30},
+    {"q400_hud_stall_speed_huge", "q400", 8, "Vs", 1e30},
+    {"q400_hud_stall_speed_inf", "q400", 8, "Vs", kInfinity},
+};
+
+class display_bounded_bands : public display_missing_inputs_base, public testing::WithParamInterface<band_case>
+{
+};
+
+TEST_P(display_bounded_bands, TheFrameDrawsNoMoreThanTheClipShows)
+{
+    const band_case& b = GetParam();
+    const display_class& c = *display_classes::Find(b.label);
+    std::unique_ptr<graphics> probe = Make(c, b.screen);
+    ASSERT_NE(probe, nullptr);
+    const std::vector<input_under_test> inputs = InputsUnderTest(c, *probe);
+    const std::vector<binding> ordinary = OrdinaryBindings(c, b.screen, inputs);
+    const frame usual = Draw(c, b.screen, ordinary, inputs, nullptr, 0);
+    ASSERT_FALSE(usual.runaway);
+    const input_under_test input{b.input, display_inputs::NameHash(b.input), false};
+    const frame drawn = Draw(c, b.screen, ordinary, inputs, &input, b.value);
+    EXPECT_FALSE(drawn.runaway) << "more than " << kRunawayOperations << " operations";
+    EXPECT_LE(drawn.operations, kBandFactor * usual.operations) << "the ordinary frame records " << usual.operations;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bands, display_bounded_bands, testing::ValuesIn(kBandCases),
+                         [](const testing::TestParamInfo<band_case>& info) { return std::string(info.param.name); });
 }  // namespace display_missing_inputs_test

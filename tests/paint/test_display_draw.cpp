@@ -142,6 +142,42 @@ TEST(DisplayDraw, StraightDashesAndLadders)
     EXPECT_TRUE(short_ladder.ops.empty());
 }
 
+// A visible stretch keeps the dashes of the whole line that reach into it, at the same places, so a
+// line of a huge length draws only those; a line without a stretch ends after kMostDashes.
+TEST(DisplayDraw, DashesBeyondTheVisibleStretchAreLeftOut)
+{
+    display_recorder down;
+    display_draw::DashedLineVertical(down, 0, 10, 20, 3, 2, 1, {16, 24});
+    ExpectSegments(Strokes(down, "Line"), {{0, 15, 0, 18}, {0, 20, 0, 23}}, "down, from 16 to 24");
+
+    display_recorder up;
+    display_draw::DashedLineVertical(up, 0, 10, -20, 3, 2, 1, {-1, 3});
+    ExpectSegments(Strokes(up, "Line"), {{0, 2, 0, 5}, {0, -3, 0, 0}}, "up, from -1 to 3");
+
+    display_recorder huge;
+    display_draw::DashedLineVerticalColour(huge, 0, 0, 1e30f, 3, 2, 1, kRed, {100, 120});
+    ExpectSegments(Strokes(huge, "Line"),
+                   {{0, 100, 0, 103}, {0, 105, 0, 108}, {0, 110, 0, 113}, {0, 115, 0, 118}, {0, 120, 0, 123}},
+                   "a huge length, from 100 to 120");
+
+    display_recorder ladder;
+    display_draw::TickLadder(ladder, 0, 0, 1e30f, 4, 2, 2, 1, {12, 13});
+    ExpectSegments(Strokes(ladder, "Line"), {{0, 12, 0, 16}, {-1, 12, 1, 12}, {-1, 14, 1, 14}, {-1, 16, 1, 16}},
+                   "a huge ladder, from 12 to 13");
+    display_recorder ladder_up;
+    display_draw::TickLadder(ladder_up, 0, 0, -1e30f, 4, 2, 2, 1, {-13, -12});
+    ExpectSegments(Strokes(ladder_up, "Line"),
+                   {{0, -16, 0, -12}, {-1, -12, 1, -12}, {-1, -14, 1, -14}, {-1, -16, 1, -16}},
+                   "a huge ladder up, from -13 to -12");
+
+    display_recorder unbounded;
+    display_draw::DashedLineVertical(unbounded, 0, 0, 1e30f, 3, 2, 1);
+    EXPECT_EQ(Strokes(unbounded, "Line").size(), size_t(display_draw::kMostDashes));
+    display_recorder across;
+    display_draw::DashedLineHorizontal(across, 0, 0, std::numeric_limits<float32>::infinity(), 3, 2, 1, kBlue);
+    EXPECT_EQ(Strokes(across, "Line").size(), size_t(display_draw::kMostDashes));
+}
+
 TEST(DisplayDraw, AlignedRectanglesUseTheNineCodes)
 {
     struct aligned_case

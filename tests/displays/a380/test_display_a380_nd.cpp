@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -144,6 +145,29 @@ TEST_F(display_a380_nd_map, LayersInOrderWithTheirSwitchesAndGeometry)
         }
         EXPECT_EQ(TextsOf(got, "VVV").size(), c.vor ? 1u : 0u);
     }
+}
+
+// The map has no orientation without a declination, nor a heading-up map without a heading: no
+// layer is drawn, in the arc and in the plan.
+TEST_F(display_a380_nd_map, MapWithoutOrientationIsLeftOut)
+{
+    constexpr float64 kNaN = std::numeric_limits<float64>::quiet_NaN();
+    constexpr float64 kInfinity = std::numeric_limits<float64>::infinity();
+    const struct
+    {
+        int32 mode;
+        const char* input;
+    } cases[] = {{3, "Declination"}, {4, "Declination"}, {3, "Heading"}};
+    for (const auto& c : cases)
+        for (const float64 value : {0.1, kNaN, kInfinity, -kInfinity})
+        {
+            SCOPED_TRACE(testing::Message() << c.mode << " " << c.input << " " << value);
+            SetInputs(display, {{"Mode", float64(c.mode)}, {"VORDSwitch", 1}, {"Heading", 0.2}, {"Declination", 0.1}});
+            SetInputs(display, {{c.input, value}});
+            const std::vector<display_op> ops = Nd(display);
+            ExpectBalancedPushes(ops);
+            EXPECT_EQ(TextsOf(MapOps(ops), "VVV").size(), std::isfinite(value) ? 1u : 0u);
+        }
 }
 
 TEST(display_a380_nd, OtherModesDrawNoCompassAndNoTopRightField)

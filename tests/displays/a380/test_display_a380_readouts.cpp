@@ -176,7 +176,27 @@ struct absent_case
     float64 finite;
     bool (*element)(const display_op&);
     int32 screen = 0;
+    const char* mode_input = nullptr;  // a text input set to mode
+    const char* mode = nullptr;
 };
+
+bool StartsWith(const display_op& op, const char* prefix)
+{
+    const std::u16string start = display_inputs::U(prefix);
+    return op.name == "Text" && op.text.compare(0, start.size(), start) == 0;
+}
+
+bool HasDigit(const display_op& op)
+{
+    return std::any_of(op.text.begin(), op.text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The white stroke of the given length, width 2, of the sidestick indicator around the centre.
+bool SidestickStroke(const display_op& op, float32 length)
+{
+    return LineOf(op, length, 2) && Coloured(op, a380_white) && std::fabs(op.values[0] - 244) < 100 &&
+           std::fabs(op.values[1] - 471) < 100;
+}
 
 TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
 {
@@ -413,6 +433,48 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
          [](const display_op& op) { return IsText(op, "118.100"); }, 6},
         {"RMP standby frequency", {}, "VHF2StandbyFrequency", 121.5e6,
          [](const display_op& op) { return IsText(op, "121.500") || IsText(op, "STBY"); }, 6},
+        // An integer input holds 0 for NaN and the int32 limit for an infinity: neither is shown.
+        {"FMA approach category", {}, "AutopilotApproachCapability", 3,
+         [](const display_op& op) { return StartsWith(op, "CAT"); }},
+        {"FMA vertical speed target", {}, "SelectedVerticalSpeed", 5.08,
+         [](const display_op& op) { return op.name == "Text" && Coloured(op, a380_cyan) && op.values[1] == 710; }, 0,
+         "AutopilotActiveVerticalMode", "VS"},
+        {"FMA flight path angle target", {}, "SelectedFlightPathAngle", -0.0523599,
+         [](const display_op& op) { return op.name == "Text" && Coloured(op, a380_cyan) && op.values[1] == 710; }, 0,
+         "AutopilotActiveVerticalMode", "FPA"},
+        // Neither a number nor "NO".
+        {"FMA decision height", {{"DecisionHeightEntered", 1}}, "DecisionHeight", 60.96,
+         [](const display_op& op) { return op.name == "Text" && Coloured(op, a380_cyan) && op.values[1] == 660; }},
+        {"FMA decision height of 0", {{"DecisionHeightEntered", 1}}, "DecisionHeight", 0,
+         [](const display_op& op) { return IsText(op, "NO"); }},
+        {"sidestick cross across", {{"RadarAltitude", 0}}, "StickPosX", 0.5,
+         [](const display_op& op) { return SidestickStroke(op, 20.5f); }},
+        {"sidestick cross along", {{"RadarAltitude", 0}}, "StickPosY", 0.5,
+         [](const display_op& op) { return SidestickStroke(op, 20.5f); }},
+        {"flap lever configuration", {{"FlapPosition", 0.5}}, "FlapLeverPosition", 2,
+         [](const display_op& op) { return GreenTextAt(op, 93, 43) || IsText(op, "S") || IsText(op, "F"); }},
+        {"green dot for the lever at 0", {{"IndicatedAirSpeed", 128.6}, {"Vgd", 128.6}}, "FlapLeverPosition", 0,
+         [](const display_op& op) { return op.name == "Circle" && Coloured(op, a380_green); }},
+        {"S speed for the lever at 1", {{"IndicatedAirSpeed", 128.6}, {"Vslat", 128.6}}, "FlapLeverPosition", 1,
+         [](const display_op& op) { return IsText(op, "S") && op.values[0] < 122 && op.values[1] > 200; }},
+        // Near the ground only: V1, the sidestick indicator and the rollout guidance.
+        {"V1 near the ground", {{"IndicatedAirSpeed", 128.6}, {"V1", 128.6}}, "RadarAltitude",
+         0, [](const display_op& op) { return IsText(op, "1") && Coloured(op, a380_cyan); }},
+        {"sidestick corners near the ground", {}, "RadarAltitude", 0,
+         [](const display_op& op) { return SidestickStroke(op, 22.5f); }},
+        {"rollout guidance near the ground",
+         {{"FlightDirectorActive", 1}, {"LSSwitch", 1}, {"ILS1GlideSlopeSignalStrength", 1}, {"FlightDirectorYaw", 0.05}},
+         "RadarAltitude", 0,
+         [](const display_op& op) { return op.name == "Line" && Coloured(op, a380_green) && LineLength(op, 40); }},
+        // A decision height with no value colours 350 ft as without one: amber.
+        {"radio altitude green above the decision height",
+         {{"DecisionHeightEntered", 1}, {"RadarAltitude", 350 / 3.28084}}, "DecisionHeight", 60.96,
+         [](const display_op& op) { return op.name == "Text" && op.values[0] == 244 && Coloured(op, a380_green); }},
+        // A reverser lever with no value sets neither the forward nor the reverse form.
+        {"EWD forward form of engine 2", {{"Engine2Thrust", 0.55}}, "ReverserLeverPosition2", 0,
+         [](const display_op& op) { return IsText(op, "55.0"); }, 2},
+        {"RMP squawk code", {}, "Squawk", 700,
+         [](const display_op& op) { return StartsWith(op, "SQUAWK: ") && HasDigit(op); }, 6},
     };
     for (const absent_case& c : cases)
         for (const float64 value : {c.finite, kNaN, kInfinity, -kInfinity})
@@ -422,11 +484,34 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
             for (const named_value& input : c.fixed)
                 a380_display_test::SetInput(display, input.name, input.value);
             a380_display_test::SetInput(display, c.input, value);
+            if (c.mode_input)
+                a380_display_test::SetText(display, c.mode_input, c.mode);
             const std::vector<display_op> ops = Record(display, c.screen);
             const bool shown = std::any_of(ops.begin(), ops.end(), c.element);
             EXPECT_EQ(shown, std::isfinite(value));
             display_inputs::ExpectBalancedPushes(ops);
         }
+}
+
+// A radio altitude with no value is no height near the ground: the minimum pitch limit and the
+// roll bar over a received landing system show as they do high above it.
+TEST(display_a380_readouts, RadioAltitudeWithoutValueCountsAsHigh)
+{
+    for (const float64 value : {1000.0, kNaN, kInfinity, -kInfinity})
+    {
+        SCOPED_TRACE(value);
+        display_a380 display;
+        a380_display_test::SetInputs(display, {{"RadarAltitude", value},
+                                               {"MaxPitch", kNaN},
+                                               {"MinPitch", -0.2},
+                                               {"FlightDirectorActive", 1},
+                                               {"FlightDirectorBank", 0.05},
+                                               {"LSSwitch", 1},
+                                               {"ILS1GlideSlopeSignalStrength", 1}});
+        const std::vector<display_op> ops = Record(display, 0);
+        EXPECT_TRUE(std::any_of(ops.begin(), ops.end(), PitchLimit));
+        EXPECT_TRUE(std::any_of(ops.begin(), ops.end(), DirectorBar<0>));
+    }
 }
 
 // A landing-system distance with no value shows the dashes of no distance.
@@ -484,5 +569,11 @@ TEST(display_a380_readouts, HeadingsOfManyTurnsKeepTheCardsFinite)
         const size_t count = labels(heading);
         EXPECT_TRUE(count == one_phase || count == other_phase) << heading << ": " << count;
     }
+}
+// A value beyond the int32 range prints no saturated integer on any screen.
+TEST(display_a380_readouts, HugeValuesPrintNoSaturatedNumber)
+{
+    for (const std::string& text : display_inputs::SaturatedReadouts<display_a380>(display_a380::kScreenCount))
+        ADD_FAILURE() << text;
 }
 }  // namespace a380_readouts_test

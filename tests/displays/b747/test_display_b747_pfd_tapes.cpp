@@ -72,7 +72,7 @@ constexpr float32 kHundredsX = 30 + 22.2f;
 
 TEST(display_b747_speed, BelowThirtyKnotsTheTapeAndReadoutShowThirty)
 {
-    for (float32 speed : {0.0f, 10.0f, std::nanf("")})
+    for (float32 speed : {0.0f, 10.0f})
     {
         SCOPED_TRACE(speed);
         display_b747 display;
@@ -86,6 +86,44 @@ TEST(display_b747_speed, BelowThirtyKnotsTheTapeAndReadoutShowThirty)
         EXPECT_EQ(Strings(DrumAt(ops, kUnitsX)), (std::vector<std::string>{"2", "1", "0", "9"}));
         EXPECT_EQ(Strings(DrumAt(ops, kTensX)), (std::vector<std::string>{"3", "4", "2"}));
         EXPECT_EQ(Strings(DrumAt(ops, kHundredsX)), (std::vector<std::string>{"1"}));
+    }
+}
+
+// A speed with no value, or an infinite one, places nothing on the tape: no scale labels, drums,
+// bug, markers or trend; the tape, the readout box and the readouts of their own inputs stay.
+TEST(display_b747_speed, NonFiniteSpeedLeavesTheTapeEmpty)
+{
+    for (const float32 speed : {140 / kKnots, std::nanf(""), INFINITY, -INFINITY})
+    {
+        SCOPED_TRACE(speed);
+        display_b747 display;
+        display.state.IndicatedAirSpeed = speed;
+        display.state.SelectedAirspeed = 150 / kKnots;
+        display.state.MachNumber = 0.5f;
+        display.state.AirspeedTrend = 1;
+        display.state.OnGround = true;
+        display.state.V1 = 250 / kKnots;
+        display.state.VR = 145 / kKnots;
+        const std::vector<display_op> ops = Speed(display);
+        const bool known = std::isfinite(speed);
+        EXPECT_EQ(TextsOf(ops, 29, 18).empty(), !known) << "scale labels";
+        EXPECT_EQ(DrumAt(ops, kUnitsX).empty(), !known) << "drums";
+        EXPECT_EQ(FindText(ops, "VR") != nullptr, known);
+        EXPECT_EQ(FindText(ops, "V1") != nullptr, known) << "V1 above the tape";
+        // The bug: a magenta line of width 2 from the tape's right edge.
+        const bool bug = std::any_of(ops.begin(), ops.end(), [](const display_op& op) {
+            return op.name == "Line" && SameColour(op, b747_magenta) && op.values[0] == 30 + 86 - 10;
+        });
+        EXPECT_EQ(bug, known);
+        EXPECT_NE(FindText(ops, "150"), nullptr) << "selected speed";
+        EXPECT_NE(FindText(ops, ".500"), nullptr) << "Mach number";
+        EXPECT_NE(FindText(ops, "GS"), nullptr);
+        const int32 box = int32(std::count_if(ops.begin(), ops.end(), [](const display_op& op) {
+            return op.name == "Line" && SameColour(op, b747_white) && op.values[0] >= 30 && op.values[0] <= 30 + 76 &&
+                   op.values[1] >= 321 - 36 && op.values[1] <= 321 + 36 && op.values[3] >= 321 - 36 &&
+                   op.values[3] <= 321 + 36;
+        }));
+        EXPECT_GE(box, 7) << "readout box";
     }
 }
 
@@ -203,6 +241,10 @@ TEST(display_b747_speed, ReferenceMarkersOnTheGroundAndInFlight)
         {true, 0.2f, 150, 152, 0, {"VR"}},
         {true, 0.2f, 140, 152, 0, {"V1", "VR"}},
         {true, 0.2f, 250, 152, 0, {"V1", "250", "VR"}},
+        // A VR with no value is not marked and leaves V1 marked.
+        {true, 0.2f, 150, NAN, 0, {"V1"}},
+        {true, 0.2f, 150, INFINITY, 0, {"V1"}},
+        {true, 0.2f, 150, -INFINITY, 0, {"V1"}},
         {false, 0, 150, 152, 100, {"UP"}},
         {false, 0.2f, 150, 152, 100, {"REF", "10", "20"}},
         {false, 0.2f, 150, 152, 10, {"REF", "10", "20"}},

@@ -235,4 +235,10 @@ TEST(display_b747_readouts, NonFiniteOilAndBrakeReadoutsShowNothing)
         EXPECT_EQ(Ascii(brake[0]->text), "");
     }
 }
+// A value beyond the int32 range prints no saturated integer on any screen.
+TEST(display_b747_readouts, HugeValuesPrintNoSaturatedNumber)
+{
+    for (const std::string& text : display_inputs::SaturatedReadouts<display_b747>(display_b747::kScreenCount))
+        ADD_FAILURE() << text;
+}
 }  // namespace b747_readouts_test
