@@ -3,8 +3,8 @@
 // registration, the reader that fills its display state from the inputs by name hash, and the
 // start and end of each painted screen.
 //
-// A screen's reader is data: a static table of entries {name hash, member, kind, threshold or
-// rounding, clamp, group} that display_input_reader indexes by hash once. Each frame it walks the
+// A screen's reader is data: a static table of entries {name and its hash, member, kind, threshold
+// or rounding, clamp, group} that display_input_reader indexes by hash once. Each frame it walks the
 // Inputs list, narrows every value it needs to float32 and stores it into the member of that name:
 //   float  the value;
 //   flag   value > threshold (0.5 unless the screen says otherwise), or a rounded flag: the

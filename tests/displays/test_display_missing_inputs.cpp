@@ -391,6 +391,27 @@ TEST_P(display_missing_inputs, NoReadingForAnInputWithoutAValue)
 
 INSTANTIATE_TEST_SUITE_P(Classes, display_missing_inputs, testing::ValuesIn(Cases()), CaseName);
 
+// Every class with an Inputs list names the inputs of its reader tables, each once, its text
+// hashing to the hash its entry reads by.
+TEST(display_input_names, EveryClassWithInputsNamesItsReaderTables)
+{
+    for (const display_class& c : display_classes::All())
+    {
+        SCOPED_TRACE(c.label);
+        const zvtyped_pointer made = graphics::StaticTypeInfo()->CreateObjectByName(zvstring(c.type));
+        ASSERT_NE(made.object, nullptr);
+        std::unique_ptr<graphics> object(static_cast<graphics*>(made.object));
+        const std::vector<display_frame::input_name> names = c.names();
+        EXPECT_EQ(display_classes::InputsOf(*object) != nullptr, !names.empty());
+        std::set<uint64> seen;
+        for (const display_frame::input_name& n : names)
+        {
+            EXPECT_EQ(display_inputs::NameHash(n.name), n.hash) << n.name;
+            EXPECT_TRUE(seen.insert(n.hash).second) << n.name << " twice";
+        }
+    }
+}
+
 // A band, tape or ladder drawn dash by dash from an input far off its scale draws no more than its
 // clip shows: the frame records at most kBandFactor times the operations of the ordinary frame.
 constexpr size_t kBandFactor = 2;
