@@ -91,10 +91,9 @@ inline bool AssignDecimals(zvstring& text, float64 value, uint32 decimals)
     return true;
 }
 
-// Whether an integer input as the reader stored it lies at an end of the int32 range, where the
-// conversion saturated a value beyond it (an infinite one): no float32 within the range reaches
-// either end, so such a number stands for no value a readout or a page name can show.
-inline bool Saturated(int32 stored) { return stored == 2147483647 || stored == -2147483647 - 1; }
+// What an integer entry made with Missing() stores for an input with no integer to show: below
+// every value a screen reads.
+inline constexpr int32 kNoInteger = -2147483647 - 1;
 
 // The reserve rule: when the capacity is below count, storage for exactly count elements; the
 // present elements keep their sources (moved by cloning).
@@ -170,7 +169,6 @@ struct input_entry
     bool nearest = false;      // integer: halves away from zero instead of truncate(value + add)
     bool keeps_missing = false;  // integer: a value that is not finite stores missing
     int32 missing = 0;
-    bool S::*valued = nullptr; // integer: set each read to whether the value had a number to store
 
     static constexpr input_entry Float(zvstring_literal name, float32 S::*member, input_group g = input_group::every_frame)
     {
@@ -227,14 +225,6 @@ struct input_entry
         e.nearest = true;
         return e;
     }
-    // Int, and valued set when the value is a number within the int32 range: the stored 0 of a
-    // NaN or the int32 limit of an infinity is then no reading to show.
-    static constexpr input_entry IntValued(zvstring_literal name, int32 S::*member, bool S::*valued)
-    {
-        input_entry e = Int(name, member);
-        e.valued = valued;
-        return e;
-    }
     static constexpr input_entry Text(zvstring_literal name, zvstring S::*member)
     {
         input_entry e;
@@ -245,9 +235,10 @@ struct input_entry
         return e;
     }
 
-    // The same entry storing `value` for an input that is not finite, for a drawer that leaves out
-    // what has no value (a value outside the range it shows).
-    constexpr input_entry Missing(int32 value) const
+    // The same entry storing `value` for an input that has no integer (not finite, or beyond the
+    // int32 range, where the conversion would saturate), for a drawer that leaves out what has no
+    // value (a value outside the range it shows).
+    constexpr input_entry Missing(int32 value = kNoInteger) const
     {
         input_entry e = *this;
         e.keeps_missing = true;
@@ -264,7 +255,7 @@ struct input_entry
     }
     int32 Integer(float32 value) const
     {
-        if (keeps_missing && !std::isfinite(value))
+        if (keeps_missing && !HasInteger(value))
             return missing;
         // The shift saturates too: no int32 overflow for huge inputs.
         const float64 shifted = Shifted(value);
@@ -375,11 +366,7 @@ public:
             {
                 const int32 n = entry->Integer(value);
                 if (Takes(*entry, changed, rose) || (entry->zero_clears && n == 0))
-                {
                     state.*(entry->integer) = n;
-                    if (entry->valued)
-                        state.*(entry->valued) = entry->HasInteger(value);
-                }
                 break;
             }
             case input_kind::text:

@@ -37,7 +37,7 @@ constexpr entry kPFDInputs[] = {
     entry::Float("Track", &state::Track),
     entry::Float("SlatPosition", &state::SlatPosition),
     entry::Float("FlapPosition", &state::FlapPosition),
-    entry::IntValued("FlapLeverPosition", &state::FlapLeverPosition, &state::FlapLeverPositionValued),
+    entry::Int("FlapLeverPosition", &state::FlapLeverPosition).Missing(),
     entry::Flag("FlapPositionOne", &state::FlapPositionOne),
     entry::Float("SpeedBrakePosition", &state::SpeedBrakePosition),
     // speeds
@@ -86,7 +86,7 @@ constexpr entry kPFDInputs[] = {
     entry::Flag("AutopilotModeChangeLateral", &state::AutopilotModeChangeLateral),
     entry::Flag("AutopilotModeReversionVertical", &state::AutopilotModeReversionVertical),
     entry::Flag("AutopilotModeReversionLateral", &state::AutopilotModeReversionLateral),
-    entry::IntValued("AutopilotApproachCapability", &state::AutopilotApproachCapability, &state::AutopilotApproachCapabilityValued),
+    entry::Int("AutopilotApproachCapability", &state::AutopilotApproachCapability).Missing(),
     entry::Flag("AutopilotApproachCapabilityChanged", &state::AutopilotApproachCapabilityChanged),
     ThrustLever("ThrustLeverPosition", &state::ThrustLeverPosition),
     entry::Flag("LeverClimbWarning", &state::LeverClimbWarning),

@@ -265,7 +265,7 @@ void display_a380::DrawPFDEngagementStatus(P& paint)
     const display_a380_state& s = state;
     display_draw::SetColour(paint, a380_white);
     paint.PushTranslate(356, 0);
-    if (s.AutopilotApproachCapabilityValued && s.AutopilotApproachCapability > 0)
+    if (s.AutopilotApproachCapability > 0)
     {
         static const zvstring dual("DUAL");
         static const zvstring single("SINGLE");

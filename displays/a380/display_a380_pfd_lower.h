@@ -221,8 +221,9 @@ void display_a380::DrawPFDSlatsFlaps(P& paint)
     const float32 flaps = a380_pfd::Finite(s.FlapPosition);
     // A flap position with no value frames nothing and has no pointer; a lever with no value has
     // no configuration to write and none to compare the flaps with.
-    const bool moving = s.FlapLeverPositionValued && std::isfinite(s.FlapPosition) && flaps != float32(lever) * 0.25f;
-    if (s.FlapLeverPositionValued && (lever > 0 || moving))
+    const bool valued = lever != display_frame::kNoInteger;
+    const bool moving = valued && std::isfinite(s.FlapPosition) && flaps != float32(lever) * 0.25f;
+    if (valued && (lever > 0 || moving))
     {
         static const zvstring slat_label("S");
         static const zvstring flap_label("F");

@@ -216,7 +216,7 @@ void display_a380::DrawPFDSpeedMarkers(P& paint, float32 v, float32 target, cons
     if (in_row(vosp))
         double_bar(vosp, a380_green);
     // The configuration markers follow the lever; a lever with no value shows none of them.
-    const bool lever = s.FlapLeverPositionValued;
+    const bool lever = s.FlapLeverPosition != display_frame::kNoInteger;
     if (in_row(vgd) && lever && s.FlapLeverPosition == 0)
         circle(vgd, a380_green);
     if (in_row(vnfm))

@@ -441,7 +441,7 @@ void display_a380::DrawRadioPage(P& paint)
                  s.VHF3TransmissionOn, s.Cursor == 3, s.VHF3Cursor);
     static const zvstring squawk("SQUAWK: ");
     zvstring text(squawk);
-    if (s.SquawkValued)
+    if (s.Squawk != display_frame::kNoInteger)
     {
         zvstring digits;
         zvstring::AssignInt64(digits, s.Squawk, 4, 10);

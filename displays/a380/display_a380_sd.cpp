@@ -54,7 +54,7 @@ constexpr entry kRMPInputs[] = {
     entry::Flag("VHF1ReceptionOn", &state::VHF1ReceptionOn),
     entry::Flag("VHF2ReceptionOn", &state::VHF2ReceptionOn),
     entry::Flag("VHF3ReceptionOn", &state::VHF3ReceptionOn),
-    entry::IntValued("Squawk", &state::Squawk, &state::SquawkValued),
+    entry::Int("Squawk", &state::Squawk).Missing(),
 };
 }  // namespace
 

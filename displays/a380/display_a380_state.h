@@ -225,9 +225,6 @@ struct display_a380_state
     float32 LowHeightThreshold = 30;
     // Whether the integer inputs written as numbers came with one: a NaN stores 0 and an infinity
     // the int32 limit, and neither is a reading to show.
-    bool FlapLeverPositionValued = false;
-    bool AutopilotApproachCapabilityValued = false;
-    bool SquawkValued = false;
 
     using entry = display_frame::input_entry<display_a380_state>;
     // Every input name with its member and kind, with the plain conversions of the frame (a

@@ -297,7 +297,7 @@ void display_learjet45::DrawAttitudeAnnunciations(P& paint, float32 radio_feet)
         paint.Pop();
     }
     // An approach category beyond the int32 range (an infinite one) is no category.
-    if (s.ApproachCapability >= 1 && !display_frame::Saturated(s.ApproachCapability))
+    if (s.ApproachCapability >= 1)
     {
         static const zvstring kCat("CAT");
         zvstring::AssignInt64(readout_digits, s.ApproachCapability, 0, 10);

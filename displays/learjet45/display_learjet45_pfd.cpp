@@ -39,7 +39,7 @@ constexpr entry kPfdInputs[] = {
     entry::Flag("SingleCue", &state::SingleCue),
     entry::Flag("LowBankActive", &state::LowBankActive),
     entry::Int("MarkerBeacon", &state::MarkerBeacon),
-    entry::Int("ApproachCapability", &state::ApproachCapability),
+    entry::Int("ApproachCapability", &state::ApproachCapability).Missing(),
     entry::Flag("MinimumsWarning", &state::MinimumsWarning),
     entry::Float("Altitude", &state::Altitude),
     entry::Float("AltitudeTrend", &state::AltitudeTrend),

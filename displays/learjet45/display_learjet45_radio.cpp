@@ -7,7 +7,7 @@ using state = display_learjet45_state;
 using entry = state::entry;
 
 constexpr entry kRadioInputs[] = {
-    entry::Int("Page", &state::Page),
+    entry::Int("Page", &state::Page).Missing(),
     entry::Int("Cursor", &state::Cursor),
     entry::Float("DisplayBrightness", &state::DisplayBrightness),
     entry::Float("COM1Frequency", &state::COM1Frequency),
