@@ -200,6 +200,29 @@ inline std::set<std::u16string> LongNumbers(const std::vector<display_op>& frame
     return found;
 }
 
+// The long numbers that a frame shows alike with one number input at 1e20 and at 4e20 (and at
+// their negatives): numbers formed from a saturated integer. frame(name, value) paints the frame
+// with that input at that value; each text found is given as "<input> <sign>: <text>".
+template <typename Names, typename Frame>
+std::vector<std::string> SaturatedLongNumbers(const Names& inputs, Frame&& frame)
+{
+    std::vector<std::string> found;
+    for (const auto& input : inputs)
+    {
+        if (input.kind != decltype(input.kind)::number)
+            continue;
+        for (const float64 sign : {1.0, -1.0})
+        {
+            const std::set<std::u16string> larger = LongNumbers(frame(input.name, sign * 4e20));
+            for (const std::u16string& text : LongNumbers(frame(input.name, sign * 1e20)))
+                if (larger.count(text) != 0)
+                    found.push_back(std::string(input.name) + (sign > 0 ? " +: " : " -: ") +
+                                    std::string(text.begin(), text.end()));
+        }
+    }
+    return found;
+}
+
 // What a painted display answers as a graphics object: never visible in the scene, no bounding
 // sphere, nothing to prepare, no sort offset or texture name, and one painted render item of its
 // own without geometry.

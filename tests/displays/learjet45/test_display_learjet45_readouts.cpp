@@ -188,22 +188,15 @@ TEST(display_learjet45_readouts, HugeValuesPrintNoSaturatedNumber)
         int32 screen;
         float64 page;
     } screens[] = {{0, 0}, {1, 1}, {1, 4}, {1, 5}, {1, 6}, {2, 0}, {3, 0}};
-    for (const display_frame::input_name& input : display_learjet45::InputNames())
+    for (const auto& sc : screens)
     {
-        if (input.kind != display_frame::input_kind::number)
-            continue;
-        for (const float64 sign : {1.0, -1.0})
-            for (const auto& sc : screens)
-            {
-                SCOPED_TRACE(std::string(input.name) + " " + std::to_string(sign) + " screen " +
-                             std::to_string(sc.screen) + " page " + std::to_string(sc.page));
-                display_learjet45 huge, larger;
-                AddConstantInputs(huge, {{"Page", sc.page}, {input.name, sign * 1e20}});
-                AddConstantInputs(larger, {{"Page", sc.page}, {input.name, sign * 4e20}});
-                const std::set<std::u16string> b = display_inputs::LongNumbers(PaintRecorded(larger, sc.screen).ops);
-                for (const std::u16string& text : display_inputs::LongNumbers(PaintRecorded(huge, sc.screen).ops))
-                    EXPECT_EQ(b.count(text), 0u) << std::string(text.begin(), text.end());
-            }
+        const auto frame = [&](const char* name, float64 value) {
+            display_learjet45 display;
+            AddConstantInputs(display, {{"Page", sc.page}, {name, value}});
+            return PaintRecorded(display, sc.screen).ops;
+        };
+        EXPECT_EQ(display_inputs::SaturatedLongNumbers(display_learjet45::InputNames(), frame), std::vector<std::string>())
+            << "screen " << sc.screen << " page " << sc.page;
     }
 }
 

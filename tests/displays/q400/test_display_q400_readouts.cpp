@@ -235,24 +235,16 @@ TEST(display_q400_readouts, HugeValuesPrintNoSaturatedNumber)
         float64 page;
     } screens[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0},
                    {7, 1}, {7, 2}, {7, 3}, {7, 4}, {7, 5}, {8, 0}};
-    for (const display_frame::input_name& input : display_q400::InputNames())
+    for (const auto& sc : screens)
     {
-        if (input.kind != display_frame::input_kind::number)
-            continue;
-        for (const float64 sign : {1.0, -1.0})
-            for (const auto& sc : screens)
-            {
-                SCOPED_TRACE(std::string(input.name) + " " + std::to_string(sign) + " screen " +
-                             std::to_string(sc.screen) + " page " + std::to_string(sc.page));
-                display_q400 huge, larger;
-                huge.InputMFDSystemPage.SetConstant(sc.page);
-                larger.InputMFDSystemPage.SetConstant(sc.page);
-                AddConstantInputs(huge, {{input.name, sign * 1e20}});
-                AddConstantInputs(larger, {{input.name, sign * 4e20}});
-                const std::set<std::u16string> b = display_inputs::LongNumbers(Record(larger, sc.screen));
-                for (const std::u16string& text : display_inputs::LongNumbers(Record(huge, sc.screen)))
-                    EXPECT_EQ(b.count(text), 0u) << std::string(text.begin(), text.end());
-            }
+        const auto frame = [&](const char* name, float64 value) {
+            display_q400 display;
+            display.InputMFDSystemPage.SetConstant(sc.page);
+            AddConstantInputs(display, {{name, value}});
+            return Record(display, sc.screen);
+        };
+        EXPECT_EQ(display_inputs::SaturatedLongNumbers(display_q400::InputNames(), frame), std::vector<std::string>())
+            << "screen " << sc.screen << " page " << sc.page;
     }
 }
 }  // namespace
