@@ -165,9 +165,9 @@ void display_a380::DrawPFDAttitude(P& paint)
     paint.Pop();
 
     // 9: ground line, sinking with radio altitude down to the lower band; with no radio altitude
-    // neither it nor the readout is drawn.
+    // neither it nor the readout is drawn, and without an attitude it has no horizon to sink from.
     const bool ra_known = std::isfinite(RadioFeet(s));
-    if (ra_known)
+    if (ra_known && attitude)
     {
         const float32 ground = std::max(-kBand, horizon - std::max(ra, 0.0f) * kGroundPerFoot);
         display_draw::SetColour(paint, a380_ground_brown);

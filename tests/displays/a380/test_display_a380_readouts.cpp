@@ -240,6 +240,12 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
              return (op.name == "FillRect" && op.values[2] == 488) ||
                     (op.name == "FillTriangle" && Coloured(op, a380_yellow) && TriangleBase(op, 14.5f));
          }},
+        // The ground fill under the line that sinks with the radio altitude from the horizon (not yet
+        // down to the fixed band, 40 high).
+        {"ground line without pitch", {{"RadarAltitude", 10}}, "PitchAngle", 0.1,
+         [](const display_op& op) {
+             return op.name == "FillRect" && Coloured(op, a380_ground_brown) && op.values[2] == 244 && op.values[3] != 40;
+         }},
         {"pitch ladder without pitch", {}, "PitchAngle", 0.1, PfdLadderBar},
         {"pitch ladder without bank", {}, "BankAngle", 0.1, PfdLadderBar},
         {"balance index", {}, "Balance", 0.1, PfdBalanceIndex},
