@@ -64,7 +64,7 @@ void display_c90gtx::DrawMapArc(P& paint)
     display_draw::SetColour(paint, c90gtx_white);
     paint.ArcBand(0, 0, kArcRadius, 2, 0.4365464f, 2.7050464f);
     const float32 h = c90gtx::CompassDegrees(heading);
-    const int32 l0 = display_frame::ToInt(h * 0.2f) * 5;
+    const int32 l0 = std::isfinite(heading) ? display_frame::ToInt(h * 0.2f) * 5 : 0;
     for (int32 l = l0 - 60; std::isfinite(heading) && l <= l0 + 65; l += 5)
     {
         paint.PushRotate((h - float32(l)) * c90gtx::kRadiansPerDegree);

@@ -172,7 +172,7 @@ void display_c90gtx::DrawStandbySpeedTape(P& paint)
     paint.FillRect(0, 0, 42, 273);
     paint.PushClipRect(0, 0, 42, 273);
     display_draw::SetColour(paint, c90gtx_white);
-    const int32 b = display_frame::ToInt(float64(v) * 0.05) * 20;
+    const int32 b = known ? display_frame::ToInt(float64(v) * 0.05) * 20 : 0;
     for (int32 f = b - 60; known && f <= b + 60; f += 20)
     {
         const float32 g = y_of(float32(f)) - 14.5f;
@@ -217,7 +217,7 @@ void display_c90gtx::DrawStandbyAltitudeTape(P& paint)
     paint.PushClipRect(245, 0, 48, 273);
     display_draw::SetColour(paint, c90gtx_white);
     static const zvstring thousand("000");
-    const int32 b = display_frame::ToInt(float64(a) * 0.01) * 100;
+    const int32 b = known ? display_frame::ToInt(float64(a) * 0.01) * 100 : 0;
     for (int32 f = b - 600; known && f <= b + 600; f += 100)
     {
         const float32 g = y_of(float32(f)) - 14.5f;
@@ -269,7 +269,7 @@ void display_c90gtx::DrawStandbyHeadingTape(P& paint)
     // Without a heading no marks and no labels; tape and lubber mark stay.
     const bool known = std::isfinite(state.HeadingStby);
     const float32 h = c90gtx::CompassDegrees(c90gtx::Sane(state.HeadingStby, c90gtx::kAngleLimit));
-    const int32 b = display_frame::ToInt(h * 0.5f) * 2;
+    const int32 b = known ? display_frame::ToInt(h * 0.5f) * 2 : 0;
     for (int32 d = b - 30; known && d <= b + 40; d += 2)
     {
         paint.PushTranslate((float32(d) - h) * kHeadingPerDegree, 0);

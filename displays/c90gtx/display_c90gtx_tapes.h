@@ -199,7 +199,7 @@ void display_c90gtx::DrawSpeedTape(P& paint)
 
     display_draw::SetColour(paint, c90gtx_dark_blue);
     paint.FillRect(81, 567, 60, 300);
-    const int32 b = display_frame::ToInt(float64(v) * 0.05) * 20;
+    const int32 b = known ? display_frame::ToInt(float64(v) * 0.05) * 20 : 0;
     paint.PushClipRect(81, 567, 120, 300);
     // A never-exceed speed without a value starts no red band.
     const float32 never_exceed =
@@ -292,7 +292,7 @@ void display_c90gtx::DrawAltitudeTape(P& paint)
     display_draw::SetColour(paint, c90gtx_white);
     paint.PushClipRect(562, 567, 100, 310);
     static const zvstring hundreds_zeros("00");
-    const int32 b = display_frame::ToInt(float64(a) * 0.01) * 100;
+    const int32 b = known ? display_frame::ToInt(float64(a) * 0.01) * 100 : 0;
     for (int32 f = b - 300; known && f <= b + 300; f += 100)
     {
         const float32 g = y_of(float32(f)) - 14.5f;
