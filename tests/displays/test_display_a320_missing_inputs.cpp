@@ -92,15 +92,19 @@ void ExpectLeftOut(const readout_case& c)
         const std::vector<placed> texts = Texts(c.screen, inputs);
         EXPECT_FALSE(Draws(texts, c.shown));
         if (c.absent)
+        {
             EXPECT_TRUE(Draws(texts, c.absent)) << "no \"" << c.absent << "\"";
+        }
         for (const placed& t : texts)
         {
             const std::string& text = std::get<0>(t);
             for (const char* bad : {"2147483647", "2147483648", "nan", "inf"})
                 EXPECT_EQ(text.find(bad), std::string::npos) << text;
             if (HasDigit(text))
+            {
                 EXPECT_EQ(ordinary_set.count(t), 1u)
                     << "\"" << text << "\" at (" << std::get<1>(t) << ", " << std::get<2>(t) << ")";
+            }
         }
     }
 }
@@ -128,7 +132,9 @@ TEST(display_a320_missing_inputs, SdTotalAirTemperatureInfiniteDrawsNoDigits)
     for (const float64 missing : kMissing)
         for (const placed& t : Texts(kCruise, {{"TotalAirTemperature", missing}, {"StaticAirTemperature", 250.15}}))
             if (std::get<1>(t) == 123 && std::get<2>(t) == 60)
+            {
                 EXPECT_EQ(std::get<0>(t), "--") << missing;
+            }
 }
 
 TEST(display_a320_missing_inputs, ReadoutsWithoutValueAreLeftOut)

@@ -340,9 +340,13 @@ TEST(display_c90gtx_missing, EachReadoutWithoutAValueIsLeftOut)
             for (const display_op& op : missing)
                 for (const display_op& o : ordinary)
                     if (IsText(op) && IsText(o) && o.text == c.shown && op.values == o.values)
+                    {
                         EXPECT_TRUE(!HasDigit(op.text) || op.text == c.shown) << Narrow(op.text);
+                    }
             if (c.stays)
+            {
                 EXPECT_GE(Count(missing, c.stays), 1u) << c.stays;
+            }
         }
 }
 

@@ -383,7 +383,9 @@ TEST(texture_animation_hud_f15e, InputsWithoutAValueShowNoReading)
             const display_recorder failed = frame(row.input, value);
             EXPECT_EQ(display_inputs::NewDigitTexts(usual.ops, failed.ops), std::vector<std::string>{});
             if (!row.ladder)
+            {
                 EXPECT_EQ(ladder_labels(failed), 0u);
+            }
         }
 }
 

@@ -312,7 +312,9 @@ TEST(texture_animation_hud, InputsWithoutAValueShowNoReading)
             ASSERT_GT(ladder_labels(usual), 0u);
             EXPECT_EQ(display_inputs::NewDigitTexts(usual.ops, failed.ops), std::vector<std::string>{});
             if (!row.ladder)
+            {
                 EXPECT_EQ(ladder_labels(failed), 0u);
+            }
         }
 }
 
