@@ -150,6 +150,9 @@ public:
     void ConvertTexture(convert_texture& texture, const convert_texture_paths& paths);
     // Whether the target file is older than the newest source image (unsigned file times).
     bool NeedsUpdate(const convert_texture& texture, const convert_texture_paths& paths) const;
+    // The newest modification time of the texture's source pictures, each taken from the repaint
+    // folder where it has one, else from the base folder; 0 when there is none.
+    static uint64 NewestSourceTime(const convert_texture& texture, const convert_texture_paths& paths);
     // The newest write time of the 13 files a source image may be made of; 0 when none exists.
     static uint64 GetSourceTime(const zvstring& path_without_extension);
     // Size of the first image of that name above 32 bytes (repaint folder first), else -1.

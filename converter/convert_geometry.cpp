@@ -121,7 +121,8 @@ void convert_aircraft::ConvertGeometries(const zvstring& aircraft_name, const co
 
     AddIlluminationTextures(scene, paths);
     BuildTextureList(scene, paths);
-    // The base folder's pictures as the jobs find them now; the texture phase adds the repaints'.
+    // The base folder's pictures as the jobs find them now; the texture phase records again, for
+    // the repaint folders and the jobs it adds (the preview), keeping what was found here.
     RecordSourceFiles(paths, {});
     Controller->SetTextureCount(uint32(TextureJobs.count));
     ApplyClampToEdge(scene);

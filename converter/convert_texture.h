@@ -17,6 +17,7 @@ struct convert_found_file
 {
     zvstring RepaintFolder;
     zvstring Path;
+    zvstring Source;  // the name of the source it was found for
 };
 
 struct convert_texture

@@ -121,6 +121,21 @@ int64 convert_aircraft::FindSourceImage(const convert_texture_paths& paths, cons
     return SourceImageSize(paths.SourceFolder + name);
 }
 
+uint64 convert_aircraft::NewestSourceTime(const convert_texture& texture, const convert_texture_paths& paths)
+{
+    uint64 newest = 0;
+    for (const convert_texture_source& source : texture.Sources)
+    {
+        uint64 time =
+            paths.RepaintFolder.IsEmpty() ? 0 : GetSourceTime(paths.SourceFolder + paths.RepaintFolder + source.Name);
+        if (time == 0)
+            time = GetSourceTime(paths.SourceFolder + source.Name);
+        if (time > newest)
+            newest = time;
+    }
+    return newest;
+}
+
 bool convert_aircraft::NeedsUpdate(const convert_texture& texture, const convert_texture_paths& paths) const
 {
     const bool repaint = !paths.RepaintFolder.IsEmpty();
@@ -139,15 +154,7 @@ bool convert_aircraft::NeedsUpdate(const convert_texture& texture, const convert
     }
     const uint64 target =
         zvsysfile::GetFileTime(paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension);
-    uint64 newest = 0;
-    for (const convert_texture_source& source : texture.Sources)
-    {
-        uint64 time = repaint ? GetSourceTime(paths.SourceFolder + paths.RepaintFolder + source.Name) : 0;
-        if (time == 0)
-            time = GetSourceTime(paths.SourceFolder + source.Name);
-        if (time > newest)
-            newest = time;
-    }
+    const uint64 newest = NewestSourceTime(texture, paths);
     if (target < newest)
         return true;
     // A file left short by an interrupted write is newer than its sources but no texture.
@@ -243,9 +250,13 @@ void convert_aircraft::RecordSourceFiles(const convert_texture_paths& paths, con
                         continue;
                     bool known = false;
                     for (const convert_found_file& found : texture.FoundFiles)
-                        known = known || (found.RepaintFolder == folder && found.Path == file);
+                        if (found.RepaintFolder == folder && found.Path == file)
+                        {
+                            known = true;
+                            break;
+                        }
                     if (!known)
-                        texture.FoundFiles.Append({folder, file});
+                        texture.FoundFiles.Append({folder, file, source.Name});
                 }
 }
 
@@ -462,11 +473,7 @@ void convert_aircraft::ConvertTexture(convert_texture& texture, const convert_te
         Controller->AddProgress(1.0);
         // Current only with a source to be current with: the repaint folder's own picture, or the
         // base folder's, which a repaint without a picture of its own takes.
-        bool sourced = false;
-        for (const convert_texture_source& source : texture.Sources)
-            sourced = sourced || GetSourceTime(paths.SourceFolder + paths.RepaintFolder + source.Name) > 0 ||
-                      GetSourceTime(paths.SourceFolder + source.Name) > 0;
-        if (sourced)
+        if (NewestSourceTime(texture, paths) > 0)
             zvimage::LogInfo("%s is current\n", texture.Name);
         else
             zvimage::LogInfo("%s has no source image\n", texture.Name);

@@ -260,14 +260,10 @@ void convert_aircraft::CheckMissingTextures(const convert_texture_paths& paths)
     const auto exists = [&paths](const zvstring& name) { return FindSourceImage(paths, name) >= 0; };
     // A picture the job found when it was made and that is gone now is a missing file (its job
     // names it and the run fails), not a texture the folder never had.
-    const auto was_found = [&paths](const convert_texture& texture, const zvstring& name) {
+    const auto was_found = [](const convert_texture& texture, const zvstring& name) {
         for (const convert_found_file& found : texture.FoundFiles)
-        {
-            const zvstring without_extension = found.Path.Left(found.Path.Length() - 4);
-            for (const char* part : {"", "_alpha", "_0", "_1", "_2"})
-                if (found.RepaintFolder.IsEmpty() && without_extension == paths.SourceFolder + name + zvstring(part))
-                    return true;
-        }
+            if (found.RepaintFolder.IsEmpty() && found.Source == name)
+                return true;
         return false;
     };
     for (const convert_texture& texture : TextureJobs)

@@ -148,7 +148,7 @@ zvslist<zvuniverse*> indicator_string::CreateSubElements()
 void indicator_string::Initialise()
 {
     // The points hang along it from the anchor: without a direction they would all sit on it.
-    CheckDirection(Direction, "Direction", indicator_string().Direction);
+    CheckDirection(Direction, "Direction", kDirection);
     zvvec3::NormalizeIfLong(X0);
     zvvec3::NormalizeIfLong(Y0);
     zvvec3::NormalizeIfLong(Z0);

@@ -62,7 +62,8 @@ public:
     zvvector3d X0{1.0, 0.0, 0.0};
     zvvector3d Y0{0.0, 1.0, 0.0};
     zvvector3d Z0{0.0, 0.0, 1.0};
-    zvvector3d Direction{1.0, 0.0, 0.0};
+    static constexpr zvvector3d kDirection{1.0, 0.0, 0.0};
+    zvvector3d Direction = kDirection;
     zvvector3d Normal{0.0, 0.0, 1.0};
     zvvector3d Tangent{0.0, 1.0, 0.0};
     float64 Distance = 0.0;
