@@ -139,24 +139,22 @@ bool display_asg29::DegreeText(zvstring& text, float64 radians, float64 degrees_
 
 bool display_asg29::ClockText(zvstring& text, float64 seconds, bool with_seconds)
 {
-    // fmod of an infinite time has no value: no clock.
-    const std::optional<int32> hours = display_frame::Readout(std::trunc(std::fmod(seconds / 3600, 24)));
-    const std::optional<int32> minutes = display_frame::Readout(std::trunc(std::fmod(seconds / 60, 60)));
-    const std::optional<int32> rest = display_frame::Readout(std::trunc(std::fmod(seconds, 60)));
-    if (!hours || !minutes || !rest)
+    // fmod of an infinite time has no value: no clock. Each part of a finite one lies within
+    // (-60, 60).
+    if (!std::isfinite(seconds))
     {
         text.SetLength(0);
         return false;
     }
     zvstring part;
-    zvstring::AssignInt64(text, *hours, 2, 10);
+    zvstring::AssignInt64(text, int64(std::trunc(std::fmod(seconds / 3600, 24))), 2, 10);
     text.AppendChar(u':');
-    zvstring::AssignInt64(part, *minutes, 2, 10);
+    zvstring::AssignInt64(part, int64(std::trunc(std::fmod(seconds / 60, 60))), 2, 10);
     text.Append(part);
     if (with_seconds)
     {
         text.AppendChar(u':');
-        zvstring::AssignInt64(part, *rest, 2, 10);
+        zvstring::AssignInt64(part, int64(std::trunc(std::fmod(seconds, 60))), 2, 10);
         text.Append(part);
     }
     return true;

@@ -88,6 +88,8 @@ public:
     float32 text_size = 0.01f;
     int32 serial_number = kSerialNumber;
     zvstring program_version;
+    // A number drawn inside a longer line; keeps its storage from frame to frame.
+    zvstring number_text;
 
     // Input properties, in the object's order (the registration order differs in two places).
     zvgetinput<float64> BootSequence{1.0};
@@ -326,9 +328,9 @@ void display_asg29::DrawFlightPage(P& paint)
     // "MC=" and "W=" stay without their numbers and units.
     text.SetLength(0);
     text.AppendNarrow(3, "MC=");
-    if (const float64 mac_cready = MacCready.Get(); std::isfinite(mac_cready))
+    if (display_frame::AssignDecimals(number_text, MacCready.Get(), 1))
     {
-        text.Append(zvstring::FromFloat64Decimals(mac_cready, 1));
+        text.Append(number_text);
         text.AppendNarrow(3, "m/s");
     }
     Text(paint, column_outer_left, 4, text, kLeft);
@@ -352,9 +354,8 @@ void display_asg29::DrawFlightPage(P& paint)
 
     static const zvstring gps("GPS:");
     Text(paint, column_left, 10, gps, kLeft);
-    if (const float64 speed = GPSSpeed.Get(); std::isfinite(speed))
+    if (display_frame::AssignDecimals(text, GPSSpeed.Get() * 3.6, 1))
     {
-        text = zvstring::FromFloat64Decimals(speed * 3.6, 1);
         text.AppendNarrow(3, "kmh");
         Text(paint, column_centre, 10, text, kCentre);
     }

@@ -82,13 +82,10 @@ void display_learjet45::DrawMfdMap(P& paint)
         SetColour(paint, learjet45_green);
         paint.Text(18, 709, s.FMS1NextWaypointIdentifier, kSize, 0);
         // A value that is not finite leaves its line out.
-        float32 track = s.FMS1NextWaypointTrack * 57.3f;
-        if (track >= 360)
-            track -= 360;
+        float32 track = std::fmod(s.FMS1NextWaypointTrack * 57.3f, 360.0f);
         if (track < 0)
             track += 360;
-        zvstring::AssignInt64(readout_text, display_frame::ToInt(float64(track)), 3, 10);
-        if (std::isfinite(track))
+        if (display_frame::AssignReadout(readout_text, std::trunc(float64(track)), 3))
             paint.Text(18, 680, readout_text, kSize, 0);
         learjet45_text::AssignDecimals(readout_text, float64(s.FMS1NextWaypointDistance * kMilesPerMetre), 1);
         if (std::isfinite(s.FMS1NextWaypointDistance))
@@ -169,7 +166,8 @@ void display_learjet45::DrawMfdMap(P& paint)
             moving_map.RouteDistanceScreenPosition(x, y, climb);
             paint.Circle(x, y, 10, 2);
             paint.Text(x + 10, y, kClimb, kSize, 16);
-            // The flight level stays out without a finite selected altitude.
+            // The flight level stays out without a selected altitude (not finite, or beyond the
+            // int32 range).
             static const zvstring kFlightLevel("FL");
             if (const std::optional<int32> feet =
                     display_frame::Readout(std::trunc(float64(s.SelectedAltitude) * 3.28084 + 0.5)))

@@ -7,7 +7,8 @@ using state = display_learjet45_state;
 using entry = state::entry;
 
 constexpr entry kRadioInputs[] = {
-    entry::Int("Page", &state::Page).Missing(),
+    // A page without a value or beyond the int32 range names no side: the first side shows.
+    entry::Int("Page", &state::Page).Missing(0),
     entry::Int("Cursor", &state::Cursor),
     entry::Float("DisplayBrightness", &state::DisplayBrightness),
     entry::Float("COM1Frequency", &state::COM1Frequency),

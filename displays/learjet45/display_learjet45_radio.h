@@ -14,9 +14,7 @@ void display_learjet45::RenderRadio(P& paint)
 {
     ReadRadioInputs();
     display_frame::BeginScreen(paint, kRadioWidth, kRadioHeight, learjet45_background);
-    // A page beyond the int32 range (an infinite one) names no side: the first side shows, as for
-    // a page without a value.
-    DrawRadioPage(paint, state.Page == display_frame::kNoInteger ? 1 : state.Page + 1);
+    DrawRadioPage(paint, state.Page + 1);
 }
 
 template <typename P>

@@ -245,7 +245,7 @@ void display_learjet45::DrawSelectedSpeed(P& paint, const learjet45_speed::tape&
     {
         // Halves away from zero.
         const float64 knots = float64(s.SelectedSpeed * t.factor);
-        if (display_frame::AssignReadout(readout_text, std::trunc(knots < 0 ? knots - 0.5 : knots + 0.5), 3))
+        if (display_frame::AssignReadout(readout_text, std::round(knots), 3))
             paint.Text(55, 714.5f, readout_text, 34.8f, 1);
     }
     else if (std::isfinite(selected))

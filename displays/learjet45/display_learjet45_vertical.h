@@ -176,8 +176,8 @@ void display_learjet45::DrawVerticalSpeed(P& paint)
         paint.Pop();
         paint.Pop();
         const float64 fpm = float64(s.SelectedVerticalSpeed * kFeetPerMinutePerMetrePerSecond);
-        zvstring::AssignInt64(readout_text, display_frame::ToInt(fpm < 0 ? fpm - 0.5 : fpm + 0.5), 0, 10);
-        paint.Text(-30, 135, readout_text, 26.1f, 2);
+        if (display_frame::AssignReadout(readout_text, std::round(fpm)))
+            paint.Text(-30, 135, readout_text, 26.1f, 2);
         display_draw::SetColour(paint, learjet45_cyan);
         paint.Line(-100, 131, -30, 131, 2);
         paint.Line(-100, 151, -100, 131, 2);

@@ -124,7 +124,8 @@ inline bool IsILS(float32 hertz)
     return display_frame::ToInt(m * 10.0f) % 2 != 0;
 }
 
-// "12  00" for code 1200; a code that is not finite shows nothing, as the frequencies do.
+// "12  00" for code 1200; a code that is not finite or beyond the int32 range shows nothing, as
+// the frequencies do.
 inline zvstring TransponderText(float32 code)
 {
     const std::optional<int32> n = display_frame::Readout(std::trunc(float64(code) + 0.5));

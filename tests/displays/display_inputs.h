@@ -200,16 +200,16 @@ inline std::set<std::u16string> LongNumbers(const std::vector<display_op>& frame
     return found;
 }
 
-// The long numbers that a frame shows alike with one number input at 1e20 and at 4e20 (and at
-// their negatives): numbers formed from a saturated integer. frame(name, value) paints the frame
-// with that input at that value; each text found is given as "<input> <sign>: <text>".
+// The long numbers that a frame shows alike with one number or integer input at 1e20 and at 4e20
+// (and at their negatives): numbers formed from a saturated integer. frame(name, value) paints the
+// frame with that input at that value; each text found is given as "<input> <sign>: <text>".
 template <typename Names, typename Frame>
 std::vector<std::string> SaturatedLongNumbers(const Names& inputs, Frame&& frame)
 {
     std::vector<std::string> found;
     for (const auto& input : inputs)
     {
-        if (input.kind != decltype(input.kind)::number)
+        if (input.kind != decltype(input.kind)::number && input.kind != decltype(input.kind)::integer)
             continue;
         for (const float64 sign : {1.0, -1.0})
         {

@@ -367,15 +367,8 @@ TEST(texture_animation_hud_f15e, InputsWithoutAValueShowNoReading)
             (setup.hud.*(o.input)).SetConstant(o.input == input ? value : o.value);
         return setup.Record();
     };
-    // The ladder's labels stand left and right of their bars (alignments 16 and 18).
-    const auto ladder_labels = [](const display_recorder& recorder) {
-        size_t n = 0;
-        for (const display_op& op : Texts(recorder))
-            n += op.alignment == 16 || op.alignment == 18;
-        return n;
-    };
     const display_recorder usual = frame(nullptr, 0);
-    ASSERT_GT(ladder_labels(usual), 0u);
+    ASSERT_GT(LadderLabels(usual), 0u);
     for (const auto& row : rows)
         for (const float64 value : {NAN, INFINITY, -INFINITY})
         {
@@ -384,7 +377,7 @@ TEST(texture_animation_hud_f15e, InputsWithoutAValueShowNoReading)
             EXPECT_EQ(display_inputs::NewDigitTexts(usual.ops, failed.ops), std::vector<std::string>{});
             if (!row.ladder)
             {
-                EXPECT_EQ(ladder_labels(failed), 0u);
+                EXPECT_EQ(LadderLabels(failed), 0u);
             }
         }
 }

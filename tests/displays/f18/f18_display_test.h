@@ -54,6 +54,15 @@ inline const display_op* FindText(const std::vector<display_op>& texts, const st
 // The result points into the list: a temporary list would leave it dangling.
 const display_op* FindText(std::vector<display_op>&& texts, const std::string& text) = delete;
 
+// The pitch ladder's labels: they stand left and right of their bars (alignments 16 and 18).
+inline size_t LadderLabels(const display_recorder& recorder)
+{
+    size_t n = 0;
+    for (const display_op& op : Texts(recorder))
+        n += op.alignment == 16 || op.alignment == 18;
+    return n;
+}
+
 inline bool HasText(const display_recorder& recorder, const std::string& text)
 {
     const std::vector<display_op> texts = Texts(recorder);

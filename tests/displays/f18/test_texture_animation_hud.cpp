@@ -296,24 +296,19 @@ TEST(texture_animation_hud, InputsWithoutAValueShowNoReading)
         }
         return setup.Record();
     };
-    // The ladder's labels stand left and right of their bars (alignments 16 and 18).
-    const auto ladder_labels = [](const display_recorder& recorder) {
-        size_t n = 0;
-        for (const display_op& op : Texts(recorder))
-            n += op.alignment == 16 || op.alignment == 18;
-        return n;
-    };
+    // The ordinary frames, slow and fast.
+    const display_recorder usual[] = {frame(nullptr, 0, false), frame(nullptr, 0, true)};
+    ASSERT_GT(LadderLabels(usual[0]), 0u);
+    ASSERT_GT(LadderLabels(usual[1]), 0u);
     for (const auto& row : rows)
         for (const float64 value : {NAN, INFINITY, -INFINITY})
         {
             SCOPED_TRACE(std::string(row.what) + " " + std::to_string(value));
-            const display_recorder usual = frame(nullptr, 0, row.fast);
             const display_recorder failed = frame(row.input, value, row.fast);
-            ASSERT_GT(ladder_labels(usual), 0u);
-            EXPECT_EQ(display_inputs::NewDigitTexts(usual.ops, failed.ops), std::vector<std::string>{});
+            EXPECT_EQ(display_inputs::NewDigitTexts(usual[row.fast].ops, failed.ops), std::vector<std::string>{});
             if (!row.ladder)
             {
-                EXPECT_EQ(ladder_labels(failed), 0u);
+                EXPECT_EQ(LadderLabels(failed), 0u);
             }
         }
 }

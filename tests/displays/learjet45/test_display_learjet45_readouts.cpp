@@ -10,7 +10,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -178,9 +177,10 @@ TEST(display_learjet45_readouts, NonFiniteRadioAltitudeShowsNoNumber)
     }
 }
 
-// Every number input of the class, one at a time, beyond the int32 range in its readout's unit:
-// no screen or page prints a number formed from a saturated integer (display_inputs::LongNumbers
-// alike at 1e20 and 4e20).
+// Every number or integer input of the class, one at a time, beyond the int32 range in its
+// readout's unit: no screen or page prints a number formed from a saturated integer
+// (display_inputs::LongNumbers alike at 1e20 and 4e20). The autopilot holds a vertical speed and
+// FMS 1 has a next waypoint, so their readouts show too.
 TEST(display_learjet45_readouts, HugeValuesPrintNoSaturatedNumber)
 {
     const struct
@@ -193,6 +193,8 @@ TEST(display_learjet45_readouts, HugeValuesPrintNoSaturatedNumber)
         const auto frame = [&](const char* name, float64 value) {
             display_learjet45 display;
             AddConstantInputs(display, {{"Page", sc.page}, {name, value}});
+            SetTextInput(display, "AutopilotActiveVerticalMode", "VS");
+            SetTextInput(display, "FMS1NextWaypointIdentifier", "WPT");
             return PaintRecorded(display, sc.screen).ops;
         };
         EXPECT_EQ(display_inputs::SaturatedLongNumbers(display_learjet45::InputNames(), frame), std::vector<std::string>())
