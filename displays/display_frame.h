@@ -11,7 +11,8 @@
 //          integer conversion below is not 0;
 //   int    truncate(value + add) - subtract toward zero, or the nearest integer with halves away
 //          from zero, then clamped when the entry has a range; NaN gives 0 and huge values
-//          saturate (a plain (int) of them is undefined in C++);
+//          saturate (a plain (int) of them is undefined in C++), unless the entry is made with
+//          Missing(), which stores its missing value;
 //   text   the element's text source, moved into the string member.
 // Unknown names are skipped; of two elements with one name the later wins. Entries of the
 // flasher groups are stored only in a frame in which the Flasher input changed or rose.
@@ -64,9 +65,10 @@ inline std::optional<int32> Readout(float64 value, float64 input = 0)
     return ToIntConverted(value, input);
 }
 
-// The readout's text: Readout(value, input) in decimal with at least min_width digits, or an empty
-// text when the value has none. True when a number was written.
-inline bool AssignReadout(zvstring& text, float64 value, int64 min_width = 0, float64 input = 0)
+// A readout in steps: value counts steps (hundreds of feet, tens of kilograms), so the text is
+// Readout(value, input) times step in decimal with at least min_width digits, or an empty text when
+// the value has none. True when a number was written.
+inline bool AssignReadoutSteps(zvstring& text, float64 value, int64 step, int64 min_width = 0, float64 input = 0)
 {
     const std::optional<int32> shown = Readout(value, input);
     if (!shown)
@@ -74,8 +76,15 @@ inline bool AssignReadout(zvstring& text, float64 value, int64 min_width = 0, fl
         text.SetLength(0);  // keeps its storage: no allocation per frame
         return false;
     }
-    zvstring::AssignInt64(text, *shown, min_width, 10);
+    zvstring::AssignInt64(text, int64(*shown) * step, min_width, 10);
     return true;
+}
+
+// The readout's text: Readout(value, input) in decimal with at least min_width digits, or an empty
+// text when the value has none. True when a number was written.
+inline bool AssignReadout(zvstring& text, float64 value, int64 min_width = 0, float64 input = 0)
+{
+    return AssignReadoutSteps(text, value, 1, min_width, input);
 }
 
 // A readout with decimals: the value with that many decimals, or an empty text when it is not

@@ -317,14 +317,7 @@ namespace display_a320_readout
 // the standby instrument write it; nothing (and false) for an altitude with no value.
 inline bool AssignNearestTenMetres(zvstring& text, float32 metres)
 {
-    const std::optional<int32> tens = display_frame::Readout(std::round(float64(metres) * 0.1));
-    if (!tens)
-    {
-        text.SetLength(0);
-        return false;
-    }
-    zvstring::AssignInt64(text, int64(*tens) * 10, 0, 10);
-    return true;
+    return display_frame::AssignReadoutSteps(text, std::round(float64(metres) * 0.1), 10);
 }
 }  // namespace display_a320_readout
 

@@ -177,14 +177,6 @@ void WriteDecimals(zvstring& target, float32 value, uint32 decimals)
     display_frame::AssignDecimals(target, float64(value), decimals);
 }
 
-void WriteSteps(zvstring& target, float64 value, int64 step)
-{
-    if (const std::optional<int32> shown = display_frame::Readout(value))
-        zvstring::AssignInt64(target, int64(*shown) * step, 0, 10);
-    else
-        target.SetLength(0);
-}
-
 void SplitTenths(float32 value, zvstring& integer_part, zvstring& tenths)
 {
     // Split the rounded text, so that 89.96 reads "90" and "0".

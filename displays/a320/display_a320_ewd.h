@@ -89,7 +89,6 @@ void FlapTrack(float32 angle, float32& offset, float32& drop);
 // that is not finite.
 void WriteDecimals(zvstring& target, float32 value, uint32 decimals);
 // The readout of value (display_frame::Readout) in steps of step; nothing when it has none.
-void WriteSteps(zvstring& target, float64 value, int64 step);
 // The thrust limit x 100 rounded to one decimal, split into its integer part and tenths digit.
 void SplitTenths(float32 value, zvstring& integer_part, zvstring& tenths);
 
@@ -234,7 +233,7 @@ void display_a320::DrawEngineIndications(P& paint)
         if (powered[i])
         {
             // kg/h in steps of 20, toward zero.
-            WriteSteps(value, float64(flow[i]) * 180, 20);
+            display_frame::AssignReadoutSteps(value, float64(flow[i]) * 180, 20);
             Text(paint, xs[i], 340, value, kValueSize, a320_green, kMiddle);
         }
         else
@@ -244,7 +243,7 @@ void display_a320::DrawEngineIndications(P& paint)
     Lines(paint, kLeaders + 2, 2);
 
     Labels(paint, 8, 2);
-    WriteSteps(value, float64(s.FuelOnBoard) * 0.05, 20);
+    display_frame::AssignReadoutSteps(value, float64(s.FuelOnBoard) * 0.05, 20);
     Text(paint, 106, 247, value, kValueSize, a320_green, kLeft);
 
     display_draw::SetColour(paint, a320_frame_grey);

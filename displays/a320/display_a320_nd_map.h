@@ -188,11 +188,12 @@ void drawer<P>::DrawCrossTrackDeviation()
         approach = approach || s.AutopilotActiveLateralMode == mode;
     const uint32 decimals = miles < 0.1f && approach ? 2 : 1;
     // A deviation with no value shows nothing, as none does.
-    if (!(miles > (decimals == 2 ? 0.01f : 0.1f)) || !std::isfinite(miles))
+    if (!(miles > (decimals == 2 ? 0.01f : 0.1f)))
+        return;
+    zvstring text;  // inline: a few digits need no heap
+    if (!display_frame::AssignDecimals(text, float64(miles), decimals))
         return;
     const bool left = s.RouteLateralDeviation > 0;
-    zvstring text;  // inline: a few digits need no heap
-    display_frame::AssignDecimals(text, float64(miles), decimals);
     text.AppendChar(left ? u'L' : u'R');
     display_draw::SetColour(paint, a320_green);
     if (left)

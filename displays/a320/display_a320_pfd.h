@@ -297,9 +297,12 @@ void DrawLowerBand(P& paint, const attitude_frame& f)
     OutlinedLine(paint, -kReach, f.ground, kReach, f.ground, 4, 2, a320_white);
 }
 
-// Feet shown: to 10 ft above 50, to 5 ft above 10, else to 1 ft.
-inline int32 RadioAltitudeReadout(float32 feet)
+// Feet shown: to 10 ft above 50, to 5 ft above 10, else to 1 ft; nothing for feet with no value
+// or beyond any readout.
+inline std::optional<int32> RadioAltitudeReadout(float32 feet)
 {
+    if (!display_frame::Readout(feet))
+        return std::nullopt;
     if (feet > 50)
         return display_frame::ToInt(feet * 0.1f + 0.5f) * 10;
     if (feet > 10)
@@ -319,11 +322,12 @@ void DrawRadioAltitude(P& paint, const display_a320_state& s, const attitude_fra
         paint.Text(0, 0, kFlag, 29, 0x01);
     }
     // A radio altitude with no value, or beyond any readout, shows no number.
-    else if (display_frame::Readout(f.radio_feet) && f.radio_feet <= s.RadioAltitudeCeiling)
+    else if (const std::optional<int32> feet = RadioAltitudeReadout(f.radio_feet);
+             feet && f.radio_feet <= s.RadioAltitudeCeiling)
     {
         // Short: a few digits stay in the string's own room.
         zvstring readout;
-        zvstring::AssignInt64(readout, RadioAltitudeReadout(f.radio_feet), 0, 10);
+        zvstring::AssignInt64(readout, *feet, 0, 10);
         const bool above_minimum = !s.DecisionHeightEntered || f.radio_feet >= s.DecisionHeight * kFeetPerMetre;
         if (above_minimum && f.radio_feet >= 400)
         {

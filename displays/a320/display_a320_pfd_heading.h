@@ -423,12 +423,9 @@ void display_a320::DrawPFDLandingSystemInfo(P& paint)
         if (!r.identifier->IsEmpty())
             paint.Text(kX, kRows[0], *r.identifier, 29, 0);
         // A frequency with no value shows no number.
-        if (std::isfinite(r.frequency))
-        {
-            zvstring megahertz;
-            display_frame::AssignDecimals(megahertz, float64(r.frequency) * 1e-6, 2);
+        zvstring megahertz;
+        if (display_frame::AssignDecimals(megahertz, float64(r.frequency) * 1e-6, 2))
             paint.Text(kX, kRows[1], megahertz, 29, 0);
-        }
     }
     // Tenths of a nautical mile; 0.1 itself is shown only with a signal; a distance with no value
     // shows nothing.

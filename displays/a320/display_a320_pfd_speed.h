@@ -366,15 +366,19 @@ void DrawMach(P& paint, const display_a320_state& s)
         paint.Text(99, -58, kFlag, 29, 0x02);
         return;
     }
-    if (!(s.MachNumber > 0.45f) || !std::isfinite(s.MachNumber))
+    if (!(s.MachNumber > 0.45f))
         return;
     zvstring text;
     if (s.MachNumber >= 0.9995f)
-        display_frame::AssignDecimals(text, s.MachNumber, 3);
+    {
+        if (!display_frame::AssignDecimals(text, s.MachNumber, 3))
+            return;
+    }
     else
     {
+        // Below 1 the number is finite: the thousandths always have a value.
         zvstring thousandths;
-        zvstring::AssignInt64(thousandths, display_frame::ToInt(float64(s.MachNumber) * 1000 + 0.5), 3, 10);
+        display_frame::AssignReadout(thousandths, std::trunc(float64(s.MachNumber) * 1000 + 0.5), 3);
         text = '.';
         text += thousandths;
     }

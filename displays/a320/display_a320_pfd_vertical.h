@@ -141,13 +141,13 @@ void display_a320::DrawPFDPressureSetting(P& paint)
         display_draw::SetColour(paint, a320_white);
         paint.Text(0, 0, kQnh, kSize, 0);
         // A setting with no value shows no number.
-        if (std::isfinite(s.PressureSetting))
+        zvstring value;
+        const bool shown =
+            s.PressureSettingUnit
+                ? display_frame::AssignDecimals(value, float64(s.PressureSetting) * kInchesOfMercuryPerPascal, 2)
+                : display_frame::AssignReadout(value, float64(s.PressureSetting) * kHectopascalsPerPascal);
+        if (shown)
         {
-            zvstring value;
-            if (s.PressureSettingUnit)
-                display_frame::AssignDecimals(value, float64(s.PressureSetting) * kInchesOfMercuryPerPascal, 2);
-            else
-                display_frame::AssignReadout(value, float64(s.PressureSetting) * kHectopascalsPerPascal);
             display_draw::SetColour(paint, a320_bright_cyan);
             paint.Text(60, 0, value, kSize, 0);
         }

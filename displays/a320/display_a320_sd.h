@@ -154,11 +154,9 @@ void DrawGrossWeight(P& paint, const display_a320_state& state)
     static const zvstring unit("KG");
     display_draw::SetColour(paint, a320_white);
     paint.Text(467, 60, label, kTextSize, 0);
-    const std::optional<int32> hundreds = display_frame::Readout(float64(state.GrossWeight) * 0.01);
-    if (state.GrossWeight > 0.5f && hundreds)
+    zvstring digits;
+    if (state.GrossWeight > 0.5f && display_frame::AssignReadoutSteps(digits, float64(state.GrossWeight) * 0.01, 100))
     {
-        zvstring digits;
-        zvstring::AssignInt64(digits, int64(*hundreds) * 100, 0, 10);
         display_draw::SetColour(paint, a320_green);
         paint.Text(600, 60, digits, kTextSize, 2);
     }

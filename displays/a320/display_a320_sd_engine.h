@@ -309,7 +309,6 @@ void DrawApuNDial(P& paint, float32 n)
     display_draw::SetColour(paint, a320_red);
     DialTick(paint, kLimitAngle, 80, 90, 4);
     DialArc(paint, 80, kDialWidth, 0.5235f, kLimitAngle);
-    // Not a number shows as no speed.
     // A reading with no value shows the dial's "XX", as one at or below its start does.
     const bool shown = n > 0.01f && std::isfinite(n);
     const float32* colour = n < 1.02f ? a320_green : (n <= 1.06f ? a320_amber : a320_red);
@@ -339,7 +338,7 @@ void DrawApuEgtDial(P& paint, float32 egt, bool starting)
     display_draw::SetColour(paint, a320_red);
     DialTick(paint, ApuEgtAngle(limit), 80, 90, 4);
     const float64 kelvin = float64(egt);
-    // Not a number shows as a cold unit.
+    // A reading with no value (not finite) shows the dial's "XX", as a cold unit does.
     const bool shown = egt > float32(kApuEgtStart) && std::isfinite(egt);
     const float32* colour = kelvin < amber_from ? a320_green : (kelvin <= limit ? a320_amber : a320_red);
     DrawApuDialReading(paint, shown, shown ? ApuEgtAngle(kelvin) : 0, colour, kelvin - 273.15);

@@ -177,10 +177,7 @@ inline void AssignFuelOnBoard(zvstring& digits, const display_a320_state& s)
     const float64 sum = float64(s.FuelQuantityLeftOuterTank) + float64(s.FuelQuantityLeftInnerTank) +
                         float64(s.FuelQuantityCenterTank) + float64(s.FuelQuantityRightInnerTank) +
                         float64(s.FuelQuantityRightOuterTank);
-    if (const std::optional<int32> tens = display_frame::Readout(std::trunc(sum * 0.1)))
-        zvstring::AssignInt64(digits, int64(*tens) * 10, 0, 10);
-    else
-        digits.SetLength(0);
+    display_frame::AssignReadoutSteps(digits, std::trunc(sum * 0.1), 10);
 }
 
 template <typename P>

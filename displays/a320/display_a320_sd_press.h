@@ -165,10 +165,7 @@ void DrawDialReadings(P& paint, const display_a320_state& s)
     display_frame::AssignDecimals(text, float64(s.CabinVerticalSpeed) * kThousandFeetPerMinute, 1);
     paint.Text(406, 480, text, kTextSize, 18);
     // Rounded down to hundreds of feet, three digits at least.
-    if (const std::optional<int32> hundreds = display_frame::Readout(float64(s.CabinAltitude) * kHundredFeetPerMetre))
-        zvstring::AssignInt64(text, int64(*hundreds) * 100, 3, 10);
-    else
-        text.SetLength(0);
+    display_frame::AssignReadoutSteps(text, float64(s.CabinAltitude) * kHundredFeetPerMetre, 100, 3);
     paint.Text(606, 446, text, kTextSize, 18);
 }
 

@@ -49,13 +49,7 @@ inline const float32* BatteryColour(float32 kelvin)
 // One that is not finite or beyond the int32 range shows nothing (an empty text).
 inline void AssignHundreds(zvstring& target, float32 value, float32 factor)
 {
-    const std::optional<int32> hundreds = display_frame::Readout(float64(value) * float64(factor));
-    if (!hundreds)
-    {
-        target.SetLength(0);
-        return;
-    }
-    zvstring::AssignInt64(target, int64(*hundreds) * 100, 0, 10);
+    display_frame::AssignReadoutSteps(target, float64(value) * float64(factor), 100);
 }
 
 // The rate arrow: up above 0.5 m/s, down below -0.5 m/s.

@@ -249,15 +249,16 @@ template <typename D>
 std::vector<std::string> SaturatedReadouts(int32 screens)
 {
     std::vector<std::string> found;
+    const auto names = D::InputNames();
     for (int32 screen = 0; screen < screens; ++screen)
-        for (const auto& input : D::InputNames())
+        for (const auto& input : names)
         {
             if (input.kind != decltype(input.kind)::number && input.kind != decltype(input.kind)::integer)
                 continue;
             for (const float64 value : {1e30, -1e30})
             {
                 std::unique_ptr<D> display = std::make_unique<D>();
-                for (const auto& other : D::InputNames())
+                for (const auto& other : names)
                     SetConstantInput(*display, other.name, 1);
                 SetConstantInput(*display, input.name, value);
                 display->RenderFunctionNumber = screen;

@@ -130,11 +130,16 @@ TEST(display_a320_missing_inputs, PfdAltitudeWithoutValueDrawsNoDrumDigits)
 TEST(display_a320_missing_inputs, SdTotalAirTemperatureInfiniteDrawsNoDigits)
 {
     for (const float64 missing : kMissing)
+    {
+        int count = 0;
         for (const placed& t : Texts(kCruise, {{"TotalAirTemperature", missing}, {"StaticAirTemperature", 250.15}}))
             if (std::get<1>(t) == 123 && std::get<2>(t) == 60)
             {
                 EXPECT_EQ(std::get<0>(t), "--") << missing;
+                ++count;
             }
+        EXPECT_EQ(count, 1) << missing;
+    }
 }
 
 TEST(display_a320_missing_inputs, ReadoutsWithoutValueAreLeftOut)

@@ -163,31 +163,6 @@ TEST_F(display_a320_sd_cruise, CabinZonesInWholeDegrees)
     }
 }
 
-// The cruise page's whole units: float noise does not cost a unit, and a value with no reading
-// (not finite, or beyond the int32 range) shows none rather than a saturated number.
-TEST(display_a320_sd_whole_part, FloatNoiseDoesNotCostAUnit)
-{
-    const struct
-    {
-        float64 value;
-        std::optional<int32> whole;
-    } cases[] = {{float64(-2.54f) * 196.85039, -500},
-                 {float64(1981.2f) * 3.28084, 6500},
-                 {float64(296.15f) - 273.15, 23},
-                 {-500.0039, -500},
-                 {499.9, 499},
-                 {-499.9, -499},
-                 {2.5, 2},
-                 {-2.5, -2},
-                 {0.9999, 0},
-                 {0, 0},
-                 {std::numeric_limits<float64>::quiet_NaN(), std::nullopt},
-                 {1e12, std::nullopt},
-                 {-std::numeric_limits<float64>::infinity(), std::nullopt}};
-    for (const auto& c : cases)
-        EXPECT_EQ(display_frame::Readout(c.value), c.whole) << c.value;
-}
-
 // Every system page, empty and in the cabin pages' cruise state: framed, balanced, veiled.
 TEST_F(display_a320_sd_cruise, EverySystemPagePaintsBalancedUnderTheVeil)
 {

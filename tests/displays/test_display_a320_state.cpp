@@ -1,5 +1,6 @@
 // The A320 display state: every input name of the screens' reader tables is one member of its
 // kind, and the defaults are those of unconnected inputs.
+#include "displays/a320/display_a320.h"
 #include "displays/a320/display_a320_state.h"
 #include "zvtest_support.h"
 
@@ -252,6 +253,22 @@ TEST(display_a320_state, EachReaderNameHasOneMemberOfItsKind)
         EXPECT_TRUE(points) << input.name;
     }
     EXPECT_EQ(display_a320_state::Find(zvstring_literal("NoSuchInput").hash), nullptr);
+}
+
+// The class's input names (its screens' tables listed by hand) are exactly the members, each with
+// its kind: a screen table left out of the list would leave its names unbound.
+TEST(display_a320_state, InputNamesAreEveryMember)
+{
+    std::map<uint64, input_kind> listed;
+    for (const display_frame::input_name& name : display_a320::InputNames())
+        EXPECT_TRUE(listed.emplace(name.hash, name.kind).second) << name.name;
+    EXPECT_EQ(listed.size(), display_a320_state::Members().size());
+    for (const display_a320_state::entry& member : display_a320_state::Members())
+    {
+        const auto it = listed.find(member.hash);
+        ASSERT_NE(it, listed.end()) << member.name;
+        EXPECT_EQ(int(it->second), int(member.kind)) << member.name;
+    }
 }
 
 TEST(display_a320_state, MembersStartAsUnconnectedInputsLeaveThem)

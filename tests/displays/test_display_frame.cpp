@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -22,6 +23,7 @@ struct test_state
     int32 Scroll = 0;
     int32 Warning = 0;
     int32 Marker = 0;
+    int32 Level = 0;
     bool Caution = false;
     bool Flasher = false;
     zvstring Label;
@@ -38,6 +40,7 @@ constexpr entry kScreen[] = {
     entry::IntClamped("Mode", &test_state::Mode, 0, 4),
     entry::IntShifted("Scroll", &test_state::Scroll, 10.5f, 10),
     entry::Text("Label", &test_state::Label),
+    entry::IntNearest("Level", &test_state::Level).Missing(),
     entry::Flag("Caution", &test_state::Caution, 0.5f, input_group::flasher_changed),
     entry::Int("Marker", &test_state::Marker, input_group::flasher_rose),
     [] {
@@ -123,6 +126,35 @@ TEST_F(display_reader, IntegersRoundHalfUpTowardZeroAndSaturate)
         EXPECT_EQ(state.Count, c.count) << c.value;
         EXPECT_EQ(state.Mode, c.mode) << c.value;
         EXPECT_EQ(state.Scroll, c.scroll) << c.value;
+    }
+}
+
+TEST_F(display_reader, MissingStoresItsValueForInputsWithNoInteger)
+{
+    constexpr float64 kInf = std::numeric_limits<float64>::infinity();
+    const struct
+    {
+        float64 value;
+        int32 level;
+    } cases[] = {
+        {5, 5},
+        {-5, -5},
+        {2.5, 3},
+        // The largest float below 2^31 still has its integer; 2^31 itself has none.
+        {2147483520.0, 2147483520},
+        {2147483648.0, display_frame::kNoInteger},
+        {std::numeric_limits<float64>::quiet_NaN(), display_frame::kNoInteger},
+        {kInf, display_frame::kNoInteger},
+        {-kInf, display_frame::kNoInteger},
+        {3e9, display_frame::kNoInteger},
+        {-3e9, display_frame::kNoInteger},
+    };
+    Add("Level", 0);
+    for (const auto& c : cases)
+    {
+        Set("Level", c.value);
+        Read();
+        EXPECT_EQ(state.Level, c.level) << c.value;
     }
 }
 
@@ -273,5 +305,102 @@ TEST(display_frame_convert, ToIntIsTheGuardedTruncation)
     EXPECT_EQ(display_frame::ToInt(std::nan("")), 0);
     EXPECT_EQ(display_frame::ToInt(1e300), std::numeric_limits<int32>::max());
     EXPECT_EQ(display_frame::ToInt(-std::numeric_limits<float64>::infinity()), std::numeric_limits<int32>::min());
+}
+
+// Whole units: float noise does not cost a unit, and a value with no reading (not finite, or
+// beyond the int32 range) shows none rather than a saturated number.
+TEST(display_frame_convert, ReadoutFloatNoiseDoesNotCostAUnit)
+{
+    const struct
+    {
+        float64 value;
+        std::optional<int32> whole;
+    } cases[] = {{float64(-2.54f) * 196.85039, -500},
+                 {float64(1981.2f) * 3.28084, 6500},
+                 {float64(296.15f) - 273.15, 23},
+                 {-500.0039, -500},
+                 {499.9, 499},
+                 {-499.9, -499},
+                 {2.5, 2},
+                 {-2.5, -2},
+                 {0.9999, 0},
+                 {0, 0},
+                 {std::numeric_limits<float64>::quiet_NaN(), std::nullopt},
+                 {1e12, std::nullopt},
+                 {-std::numeric_limits<float64>::infinity(), std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(display_frame::Readout(c.value), c.whole) << c.value;
+}
+
+TEST(display_frame_convert, ReadoutIntegersTruncateWithTheirMinimumWidthAndShowNothingWithoutAValue)
+{
+    const struct
+    {
+        float64 value;
+        int32 width;
+        const char* text;
+    } cases[] = {{7.9, 2, "07"},
+                 {5.2, 3, "005"},
+                 {-13.8, 0, "-13"},
+                 {-5, 3, "-05"},
+                 {1234.9, 3, "1234"},
+                 {std::numeric_limits<float64>::quiet_NaN(), 3, ""},
+                 {std::numeric_limits<float64>::infinity(), 0, ""},
+                 {1e30, 0, ""}};
+    for (const auto& c : cases)
+    {
+        zvstring text("stale");
+        display_frame::AssignReadout(text, c.value, c.width);
+        EXPECT_EQ(zvtest::Narrow(text), c.text) << c.value;
+    }
+}
+
+// Steps: the readout counts steps, the text shows their total; nothing without a value.
+TEST(display_frame_convert, ReadoutStepsMultiplyTheShownCount)
+{
+    const struct
+    {
+        float64 value;
+        int64 step;
+        int64 width;
+        const char* text;
+        bool written;
+    } cases[] = {{12.9, 100, 0, "1200", true},
+                 {0.4, 100, 3, "000", true},
+                 {-3.7, 10, 0, "-30", true},
+                 {float64(1981.2f) * 3.28084 * 0.01, 100, 0, "6500", true},
+                 {2147483647.0, 20, 0, "42949672940", true},
+                 {std::numeric_limits<float64>::quiet_NaN(), 100, 3, "", false},
+                 {-std::numeric_limits<float64>::infinity(), 10, 0, "", false},
+                 {3e9, 10, 0, "", false}};
+    for (const auto& c : cases)
+    {
+        zvstring text("stale");
+        EXPECT_EQ(display_frame::AssignReadoutSteps(text, c.value, c.step, c.width), c.written) << c.value;
+        EXPECT_EQ(zvtest::Narrow(text), c.text) << c.value;
+    }
+}
+
+TEST(display_frame_convert, DecimalsShowNothingWithoutAValue)
+{
+    const struct
+    {
+        float64 value;
+        uint32 decimals;
+        const char* text;
+        bool written;
+    } cases[] = {{29.921, 2, "29.92", true},
+                 {-0.26, 1, "-0.3", true},
+                 {110.6, 0, "111", true},
+                 {1e12, 1, "1000000000000.0", true},
+                 {std::numeric_limits<float64>::quiet_NaN(), 2, "", false},
+                 {std::numeric_limits<float64>::infinity(), 1, "", false},
+                 {-std::numeric_limits<float64>::infinity(), 0, "", false}};
+    for (const auto& c : cases)
+    {
+        zvstring text("stale");
+        EXPECT_EQ(display_frame::AssignDecimals(text, c.value, c.decimals), c.written) << c.value;
+        EXPECT_EQ(zvtest::Narrow(text), c.text) << c.value;
+    }
 }
 }  // namespace

@@ -291,29 +291,6 @@ TEST(display_c90gtx_conventions, CompassDegreesWrapByWholeTurns)
     EXPECT_NEAR(c90gtx::CompassReadout(0), 90.03f, 0.01f);
 }
 
-TEST(display_c90gtx_conventions, IntegersTruncateWithTheirMinimumWidthAndShowNothingWithoutAValue)
-{
-    const struct
-    {
-        float64 value;
-        int32 width;
-        const char* text;
-    } cases[] = {{7.9, 2, "07"},
-                 {5.2, 3, "005"},
-                 {-13.8, 0, "-13"},
-                 {-5, 3, "-05"},
-                 {1234.9, 3, "1234"},
-                 {std::numeric_limits<float64>::quiet_NaN(), 3, ""},
-                 {std::numeric_limits<float64>::infinity(), 0, ""},
-                 {1e30, 0, ""}};
-    for (const auto& c : cases)
-    {
-        zvstring text("stale");
-        display_frame::AssignReadout(text, c.value, c.width);
-        EXPECT_EQ(Narrow(text), c.text) << c.value;
-    }
-}
-
 TEST(display_c90gtx_inputs, BothDisplaysFillTheSharedMembers)
 {
     display_c90gtx display;
