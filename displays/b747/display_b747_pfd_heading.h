@@ -228,7 +228,8 @@ void display_b747::DrawILSDeviation(P& paint)
     else
         text.AssignNarrow(3, "---");
     paint.Text(210, 530, text, 26.1f, 0);
-    int32 course = display_frame::ToInt(b747_nd::WithinTwoTurns((kCompassOffset - s.ILSCourse) * kDegreesPerRadian) + 0.5f);
+    int32 course =
+        display_frame::ToInt(b747_nd::WithinTwoTurns((kCompassOffset - s.ILSCourse) * kDegreesPerRadian) + 0.5f);
     if (course >= 360)
         course -= 360;
     static const zvstring crs("CRS ");
