@@ -423,12 +423,10 @@ void display_a380::DrawNDCourseField(P& paint, bool vor)
     paint.Text(410, 714, vor ? vor1 : ils1, 29, 0);
     paint.Text(450, 684, crs, 29, 0);
     zvstring text;
-    zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(vor ? s.NAV1Frequency : s.ILS1Frequency)) * 1e-6,
-                                    2);
     if (!vor)
         display_draw::SetColour(paint, a380_magenta);
     // A number with no value is left out; its label stays.
-    if (std::isfinite(vor ? s.NAV1Frequency : s.ILS1Frequency))
+    if (display_frame::AssignDecimals(text, float64(vor ? s.NAV1Frequency : s.ILS1Frequency) * 1e-6, 2))
         paint.Text(558, 714, text, 29, 2);
     zvstring::AssignInt64(text, CompassOf(vor ? s.NAV1SelectedCourse : s.ILS1Course), 3, 10);
     display_draw::SetColour(paint, vor ? a380_cyan : a380_magenta);
@@ -642,9 +640,8 @@ void display_a380::DrawNDNextWaypoint(P& paint)
         paint.Text(558, 714, text, 29, 2);
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(558, 714, degrees, 29, 2);
-    zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.NextWaypointDistance)) * kNauticalMilesPerMetre, 1);
     display_draw::SetColour(paint, a380_green);
-    if (std::isfinite(s.NextWaypointDistance))
+    if (display_frame::AssignDecimals(text, float64(s.NextWaypointDistance) * kNauticalMilesPerMetre, 1))
         paint.Text(510, 684, text, 29, 2);
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(558, 684, nm, 26.1f, 2);
@@ -685,21 +682,18 @@ void display_a380::DrawNDPointerBoxes(P& paint)
         paint.Text(40, 281, identifier.IsEmpty() ? (vor ? vor1 : adf1) : identifier, 29, 0);
         if (vor)
         {
-            zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.NAV1Frequency)) * 1e-6, 2);
             display_draw::SetColour(paint, a380_cyan);
-            if (std::isfinite(s.NAV1Frequency))
+            if (display_frame::AssignDecimals(text, float64(s.NAV1Frequency) * 1e-6, 2))
                 paint.Text(40, 251, text, 29, 0);
-            zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.DME1Distance)) * kNauticalMilesPerMetre, 1);
             display_draw::SetColour(paint, a380_bright_green);
-            if (std::isfinite(s.DME1Distance))
+            if (display_frame::AssignDecimals(text, float64(s.DME1Distance) * kNauticalMilesPerMetre, 1))
                 paint.Text(70, 221, text, 29, 2);
             display_draw::SetColour(paint, a380_cyan);
             paint.Text(75, 221, nm, 29, 0);
         }
         else
         {
-            zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.ADF1Frequency)) * 0.001, 1);
-            if (std::isfinite(s.ADF1Frequency))
+            if (display_frame::AssignDecimals(text, float64(s.ADF1Frequency) * 0.001, 1))
                 paint.Text(40, 251, text, 29, 0);
         }
     }
@@ -720,21 +714,18 @@ void display_a380::DrawNDPointerBoxes(P& paint)
         paint.Text(524, 281, identifier.IsEmpty() ? (vor ? vor2 : adf2) : identifier, 29, 2);
         if (vor)
         {
-            zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.NAV2Frequency)) * 1e-6, 2);
             display_draw::SetColour(paint, a380_cyan);
-            if (std::isfinite(s.NAV2Frequency))
+            if (display_frame::AssignDecimals(text, float64(s.NAV2Frequency) * 1e-6, 2))
                 paint.Text(524, 251, text, 29, 2);
-            zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.DME2Distance)) * kNauticalMilesPerMetre, 1);
             display_draw::SetColour(paint, a380_bright_green);
-            if (std::isfinite(s.DME2Distance))
+            if (display_frame::AssignDecimals(text, float64(s.DME2Distance) * kNauticalMilesPerMetre, 1))
                 paint.Text(482, 221, text, 29, 2);
             display_draw::SetColour(paint, a380_cyan);
             paint.Text(524, 221, nm, 29, 2);
         }
         else
         {
-            zvstring::AssignFloat64Decimals(text, float64(a380_pfd::Finite(s.ADF2Frequency)) * 0.001, 1);
-            if (std::isfinite(s.ADF2Frequency))
+            if (display_frame::AssignDecimals(text, float64(s.ADF2Frequency) * 0.001, 1))
                 paint.Text(524, 251, text, 29, 2);
         }
     }

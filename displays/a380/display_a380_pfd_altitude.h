@@ -332,9 +332,7 @@ void display_a380::DrawPFDPressureSetting(P& paint)
         if (s.PressureSettingUnit)
         {
             const float32 inches = pascals * 2.953e-4f;
-            shown = std::isfinite(inches);
-            if (shown)
-                zvstring::AssignFloat64Decimals(setting, inches, 2);
+            shown = display_frame::AssignDecimals(setting, inches, 2);
         }
         else
             shown = display_frame::AssignReadout(setting, float64(pascals) * 0.01);

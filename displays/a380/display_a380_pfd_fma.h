@@ -170,10 +170,9 @@ void display_a380::DrawPFDVerticalModes(P& paint)
             const float64 target_value = vertical == vs
                                              ? float64(s.SelectedVerticalSpeed) * 196.85039
                                              : float64(s.SelectedFlightPathAngle * a380_pfd::kDegreesPerRadian);
-            if (std::isfinite(target_value))
+            zvstring target;
+            if (display_frame::AssignDecimals(target, target_value, vertical == vs ? 0 : 1))
             {
-                zvstring target;
-                zvstring::AssignFloat64Decimals(target, target_value, vertical == vs ? 0 : 1);
                 if (vertical == fpa)
                     target += char16_t(0xB0);
                 display_draw::SetColour(paint, a380_cyan);

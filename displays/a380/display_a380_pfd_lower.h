@@ -125,7 +125,7 @@ void display_a380::DrawPFDHeadingScale(P& paint)
     // 7: landing-system course.
     if (s.LSSwitch && known && std::isfinite(s.ILS1Course))
     {
-        const float32 course = zvmath::WrapFloat(1.5707964f - a380_pfd::Finite(s.ILS1Course), 0, zvmath::kTwoPi32);
+        const float32 course = zvmath::WrapFloat(1.5707964f - s.ILS1Course, 0, zvmath::kTwoPi32);
         const float32 v = Difference(Degrees(s.ILS1Course), Degrees(s.Heading));
         if (std::fabs(v) > 25)
         {
@@ -223,7 +223,7 @@ void display_a380::DrawPFDSlatsFlaps(P& paint)
     // no configuration to write and none to compare the flaps with.
     const bool valued = lever != display_frame::kNoInteger;
     const bool moving = valued && std::isfinite(s.FlapPosition) && flaps != float32(lever) * 0.25f;
-    if (valued && (lever > 0 || moving))
+    if (lever > 0 || moving)
     {
         static const zvstring slat_label("S");
         static const zvstring flap_label("F");

@@ -215,9 +215,7 @@ void display_a380::DrawPFDSpeedMarkers(P& paint, float32 v, float32 target, cons
                   vslat = KnotsOrNone(s.Vslat);
     if (in_row(vosp))
         double_bar(vosp, a380_green);
-    // The configuration markers follow the lever; a lever with no value shows none of them.
-    const bool lever = s.FlapLeverPosition != display_frame::kNoInteger;
-    if (in_row(vgd) && lever && s.FlapLeverPosition == 0)
+    if (in_row(vgd) && s.FlapLeverPosition == 0)
         circle(vgd, a380_green);
     if (in_row(vnfm))
         double_bar(vnfm, a380_yellow);
@@ -232,8 +230,8 @@ void display_a380::DrawPFDSpeedMarkers(P& paint, float32 v, float32 target, cons
         paint.Pop();
         display_draw::SetColour(paint, a380_white);
     }
-    if (in_row(vflap) && lever && (s.FlapLeverPosition == 2 || s.FlapLeverPosition == 3))
+    if (in_row(vflap) && (s.FlapLeverPosition == 2 || s.FlapLeverPosition == 3))
         tick_letter(vflap, a380_green, flap);
-    if (in_row(vslat) && lever && s.FlapLeverPosition == 1)
+    if (in_row(vslat) && s.FlapLeverPosition == 1)
         tick_letter(vslat, a380_green, slat);
 }

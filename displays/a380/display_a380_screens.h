@@ -391,8 +391,7 @@ void display_a380::DrawStandbyNavigation(P& paint)
     if (std::isfinite(s.NAV1SelectedCourse))
         paint.Text(5, 260, text, 23.2f, 0);
     paint.Text(47, 260, crs, 23.2f, 0);
-    zvstring::AssignFloat64Decimals(text, float64(Finite(s.DME1Distance)) * 0.00053996, 1);
-    if (std::isfinite(s.DME1Distance))
+    if (display_frame::AssignDecimals(text, float64(s.DME1Distance) * 0.00053996, 1))
         paint.Text(5, 240, text, 23.2f, 0);
     paint.Text(47, 240, nm, 23.2f, 0);
     paint.Text(5, 220, vor1, 23.2f, 0);

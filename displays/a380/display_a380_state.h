@@ -223,9 +223,6 @@ struct display_a380_state
     // Feet of radio altitude below which take-off speeds, the sidestick indicator and the rollout
     // guidance replace the flight-phase items.
     float32 LowHeightThreshold = 30;
-    // Whether the integer inputs written as numbers came with one: a NaN stores 0 and an infinity
-    // the int32 limit, and neither is a reading to show.
-
     using entry = display_frame::input_entry<display_a380_state>;
     // Every input name with its member and kind, with the plain conversions of the frame (a
     // screen's table takes these and sets its own thresholds and rounding).

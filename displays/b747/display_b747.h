@@ -24,19 +24,6 @@
 
 #include <cmath>
 
-// A readout with that many decimals; a value that is not a number or infinite gives the empty
-// text, so that nothing is shown for it (an empty frame where the readout is framed).
-namespace b747_text
-{
-inline void Decimals(zvstring& text, float64 value, uint32 decimals)
-{
-    if (std::isfinite(value))
-        zvstring::AssignFloat64Decimals(text, value, decimals);
-    else
-        text.SetLength(0);
-}
-}  // namespace b747_text
-
 namespace b747_pfd_speed
 {
 struct tape;

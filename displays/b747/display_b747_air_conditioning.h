@@ -22,14 +22,14 @@ inline constexpr float32 kCentreX = 331;
 inline void AssignCelsius(zvstring& text, float32 kelvin)
 {
     if (std::isfinite(kelvin))
-        b747_text::Decimals(text, kelvin - b747_engine_status::kZeroCelsius, 0);
+        display_frame::AssignDecimals(text, kelvin - b747_engine_status::kZeroCelsius, 0);
     else
         text.SetLength(0);
 }
 inline void AssignPsi(zvstring& text, float32 pascals)
 {
     if (std::isfinite(pascals))
-        b747_text::Decimals(text, pascals * b747_eicas::kPsiPerPascal, 0);
+        display_frame::AssignDecimals(text, pascals * b747_eicas::kPsiPerPascal, 0);
     else
         text.SetLength(0);
 }

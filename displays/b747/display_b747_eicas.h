@@ -132,7 +132,7 @@ void display_b747::DrawPrimaryEngines(P& paint)
     for (int32 i = 0; i < 4; ++i)
     {
         const float32 maximum = s.*(kEngines[i].n1_max) * 100.0f;
-        b747_text::Decimals(text, maximum, 1);
+        display_frame::AssignDecimals(text, maximum, 1);
         if (std::isfinite(maximum))
             paint.Text(kColumns[i], 591, text, 23.2f, 1);
     }
@@ -140,7 +140,7 @@ void display_b747::DrawPrimaryEngines(P& paint)
     {
         const float32 n1 = s.*(kEngines[i].n1) * 100.0f;
         if (std::isfinite(n1))
-            b747_text::Decimals(text, n1, 1);
+            display_frame::AssignDecimals(text, n1, 1);
         else
             text.SetLength(0);
         FramedReadout(paint, kColumns[i], 563, text);
@@ -258,7 +258,7 @@ void display_b747::DrawStatusBlock(P& paint)
     paint.Text(196, 24, display_frame::ToInt(s.LandingElevationMode) > 0 ? automatic : manual, 23.2f, 0);
     display_frame::AssignReadout(text, s.CabinVS * 196.85039f);
     paint.Text(290, 47, text, 23.2f, 0);
-    b747_text::Decimals(text, s.DeltaPressure * kPsiPerPascal, 1);
+    display_frame::AssignDecimals(text, s.DeltaPressure * kPsiPerPascal, 1);
     paint.Text(290, 24, text, 23.2f, 0);
 
     display_draw::SetColour(paint, b747_cyan);
@@ -268,9 +268,9 @@ void display_b747::DrawStatusBlock(P& paint)
     paint.Text(607, 47, kgs, 23.2f, 1);
     paint.Text(607, 24, thousand, 23.2f, 1);
     display_draw::SetColour(paint, b747_white);
-    b747_text::Decimals(text, s.FuelTotal * 0.001f, 1);
+    display_frame::AssignDecimals(text, s.FuelTotal * 0.001f, 1);
     paint.Text(535, 47, text, 23.2f, 0);
-    b747_text::Decimals(text, s.FuelTemperature - kZeroCelsius, 0);
+    display_frame::AssignDecimals(text, s.FuelTemperature - kZeroCelsius, 0);
     paint.Text(535, 24, text, 23.2f, 0);
 }
 
@@ -298,7 +298,7 @@ void display_b747::DrawFlaps(P& paint)
         return;
     paint.Line(486, b, 524, b, 4);
     zvstring text;
-    b747_text::Decimals(text, s.FlapTarget * 57.3f, 0);
+    display_frame::AssignDecimals(text, s.FlapTarget * 57.3f, 0);
     paint.Text(529, b, text, 20.3f, 16);
 }
 

@@ -136,10 +136,10 @@ void display_b747::DrawEnginePage(P& paint)
     {
         const engine& e = kEngines[i];
         const float32 c = kColumns[i];
-        b747_text::Decimals(text, st.*(e.n2) * 100.0f, 1);
+        display_frame::AssignDecimals(text, st.*(e.n2) * 100.0f, 1);
         display_draw::TextInFrame(paint, c, 573, text, 2, 0, 2, 29, b747_white, b747_white, 1);
         // kg/s to thousands of pounds per hour.
-        b747_text::Decimals(text, st.*(e.fuel_flow) * 7.9366417f, 1);
+        display_frame::AssignDecimals(text, st.*(e.fuel_flow) * 7.9366417f, 1);
         display_draw::TextInFrame(paint, c, 419, text, 2, 0, 2, 29, b747_white, b747_white, 1);
 
         display_draw::FillRectBordered(paint, c - 9, 469, 18, 91, 2, b747_white, b747_background);
@@ -166,7 +166,7 @@ void display_b747::DrawEnginePage(P& paint)
         // Cubic metres to US gallons.
         display_frame::AssignReadout(text, st.*(e.oil_quantity) * 264.17206f);
         paint.Text(c, 153, text, 23.2f, 1);
-        b747_text::Decimals(text, st.*(e.vibration), 1);
+        display_frame::AssignDecimals(text, st.*(e.vibration), 1);
         paint.Text(c, 118, text, 23.2f, 33);
     }
 
@@ -222,22 +222,22 @@ void display_b747::DrawStatusPage(P& paint)
     {
         const hydraulic_system& h = kSystems[n];
         const float32 x = 260 + 120 * float32(n);
-        b747_text::Decimals(text, st.*(h.quantity), 2);
+        display_frame::AssignDecimals(text, st.*(h.quantity), 2);
         paint.Text(x, 590, text, 29, 2);
-        b747_text::Decimals(text, st.*(h.pressure) * 1.4504e-4f, 0);
+        display_frame::AssignDecimals(text, st.*(h.pressure) * 1.4504e-4f, 0);
         paint.Text(x, 563, text, 29, 2);
-        b747_text::Decimals(text, st.*(h.temperature) - kZeroCelsius, 0);
+        display_frame::AssignDecimals(text, st.*(h.temperature) - kZeroCelsius, 0);
         paint.Text(x, 536, text, 29, 2);
     }
     if (st.APUOn)
     {
-        b747_text::Decimals(text, st.APUEGT - kZeroCelsius, 0);
+        display_frame::AssignDecimals(text, st.APUEGT - kZeroCelsius, 0);
         paint.Text(60, 455, text, 29, 0);
-        b747_text::Decimals(text, st.APUN1 * 100.0f, 1);
+        display_frame::AssignDecimals(text, st.APUN1 * 100.0f, 1);
         paint.Text(260, 455, text, 29, 2);
-        b747_text::Decimals(text, st.APUN2 * 100.0f, 1);
+        display_frame::AssignDecimals(text, st.APUN2 * 100.0f, 1);
         paint.Text(380, 455, text, 29, 2);
-        b747_text::Decimals(text, st.APUOilQuantity, 2);
+        display_frame::AssignDecimals(text, st.APUOilQuantity, 2);
         paint.Text(500, 455, text, 29, 2);
     }
 
@@ -259,7 +259,7 @@ void display_b747::DrawStatusPage(P& paint)
                      {st.APUBatteryACVoltage, 500, 336}};
     for (const auto& b : batteries)
     {
-        b747_text::Decimals(text, b.value, 1);
+        display_frame::AssignDecimals(text, b.value, 1);
         paint.Text(b.x, b.y, text, 29, 2);
     }
 

@@ -383,12 +383,12 @@ void display_b747::DrawFuelQuantities(P& paint)
     for (const auto& q : quantities)
     {
         display_draw::SetColour(paint, q.main && q.kg < b747_fuel::kMainLow ? b747_amber : b747_white);
-        b747_text::Decimals(text, q.kg * 0.001f, 1);
+        display_frame::AssignDecimals(text, q.kg * 0.001f, 1);
         paint.Text(q.x, q.y, text, 29, q.alignment);
         total += q.kg;
     }
     display_draw::SetColour(paint, b747_white);
-    b747_text::Decimals(text, total * 0.001f, 1);
+    display_frame::AssignDecimals(text, total * 0.001f, 1);
     paint.Text(371, 620.68f, text, 29, 2);
     display_draw::SetColour(paint, b747_cyan);
     paint.Text(301, 623, total_label, 23.2f, 2);
@@ -456,7 +456,7 @@ void display_b747::DrawJettison(P& paint, const b747_fuel::flow& f)
     paint.Text(562, 623, time_label, 23.2f, 2);
     display_draw::SetColour(paint, b747_white);
     zvstring text;
-    b747_text::Decimals(text, state.FuelJettisonTime * (1.0f / 60), 0);
+    display_frame::AssignDecimals(text, state.FuelJettisonTime * (1.0f / 60), 0);
     paint.Text(602, 620.68f, text, 29, 2);
     display_draw::SetColour(paint, b747_dark_grey);
     paint.Text(612, 623, minutes, 23.2f, 0);

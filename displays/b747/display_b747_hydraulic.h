@@ -75,7 +75,7 @@ void display_b747::DrawHydraulicSystem(P& paint, float32 x, float32 y, int32 num
     paint.Text(0, 50, text, kSize, 1);
     // A quantity that is not a number or infinite shows neither number nor level.
     const bool quantity_shown = std::isfinite(quantity);
-    b747_text::Decimals(text, quantity, 2);
+    display_frame::AssignDecimals(text, quantity, 2);
     if (quantity_shown)
         paint.Text(0, 75, text, kSize, 1);
 

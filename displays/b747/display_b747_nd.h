@@ -80,7 +80,7 @@ inline int32 CompassDegrees(float32 angle, bool at_360)
 
 inline void NauticalMiles(zvstring& text, float32 metres)
 {
-    b747_text::Decimals(text, metres * kNauticalMilesPerMetre, 1);
+    display_frame::AssignDecimals(text, metres * kNauticalMilesPerMetre, 1);
 }
 
 // A compass angle in degrees of whole extra turns reads as the same heading (within [0, 360));
@@ -155,7 +155,7 @@ void display_b747::DrawNDSpeedsAndWind(P& paint)
         paint.Text(60, 610, text, 29, 0);
     if (display_frame::AssignReadout(text, s.TrueAirSpeed * kKnotsPerMetrePerSecond))
         paint.Text(185, 610, text, 29, 2);
-    int32 wind = display_frame::ToInt((4.712389f - s.WindHeading) * kDegreesPerRadian);
+    int32 wind = display_frame::ToInt(WithinTwoTurns((4.712389f - s.WindHeading) * kDegreesPerRadian));
     if (wind > 360)
         wind -= 360;
     if (wind < 0)
@@ -245,7 +245,7 @@ void display_b747::DrawNDBearingData(P& paint, int32 side)
             paint.Text(x, 50, identifier, 26.1f, 2);
         else if (std::isfinite(frequency))
         {
-            b747_text::Decimals(text, float64(frequency) * 0.000001, 2);
+            display_frame::AssignDecimals(text, float64(frequency) * 0.000001, 2);
             paint.Text(x, 50, text, 26.1f, 2);
         }
         display_draw::SetColour(paint, b747_bright_green);
@@ -267,7 +267,7 @@ void display_b747::DrawNDBearingData(P& paint, int32 side)
             paint.Text(x, 50, identifier, 26.1f, 2);
         else if (std::isfinite(frequency))
         {
-            b747_text::Decimals(text, float64(frequency) * 0.001, 2);
+            display_frame::AssignDecimals(text, float64(frequency) * 0.001, 2);
             paint.Text(x, 50, text, 26.1f, 2);
         }
     }
@@ -615,7 +615,7 @@ void display_b747::DrawNDUpperRight(P& paint, const b747_nd::frame& f)
         paint.Text(570, 560, dme, 26.1f, 2);
         display_draw::SetColour(paint, b747_white);
         const float32 frequency = approach ? s.ILSNAV1Frequency : s.NAV1Frequency;
-        b747_text::Decimals(text, float64(frequency) * 0.000001, 2);
+        display_frame::AssignDecimals(text, float64(frequency) * 0.000001, 2);
         if (std::isfinite(frequency))
             paint.Text(550, 620, text, 29, 0);
         display_draw::SetColour(paint, b747_bright_green);
@@ -639,12 +639,11 @@ void display_b747::DrawNDUpperRight(P& paint, const b747_nd::frame& f)
         display_draw::SetColour(paint, b747_magenta);
         paint.Text(630, 620, s.NextWaypointIdentifier, 29, 2);
         display_draw::SetColour(paint, b747_white);
-        // An arrival time that is not finite is left out.
-        if (std::isfinite(s.NextWaypointETAHours) && std::isfinite(s.NextWaypointETAMinutes))
+        // An arrival time that is not finite or beyond the int range is left out.
+        zvstring minutes;
+        if (display_frame::AssignReadout(text, std::trunc(float64(s.NextWaypointETAHours)), 2) &&
+            display_frame::AssignReadout(minutes, std::trunc(float64(s.NextWaypointETAMinutes)), 2))
         {
-            zvstring minutes;
-            zvstring::AssignInt64(text, display_frame::ToInt(s.NextWaypointETAHours), 2, 10);
-            zvstring::AssignInt64(minutes, display_frame::ToInt(s.NextWaypointETAMinutes), 2, 10);
             text += minutes;
             text += 'z';
             paint.Text(630, 590, text, 26.1f, 2);
@@ -664,16 +663,11 @@ void display_b747::DrawNDUpperRight(P& paint, const b747_nd::frame& f)
         paint.Line(-10, 80, 0, 80, 2);
         paint.Line(-20, 0, 0, 0, 2);
         const float32 feet = s.VerticalDeviation * 3.28084f;
-        if (feet > 400 && std::isfinite(feet))
-        {
-            zvstring::AssignInt64(text, int64(display_frame::ToInt(std::round(feet * 0.1f))) * 10, 0, 10);
+        // A deviation beyond the int range shows no number.
+        if (feet > 400 && display_frame::AssignReadout(text, float64(std::round(feet * 0.1f)) * 10))
             paint.Text(0, 85, text, 23.2f, 1);
-        }
-        else if (feet < -400 && std::isfinite(feet))
-        {
-            zvstring::AssignInt64(text, int64(display_frame::ToInt(std::round(-feet * 0.1f))) * 10, 0, 10);
+        else if (feet < -400 && display_frame::AssignReadout(text, float64(std::round(-feet * 0.1f)) * 10))
             paint.Text(0, -85, text, 23.2f, 33);
-        }
         display_draw::SetColour(paint, b747_magenta);
         const float32 y = 0.2f * feet;
         if (std::isfinite(y))

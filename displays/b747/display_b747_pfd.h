@@ -239,7 +239,7 @@ void DrawRadioMinimums(P& paint, const display_b747_state& s, float32 radio_feet
     zvstring text;
     text.AssignNarrow(2, "DH");
     zvstring value;
-    b747_text::Decimals(value, std::fabs(minimums), 0);
+    display_frame::AssignDecimals(value, std::fabs(minimums), 0);
     text += value;
     paint.Text(470, 542, text, 26.1f, 2);
 }

@@ -209,7 +209,7 @@ void display_b747::DrawBaroMinimums(P& paint, const b747_pfd_altitude::tape& t)
     static const zvstring baro("BARO");
     paint.Text(-35, 25, baro, 20.3f, 2);
     zvstring value;
-    b747_text::Decimals(value, feet, 0);
+    display_frame::AssignDecimals(value, feet, 0);
     paint.Text(-35, 25, value, 26.1f, 34);
     const float32 y = t.YMetres(s.MinimumDescentAltitude);
     if (y > -20 && y < 480)
@@ -426,7 +426,7 @@ void display_b747::DrawPressureSetting(P& paint)
         zvstring text;
         if (s.PressureSettingUnit)
         {
-            b747_text::Decimals(text, s.PressureSetting * 0.0002953f, 2);
+            display_frame::AssignDecimals(text, s.PressureSetting * 0.0002953f, 2);
             text.AppendNarrow(5, "  IN.");
         }
         else

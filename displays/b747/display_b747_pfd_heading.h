@@ -218,17 +218,18 @@ void display_b747::DrawILSDeviation(P& paint)
         paint.Text(160, 550, s.ILSIdentifier, 20.3f, 0);
     else if (std::isfinite(s.ILSFrequency))
     {
-        b747_text::Decimals(text, float64(s.ILSFrequency) * 0.000001, 2);
+        display_frame::AssignDecimals(text, float64(s.ILSFrequency) * 0.000001, 2);
         paint.Text(160, 550, text, 20.3f, 0);
     }
     static const zvstring dme("DME ");
     paint.Text(160, 530, dme, 20.3f, 0);
     if (s.ILSDistance >= 0.1f && std::isfinite(s.ILSDistance))
-        b747_text::Decimals(text, s.ILSDistance * 0.00053996f, 1);
+        display_frame::AssignDecimals(text, s.ILSDistance * 0.00053996f, 1);
     else
         text.AssignNarrow(3, "---");
     paint.Text(210, 530, text, 26.1f, 0);
-    int32 course = display_frame::ToInt((kCompassOffset - s.ILSCourse) * kDegreesPerRadian + 0.5f);
+    int32 course =
+        display_frame::ToInt(b747_nd::WithinTwoTurns((kCompassOffset - s.ILSCourse) * kDegreesPerRadian) + 0.5f);
     if (course >= 360)
         course -= 360;
     static const zvstring crs("CRS ");

@@ -174,7 +174,7 @@ void display_b747::DrawSpeedTape(P& paint)
     paint.Text(0, 20.3f, gs, 29, 0);
     if (std::isfinite(s.GroundSpeed))
     {
-        b747_text::Decimals(text, s.GroundSpeed * kKnotsPerMetrePerSecond, 0);
+        display_frame::AssignDecimals(text, s.GroundSpeed * kKnotsPerMetrePerSecond, 0);
         paint.Text(kWidth, 18.3f, text, kDigitSize, 2);
     }
     paint.Pop();
@@ -258,7 +258,7 @@ void display_b747::DrawSpeedMarkers(P& paint, const b747_pfd_speed::tape& t)
         if (v1_shown && v1 > t.hi)
         {
             paint.Text(3, 453.91f, v1_label, 20.3f, 32);
-            b747_text::Decimals(label, v1, 0);
+            display_frame::AssignDecimals(label, v1, 0);
             paint.Text(3, 439.7f, label, 20.3f, 32);
         }
         // Within 4 knots of VR only VR is marked; a VR with no value, not marked, leaves V1 marked.

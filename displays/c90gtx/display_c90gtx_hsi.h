@@ -156,21 +156,24 @@ void display_c90gtx::DrawHSI(P& paint)
     display_draw::SetColour(paint, c90gtx_white);
     const float32 turn = c90gtx::kFivePiHalves - heading;
     const float32 h = (turn - std::floor(turn / two_pi) * two_pi) * c90gtx::kDegreesPerRadian;
-    const int32 l0 = display_frame::ToInt(h * 0.2f) * 5;
-    for (int32 l = l0; std::isfinite(heading) && l < l0 + 360; l += 5)
+    if (std::isfinite(heading))
     {
-        paint.PushRotate((h - float32(l)) * c90gtx::kRadiansPerDegree);
-        paint.PushTranslate(0, kCardRadius);
-        if (l % 30 == 0)
+        const int32 l0 = display_frame::ToInt(h * 0.2f) * 5;
+        for (int32 l = l0; l < l0 + 360; l += 5)
         {
-            paint.Text(0, -59.4f, CompassLabel(l), 23.2f, 1);
-            paint.Line(0, -32.4f, 0, 0, 2);
+            paint.PushRotate((h - float32(l)) * c90gtx::kRadiansPerDegree);
+            paint.PushTranslate(0, kCardRadius);
+            if (l % 30 == 0)
+            {
+                paint.Text(0, -59.4f, CompassLabel(l), 23.2f, 1);
+                paint.Line(0, -32.4f, 0, 0, 2);
+            }
+            else if (l % 10 == 0)
+                paint.Line(0, -25.92f, 0, 0, 2);
+            paint.Line(0, -12.96f, 0, 0, 2);
+            paint.Pop();
+            paint.Pop();
         }
-        else if (l % 10 == 0)
-            paint.Line(0, -25.92f, 0, 0, 2);
-        paint.Line(0, -12.96f, 0, 0, 2);
-        paint.Pop();
-        paint.Pop();
     }
 
     // Fixed marks outside the card: open triangles on the diagonals, lines left, down and right.

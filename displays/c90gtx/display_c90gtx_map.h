@@ -64,16 +64,19 @@ void display_c90gtx::DrawMapArc(P& paint)
     display_draw::SetColour(paint, c90gtx_white);
     paint.ArcBand(0, 0, kArcRadius, 2, 0.4365464f, 2.7050464f);
     const float32 h = c90gtx::CompassDegrees(heading);
-    const int32 l0 = std::isfinite(heading) ? display_frame::ToInt(h * 0.2f) * 5 : 0;
-    for (int32 l = l0 - 60; std::isfinite(heading) && l <= l0 + 65; l += 5)
+    if (std::isfinite(heading))
     {
-        paint.PushRotate((h - float32(l)) * c90gtx::kRadiansPerDegree);
-        paint.PushTranslate(0, kArcRadius);
-        if (l % 30 == 0)
-            paint.Text(0, 10, c90gtx_hsi::CompassLabel(l), 23.2f, 1);
-        paint.Line(0, l % 10 == 0 ? 10.0f : 5.0f, 0, 0, 2);
-        paint.Pop();
-        paint.Pop();
+        const int32 l0 = display_frame::ToInt(h * 0.2f) * 5;
+        for (int32 l = l0 - 60; l <= l0 + 65; l += 5)
+        {
+            paint.PushRotate((h - float32(l)) * c90gtx::kRadiansPerDegree);
+            paint.PushTranslate(0, kArcRadius);
+            if (l % 30 == 0)
+                paint.Text(0, 10, c90gtx_hsi::CompassLabel(l), 23.2f, 1);
+            paint.Line(0, l % 10 == 0 ? 10.0f : 5.0f, 0, 0, 2);
+            paint.Pop();
+            paint.Pop();
+        }
     }
 
     // Heading box on the arc: a white frame of 2 on three sides, open at its notch.

@@ -93,21 +93,24 @@ void display_c90gtx::DrawStandbyAttitude(P& paint)
 
     // Ladder with a label on each side.
     paint.PushTranslate(0, p);
-    const int32 t = display_frame::ToInt(pitch * 5.73f) * 10;
-    for (int32 k = t - 50; pitch_known && bank_known && k < t + 40; k += 10)
+    if (pitch_known && bank_known)
     {
-        const float32 y = float32(k) * kPerDegree;
-        paint.LineStyled(-30, y, 30, y, 2, StyleA);
-        paint.LineStyled(-20, y + 16.956522f, 20, y + 16.956522f, 1, StyleA);
-    }
-    for (int32 k = std::max(t - 50, -90); pitch_known && bank_known && k < std::min(t + 40, 100); k += 10)
-    {
-        if (k == 0)
-            continue;
-        const float32 y = float32(k) * kPerDegree - 11.6f;
-        const zvstring& label = c90gtx_pfd::LadderLabel(k);
-        paint.TextStyled(-37, y, label, 23.2f, 2, StyleA);
-        paint.TextStyled(35, y, label, 23.2f, 0, StyleA);
+        const int32 t = display_frame::ToInt(pitch * 5.73f) * 10;
+        for (int32 k = t - 50; k < t + 40; k += 10)
+        {
+            const float32 y = float32(k) * kPerDegree;
+            paint.LineStyled(-30, y, 30, y, 2, StyleA);
+            paint.LineStyled(-20, y + 16.956522f, 20, y + 16.956522f, 1, StyleA);
+        }
+        for (int32 k = std::max(t - 50, -90); k < std::min(t + 40, 100); k += 10)
+        {
+            if (k == 0)
+                continue;
+            const float32 y = float32(k) * kPerDegree - 11.6f;
+            const zvstring& label = c90gtx_pfd::LadderLabel(k);
+            paint.TextStyled(-37, y, label, 23.2f, 2, StyleA);
+            paint.TextStyled(35, y, label, 23.2f, 0, StyleA);
+        }
     }
     paint.Pop();
     paint.Pop();  // the bank
@@ -172,18 +175,21 @@ void display_c90gtx::DrawStandbySpeedTape(P& paint)
     paint.FillRect(0, 0, 42, 273);
     paint.PushClipRect(0, 0, 42, 273);
     display_draw::SetColour(paint, c90gtx_white);
-    const int32 b = known ? display_frame::ToInt(float64(v) * 0.05) * 20 : 0;
-    for (int32 f = b - 60; known && f <= b + 60; f += 20)
+    if (known)
     {
-        const float32 g = y_of(float32(f)) - 14.5f;
-        if (f < 0 || g < -29 || g > 273)
-            continue;
-        paint.PushTranslate(42, g);
-        zvstring label;
-        Number(label, f);
-        paint.Text(-2, 0, label, 29, 2);
-        paint.Line(-10, 41.8f, 0, 41.8f, 2);
-        paint.Pop();
+        const int32 b = display_frame::ToInt(float64(v) * 0.05) * 20;
+        for (int32 f = b - 60; f <= b + 60; f += 20)
+        {
+            const float32 g = y_of(float32(f)) - 14.5f;
+            if (f < 0 || g < -29 || g > 273)
+                continue;
+            paint.PushTranslate(42, g);
+            zvstring label;
+            Number(label, f);
+            paint.Text(-2, 0, label, 29, 2);
+            paint.Line(-10, 41.8f, 0, 41.8f, 2);
+            paint.Pop();
+        }
     }
     paint.Pop();
 
@@ -217,26 +223,29 @@ void display_c90gtx::DrawStandbyAltitudeTape(P& paint)
     paint.PushClipRect(245, 0, 48, 273);
     display_draw::SetColour(paint, c90gtx_white);
     static const zvstring thousand("000");
-    const int32 b = known ? display_frame::ToInt(float64(a) * 0.01) * 100 : 0;
-    for (int32 f = b - 600; known && f <= b + 600; f += 100)
+    if (known)
     {
-        const float32 g = y_of(float32(f)) - 14.5f;
-        if (f < 0 || g < -29 || g > 273)
-            continue;
-        paint.PushTranslate(293, g);
-        // Labels every 200 ft read the hundreds within the thousand; ticks between them.
-        if (f % 200 == 0)
+        const int32 b = display_frame::ToInt(float64(a) * 0.01) * 100;
+        for (int32 f = b - 600; f <= b + 600; f += 100)
         {
-            zvstring label;
-            if (f % 1000 == 0)
-                label = thousand;
+            const float32 g = y_of(float32(f)) - 14.5f;
+            if (f < 0 || g < -29 || g > 273)
+                continue;
+            paint.PushTranslate(293, g);
+            // Labels every 200 ft read the hundreds within the thousand; ticks between them.
+            if (f % 200 == 0)
+            {
+                zvstring label;
+                if (f % 1000 == 0)
+                    label = thousand;
+                else
+                    Number(label, f % 1000);
+                paint.Text(0, 0, label, 29, 2);
+            }
             else
-                Number(label, f % 1000);
-            paint.Text(0, 0, label, 29, 2);
+                paint.Line(-48, 14.5f, -36, 14.5f, 2);
+            paint.Pop();
         }
-        else
-            paint.Line(-48, 14.5f, -36, 14.5f, 2);
-        paint.Pop();
     }
     paint.Pop();
 
@@ -269,20 +278,23 @@ void display_c90gtx::DrawStandbyHeadingTape(P& paint)
     // Without a heading no marks and no labels; tape and lubber mark stay.
     const bool known = std::isfinite(state.HeadingStby);
     const float32 h = c90gtx::CompassDegrees(c90gtx::Sane(state.HeadingStby, c90gtx::kAngleLimit));
-    const int32 b = known ? display_frame::ToInt(h * 0.5f) * 2 : 0;
-    for (int32 d = b - 30; known && d <= b + 40; d += 2)
+    if (known)
     {
-        paint.PushTranslate((float32(d) - h) * kHeadingPerDegree, 0);
-        if (d % 10 == 0)
+        const int32 b = display_frame::ToInt(h * 0.5f) * 2;
+        for (int32 d = b - 30; d <= b + 40; d += 2)
         {
-            const int32 wrapped = d < 0 ? d + 360 : (d > 360 ? d - 360 : d);
-            zvstring label;
-            HeadingLabel(label, wrapped);
-            paint.TextStyled(0, 10, label, 23.2f, 1, StyleA);
-            paint.LineStyled(0, 40, 0, 35, 2, StyleA);
+            paint.PushTranslate((float32(d) - h) * kHeadingPerDegree, 0);
+            if (d % 10 == 0)
+            {
+                const int32 wrapped = d < 0 ? d + 360 : (d > 360 ? d - 360 : d);
+                zvstring label;
+                HeadingLabel(label, wrapped);
+                paint.TextStyled(0, 10, label, 23.2f, 1, StyleA);
+                paint.LineStyled(0, 40, 0, 35, 2, StyleA);
+            }
+            paint.LineStyled(0, 40, 0, 37.5f, 2, StyleA);
+            paint.Pop();
         }
-        paint.LineStyled(0, 40, 0, 37.5f, 2, StyleA);
-        paint.Pop();
     }
     // Lubber mark pointing down at the tape.
     paint.PushTranslate(0, 40);

@@ -199,7 +199,6 @@ void display_c90gtx::DrawSpeedTape(P& paint)
 
     display_draw::SetColour(paint, c90gtx_dark_blue);
     paint.FillRect(81, 567, 60, 300);
-    const int32 b = known ? display_frame::ToInt(float64(v) * 0.05) * 20 : 0;
     paint.PushClipRect(81, 567, 120, 300);
     // A never-exceed speed without a value starts no red band.
     const float32 never_exceed =
@@ -207,39 +206,43 @@ void display_c90gtx::DrawSpeedTape(P& paint)
     static const zvstring names[] = {zvstring("Vc"),  zvstring("Va"),   zvstring("Vlo"),
                                      zvstring("App"), zvstring("Down"), zvstring("Vs")};
     const float32 speeds[] = {s.Vc, s.Va, s.Vlor, s.Vfea, s.Vfed, s.Vs};
-    for (int32 f = b - 60; known && f <= b + 60; f += 20)
+    if (known)
     {
-        const float32 g = y_of(float32(f)) - 14.5f;
-        if (f < 0 || g < 492.5f || g > 927)
-            continue;
-        paint.PushTranslate(141, g);
-        if (float32(f) >= never_exceed)
+        const int32 b = display_frame::ToInt(float64(v) * 0.05) * 20;
+        for (int32 f = b - 60; f <= b + 60; f += 20)
         {
-            // Red from the never-exceed speed up: two lines along the tape's edge.
-            const float32 r = (never_exceed - float32(f)) * 3;
-            display_draw::SetColour(paint, c90gtx_red);
-            paint.Line(-2, 14.5f + r, -2, 300 + r, 4);
-            paint.Line(0, 14.5f + r, 0, 300 + r, 4);
-        }
-        else
-        {
+            const float32 g = y_of(float32(f)) - 14.5f;
+            if (f < 0 || g < 492.5f || g > 927)
+                continue;
+            paint.PushTranslate(141, g);
+            if (float32(f) >= never_exceed)
+            {
+                // Red from the never-exceed speed up: two lines along the tape's edge.
+                const float32 r = (never_exceed - float32(f)) * 3;
+                display_draw::SetColour(paint, c90gtx_red);
+                paint.Line(-2, 14.5f + r, -2, 300 + r, 4);
+                paint.Line(0, 14.5f + r, 0, 300 + r, 4);
+            }
+            else
+            {
+                display_draw::SetColour(paint, c90gtx_white);
+                paint.Line(-1, 14.5f, -1, 300, 2);
+            }
             display_draw::SetColour(paint, c90gtx_white);
-            paint.Line(-1, 14.5f, -1, 300, 2);
+            paint.Line(-10, 44.5f, 0, 44.5f, 2);
+            paint.Line(-14, 14.5f, 0, 14.5f, 2);
+            zvstring label;
+            Number(label, f);
+            paint.Text(-16, 0, label, 29, 2);
+            // A mark belongs to the label at or below it; one without a value lies at none.
+            for (int32 i = 0; i < 6; ++i)
+            {
+                const float32 knots = c90gtx::Sane(speeds[i], kValueLimit) * c90gtx::kKnotsPerMetrePerSecond;
+                if (float32(f) <= knots && knots < float32(f + 20))
+                    paint.Text(1, (knots - float32(f)) * 3, names[i], 20.3f, 0);
+            }
+            paint.Pop();
         }
-        display_draw::SetColour(paint, c90gtx_white);
-        paint.Line(-10, 44.5f, 0, 44.5f, 2);
-        paint.Line(-14, 14.5f, 0, 14.5f, 2);
-        zvstring label;
-        Number(label, f);
-        paint.Text(-16, 0, label, 29, 2);
-        // A mark belongs to the label at or below it; one without a value lies at none.
-        for (int32 i = 0; i < 6; ++i)
-        {
-            const float32 knots = c90gtx::Sane(speeds[i], kValueLimit) * c90gtx::kKnotsPerMetrePerSecond;
-            if (float32(f) <= knots && knots < float32(f + 20))
-                paint.Text(1, (knots - float32(f)) * 3, names[i], 20.3f, 0);
-        }
-        paint.Pop();
     }
     paint.Pop();
 
@@ -292,19 +295,22 @@ void display_c90gtx::DrawAltitudeTape(P& paint)
     display_draw::SetColour(paint, c90gtx_white);
     paint.PushClipRect(562, 567, 100, 310);
     static const zvstring hundreds_zeros("00");
-    const int32 b = known ? display_frame::ToInt(float64(a) * 0.01) * 100 : 0;
-    for (int32 f = b - 300; known && f <= b + 300; f += 100)
+    if (known)
     {
-        const float32 g = y_of(float32(f)) - 14.5f;
-        if (f < 0 || g < 538 || g > 877)
-            continue;
-        paint.PushTranslate(647, g);
-        paint.Line(4, 14.5f, 15, 14.5f, 2);
-        zvstring count;
-        Number(count, f / 100);
-        paint.Text(-30, 0, count, 29, 2);
-        paint.Text(-30, 0, hundreds_zeros, 29, 0);
-        paint.Pop();
+        const int32 b = display_frame::ToInt(float64(a) * 0.01) * 100;
+        for (int32 f = b - 300; f <= b + 300; f += 100)
+        {
+            const float32 g = y_of(float32(f)) - 14.5f;
+            if (f < 0 || g < 538 || g > 877)
+                continue;
+            paint.PushTranslate(647, g);
+            paint.Line(4, 14.5f, 15, 14.5f, 2);
+            zvstring count;
+            Number(count, f / 100);
+            paint.Text(-30, 0, count, 29, 2);
+            paint.Text(-30, 0, hundreds_zeros, 29, 0);
+            paint.Pop();
+        }
     }
     paint.Pop();
 

@@ -439,7 +439,7 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
          [](const display_op& op) { return IsText(op, "118.100"); }, 6},
         {"RMP standby frequency", {}, "VHF2StandbyFrequency", 121.5e6,
          [](const display_op& op) { return IsText(op, "121.500") || IsText(op, "STBY"); }, 6},
-        // An integer input holds 0 for NaN and the int32 limit for an infinity: neither is shown.
+        // An integer input with no integer (NaN, an infinity) stores kNoInteger, which is not shown.
         {"FMA approach category", {}, "AutopilotApproachCapability", 3,
          [](const display_op& op) { return StartsWith(op, "CAT"); }},
         {"FMA vertical speed target", {}, "SelectedVerticalSpeed", 5.08,

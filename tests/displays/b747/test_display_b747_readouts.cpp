@@ -4,6 +4,7 @@
 #include "../gallery_inputs.h"
 #include "b747_display_test.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -240,5 +241,41 @@ TEST(display_b747_readouts, HugeValuesPrintNoSaturatedNumber)
 {
     for (const std::string& text : display_inputs::SaturatedReadouts<display_b747>(display_b747::kScreenCount))
         ADD_FAILURE() << text;
+}
+
+// A huge arrival time, vertical deviation, wind direction or localizer course (with a waypoint
+// named and a vertical profile, so that every readout of them runs) draws no number of seven or
+// more digits: a time or deviation is left out, a direction is read within one turn.
+TEST(display_b747_readouts, HugeNavigationValuesDrawNoLongNumber)
+{
+    const struct
+    {
+        const char* input;
+        int32 screen;
+    } cases[] = {
+        {"NextWaypointETAHours", 1}, {"NextWaypointETAMinutes", 1}, {"VerticalDeviation", 1},
+        {"WindHeading", 1},          {"ILSCourse", 0},
+    };
+    for (const auto& c : cases)
+        for (const float64 value : {1e30, -1e30})
+        {
+            SCOPED_TRACE(std::string(c.input) + " " + std::to_string(value));
+            display_b747 display;
+            SetTextInput(display, "NextWaypointIdentifier", "ONE");
+            SetConstantInputs(display, {{"RoseSelect", 2}, {"HasVerticalProfile", 1}, {"NextWaypointETAHours", 9},
+                                        {"NextWaypointETAMinutes", 5}, {"VerticalDeviation", 200},
+                                        {"GlideSlopeSignalStrength", 1}});
+            SetConstantInputs(display, {{c.input, value}});
+            for (const std::string& text : TextStrings(PaintScreen(display, c.screen)))
+            {
+                size_t run = 0, longest = 0;
+                for (const char ch : text)
+                {
+                    run = ch >= '0' && ch <= '9' ? run + 1 : 0;
+                    longest = std::max(longest, run);
+                }
+                EXPECT_LT(longest, 7u) << text;
+            }
+        }
 }
 }  // namespace b747_readouts_test
