@@ -72,8 +72,7 @@ void display_c90gtx::DrawEngineGauges(P& paint)
         display_frame::AssignDecimals(text, c90gtx::Sane(n1[e], kLimit) * 100, 1);
         display_draw::SetColour(paint, c90gtx_white);
         c90gtx::TextIfAny(paint, upper_x[e], 875, text, 23.2f, 2);
-        const std::optional<int32> tens = display_frame::Readout(c90gtx::Sane(propeller[e], kLimit) * kTensOfRpm);
-        display_frame::AssignReadout(text, tens ? float64(*tens) * 10 : NAN);  // none without tens
+        display_frame::AssignReadoutSteps(text, c90gtx::Sane(propeller[e], kLimit) * kTensOfRpm, 10);
         display_draw::SetColour(paint, c90gtx_green);
         c90gtx::TextIfAny(paint, upper_x[e], 935, text, 23.2f, 2);
     }
