@@ -171,7 +171,8 @@ public:
     // Whether the picture decodes: a preview or template that does not is made again.
     static bool PictureDecodes(const zvstring& path);
     // Records in every texture the image files its sources are read from now, for the base folder
-    // and each repaint folder: what the jobs expect to find.
+    // and each repaint folder (with the base folder's parts that a repaint borrows): what the jobs
+    // expect to find.
     void RecordSourceFiles(const convert_texture_paths& paths, const zvslist<zvstring>& repaints);
     // False, after ReportMissingFile, when an image file recorded for this folder is gone.
     bool SourceFilesPresent(const convert_texture& texture, const convert_texture_paths& paths);

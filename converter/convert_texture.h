@@ -12,7 +12,8 @@ struct convert_texture_source
     float64 Weight = 1.0;  // for a diffuse source of a mobile colour map: its material's uv scaling
 };
 
-// An image file a job expects: the folder it is converted for ("" the base) and the file's path.
+// An image file a job expects: the folder it is converted for ("" the base) and the file's path
+// (for a repaint, in its own folder or a part borrowed from the base folder).
 struct convert_found_file
 {
     zvstring RepaintFolder;

@@ -243,9 +243,19 @@ void convert_aircraft::RecordSourceFiles(const convert_texture_paths& paths, con
     for (convert_texture& texture : TextureJobs)
         for (const zvstring& folder : folders)
             for (const convert_texture_source& source : texture.Sources)
+            {
+                // A repaint that holds a part of the picture takes the parts it lacks from the base
+                // folder (LoadSourceImage): those files are its sources too.
+                bool own_part = false;
+                if (!folder.IsEmpty())
+                    for (const char* part : kParts)
+                        if (!ChosenImageFile(paths.SourceFolder + folder + source.Name + zvstring(part)).IsEmpty())
+                            own_part = true;
                 for (const char* part : kParts)
                 {
-                    const zvstring file = ChosenImageFile(paths.SourceFolder + folder + source.Name + zvstring(part));
+                    zvstring file = ChosenImageFile(paths.SourceFolder + folder + source.Name + zvstring(part));
+                    if (file.IsEmpty() && own_part)
+                        file = ChosenImageFile(paths.SourceFolder + source.Name + zvstring(part));
                     if (file.IsEmpty())
                         continue;
                     bool known = false;
@@ -258,6 +268,7 @@ void convert_aircraft::RecordSourceFiles(const convert_texture_paths& paths, con
                     if (!known)
                         texture.FoundFiles.Append({folder, file, source.Name});
                 }
+            }
 }
 
 bool convert_aircraft::SourceFilesPresent(const convert_texture& texture, const convert_texture_paths& paths)

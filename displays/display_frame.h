@@ -54,13 +54,20 @@ inline int32 ToIntConverted(float64 value, float64 input = 0)
     return ToInt(std::fabs(value - whole) <= tolerance ? whole : value);
 }
 
-// The integer a readout shows of a value converted to its unit (ToIntConverted), or nothing when
-// the value is not finite or lies beyond the int32 range: a failed sensor shows no reading, and no
-// readout prints a saturated number.
-inline std::optional<int32> Readout(float64 value, float64 input = 0)
+// A value converted to a readout's unit that the readout may show: finite and within the int32
+// range. Any other shows no number: a failed sensor shows no reading, and no readout prints a
+// number made from saturation or overflow.
+inline bool Showable(float64 value)
 {
     constexpr float64 kLimit = 2147483647.0;
-    if (!std::isfinite(value) || !std::isfinite(input) || !(std::fabs(value) <= kLimit))
+    return std::fabs(value) <= kLimit;  // false for NaN and the infinities
+}
+
+// The integer a readout shows of a value converted to its unit (ToIntConverted), or nothing when
+// the value (or the input it came from) is not Showable.
+inline std::optional<int32> Readout(float64 value, float64 input = 0)
+{
+    if (!Showable(value) || !std::isfinite(input))
         return std::nullopt;
     return ToIntConverted(value, input);
 }
@@ -87,11 +94,12 @@ inline bool AssignReadout(zvstring& text, float64 value, int64 min_width = 0, fl
     return AssignReadoutSteps(text, value, 1, min_width, input);
 }
 
-// A readout with decimals: the value with that many decimals, or an empty text when it is not
-// finite (a failed sensor shows no reading, never "nan" or "inf"). True when a number was written.
+// A readout with decimals: the value (converted to the readout's unit) with that many decimals, or
+// an empty text when it is not Showable (never "nan", "inf" or a number of a clamp). True when a
+// number was written.
 inline bool AssignDecimals(zvstring& text, float64 value, uint32 decimals)
 {
-    if (!std::isfinite(value))
+    if (!Showable(value))
     {
         text.SetLength(0);
         return false;

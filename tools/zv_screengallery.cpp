@@ -7,7 +7,8 @@
 // navigation object over a generated tile and route, paints every texture animation once and
 // writes <output>/<aircraft>/<TextureName>-<state>.png. Run it from the program's folder (it
 // reads texture/ and shader/ there) on an X display, e.g. under xvfb-run. Exit code 0 when every
-// screen was written, 1 otherwise (a named aircraft without its folder writes nothing).
+// screen was written, 1 otherwise (a named aircraft without its folder, or a working folder without
+// texture/ or shader/, writes nothing).
 #include "zv_screengallery.h"
 
 #include "foundation/zvlog.h"
@@ -200,6 +201,18 @@ int main(int argc, char** argv)
     }
     const fs::path gallery = fs::absolute(argv[1]);
     const fs::path out = fs::absolute(argv[2]);
+    // Without the program's fonts, paint textures and shaders every screen would come out black.
+    for (const char* folder : {"texture", "shader"})
+    {
+        std::error_code error;
+        const fs::path needed = fs::current_path(error) / folder;
+        if (error || !fs::is_directory(needed, error))
+        {
+            std::fprintf(stderr, "%s: no such folder: run zv_screengallery from the program's folder\n",
+                         needed.string().c_str());
+            return 1;
+        }
+    }
     // Every named aircraft must have its folder before anything is painted.
     std::vector<std::string> named;
     bool unknown = false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace b747_pfd_altitude
 {
@@ -429,14 +430,12 @@ void display_b747::DrawPressureSetting(P& paint)
             display_frame::AssignDecimals(text, s.PressureSetting * 0.0002953f, 2);
             text.AppendNarrow(5, "  IN.");
         }
-        else
-        {
-            const int32 hectopascals = display_frame::ToIntConverted(s.PressureSetting * 0.01f);
-            b747_pfd_altitude::NumberWithSuffix(text, hectopascals, 0, "  HPA");
-        }
+        else if (const std::optional<int32> hectopascals = display_frame::Readout(s.PressureSetting * 0.01f))
+            b747_pfd_altitude::NumberWithSuffix(text, *hectopascals, 0, "  HPA");
         // The preselected setting stands below the STD label.
         const float32 y = s.StandardPressureSelected && s.PressureSettingPreset ? -25.0f : 0.0f;
-        paint.Text(0, y, text, 26.1f, 2);
+        if (!text.IsEmpty())
+            paint.Text(0, y, text, 26.1f, 2);
     }
     if (s.StandardPressureSelected)
     {

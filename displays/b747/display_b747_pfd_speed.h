@@ -76,11 +76,15 @@ inline flap_markers FlapMarkers(float32 flap_target)
     return {"25", &s::VFlap25, "30", &s::VFlap30};
 }
 
-// The Mach readout's text: "." and three digits, the whole number in front when above 0.
+// The Mach readout's text: "." and three digits, the whole number in front when above 0; empty
+// for thousandths beyond the int32 range.
 inline void MachText(zvstring& text, float32 mach)
 {
-    const int32 n = display_frame::ToInt(mach * 1000.0f);
     text.AssignNarrow(0, "");
+    const float32 thousandths = mach * 1000.0f;
+    if (!display_frame::Showable(thousandths))
+        return;
+    const int32 n = display_frame::ToInt(thousandths);
     zvstring part;
     if (n / 1000 > 0)
     {
@@ -137,7 +141,8 @@ void display_b747::DrawSpeedTape(P& paint)
     {
         display_draw::SetColour(paint, b747_cyan);
         MachText(text, s.MachNumber);
-        paint.Text(kWidth, -kDigitSize, text, kDigitSize, 2);
+        if (!text.IsEmpty())
+            paint.Text(kWidth, -kDigitSize, text, kDigitSize, 2);
     }
 
     paint.PushClipRect(0, 0, 2 * kWidth, kHeight);

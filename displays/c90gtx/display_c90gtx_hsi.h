@@ -17,6 +17,7 @@ inline constexpr float32 kEighthTurn = 0.7853982f;
 // What the selected navigation source gives the course pointer.
 struct course_source
 {
+    bool selected = false;  // a source is chosen: FMS, NAV1 or NAV2
     bool valid = false;
     float32 course = 0;
     float32 deviation = 0;  // in units of 97.2
@@ -26,6 +27,7 @@ struct course_source
 inline course_source CourseSource(const display_c90gtx_state& s)
 {
     course_source c;
+    c.selected = s.NavigationSource >= 0 && s.NavigationSource <= 2;
     switch (s.NavigationSource)
     {
     case 0:
@@ -244,8 +246,9 @@ void display_c90gtx::DrawHSI(P& paint)
         paint.Pop();
     }
 
-    // Course pointer with its dots, flag and deviation bar.
-    if (c90gtx::Known({heading, source.course}))
+    // Course pointer with its dots, flag and deviation bar; none without a source, whose course
+    // would belong to nothing.
+    if (source.selected && c90gtx::Known({heading, source.course}))
     {
         paint.PushRotate(pi - heading + c90gtx::Sane(source.course, c90gtx::kAngleLimit));
         display_draw::SetColour(paint, c90gtx_white);
@@ -339,6 +342,9 @@ void display_c90gtx::DrawNavigationSource(P& paint)
 
     display_draw::SetColour(paint, c90gtx_green);
     c90gtx::TextIfAny(paint, 20, 430, *line1, 29, 0);
+    // No source chosen: no frequency, course or distance of any receiver.
+    if (s.NavigationSource < 0 || s.NavigationSource > 2)
+        return;
     if (s.NavigationSource != 0)
     {
         const float32 hertz = s.NavigationSource == 2 ? s.NAV2Frequency : s.NAV1Frequency;

@@ -381,7 +381,7 @@ namespace q400_text
 // A readout's number with that many decimals; one that is not finite shows nothing (an empty text).
 inline zvstring Decimals(float64 value, uint32 decimals)
 {
-    return std::isfinite(value) ? zvstring::FromFloat64Decimals(value, decimals) : zvstring();
+    return display_frame::Showable(value) ? zvstring::FromFloat64Decimals(value, decimals) : zvstring();
 }
 using display_frame::AssignDecimals;
 // The same with a sign in front when plus is set.

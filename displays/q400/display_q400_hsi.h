@@ -19,6 +19,7 @@ inline constexpr float32 kSmall = 23.2f;
 // The selected navigation source as both screens draw it, built from NavigationSource.
 struct selected_source
 {
+    bool selected = false;  // one of the four sources; any other value selects none
     const char* name = "";
     const float32* colour = kInvisible;
     bool radio = false;
@@ -52,6 +53,7 @@ inline selected_source SelectedSource(const display_q400_state& s)
         const bool first = s.NavigationSource == 0;
         const zvstring& waypoint = first ? s.FMS1NextWaypointIdentifier : s.FMS2NextWaypointIdentifier;
         const zvstring& mode = first ? s.FMS1OperatingMode : s.FMS2OperatingMode;
+        r.selected = true;
         r.name = first ? "FMS1" : "FMS2";
         r.colour = q400_pink_b;
         r.fms = true;
@@ -71,6 +73,7 @@ inline selected_source SelectedSource(const display_q400_state& s)
         const bool first = s.NavigationSource == 1;
         r.frequency = first ? s.NAV1Frequency : s.NAV2Frequency;
         const bool ils = IsILS(r.frequency, first ? s.NAV1GlideSlopeSignalStrength : s.NAV2GlideSlopeSignalStrength);
+        r.selected = true;
         r.name = first ? (ils ? "ILS1" : "VOR1") : (ils ? "ILS2" : "VOR2");
         r.colour = q400_cyan_b;
         r.radio = true;
@@ -334,13 +337,17 @@ void display_q400::DrawHorizontalSituationScreen1(P& paint)
         display_draw::SetColour(paint, q400_white);
         for (float32 x : {-69.0f, -34.5f, 34.5f, 69.0f})
             paint.Circle(x, 0, 4, 2);
-        display_draw::SetColour(paint, r.colour);
-        Line(paint, 0, 106.26f, 0, 126.96f);
-        const float32 head[12] = {0, 106.26f, 7, 100.87f, 7, 46, 0, 56.78f, -7, 46, -7, 100.87f};
-        paint.Polygon(head, 6, 2);
-        Line(paint, 0, -100.87f, 0, -126.96f);
-        const float32 tail[12] = {0, -46, 7, -51.39f, 7, -106.26f, 0, -100.87f, -7, -106.26f, -7, -51.39f};
-        paint.Polygon(tail, 6, 2);
+        // No needle without a source: its course would belong to nothing.
+        if (r.selected)
+        {
+            display_draw::SetColour(paint, r.colour);
+            Line(paint, 0, 106.26f, 0, 126.96f);
+            const float32 head[12] = {0, 106.26f, 7, 100.87f, 7, 46, 0, 56.78f, -7, 46, -7, 100.87f};
+            paint.Polygon(head, 6, 2);
+            Line(paint, 0, -100.87f, 0, -126.96f);
+            const float32 tail[12] = {0, -46, 7, -51.39f, 7, -106.26f, 0, -100.87f, -7, -106.26f, -7, -51.39f};
+            paint.Polygon(tail, 6, 2);
+        }
         if (r.deviation_valid)
         {
             if (r.to_from > 0.0001f)
@@ -373,7 +380,7 @@ void display_q400::DrawHorizontalSituationScreen1(P& paint)
     name += ' ';
     display_draw::SetColour(paint, t);
     paint.Text(492, 240, name, kSize, 0);
-    if (std::isfinite(r.course))
+    if (r.selected && std::isfinite(r.course))
         paint.Text(552, 240, CourseText(r.course), kSize, 0);
     display_draw::SetColour(paint, q400_white);
     paint.Text(588, 240, zvstring("\xB0 "), kSize, 0);
@@ -470,10 +477,13 @@ void display_q400::DrawHorizontalSituationScreen8(P& paint)
         paint.PushRotate(r.course - s.Heading);
         for (float32 x : {-55.0f, -27.5f, 27.5f, 55.0f})
             display_draw::Diamond(paint, x, 0, 10, 10, w);
-        paint.Line(0, 36.66667f, 0, 66.34f, w);
-        display_draw::Triangle(paint, 0, 86.34f, 6, 66.34f, -6, 66.34f, w);
-        paint.Line(0, -36.66667f, 0, -92.34f, w);
-        display_draw::Triangle(paint, 0, -55, 6, -75, -6, -75, w);
+        if (r.selected)
+        {
+            paint.Line(0, 36.66667f, 0, 66.34f, w);
+            display_draw::Triangle(paint, 0, 86.34f, 6, 66.34f, -6, 66.34f, w);
+            paint.Line(0, -36.66667f, 0, -92.34f, w);
+            display_draw::Triangle(paint, 0, -55, 6, -75, -6, -75, w);
+        }
         if (r.deviation_valid)
         {
             if (r.to_from > 0.0001f)
@@ -500,7 +510,7 @@ void display_q400::DrawHorizontalSituationScreen8(P& paint)
     // 7. Texts.
     constexpr float32 large = 31.9f;
     paint.Text(143, 76.1f, zvstring(r.name), large, 0);
-    if (std::isfinite(r.course))
+    if (r.selected && std::isfinite(r.course))
         paint.Text(299, 76.1f, CourseText(r.course), large, 2);
     zvstring formatted;
     const zvstring& identifier = IdentifierText(r, formatted);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace q400_hud
 {
@@ -58,7 +59,7 @@ inline zvstring HeadingLabel(int32 degrees)
     return zvstring::FromInt64(tens, 2, 10);
 }
 
-// The course the arrow points at, by the navigation source.
+// The course the arrow points at, by the navigation source; NaN, no arrow, without a source.
 inline float32 Course(const display_q400_state& s)
 {
     switch (s.NavigationSource)
@@ -72,7 +73,7 @@ inline float32 Course(const display_q400_state& s)
     case 3:
         return s.FMS2NextWaypointIdentifier.IsEmpty() ? kHalfPi : s.FMS2Track;
     default:
-        return 0;
+        return std::numeric_limits<float32>::quiet_NaN();
     }
 }
 

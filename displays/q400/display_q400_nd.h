@@ -198,15 +198,16 @@ inline sources ComputeSources(const state& s, bool pilot)
 }
 
 // (pi/2 - angle) in whole degrees 0..360, three digits. In 32-bit floats, so that a stored angle
-// of pi/2 reads exactly north. An angle that is not finite shows nothing.
+// of pi/2 reads exactly north. An angle that is not finite shows nothing, nor one so large that
+// its wrap into a turn leaves it outside (its digits lost to the float's precision).
 inline void AssignDegrees(zvstring& text, float32 angle, bool zero_as_360)
 {
-    if (!std::isfinite(angle))
+    const float32 wrapped = zvmath::WrapFloat(zvmath::kPi32 / 2 - angle, 0, zvmath::kTwoPi32);
+    if (!(wrapped >= 0 && wrapped <= zvmath::kTwoPi32))  // false for NaN and the infinities too
     {
         text.SetLength(0);
         return;
     }
-    const float32 wrapped = zvmath::WrapFloat(zvmath::kPi32 / 2 - angle, 0, zvmath::kTwoPi32);
     int64 degrees = zvmath::TruncateInt64(std::round(float64(wrapped * 57.3f)));
     if (degrees == 0 && zero_as_360)
         degrees = 360;
@@ -216,7 +217,14 @@ inline void AssignDegrees(zvstring& text, float32 angle, bool zero_as_360)
 // Hours and minutes, each two digits: hours = (t / 3600) mod 60, minutes = (t / 60) mod 60.
 inline void AssignTime(zvstring& text, float32 seconds)
 {
-    const int64 t = zvmath::TruncateInt64(std::round(float64(seconds)));
+    // Beyond the int64 range no time: a saturated count of seconds is no clock.
+    const float64 rounded = std::round(float64(seconds));
+    if (!zvmath::FitsInt64(rounded))
+    {
+        text.SetLength(0);
+        return;
+    }
+    const int64 t = zvmath::TruncateInt64(rounded);
     zvstring minutes;
     zvstring::AssignInt64(text, (t / 3600) % 60, 2, 10);
     zvstring::AssignInt64(minutes, (t / 60) % 60, 2, 10);

@@ -294,6 +294,56 @@ TEST(ConvertSampleRuns, SourceGoneDuringTheRunFailsItAndIsConvertedOnceBack)
     }
 }
 
+// A repaint holding a part of a picture takes the parts it lacks from the base folder: such a base
+// file gone as the repaint's job starts fails the run as the repaint's own files do, and nothing is
+// written for that job; back (with its old time), the next run converts that job alone. One
+// thread: the base job of the picture runs before the repaint's.
+TEST(ConvertSampleRuns, BaseFileBorrowedByARepaintGoneFailsTheRun)
+{
+    const convert_test::single_thread one_thread;
+    const trainer_sample sample("sample_borrowed_gone");
+    convert_test::WritePng(sample.source + "body_alpha", 64, 64, 1,
+                           [](uint32 x, uint32 y, uint32) { return uint8((x * 4 + y) & 255); });
+    const std::string gone = sample.source + "body_alpha.png";
+    const std::string bytes = zvtest::ReadFile(gone);
+    ASSERT_FALSE(bytes.empty());
+    const fs::file_time_type written = fs::last_write_time(gone);
+
+    zvtest::log_capture log("sample_borrowed_gone");
+    const run_result run = Convert(sample, 'd', "", [&](convert_aircraft_controller&, convert_aircraft& worker) {
+        worker.JobHook = [&](const char* kind, const zvstring& name) {
+            if (std::string(kind) == "texture" && Narrow(name) == "Red/body")
+                fs::remove(gone);
+        };
+    });
+    const std::string missing = "missing file " + gone;
+    EXPECT_EQ(run.error, missing);
+    EXPECT_NE(run.task, "done");
+    EXPECT_EQ(Count(run.report, missing + "\r\n"), 1) << run.report;
+    EXPECT_EQ(log.Count("ERROR:  (" + missing + ")\n"), 1) << log.Text();
+    EXPECT_EQ(log.Count("all done"), 0);
+    EXPECT_EQ(Count(run.report, "missing texture"), 0) << run.report;
+    const std::string target = sample.Target("user");
+    EXPECT_FALSE(fs::exists(target + "Red/body.qtx"));
+    for (const char* output : {"body.qtx", "wing.qtx", "glass.qtx", "prop.qtx", "trainer.zvb", "engine.qsb"})
+        EXPECT_TRUE(fs::exists(target + output)) << output;
+    EXPECT_EQ(convert_test::PartFiles(sample.root), std::vector<std::string>());
+
+    zvtest::WriteFile(gone, bytes);
+    fs::last_write_time(gone, written);
+    const std::map<std::string, std::string> before = Textures(target);
+    zvtest::log_capture again_log("sample_borrowed_back");
+    const run_result again = Convert(sample, 'd');
+    EXPECT_EQ(again.error, "");
+    EXPECT_EQ(again.task, "done");
+    std::map<std::string, std::string> after = Textures(target);
+    ASSERT_EQ(after.count("Red/body.qtx"), 1u);
+    // The repaint's texture has the borrowed alpha: four channels, as the base texture.
+    EXPECT_EQ(again_log.Count("saving colormap 'body'= "), 1) << again_log.Text();
+    after.erase("Red/body.qtx");
+    EXPECT_EQ(after, before);
+}
+
 // A texture the folder never had is the report's "missing texture" warning, and the run is done.
 TEST(ConvertSampleRuns, TextureAbsentFromTheStartIsAWarningAndTheRunIsDone)
 {

@@ -352,6 +352,17 @@ bool DrawnAt(const std::vector<display_op>& texts, const display_op& op)
     });
 }
 
+size_t LongestDigitRun(const std::u16string& text)
+{
+    size_t longest = 0, run = 0;
+    for (char16_t u : text)
+    {
+        run = (u >= u'0' && u <= u'9') ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
 class display_missing_inputs : public display_missing_inputs_base, public testing::WithParamInterface<screen_case>
 {
 };
@@ -390,6 +401,54 @@ TEST_P(display_missing_inputs, NoReadingForAnInputWithoutAValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, display_missing_inputs, testing::ValuesIn(Cases()), CaseName);
+
+// Finite values no sensor gives, one input at a time: a huge value, a product with a unit factor
+// that overflows a double, and one beyond the int32 range in most units. No text shows a number
+// made from saturation or overflow.
+class display_huge_inputs : public display_missing_inputs_base, public testing::WithParamInterface<screen_case>
+{
+};
+
+TEST_P(display_huge_inputs, NoReadingMadeFromSaturationOrOverflow)
+{
+    const screen_case& s = GetParam();
+    const display_class& c = *display_classes::Find(s.label);
+    std::unique_ptr<graphics> probe = Make(c, s.screen);
+    ASSERT_NE(probe, nullptr);
+    const std::vector<input_under_test> inputs = InputsUnderTest(c, *probe);
+    const std::vector<binding> ordinary = OrdinaryBindings(c, s.screen, inputs);
+
+    const frame usual = Draw(c, s.screen, ordinary, inputs, nullptr, 0);
+    const std::string row = std::string(s.label) + "_screen" + std::to_string(s.screen) + "_";
+    const float64 values[] = {1e30, -1e30, 1e308, -1e308, 3e11};
+    const char* const saturated[] = {"2147483647",          "2147483648", "9223372036854775807",
+                                     "9223372036854775808", "2147483.647", "inf",
+                                     "nan"};
+    for (const input_under_test& input : inputs)
+        for (const float64 value : values)
+        {
+            const frame drawn = Draw(c, s.screen, ordinary, inputs, &input, value);
+            for (const std::u16string& text : drawn.every_text)
+            {
+                for (const char* number : saturated)
+                    if (Contains(text, number))
+                        ADD_FAILURE() << row << input.name << " " << value << ": \"" << Narrow(text) << "\" has "
+                                      << number;
+                // From 1e30 a number within the int32 range needs a factor below 1e-21: a run of ten
+                // digits is a clamp's or a saturation's.
+                if (std::fabs(value) >= 1e30 && LongestDigitRun(text) >= 10)
+                    ADD_FAILURE() << row << input.name << " " << value << ": \"" << Narrow(text) << "\"";
+            }
+            if (std::fabs(value) < 1e30)
+                continue;
+            const frame usual_frame = usual;
+            for (const display_op& op : drawn.texts)
+                if (HasDigit(op.text) && !DrawnAt(usual_frame.texts, op) && !Selector(s.label, input.name))
+                    std::printf("DIGITS %s%s %g \"%s\"\n", row.c_str(), input.name.c_str(), value, Narrow(op.text).c_str());
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, display_huge_inputs, testing::ValuesIn(Cases()), CaseName);
 
 // Every class with an Inputs list names the inputs of its reader tables, each once, its text
 // hashing to the hash its entry reads by.

@@ -145,6 +145,39 @@ TEST_F(screen_gallery, MissingGalleryFolderFails)
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_FALSE(fs::exists(out / "a320"));
 }
+// Run from a folder without the program's texture/ and shader/ folders: an error naming the missing
+// folder, a non-zero exit and no picture, not a gallery of black screens.
+TEST_F(screen_gallery, WorkingFolderWithoutTexturesOrShadersFails)
+{
+    const fs::path empty = fs::absolute("gallery_empty_folder");
+    fs::remove_all(empty);
+    fs::create_directories(empty);
+    const fs::path out = fs::absolute("gallery_from_empty");
+    const fs::path log = fs::absolute("gallery_from_empty.log");
+    const std::string command = "cd '" + empty.string() + "' && '" ZV_SCREENGALLERY "' '" ZV_GALLERY_DIR "' '" +
+                                out.string() + "' a320 > '" + log.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find((empty / "texture").string() + ": no such folder"), std::string::npos) << text.str();
+    EXPECT_FALSE(fs::exists(out));
+
+    // With texture/ alone the missing shader/ is named.
+    fs::create_directories(empty / "texture");
+    const int second = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(second));
+    EXPECT_NE(WEXITSTATUS(second), 0);
+    std::ifstream again(log);
+    std::stringstream again_text;
+    again_text << again.rdbuf();
+    EXPECT_NE(again_text.str().find((empty / "shader").string() + ": no such folder"), std::string::npos)
+        << again_text.str();
+    EXPECT_FALSE(fs::exists(out));
+}
+
 // Named aircraft folders alone are painted; a name without its folder is an error line and the run
 // paints nothing.
 TEST_F(screen_gallery, PaintsOnlyTheNamedAircraftAndFailsOnAnUnknownName)
