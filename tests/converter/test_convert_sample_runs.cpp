@@ -338,8 +338,10 @@ TEST(ConvertSampleRuns, BaseFileBorrowedByARepaintGoneFailsTheRun)
     EXPECT_EQ(again.task, "done");
     std::map<std::string, std::string> after = Textures(target);
     ASSERT_EQ(after.count("Red/body.qtx"), 1u);
-    // The repaint's texture has the borrowed alpha: four channels, as the base texture.
-    EXPECT_EQ(again_log.Count("saving colormap 'body'= "), 1) << again_log.Text();
+    // That job alone is made, with the borrowed alpha: four channels.
+    EXPECT_EQ(again_log.Count("needs update"), 1) << again_log.Text();
+    EXPECT_EQ(again_log.Count("saving colormap '"), 1) << again_log.Text();
+    EXPECT_EQ(again_log.Count("image 'body'= 1024x1024 4\n"), 1) << again_log.Text();
     after.erase("Red/body.qtx");
     EXPECT_EQ(after, before);
 }
