@@ -74,11 +74,12 @@ inline std::optional<int32> Readout(float64 value, float64 input = 0)
 
 // A readout in steps: value counts steps (hundreds of feet, tens of kilograms), so the text is
 // Readout(value, input) times step in decimal with at least min_width digits, or an empty text when
-// the value has none. True when a number was written.
+// the value, or that product, has none. True when a number was written.
 inline bool AssignReadoutSteps(zvstring& text, float64 value, int64 step, int64 min_width = 0, float64 input = 0)
 {
     const std::optional<int32> shown = Readout(value, input);
-    if (!shown)
+    // The number shown is the count times the step: it too must lie within the readout's range.
+    if (!shown || !Showable(float64(*shown) * float64(step)))
     {
         text.SetLength(0);  // keeps its storage: no allocation per frame
         return false;

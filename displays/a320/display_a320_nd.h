@@ -397,10 +397,14 @@ void drawer<P>::DrawSelectedHeading()
     // Beyond the ARC's 50 degrees either side the index would leave the arc: the value instead.
     if (g.Arc() && std::fabs(d) > 0.8725f)
     {
-        const float32 degrees =
-            std::round(zvmath::WrapFloat(zvmath::kPi32 / 2 - s.SelectedHeading, 0, zvmath::kTwoPi32) * 57.3f);
+        // Checked before the wrap: a heading of no compass value shows no number.
         zvstring value;  // inline: three digits need no heap
-        zvstring::AssignInt64(value, display_frame::ToInt(degrees), 3, 10);
+        if (display_frame::Showable(float64(zvmath::kPi32 / 2 - s.SelectedHeading) * 57.3))
+        {
+            const float32 degrees =
+                std::round(zvmath::WrapFloat(zvmath::kPi32 / 2 - s.SelectedHeading, 0, zvmath::kTwoPi32) * 57.3f);
+            zvstring::AssignInt64(value, display_frame::ToInt(degrees), 3, 10);
+        }
         paint.PushRotate(d >= 0 ? 0.65f : -0.65f);
         paint.Text(0, v + 55, value, 23.2f, 1);
         paint.Pop();

@@ -54,19 +54,20 @@ void drawer<P>::DrawSpeedsAndWind()
             zvstring::AssignInt64(number, *t, 1, 10);
         paint.Text(185, kTopRow, trusted ? number : dashes3, 29, 2);
     }
-    // A wind with no value (speed or direction not finite) shows as no wind.
-    const bool wind =
-        s.WindSpeed > kKnotsPerMetreSecond && std::isfinite(s.WindSpeed) && std::isfinite(s.WindHeading);
+    // A wind with no value (speed or direction not finite, or a direction of no readout) shows as no
+    // wind. The direction it blows from, in whole degrees.
+    const std::optional<int32> from_degrees =
+        display_frame::Readout(std::trunc(float64((4.712389f - s.WindHeading) * 57.3f)));
+    const bool wind = s.WindSpeed > kKnotsPerMetreSecond && std::isfinite(s.WindSpeed) && from_degrees;
     if (!s.IndicatedAirspeedRedFlag)
     {
         if (wind)
         {
-            // The direction the wind blows from, in whole degrees.
-            int32 from = display_frame::ToInt(float64((4.712389f - s.WindHeading) * 57.3f));
+            int32 from = *from_degrees;
             if (from > 360)
-                from -= 360;
+                from = (from - 1) % 360 + 1;
             else if (from < 0)
-                from += 360;
+                from = (from % 360 + 360) % 360;
             zvstring::AssignInt64(number, from, 1, 10);
             paint.Text(50, kMiddleRow, number, 29, 2);
             display_frame::AssignReadout(number, float64(s.WindSpeed) * kKnotsPerMetreSecond, 1);

@@ -41,6 +41,7 @@ inline float32 Offset(float32 metres, float32 aircraft_metres)
 struct target
 {
     int64 feet = 0;  // T: nearest 10 ft
+    bool shown = false;  // T has a number: the target in feet is a readout's value
     float32 y = 0;
     bool on_scale = false;
     bool constrained = false;  // magenta rather than light blue
@@ -57,8 +58,10 @@ inline target MakeTarget(const display_a320_state& s)
     t.known = std::isfinite(l);
     if (!t.known)
         return t;
-    const float64 tens = std::clamp(float64(s.SelectedAltitudeConstrained) * 0.328084, -kHighest, kHighest);
-    t.feet = zvmath::TruncateInt64(std::round(tens)) * 10;
+    // Checked unheld: a target beyond every readout shows no number, not the held end.
+    t.shown = display_frame::Showable(float64(s.SelectedAltitudeConstrained) * kFeetPerMetre);
+    if (t.shown)
+        t.feet = zvmath::TruncateInt64(std::round(float64(s.SelectedAltitudeConstrained) * 0.328084)) * 10;
     const float32 apart = std::fabs(s.SelectedAltitudeConstrained - s.SelectedAltitude);
     t.constrained = apart > 3.048f || s.AutopilotArmedVerticalMode == kConstraintCapture ||
                     s.AutopilotActiveVerticalMode == kConstraintCapture ||
@@ -176,9 +179,11 @@ void DrawTargetAltitude(P& paint, const display_a320_state& s, const target& t)
     }
     display_draw::SetColour(paint, t.constrained ? a320_magenta : a320_cyan);
     zvstring text;
+    // A target with no number keeps its box and the FL label.
     if (standard)
     {
-        AssignFlightLevel(text, t.feet);
+        if (t.shown)
+            AssignFlightLevel(text, t.feet);
         if (t.on_scale)
             paint.Text(44, 0, text, 31.9f, 0x12);
         else
@@ -190,7 +195,7 @@ void DrawTargetAltitude(P& paint, const display_a320_state& s, const target& t)
             paint.Text(level_width + 5 + digits_width, 1, text, 31.9f, 0x12);
         }
     }
-    else
+    else if (t.shown)
     {
         const int64 size = t.feet < 0 ? -t.feet : t.feet;
         zvstring::AssignInt64(text, size % 100, 2, 10);

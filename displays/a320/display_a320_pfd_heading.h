@@ -87,9 +87,15 @@ inline float32 ScaleX(float32 direction, float32 heading)
 
 inline bool OnScale(float32 x) { return x > -kHalfWidth && x < kHalfWidth; }
 
-// The compass value of a direction, three digits zero-padded.
+// The compass value of a direction, three digits zero-padded; no number for a direction whose
+// degrees are no readout's before the wrap.
 inline void AssignCompass(zvstring& text, float32 direction)
 {
+    if (!display_frame::Showable((0.5 * zvmath::kPi - float64(direction)) * kDegreesPerRadian))
+    {
+        text.SetLength(0);
+        return;
+    }
     float64 angle = std::fmod(0.5 * zvmath::kPi - float64(Finite(direction)), zvmath::kTwoPi);
     if (angle < 0)
         angle += zvmath::kTwoPi;

@@ -40,9 +40,12 @@ inline float32 Knots(float32 metres_per_second)
     return float32(std::clamp(float64(metres_per_second) * kKnotsPerMetrePerSecond, -fastest, fastest));
 }
 
-// Whole knots rounded half up, as the tape's texts show them; nothing for a speed with no value.
-inline void AssignKnots(zvstring& text, float32 knots)
+// Whole knots of an input in m/s rounded half up, as the tape's texts show them; nothing for a
+// speed with no value. Converted without the tape's hold, so a huge input shows no number rather
+// than the held end.
+inline void AssignKnots(zvstring& text, float32 metres_per_second)
 {
+    const float32 knots = float32(float64(metres_per_second) * kKnotsPerMetrePerSecond);
     display_frame::AssignReadout(text, std::trunc(float64(knots) + 0.5));
 }
 
@@ -307,7 +310,7 @@ void DrawTargetSpeed(P& paint, const display_a320_state& s, const tape& t)
     else if (std::isfinite(y))
     {
         zvstring digits;
-        AssignKnots(digits, target);
+        AssignKnots(digits, managed ? s.ManagedAirspeed : s.SelectedAirspeed);
         // Below the tape it hangs from the bottom edge, above it stands on the top edge.
         paint.Text(96, t.knots >= target ? -29.0f : kHeight, digits, 29, 0x02);
     }
@@ -334,7 +337,7 @@ void DrawV1Text(P& paint, const display_a320_state& s, bool above_tape)
     else if (above_tape)
     {
         zvstring digits;
-        AssignKnots(digits, Knots(s.V1));
+        AssignKnots(digits, s.V1);
         display_draw::SetColour(paint, a320_cyan);
         paint.Text(78, 350, digits, 23.2f, 0x20);
     }

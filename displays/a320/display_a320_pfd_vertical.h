@@ -98,13 +98,14 @@ void DrawVerticalSpeedGraduations(P& paint)
 }
 
 // Hundreds of ft/min without a sign, in a box above the pointer's end when climbing, below it
-// otherwise; hidden below 300 ft/min.
+// otherwise; hidden below 300 ft/min. The readout stops at 99; a speed beyond every readout has
+// none, as one with no value.
 template <typename P>
 void DrawVerticalSpeedReadout(P& paint, const display_a320_state& s, const pointer& p)
 {
-    const float32 hundreds =
-        float32(std::clamp(float64(s.VerticalSpeed) * kHundredsPerMetrePerSecond, -99.0, 99.0));
-    if (!(std::fabs(hundreds) >= 3))
+    const float64 unheld = float64(s.VerticalSpeed) * kHundredsPerMetrePerSecond;
+    const float32 hundreds = float32(std::clamp(unheld, -99.0, 99.0));
+    if (!(std::fabs(hundreds) >= 3) || !display_frame::Showable(unheld))
         return;
     const float32 end = kReach * p.place;
     paint.PushTranslate(19, 11.6f + end + (p.place > 0 ? 1.0f : -25.0f));

@@ -138,8 +138,8 @@ void DrawLoadFactor(P& paint, const display_a320_state& state)
     if (g >= 0.5 && g <= 1.5)
         return;
     zvstring text("G LOAD ");
-    // A load factor with no value is a caution without a number.
-    if (std::isfinite(g))
+    // A load factor with no value, or none a readout shows, is a caution without a number.
+    if (display_frame::Showable(g))
         text += zvstring::FromFloat64Signed(g, 1, true);
     display_draw::SetColour(paint, a320_amber);
     paint.Text(333, 60, text, kTextSize, 1);

@@ -55,10 +55,8 @@ void display_a380::DrawEngineIndications(P& paint)
     display_draw::SetColour(paint, a380_green);
     for (int32 i = 0; i < 4; ++i)
     {
-        if (!std::isfinite(n1[i]))
-            continue;
-        zvstring::AssignFloat64Decimals(text, float64(n1[i]) * 100, 1);
-        paint.Text(kColumns[i], 556, text, 26.1f, 1);
+        if (display_frame::AssignDecimals(text, float64(n1[i]) * 100, 1))
+            paint.Text(kColumns[i], 556, text, 26.1f, 1);
     }
     static const zvstring n1_label("N1");
     static const zvstring percent("%");
@@ -112,11 +110,8 @@ void display_a380::DrawEngineIndications(P& paint)
         display_draw::SetColour(paint, a380_cyan);
         paint.Text(245, 700, detents[std::clamp(s.ThrottleLeverPosition, 0, 3)], 26.1f, 2);
         display_draw::SetColour(paint, a380_green);
-        if (std::isfinite(s.ThrottleLever))
-        {
-            zvstring::AssignFloat64Decimals(text, float64(s.ThrottleLever) * 100, 1);
+        if (display_frame::AssignDecimals(text, float64(s.ThrottleLever) * 100, 1))
             paint.Text(327, 700, text, 26.1f, 2);
-        }
         paint.Text(327, 700, lever_unit, 23.2f, 0);
     }
     else
@@ -177,15 +172,13 @@ void display_a380::DrawBoxedValue(P& paint, float32 x, float32 y, const zvstring
     display_draw::TextInFrame(paint, x, y, text, 2, vertical, 2, 26.1f, a380_green, a380_translucent_grey, 1);
 }
 
-// A fraction boxed as a percentage with one decimal; no box for a fraction with no value.
+// A fraction boxed as a percentage with one decimal; no box for a fraction with no number.
 template <typename P>
 void display_a380::DrawBoxedPercent(P& paint, float32 x, float32 y, float32 fraction)
 {
-    if (!std::isfinite(fraction))
-        return;
     zvstring text;
-    zvstring::AssignFloat64Decimals(text, float64(fraction) * 100, 1);
-    DrawBoxedValue(paint, x, y, text, 1);
+    if (display_frame::AssignDecimals(text, float64(fraction) * 100, 1))
+        DrawBoxedValue(paint, x, y, text, 1);
 }
 
 // The cyan target ring on a thrust dial at the angle; none at an angle with no value.

@@ -56,6 +56,11 @@ inline int32 CompassOf(float32 angle)
 {
     return CompassDegrees(a380_pfd::WithinTurns((7.853982f - a380_pfd::Finite(angle)) * a380_pfd::kDegreesPerRadian));
 }
+// CompassOf has a number to show: the angle has a value whose degrees are a readout's.
+inline bool ShowableCompass(float32 angle)
+{
+    return std::isfinite(angle) && a380_pfd::ShowableDegrees((7.853982f - angle) * a380_pfd::kDegreesPerRadian);
+}
 inline float32 Turn(float32 angle) { return zvmath::WrapFloat(a380_pfd::Finite(angle), 0, kTwoPi); }
 // A mark placed relative to the heading has no place when either angle has no value.
 inline bool Placed(float32 heading, float32 angle) { return std::isfinite(heading) && std::isfinite(angle); }
@@ -187,7 +192,8 @@ void display_a380::DrawNDSpeedsAndWind(P& paint)
         direction -= 360;
     if (direction < 0)
         direction += 360;
-    const bool wind_direction = std::isfinite(s.WindHeading);
+    const bool wind_direction = std::isfinite(s.WindHeading) &&
+                                a380_pfd::ShowableDegrees((4.712389f - s.WindHeading) * a380_pfd::kDegreesPerRadian);
     if (wind_direction)
     {
         zvstring::AssignInt64(text, direction, 0, 10);
@@ -430,7 +436,7 @@ void display_a380::DrawNDCourseField(P& paint, bool vor)
         paint.Text(558, 714, text, 29, 2);
     zvstring::AssignInt64(text, CompassOf(vor ? s.NAV1SelectedCourse : s.ILS1Course), 3, 10);
     display_draw::SetColour(paint, vor ? a380_cyan : a380_magenta);
-    if (std::isfinite(vor ? s.NAV1SelectedCourse : s.ILS1Course))
+    if (ShowableCompass(vor ? s.NAV1SelectedCourse : s.ILS1Course))
         paint.Text(558, 684, text, 29, 2);
 }
 
@@ -636,7 +642,7 @@ void display_a380::DrawNDNextWaypoint(P& paint)
     text += zvstring_literal("  ");
     display_draw::SetColour(paint, a380_green);
     // A value with no number is left out; its unit stays.
-    if (std::isfinite(s.NextWaypointTrack))
+    if (ShowableCompass(s.NextWaypointTrack))
         paint.Text(558, 714, text, 29, 2);
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(558, 714, degrees, 29, 2);

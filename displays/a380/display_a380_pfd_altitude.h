@@ -117,7 +117,10 @@ void display_a380::DrawPFDSelectedAltitude(P& paint, float32 altitude)
     const float32 selected = Feet(s.SelectedAltitude);
     // Halves away from zero.
     const int32 rounded = display_frame::ToInt(std::round(selected));  // SA
+    // The number is the unheld value's: a selected altitude beyond every readout shows none.
     zvstring text;
+    zvstring number;
+    display_frame::AssignReadout(number, std::round(float64(s.SelectedAltitude * a380_pfd::kFeetPerMetre)), 3);
     if (std::fabs(float32(rounded) - altitude) >= 550)
     {
         if (s.StandardPressureSelected)
@@ -127,23 +130,21 @@ void display_a380::DrawPFDSelectedAltitude(P& paint, float32 altitude)
             text = zvstring_literal("FL");
             text += level;
         }
-        else
-            zvstring::AssignInt64(text, rounded, 3, 10);
+        const zvstring& shown = s.StandardPressureSelected ? text : number;
         display_draw::SetColour(paint, a380_cyan);
         if (float32(rounded) > altitude)
-            paint.Text(469, 624, text, 29, 2);
+            paint.Text(469, 624, shown, 29, 2);
         else
-            paint.Text(469, 328, text, 29, 0x22);
+            paint.Text(469, 328, shown, 29, 0x22);
         return;
     }
-    zvstring::AssignInt64(text, rounded, 3, 10);
     paint.PushClipRect(401.5359f, 328, 70, 296);
     paint.PushTranslate(405, 476 + (float32(rounded) - altitude) * kPerFoot);
     display_draw::RectFrameColour(paint, 0, -45, 23, 90, 2, a380_cyan);
     display_draw::SetColour(paint, a380_black);
     paint.FillRect(0, -15, 70, 30);
     display_draw::SetColour(paint, a380_cyan);
-    paint.Text(2, 0, text, 29, 0x10);
+    paint.Text(2, 0, number, 29, 0x10);
     display_draw::SetColour(paint, a380_black);
     paint.Line(0, 0, -3.4641016f, 2, 2);
     paint.Line(0, 0, -3.4641016f, -2, 2);
@@ -279,8 +280,9 @@ void display_a380::DrawPFDVerticalSpeed(P& paint)
         paint.Line(28, 79.65f * p, 0, 159.3f * p, 4);
 
     // 4: hundreds of ft/min on a black box, below the pointer when descending.
+    // The readout stops at 99; a speed beyond every readout has none, as one with no value.
     const float32 v = a380_pfd::Clamp(speed * 1.9685038f, -99, 99);
-    if (known && std::fabs(v) >= 3)
+    if (known && std::fabs(v) >= 3 && display_frame::Showable(float64(speed * 1.9685038f)))
     {
         zvstring text;
         zvstring::AssignInt64(text, display_frame::ToInt(v), 0, 10);
@@ -360,11 +362,8 @@ void display_a380::DrawPFDMetricAltitude(P& paint)
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(0, 0, unit, 26.1f, 0);
     display_draw::SetColour(paint, a380_green);
-    if (std::isfinite(s.Altitude))
-    {
-        zvstring::AssignFloat64Decimals(metres, s.Altitude, 0);
+    if (display_frame::AssignDecimals(metres, s.Altitude, 0))
         paint.Text(0, 0, metres, 26.1f, 2);
-    }
     paint.Pop();
     paint.Pop();
 
@@ -372,10 +371,7 @@ void display_a380::DrawPFDMetricAltitude(P& paint)
     display_draw::SetColour(paint, a380_white);
     paint.Text(0, 0, unit, 26.1f, 0);
     display_draw::SetColour(paint, a380_cyan);
-    if (std::isfinite(s.SelectedAltitude))
-    {
-        zvstring::AssignFloat64Decimals(metres, s.SelectedAltitude, 0);
+    if (display_frame::AssignDecimals(metres, s.SelectedAltitude, 0))
         paint.Text(0, 0, metres, 26.1f, 2);
-    }
     paint.Pop();
 }

@@ -290,9 +290,9 @@ void display_a380::DrawPFDEngagementStatus(P& paint)
         static const zvstring dh("DH");
         static const zvstring no("NO");
         paint.Text(10, kThird, dh, kSize, 0);
-        // A height with no value shows neither a number nor "NO".
+        // A height with no value, or none a readout shows, shows neither a number nor "NO".
         const float32 feet = s.DecisionHeight * a380_pfd::kFeetPerMetre;
-        if (std::isfinite(feet))
+        if (display_frame::Showable(float64(feet)))
         {
             zvstring value;
             if (feet > 0)

@@ -100,7 +100,8 @@ void display_a380::DrawPFDHeadingScale(P& paint)
         else
             g += 0.5f;
         zvstring text;
-        zvstring::AssignInt64(text, display_frame::ToInt(g), 3, 10);
+        if (a380_pfd::ShowableDegrees((s.SelectedHeading - 1.5707964f) * -a380_pfd::kDegreesPerRadian))
+            zvstring::AssignInt64(text, display_frame::ToInt(g), 3, 10);
         if (d >= 0)
             paint.Text(122, 0, text, 26.1f, 2);
         else
@@ -130,7 +131,8 @@ void display_a380::DrawPFDHeadingScale(P& paint)
         if (std::fabs(v) > 25)
         {
             zvstring text;
-            display_frame::AssignReadout(text, std::trunc(float64(course * a380_pfd::kDegreesPerRadian)), 3);
+            if (a380_pfd::ShowableDegrees((1.5707964f - s.ILS1Course) * a380_pfd::kDegreesPerRadian))
+                display_frame::AssignReadout(text, std::trunc(float64(course * a380_pfd::kDegreesPerRadian)), 3);
             if (v > 0)
                 display_draw::TextOnBox(paint, -142, -27, text, 4, 1, 26.1f, a380_magenta, a380_black, 0);
             else
@@ -308,15 +310,10 @@ void display_a380::DrawPFDLandingSystemInfo(P& paint)
         paint.Text(20, 270, s.ILS1Identifier, 26.1f, 0);
     // No frequency without a value; a distance without one shows the dashes of no distance.
     zvstring text;
-    if (std::isfinite(s.ILS1Frequency))
-    {
-        zvstring::AssignFloat64Decimals(text, float64(s.ILS1Frequency) * 1e-6, 2);
+    if (display_frame::AssignDecimals(text, float64(s.ILS1Frequency) * 1e-6, 2))
         paint.Text(20, 240, text, 26.1f, 0);
-    }
     const float32 distance = s.ILS1Distance;
-    if (std::isfinite(distance) && distance >= 0.1f)
-        zvstring::AssignFloat64Decimals(text, float64(distance) * 5.3996e-4, 1);
-    else
+    if (!(distance >= 0.1f && display_frame::AssignDecimals(text, float64(distance) * 5.3996e-4, 1)))
         text = zvstring_literal("--");
     paint.Text(50, 210, text, 26.1f, 2);
     static const zvstring nautical_miles(" NM");

@@ -146,8 +146,11 @@ void display_a380::DrawPFDSpeedScale(P& paint)
 
     if (off_scale)
     {
+        // The number of the unheld target: one beyond every readout shows none.
+        const float32 unheld =
+            (s.AutopilotSpeedManaged ? s.ManagedAirspeed : s.SelectedAirspeed) * kKnotsPerMetrePerSecond;
         zvstring digits;
-        zvstring::AssignInt64(digits, display_frame::ToInt(target + 0.5f), 3, 10);
+        display_frame::AssignReadout(digits, std::trunc(float64(unheld + 0.5f)), 3);
         display_draw::SetColour(paint, target_colour);
         paint.Text(108, speed >= target ? 301.9f : 618.0f, digits, 26.1f, 2);
     }
@@ -158,7 +161,7 @@ void display_a380::DrawPFDSpeedScale(P& paint)
     {
         zvstring text;
         if (mach >= 0.9995f)
-            zvstring::AssignFloat64Decimals(text, mach, 3);
+            display_frame::AssignDecimals(text, mach, 3);
         else
         {
             zvstring thousandths;

@@ -118,11 +118,8 @@ void display_a380::DrawCruiseAir(P& paint)
     paint.Text(280 + w, 490, feet, 23.2f, 0);
 
     display_draw::SetColour(paint, a380_green);
-    if (std::isfinite(s.DeltaPressure))
-    {
-        zvstring::AssignFloat64Decimals(text, float64(s.DeltaPressure) * 1.4504e-4, 1);
+    if (display_frame::AssignDecimals(text, float64(s.DeltaPressure) * 1.4504e-4, 1))
         paint.Text(183, 432, text, 26.1f, 1);
-    }
     display_draw::SetColour(paint, a380_cyan);
     paint.Text(208, 432, psi, 23.2f, 0);
 
@@ -374,7 +371,7 @@ void display_a380::DrawStandbyNavigation(P& paint)
     if (selected >= 360)
         selected -= 360;
     zvstring::AssignInt64(text, selected, 0, 10);
-    if (selected_known)
+    if (selected_known && a380_pfd::ShowableDegrees((kCompassZero - s.SelectedHeading) * 57.3f))
         paint.Text(0, -29, text, 29, 1);
     paint.Text(0, 0, hdg, 23.2f, 1);
     paint.Pop();
@@ -388,7 +385,7 @@ void display_a380::DrawStandbyNavigation(P& paint)
     if (course < 0)
         course += 360;
     zvstring::AssignInt64(text, course, 3, 10);
-    if (std::isfinite(s.NAV1SelectedCourse))
+    if (std::isfinite(s.NAV1SelectedCourse) && a380_pfd::ShowableDegrees((kCompassZero - s.NAV1SelectedCourse) * 57.3f))
         paint.Text(5, 260, text, 23.2f, 0);
     paint.Text(47, 260, crs, 23.2f, 0);
     if (display_frame::AssignDecimals(text, float64(s.DME1Distance) * 0.00053996, 1))
@@ -463,7 +460,7 @@ void display_a380::DrawRadioRow(P& paint, float32 y, int32 n, float32 active, fl
     display_draw::SetColour(paint, a380_white);
     if (FrequencyPresent(active))
     {
-        zvstring::AssignFloat64Decimals(text, float64(active) * 1e-6, 3);
+        display_frame::AssignDecimals(text, float64(active) * 1e-6, 3);
         paint.Text(22, y - 34.98f, text, 174.9f, 0);
     }
     else
@@ -483,7 +480,7 @@ void display_a380::DrawRadioRow(P& paint, float32 y, int32 n, float32 active, fl
 
     if (standby_present)
     {
-        zvstring::AssignFloat64Decimals(text, float64(standby) * 1e-6, 3);
+        display_frame::AssignDecimals(text, float64(standby) * 1e-6, 3);
         display_draw::SetColour(paint, a380_white);
         paint.Text(1407, y - 18.15f, text, 115.5f, 1);
         // Cells of the background hide the digits not yet keyed.

@@ -39,11 +39,8 @@ void display_a380::RenderStandbyInstrument(P& paint)
     if (s.StandardPressureSelected || display_frame::AssignReadout(text, float64(s.PressureSetting) * 0.01))
         paint.Text(234, 60, text, 26.1f, 0);
     display_draw::SetColour(paint, a380_green);
-    if (std::isfinite(s.MachNumber))
-    {
-        zvstring::AssignFloat64Decimals(text, s.MachNumber, 2);
+    if (display_frame::AssignDecimals(text, s.MachNumber, 2))
         paint.Text(78, 15, text, 23.2f, 2);
-    }
     // The metric box the instrument's layout places at y 325 lies above the canvas: not drawn.
 }
 

@@ -130,6 +130,12 @@ void display_asg29::Render(zvgraphics_render context)
 
 bool display_asg29::DegreeText(zvstring& text, float64 radians, float64 degrees_per_radian)
 {
+    // Wrapping a huge angle into one turn would make up a direction no sensor gave.
+    if (!display_frame::Showable(radians * degrees_per_radian))
+    {
+        text.SetLength(0);
+        return false;
+    }
     const float64 degrees = zvmath::Wrap(radians, 0, zvmath::kTwoPi) * degrees_per_radian;
     if (!display_frame::AssignReadout(text, std::round(degrees), 3))
         return false;
@@ -139,9 +145,9 @@ bool display_asg29::DegreeText(zvstring& text, float64 radians, float64 degrees_
 
 bool display_asg29::ClockText(zvstring& text, float64 seconds, bool with_seconds)
 {
-    // fmod of an infinite time has no value: no clock. Each part of a finite one lies within
-    // (-60, 60).
-    if (!std::isfinite(seconds))
+    // fmod of an infinite time has no value, and of a huge one a made-up clock: no clock. Each part
+    // of one within the range lies within (-60, 60).
+    if (!display_frame::Showable(with_seconds ? seconds : seconds / 60))
     {
         text.SetLength(0);
         return false;

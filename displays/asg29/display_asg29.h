@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 class display_asg29 : public graphics
@@ -67,10 +68,12 @@ public:
     bool HasLayout() const { return layout_valid; }
 
     // A direction as three digits of rounded degrees and a degree sign; an empty text (and false)
-    // for a direction without a value.
+    // for a direction without a value or whose degrees, before the wrap into one turn, lie beyond
+    // the int32 range.
     static bool DegreeText(zvstring& text, float64 radians, float64 degrees_per_radian);
     // Hours, minutes and seconds (with_seconds) of a time in seconds, two digits each, joined by ':';
-    // an empty text (and false) for a time without a value.
+    // an empty text (and false) for a time without a value or whose smallest unit shown counts
+    // beyond the int32 range.
     static bool ClockText(zvstring& text, float64 seconds, bool with_seconds);
 
     static void RegisterProperties(zvtypeinfo& type);
@@ -283,7 +286,12 @@ void display_asg29::DrawGotoBlock(P& paint)
 
     static const zvstring go_to("Goto");
     Text(paint, column_outer_left, 7, go_to, kLeft);
-    const float64 error = zvmath::Wrap(Heading.Get() - TargetDirection.Get(), -zvmath::kPi, zvmath::kPi);
+    // A difference whose degrees lie beyond the int32 range has no direction left once wrapped:
+    // neither a number nor an arrow.
+    const float64 difference = Heading.Get() - TargetDirection.Get();
+    const float64 error = display_frame::Showable(difference * 57.3)
+                              ? zvmath::Wrap(difference, -zvmath::kPi, zvmath::kPi)
+                              : std::numeric_limits<float64>::quiet_NaN();
     if (DegreeText(text, std::fabs(error), 57.3))
         Text(paint, column_quarter, 7, text, kLeft);
     static const zvstring right("> ");
@@ -334,7 +342,9 @@ void display_asg29::DrawFlightPage(P& paint)
         text.AppendNarrow(3, "m/s");
     }
     Text(paint, column_outer_left, 4, text, kLeft);
-    if (const float64 arrival = ArrivalHeight.Get(); std::isfinite(arrival))
+    // Heights beyond the readout's 9999 m show 9999 m with their sign; one without a number
+    // (beyond the int32 range) shows none.
+    if (const float64 arrival = ArrivalHeight.Get(); display_frame::Showable(arrival))
     {
         text = zvstring::FromFloat64Signed(std::clamp(arrival, -9999.0, 9999.0), 0, true);
         text.AppendChar(u'm');
@@ -343,9 +353,9 @@ void display_asg29::DrawFlightPage(P& paint)
 
     text.SetLength(0);
     text.AppendNarrow(2, "W=");
-    if (const float64 correction = WindCorrection.Get(); std::isfinite(correction))
+    if (const float64 correction = std::fabs(WindCorrection.Get()) * 3.6; display_frame::Showable(correction))
     {
-        text.Append(zvstring::FromFloat64Signed(std::fabs(correction) * 3.6, 2, true));
+        text.Append(zvstring::FromFloat64Signed(correction, 2, true));
         text.AppendNarrow(3, "kmh");
     }
     Text(paint, column_outer_left, 5, text, kLeft);
@@ -365,7 +375,7 @@ void display_asg29::DrawFlightPage(P& paint)
     static const zvstring temp("Temp:");
     Text(paint, column_left, 11, temp, kLeft);
     const float64 celsius = OutsideAirTemperature.Get() - 273.15;
-    if (std::isfinite(celsius))
+    if (display_frame::Showable(celsius))
     {
         text.SetLength(0);
         text.AppendChar(celsius < 0 ? u'-' : u'+');

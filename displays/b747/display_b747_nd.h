@@ -67,6 +67,13 @@ inline float32 RelativeRotation(float32 a, float32 t)
     return std::fmod(a + kTwoPi - t, kTwoPi);
 }
 
+// A compass readout of an angle shows a number only while the angle's degrees, before any wrap,
+// are within the int32 range: beyond it the integer saturates and the remainder says nothing.
+inline bool ShowsDegrees(float32 offset, float32 angle)
+{
+    return display_frame::Showable((offset - angle) * kDegreesPerRadian);
+}
+
 // Compass degrees of a heading angle with 360 taken off above 360 and added below 0.
 inline int32 CompassDegrees(float32 angle, bool at_360)
 {
@@ -161,7 +168,7 @@ void display_b747::DrawNDSpeedsAndWind(P& paint)
     if (wind < 0)
         wind += 360;
     zvstring::AssignInt64(text, wind, 3, 10);
-    if (std::isfinite(s.WindHeading))
+    if (ShowsDegrees(4.712389f, s.WindHeading))
         paint.Text(75, 580, text, 29, 2);
     display_draw::SetColour(paint, b747_white);
     paint.Text(80, 580, slash, 23.2f, 0);
@@ -289,7 +296,7 @@ void display_b747::DrawNDHeadingReadout(P& paint, const b747_nd::frame& f)
         value -= 360;
     zvstring text;
     zvstring::AssignInt64(text, value, 3, 10);
-    if (std::isfinite(f.track))
+    if (b747_nd::ShowsDegrees(b747_nd::kCompassOffset, f.track))
         paint.Text(0, 0, text, 29, 1);
     float32 w = 0, h = 0;
     paint.TextSize(widest, 29, w, h);
@@ -621,7 +628,7 @@ void display_b747::DrawNDUpperRight(P& paint, const b747_nd::frame& f)
         display_draw::SetColour(paint, b747_bright_green);
         const float32 course = approach ? s.ILSCourse1 : s.OBS1;
         zvstring::AssignInt64(text, CompassDegrees(course, true), 3, 10);
-        if (std::isfinite(course))
+        if (ShowsDegrees(kCompassOffset, course))
             paint.Text(580, 590, text, 29, 0);
         display_draw::SetColour(paint, b747_white);
         // A distance that is not a number or infinite reads as no distance: dashes on the ILS, nothing on a VOR.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace b747_pfd
 {
@@ -21,16 +22,16 @@ inline constexpr float32 kBankBarScale = 157.29411f;
 inline constexpr float32 kRunwayDeviationLimit = 1.25f;
 
 // The radio altitude as the readout shows it: 2 ft steps up to 100 ft, 10 ft steps above and
-// 20 ft steps above 500 ft.
-inline int32 RadioAltitudeReadout(float32 feet)
+// 20 ft steps above 500 ft; none beyond the int32 range (the steps' products stay within int64).
+inline std::optional<int64> RadioAltitudeReadout(float32 feet)
 {
-    // Far beyond any radio altimeter's range; keeps the steps' products within int.
-    feet = std::clamp(feet, -99999.0f, 99999.0f);
+    if (!display_frame::Showable(feet))
+        return std::nullopt;
     if (feet > 500)
-        return display_frame::ToInt(std::round(feet * 0.05f)) * 20;
+        return int64(display_frame::ToInt(std::round(feet * 0.05f))) * 20;
     if (feet > 100)
-        return display_frame::ToInt(std::round(feet * 0.1f)) * 10;
-    return display_frame::ToInt(std::round(feet * 0.5f)) * 2;
+        return int64(display_frame::ToInt(std::round(feet * 0.1f))) * 10;
+    return int64(display_frame::ToInt(std::round(feet * 0.5f))) * 2;
 }
 
 // The ladder's reference: the pitch in degrees truncated toward zero to a multiple of 10. Beyond
@@ -220,10 +221,13 @@ void DrawBankScale(P& paint)
 template <typename P>
 void DrawRadioAltitude(P& paint, float32 feet)
 {
+    const std::optional<int64> shown = RadioAltitudeReadout(feet);
+    if (!shown)
+        return;
     display_draw::SetColour(paint, b747_white);
     paint.PushTranslate(470, 515);
     zvstring text;
-    zvstring::AssignInt64(text, RadioAltitudeReadout(feet), 0, 10);
+    zvstring::AssignInt64(text, *shown, 0, 10);
     paint.Text(0, 0, text, 29, 2);
     paint.Pop();
 }

@@ -30,8 +30,6 @@ inline constexpr float32 kDigitalThreshold = 2.032f;
 // The tape and its readout stop at 100000 ft either way: beyond it their digits would not fit, and
 // the integers formed from the altitude stay far from overflow.
 inline constexpr float32 kLimitMetres = 30480;
-// The digital vertical speed stops at 99950 ft/min (steps of 50 ft/min).
-inline constexpr int32 kVerticalSpeedSteps = 1999;
 
 // An altitude that is not a number or infinite leaves the tape without scale, markers and readout.
 struct tape
@@ -142,18 +140,23 @@ void display_b747::DrawSelectedAltitude(P& paint, const b747_pfd_altitude::tape&
 {
     using namespace b747_pfd_altitude;
     const display_b747_state& s = state;
-    // Without a finite selected altitude its readout and marker are left out (not a 0).
+    // Without a finite selected altitude its readout and marker are left out (not a 0); beyond the
+    // int32 range in feet (or metres) the readout shows no number and the marker stays at the
+    // tape's end.
     if (!std::isfinite(s.SelectedAltitude))
         return;
     zvstring text;
-    const float32 metres = std::clamp(s.SelectedAltitude, -kLimitMetres, kLimitMetres);
-    const int32 selected = display_frame::ToInt(std::round(metres * 0.0328084f)) * 100;
+    const float32 metres = s.SelectedAltitude;
+    const int64 selected = int64(display_frame::ToInt(std::round(metres * 0.0328084f))) * 100;
     display_draw::SetColour(paint, b747_magenta);
-    zvstring::AssignInt64(text, selected / 1000, 0, 10);
-    paint.Text(45, 460, text, kThousandsSize, 2);
-    zvstring::AssignInt64(text, selected % 1000, 3, 10);
-    paint.Text(45, 462, text, kDigitSize, 0);
-    if (s.MetersVisible)
+    if (display_frame::Showable(float64(metres) * kFeetPerMetre))
+    {
+        zvstring::AssignInt64(text, selected / 1000, 0, 10);
+        paint.Text(45, 460, text, kThousandsSize, 2);
+        zvstring::AssignInt64(text, selected % 1000, 3, 10);
+        paint.Text(45, 462, text, kDigitSize, 0);
+    }
+    if (s.MetersVisible && display_frame::Showable(metres))
     {
         NumberWithSuffix(text, int64(display_frame::ToInt(std::round(metres * 0.1f))) * 10, 4, "M");
         paint.Text(80, 497.7f, text, kDigitSize, 2);
@@ -404,13 +407,14 @@ void display_b747::DrawVerticalSpeed(P& paint)
 
     // Feet per minute in steps of 50 beyond 400 ft/min, strictly.
     display_draw::SetColour(paint, b747_white);
-    const int32 steps = display_frame::ToInt(std::round(s.VerticalSpeed * 3.9370077f));
-    const int32 value = std::abs(std::clamp(steps, -kVerticalSpeedSteps, kVerticalSpeedSteps) * 50);
+    // No number beyond the int32 range in feet per minute.
+    const float32 steps = std::round(s.VerticalSpeed * 3.9370077f);
+    const bool shown = finite && display_frame::Showable(float64(steps) * 50);
     zvstring text;
-    zvstring::AssignInt64(text, value, 0, 10);
-    if (finite && s.VerticalSpeed < -kDigitalThreshold)
+    zvstring::AssignInt64(text, shown ? std::abs(int64(display_frame::ToInt(steps)) * 50) : 0, 0, 10);
+    if (shown && s.VerticalSpeed < -kDigitalThreshold)
         paint.Text(50, 0, text, 23.2f, 34);
-    else if (finite && s.VerticalSpeed > kDigitalThreshold)
+    else if (shown && s.VerticalSpeed > kDigitalThreshold)
         paint.Text(50, 350, text, 23.2f, 2);
     paint.Pop();
 }

@@ -132,7 +132,7 @@ void display_b747::DrawHeading(P& paint)
         readout = 360;
     display_draw::SetColour(paint, b747_magenta);
     zvstring::AssignInt64(label, readout, 3, 10);
-    if (std::isfinite(s.SelectedHeading))
+    if (b747_nd::ShowsDegrees(kCompassOffset, s.SelectedHeading))
         paint.Text(-50, 95, label, 26.1f, 1);
     display_draw::SetColour(paint, b747_green);
     static const zvstring mag("MAG");
@@ -235,7 +235,7 @@ void display_b747::DrawILSDeviation(P& paint)
     static const zvstring crs("CRS ");
     paint.Text(160, 110, crs, 20.3f, 0);
     zvstring::AssignInt64(text, course <= 0 ? course + 360 : course, 3, 10);
-    if (std::isfinite(s.ILSCourse))
+    if (b747_nd::ShowsDegrees(kCompassOffset, s.ILSCourse))
         paint.Text(200, 110, text, 20.3f, 0);
 }
 

@@ -79,9 +79,15 @@ inline const zvstring& CompassLabel(int32 degrees)
     return labels[wrapped / 30];
 }
 
-// A three-digit compass readout of a mathematical angle; empty for an angle without a value.
+// A three-digit compass readout of a mathematical angle; empty for an angle without a value or
+// one whose degrees lie beyond the readout's range.
 inline bool CompassText(zvstring& text, float32 angle)
 {
+    if (!c90gtx::ShowableDegrees(angle))
+    {
+        text.SetLength(0);
+        return false;
+    }
     return display_frame::AssignReadout(text, c90gtx::CompassReadout(angle), 3);
 }
 
@@ -200,7 +206,7 @@ void display_c90gtx::DrawHSI(P& paint)
     static const zvstring widest("360");
     zvstring readout;
     display_draw::SetColour(paint, c90gtx_green);
-    if (CompassText(readout, heading))
+    if (CompassText(readout, s.Heading))
         paint.Text(0, 13.353074f, readout, 29, 1);
     float32 w = 0, text_height = 0;
     paint.TextSize(widest, 29, w, text_height);
@@ -280,7 +286,7 @@ void display_c90gtx::DrawHSI(P& paint)
     // Selected heading readout: the label stays without a value.
     static const zvstring heading_label("HDG ");
     zvstring selected;
-    CompassText(selected, c90gtx::Sane(s.SelectedHeading, c90gtx::kAngleLimit));
+    CompassText(selected, s.SelectedHeading);
     zvstring line(heading_label);
     line += selected;
     display_draw::SetColour(paint, c90gtx_cyan);
@@ -296,7 +302,7 @@ void display_c90gtx::DrawHSI(P& paint)
     static const zvstring adf("A");
     paint.Text(20, 120, adf, 26.1f, 0);
     zvstring kilohertz;
-    display_frame::AssignDecimals(kilohertz, c90gtx::Sane(s.ADF1Frequency, 1e12f) * c90gtx::kKilohertzPerHertz, 1);
+    display_frame::AssignDecimals(kilohertz, c90gtx::InUnit(s.ADF1Frequency, c90gtx::kKilohertzPerHertz), 1);
     c90gtx::TextIfAny(paint, 20, 95, kilohertz, 26.1f, 0);
     c90gtx::TextIfAny(paint, 20, 70, s.ADF1Identifier, 26.1f, 0);
 }
@@ -349,7 +355,7 @@ void display_c90gtx::DrawNavigationSource(P& paint)
     {
         const float32 hertz = s.NavigationSource == 2 ? s.NAV2Frequency : s.NAV1Frequency;
         zvstring megahertz;
-        display_frame::AssignDecimals(megahertz, c90gtx::Sane(hertz, 1e12f) * c90gtx::kMegahertzPerHertz, 2);
+        display_frame::AssignDecimals(megahertz, c90gtx::InUnit(hertz, c90gtx::kMegahertzPerHertz), 2);
         c90gtx::TextIfAny(paint, 90, 430, megahertz, 26.1f, 0);
     }
     if (s.NavigationSource == 0 && s.NextWaypointIdentifier.IsEmpty())
@@ -357,14 +363,13 @@ void display_c90gtx::DrawNavigationSource(P& paint)
     c90gtx::TextIfAny(paint, 20, 400, *line2, 26.1f, 0);
     c90gtx::TextIfAny(paint, 20, 370, *line3, 26.1f, 0);
     zvstring degrees;
-    const float32 compass =
-        c90gtx::WrapDegrees(c90gtx::CompassDegrees(c90gtx::Sane(course, c90gtx::kAngleLimit)));
-    display_frame::AssignReadout(degrees, compass, 3);
+    if (c90gtx::ShowableDegrees(course))
+        display_frame::AssignReadout(degrees, c90gtx::WrapDegrees(c90gtx::CompassDegrees(course)), 3);
     c90gtx::TextIfAny(paint, 65, 400, degrees, 26.1f, 0);
     if (distance > 0)
     {
         zvstring nautical;
-        display_frame::AssignDecimals(nautical, c90gtx::Sane(distance, 1e12f) * c90gtx::kNauticalMilesPerMetre, 1);
+        display_frame::AssignDecimals(nautical, c90gtx::InUnit(distance, c90gtx::kNauticalMilesPerMetre), 1);
         c90gtx::TextIfAny(paint, 20, 340, nautical, 26.1f, 0);
         paint.Text(65, 340, miles, 26.1f, 0);
     }
@@ -446,7 +451,7 @@ void display_c90gtx::DrawStatusBar(P& paint)
     paint.PushTranslate(12, 10);
 
     zvstring value;
-    display_frame::AssignDecimals(value, c90gtx::Sane(s.COM1Frequency, 1e12f) * c90gtx::kMegahertzPerHertz, 3);
+    display_frame::AssignDecimals(value, c90gtx::InUnit(s.COM1Frequency, c90gtx::kMegahertzPerHertz), 3);
     c90gtx::Labelled(paint, 0, com1, value);
 
     display_draw::SetColour(paint, c90gtx_white);
@@ -467,7 +472,7 @@ void display_c90gtx::DrawStatusBar(P& paint)
     c90gtx::Celsius(value, s.OutsideAirTemperature);
     c90gtx::Labelled(paint, 432, sat, value);
 
-    display_frame::AssignDecimals(value, c90gtx::Sane(s.COM2Frequency, 1e12f) * c90gtx::kMegahertzPerHertz, 3);
+    display_frame::AssignDecimals(value, c90gtx::InUnit(s.COM2Frequency, c90gtx::kMegahertzPerHertz), 3);
     c90gtx::Labelled(paint, 576, com2, value);
     paint.Pop();
 }

@@ -93,7 +93,7 @@ void display_c90gtx::DrawMapArc(P& paint)
     paint.FillRect(2 - box_width / 2, 16.705111f, box_width - 4, box_height);
     zvstring readout;
     display_draw::SetColour(paint, c90gtx_green);
-    if (c90gtx_hsi::CompassText(readout, heading))
+    if (c90gtx_hsi::CompassText(readout, s.Heading))
         paint.Text(0, 14.705111f, readout, 29, 1);
     paint.Pop();
 
@@ -124,7 +124,7 @@ void display_c90gtx::DrawMapArc(P& paint)
 
     static const zvstring heading_label("HDG ");
     zvstring selected;
-    c90gtx_hsi::CompassText(selected, c90gtx::Sane(s.SelectedHeading, c90gtx::kAngleLimit));
+    c90gtx_hsi::CompassText(selected, s.SelectedHeading);
     zvstring line(heading_label);
     line += selected;
     display_draw::SetColour(paint, c90gtx_cyan);
@@ -158,7 +158,7 @@ void display_c90gtx::DrawWind(P& paint)
 {
     const display_c90gtx_state& s = state;
     zvstring knots;
-    display_frame::AssignReadout(knots, c90gtx::Sane(s.WindSpeed, 1e6f) * c90gtx::kKnotsPerMetrePerSecond);
+    display_frame::AssignReadout(knots, c90gtx::InUnit(s.WindSpeed, c90gtx::kKnotsPerMetrePerSecond));
     display_draw::SetColour(paint, c90gtx_yellow);
     c90gtx::TextIfAny(paint, 145, 500, knots, 29, 0);
     // Along the wind relative to the nose, which points up the screen; none without both.

@@ -69,10 +69,10 @@ void display_c90gtx::DrawEngineGauges(P& paint)
     const float32 upper_x[2] = {267, 367};
     for (int32 e = 0; e < 2; ++e)
     {
-        display_frame::AssignDecimals(text, c90gtx::Sane(n1[e], kLimit) * 100, 1);
+        display_frame::AssignDecimals(text, c90gtx::InUnit(n1[e], 100), 1);
         display_draw::SetColour(paint, c90gtx_white);
         c90gtx::TextIfAny(paint, upper_x[e], 875, text, 23.2f, 2);
-        display_frame::AssignReadoutSteps(text, c90gtx::Sane(propeller[e], kLimit) * kTensOfRpm, 10);
+        display_frame::AssignReadoutSteps(text, c90gtx::InUnit(propeller[e], kTensOfRpm), 10);
         display_draw::SetColour(paint, c90gtx_green);
         c90gtx::TextIfAny(paint, upper_x[e], 935, text, 23.2f, 2);
     }
@@ -86,11 +86,10 @@ void display_c90gtx::DrawEngineGauges(P& paint)
     const float32 label_x[2] = {18, 379};
     for (int32 e = 0; e < 2; ++e)
     {
-        const float32 kelvin = c90gtx::Sane(itt[e], kLimit);
-        display_frame::AssignReadout(text, kelvin - c90gtx::kZeroCelsius, 0, kelvin);
+        display_frame::AssignReadout(text, float64(itt[e]) - c90gtx::kZeroCelsius, 0, itt[e]);
         display_draw::SetColour(paint, c90gtx_white);
         c90gtx::TextIfAny(paint, lower_x[e], 916, text, 23.2f, 2);
-        display_frame::AssignReadout(text, c90gtx::Sane(torque[e], kLimit) * c90gtx::kFootPoundsPerNewtonMetre);
+        display_frame::AssignReadout(text, c90gtx::InUnit(torque[e], c90gtx::kFootPoundsPerNewtonMetre));
         display_draw::SetColour(paint, c90gtx_green);
         c90gtx::TextIfAny(paint, lower_x[e], 835, text, 23.2f, 2);
         display_draw::SetColour(paint, c90gtx_white);
@@ -204,12 +203,11 @@ void display_c90gtx::DrawEngineGauges(P& paint)
     for (int32 e = 0; e < 2; ++e)
     {
         const int32 alignment = e == 0 ? 0 : 2;
-        display_frame::AssignReadout(text, c90gtx::Sane(flow[e], kLimit) * c90gtx::kPoundsPerHourPerKilogramPerSecond);
+        display_frame::AssignReadout(text, c90gtx::InUnit(flow[e], c90gtx::kPoundsPerHourPerKilogramPerSecond));
         c90gtx::TextIfAny(paint, block_x[e], 935, text, 23.2f, alignment);
-        display_frame::AssignReadout(text, c90gtx::Sane(pressure[e], kLimit) * c90gtx::kPsiPerPascal);
+        display_frame::AssignReadout(text, c90gtx::InUnit(pressure[e], c90gtx::kPsiPerPascal));
         c90gtx::TextIfAny(paint, block_x[e], 914, text, 23.2f, alignment);
-        const float32 kelvin = c90gtx::Sane(temperature[e], kLimit);
-        display_frame::AssignReadout(text, kelvin - c90gtx::kZeroCelsius, 0, kelvin);
+        display_frame::AssignReadout(text, float64(temperature[e]) - c90gtx::kZeroCelsius, 0, temperature[e]);
         c90gtx::TextIfAny(paint, block_x[e], 868, text, 23.2f, alignment);
     }
     static const zvstring flow_label("FF"), pressure_label("PRESS"), oil_label("OIL");
@@ -267,11 +265,10 @@ void display_c90gtx::DrawNextWaypoint(P& paint, float32 x, float32 y)
     // Each line without its value is left out: the course with its degree sign, the distance
     // with its unit.
     zvstring text;
-    if (std::isfinite(s.NextWaypointTrack))
+    if (c90gtx::ShowableDegrees(s.NextWaypointTrack, zvmath::kPi32 / 2))
     {
         const float32 course =
-            zvmath::WrapFloat(zvmath::kPi32 / 2 - c90gtx::Sane(s.NextWaypointTrack, c90gtx::kAngleLimit), 0,
-                              zvmath::kTwoPi32) *
+            zvmath::WrapFloat(zvmath::kPi32 / 2 - s.NextWaypointTrack, 0, zvmath::kTwoPi32) *
             c90gtx::kDegreesPerRadian;
         if (display_frame::AssignReadout(text, course, 3))
         {
@@ -279,8 +276,7 @@ void display_c90gtx::DrawNextWaypoint(P& paint, float32 x, float32 y)
             paint.Text(0, -29, text, 29, 2);
         }
     }
-    if (display_frame::AssignDecimals(
-            text, c90gtx::Sane(s.NextWaypointDistance, 1e12f) * c90gtx::kNauticalMilesPerMetre, 1))
+    if (display_frame::AssignDecimals(text, c90gtx::InUnit(s.NextWaypointDistance, c90gtx::kNauticalMilesPerMetre), 1))
     {
         text += miles;
         paint.Text(0, -58, text, 29, 2);
@@ -304,9 +300,9 @@ void display_c90gtx::DrawAirDataBar(P& paint)
     }();
     paint.PushTranslate(12, 10);
     zvstring value;
-    display_frame::AssignReadout(value, c90gtx::Sane(s.GroundSpeed, 1e9f) * c90gtx::kKnotsPerMetrePerSecond);
+    display_frame::AssignReadout(value, c90gtx::InUnit(s.GroundSpeed, c90gtx::kKnotsPerMetrePerSecond));
     c90gtx::Labelled(paint, 0, ground, value);
-    display_frame::AssignReadout(value, c90gtx::Sane(s.TrueAirSpeed, 1e9f) * c90gtx::kKnotsPerMetrePerSecond);
+    display_frame::AssignReadout(value, c90gtx::InUnit(s.TrueAirSpeed, c90gtx::kKnotsPerMetrePerSecond));
     c90gtx::Labelled(paint, 144, true_air, value);
     c90gtx::Celsius(value, s.OutsideAirTemperature);
     c90gtx::Labelled(paint, 432, sat, value);

@@ -276,7 +276,7 @@ void display_c90gtx::DrawPressureSetting(P& paint)
 {
     static const zvstring unit(" IN");
     zvstring text;
-    if (!display_frame::AssignDecimals(text, c90gtx::Sane(state.QNH, 1e9f) * c90gtx::kInchesOfMercuryPerPascal, 2))
+    if (!display_frame::AssignDecimals(text, c90gtx::InUnit(state.QNH, c90gtx::kInchesOfMercuryPerPascal), 2))
         return;
     text += unit;
     display_draw::SetColour(paint, c90gtx_cyan);

@@ -52,7 +52,6 @@ void display_c90gtx::DrawRadioPage(P& paint)
     const float32 com_standby = second ? s.COM2StandbyFrequency : s.COM1StandbyFrequency;
     const float32 nav = second ? s.NAV2Frequency : s.NAV1Frequency;
     const float32 nav_standby = second ? s.NAV2StandbyFrequency : s.NAV1StandbyFrequency;
-    constexpr float32 kLimit = 1e12f;
 
     display_draw::RectFrameColour(paint, 26, 276, 300, 60, 2, c90gtx_white);
     display_draw::RectFrameColour(paint, 26, 198, 300, 60, 2, c90gtx_white);
@@ -73,16 +72,16 @@ void display_c90gtx::DrawRadioPage(P& paint)
     display_draw::TextOnBox(paint, 255.5f, 182, adf, 3, 1, 23.2f, c90gtx_white, c90gtx_background, 1);
 
     zvstring text;
-    display_frame::AssignDecimals(text, c90gtx::Sane(com, kLimit) * c90gtx::kMegahertzPerHertz, 3);
+    display_frame::AssignDecimals(text, c90gtx::InUnit(com, c90gtx::kMegahertzPerHertz), 3);
     Field(paint, 37, 298, text, 0, false, c90gtx_bright_green);
-    display_frame::AssignDecimals(text, c90gtx::Sane(com_standby, kLimit) * c90gtx::kMegahertzPerHertz, 3);
+    display_frame::AssignDecimals(text, c90gtx::InUnit(com_standby, c90gtx::kMegahertzPerHertz), 3);
     Field(paint, 319, 298, text, 2, s.Cursor == 1, c90gtx_white);
     display_draw::SetColour(paint, c90gtx_cyan);
     paint.Text(319, 276, scale, 20.3f, 2);
 
-    display_frame::AssignDecimals(text, c90gtx::Sane(nav, kLimit) * c90gtx::kMegahertzPerHertz, 2);
+    display_frame::AssignDecimals(text, c90gtx::InUnit(nav, c90gtx::kMegahertzPerHertz), 2);
     Field(paint, 37, 222, text, 0, false, c90gtx_bright_green);
-    display_frame::AssignDecimals(text, c90gtx::Sane(nav_standby, kLimit) * c90gtx::kMegahertzPerHertz, 2);
+    display_frame::AssignDecimals(text, c90gtx::InUnit(nav_standby, c90gtx::kMegahertzPerHertz), 2);
     Field(paint, 319, 222, text, 2, s.Cursor == 2, c90gtx_white);
 
     display_frame::AssignReadout(text, s.SQUAWK1Code);
@@ -90,7 +89,7 @@ void display_c90gtx::DrawRadioPage(P& paint)
     display_draw::SetColour(paint, c90gtx_white);
     paint.Text(97.5f, 102, registration, 20.3f, 1);
 
-    display_frame::AssignDecimals(text, c90gtx::Sane(s.ADF1Frequency, kLimit) * c90gtx::kKilohertzPerHertz, 1);
+    display_frame::AssignDecimals(text, c90gtx::InUnit(s.ADF1Frequency, c90gtx::kKilohertzPerHertz), 1);
     Field(paint, 310, 144, text, 2, s.Cursor == 4, c90gtx_bright_green);
 
     display_draw::SetColour(paint, c90gtx_white);

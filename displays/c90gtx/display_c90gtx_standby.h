@@ -52,7 +52,7 @@ void display_c90gtx::RenderStandby(P& paint)
     DrawStandbyHeadingTape(paint);
     static const zvstring unit(" IN");
     zvstring text;
-    if (!display_frame::AssignDecimals(text, c90gtx::Sane(state.QNHStby, 1e9f) * c90gtx::kInchesOfMercuryPerPascal, 2))
+    if (!display_frame::AssignDecimals(text, c90gtx::InUnit(state.QNHStby, c90gtx::kInchesOfMercuryPerPascal), 2))
         return;
     text += unit;
     display_draw::SetColour(paint, c90gtx_white);

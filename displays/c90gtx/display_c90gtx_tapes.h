@@ -8,8 +8,9 @@
 
 namespace c90gtx_tapes
 {
-// Knots, feet and their readouts are held to this: beyond it the numbers mean nothing and the
-// drums' integers stay far from overflow.
+// Knots and feet of the tapes, their drums and the scale's pointers are held to this: beyond it the
+// numbers mean nothing and the drums' integers stay far from overflow. The selected values' and the
+// vertical speed's readouts take their inputs unheld, and show nothing beyond the readout's range.
 inline constexpr float32 kValueLimit = 1e6f;
 
 // A digit or a small number as text, no leading zeros.
@@ -273,7 +274,7 @@ void display_c90gtx::DrawSpeedTape(P& paint)
     paint.Line(0, 17.25f, 22.5f, 24.5f, 2);
     paint.Line(0, 17.25f, 22.5f, 10, 2);
     zvstring selected;
-    Number(selected, c90gtx::Sane(s.SelectedSpeed, kValueLimit) * c90gtx::kKnotsPerMetrePerSecond + 0.5f);
+    Number(selected, c90gtx::InUnit(s.SelectedSpeed, c90gtx::kKnotsPerMetrePerSecond) + 0.5);
     c90gtx::TextIfAny(paint, 33, 4, selected, 29, 0);
     paint.Pop();
     paint.Pop();
@@ -336,10 +337,9 @@ void display_c90gtx::DrawAltitudeTape(P& paint)
     // Selected altitude to the nearest foot: a value converted from metres (4999.99 ft) shows
     // its intended 5000 and a real 5005 stays 5005. The thousands stand left of the last three
     // digits, larger; below 0 ft the thousands carry the "-".
-    if (std::isfinite(s.SelectedAltitude))
+    const float64 selected = std::floor(c90gtx::InUnit(s.SelectedAltitude, c90gtx::kFeetPerMetre) + 0.5);
+    if (display_frame::Showable(selected))
     {
-        const float64 selected = std::floor(float64(c90gtx::Sane(s.SelectedAltitude, kValueLimit) *
-                                                    c90gtx::kFeetPerMetre) + 0.5);
         const float64 magnitude = std::fabs(selected);
         const float64 thousands = std::floor(magnitude / 1000);
         zvstring last;
@@ -406,7 +406,8 @@ void display_c90gtx::DrawVerticalSpeed(P& paint)
     paint.Pop();
 
     // Feet per minute to the nearest hundred, shown from 200 on.
-    const float64 hundreds = std::round(float64(speed * c90gtx::kHundredFeetPerMinutePerMetrePerSecond));
+    const float64 hundreds =
+        std::round(c90gtx::InUnit(s.VerticalSpeed, c90gtx::kHundredFeetPerMinutePerMetrePerSecond));
     const float64 q = std::fabs(hundreds * 100);
     zvstring text;
     if (q > 100 && display_frame::AssignReadout(text, q))

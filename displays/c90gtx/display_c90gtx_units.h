@@ -55,6 +55,18 @@ inline float32 CompassReadout(float32 angle)
     return degrees >= 360 ? degrees - 360 : degrees;
 }
 
+// Whether a readout of degrees turned from the angle (degrees = (offset - angle) x 57.3, before
+// any wrap, in double) may show a number: wrapping a huge angle into one turn would make up a
+// direction no sensor gave.
+inline bool ShowableDegrees(float32 angle, float32 offset = kFivePiHalves)
+{
+    return display_frame::Showable((float64(offset) - float64(angle)) * float64(kDegreesPerRadian));
+}
+
+// An input in a readout's unit, in double and as it came: the readout's rule, not a clamp, decides
+// whether it has a number.
+inline float64 InUnit(float32 value, float32 factor) { return float64(value) * float64(factor); }
+
 // " °C" after a temperature: the degree sign is the one code unit 0xB0.
 inline void AppendDegreesCelsius(zvstring& text)
 {
@@ -103,9 +115,10 @@ inline void AppendClock(zvstring& text, float32 hours, float32 minutes)
     text += mm;
 }
 
-// A huge input held to +-limit, so that the arithmetic after it stays finite and its integers in
-// range. An input that is not finite stays as it is: it has no value to show, and the callers
-// leave its element out.
+// A huge input held to +-limit, so that the arithmetic that places needles, pointers and tapes
+// stays finite and its integers in range; never for a readout, which would print the limit. An
+// input that is not finite stays as it is: it has no value to show, and the callers leave its
+// element out.
 inline float32 Sane(float32 value, float32 limit)
 {
     if (!std::isfinite(value))

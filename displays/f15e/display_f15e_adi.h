@@ -109,8 +109,7 @@ void display_f15e::PaintAdiPage(P& paint)
 
     // "O" and "(" overlap into an alpha sign.
     paint.PushTranslate(50, 508);
-    zvstring::AssignFloat64Decimals(text, float64(adi.angle_of_attack) * kDegreesPerRadian, 1);
-    if (std::isfinite(adi.angle_of_attack))
+    if (display_frame::AssignDecimals(text, float64(adi.angle_of_attack) * kDegreesPerRadian, 1))
         paint.Text(55, 0, text, kTextSize, 2);
     paint.Text(-10, 0, kO, kTextSize, 2);
     paint.Text(-3, 0, kParen, kTextSize, 2);

@@ -216,16 +216,17 @@ void display_f15e::PaintVorBlock(P& paint, float32 x, const zvstring& title, flo
     using namespace display_f15e_layout;
     static const zvstring_literal kSlash(" / ");
     paint.Text(x, 120, title, kLegendSize, 1);
-    float64 radial = std::fmod(4.712389 - float64(radial_angle), 6.283185) * kDegreesPerRadian;
+    // A radial, distance or time without a number (not finite, or beyond the int32 range; a radial
+    // in degrees before it is wrapped into one turn) leaves its line out.
+    const float64 turned = 4.712389 - float64(radial_angle);
+    float64 radial = std::fmod(turned, 6.283185) * kDegreesPerRadian;
     if (radial < 0)
         radial += 360;
-    // A radial, distance or time without a number (not finite, or beyond the int32 range) leaves
-    // its line out.
-    bool shown = Digits(text, radial, 3);
+    bool shown = display_frame::Showable(turned * kDegreesPerRadian) && Digits(text, radial, 3);
     text += kSlash;
-    zvstring::AssignFloat64Decimals(part, float64(distance) * kNauticalMilesPerMetre, 1);
+    shown = display_frame::AssignDecimals(part, float64(distance) * kNauticalMilesPerMetre, 1) && shown;
     text += part;
-    if (shown && std::isfinite(distance))
+    if (shown)
         paint.Text(x, 90, text, kLegendSize, 1);
 
     shown = Digits(text, hours, 2);

@@ -225,8 +225,9 @@ void texture_animation_hud_f15e::DrawReadouts(P& paint)
         paint.LineStyled(413, 280, 428, 280, 1.5f, ladder_style);
         paint.LineStyled(413, 110, 428, 110, 1.5f, ladder_style);
         paint.LineStyled(413, 195, 428, 195, 1.5f, ladder_style);
-        // Below 100 ft the ten-foot steps would hide the last metres.
-        shown = r < 100 ? display_frame::ToIntConverted(radar * kFeetPerMetre) : r;
+        // Below 100 ft the ten-foot steps would hide the last metres; there the input itself, not
+        // its value held within 10 km, gives the number.
+        shown = r < 100 ? display_frame::Readout(radar_input * kFeetPerMetre) : std::optional<int32>(r);
         letter = "R";
     }
     else if ((shown = display_frame::Readout(altitude * kBarometricFeetPerMetre)))
@@ -241,22 +242,16 @@ void texture_animation_hud_f15e::DrawReadouts(P& paint)
     text = letter;
     paint.Text(398, 300, text, 20, 2);
 
-    const float64 airspeed = InputAirspeed.Get();
-    zvstring::AssignFloat64Decimals(text, airspeed * kKnotsPerMetrePerSecond, 0);
-    if (std::isfinite(airspeed))
+    if (display_frame::AssignDecimals(text, InputAirspeed.Get() * kKnotsPerMetrePerSecond, 0))
         paint.Text(119, 300, text, 20, 2);
     text = "C";
     paint.Text(77, 300, text, 20, 2);
 
-    const float64 alpha = InputAlpha.Get(), mach = InputMach.Get(), acceleration = InputAcceleration.Get();
-    zvstring::AssignFloat64Decimals(text, alpha * 57.3, 1);
-    if (std::isfinite(alpha))
+    if (display_frame::AssignDecimals(text, InputAlpha.Get() * 57.3, 1))
         paint.Text(99, 280, text, 14, 0);
-    zvstring::AssignFloat64Decimals(text, mach, 2);
-    if (std::isfinite(mach))
+    if (display_frame::AssignDecimals(text, InputMach.Get(), 2))
         paint.Text(99, 260, text, 14, 0);
-    zvstring::AssignFloat64Decimals(text, acceleration * kGPerMetrePerSecondSquared, 1);
-    if (std::isfinite(acceleration))
+    if (display_frame::AssignDecimals(text, InputAcceleration.Get() * kGPerMetrePerSecondSquared, 1))
         paint.Text(99, 240, text, 14, 0);
     text = zvstring(kAlpha);
     paint.Text(82, 280, text, 16, 0);

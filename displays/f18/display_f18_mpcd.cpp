@@ -90,10 +90,18 @@ float32 display_f18_mpcd::Wrap(float32 a)
     return r < 0 ? r + display_f18_mpcd_layout::kTwoPi : r;
 }
 
-void display_f18_mpcd::CompassText(zvstring& text, float32 a)
+bool display_f18_mpcd::CompassText(zvstring& text, float32 a)
 {
-    const float64 wrapped = float64(Wrap(display_f18_mpcd_layout::kHalfPi - a));
+    // Wrapping a huge angle into one turn would make up a direction no sensor gave.
+    const float32 turned = display_f18_mpcd_layout::kHalfPi - a;
+    if (!display_frame::Showable(float64(turned) * display_f18_mpcd_layout::kDegreesPerRadian))
+    {
+        text.SetLength(0);
+        return false;
+    }
+    const float64 wrapped = float64(Wrap(turned));
     const float64 degrees = wrapped * display_f18_mpcd_layout::kDegreesPerRadian;
     zvstring::AssignInt64(text, display_frame::ToInt(std::round(degrees)), 3, 10);
     text.AppendChar(u'\u00B0');
+    return true;
 }

@@ -71,8 +71,10 @@ public:
     bool HasLayout() const { return layout_valid; }
     // a brought into [0, 2 pi]; 2 pi itself stays.
     static float32 Wrap(float32 a);
-    // The compass degrees of a direction: wrap(pi/2 - a) x 57.3 rounded, three digits and a degree sign.
-    static void CompassText(zvstring& text, float32 a);
+    // The compass degrees of a direction: wrap(pi/2 - a) x 57.3 rounded, three digits and a degree
+    // sign; an empty text (and false) when (pi/2 - a) x 57.3 has no number (not finite, or beyond
+    // the int32 range before the wrap).
+    static bool CompassText(zvstring& text, float32 a);
 
     static void RegisterProperties(zvtypeinfo& type);
 
@@ -167,14 +169,12 @@ void display_f18_mpcd::PaintHsiPage(P& paint)
 
     static const zvstring hsel("HSEL");
     static const zvstring csel("CSEL");
-    // A selected heading or course that is not a number or infinite shows its label alone.
+    // A selected heading or course without a number shows its label alone.
     Text(paint, 52, 55, hsel, 0);
-    CompassText(heading_text, s);
-    if (std::isfinite(s))
+    if (CompassText(heading_text, s))
         Text(paint, 52, 40.5f, heading_text, 0);
     Text(paint, 352, 55, csel, 0);
-    CompassText(course_text, c);
-    if (std::isfinite(c))
+    if (CompassText(course_text, c))
         Text(paint, 352, 40.5f, course_text, 0);
     DrawLegends(paint);
     paint.Pop();

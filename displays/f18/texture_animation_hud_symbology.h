@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 namespace texture_animation_hud_layout
 {
@@ -26,9 +27,16 @@ inline constexpr float64 kTenFeetPerMinutePerMetrePerSecond = 19.6850387573242;
 inline constexpr float64 kGPerMetrePerSecondSquared = 0.101936799184506;
 inline constexpr float64 kRadarAltitudeLimit = 1524;  // m (5000 ft)
 inline constexpr char16_t kAlpha = u'\u03B1';
-// Readouts count at most this many of their steps (ten feet, ten feet per minute) either way: far
-// beyond any flight, and the integers formed from them stay far from overflow.
-inline constexpr float64 kReadoutStepLimit = 1e8;
+
+// A readout counted in whole tens (feet, feet per minute) of a value in tens: the number it shows,
+// or nothing when that number lies beyond what a readout shows (no number made from a clamp).
+inline std::optional<int64> WholeTens(float64 tens)
+{
+    const float64 rounded = std::round(tens);
+    if (!display_frame::Showable(10 * rounded))
+        return std::nullopt;
+    return 10 * int64(display_frame::ToInt(rounded));
+}
 
 inline bool Finite(std::initializer_list<float32> values)
 {
@@ -268,11 +276,14 @@ void texture_animation_hud::DrawReadouts(P& paint, const frame_values& f)
         const float32 box[] = {110, 241, 160, 241, 160, 262, 110, 262};
         paint.Polygon(box, 4, 1.5f);
     }
-    // A value that is not a number or infinite leaves its number out; boxes and letters stay.
-    const float64 airspeed = InputAirspeed.Get();
-    zvstring::AssignFloat64Decimals(text, std::max(airspeed * kKnotsPerMetrePerSecond, 48.0), 0);
-    if (std::isfinite(airspeed))
+    // A value without a number in its unit (not finite, or beyond the int32 range) leaves its number
+    // out; boxes and letters stay. The airspeed reads at least 48 kt.
+    const float64 knots = InputAirspeed.Get() * kKnotsPerMetrePerSecond;
+    if (display_frame::Showable(knots))
+    {
+        zvstring::AssignFloat64Decimals(text, std::max(knots, 48.0), 0);
         paint.TextStyled(157, 242, text, 20, 2, symbol_style);
+    }
 
     if (full)
     {
@@ -297,42 +308,33 @@ void texture_animation_hud::DrawReadouts(P& paint, const frame_values& f)
         text = letter;
         paint.Text(423, 242, text, 20, 2);
     }
-    if ((InputAltitudeAlert.Get() < 0.5 || flasher) && std::isfinite(altitude))
+    if (const std::optional<int64> v = WholeTens(altitude * kTenFeetPerMetre);
+        v && (InputAltitudeAlert.Get() < 0.5 || flasher))
     {
-        const float64 tens = std::round(altitude * kTenFeetPerMetre);
-        const int64 v = 10 * zvmath::TruncateInt64(std::clamp(tens, -kReadoutStepLimit, kReadoutStepLimit));
-        const int64 thousands = v / 1000;
+        const int64 thousands = *v / 1000;
         zvstring::AssignInt64(text, thousands, 0, 10);
         paint.TextStyled(383, 242, text, 20, 2, symbol_style);
-        zvstring::AssignInt64(text, v - 1000 * thousands, 3, 10);
+        zvstring::AssignInt64(text, *v - 1000 * thousands, 3, 10);
         paint.TextStyled(407, 243.2f, text, 15, 2, symbol_style);
     }
-    const float64 vertical_speed = InputVerticalSpeed.Get();
-    const float64 climb_tens = std::round(vertical_speed * kTenFeetPerMinutePerMetrePerSecond);
-    const int64 climb = 10 * zvmath::TruncateInt64(std::clamp(climb_tens, -kReadoutStepLimit, kReadoutStepLimit));
-    zvstring::AssignInt64(text, climb, 0, 10);
-    if (std::isfinite(vertical_speed))
+    if (const std::optional<int64> climb = WholeTens(InputVerticalSpeed.Get() * kTenFeetPerMinutePerMetrePerSecond))
+    {
+        zvstring::AssignInt64(text, *climb, 0, 10);
         paint.TextStyled(407, 262, text, 15, 2, symbol_style);
+    }
 
-    const float64 angle_of_attack = InputAngleOfAttack.Get();
-    zvstring::AssignFloat64Decimals(text, angle_of_attack * 57.3, 1);
-    if (std::isfinite(angle_of_attack))
+    if (display_frame::AssignDecimals(text, InputAngleOfAttack.Get() * 57.3, 1))
         paint.TextStyled(130, 200, text, 14, 0, symbol_style);
     text = zvstring(kAlpha);
     paint.Text(110, 200, text, 16, 0);
 
     if (!full)
         return;
-    const float64 mach = InputMach.Get(), acceleration = InputAcceleration.Get(),
-                  acceleration_max = InputAccelerationMax.Get();
-    zvstring::AssignFloat64Decimals(text, mach, 2);
-    if (std::isfinite(mach))
+    if (display_frame::AssignDecimals(text, InputMach.Get(), 2))
         paint.TextStyled(130, 180, text, 14, 0, symbol_style);
-    zvstring::AssignFloat64Decimals(text, acceleration * kGPerMetrePerSecondSquared, 1);
-    if (std::isfinite(acceleration))
+    if (display_frame::AssignDecimals(text, InputAcceleration.Get() * kGPerMetrePerSecondSquared, 1))
         paint.TextStyled(130, 160, text, 14, 0, symbol_style);
-    zvstring::AssignFloat64Decimals(text, acceleration_max * kGPerMetrePerSecondSquared, 1);
-    if (std::isfinite(acceleration_max))
+    if (display_frame::AssignDecimals(text, InputAccelerationMax.Get() * kGPerMetrePerSecondSquared, 1))
         paint.TextStyled(130, 140, text, 14, 0, symbol_style);
     text = "M";
     paint.TextStyled(110, 180, text, 14, 0, symbol_style);

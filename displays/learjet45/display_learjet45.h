@@ -27,11 +27,11 @@ namespace learjet45_text
 // A readout's number with that many decimals; one that is not finite shows nothing (an empty text).
 using display_frame::AssignDecimals;
 // A fuel quantity's readout: kilograms to the nearest 5, or an empty text (and false) for a
-// quantity without a value or beyond the int32 range.
+// quantity without a value or beyond the int32 range (in kilograms, not only in fives).
 inline bool AssignFiveKilograms(zvstring& target, float32 kg)
 {
     const std::optional<int32> fives = display_frame::Readout(std::round(float64(kg * 0.2f)));
-    if (!fives)
+    if (!fives || !display_frame::Showable(kg))
     {
         target.SetLength(0);
         return false;

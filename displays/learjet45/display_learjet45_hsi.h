@@ -523,8 +523,9 @@ void display_learjet45::DrawHsiFields(P& paint, const learjet45_hsi::course& c)
             number += 360 * ((361 - number) / 360);
         else if (number > 361)
             number -= 360 * ((number - 1) / 360);
-        // A course that is not finite shows no number; its label stays.
-        if (std::isfinite(degrees))
+        // A course that is not finite, or beyond the int32 range in degrees (where the integer
+        // above saturates), shows no number; its label stays.
+        if (display_frame::Showable(degrees))
         {
             zvstring::AssignInt64(readout_text, number, 3, 10);
             paint.Text(0, -1, readout_text, 34.8f, 0);

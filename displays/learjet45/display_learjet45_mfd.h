@@ -81,11 +81,13 @@ void display_learjet45::DrawMfdMap(P& paint)
         static const zvstring kMiles("NM"), kMinutes("MIN");
         SetColour(paint, learjet45_green);
         paint.Text(18, 709, s.FMS1NextWaypointIdentifier, kSize, 0);
-        // A value that is not finite leaves its line out.
+        // A value that is not finite, or beyond the int32 range in degrees before its wrap, leaves
+        // its line out.
         float32 track = std::fmod(s.FMS1NextWaypointTrack * 57.3f, 360.0f);
         if (track < 0)
             track += 360;
-        if (display_frame::AssignReadout(readout_text, std::trunc(float64(track)), 3))
+        if (display_frame::Showable(float64(s.FMS1NextWaypointTrack) * 57.3) &&
+            display_frame::AssignReadout(readout_text, std::trunc(float64(track)), 3))
             paint.Text(18, 680, readout_text, kSize, 0);
         learjet45_text::AssignDecimals(readout_text, float64(s.FMS1NextWaypointDistance * kMilesPerMetre), 1);
         if (std::isfinite(s.FMS1NextWaypointDistance))
@@ -314,7 +316,7 @@ void display_learjet45::DrawMfdMap(P& paint)
             paint.Pop();
             paint.Pop();
         }
-        else if (std::isfinite(a))
+        else if (std::isfinite(a) && display_frame::Showable(float64(kHalfPi - s.SelectedHeading) * 57.3))
         {
             const float32 b = WholeTurns(kHalfPi - s.SelectedHeading, 0, zvmath::kTwoPi32);
             zvstring::AssignInt64(readout_text, display_frame::ToInt(float64(b * 57.3f + 0.5f)), 3, 10);
@@ -349,7 +351,8 @@ void display_learjet45::DrawMfdMap(P& paint)
         paint.Line(28, 15, 28, 52.7f, 2);
         const float32 heading = t >= 360 ? t - 360 : t;
         zvstring::AssignInt64(readout_text, display_frame::ToInt(float64(heading + 0.5f)), 3, 10);
-        if (known)
+        // The card stays held on a heading beyond the int32 range in degrees; its digits go.
+        if (known && display_frame::Showable(float64(7.853982f - s.MagneticHeading) * 57.3))
             paint.Text(0, 15, readout_text, 37.7f, 1);
         paint.Pop();
     }

@@ -9,8 +9,6 @@ constexpr float32 kUnitsPerMetrePerSecond = 0.1968504f;  // 1000 ft/min units
 constexpr float32 kRadiansPerUnit = -0.3490402f;         // 20 degrees, a climb turns up
 constexpr float32 kTickStep = 0.03490401f;               // 2 degrees
 constexpr float32 kFeetPerMinutePerMetrePerSecond = 196.8504f;
-// The readout counts steps of 50 ft/min up to 99950 either way.
-constexpr int32 kMostSteps = 1999;
 
 inline float32 Clamp(float32 v, float32 low, float32 high) { return float32(zvmath::ClampNaNToLow(v, low, high)); }
 }  // namespace learjet45_vertical
@@ -156,10 +154,11 @@ void display_learjet45::DrawVerticalSpeed(P& paint)
     }
     paint.ArcBand(0, 0, 120, 2, 1.832461f, 4.450262f);
 
-    // Feet per minute in steps of 50, shown beyond 500 either way.
-    const int32 steps = display_frame::ToIntConverted(float64(s.VerticalSpeed) * 3.937008);
-    const int32 v = std::clamp(steps, -kMostSteps, kMostSteps) * 50;
-    if (known && (v > 500 || v < -500))
+    // Feet per minute in steps of 50, shown beyond 500 either way; no number for a value beyond the
+    // int32 range in feet per minute.
+    const float64 steps = float64(s.VerticalSpeed) * 3.937008;
+    const int64 v = display_frame::Showable(steps * 50) ? int64(display_frame::ToIntConverted(steps)) * 50 : 0;
+    if (v > 500 || v < -500)
     {
         zvstring::AssignInt64(readout_text, v, 0, 10);
         paint.Text(-32, 0, readout_text, 23.2f, 0x12);

@@ -127,17 +127,39 @@ inline constexpr float32 kPageUnit = 23.2f;
 inline constexpr float32 kDegree = float32(zvmath::kPi / 180);
 inline constexpr float32 kZeroAngle = 3.5779252f;  // 205 degrees, the needles' zero
 
-// Halves away from zero; NaN 0. For the colours and the counts held within five digits; a readout
-// takes its number from display_frame::Readout, which has none for a value without one.
+// Halves away from zero; NaN 0. For the colours, and for a readout's count once its value is
+// Showable; a readout takes its number from display_frame::Readout or a check of Showable first.
 inline int32 Nearest(float64 value) { return display_frame::ToInt(std::round(value)); }
-inline zvstring Integer(int32 value) { return zvstring::FromInt64(value, 0, 10); }
-// Counts that a readout multiplies stay within five digits: a farther value shows as that end.
+inline zvstring Integer(int64 value) { return zvstring::FromInt64(value, 0, 10); }
+// The colour's count of tens stays within five digits, so that its product stays within int32.
 inline int32 Bounded(int32 count) { return std::clamp(count, -99999, 99999); }
 
 // Readout values and their colours.
 inline float64 TorqueValue(float32 torque) { return float64(std::max(torque, 0.0f) * 100.0f); }
 inline int32 TorquePercent(float32 torque) { return Nearest(TorqueValue(torque)); }
 inline int32 PropellerRpm(float32 propeller) { return Bounded(Nearest(float64(propeller * 0.9549297f))) * 10; }
+// The readouts' numbers, none for a value that is not Showable in the readout's unit (checked
+// before any limit: a huge value shows no number, not a held one).
+inline std::optional<int32> TorqueReadout(float32 torque)
+{
+    if (!display_frame::Showable(float64(torque) * 100))
+        return std::nullopt;
+    return display_frame::Readout(std::round(TorqueValue(torque)));
+}
+// Revolutions per minute in tens.
+inline std::optional<int64> PropellerReadout(float32 propeller)
+{
+    if (!display_frame::Showable(float64(propeller) * 9.549297))
+        return std::nullopt;
+    return int64(Nearest(float64(propeller * 0.9549297f))) * 10;
+}
+// Kilograms per hour in fives.
+inline std::optional<int64> FuelFlowReadout(float32 kilograms_per_second)
+{
+    if (!display_frame::Showable(float64(kilograms_per_second) * 3600))
+        return std::nullopt;
+    return int64(display_frame::ToIntConverted(float64(kilograms_per_second) * 720)) * 5;
+}
 // NH in tenths of a percent: the readout's whole percent and its tenth come from one count.
 inline float64 NHTenthsValue(float32 nh) { return float64(nh) * 1000; }
 inline int32 NHPercent(float32 nh) { return display_frame::ToIntConverted(NHTenthsValue(nh)) / 10; }
@@ -316,8 +338,7 @@ void display_q400::DrawEngineDisplay(P& paint)
     for (int32 side = 0; side < 2; ++side)
     {
         const engine& e = engines[side];
-        // A readout whose value is not finite (or beyond the int32 range) is not drawn; the fuel
-        // flow is held within its five digits.
+        // A readout whose value is not finite (or beyond the int32 range) is not drawn.
         const auto known = [](float32 value) { return std::isfinite(value); };
         display_draw::SetColour(paint, NHColour(NHPercent(e.nh)));
         if (const std::optional<int32> nh_tenths = display_frame::Readout(NHTenthsValue(e.nh)))
@@ -330,10 +351,8 @@ void display_q400::DrawEngineDisplay(P& paint)
         if (known(e.nl))
             paint.Text(edge_x[side], 219, q400_text::Decimals(float64(e.nl * 100.0f), 0), kLarge,
                        edge_alignment[side]);
-        if (known(e.fuel_flow))
-            paint.Text(fuel_flow_x[side], 345,
-                       Integer(Bounded(display_frame::ToIntConverted(float64(e.fuel_flow) * 720)) * 5), kLarge,
-                       edge_alignment[side]);
+        if (const std::optional<int64> flow = FuelFlowReadout(e.fuel_flow))
+            paint.Text(fuel_flow_x[side], 345, Integer(*flow), kLarge, edge_alignment[side]);
         if (const std::optional<int32> psi = display_frame::Readout(float64(e.oil_pressure) * kPsiPerPascal))
             paint.Text(oil_pressure_x[side], 150, Integer(*psi), kMedium, 2);
         if (const std::optional<int32> celsius = CelsiusReadout(e.oil_temperature))
@@ -344,13 +363,11 @@ void display_q400::DrawEngineDisplay(P& paint)
             paint.Text(fuel_x[side], 115, Integer(*celsius), kMedium, 2 - 2 * side);
 
         display_draw::SetColour(paint, TorqueColour(TorquePercent(e.torque)));
-        if (const std::optional<int32> torque = display_frame::Readout(std::round(TorqueValue(e.torque)));
-            torque && known(e.torque))
+        if (const std::optional<int32> torque = TorqueReadout(e.torque))
             paint.Text(dial_x[side], 609, Integer(*torque), kMedium, 1);
-        const int32 rpm = PropellerRpm(e.propeller);
-        display_draw::SetColour(paint, PropellerColour(rpm));
-        if (known(e.propeller))
-            paint.Text(lower_dial_x[side], 396, Integer(rpm), kMedium, 1);
+        display_draw::SetColour(paint, PropellerColour(PropellerRpm(e.propeller)));
+        if (const std::optional<int64> rpm = PropellerReadout(e.propeller))
+            paint.Text(lower_dial_x[side], 396, Integer(*rpm), kMedium, 1);
         display_draw::SetColour(paint, ITTColour(Celsius(e.itt)));
         if (const std::optional<int32> itt = CelsiusReadout(e.itt))
             paint.Text(lower_dial_x[side], 235, Integer(*itt), kMedium, 1);

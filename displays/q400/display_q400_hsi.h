@@ -92,11 +92,17 @@ inline selected_source SelectedSource(const display_q400_state& s)
     return r;
 }
 
+// The difference in floats, so that north given as the float pi/2 reads 0 exactly.
+inline float32 FromNorth(float32 angle) { return kHalfPi - angle; }
+
+// An angle a readout may show in degrees: finite and, before its wrap into a turn, within the
+// int32 range in degrees (the remainder of a larger one says nothing).
+inline bool HasCompassDegrees(float32 angle) { return display_frame::Showable(float64(FromNorth(angle)) * 57.3); }
+
 // Whole compass degrees of an angle counterclockwise from east, three digits.
 inline int64 CompassDegrees(float32 angle)
 {
-    // The difference in floats, so that north given as the float pi/2 reads 0 exactly.
-    const float32 difference = kHalfPi - angle;
+    const float32 difference = FromNorth(angle);
     const float64 compass = zvmath::Wrap(std::fmod(float64(difference), zvmath::kTwoPi), 0, zvmath::kTwoPi);
     return zvmath::TruncateInt64(std::round(compass * 57.3));
 }
@@ -330,24 +336,21 @@ void display_q400::DrawHorizontalSituationScreen1(P& paint)
         }
     }
 
-    // 7. Course pointer with its dots, TO/FROM arrow and deviation bar, or the red cross.
-    if (std::isfinite(r.course - s.Heading))
+    // 7. Course pointer with its dots, TO/FROM arrow and deviation bar, or the red cross; none
+    // without a source, whose course would belong to nothing.
+    if (r.selected && std::isfinite(r.course - s.Heading))
     {
         paint.PushRotate(r.course - s.Heading);
         display_draw::SetColour(paint, q400_white);
         for (float32 x : {-69.0f, -34.5f, 34.5f, 69.0f})
             paint.Circle(x, 0, 4, 2);
-        // No needle without a source: its course would belong to nothing.
-        if (r.selected)
-        {
-            display_draw::SetColour(paint, r.colour);
-            Line(paint, 0, 106.26f, 0, 126.96f);
-            const float32 head[12] = {0, 106.26f, 7, 100.87f, 7, 46, 0, 56.78f, -7, 46, -7, 100.87f};
-            paint.Polygon(head, 6, 2);
-            Line(paint, 0, -100.87f, 0, -126.96f);
-            const float32 tail[12] = {0, -46, 7, -51.39f, 7, -106.26f, 0, -100.87f, -7, -106.26f, -7, -51.39f};
-            paint.Polygon(tail, 6, 2);
-        }
+        display_draw::SetColour(paint, r.colour);
+        Line(paint, 0, 106.26f, 0, 126.96f);
+        const float32 head[12] = {0, 106.26f, 7, 100.87f, 7, 46, 0, 56.78f, -7, 46, -7, 100.87f};
+        paint.Polygon(head, 6, 2);
+        Line(paint, 0, -100.87f, 0, -126.96f);
+        const float32 tail[12] = {0, -46, 7, -51.39f, 7, -106.26f, 0, -100.87f, -7, -106.26f, -7, -51.39f};
+        paint.Polygon(tail, 6, 2);
         if (r.deviation_valid)
         {
             if (r.to_from > 0.0001f)
@@ -380,7 +383,7 @@ void display_q400::DrawHorizontalSituationScreen1(P& paint)
     name += ' ';
     display_draw::SetColour(paint, t);
     paint.Text(492, 240, name, kSize, 0);
-    if (r.selected && std::isfinite(r.course))
+    if (r.selected && HasCompassDegrees(r.course))
         paint.Text(552, 240, CourseText(r.course), kSize, 0);
     display_draw::SetColour(paint, q400_white);
     paint.Text(588, 240, zvstring("\xB0 "), kSize, 0);
@@ -423,7 +426,7 @@ void display_q400::DrawHorizontalSituationScreen1(P& paint)
     paint.Text(80, 240, zvstring("HDG "), kSmall, 2);
     paint.Text(118, 240, zvstring("\xB0 "), kSmall, 0);
     display_draw::SetColour(paint, q400_cyan_d);
-    if (std::isfinite(s.SelectedHeading))
+    if (HasCompassDegrees(s.SelectedHeading))
         paint.Text(80, 240, HeadingText(s.SelectedHeading), kSmall, 0);
 }
 
@@ -471,19 +474,16 @@ void display_q400::DrawHorizontalSituationScreen8(P& paint)
         paint.Pop();
     }
 
-    // 5. Course pointer.
-    if (std::isfinite(r.course - s.Heading))
+    // 5. Course pointer; none without a source.
+    if (r.selected && std::isfinite(r.course - s.Heading))
     {
         paint.PushRotate(r.course - s.Heading);
         for (float32 x : {-55.0f, -27.5f, 27.5f, 55.0f})
             display_draw::Diamond(paint, x, 0, 10, 10, w);
-        if (r.selected)
-        {
-            paint.Line(0, 36.66667f, 0, 66.34f, w);
-            display_draw::Triangle(paint, 0, 86.34f, 6, 66.34f, -6, 66.34f, w);
-            paint.Line(0, -36.66667f, 0, -92.34f, w);
-            display_draw::Triangle(paint, 0, -55, 6, -75, -6, -75, w);
-        }
+        paint.Line(0, 36.66667f, 0, 66.34f, w);
+        display_draw::Triangle(paint, 0, 86.34f, 6, 66.34f, -6, 66.34f, w);
+        paint.Line(0, -36.66667f, 0, -92.34f, w);
+        display_draw::Triangle(paint, 0, -55, 6, -75, -6, -75, w);
         if (r.deviation_valid)
         {
             if (r.to_from > 0.0001f)
@@ -510,7 +510,7 @@ void display_q400::DrawHorizontalSituationScreen8(P& paint)
     // 7. Texts.
     constexpr float32 large = 31.9f;
     paint.Text(143, 76.1f, zvstring(r.name), large, 0);
-    if (r.selected && std::isfinite(r.course))
+    if (r.selected && HasCompassDegrees(r.course))
         paint.Text(299, 76.1f, CourseText(r.course), large, 2);
     zvstring formatted;
     const zvstring& identifier = IdentifierText(r, formatted);
@@ -521,7 +521,7 @@ void display_q400::DrawHorizontalSituationScreen8(P& paint)
     if (const char* sensitivity = Sensitivity(r))
         paint.Text(143, 18.1f, zvstring(sensitivity), large, 0);
     paint.Text(-222, 12.9f, zvstring("HDG "), kSize, 0);
-    if (std::isfinite(s.SelectedHeading))
+    if (HasCompassDegrees(s.SelectedHeading))
         paint.Text(-133, 12.9f, HeadingText(s.SelectedHeading), kSize, 2);
     paint.Text(-222, 39, zvstring("GS "), kSize, 0);
     // Knots cut toward zero, not rounded; a ground speed that means whole knots shows them, one
@@ -531,10 +531,10 @@ void display_q400::DrawHorizontalSituationScreen8(P& paint)
         paint.Text(-133, 39, zvstring::FromInt64(*knots, 3, 10), kSize, 2);
 
     // 8. Vertical speed in thousands of ft/min, with an arrow beyond 50 ft/min; neither without a
-    // finite vertical speed.
+    // finite vertical speed, and no number (held at 9.9) for one the readout may not show.
     const float64 thousands = std::fabs(float64(s.VerticalSpeed) * q400_pfd::kFeetPerMinutePerMetrePerSecond) * 0.001;
     const float64 v = thousands > 9.9 ? 9.9 : thousands;
-    if (std::isfinite(s.VerticalSpeed))
+    if (display_frame::Showable(thousands))
         paint.Text(299, 18.1f, q400_text::Decimals(v, 1), large, 2);
     if (v > 0.05 && std::isfinite(s.VerticalSpeed))
     {

@@ -198,12 +198,15 @@ inline sources ComputeSources(const state& s, bool pilot)
 }
 
 // (pi/2 - angle) in whole degrees 0..360, three digits. In 32-bit floats, so that a stored angle
-// of pi/2 reads exactly north. An angle that is not finite shows nothing, nor one so large that
-// its wrap into a turn leaves it outside (its digits lost to the float's precision).
+// of pi/2 reads exactly north. An angle that is not finite shows nothing, nor one beyond the int32
+// range in degrees before its wrap, nor one whose wrap into a turn leaves it outside (its digits
+// lost to the float's precision).
 inline void AssignDegrees(zvstring& text, float32 angle, bool zero_as_360)
 {
-    const float32 wrapped = zvmath::WrapFloat(zvmath::kPi32 / 2 - angle, 0, zvmath::kTwoPi32);
-    if (!(wrapped >= 0 && wrapped <= zvmath::kTwoPi32))  // false for NaN and the infinities too
+    const float32 from_north = zvmath::kPi32 / 2 - angle;
+    const float32 wrapped = zvmath::WrapFloat(from_north, 0, zvmath::kTwoPi32);
+    if (!display_frame::Showable(float64(from_north) * 57.3) ||
+        !(wrapped >= 0 && wrapped <= zvmath::kTwoPi32))  // false for NaN and the infinities too
     {
         text.SetLength(0);
         return;

@@ -313,9 +313,10 @@ void display_q400::DrawVerticalSpeedScale(P& paint)
     }
     paint.Pop();
 
+    // Held at 9.9 only for a value the readout may show: a huge one shows no number.
     const float64 thousands = std::fabs(float64(s.VerticalSpeed) * q400_pfd::kFeetPerMinutePerMetrePerSecond) * 0.001;
     const float64 shown = thousands > 9.9 ? 9.9 : thousands;
-    if (shown > 0.5 && std::isfinite(thousands))
+    if (shown > 0.5 && display_frame::Showable(thousands))
     {
         display_draw::SetColour(paint, q400_white_d);
         paint.Text(0, s.VerticalSpeed >= 0 ? 286 : -27.2f, q400_text::Decimals(shown, 1), 23.2f, 0);

@@ -214,6 +214,76 @@ TEST(display_a320_readouts, HeadingScaleSymbolsWithoutValueAreLeftOut)
     EXPECT_EQ(count({{"Heading", 1}, {"Track", kNaN}}), count({{"Heading", 1}, {"Track", 1 + zvmath::kPi}}));
 }
 
+// A readout fed a finite value beyond every reading (no sensor gives 1e30) shows no number, not
+// the end of a scale it is held to or a wrapped angle; the same readout shows its ordinary value.
+bool HasDigit(const display_op& op)
+{
+    return std::any_of(op.text.begin(), op.text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+template <const float32 (&colour)[4]>
+bool NumberIn(const display_op& op)
+{
+    return op.name == "Text" && HasDigit(op) && Coloured(op, colour);
+}
+
+bool NumberNear(const display_op& op, float32 x, float32 y)
+{
+    return op.name == "Text" && HasDigit(op) && std::fabs(op.values[0] - x) < 0.5f &&
+           std::fabs(op.values[1] - y) < 0.5f;
+}
+
+struct huge_case
+{
+    const char* what;
+    int32 screen;
+    std::vector<named_value> fixed;
+    const char* input;
+    float64 ordinary;
+    bool (*readout)(const display_op&);
+};
+
+TEST(display_a320_readouts, HugeInputsShowNoNumber)
+{
+    // Headings are math angles: 1.5707963 is north, 0 east, 90 degrees right of it.
+    constexpr float64 kNorth = 1.5707963, kEast = 0;
+    const huge_case cases[] = {
+        {"PFD selected speed off the tape", 0, {{"IndicatedAirspeed", 100}}, "SelectedAirspeed", 200,
+         [](const display_op& op) { return NumberIn<a320_cyan>(op) && op.values[0] == 111; }},
+        {"PFD managed speed off the tape", 0, {{"IndicatedAirspeed", 100}, {"AutopilotSpeedManaged", 1}},
+         "ManagedAirspeed", 200,
+         [](const display_op& op) { return NumberIn<a320_magenta>(op) && op.values[0] == 111; }},
+        {"PFD V1 above the tape", 0, {{"IndicatedAirspeed", 20}, {"V1Visible", 1}}, "V1", 200,
+         [](const display_op& op) { return NumberNear(op, 93, 502.76f); }},
+        // A constraint apart from the selected altitude is magenta.
+        {"PFD target altitude", 0, {{"Altitude", 300}}, "SelectedAltitudeConstrained", 3000,
+         [](const display_op& op) { return NumberIn<a320_magenta>(op) && op.values[0] == 553; }},
+        {"PFD vertical speed readout", 0, {}, "VerticalSpeed", 10,
+         [](const display_op& op) { return op.name == "Text" && HasDigit(op) && op.values[0] == 658; }},
+        {"PFD selected heading off the scale", 0, {{"Heading", kNorth}, {"SelectedHeadingActive", 1}},
+         "SelectedHeading", kEast, [](const display_op& op) { return NumberIn<a320_cyan>(op) && op.values[1] == 57; }},
+        {"PFD landing-system course off the scale", 0, {{"Heading", kNorth}, {"LSSwitch", 1}, {"ILS1CourseSet", 1}},
+         "ILS1Course", kEast, [](const display_op& op) { return NumberIn<a320_magenta>(op) && op.values[1] == 23.5f; }},
+        {"ND selected heading beyond the arc", 4,
+         {{"Mode", 3}, {"Range", 2}, {"Heading", kNorth}, {"SelectedHeadingActive", 1}}, "SelectedHeading", kEast,
+         NumberIn<a320_cyan>},
+        {"ND wind direction", 4, {{"WindSpeed", 10}}, "WindHeading", 1,
+         [](const display_op& op) { return NumberNear(op, 50, 609.2f); }},
+        {"SD load factor", 16, {}, "AccelerationZ", 20,
+         [](const display_op& op) { return NumberNear(op, 333, 60); }},
+    };
+    for (const huge_case& c : cases)
+        for (const float64 value : {c.ordinary, 1e30, -1e30, 3e11})
+        {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(value));
+            display_a320 display;
+            a320_display_test::AddConstantInputs(display, c.fixed);
+            a320_display_test::AddConstantInput(display, c.input, value);
+            const std::vector<display_op> ops = Paint(display, c.screen);
+            EXPECT_EQ(std::any_of(ops.begin(), ops.end(), c.readout), value == c.ordinary);
+        }
+}
+
 // The horizon's heading marks: seven for any finite heading, none without a value; a heading of
 // many turns places them as the same heading within one turn does.
 TEST(display_a320_readouts, HorizonHeadingMarksWithinOneTurn)

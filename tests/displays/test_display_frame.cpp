@@ -369,7 +369,10 @@ TEST(display_frame_convert, ReadoutStepsMultiplyTheShownCount)
                  {0.4, 100, 3, "000", true},
                  {-3.7, 10, 0, "-30", true},
                  {float64(1981.2f) * 3.28084 * 0.01, 100, 0, "6500", true},
-                 {2147483647.0, 20, 0, "42949672940", true},
+                 // The number shown, count times step, stays within the int32 range too.
+                 {107374182.0, 20, 0, "2147483640", true},
+                 {107374183.0, 20, 0, "", false},
+                 {2147483647.0, 20, 0, "", false},
                  {std::numeric_limits<float64>::quiet_NaN(), 100, 3, "", false},
                  {-std::numeric_limits<float64>::infinity(), 10, 0, "", false},
                  {3e9, 10, 0, "", false}};
@@ -381,7 +384,7 @@ TEST(display_frame_convert, ReadoutStepsMultiplyTheShownCount)
     }
 }
 
-TEST(display_frame_convert, DecimalsShowNothingWithoutAValue)
+TEST(display_frame_convert, DecimalsShowNothingWithoutAValueOrBeyondTheInt32Range)
 {
     const struct
     {
@@ -392,7 +395,12 @@ TEST(display_frame_convert, DecimalsShowNothingWithoutAValue)
     } cases[] = {{29.921, 2, "29.92", true},
                  {-0.26, 1, "-0.3", true},
                  {110.6, 0, "111", true},
-                 {1e12, 1, "1000000000000.0", true},
+                 {2147483647, 1, "2147483647.0", true},
+                 {-2147483647, 0, "-2147483647", true},
+                 // Beyond the int32 range no reading, as for a value that is not a number.
+                 {2147483648.0, 0, "", false},
+                 {1e12, 1, "", false},
+                 {-1e30, 2, "", false},
                  {std::numeric_limits<float64>::quiet_NaN(), 2, "", false},
                  {std::numeric_limits<float64>::infinity(), 1, "", false},
                  {-std::numeric_limits<float64>::infinity(), 0, "", false}};

@@ -13,8 +13,11 @@
 // Test names are <class>_screen<n>: --gtest_filter='*c90gtx*' runs one class. A failure names
 // each row as <class>_screen<n>_<input> <value>.
 //
-// Then the bands drawn dash by dash from an input: one far off its scale draws no more than the
-// clip shows (a count of the frame's operations against the ordinary frame's).
+// Then the same classes and screens with one input at a time at a finite value no sensor gives
+// (+-1e30, +-1e308, 3e11): no text shows a number made from saturation, overflow or a clamp.
+// A navigation source selector that selects no source draws no course of any source. And the
+// bands drawn dash by dash from an input: one far off its scale draws no more than the clip shows
+// (a count of the frame's operations against the ordinary frame's).
 #include "display_classes.h"
 #include "display_recorder.h"
 #include "displays/display_frame.h"
@@ -331,6 +334,30 @@ protected:
         }
         return drawn;
     }
+
+    // Every operation of the last of kFrames frames.
+    std::vector<display_op> RecordAll(const display_class& c, int32 screen, const std::vector<binding>& ordinary,
+                                      const std::vector<input_under_test>& inputs, const input_under_test& changed,
+                                      float64 value)
+    {
+        std::unique_ptr<graphics> object = Make(c, screen);
+        if (!object)
+            return {};
+        for (const binding& b : ordinary)
+            Bind(*object, b, false);
+        for (const input_under_test& i : inputs)
+            if (i.property)
+                Bind(*object, {i.name, 0, kPlainValue, {}}, true);
+        Bind(*object, {changed.name, changed.hash, value, {}}, changed.property);
+        display_recorder recorder;
+        for (int f = 0; f < kFrames; ++f)
+        {
+            recorder.ops.clear();
+            recorder.op_limit = kRunawayOperations;
+            c.record(*object, recorder);
+        }
+        return recorder.ops;
+    }
 };
 
 bool HasDigit(const std::u16string& text)
@@ -427,6 +454,10 @@ TEST_P(display_huge_inputs, NoReadingMadeFromSaturationOrOverflow)
     for (const input_under_test& input : inputs)
         for (const float64 value : values)
         {
+            // The Inputs list reaches the screens narrowed to floats, where +-1e308 are the
+            // infinities the table above draws; input properties keep their doubles.
+            if (!input.property && std::fabs(value) > 1e38)
+                continue;
             const frame drawn = Draw(c, s.screen, ordinary, inputs, &input, value);
             for (const std::u16string& text : drawn.every_text)
             {
@@ -449,6 +480,78 @@ TEST_P(display_huge_inputs, NoReadingMadeFromSaturationOrOverflow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, display_huge_inputs, testing::ValuesIn(Cases()), CaseName);
+
+// A navigation source selector at a value that selects no source: the screen draws nothing the
+// first choice's frame does not draw, so no course text and no course needle of a source that is
+// not there (a shape drawn at another place, or a digit text, fails the row).
+struct source_case
+{
+    const char* label;
+    int32 screen;
+    float64 value;
+};
+
+void PrintTo(const source_case& c, std::ostream* out) { *out << c.label << " screen " << c.screen << " " << c.value; }
+
+const source_case kSourceCases[] = {
+    // PFD with its HSI, and the PFD with the map.
+    {"c90gtx", 0, kInfinity}, {"c90gtx", 0, -kInfinity}, {"c90gtx", 0, 3}, {"c90gtx", 0, 2147483648.0},
+    {"c90gtx", 4, kInfinity}, {"c90gtx", 4, -kInfinity}, {"c90gtx", 4, 3}, {"c90gtx", 4, 2147483648.0},
+    // PFD with its HSI, and the head-up display; 3 is FMS2 there, 4 selects none.
+    {"q400", 1, kInfinity},   {"q400", 1, -kInfinity},   {"q400", 1, 4},   {"q400", 1, 2147483648.0},
+    {"q400", 8, kInfinity},   {"q400", 8, -kInfinity},   {"q400", 8, 4},   {"q400", 8, 2147483648.0},
+};
+
+class display_no_navigation_source : public display_missing_inputs_base,
+                                     public testing::WithParamInterface<source_case>
+{
+};
+
+bool SameShape(const display_op& a, const display_op& b)
+{
+    if (a.name != b.name || a.values.size() != b.values.size())
+        return false;
+    for (size_t i = 0; i < a.values.size(); ++i)
+        if (!(std::fabs(a.values[i] - b.values[i]) <= 0.01f))
+            return false;
+    return true;
+}
+
+TEST_P(display_no_navigation_source, DrawsNoCourseOfASourceThatIsNotThere)
+{
+    const source_case& row = GetParam();
+    const display_class& c = *display_classes::Find(row.label);
+    std::unique_ptr<graphics> probe = Make(c, row.screen);
+    ASSERT_NE(probe, nullptr);
+    const std::vector<input_under_test> inputs = InputsUnderTest(c, *probe);
+    const std::vector<binding> ordinary = OrdinaryBindings(c, row.screen, inputs);
+    const input_under_test source{"NavigationSource", display_inputs::NameHash("NavigationSource"), false};
+
+    const std::vector<display_op> first = RecordAll(c, row.screen, ordinary, inputs, source, 0);
+    const std::vector<display_op> none = RecordAll(c, row.screen, ordinary, inputs, source, row.value);
+    ASSERT_FALSE(first.empty());
+    for (const display_op& op : none)
+    {
+        // Texts without a digit (a source name, or none) may differ; colours may differ.
+        if (op.name.rfind("Text", 0) == 0 && !HasDigit(op.text))
+            continue;
+        const bool drawn = std::any_of(first.begin(), first.end(), [&](const display_op& o) {
+            return SameShape(o, op) && o.text == op.text;
+        });
+        if (!drawn)
+            ADD_FAILURE() << op.name << " \"" << Narrow(op.text) << "\" at (" << (op.values.empty() ? 0 : op.values[0])
+                          << ", " << (op.values.size() < 2 ? 0 : op.values[1]) << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, display_no_navigation_source, testing::ValuesIn(kSourceCases),
+                         [](const testing::TestParamInfo<source_case>& info) {
+                             const float64 v = info.param.value;
+                             const std::string value = std::isinf(v) ? (v > 0 ? "inf" : "minus_inf")
+                                                                     : std::to_string(int64(v));
+                             return std::string(info.param.label) + "_screen" + std::to_string(info.param.screen) +
+                                    "_" + value;
+                         });
 
 // Every class with an Inputs list names the inputs of its reader tables, each once, its text
 // hashing to the hash its entry reads by.

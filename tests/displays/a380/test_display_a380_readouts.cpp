@@ -499,6 +499,87 @@ TEST(display_a380_readouts, ElementsWithoutValueAreLeftOut)
         }
 }
 
+// A readout fed a finite value beyond every reading (no sensor gives 1e30) shows no number, not
+// the end of a scale it is held to or a wrapped angle; the same readout shows its ordinary value.
+bool NumberAt(const display_op& op, float32 x, float32 y)
+{
+    return op.name == "Text" && HasDigit(op) && std::fabs(op.values[0] - x) < 0.5f &&
+           std::fabs(op.values[1] - y) < 0.5f;
+}
+
+bool NumberIn(const display_op& op, const float32* colour)
+{
+    return op.name == "Text" && HasDigit(op) && Coloured(op, colour);
+}
+
+struct huge_case
+{
+    const char* what;
+    int32 screen;
+    std::vector<named_value> fixed;
+    const char* input;
+    float64 ordinary;
+    bool (*readout)(const display_op&);
+    float64 beyond = 3e11;  // beyond the int32 range in the readout's unit, yet short enough to print
+};
+
+TEST(display_a380_readouts, HugeInputsShowNoNumber)
+{
+    // Headings are math angles: 1.5707964 is north, 0 east, 90 degrees right of it.
+    constexpr float64 kNorth = 1.5707964, kEast = 0;
+    const huge_case cases[] = {
+        {"PFD selected speed off the tape", 0, {{"IndicatedAirSpeed", 100}}, "SelectedAirspeed", 200,
+         [](const display_op& op) { return NumberIn(op, a380_cyan) && op.values[0] == 108; }},
+        {"PFD managed speed off the tape", 0, {{"IndicatedAirSpeed", 100}, {"AutopilotSpeedManaged", 1}},
+         "ManagedAirspeed", 200,
+         [](const display_op& op) { return NumberIn(op, a380_magenta) && op.values[0] == 108; }},
+        {"PFD selected altitude", 0, {{"Altitude", 300}}, "SelectedAltitude", 2438.4,
+         [](const display_op& op) { return NumberIn(op, a380_cyan) && op.values[0] == 469; }},
+        {"PFD vertical speed readout", 0, {}, "VerticalSpeed", 5.08,
+         [](const display_op& op) { return op.name == "Text" && HasDigit(op) && op.values[0] == 558; }},
+        {"PFD selected heading off the scale", 0, {{"Heading", kNorth}}, "SelectedHeading", kEast,
+         [](const display_op& op) { return NumberIn(op, a380_cyan) && (op.values[0] == 366 || op.values[0] == 122); }},
+        {"PFD landing-system course off the scale", 0, {{"Heading", kNorth}, {"LSSwitch", 1}}, "ILS1Course", kEast,
+         [](const display_op& op) { return NumberIn(op, a380_magenta) && std::fabs(op.values[1] - 211.95f) < 0.5f; }},
+        {"PFD metric altitude", 0, {{"MetricSwitch", 1}}, "Altitude", 2438.4,
+         [](const display_op& op) { return NumberIn(op, a380_green) && op.values[1] == 223; }},
+        {"PFD metric selected altitude", 0, {{"MetricSwitch", 1}}, "SelectedAltitude", 2438.4,
+         [](const display_op& op) { return NumberIn(op, a380_cyan) && op.values[1] == 625; }},
+        {"PFD Mach number", 0, {}, "MachNumber", 1.2,
+         [](const display_op& op) { return NumberAt(op, 108, 270); }},
+        {"PFD landing-system distance", 0, {{"LSSwitch", 1}}, "ILS1Distance", 18520,
+         [](const display_op& op) { return NumberAt(op, 50, 210); }, 1e16},
+        {"FMA decision height", 0, {{"DecisionHeightEntered", 1}}, "DecisionHeight", 60.96,
+         [](const display_op& op) { return op.name == "Text" && Coloured(op, a380_cyan) && op.values[1] == 660; }},
+        {"standby Mach number", 1, {}, "MachNumber", 0.78, [](const display_op& op) { return NumberAt(op, 78, 15); }},
+        {"EWD N1", 2, {}, "Engine1N1", 0.8, [](const display_op& op) { return NumberAt(op, 62, 556); }},
+        {"EWD boxed thrust", 2, {}, "Engine1Thrust", 0.123, [](const display_op& op) { return IsText(op, "12.3"); }},
+        {"EWD throttle lever", 2, {}, "ThrottleLever", 0.5,
+         [](const display_op& op) { return NumberAt(op, 327, 700); }},
+        {"SD cabin differential pressure", 3, {}, "DeltaPressure", 50000,
+         [](const display_op& op) { return NumberAt(op, 183, 432); }, 1e16},
+        {"ND wind direction", 4, {{"WindSpeed", 10}}, "WindHeading", 1,
+         [](const display_op& op) { return NumberAt(op, 55, 684); }},
+        {"ND VOR course", 4, {{"Mode", 1}}, "NAV1SelectedCourse", 1,
+         [](const display_op& op) { return NumberAt(op, 558, 684); }},
+        {"standby ND selected heading", 5, {}, "SelectedHeading", 1,
+         [](const display_op& op) { return NumberIn(op, a380_magenta); }},
+        {"standby ND course", 5, {}, "NAV1SelectedCourse", 1,
+         [](const display_op& op) { return NumberAt(op, 5, 260); }},
+    };
+    for (const huge_case& c : cases)
+        for (const float64 value : {c.ordinary, 1e30, -1e30, c.beyond})
+        {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(value));
+            display_a380 display;
+            for (const named_value& input : c.fixed)
+                a380_display_test::SetInput(display, input.name, input.value);
+            a380_display_test::SetInput(display, c.input, value);
+            const std::vector<display_op> ops = Record(display, c.screen);
+            EXPECT_EQ(std::any_of(ops.begin(), ops.end(), c.readout), value == c.ordinary);
+        }
+}
+
 // A radio altitude with no value is no height near the ground: the minimum pitch limit and the
 // roll bar over a received landing system show as they do high above it.
 TEST(display_a380_readouts, RadioAltitudeWithoutValueCountsAsHigh)

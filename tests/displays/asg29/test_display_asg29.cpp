@@ -243,6 +243,7 @@ TEST(display_asg29_flight, InputsShowAsTheirTexts)
         {"no target", nullptr, 0, {"GOTO", "D=---km", "A3/02", "no GPS!"}},
         {"arrival high", &display_asg29::ArrivalHeight, 12000, {"+9999m"}},
         {"arrival low", &display_asg29::ArrivalHeight, -250.4, {"-250m"}},
+        {"arrival far below, still a number", &display_asg29::ArrivalHeight, -2e9, {"-9999m"}},
         {"frost", &display_asg29::OutsideAirTemperature, 268.15, {"-5.0\xB0""C"}},
         {"freezing", &display_asg29::OutsideAirTemperature, 273.15, {"+0.0\xB0""C"}},
         {"wind from north", &display_asg29::WindDirection, -zvmath::kPi / 2, {"000\xB0"}},
@@ -255,6 +256,9 @@ TEST(display_asg29_flight, InputsShowAsTheirTexts)
         {"GPS speed", &display_asg29::GPSSpeed, 25, {"90.0kmh"}},
         {"GPS track east", &display_asg29::GPSTrack, 0, {"090\xB0"}},
         {"elapsed", &display_asg29::ElapsedTime, 5400, {" (01:30)"}},
+        {"elapsed past a day", &display_asg29::ElapsedTime, 90000, {" (01:00)"}},
+        {"wind correction huge: the label alone", &display_asg29::WindCorrection, 1e308, {"W="}},
+        {"elapsed huge: the brackets alone", &display_asg29::ElapsedTime, 1e30, {" ()"}},
     };
     for (const auto& c : cases)
     {
@@ -271,8 +275,8 @@ TEST(display_asg29_flight, InputsShowAsTheirTexts)
 }
 
 // One input of the flight page at a time without a value, the others ordinary: no number of it
-// shows (no text with a digit the ordinary page lacks there), the labels stay; a huge value shows
-// no saturated number.
+// shows (no text with a digit the ordinary page lacks there), the labels stay; nor does a huge
+// value.
 TEST(display_asg29_flight, InputsWithoutAValueShowNoNumber)
 {
     using member = zvgetinput<float64> display_asg29::*;
@@ -311,10 +315,17 @@ TEST(display_asg29_flight, InputsWithoutAValueShowNoNumber)
             for (const char* label : {"W:", "kmh", "ALT1:", "MSL", "ALT5:", "FL", "GPS:", "Temp:", "Goto", "EDXY"})
                 EXPECT_NE(FindText(failed, U(label)), nullptr) << label;
         }
-        for (const float64 value : {1e30, -1e30})
-            for (const display_op& op : page(i.input, value))
-                EXPECT_EQ(std::string(op.text.begin(), op.text.end()).find("214748364"), std::string::npos)
-                    << i.what << " " << value;
+        // Finite but beyond the int32 range in the number's unit (or, for a direction or a time,
+        // before its wrap into one turn or one day): no number at all, neither a saturated one nor
+        // one of a limit or a wrap.
+        for (const float64 value : {1e30, -1e30, 1e308, -1e308, 3e11})
+        {
+            SCOPED_TRACE(std::string(i.what) + " " + std::to_string(value));
+            const std::vector<display_op> huge = page(i.input, value);
+            for (const display_op& op : huge)
+                EXPECT_EQ(std::string(op.text.begin(), op.text.end()).find("214748364"), std::string::npos);
+            EXPECT_EQ(display_inputs::NewDigitTexts(usual, huge), std::vector<std::string>{});
+        }
     }
 }
 

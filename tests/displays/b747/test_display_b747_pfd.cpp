@@ -227,6 +227,8 @@ TEST(display_b747_pfd, RadioAltitudeReadoutTable)
         {96.6f / kFeetPerMetre, "96"},   {203 / kFeetPerMetre, "200"}, {514 / kFeetPerMetre, "520"},
         {99.4f / kFeetPerMetre, "100"},  {0, "0"},                     {762, nullptr},
         {2600 / kFeetPerMetre, nullptr}, {std::nanf(""), nullptr},
+        // Far below the ground: the number itself, or none beyond the int32 range (not -100000).
+        {-200 / kFeetPerMetre, "-200"},  {-200000 / kFeetPerMetre, "-200000"}, {-1e30f, nullptr},
     };
     for (const auto& c : cases)
     {

@@ -178,7 +178,8 @@ TEST(display_b747_speed, MachReadoutTable)
     {
         float32 mach;
         const char* shown;
-    } cases[] = {{0.39f, nullptr}, {0.4f, ".400"}, {0.823f, ".823"}, {1.02f, "1.020"}, {std::nanf(""), nullptr}};
+    } cases[] = {{0.39f, nullptr}, {0.4f, ".400"},     {0.785f, ".785"},         {0.823f, ".823"},
+                 {1.02f, "1.020"}, {1e30f, nullptr},   {std::nanf(""), nullptr}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.mach);
@@ -596,6 +597,10 @@ TEST(display_b747_vertical_speed, NeedleAndValueTable)
         {-3, -3 * 3 * 0.032808397f, "600", 146},
         {40, 1, "7850", 496},
         {-40, -1, "7850", 146},
+        // Beyond the old 99950: the number itself; beyond the int32 range in ft/min: none.
+        {600, 1, "118100", 496},
+        {1e30f, 1, nullptr, 0},
+        {-1e30f, -1, nullptr, 0},
     };
     for (const auto& c : cases)
     {

@@ -62,6 +62,69 @@ TEST(display_b747_readouts, ExactInputsShowTheirWholeNumber)
     }
 }
 
+// A readout whose value lies beyond the int32 range in its unit shows no number: not a saturated
+// one, not one held at a limit (100000 ft, 99950 ft/min, 99999 ft) and not a wrapped direction;
+// ordinary values show theirs, and values within the range beyond the old limits show theirs too.
+TEST(display_b747_readouts, HugeValuesShowNoNumber)
+{
+    const float32 course_090 = 7.853982f - 90.01f / 57.3f;
+    const struct
+    {
+        const char* what;
+        int32 screen;
+        std::initializer_list<named_value> inputs;
+        float32 x, y;
+        const char* text;  // null: no number
+    } cases[] = {
+        {"pressure 101325 Pa", 0, {{"PressureSetting", 101325}}, 595, 60, "1013  HPA"},
+        {"pressure 1e30 Pa", 0, {{"PressureSetting", 1e30}}, 595, 60, nullptr},
+        {"pressure 3e11 Pa", 0, {{"PressureSetting", 3e11}}, 595, 60, nullptr},
+        {"pressure -1e30 Pa", 0, {{"PressureSetting", -1e30}}, 595, 60, nullptr},
+        {"Mach 0.785", 0, {{"MachNumber", 0.785}}, 116, 92 - 37.7f, ".785"},
+        {"Mach 1e30", 0, {{"MachNumber", 1e30}}, 116, 92 - 37.7f, nullptr},
+        {"selected altitude 164000 ft", 0, {{"SelectedAltitude", 50000}}, 550, 552, "164"},
+        {"selected altitude 1e30 m", 0, {{"SelectedAltitude", 1e30}}, 550, 552, nullptr},
+        {"selected altitude -1e30 m", 0, {{"SelectedAltitude", -1e30}}, 550, 552, nullptr},
+        {"selected metres 3050", 0, {{"MetersVisible", 1}, {"SelectedAltitude", 3048}}, 585, 589.7f, "3050M"},
+        {"selected metres 1e30", 0, {{"MetersVisible", 1}, {"SelectedAltitude", 1e30}}, 585, 589.7f, nullptr},
+        {"radio altitude -200 ft", 0, {{"RadarAltitude", -200 * kMetresPerFoot}}, 470, 515, "-200"},
+        {"radio altitude -1e30 m", 0, {{"RadarAltitude", -1e30}}, 470, 515, nullptr},
+        {"vertical speed 118100 ft/min", 0, {{"VerticalSpeed", 600}}, 645, 496, "118100"},
+        {"vertical speed 1e30 m/s", 0, {{"VerticalSpeed", 1e30}}, 645, 496, nullptr},
+        {"vertical speed -1e30 m/s", 0, {{"VerticalSpeed", -1e30}}, 645, 146, nullptr},
+        {"selected heading 090", 0, {{"SelectedHeading", course_090}}, 260, 24, "090"},
+        {"selected heading 1e30 rad", 0, {{"SelectedHeading", 1e30}}, 260, 24, nullptr},
+        {"selected heading -1e30 rad", 0, {{"SelectedHeading", -1e30}}, 260, 24, nullptr},
+        {"ILS course 090", 0, {{"GlideSlopeSignalStrength", 0.5}, {"ILSCourse", course_090}}, 200, 110, "090"},
+        {"ILS course 1e30 rad", 0, {{"GlideSlopeSignalStrength", 0.5}, {"ILSCourse", 1e30}}, 200, 110, nullptr},
+        {"wind from 000", 1, {{"WindHeading", 4.712389}}, 75, 580, "000"},
+        {"wind from 1e30 rad", 1, {{"WindHeading", 1e30}}, 75, 580, nullptr},
+        {"wind from 3e11 rad", 1, {{"WindHeading", 3e11}}, 75, 580, nullptr},
+        {"track 090", 1, {{"RoseSelect", 2}, {"MagneticTrack", course_090}}, 331, 596, "090"},
+        {"track -1e30 rad", 1, {{"RoseSelect", 2}, {"MagneticTrack", -1e30}}, 331, 596, nullptr},
+        {"VOR course 000", 1, {{"RoseSelect", 1}, {"OBS1", zvmath::kPi / 2}}, 580, 590, "000"},
+        {"VOR course 1e30 rad", 1, {{"RoseSelect", 1}, {"OBS1", 1e30}}, 580, 590, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        display_b747 display;
+        SetConstantInputs(display, c.inputs);
+        const std::vector<display_op> ops = PaintScreen(display, c.screen);
+        std::vector<std::string> texts;
+        for (const display_op& op : ops)
+            if ((op.name == "Text" || op.name == "TextStyled") && std::fabs(op.values[0] - c.x) < 0.01f &&
+                std::fabs(op.values[1] - c.y) < 0.01f && !op.text.empty())
+                texts.push_back(Ascii(op.text));
+        if (!c.text)
+        {
+            EXPECT_EQ(texts, std::vector<std::string>());
+            continue;
+        }
+        EXPECT_EQ(texts, std::vector<std::string>{c.text});
+    }
+}
+
 // 300 kt: the drums stand still on 3, 0 and 0, not on 299 rolled nearly through.
 TEST(display_b747_readouts, SpeedDrumsOfAnExactSpeedStandOnItsDigits)
 {
@@ -245,7 +308,7 @@ TEST(display_b747_readouts, HugeValuesPrintNoSaturatedNumber)
 
 // A huge arrival time, vertical deviation, wind direction or localizer course (with a waypoint
 // named and a vertical profile, so that every readout of them runs) draws no number of seven or
-// more digits: a time or deviation is left out, a direction is read within one turn.
+// more digits: each is left out.
 TEST(display_b747_readouts, HugeNavigationValuesDrawNoLongNumber)
 {
     const struct

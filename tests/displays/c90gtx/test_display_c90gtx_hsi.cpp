@@ -228,8 +228,8 @@ TEST_F(display_c90gtx_hsi, NavigationSourceTable)
         {1, 111.95, 0, {"ILS1", "111.95", "CRS", "ID1", "090", "1.0", "NM"}},
         {1, 108.00, 0, {"NAV1", "108.00", "CRS", "ID1", "090", "1.0", "NM"}},
         {2, 109.50, 0, {"ILS2", "109.50", "CRS", "ID2", "180", "2.0", "NM"}},
-        // An unknown source: the frequency and a course of 0 only.
-        {3, 109.50, 0, {"0.00", "090"}},
+        // An unknown source selects no receiver: no frequency, course or distance.
+        {3, 109.50, 0, {}},
     };
     SetText("NAV1Identifier", "ID1");
     SetText("NAV2Identifier", "ID2");

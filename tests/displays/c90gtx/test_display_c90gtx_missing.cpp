@@ -1,7 +1,8 @@
 // Inputs without a value on every C90GTx screen: one input at a time at NaN, +inf and -inf, the
 // others at the gallery's approach state. The screen shows no reading for it: no text with a
 // digit that the ordinary frame does not draw at that place, no saturated integer, no "-273", and
-// no pointer, scale or marker anywhere the ordinary frame does not draw one.
+// no pointer, scale or marker anywhere the ordinary frame does not draw one. A readout of a huge
+// finite input shows no number either.
 #include "c90gtx_approach.h"
 #include "c90gtx_display_test.h"
 #include "displays/c90gtx/display_c90gtx.h"
@@ -348,6 +349,109 @@ TEST(display_c90gtx_missing, EachReadoutWithoutAValueIsLeftOut)
                 EXPECT_GE(Count(missing, c.stays), 1u) << c.stays;
             }
         }
+}
+
+// A readout of a huge input (finite, but no sensor gives it) shows no number: not one of a clamp,
+// of saturation or of a wrapped angle. The same readout of an ordinary value shows it. A readout's
+// places are those where the ordinary value's text stands and the frame without a value has none.
+TEST(display_c90gtx_missing, AReadoutOfAHugeValueShowsNoNumber)
+{
+    const std::u16string course = U("030 ") + char16_t(0xB0);
+    const struct
+    {
+        int32 screen;
+        const char* input;
+        float64 value;
+        std::u16string shown;
+        const char* stays;  // the label left in its place, or null
+        bool card = false;  // the input also turns a card, whose labels move with it
+    } cases[] = {
+        {display_c90gtx::kMFD, "GroundSpeed", 128.611, U("250"), "GS "},  // 250 kt
+        {display_c90gtx::kMFD, "TrueAirSpeed", 128.611, U("250"), "TAS "},
+        {display_c90gtx::kMFD, "LeftEngineRotationN1", 0.82, U("82.0"), "N1"},
+        {display_c90gtx::kMFD, "LeftEngineProp", 198.968, U("1900"), " PROP"},
+        {display_c90gtx::kMFD, "RightEngineProp", 198, U("1890"), " PROP"},
+        {display_c90gtx::kMFD, "LeftEngineTorq", 1500, U("1106"), "TORQ"},
+        {display_c90gtx::kMFD, "RightEngineTorq", 1480, U("1091"), "TORQ"},
+        {display_c90gtx::kMFD, "LeftEngineITT", 923, U("649"), "ITT"},
+        {display_c90gtx::kMFD, "RightEngineITT", 918, U("644"), "ITT"},
+        {display_c90gtx::kMFD, "LeftEngineOilPressure", 600000, U("87"), "PRESS"},
+        {display_c90gtx::kMFD, "RightEngineOilPressure", 590000, U("85"), "PRESS"},
+        {display_c90gtx::kMFD, "LeftEngineOilTemp", 343, U("69"), "OIL"},
+        {display_c90gtx::kMFD, "RightEngineOilTemp", 341, U("67"), "OIL"},
+        {display_c90gtx::kMFD, "LeftEngineFuelFlow", 0.038, U("301"), "FF"},
+        {display_c90gtx::kMFD, "NextWaypointTrack", 1.0472, course, "IZV"},
+        {display_c90gtx::kMFD, "NextWaypointDistance", 9260, U("5.0NM"), "IZV"},
+        {display_c90gtx::kMFD, "WindSpeed", 5.14, U("9"), nullptr},
+        {display_c90gtx::kMFD, "SelectedHeading", 1.0472, U("HDG 030"), "HDG "},
+        {display_c90gtx::kMFD, "Heading", 1.0472, U("030"), nullptr, true},
+        {display_c90gtx::kPFD, "QNH", 101325, U("29.92 IN"), nullptr},
+        {display_c90gtx::kPFD, "SelectedSpeed", 56.6, U("110"), nullptr},
+        {display_c90gtx::kPFD, "SelectedAltitude", 609.6, U("000"), nullptr},
+        {display_c90gtx::kPFD, "VerticalSpeed", -3.6, U("700"), nullptr},
+        {display_c90gtx::kPFD, "VerticalSpeed", 3.6, U("700"), nullptr},
+        {display_c90gtx::kPFD, "Heading", 1.0472, U("030"), nullptr, true},
+        {display_c90gtx::kPFD, "SelectedHeading", 1.0472, U("HDG 030"), "HDG "},
+        {display_c90gtx::kPFD, "NAV1SelectedCourse", 1.0472, U("030"), "CRS"},
+        {display_c90gtx::kPFD, "NAV1Frequency", 110300000, U("110.30"), "ILS1"},
+        {display_c90gtx::kPFD, "DME1Distance", 9260, U("5.0"), "CRS"},
+        {display_c90gtx::kPFD, "ADF1Frequency", 350000, U("350.0"), "A"},
+        {display_c90gtx::kPFD, "COM1Frequency", 118100000, U("118.100"), "COM1 "},
+        {display_c90gtx::kPFD, "COM2Frequency", 121500000, U("121.500"), "COM2 "},
+        {display_c90gtx::kPFD, "WindSpeed", 5.14, U("9"), nullptr},
+        {display_c90gtx::kPFDMap, "QNH", 101325, U("29.92 IN"), nullptr},
+        {display_c90gtx::kPFDMap, "SelectedAltitude", 1525.5, U("005"), nullptr},
+        {display_c90gtx::kPFDMap, "SelectedHeading", 1.0472, U("HDG 030"), "HDG "},
+        {display_c90gtx::kStandby, "QNHStby", 101325, U("29.92 IN"), nullptr},
+        {display_c90gtx::kRadioPage, "COM1Frequency", 118100000, U("118.100"), "COM1"},
+        {display_c90gtx::kRadioPage, "COM1StandbyFrequency", 121500000, U("121.500"), "COM1"},
+        {display_c90gtx::kRadioPage, "NAV1Frequency", 110300000, U("110.30"), "NAV1"},
+        {display_c90gtx::kRadioPage, "NAV1StandbyFrequency", 113900000, U("113.90"), "NAV1"},
+        {display_c90gtx::kRadioPage, "ADF1Frequency", 350000, U("350.0"), "ADF"},
+    };
+    const auto frame = [](int32 screen, const char* input, float64 value) {
+        display_c90gtx display;
+        c90gtx_approach::SetScreen(display, screen);
+        SetInput(display, input, value);
+        return Record(display, screen);
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.input) + " " + std::to_string(c.screen));
+        const std::vector<display_op> ordinary = frame(c.screen, c.input, c.value);
+        const std::vector<display_op> none = frame(c.screen, c.input, kNaN);
+        const drawn reference = Index(ordinary);
+        const drawn without = Index(none);
+        std::vector<std::vector<float32>> places;
+        for (const display_op& op : ordinary)
+            if (IsText(op) && op.text == c.shown && !without.texts.count(Key(op, true)))
+                places.push_back(op.values);
+        ASSERT_FALSE(places.empty()) << Narrow(c.shown);
+        for (const float64 huge : {1e30, -1e30, 1e308, -1e308})
+        {
+            SCOPED_TRACE(huge);
+            const std::vector<display_op> ops = frame(c.screen, c.input, huge);
+            EXPECT_TRUE(Balanced(ops));
+            EXPECT_TRUE(Finite(ops));
+            for (const display_op& op : ops)
+            {
+                if (!IsText(op) || !HasDigit(op.text))
+                    continue;
+                for (const std::vector<float32>& place : places)
+                    EXPECT_NE(op.values, place) << Narrow(op.text);
+                // Nor does a number show anywhere else that neither frame draws.
+                if (!c.card)
+                {
+                    EXPECT_TRUE(reference.texts.count(Key(op, true)) || without.texts.count(Key(op, true)))
+                        << Narrow(op.text);
+                }
+            }
+            if (c.stays)
+            {
+                EXPECT_GE(Count(ops, c.stays), 1u) << c.stays;
+            }
+        }
+    }
 }
 
 // The ten-degree lines of the primary ladder (width 2, 45 long) and its labels right of them (the

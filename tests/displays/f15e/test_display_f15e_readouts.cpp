@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace f15e_readouts_test
@@ -92,6 +93,85 @@ TEST(texture_animation_hud_f15e_readouts, ExactAltitudesShowTheirWholeNumber)
     }
 }
 
+// Each readout of an ordinary value shows its number; of a finite value beyond the int32 range in
+// its unit (for a radial: in degrees before the wrap into one turn) it shows none, not "inf", nor
+// the number of a clamp or a wrap. (3e11 m is still a number of nautical miles.)
+const float64 kHuge[] = {1e30, -1e30, 1e308, -1e308};
+
+TEST(display_f15e_readouts, HugeValuesShowNoNumber)
+{
+    const struct
+    {
+        const char* what;
+        int32 screen;
+        const char* input;
+        float64 ordinary;
+        float32 x, y;
+        const char* text;
+    } rows[] = {
+        {"angle of attack", 0, "AngleOfAttack", 0.1, 105, 508, "5.7"},
+        {"radial", 1, "Radial1", zvmath::kPi, 140, 90, "090 / 0.0"},
+        {"distance", 1, "DMEDistance1", 1852, 140, 90, "270 / 1.0"},
+        {"second radial", 1, "Radial2", 0, 540, 90, "270 / 0.0"},
+        {"second distance", 1, "DMEDistance2", 18520, 540, 90, "270 / 10.0"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(f15e_display_test::TextAt(mpd_setup({{row.input, row.ordinary}}).Record(row.screen), row.x, row.y),
+                  row.text);
+        for (const float64 value : kHuge)
+        {
+            SCOPED_TRACE(value);
+            EXPECT_EQ(f15e_display_test::TextAt(mpd_setup({{row.input, value}}).Record(row.screen), row.x, row.y),
+                      "<none>");
+        }
+    }
+}
+
+TEST(texture_animation_hud_f15e_readouts, HugeValuesShowNoNumber)
+{
+    using member = zvgetinput<float64> texture_animation_hud_f15e::*;
+    const struct
+    {
+        const char* what;
+        member input;
+        float64 ordinary;
+        float32 x, y;
+        const char* text;
+    } rows[] = {
+        {"airspeed", &texture_animation_hud_f15e::InputAirspeed, 100, 119, 300, "194"},
+        {"angle of attack", &texture_animation_hud_f15e::InputAlpha, 0.1, 99, 280, "5.7"},
+        {"mach", &texture_animation_hud_f15e::InputMach, 0.5, 99, 260, "0.50"},
+        {"acceleration", &texture_animation_hud_f15e::InputAcceleration, 9.81, 99, 240, "1.0"},
+        {"altitude", &texture_animation_hud_f15e::InputAltitude, 1000, 452, 300, "3280"},
+        {"radio altitude in feet", &texture_animation_hud_f15e::InputRadarAltitude, 10, 452, 300, "32"},
+        {"radio altitude in tens", &texture_animation_hud_f15e::InputRadarAltitude, 500, 452, 300, "1640"},
+    };
+    for (const auto& row : rows)
+        for (const float64 value : {row.ordinary, 1e30, -1e30, 1e308, -1e308, 3e11})
+        {
+            SCOPED_TRACE(std::string(row.what) + " " + std::to_string(value));
+            texture_animation_hud_f15e hud;
+            hud.TargetSize = {512, 512};
+            hud.LoadResources(zvstring());
+            // Without a radio altitude the barometric one shows, and without that nothing.
+            hud.InputAltitude.SetConstant(std::numeric_limits<float64>::quiet_NaN());
+            hud.InputRadarAltitude.SetConstant(std::numeric_limits<float64>::quiet_NaN());
+            (hud.*(row.input)).SetConstant(value);
+            display_recorder recorder;
+            hud.PaintScreen(recorder);
+            const std::vector<display_op> texts = TextsAt(recorder, row.x, row.y);
+            if (value == row.ordinary)
+            {
+                ASSERT_EQ(texts.size(), 1u);
+                EXPECT_EQ(f15e_display_test::Narrow(texts[0].text), row.text);
+            }
+            else
+                EXPECT_EQ(texts.size(), 0u);
+        }
+}
+
 // Not a number, infinite or huge: the numbers and pointers that depend on the value are left out
 // (a number beyond the int32 range has none to show), the boxes and letters stay.
 TEST(display_f15e_readouts, HostileValuesLeaveOutWhatDependsOnThem)
@@ -125,9 +205,9 @@ TEST(display_f15e_readouts, HostileValuesLeaveOutWhatDependsOnThem)
         display_recorder recorder;
         hud.PaintScreen(recorder);
         EXPECT_TRUE(gallery_inputs::AllFinite(recorder.ops));
-        // A huge negative radio altitude is held at its limit (10 km below) and shows; any other
-        // value here leaves the altitude's number out.
-        EXPECT_EQ(TextsAt(recorder, 452, 300).size(), std::isfinite(value) && value < 0 ? 1u : 0u) << "altitude";
+        // None of these has a number in feet; a huge negative radio altitude shows no number of the
+        // limit (10 km below) its scale is held at.
+        EXPECT_EQ(TextsAt(recorder, 452, 300).size(), 0u) << "altitude";
         EXPECT_EQ(TextsAt(recorder, 398, 300).size(), 1u) << "its letter";
     }
 }

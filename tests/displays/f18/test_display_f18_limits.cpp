@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace f18_limits_test
@@ -82,7 +83,8 @@ TEST(texture_animation_hud_limits, BrokenValuesLeaveOutTheirNumbersAndHugeOnesSt
             const bool thousands = op.values[0] == 383 && op.values[1] == 242;
             altitude_texts += thousands || (op.values[0] == 407 && op.values[1] == 243.2f);
         }
-        EXPECT_EQ(altitude_texts, finite ? 2 : 0);
+        // None has a number in feet (beyond the int32 range): no number made from a clamp either.
+        EXPECT_EQ(altitude_texts, 0);
         // The heading scale's labels: three digits each, or none for a heading that is no number.
         const display_recorder heading = RecordHud(&texture_animation_hud::InputHeading, value, false);
         int32 labels = 0;
@@ -94,6 +96,59 @@ TEST(texture_animation_hud_limits, BrokenValuesLeaveOutTheirNumbersAndHugeOnesSt
             }
         EXPECT_EQ(labels > 0, finite);
     }
+}
+
+// The text drawn exactly at (x, y), or "<none>".
+std::string TextAt(const display_recorder& recorder, float32 x, float32 y)
+{
+    for (const display_op& op : Texts(recorder))
+        if (op.values[0] == x && op.values[1] == y)
+            return Narrow(op.text);
+    return "<none>";
+}
+
+// Each readout of an ordinary value shows its number; of a finite value beyond the int32 range in
+// its unit it shows none, not "inf", nor the number of a clamp or of the 48 kt floor.
+TEST(texture_animation_hud_limits, HugeValuesShowNoReadout)
+{
+    using member = zvgetinput<float64> texture_animation_hud::*;
+    const struct
+    {
+        const char* what;
+        member input;
+        float64 ordinary;
+        float32 x, y;
+        const char* text;
+    } rows[] = {
+        {"airspeed", &texture_animation_hud::InputAirspeed, 100, 157, 242, "194"},
+        {"airspeed floor", &texture_animation_hud::InputAirspeed, 10, 157, 242, "48"},
+        {"altitude thousands", &texture_animation_hud::InputAltitude, 1000, 383, 242, "3"},
+        {"altitude hundreds", &texture_animation_hud::InputAltitude, 1000, 407, 243.2f, "280"},
+        {"radio altitude", &texture_animation_hud::InputRadarAltitude, 100, 407, 243.2f, "330"},
+        {"vertical speed", &texture_animation_hud::InputVerticalSpeed, 5, 407, 262, "980"},
+        {"vertical speed down", &texture_animation_hud::InputVerticalSpeed, -5, 407, 262, "-980"},
+        {"angle of attack", &texture_animation_hud::InputAngleOfAttack, 0.1, 130, 200, "5.7"},
+        {"mach", &texture_animation_hud::InputMach, 0.5, 130, 180, "0.50"},
+        {"acceleration", &texture_animation_hud::InputAcceleration, 9.81, 130, 160, "1.0"},
+        {"most acceleration", &texture_animation_hud::InputAccelerationMax, 20, 130, 140, "2.0"},
+    };
+    for (const auto& row : rows)
+        for (const float64 value : {row.ordinary, 1e30, -1e30, 1e308, -1e308, 3e11})
+        {
+            SCOPED_TRACE(std::string(row.what) + " " + std::to_string(value));
+            texture_animation_hud hud;
+            hud.TargetSize = {512, 512};
+            hud.LoadResources(zvstring());
+            hud.InputRadarAltitudeSelected.SetConstant(1);
+            // Without a barometric altitude a radio altitude too high for its source shows nothing.
+            hud.InputAltitude.SetConstant(NAN);
+            hud.InputRadarAltitude.SetConstant(1e4);
+            (hud.*(row.input)).SetConstant(value);
+            display_recorder recorder;
+            hud.PaintScreen(recorder);
+            ExpectBalanced(recorder);
+            EXPECT_EQ(TextAt(recorder, row.x, row.y), value == row.ordinary ? row.text : "<none>");
+        }
 }
 
 TEST(display_f18_mpcd_limits, BrokenAnglesLeaveOutTheirMarkersAndNumbers)
@@ -123,7 +178,9 @@ TEST(display_f18_mpcd_limits, BrokenAnglesLeaveOutTheirMarkersAndNumbers)
                 int32 numbers = 0;
                 for (const display_op& op : Texts(recorder))
                     numbers += Narrow(op.text).size() == 4 && Narrow(op.text).back() == '#';
-                EXPECT_EQ(numbers, std::isfinite(float32(value)) ? 2 : 1) << "the selected heading's number " << value;
+                // Only the course's: a selected heading whose degrees lie beyond the int32 range
+                // before the wrap has no direction to show.
+                EXPECT_EQ(numbers, 1) << "the selected heading's number " << value;
             }
         }
 }

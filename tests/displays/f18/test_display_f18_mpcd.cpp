@@ -249,6 +249,14 @@ TEST_F(display_f18_mpcd_resources, RoseMarkersAndNumbers)
          }},
         {"pi/2 - s = 2 pi exactly stays 2 pi and reads 360", 0, s_full,
          [](const display_recorder& r) { EXPECT_TRUE(HasText(r, "360#")); }},
+        {"s = 1e30 has no direction once wrapped: HSEL without a number", 0, 1e30f,
+         [](const display_recorder& r) {
+             EXPECT_TRUE(HasText(r, "HSEL"));
+             int32 numbers = 0;
+             for (const display_op& op : Texts(r))
+                 numbers += std::fabs(op.values[0] - 0.052f) < 1e-6f && std::fabs(op.values[1] - 0.0405f) < 1e-6f;
+             EXPECT_EQ(numbers, 0);
+         }},
     };
     // The last row's premise: the subtraction gives 2 pi exactly in floats.
     ASSERT_EQ(kHalfPi - s_full, kTwoPi);

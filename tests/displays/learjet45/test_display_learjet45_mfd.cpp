@@ -407,8 +407,9 @@ TEST(display_learjet45_mfd_compass, HeadingBoxSelectedHeadingAndLabels)
     const struct
     {
         float32 heading;
-        const char* box;
-    } boxes[] = {{half_pi, "000"}, {half_pi + 0.001f, "360"}, {0, "090"}, {zvmath::kPi32, "270"}};
+        const char* box;  // null: no number (beyond the int32 range in degrees)
+    } boxes[] = {{half_pi, "000"}, {half_pi + 0.001f, "360"}, {0, "090"}, {zvmath::kPi32, "270"},
+                 {1e30f, nullptr},  {-1e30f, nullptr}};
     for (const auto& b : boxes)
     {
         SCOPED_TRACE(b.heading);
@@ -416,10 +417,13 @@ TEST(display_learjet45_mfd_compass, HeadingBoxSelectedHeadingAndLabels)
         AddConstantInputs(display, {{"MagneticHeading", b.heading}, {"SelectedHeading", b.heading}});
         const display_recorder recorder = Mfd(display);
         const display_op* box = TextAt(recorder, 315, 390 + 297 + 15);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->text, U(b.box));
-        EXPECT_EQ(box->values[2], 37.7f);
-        EXPECT_EQ(box->alignment, 1);
+        ASSERT_EQ(box != nullptr, b.box != nullptr);
+        if (box)
+        {
+            EXPECT_EQ(box->text, U(b.box));
+            EXPECT_EQ(box->values[2], 37.7f);
+            EXPECT_EQ(box->alignment, 1);
+        }
         // The marker at the top of the arc when the selected heading is the heading.
         int magenta = 0;
         for (const display_op& op : recorder.Named("Line"))
@@ -437,6 +441,18 @@ TEST(display_learjet45_mfd_compass, HeadingBoxSelectedHeadingAndLabels)
         const display_op digits = OneText(recorder, U(sign > 0 ? "056" : "304"));
         EXPECT_EQ(digits.values, (std::vector<float32>{sign > 0 ? 562.0f : 18.0f, 495, 29}));
         ExpectColour(digits, learjet45_magenta);
+    }
+
+    // A selected heading beyond the int32 range in degrees has no digits (its remainder of a turn
+    // says nothing).
+    for (const float32 selected : {1e30f, -1e30f, 3e11f})
+    {
+        SCOPED_TRACE(selected);
+        display_learjet45 display;
+        AddConstantInputs(display, {{"MagneticHeading", half_pi}, {"SelectedHeading", selected}});
+        const display_recorder recorder = Mfd(display);
+        for (const display_op& op : recorder.Named("Text"))
+            EXPECT_FALSE(SameColour(op, learjet45_magenta)) << std::string(op.text.begin(), op.text.end());
     }
 
     // Heading north: marks from 305 to 420 degrees, labels 33, N, 3 and 6 (beyond 360 the value

@@ -63,6 +63,52 @@ TEST(display_learjet45_readouts, ExactInputsShowTheirWholeValue)
     }
 }
 
+// A value beyond the int32 range in its readout's unit shows no number: not a saturated one, nor
+// one held at a limit or counted in steps that fit while the readout's own number does not; a
+// value within the range shows its number, also beyond the old limits.
+TEST(display_learjet45_readouts, HugeValuesShowNoNumber)
+{
+    const struct
+    {
+        const char* name;
+        int32 screen;
+        std::initializer_list<named_value> inputs;
+        float32 x, y;
+        const char* text;  // null: no number
+    } cases[] = {
+        {"vertical speed 1e30 m/s", 0, {{"VerticalSpeed", 1e30}}, 600, 160, nullptr},
+        {"vertical speed -1e30 m/s", 0, {{"VerticalSpeed", -1e30}}, 600, 160, nullptr},
+        {"vertical speed 118100 ft/min", 0, {{"VerticalSpeed", 600}}, 600, 160, "118100"},
+        {"next waypoint track 1e30 rad", 3, {{"FMS1NextWaypointTrack", 1e30}}, 18, 680, nullptr},
+        {"next waypoint track 3e11 rad", 3, {{"FMS1NextWaypointTrack", 3e11}}, 18, 680, nullptr},
+        {"next waypoint track 331", 3, {{"FMS1NextWaypointTrack", -0.5}}, 18, 680, "331"},
+        {"heading 1e30 rad", 3, {{"MagneticHeading", 1e30}}, 315, 702, nullptr},
+        {"heading -1e30 rad", 3, {{"MagneticHeading", -1e30}}, 315, 702, nullptr},
+        {"heading 090", 3, {{"MagneticHeading", 0}}, 315, 702, "090"},
+        {"fuel flow 3.6e9 kg/h", 1, {{"LeftEngineFuelFlow", 1e6}}, 118, 372, nullptr},
+        {"fuel flow 360 kg/h", 1, {{"LeftEngineFuelFlow", 0.1}}, 118, 372, "360"},
+        {"fuselage fuel 3e9 kg", 1, {{"FuelFuselage", 3e9}}, 215, 302, nullptr},
+        {"fuselage fuel 1000 kg", 1, {{"FuelFuselage", 1000}}, 215, 302, "1000"},
+        {"cabin altitude 3.3e9 ft", 1, {{"Page", 1}, {"CabinAltitude", 1e9}}, 440, 145, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        display_learjet45 display;
+        AddConstantInputs(display, c.inputs);
+        SetTextInput(display, "FMS1NextWaypointIdentifier", "WPT");
+        const display_recorder recorder = PaintRecorded(display, c.screen);
+        const display_op* text = TextAt(recorder, c.x, c.y);
+        if (!c.text)
+        {
+            EXPECT_TRUE(!text || text->text.empty()) << std::string(text->text.begin(), text->text.end());
+            continue;
+        }
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, U(c.text));
+    }
+}
+
 // 101 kt exactly: the ones drum stands still on 1 at the readout's centre row, not a step short
 // of it on 0 and rolling.
 TEST(display_learjet45_readouts, SpeedDrumsStandStillOnAnExactSpeed)
@@ -216,12 +262,12 @@ TEST(display_learjet45_readouts, HugeAltitudeShowsTheTapesEnd)
         for (float32 v : op.values)
             ASSERT_TRUE(std::isfinite(v)) << op.name;
 }
-// The HSI's course number from a selected course that is not finite is left out (not "090"); the
-// course label stays.
+// The HSI's course number from a selected course that is not finite, or beyond the int32 range in
+// degrees, is left out (not "090", nor a number of a saturated integer); the course label stays.
 TEST(display_learjet45_readouts, NonFiniteCourseShowsNoNumber)
 {
     for (const float64 value : {std::numeric_limits<float64>::quiet_NaN(), std::numeric_limits<float64>::infinity(),
-                                -std::numeric_limits<float64>::infinity()})
+                                -std::numeric_limits<float64>::infinity(), 1e30, -1e30})
     {
         SCOPED_TRACE(value);
         display_learjet45 display;

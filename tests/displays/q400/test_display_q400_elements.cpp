@@ -235,6 +235,8 @@ TEST(display_q400_vertical_speed, NeedleBarAndReadoutByVerticalSpeed)
         {30, 141, "5.9", false},        {100, 141, "9.9", false},         {-2.54f, -35.25f, "0.5", true},
         {-2.4f, -33.307f, nullptr, true}, {-3, -41.634f, "0.6", true},       {60, 141, "9.9", false},
         {0, 0, nullptr, false},
+        // Beyond the int32 range in thousands of ft/min: no number, not the 9.9 of the scale's end.
+        {1e30f, 141, nullptr, false},     {-1e30f, -141, nullptr, true},
     };
     for (const auto& c : cases)
     {

@@ -349,28 +349,29 @@ TEST(display_q400_engine, ReadoutsRoundAndTruncateAsEachSays)
 }
 
 // A readout whose input is not finite, or whose number lies beyond the int32 range, is left out
-// (never a saturated number); its label and unit stay.
+// (never a saturated number, nor one held at a limit: a huge negative torque has no 0, a huge
+// fuel flow or propeller speed no five-digit end); its label and unit stay.
 TEST(display_q400_engine, ReadoutsWithoutANumberAreLeftOut)
 {
     const struct
     {
         const char* input;
         float32 x, y;
-        bool negative_shows;  // a huge negative value is held at the readout's 0
     } rows[] = {
-        {"LeftEngineNH", 103, 504, false},          {"LeftEngineOilPressure", 209, 150, false},
-        {"LeftEngineOilTemperature", 71, 150, false}, {"LeftEngineTorque", 219, 609, true},
-        {"FuelTank1Quantity", 303, 141, false},     {"FuelTank1Temperature", 303, 115, false},
-        {"LeftEngineITT", 229, 235, false},         {"OutsideAirTemperature", 349, 80, false},
+        {"LeftEngineNH", 103, 504},          {"LeftEngineOilPressure", 209, 150},
+        {"LeftEngineOilTemperature", 71, 150}, {"LeftEngineTorque", 219, 609},
+        {"FuelTank1Quantity", 303, 141},     {"FuelTank1Temperature", 303, 115},
+        {"LeftEngineITT", 229, 235},         {"OutsideAirTemperature", 349, 80},
+        {"LeftEngineFuelFlow", 35, 345},     {"LeftEnginePropellerSpeed", 229, 396},
     };
     for (const auto& row : rows)
-        for (const float64 value : {float64(NAN), float64(INFINITY), -float64(INFINITY), 1e20, -1e20})
+        for (const float64 value : {float64(NAN), float64(INFINITY), -float64(INFINITY), 1e20, -1e20, 1e30, -1e30})
         {
             SCOPED_TRACE(std::string(row.input) + " " + std::to_string(value));
             display_q400 display;
             AddConstantInputs(display, {{row.input, value}, {"LeftEnginePowerRating", 1}, {"LeftEngineRatingTorque", value}});
             const std::vector<display_op> ops = EngineDisplay(display);
-            EXPECT_EQ(AnyTextAt(ops, row.x, row.y) != nullptr, row.negative_shows && value < 0 && std::isfinite(value));
+            EXPECT_EQ(AnyTextAt(ops, row.x, row.y), nullptr);
             EXPECT_EQ(AnyTextAt(ops, 83, 711), nullptr) << "the rating's torque";
             for (const display_op& op : ops)
                 EXPECT_EQ(Narrow(op.text).find("214748364"), std::string::npos) << Narrow(op.text);

@@ -61,13 +61,13 @@ TEST(display_q400_hsi, SelectedSourceNameCourseAndTexts)
         const char* waypoint;
         float32 course;       // the pointer's course: the heading is set to it
         const char* shown;    // the name and its blank
-        const char* course_text;
+        const char* course_text;  // null: none (no source, no course)
         const char* identifier;  // at (492, 210); null: none
         bool cross;
         const float32* colour;
     } cases[] = {
-        {"none", 5, 0, 0, "", 0, " ", "090", nullptr, true, invisible},
-        {"none below", -1, 0, 0, "", 0, " ", "090", nullptr, true, invisible},
+        {"none", 5, 0, 0, "", 0, " ", nullptr, nullptr, false, invisible},
+        {"none below", -1, 0, 0, "", 0, " ", nullptr, nullptr, false, invisible},
         {"FMS without waypoint", 0, 0, 0, "", kNorth, "FMS1 ", "360", nullptr, true, q400_pink_b},
         {"FMS2 with waypoint", 3, 0, 0, "WPT01", kNorth, "FMS2 ", "360", "WPT01", false, q400_pink_b},
         {"localizer on an odd tenth", 1, 110.3e6f, 0, "", kNorth, "ILS1 ", "360", "110.30", false, q400_cyan_b},
@@ -97,9 +97,12 @@ TEST(display_q400_hsi, SelectedSourceNameCourseAndTexts)
         EXPECT_EQ(name->alignment, 0);
         ExpectRGBA(*name, c.colour);
         const display_op* course = TextAt(ops, 552, 240);
-        ASSERT_NE(course, nullptr);
-        EXPECT_EQ(course->text, U(c.course_text));
-        ExpectRGBA(*course, c.colour);
+        ASSERT_EQ(course != nullptr, c.course_text != nullptr);
+        if (course)
+        {
+            EXPECT_EQ(course->text, U(c.course_text));
+            ExpectRGBA(*course, c.colour);
+        }
         const display_op* degrees = TextAt(ops, 588, 240);
         ASSERT_NE(degrees, nullptr);
         EXPECT_EQ(degrees->text, U("\xB0 "));
@@ -116,7 +119,7 @@ TEST(display_q400_hsi, SelectedSourceNameCourseAndTexts)
         for (const display_op& op : polygons)
             head = head || (op.values.size() == 13 && Near(op.values[0], 278) && Near(op.values[1], 174 + 106.26f) &&
                             std::equal(op.colour, op.colour + 4, c.colour));
-        EXPECT_TRUE(head);
+        EXPECT_EQ(head, c.course_text != nullptr);
         EXPECT_EQ(Find(ops, "Line", {209, 182, 347, 166, 2}).size(), c.cross ? 1u : 0u);
         EXPECT_EQ(Coloured(ops, "Line", q400_red), c.cross ? 2 : 0);
         if (c.cross)
@@ -133,8 +136,11 @@ TEST(display_q400_hsi, SelectedSourceNameCourseAndTexts)
         ASSERT_NE(name8, nullptr);
         EXPECT_EQ(name8->text, U(std::string(c.shown) == " " ? "" : std::string(c.shown, 4).c_str()));
         ExpectColour(*name8, q400_white);
-        ASSERT_NE(TextAt(eight, 811, 146.1f), nullptr);
-        EXPECT_EQ(TextAt(eight, 811, 146.1f)->text, U(c.course_text));
+        ASSERT_EQ(TextAt(eight, 811, 146.1f) != nullptr, c.course_text != nullptr);
+        if (c.course_text)
+        {
+            EXPECT_EQ(TextAt(eight, 811, 146.1f)->text, U(c.course_text));
+        }
         EXPECT_EQ(TextAt(eight, 655, 178) != nullptr, c.identifier != nullptr);
         const std::vector<const display_op*> cross8 = Find(eight, "Line", {457, 80, 567, 60, 3});
         ASSERT_EQ(cross8.size(), c.cross ? 1u : 0u);
@@ -341,29 +347,47 @@ TEST(display_q400_hsi, CourseAndHeadingTexts)
     {
         float32 course;
         float32 selected;
-        const char* course_text;
+        const char* course_text;   // null: no number (an angle beyond the int32 range in degrees)
         const char* heading_text;
-    } cases[] = {{kNorth, kNorth, "360", "000"}, {0, 0, "090", "090"}, {-kNorth, 3.14159265f, "180", "270"},
-                 {kNorth - 0.001f, kNorth + 0.02f, "360", "359"}};
+    } cases[] = {{kNorth, kNorth, "360", "000"},
+                 {0, 0, "090", "090"},
+                 {-kNorth, 3.14159265f, "180", "270"},
+                 {kNorth - 0.001f, kNorth + 0.02f, "360", "359"},
+                 {1e30f, 1e30f, nullptr, nullptr},
+                 {-1e30f, -1e30f, nullptr, nullptr},
+                 {3e11f, -3e11f, nullptr, nullptr}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.course_text);
+        SCOPED_TRACE(testing::Message() << c.course << " " << c.selected);
         display_q400 display;
         display.state.NavigationSource = 1;
         display.state.NAV1SelectedCourse = c.course;
         display.state.SelectedHeading = c.selected;
         const std::vector<display_op> ops = Screen1(display);
-        EXPECT_EQ(TextAt(ops, 552, 240)->text, U(c.course_text));
+        const display_op* course = TextAt(ops, 552, 240);
+        ASSERT_EQ(course != nullptr, c.course_text != nullptr);
+        if (course)
+        {
+            EXPECT_EQ(course->text, U(c.course_text));
+        }
         const std::vector<const display_op*> at = Find(ops, "Text", {80, 240, 23.2f});
-        ASSERT_EQ(at.size(), 2u);
+        ASSERT_EQ(at.size(), c.heading_text ? 2u : 1u);
         EXPECT_EQ(at[0]->text, U("HDG "));
         EXPECT_EQ(at[0]->alignment, 2);
         ExpectColour(*at[0], q400_white);
+        EXPECT_EQ(TextAt(ops, 118, 240)->text, U("\xB0 "));
+        const std::vector<display_op> eight = Screen8(display);
+        EXPECT_EQ(TextAt(eight, 811, 146.1f) != nullptr, c.course_text != nullptr);
+        if (!c.heading_text)
+        {
+            EXPECT_EQ(TextAt(eight, 379, 82.9f), nullptr);
+            EXPECT_NE(TextAt(eight, 290, 82.9f), nullptr) << "the label stays";
+            continue;
+        }
         EXPECT_EQ(at[1]->text, U(c.heading_text));
         EXPECT_EQ(at[1]->alignment, 0);
         ExpectColour(*at[1], q400_cyan);
-        EXPECT_EQ(TextAt(ops, 118, 240)->text, U("\xB0 "));
-        EXPECT_EQ(TextAt(Screen8(display), 379, 82.9f)->text, U(c.heading_text));
+        EXPECT_EQ(TextAt(eight, 379, 82.9f)->text, U(c.heading_text));
     }
 }
 
@@ -373,23 +397,27 @@ TEST(display_q400_hsi, Screen8VerticalSpeedAndGroundSpeed)
     {
         float32 vertical_speed;
         float32 ground_speed;
-        const char* vertical;
+        const char* vertical;  // null: no number (not the 9.9 of a huge value)
         int arrow;  // 1 up, -1 down, 0 none
         const char* ground;
     } cases[] = {{-25.4f, 61.9f, "5.0", -1, "120"}, {0.2f, 0, "0.0", 0, "000"},
-                 {10, 0.5f, "2.0", 1, "000"},        {100, 300, "9.9", 1, "583"}};
+                 {10, 0.5f, "2.0", 1, "000"},        {100, 300, "9.9", 1, "583"},
+                 {1e30f, 300, nullptr, 1, "583"},    {-1e30f, 300, nullptr, -1, "583"}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.vertical);
+        SCOPED_TRACE(c.vertical_speed);
         display_q400 display;
         display.state.VerticalSpeed = c.vertical_speed;
         display.state.GroundSpeed = c.ground_speed;
         const std::vector<display_op> ops = Screen8(display);
         const display_op* vertical = TextAt(ops, 811, 88.1f);
-        ASSERT_NE(vertical, nullptr);
-        EXPECT_EQ(vertical->text, U(c.vertical));
-        EXPECT_EQ(vertical->alignment, 2);
-        EXPECT_EQ(vertical->values[2], 31.9f);
+        ASSERT_EQ(vertical != nullptr, c.vertical != nullptr);
+        if (vertical)
+        {
+            EXPECT_EQ(vertical->text, U(c.vertical));
+            EXPECT_EQ(vertical->alignment, 2);
+            EXPECT_EQ(vertical->values[2], 31.9f);
+        }
         EXPECT_EQ(Find(ops, "Line", {827, 94.1f, 827, 113.24f, 3}).size(), c.arrow != 0 ? 1u : 0u);
         EXPECT_EQ(Find(ops, "Line", {827, 94.1f, 835, 106.1f, 3}).size(), c.arrow < 0 ? 1u : 0u);
         EXPECT_EQ(Find(ops, "Line", {827, 113.24f, 835, 101.24f, 3}).size(), c.arrow > 0 ? 1u : 0u);

@@ -230,7 +230,7 @@ TEST(display_q400_hud, CourseOfTheFMSWithoutAWaypointPointsNorth)
         int32 source;
         const char* waypoint;
         float32 arrow_x;
-    } cases[] = {{0, "", 512}, {0, "WPT01", 674.01f}, {3, "", 512}, {3, "WPT02", 674.01f}, {4, "", 827}};
+    } cases[] = {{0, "", 512}, {0, "WPT01", 674.01f}, {3, "", 512}, {3, "WPT02", 674.01f}, {4, "", NAN}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.source) + c.waypoint);
@@ -241,8 +241,15 @@ TEST(display_q400_hud, CourseOfTheFMSWithoutAWaypointPointsNorth)
                                     {"FMS2Track", FromCompass(5)}});
         SetTextInput(display, c.source == 3 ? "FMS2NextWaypointIdentifier" : "FMS1NextWaypointIdentifier", c.waypoint);
         const std::vector<display_op> ops = Symbology(display);
-        // Any other source points east, 90 degrees right of north: held at the right end.
-        EXPECT_EQ(Find(ops, "FillRect", {c.arrow_x - 97.2f, 509, 194.4f, 6}, 0.05f).size(), 1u);
+        // Any other source selects none: no arrow anywhere.
+        int arrows = 0;
+        for (const display_op& op : Named(ops, "FillRect"))
+            arrows += op.values.size() == 4 && Near(op.values[1], 509) && Near(op.values[2], 194.4f) ? 1 : 0;
+        EXPECT_EQ(arrows, std::isnan(c.arrow_x) ? 0 : 1);
+        if (!std::isnan(c.arrow_x))
+        {
+            EXPECT_EQ(Find(ops, "FillRect", {c.arrow_x - 97.2f, 509, 194.4f, 6}, 0.05f).size(), 1u);
+        }
     }
 }
 

@@ -831,6 +831,31 @@ TEST_F(display_q400_nd, SelectedHeadingLineAndBlockFromFortyFiveDegreesOff)
     EXPECT_EQ(Count(dashes, "Line", {714, 364, 724, 364, 2}, 1e-3f), 1);
 }
 
+// The heading box and the selected heading's value: whole degrees of an ordinary angle; no number
+// for one beyond the int32 range in degrees (its remainder of a turn says nothing).
+TEST_F(display_q400_nd, HeadingReadoutsShowNoNumberBeyondTheirRange)
+{
+    const struct
+    {
+        float64 angle;
+        const char* text;  // "": no number
+    } cases[] = {{0, "090"}, {kPi / 2 - 10 * kDegree, "010"}, {1e30, ""}, {-1e30, ""}, {3e11, ""}, {-3e11, ""}};
+    const float32 selected_x = 15 + 3 * kHalf * 26.1f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.angle);
+        SetConstantInputs(display, {{"Heading", c.angle}, {"SelectedHeading", c.angle}, {"SelectedHeadingActive", 1}});
+        const std::vector<display_op> ops = Nd();
+        const display_op* heading = AnyTextAt(ops, 334, 365 + kR + 20);
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->text, U(c.text));
+        EXPECT_EQ(TextsAt(ops, "HDG", 15, 722).size(), 1u);
+        const display_op* selected = AnyTextAt(ops, selected_x, 720);
+        ASSERT_NE(selected, nullptr);
+        EXPECT_EQ(selected->text, U(c.text));
+    }
+}
+
 TEST_F(display_q400_nd, TrackMarkTurnsWithTheTrack)
 {
     Set("MagneticTrack", kPi / 2 - 20 * kDegree);

@@ -53,6 +53,7 @@ TEST(display_q400_readouts, EngineReadoutsShowTheirWholeValue)
         {"NH 95.3 %: its tenth", {{"LeftEngineNH", 0.953}}, 103, 506, "3"},
         {"fuel flow 565 kg/h", {{"LeftEngineFuelFlow", 565.0 / 3600}}, 35, 345, "565"},
         {"fuel flow 1025 kg/h", {{"LeftEngineFuelFlow", 1025.0 / 3600}}, 35, 345, "1025"},
+        {"fuel flow 720000 kg/h: no five-digit end", {{"LeftEngineFuelFlow", 200}}, 35, 345, "720000"},
         {"oil pressure 12 psi", {{"LeftEngineOilPressure", 12 / kPsiPerPascal}}, 209, 150, "12"},
         {"oil temperature 5 C", {{"LeftEngineOilTemperature", 5 + kCelsiusZero}}, 71, 150, "5"},
         {"fuel temperature 1 C", {{"FuelTank1Temperature", 1 + kCelsiusZero}}, 303, 115, "1"},
