@@ -253,6 +253,9 @@ void display_a320::DrawIsisAltitude(P& paint)
     const float64 feet = Sane(state.Altitude, 1e8) * 3.28084;
     // With no altitude neither the scale nor the readout's digits are drawn; the window stays.
     const bool known = std::isfinite(state.Altitude);
+    // The drum and columns are a readout of the unheld feet: beyond every readout they show no
+    // digits, as with no value; the scale stays held at its end.
+    const bool readable = known && display_frame::Showable(float64(state.Altitude) * 3.28084);
 
     // Scale: a mark every 100 ft, labelled in hundreds every 500 ft; none at all below 0 ft.
     if (known && feet >= 0)
@@ -296,7 +299,7 @@ void display_a320::DrawIsisAltitude(P& paint)
     // The last two digits on a drum in 20 ft steps, fading out beyond the window.
     FadeStyleWhite.SetColor(a320_green);
     paint.SetGradientLine(0, -28, 0, 28, FadeStyleWhite);
-    if (known)
+    if (readable)
     {
         const int64 d = zvmath::TruncateInt64(std::floor(feet));
         const int64 w = WrapDigit(d - WrapDigit(d, 20), 100);
@@ -333,7 +336,7 @@ void display_a320::DrawIsisAltitude(P& paint)
     };
     for (const auto& column : columns)
     {
-        if (!known)
+        if (!readable)
             break;
         const float64 units = feet / column.unit;
         const int64 whole = zvmath::TruncateInt64(units);

@@ -386,6 +386,9 @@ void display_a320::DrawPfdAltitude(P& paint)
     // digits or anything placed from the altitude.
     const bool known = std::isfinite(s.Altitude);
     const float64 feet = known ? Feet(s.Altitude) : 0;
+    // The drum is a readout of the unheld feet: beyond every readout it rolls no digits and, as
+    // with no value, shows no NEG; the scale stays held at its end.
+    const bool readable = known && display_frame::Showable(float64(s.Altitude) * kFeetPerMetre);
     const target t = MakeTarget(s);
     const bool approach = s.FlightPhase == kApproach;
 
@@ -421,7 +424,7 @@ void display_a320::DrawPfdAltitude(P& paint)
         paint.FillRect(51, -kHalfHeight, 8, ground + kHalfHeight);
     }
 
-    if (known)
+    if (readable)
     {
         const bool below_minimum = s.MinimumDescentAltitudeEntered && s.MinimumDescentAltitude > s.Altitude;
         paint.PushTranslate(53, -1);
@@ -429,7 +432,7 @@ void display_a320::DrawPfdAltitude(P& paint)
         paint.Pop();
     }
     DrawReadoutFrame(paint, s);
-    if (feet < 0)
+    if (readable && feet < 0)
         DrawNegative(paint);
     DrawPathTarget(paint, s, FlagTextStyle);
     if (s.AltitudeAmberFlag)

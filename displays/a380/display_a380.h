@@ -89,7 +89,7 @@ public:
     template <typename P>
     void DrawPFDSelectedAltitude(P& paint, float32 altitude);
     template <typename P>
-    void DrawPFDAltitudeWindow(P& paint, float32 altitude, int32 hundreds, bool known);
+    void DrawPFDAltitudeWindow(P& paint, float32 altitude, int32 hundreds, bool drums);
     // The 20-ft drum and the digit drums of an altitude window, in the window's frame.
     template <typename P>
     void DrawAltitudeDrums(P& paint, float32 altitude, int32 hundreds, const a380_pfd_altitude::drum_layout& layout);

@@ -18,6 +18,9 @@ inline float32 Feet(float32 metres)
 {
     return a380_pfd::Clamp(a380_pfd::Finite(metres) * a380_pfd::kFeetPerMetre, -kHighest, kHighest);
 }
+// The drums are a readout of the unheld feet: an altitude with no value, or beyond every readout,
+// rolls no digits while the scale stays held at its end.
+inline bool DrumsShown(float32 metres) { return display_frame::Showable(float64(metres) * a380_pfd::kFeetPerMetre); }
 // 0..9 for negative values too.
 inline int32 Digit(int32 value) { return ((value % 10) + 10) % 10; }
 // Where a window places its drums, in the window's frame: the 20-ft drum's fade half-height, label
@@ -105,7 +108,7 @@ void display_a380::DrawPFDAltitudeScale(P& paint)
 
     if (known && std::isfinite(s.SelectedAltitude))
         DrawPFDSelectedAltitude(paint, altitude);
-    DrawPFDAltitudeWindow(paint, altitude, hundreds, known);
+    DrawPFDAltitudeWindow(paint, altitude, hundreds, DrumsShown(s.Altitude));
 }
 
 // The selected altitude: a marker on the tape within 550 ft, else its value above or below.
@@ -154,7 +157,7 @@ void display_a380::DrawPFDSelectedAltitude(P& paint, float32 altitude)
 
 // The altitude window with the 20-ft drum and the hundreds, thousands and ten-thousands drums.
 template <typename P>
-void display_a380::DrawPFDAltitudeWindow(P& paint, float32 altitude, int32 hundreds, bool known)
+void display_a380::DrawPFDAltitudeWindow(P& paint, float32 altitude, int32 hundreds, bool drums)
 {
     using namespace a380_pfd_altitude;
     paint.PushTranslate(457, 475);
@@ -172,7 +175,7 @@ void display_a380::DrawPFDAltitudeWindow(P& paint, float32 altitude, int32 hundr
     paint.Line(0, -18, 0, -36, 2);
     paint.Line(0, 18, 0, 36, 2);
 
-    if (known)
+    if (drums)
         DrawAltitudeDrums(paint, altitude, hundreds, kPfdDrums);
     paint.Pop();
 }

@@ -360,7 +360,7 @@ void display_a380::DrawStandbyAltitudeScale(P& paint)
     paint.Line(0, -16, 0, -28, 2);
     paint.Line(0, 16, 0, 28, 2);
     paint.Line(-45, -16, -45, 16, 2);
-    if (known)
+    if (a380_pfd_altitude::DrumsShown(state.Altitude))
         DrawAltitudeDrums(paint, altitude, hundreds, a380_pfd_altitude::kStandbyDrums);
     paint.Pop();
 }

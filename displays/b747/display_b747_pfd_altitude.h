@@ -129,7 +129,9 @@ void display_b747::DrawAltitudeTape(P& paint)
     }
     if (std::isfinite(s.SelectedAltitude))
         DrawSelectedAltitude(paint, t);
-    if (t.finite)
+    // Beyond the int32 range in feet the readout is left out as for no altitude; the scale stays
+    // held at its end.
+    if (t.finite && display_frame::Showable(float64(s.Altitude) * kFeetPerMetre))
         DrawAltitudeReadout(paint, t);
     paint.Pop();
 }

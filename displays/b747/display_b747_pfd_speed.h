@@ -171,7 +171,10 @@ void display_b747::DrawSpeedTape(P& paint)
 
     if (speed_known && std::fabs(s.AirspeedTrend) > 0.25f && s.IndicatedAirSpeed > 15.4f)
         DrawSpeedTrend(paint);
-    DrawSpeedReadout(paint, speed_known ? &t : nullptr);
+    // Beyond the int32 range in knots the drums show no digits; the scale stays held at its end.
+    const bool digits_shown =
+        speed_known && display_frame::Showable(float64(s.IndicatedAirSpeed) * kKnotsPerMetrePerSecond);
+    DrawSpeedReadout(paint, digits_shown ? &t : nullptr);
 
     paint.PushTranslate(30, 0);
     display_draw::SetColour(paint, b747_white);

@@ -204,7 +204,8 @@ void display_c90gtx::DrawStandbySpeedTape(P& paint)
     };
     for (const auto& l : kOutline)
         paint.Line(l[0], l[1], l[2], l[3], 2);
-    if (known)
+    // The drums are a readout: a speed no number can show rolls none (not the hold's).
+    if (display_frame::Showable(c90gtx::InUnit(state.IndicatedAirSpeedStby, c90gtx::kKnotsPerMetrePerSecond)))
         DrawDrum(paint, StyleA, kStandbySpeedDrum, v > 0 ? float64(v) : 0.0);
     paint.Pop();
 }
@@ -261,7 +262,8 @@ void display_c90gtx::DrawStandbyAltitudeTape(P& paint)
     };
     for (const auto& l : kOutline)
         paint.Line(l[0], l[1], l[2], l[3], 2);
-    if (known)
+    // The drums are a readout: an altitude no number can show rolls none (not the hold's).
+    if (display_frame::Showable(c90gtx::InUnit(state.AltitudeStby, c90gtx::kFeetPerMetre)))
         DrawAltitudeDrums(paint, StyleA, StyleA, kStandbyAltitudeDrum, a);
     paint.Pop();
 }

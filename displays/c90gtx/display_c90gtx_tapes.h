@@ -10,7 +10,8 @@ namespace c90gtx_tapes
 {
 // Knots and feet of the tapes, their drums and the scale's pointers are held to this: beyond it the
 // numbers mean nothing and the drums' integers stay far from overflow. The selected values' and the
-// vertical speed's readouts take their inputs unheld, and show nothing beyond the readout's range.
+// vertical speed's readouts take their inputs unheld, and show nothing beyond the readout's range;
+// the drums show nothing when their input, unheld, is beyond that range.
 inline constexpr float32 kValueLimit = 1e6f;
 
 // A digit or a small number as text, no leading zeros.
@@ -261,8 +262,8 @@ void display_c90gtx::DrawSpeedTape(P& paint)
     };
     for (const auto& l : kOutline)
         paint.Line(l[0], l[1], l[2], l[3], 2);
-    // The drums of a speed below 0 show 0.
-    if (known)
+    // The drums of a speed below 0 show 0; a speed no number can show rolls none (not the hold's).
+    if (display_frame::Showable(c90gtx::InUnit(s.IndicatedAirSpeed, c90gtx::kKnotsPerMetrePerSecond)))
         DrawDrum(paint, StyleA, kPFDSpeedDrum, v > 0 ? float64(v) : 0.0);
 
     // Selected speed above the tape.
@@ -323,7 +324,8 @@ void display_c90gtx::DrawAltitudeTape(P& paint)
     paint.Line(-77, -36, -77, 36, 2);
     paint.Line(0, 36, -77, 36, 2);
     paint.Line(0, -36, -77, -36, 2);
-    if (known)
+    // The drums are a readout: an altitude no number can show rolls none (not the hold's).
+    if (display_frame::Showable(c90gtx::InUnit(s.Altitude, c90gtx::kFeetPerMetre)))
         DrawAltitudeDrums(paint, StyleA, StyleB, kPFDAltitudeDrum, a);
 
     display_draw::SetColour(paint, c90gtx_background);

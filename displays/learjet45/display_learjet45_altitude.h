@@ -104,7 +104,8 @@ void display_learjet45::DrawAltitudeTape(P& paint)
     if (!s.Declutter)
         DrawAltitudeMinimums(paint);
     DrawSelectedAltitude(paint);
-    DrawAltitudeReadout(paint, a, altitude_known);
+    // Beyond the int32 range in feet the drums show no digits; the marks stay held at their end.
+    DrawAltitudeReadout(paint, a, display_frame::Showable(float64(s.Altitude) * kFeetPerMetre));
 }
 
 template <typename P>

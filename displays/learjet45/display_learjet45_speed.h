@@ -119,7 +119,11 @@ void display_learjet45::DrawAirspeedTape(P& paint)
                                           {64, 36, 64, 10},  {64, -10, 80, 0},   {64, 10, 80, 0}};
     for (const auto& l : kBox)
         paint.Line(l[0], l[1], l[2], l[3], 2);
-    if ((t.mach || s.IndicatedAirspeed > 20.5778f) && t.known)
+    // Beyond the int32 range in the drums' unit (knots, or Mach x 100) they show no digits; the
+    // scale stays held at its end.
+    const float64 drum_value =
+        t.mach ? float64(s.MachNumber) * 100 : float64(s.IndicatedAirspeed) * kKnotsPerMetrePerSecond;
+    if ((t.mach || s.IndicatedAirspeed > 20.5778f) && display_frame::Showable(drum_value))
         DrawSpeedDrums(paint, t);
     DrawSecondSpeedUnit(paint);
     paint.Pop();

@@ -265,7 +265,9 @@ void Tape(display_q400& d, P& paint, const geometry& g)
     zvpaint_style copy = d.PaintStyle[dark ? 7 : 0];
     zvpaint_style& style = g.hud ? copy : d.PaintStyle[critical ? 1 : 0];
     paint.SetGradientLine(0, -h, 0, h, style);
-    if (known)
+    // The hold at 30 and 500 kt is the readout's own; beyond the int32 range in knots it shows
+    // no digits.
+    if (display_frame::Showable(float64(s.IndicatedAirspeed) * kKnots))
         DrawDigits(paint, g, ias, style);
 
     // 10. Reference line.

@@ -186,8 +186,8 @@ void Tape(display_q400& d, P& paint, const geometry& g)
         paint.FillRect(70, -36, 35, 72);
     }
 
-    // 7. Drum.
-    if (known)
+    // 7. Drum: no digits beyond the int32 range in feet, though the scale stays held at its end.
+    if (display_frame::Showable(float64(s.Altitude) * q400_pfd::kFeetPerMetre))
     {
         const float32 sign = a >= 0 ? 1 : -1;
         const int32 n = int32(sign) * Truncate(std::round(std::fabs(float64(a))));

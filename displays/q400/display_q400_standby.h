@@ -275,7 +275,8 @@ void display_q400::DrawStandbyAltimeter(P& paint)
     paint.Line(-45, 18, -85, 18, 2);
     paint.Line(-45, -18, -85, -18, 2);
     paint.Line(-85, 18, -85, -18, 2);
-    if (!known)
+    // Beyond the int32 range in feet the drums show no digits; the tape stays held at its end.
+    if (!display_frame::Showable(float64(state.Altitude) * kFeetPerMetre))
     {
         paint.Pop();
         return;

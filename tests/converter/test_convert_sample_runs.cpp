@@ -104,6 +104,32 @@ int Count(const std::string& text, const std::string& needle)
     return n;
 }
 
+// A desktop run in which the file at path goes as a job of that kind (and that name, unless empty)
+// starts.
+run_result ConvertRemovingAtJob(const trainer_sample& sample, const char* kind, const char* job,
+                                const std::string& path)
+{
+    return Convert(sample, 'd', "", [&](convert_aircraft_controller&, convert_aircraft& worker) {
+        worker.JobHook = [&](const char* started, const zvstring& name) {
+            if (std::string(started) == kind && (job[0] == 0 || Narrow(name) == job))
+                fs::remove(path);
+        };
+    });
+}
+
+// The run failed on a file gone while it went on: named once in the window, the report and the log.
+// It was in the folder when its job was made: a missing file, not a missing texture.
+void ExpectMissingFileFailure(const run_result& run, const zvtest::log_capture& log, const std::string& gone)
+{
+    const std::string missing = "missing file " + gone;
+    EXPECT_EQ(run.error, missing);
+    EXPECT_NE(run.task, "done");
+    EXPECT_EQ(Count(run.report, missing + "\r\n"), 1) << run.report;
+    EXPECT_EQ(log.Count("ERROR:  (" + missing + ")\n"), 1) << log.Text();
+    EXPECT_EQ(log.Count("all done"), 0);
+    EXPECT_EQ(Count(run.report, "missing texture"), 0) << run.report;
+}
+
 // A target that cannot be written fails the run with an error line and a report line naming the
 // file and the system's reason; the window never says "done".
 TEST(ConvertSampleRuns, UnwritableTargetFailsTheRun)
@@ -266,20 +292,8 @@ TEST(ConvertSampleRuns, SourceGoneDuringTheRunFailsItAndIsConvertedOnceBack)
         const std::string bytes = zvtest::ReadFile(gone);
         ASSERT_FALSE(bytes.empty());
         zvtest::log_capture log(std::string("sample_gone_") + char('a' + (&c - cases)));
-        const run_result run = Convert(sample, 'd', "", [&](convert_aircraft_controller&, convert_aircraft& worker) {
-            worker.JobHook = [&](const char* kind, const zvstring& name) {
-                if (std::string(kind) == c.kind && (c.job[0] == 0 || Narrow(name) == c.job))
-                    fs::remove(gone);
-            };
-        });
-        const std::string missing = "missing file " + gone;
-        EXPECT_EQ(run.error, missing);
-        EXPECT_NE(run.task, "done");
-        EXPECT_EQ(Count(run.report, missing + "\r\n"), 1) << run.report;
-        EXPECT_EQ(log.Count("ERROR:  (" + missing + ")\n"), 1) << log.Text();
-        EXPECT_EQ(log.Count("all done"), 0);
-        // It was in the folder when its job was made: a missing file, not a missing texture.
-        EXPECT_EQ(Count(run.report, "missing texture"), 0) << run.report;
+        const run_result run = ConvertRemovingAtJob(sample, c.kind, c.job, gone);
+        ExpectMissingFileFailure(run, log, gone);
         const std::string target = sample.Target("user");
         EXPECT_FALSE(fs::exists(target + c.output));
         for (const char* output : c.written)
@@ -310,19 +324,8 @@ TEST(ConvertSampleRuns, BaseFileBorrowedByARepaintGoneFailsTheRun)
     const fs::file_time_type written = fs::last_write_time(gone);
 
     zvtest::log_capture log("sample_borrowed_gone");
-    const run_result run = Convert(sample, 'd', "", [&](convert_aircraft_controller&, convert_aircraft& worker) {
-        worker.JobHook = [&](const char* kind, const zvstring& name) {
-            if (std::string(kind) == "texture" && Narrow(name) == "Red/body")
-                fs::remove(gone);
-        };
-    });
-    const std::string missing = "missing file " + gone;
-    EXPECT_EQ(run.error, missing);
-    EXPECT_NE(run.task, "done");
-    EXPECT_EQ(Count(run.report, missing + "\r\n"), 1) << run.report;
-    EXPECT_EQ(log.Count("ERROR:  (" + missing + ")\n"), 1) << log.Text();
-    EXPECT_EQ(log.Count("all done"), 0);
-    EXPECT_EQ(Count(run.report, "missing texture"), 0) << run.report;
+    const run_result run = ConvertRemovingAtJob(sample, "texture", "Red/body", gone);
+    ExpectMissingFileFailure(run, log, gone);
     const std::string target = sample.Target("user");
     EXPECT_FALSE(fs::exists(target + "Red/body.qtx"));
     for (const char* output : {"body.qtx", "wing.qtx", "glass.qtx", "prop.qtx", "trainer.zvb", "engine.qsb"})

@@ -233,6 +233,12 @@ bool NumberNear(const display_op& op, float32 x, float32 y)
            std::fabs(op.values[1] - y) < 0.5f;
 }
 
+// A drum digit (drawn in the fading digit style) within the x range of its window.
+bool DrumDigitWithin(const display_op& op, float32 left, float32 right)
+{
+    return op.name == "TextStyled" && HasDigit(op) && op.values[0] >= left && op.values[0] <= right;
+}
+
 struct huge_case
 {
     const char* what;
@@ -271,6 +277,11 @@ TEST(display_a320_readouts, HugeInputsShowNoNumber)
          [](const display_op& op) { return NumberNear(op, 50, 609.2f); }},
         {"SD load factor", 16, {}, "AccelerationZ", 20,
          [](const display_op& op) { return NumberNear(op, 333, 60); }},
+        // The drums roll the unheld feet; the scales beside them stay held at their ends.
+        {"PFD altitude drum", 0, {}, "Altitude", 2438.4,
+         [](const display_op& op) { return DrumDigitWithin(op, 520, 590); }},
+        {"standby altitude drum", 1, {}, "Altitude", 2438.4,
+         [](const display_op& op) { return DrumDigitWithin(op, 280, 360); }},
     };
     for (const huge_case& c : cases)
         for (const float64 value : {c.ordinary, 1e30, -1e30, 3e11})

@@ -36,6 +36,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,12 +98,38 @@ const std::vector<allowed> kSelectors = {
     {"f18_hud", "InputRejectInformation", "", "declutter level"},
 };
 
+// Inputs that move a scale whose labels stay held at its ends for a value far off it (tapes,
+// ladders, cards), or that bring other readouts into view: a huge value of them may show digits the
+// ordinary frame draws elsewhere. label "" stands for every class.
+const std::vector<allowed> kMovingScales = {
+    {"", "BankAngle", "", "pitch ladder and roll scale labels turn with the bank"},
+    {"", "BankAngleStby", "", "pitch ladder labels turn with the bank"},
+    {"", "InputBankAngle", "", "pitch ladder labels turn with the bank"},
+    {"", "PitchAngle", "", "pitch ladder labels move with the pitch"},
+    {"", "InputPitchAngle", "", "pitch ladder labels move with the pitch"},
+    {"", "Altitude", "", "altitude tape labels"},
+    {"", "AltitudeStby", "", "altitude tape labels"},
+    {"", "IndicatedAirSpeed", "", "speed tape labels; a target off the tape shows its own readout"},
+    {"", "IndicatedAirspeed", "", "speed tape labels; a target off the tape shows its own readout"},
+    {"", "IndicatedAirSpeedStby", "", "speed tape labels"},
+    {"", "Heading", "", "compass card and heading tape labels; a selection off the tape shows its readout"},
+    {"", "HeadingStby", "", "heading tape labels"},
+    {"", "InputHeading", "", "heading tape and compass card labels"},
+    {"", "MagneticHeading", "", "compass card labels; a selection off the card shows its readout"},
+    {"", "MagneticTrack", "", "compass card labels"},
+    {"f15e_hud", "InputRadarAltitude", "", "radio altitude tape labels; beyond the radar the barometric altitude"},
+    {"q400", "FlightPathAngle", "", "the flight path symbol, held at the window's edge, carries the radio altitude"},
+    {"q400", "FlightPathTrack", "", "the flight path symbol, held at the window's edge, carries the radio altitude"},
+    {"q400", "NAV1GlideSlopeSignalStrength", "", "a glide slope signal names the source ILS1"},
+    {"a380", "ReverserLeverPosition2", "", "a lever out of reverse shows the forward thrust readouts"},
+};
+
 bool Listed(const std::vector<allowed>& list, const std::string& label, const std::string& input,
             const std::u16string& text)
 {
     for (const allowed& a : list)
     {
-        if (label != a.label || (a.input[0] != 0 && input != a.input))
+        if ((a.label[0] != 0 && label != a.label) || (a.input[0] != 0 && input != a.input))
             continue;
         if (a.text[0] == 0)
             return true;
@@ -121,6 +148,11 @@ bool Allowed(const std::string& label, const std::string& input, const std::u16s
 bool Selector(const std::string& label, const std::string& input)
 {
     return Listed(kSelectors, label, input, u"");
+}
+
+bool MovingScale(const std::string& label, const std::string& input)
+{
+    return Listed(kMovingScales, label, input, u"");
 }
 
 std::string Narrow(const std::u16string& text)
@@ -390,40 +422,72 @@ size_t LongestDigitRun(const std::u16string& text)
     return longest;
 }
 
-class display_missing_inputs : public display_missing_inputs_base, public testing::WithParamInterface<screen_case>
+// One screen under test: the inputs it reads, their ordinary values and the ordinary frame.
+struct screen_under_test
 {
+    const display_class* c = nullptr;
+    int32 screen = 0;
+    std::vector<input_under_test> inputs;
+    std::vector<binding> ordinary;
+    std::vector<display_op> usual;  // the ordinary frame's texts
+    std::string row;                // "<class>_screen<n>_", the start of each failure's name
 };
+
+class display_screen_inputs : public display_missing_inputs_base, public testing::WithParamInterface<screen_case>
+{
+protected:
+    bool Prepare(screen_under_test& t)
+    {
+        const screen_case& s = GetParam();
+        t.c = display_classes::Find(s.label);
+        t.screen = s.screen;
+        std::unique_ptr<graphics> probe = t.c ? Make(*t.c, s.screen) : nullptr;
+        if (!probe)
+            return false;
+        t.inputs = InputsUnderTest(*t.c, *probe);
+        t.ordinary = OrdinaryBindings(*t.c, s.screen, t.inputs);
+        t.usual = Draw(*t.c, s.screen, t.ordinary, t.inputs, nullptr, 0).texts;
+        t.row = std::string(s.label) + "_screen" + std::to_string(s.screen) + "_";
+        return true;
+    }
+
+    // Every text with a digit that the ordinary frame does not draw at its place fails, unless
+    // excused says why the input may show it.
+    template <typename Excused>
+    static void ExpectNoNewDigits(const screen_under_test& t, const frame& drawn, const input_under_test& input,
+                                  const std::string& value, Excused excused)
+    {
+        for (const display_op& op : drawn.texts)
+            if (HasDigit(op.text) && !DrawnAt(t.usual, op) && !excused(op.text))
+                ADD_FAILURE() << t.row << input.name << " " << value << ": \"" << Narrow(op.text) << "\" at ("
+                              << op.values[0] << ", " << op.values[1] << ")";
+    }
+};
+
+using display_missing_inputs = display_screen_inputs;
 
 TEST_P(display_missing_inputs, NoReadingForAnInputWithoutAValue)
 {
-    const screen_case& s = GetParam();
-    const display_class& c = *display_classes::Find(s.label);
-    std::unique_ptr<graphics> probe = Make(c, s.screen);
-    ASSERT_NE(probe, nullptr);
-    const std::vector<input_under_test> inputs = InputsUnderTest(c, *probe);
-    const std::vector<binding> ordinary = OrdinaryBindings(c, s.screen, inputs);
-    const frame usual = Draw(c, s.screen, ordinary, inputs, nullptr, 0);
-
-    const std::string row = std::string(s.label) + "_screen" + std::to_string(s.screen) + "_";
+    screen_under_test t;
+    ASSERT_TRUE(Prepare(t));
+    const char* const label = GetParam().label;
     const struct
     {
         const char* label;
         float64 value;
     } values[] = {{"nan", std::numeric_limits<float64>::quiet_NaN()}, {"inf", kInfinity}, {"minus_inf", -kInfinity}};
-    for (const input_under_test& input : inputs)
+    for (const input_under_test& input : t.inputs)
         for (const auto& v : values)
         {
-            const frame drawn = Draw(c, s.screen, ordinary, inputs, &input, v.value);
+            const frame drawn = Draw(*t.c, t.screen, t.ordinary, t.inputs, &input, v.value);
             for (const std::u16string& text : drawn.every_text)
                 for (const char* saturated : {"2147483647", "2147483648", "-273"})
-                    if (Contains(text, saturated) && !Allowed(s.label, input.name, text))
-                        ADD_FAILURE() << row << input.name << " " << v.label << ": \"" << Narrow(text) << "\" has "
+                    if (Contains(text, saturated) && !Allowed(label, input.name, text))
+                        ADD_FAILURE() << t.row << input.name << " " << v.label << ": \"" << Narrow(text) << "\" has "
                                       << saturated;
-            for (const display_op& op : drawn.texts)
-                if (HasDigit(op.text) && !DrawnAt(usual.texts, op) && !Allowed(s.label, input.name, op.text) &&
-                    !Selector(s.label, input.name))
-                    ADD_FAILURE() << row << input.name << " " << v.label << ": \"" << Narrow(op.text) << "\" at ("
-                                  << op.values[0] << ", " << op.values[1] << ")";
+            ExpectNoNewDigits(t, drawn, input, v.label, [&](const std::u16string& text) {
+                return Allowed(label, input.name, text) || Selector(label, input.name);
+            });
         }
 }
 
@@ -431,51 +495,47 @@ INSTANTIATE_TEST_SUITE_P(Classes, display_missing_inputs, testing::ValuesIn(Case
 
 // Finite values no sensor gives, one input at a time: a huge value, a product with a unit factor
 // that overflows a double, and one beyond the int32 range in most units. No text shows a number
-// made from saturation or overflow.
-class display_huge_inputs : public display_missing_inputs_base, public testing::WithParamInterface<screen_case>
-{
-};
+// made from saturation, overflow or a clamp: none holds a saturated number, and from 1e30 on none
+// holds ten digits in a row, and every text with a digit is one the ordinary frame draws at the
+// same place, but for the labels of a scale held at its end and a selector's choice.
+using display_huge_inputs = display_screen_inputs;
 
 TEST_P(display_huge_inputs, NoReadingMadeFromSaturationOrOverflow)
 {
-    const screen_case& s = GetParam();
-    const display_class& c = *display_classes::Find(s.label);
-    std::unique_ptr<graphics> probe = Make(c, s.screen);
-    ASSERT_NE(probe, nullptr);
-    const std::vector<input_under_test> inputs = InputsUnderTest(c, *probe);
-    const std::vector<binding> ordinary = OrdinaryBindings(c, s.screen, inputs);
-
-    const frame usual = Draw(c, s.screen, ordinary, inputs, nullptr, 0);
-    const std::string row = std::string(s.label) + "_screen" + std::to_string(s.screen) + "_";
+    screen_under_test t;
+    ASSERT_TRUE(Prepare(t));
+    const char* const label = GetParam().label;
     const float64 values[] = {1e30, -1e30, 1e308, -1e308, 3e11};
     const char* const saturated[] = {"2147483647",          "2147483648", "9223372036854775807",
                                      "9223372036854775808", "2147483.647", "inf",
                                      "nan"};
-    for (const input_under_test& input : inputs)
+    for (const input_under_test& input : t.inputs)
         for (const float64 value : values)
         {
             // The Inputs list reaches the screens narrowed to floats, where +-1e308 are the
             // infinities the table above draws; input properties keep their doubles.
             if (!input.property && std::fabs(value) > 1e38)
                 continue;
-            const frame drawn = Draw(c, s.screen, ordinary, inputs, &input, value);
+            const frame drawn = Draw(*t.c, t.screen, t.ordinary, t.inputs, &input, value);
             for (const std::u16string& text : drawn.every_text)
             {
                 for (const char* number : saturated)
                     if (Contains(text, number))
-                        ADD_FAILURE() << row << input.name << " " << value << ": \"" << Narrow(text) << "\" has "
+                        ADD_FAILURE() << t.row << input.name << " " << value << ": \"" << Narrow(text) << "\" has "
                                       << number;
                 // From 1e30 a number within the int32 range needs a factor below 1e-21: a run of ten
                 // digits is a clamp's or a saturation's.
                 if (std::fabs(value) >= 1e30 && LongestDigitRun(text) >= 10)
-                    ADD_FAILURE() << row << input.name << " " << value << ": \"" << Narrow(text) << "\"";
+                    ADD_FAILURE() << t.row << input.name << " " << value << ": \"" << Narrow(text) << "\"";
             }
+            // 3e11 may be a number in a unit of a small factor (3e11 m is 1.6e8 NM).
             if (std::fabs(value) < 1e30)
                 continue;
-            const frame usual_frame = usual;
-            for (const display_op& op : drawn.texts)
-                if (HasDigit(op.text) && !DrawnAt(usual_frame.texts, op) && !Selector(s.label, input.name))
-                    std::printf("DIGITS %s%s %g \"%s\"\n", row.c_str(), input.name.c_str(), value, Narrow(op.text).c_str());
+            std::ostringstream shown;
+            shown << value;
+            ExpectNoNewDigits(t, drawn, input, shown.str(), [&](const std::u16string&) {
+                return Selector(label, input.name) || MovingScale(label, input.name);
+            });
         }
 }
 

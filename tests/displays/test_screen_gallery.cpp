@@ -156,26 +156,20 @@ TEST_F(screen_gallery, WorkingFolderWithoutTexturesOrShadersFails)
     const fs::path log = fs::absolute("gallery_from_empty.log");
     const std::string command = "cd '" + empty.string() + "' && '" ZV_SCREENGALLERY "' '" ZV_GALLERY_DIR "' '" +
                                 out.string() + "' a320 > '" + log.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0);
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find((empty / "texture").string() + ": no such folder"), std::string::npos) << text.str();
-    EXPECT_FALSE(fs::exists(out));
-
-    // With texture/ alone the missing shader/ is named.
-    fs::create_directories(empty / "texture");
-    const int second = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(second));
-    EXPECT_NE(WEXITSTATUS(second), 0);
-    std::ifstream again(log);
-    std::stringstream again_text;
-    again_text << again.rdbuf();
-    EXPECT_NE(again_text.str().find((empty / "shader").string() + ": no such folder"), std::string::npos)
-        << again_text.str();
-    EXPECT_FALSE(fs::exists(out));
+    // Without texture/, then with texture/ alone: the missing folder is named.
+    for (const char* missing : {"texture", "shader"})
+    {
+        SCOPED_TRACE(missing);
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find((empty / missing).string() + ": no such folder"), std::string::npos) << text.str();
+        EXPECT_FALSE(fs::exists(out));
+        fs::create_directories(empty / missing);
+    }
 }
 
 // Named aircraft folders alone are painted; a name without its folder is an error line and the run

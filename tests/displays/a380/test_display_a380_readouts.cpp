@@ -512,6 +512,13 @@ bool NumberIn(const display_op& op, const float32* colour)
     return op.name == "Text" && HasDigit(op) && Coloured(op, colour);
 }
 
+// A drum digit (drawn in the fading green style) within its window's reach, x and y.
+bool DrumDigitWithin(const display_op& op, float32 left, float32 right, float32 top, float32 bottom)
+{
+    return op.name == "TextStyled" && HasDigit(op) && op.values[0] >= left && op.values[0] <= right &&
+           op.values[1] >= top && op.values[1] <= bottom;
+}
+
 struct huge_case
 {
     const char* what;
@@ -552,6 +559,11 @@ TEST(display_a380_readouts, HugeInputsShowNoNumber)
         {"FMA decision height", 0, {{"DecisionHeightEntered", 1}}, "DecisionHeight", 60.96,
          [](const display_op& op) { return op.name == "Text" && Coloured(op, a380_cyan) && op.values[1] == 660; }},
         {"standby Mach number", 1, {}, "MachNumber", 0.78, [](const display_op& op) { return NumberAt(op, 78, 15); }},
+        // The drums roll the unheld feet; the scales beside them stay held at their ends.
+        {"PFD altitude drums", 0, {}, "Altitude", 2438.4,
+         [](const display_op& op) { return DrumDigitWithin(op, 415, 495, 380, 570); }},
+        {"standby altitude drums", 1, {}, "Altitude", 2438.4,
+         [](const display_op& op) { return DrumDigitWithin(op, 215, 290, 100, 255); }},
         {"EWD N1", 2, {}, "Engine1N1", 0.8, [](const display_op& op) { return NumberAt(op, 62, 556); }},
         {"EWD boxed thrust", 2, {}, "Engine1Thrust", 0.123, [](const display_op& op) { return IsText(op, "12.3"); }},
         {"EWD throttle lever", 2, {}, "ThrottleLever", 0.5,

@@ -63,11 +63,13 @@ TEST(display_b747_readouts, ExactInputsShowTheirWholeNumber)
 }
 
 // A readout whose value lies beyond the int32 range in its unit shows no number: not a saturated
-// one, not one held at a limit (100000 ft, 99950 ft/min, 99999 ft) and not a wrapped direction;
-// ordinary values show theirs, and values within the range beyond the old limits show theirs too.
+// one, not one held at a limit (100000 ft, 99950 ft/min, 99999 ft, the tapes' ends on the drums)
+// and not a wrapped direction; ordinary values show theirs, and values within the range beyond the
+// old limits show theirs too.
 TEST(display_b747_readouts, HugeValuesShowNoNumber)
 {
     const float32 course_090 = 7.853982f - 90.01f / 57.3f;
+    const float32 speed_row = 321 - 0.5f * 37.7f;  // the speed drums' middle row
     const struct
     {
         const char* what;
@@ -104,6 +106,18 @@ TEST(display_b747_readouts, HugeValuesShowNoNumber)
         {"track -1e30 rad", 1, {{"RoseSelect", 2}, {"MagneticTrack", -1e30}}, 331, 596, nullptr},
         {"VOR course 000", 1, {{"RoseSelect", 1}, {"OBS1", zvmath::kPi / 2}}, 580, 590, "000"},
         {"VOR course 1e30 rad", 1, {{"RoseSelect", 1}, {"OBS1", 1e30}}, 580, 590, nullptr},
+        // The rolling drums: the altitude's thousands and twenties, the speed's hundreds and tens.
+        {"altitude 10000 ft: thousands", 0, {{"Altitude", 3048}}, 585 - 14.45f, 322, "10"},
+        {"altitude 10000 ft: twenties", 0, {{"Altitude", 3048}}, 610.5f, 320, "00"},
+        {"altitude 1e30 m: thousands", 0, {{"Altitude", 1e30}}, 585 - 14.45f, 322, nullptr},
+        {"altitude 1e30 m: twenties", 0, {{"Altitude", 1e30}}, 610.5f, 320, nullptr},
+        {"altitude -1e30 m: thousands", 0, {{"Altitude", -1e30}}, 585 - 14.45f, 322, nullptr},
+        {"altitude -1e30 m: twenties", 0, {{"Altitude", -1e30}}, 610.5f, 320, nullptr},
+        {"speed 300 kt: hundreds", 0, {{"IndicatedAirSpeed", 300 * kMetresPerSecondPerKnot}}, 52.2f, speed_row, "3"},
+        {"speed 300 kt: tens", 0, {{"IndicatedAirSpeed", 300 * kMetresPerSecondPerKnot}}, 70.2f, speed_row, "0"},
+        {"speed 1e30 m/s: hundreds", 0, {{"IndicatedAirSpeed", 1e30}}, 52.2f, speed_row, nullptr},
+        {"speed 1e30 m/s: tens", 0, {{"IndicatedAirSpeed", 1e30}}, 70.2f, speed_row, nullptr},
+        {"speed -1e30 m/s: tens", 0, {{"IndicatedAirSpeed", -1e30}}, 70.2f, speed_row, nullptr},
     };
     for (const auto& c : cases)
     {
@@ -140,18 +154,23 @@ TEST(display_b747_readouts, SpeedDrumsOfAnExactSpeedStandOnItsDigits)
     }
 }
 
-// Values far past the int range stay within what the tapes and readouts can show.
+// Values far past the tapes stay within what the tapes and readouts can show: the altitude
+// readout holds at 100000 ft while the altitude in feet lies within the int32 range and is left
+// out beyond it, where the scale still stands at its end.
 TEST(display_b747_readouts, HugeValuesKeepThePrimaryFlightDisplayWithinItsRange)
 {
     const struct
     {
         const char* what;
         float64 altitude;
-        const char* thousands;
+        const char* thousands;  // null: no readout
+        const char* label;      // the scale's thousands label at the tape's end
     } cases[] = {
-        {"-2147483649 m", -2147483649.0, "-100"},
-        {"1e30 m", 1e30, "100"},
-        {"-1e30 m", -1e30, "-100"},
+        {"1e8 m", 1e8, "100", "100"},
+        {"-1e8 m", -1e8, "-100", "-100"},
+        {"-2147483649 m", -2147483649.0, nullptr, "-100"},
+        {"1e30 m", 1e30, nullptr, "100"},
+        {"-1e30 m", -1e30, nullptr, "-100"},
     };
     for (const auto& c : cases)
     {
@@ -166,10 +185,20 @@ TEST(display_b747_readouts, HugeValuesKeepThePrimaryFlightDisplayWithinItsRange)
                                     {"IndicatedAirSpeed", c.altitude}});
         const std::vector<display_op> ops = PaintScreen(display, 0);
         EXPECT_TRUE(gallery_inputs::AllFinite(ops));
-        // The readout's thousands at the tape's limit of 100000 ft.
         const std::vector<const display_op*> thousands = TextsAt(ops, 585 - 14.45f, 322);
-        ASSERT_EQ(thousands.size(), 1u);
-        EXPECT_EQ(Ascii(thousands[0]->text), c.thousands);
+        if (!c.thousands)
+            EXPECT_TRUE(thousands.empty());
+        else
+        {
+            ASSERT_EQ(thousands.size(), 1u);
+            EXPECT_EQ(Ascii(thousands[0]->text), c.thousands);
+        }
+        // The scale's label at 100000 ft stands on the readout's line either way.
+        bool label = false;
+        for (const display_op& op : ops)
+            label = label || (op.name == "Text" && op.values[0] == 551 && std::fabs(op.values[1] - 322) < 0.01f &&
+                              Ascii(op.text) == c.label);
+        EXPECT_TRUE(label);
     }
 }
 

@@ -351,9 +351,18 @@ TEST(display_c90gtx_missing, EachReadoutWithoutAValueIsLeftOut)
         }
 }
 
+// Where a drum's digits roll, on the canvas: its readout box, and above and below it as far as the
+// drum's outer digits reach. None for a readout that is no drum.
+struct region
+{
+    float32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 // A readout of a huge input (finite, but no sensor gives it) shows no number: not one of a clamp,
 // of saturation or of a wrapped angle. The same readout of an ordinary value shows it. A readout's
 // places are those where the ordinary value's text stands and the frame without a value has none.
+// A drum is a readout too: no digit rolls in its region, though the tape it sits on (whose labels
+// move with it) stays held at its end.
 TEST(display_c90gtx_missing, AReadoutOfAHugeValueShowsNoNumber)
 {
     const std::u16string course = U("030 ") + char16_t(0xB0);
@@ -364,7 +373,8 @@ TEST(display_c90gtx_missing, AReadoutOfAHugeValueShowsNoNumber)
         float64 value;
         std::u16string shown;
         const char* stays;  // the label left in its place, or null
-        bool card = false;  // the input also turns a card, whose labels move with it
+        bool card = false;  // the input also turns a card or moves a tape, whose labels move with it
+        region drum = {};
     } cases[] = {
         {display_c90gtx::kMFD, "GroundSpeed", 128.611, U("250"), "GS "},  // 250 kt
         {display_c90gtx::kMFD, "TrueAirSpeed", 128.611, U("250"), "TAS "},
@@ -408,6 +418,21 @@ TEST(display_c90gtx_missing, AReadoutOfAHugeValueShowsNoNumber)
         {display_c90gtx::kRadioPage, "NAV1Frequency", 110300000, U("110.30"), "NAV1"},
         {display_c90gtx::kRadioPage, "NAV1StandbyFrequency", 113900000, U("113.90"), "NAV1"},
         {display_c90gtx::kRadioPage, "ADF1Frequency", 350000, U("350.0"), "ADF"},
+        // 110 kt and 1499 ft: "1" in each speed column, "80" on the twenty-foot drum.
+        {display_c90gtx::kPFD, "IndicatedAirSpeed", 56.6, U("1"), nullptr, true, {69, 596, 141, 836}},
+        {display_c90gtx::kPFDMap, "IndicatedAirSpeed", 56.6, U("1"), nullptr, true, {69, 596, 141, 836}},
+        {display_c90gtx::kPFD, "Altitude", 457, U("80"), nullptr, true, {570, 601, 647, 841}},
+        {display_c90gtx::kPFDMap, "Altitude", 457, U("80"), nullptr, true, {570, 601, 647, 841}},
+        {display_c90gtx::kStandby, "IndicatedAirSpeedStby", 56.6, U("1"), nullptr, true, {1, 15, 52, 255}},
+        {display_c90gtx::kStandby, "AltitudeStby", 457, U("80"), nullptr, true, {210, 15, 292, 255}},
+    };
+    // The drums' digits are drawn with a style; the tape's labels under the box are not.
+    const auto drum_digits = [](const std::vector<display_op>& ops, const region& r) {
+        size_t count = 0;
+        for (const display_op& op : Named(ops, "TextStyled"))
+            count += HasDigit(op.text) && op.values[0] >= r.x0 && op.values[0] <= r.x1 && op.values[1] >= r.y0 &&
+                     op.values[1] <= r.y1;
+        return count;
     };
     const auto frame = [](int32 screen, const char* input, float64 value) {
         display_c90gtx display;
@@ -427,6 +452,12 @@ TEST(display_c90gtx_missing, AReadoutOfAHugeValueShowsNoNumber)
             if (IsText(op) && op.text == c.shown && !without.texts.count(Key(op, true)))
                 places.push_back(op.values);
         ASSERT_FALSE(places.empty()) << Narrow(c.shown);
+        const bool drum = c.drum.x1 > c.drum.x0;
+        if (drum)
+        {
+            ASSERT_GT(drum_digits(ordinary, c.drum), 0u);
+            ASSERT_EQ(drum_digits(none, c.drum), 0u);
+        }
         for (const float64 huge : {1e30, -1e30, 1e308, -1e308})
         {
             SCOPED_TRACE(huge);
@@ -449,6 +480,10 @@ TEST(display_c90gtx_missing, AReadoutOfAHugeValueShowsNoNumber)
             if (c.stays)
             {
                 EXPECT_GE(Count(ops, c.stays), 1u) << c.stays;
+            }
+            if (drum)
+            {
+                EXPECT_EQ(drum_digits(ops, c.drum), 0u);
             }
         }
     }

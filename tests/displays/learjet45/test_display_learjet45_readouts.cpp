@@ -68,6 +68,7 @@ TEST(display_learjet45_readouts, ExactInputsShowTheirWholeValue)
 // value within the range shows its number, also beyond the old limits.
 TEST(display_learjet45_readouts, HugeValuesShowNoNumber)
 {
+    const float32 drum_row = 530 - 18.85f;  // the speed drums' middle row
     const struct
     {
         const char* name;
@@ -90,6 +91,20 @@ TEST(display_learjet45_readouts, HugeValuesShowNoNumber)
         {"fuselage fuel 3e9 kg", 1, {{"FuelFuselage", 3e9}}, 215, 302, nullptr},
         {"fuselage fuel 1000 kg", 1, {{"FuelFuselage", 1000}}, 215, 302, "1000"},
         {"cabin altitude 3.3e9 ft", 1, {{"Page", 1}, {"CabinAltitude", 1e9}}, 440, 145, nullptr},
+        // The rolling drums: the altitude's thousands and twenties, the speed's hundreds and ones
+        // (the tens with Mach).
+        {"altitude 10000 ft: thousands", 0, {{"Altitude", 3048}}, 563, 529, "10"},
+        {"altitude 10000 ft: twenties", 0, {{"Altitude", 3048}}, 611, 529, "00"},
+        {"altitude 1e30 m: thousands", 0, {{"Altitude", 1e30}}, 563, 529, nullptr},
+        {"altitude 1e30 m: twenties", 0, {{"Altitude", 1e30}}, 611, 529, nullptr},
+        {"altitude -1e30 m: thousands", 0, {{"Altitude", -1e30}}, 563, 529, nullptr},
+        {"altitude -1e30 m: twenties", 0, {{"Altitude", -1e30}}, 611, 529, nullptr},
+        {"speed 250 kt: hundreds", 0, {{"IndicatedAirspeed", 250 / kKnots}, {"Vmo", 180}}, 40, drum_row, "2"},
+        {"speed 250 kt: ones", 0, {{"IndicatedAirspeed", 250 / kKnots}, {"Vmo", 180}}, 74, drum_row, "0"},
+        {"speed 1e30 m/s: hundreds", 0, {{"IndicatedAirspeed", 1e30}}, 40, drum_row, nullptr},
+        {"speed 1e30 m/s: ones", 0, {{"IndicatedAirspeed", 1e30}}, 74, drum_row, nullptr},
+        {"Mach 0.75: tens", 0, {{"AirspeedMachNumber", 1}, {"MachNumber", 0.75}}, 57, drum_row, "7"},
+        {"Mach 1e30: tens", 0, {{"AirspeedMachNumber", 1}, {"MachNumber", 1e30}}, 57, drum_row, nullptr},
     };
     for (const auto& c : cases)
     {
@@ -98,7 +113,12 @@ TEST(display_learjet45_readouts, HugeValuesShowNoNumber)
         AddConstantInputs(display, c.inputs);
         SetTextInput(display, "FMS1NextWaypointIdentifier", "WPT");
         const display_recorder recorder = PaintRecorded(display, c.screen);
+        // Plain or, on the drums, styled.
         const display_op* text = TextAt(recorder, c.x, c.y);
+        for (const display_op& op : recorder.ops)
+            if (!text && op.name == "TextStyled" && std::fabs(op.values[0] - c.x) < 0.01f &&
+                std::fabs(op.values[1] - c.y) < 0.01f)
+                text = &op;
         if (!c.text)
         {
             EXPECT_TRUE(!text || text->text.empty()) << std::string(text->text.begin(), text->text.end());
@@ -248,19 +268,46 @@ TEST(display_learjet45_readouts, HugeValuesPrintNoSaturatedNumber)
     }
 }
 
-// An altitude beyond the tape's reach shows as the tape's end: 99999 ft.
+// An altitude beyond the tape's reach shows as the tape's end, 99999 ft, on the drums while it lies
+// within the int32 range in feet; beyond it the drums show no digits. The scale's marks stand at
+// the end either way.
 TEST(display_learjet45_readouts, HugeAltitudeShowsTheTapesEnd)
 {
-    display_learjet45 display;
-    AddConstantInputs(display, {{"Altitude", 1e30}});
-    const display_recorder recorder = PaintRecorded(display, 0);
-    bool thousands = false;
-    for (const display_op& op : recorder.ops)
-        thousands = thousands || (op.text == U("99") && op.values[0] == 563);
-    EXPECT_TRUE(thousands);
-    for (const display_op& op : recorder.ops)
-        for (float32 v : op.values)
-            ASSERT_TRUE(std::isfinite(v)) << op.name;
+    const struct
+    {
+        float64 metres;
+        const char* thousands;  // null: none
+        const char* mark;       // the scale's label at 100000 ft
+    } cases[] = {
+        {1e8, "99", "1000"},
+        {-1e8, "-99", "-1000"},
+        {1e30, nullptr, "1000"},
+        {-1e30, nullptr, "-1000"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.metres);
+        display_learjet45 display;
+        AddConstantInputs(display, {{"Altitude", c.metres}});
+        const display_recorder recorder = PaintRecorded(display, 0);
+        bool thousands = false, digits = false, mark = false;
+        for (const display_op& op : recorder.ops)
+        {
+            if (op.name != "Text" && op.name != "TextStyled")
+                continue;
+            thousands = thousands || (c.thousands && op.text == U(c.thousands) && op.values[0] == 563);
+            // Any digit on the drums' columns (thousands, hundreds, twenties).
+            digits = digits || ((op.values[0] == 563 || op.values[0] == 582 || op.values[0] == 611) &&
+                                op.text.find_first_of(u"0123456789") != std::u16string::npos);
+            mark = mark || (op.name == "Text" && op.values[0] == 581 && op.text == U(c.mark));
+        }
+        EXPECT_EQ(thousands, c.thousands != nullptr);
+        EXPECT_EQ(digits, c.thousands != nullptr);
+        EXPECT_TRUE(mark);
+        for (const display_op& op : recorder.ops)
+            for (float32 v : op.values)
+                ASSERT_TRUE(std::isfinite(v)) << op.name;
+    }
 }
 // The HSI's course number from a selected course that is not finite, or beyond the int32 range in
 // degrees, is left out (not "090", nor a number of a saturated integer); the course label stays.

@@ -224,6 +224,68 @@ TEST(display_q400_readouts, InfinitelyLowRadioAltitudeHasNoReadout)
         EXPECT_EQ(text.find("2147"), std::string::npos) << text;
 }
 
+// The rolling drums of the tapes (screens 1 and 8) and of the standby altimeter (screen 2): an
+// ordinary value shows its digits, a value held at the speed box's ends (30 and 500 kt) within the
+// int32 range shows the end's, and a value beyond the int32 range in feet or knots shows no digit
+// anywhere on the drum.
+TEST(display_q400_readouts, HugeValuesShowNoDrumDigits)
+{
+    constexpr float64 kFoot = 0.3048;            // m
+    constexpr float64 kKnot = 1852.0 / 3600.0;  // m/s
+    const struct
+    {
+        const char* name;
+        int32 screen;
+        std::initializer_list<named_value> inputs;
+        float32 x, y;      // the drum's column and middle row
+        const char* text;  // null: no digit on the column
+    } cases[] = {
+        {"altitude 1000 ft: thousands", 1, {{"Altitude", 1000 * kFoot}}, 552.7f, 534, "1"},
+        {"altitude 1e30 m: thousands", 1, {{"Altitude", 1e30}}, 552.7f, 534, nullptr},
+        {"altitude 1e30 m: pairs", 1, {{"Altitude", 1e30}}, 598.6f, 534, nullptr},
+        {"altitude -1e30 m: hundreds", 1, {{"Altitude", -1e30}}, 569.7f, 534, nullptr},
+        {"head-up altitude 1000 ft: thousands", 8, {{"Altitude", 1000 * kFoot}}, 913, 401, "1"},
+        {"head-up altitude 1e30 m: thousands", 8, {{"Altitude", 1e30}}, 913, 401, nullptr},
+        {"head-up altitude -1e30 m: hundreds", 8, {{"Altitude", -1e30}}, 935.8f, 401, nullptr},
+        {"standby altitude 1500 ft: thousands", 2, {{"Altitude", 1500 * kFoot}}, 285, 163.5f, "1"},
+        {"standby altitude 1e30 m: thousands", 2, {{"Altitude", 1e30}}, 285, 163.5f, nullptr},
+        {"standby altitude -1e30 m: hundreds", 2, {{"Altitude", -1e30}}, 300, 163.5f, nullptr},
+        {"speed 250 kt: hundreds", 1, {{"IndicatedAirspeed", 250 * kKnot}}, 44.1f, 534, "2"},
+        {"speed 250 kt: tens", 1, {{"IndicatedAirspeed", 250 * kKnot}}, 61.1f, 534, "5"},
+        {"speed 1e8 m/s held at 500 kt: hundreds", 1, {{"IndicatedAirspeed", 1e8}}, 44.1f, 534, "5"},
+        {"speed -1e8 m/s held at 30 kt: tens", 1, {{"IndicatedAirspeed", -1e8}}, 61.1f, 534, "3"},
+        {"speed 1e30 m/s: hundreds", 1, {{"IndicatedAirspeed", 1e30}}, 44.1f, 534, nullptr},
+        {"speed 1e30 m/s: ones", 1, {{"IndicatedAirspeed", 1e30}}, 78.1f, 534, nullptr},
+        {"speed -1e30 m/s: tens", 1, {{"IndicatedAirspeed", -1e30}}, 61.1f, 534, nullptr},
+        {"head-up speed 250 kt: hundreds", 8, {{"IndicatedAirspeed", 250 * kKnot}}, 104.75f, 402, "2"},
+        {"head-up speed 1e30 m/s: hundreds", 8, {{"IndicatedAirspeed", 1e30}}, 104.75f, 402, nullptr},
+        {"head-up speed -1e30 m/s: tens", 8, {{"IndicatedAirspeed", -1e30}}, 127.75f, 402, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        display_q400 display;
+        AddConstantInputs(display, c.inputs);
+        const std::vector<display_op> ops = Record(display, c.screen);
+        std::vector<std::string> middle, column;
+        for (const display_op& op : ops)
+        {
+            if ((op.name != "Text" && op.name != "TextStyled") || std::fabs(op.values[0] - c.x) > 0.01f)
+                continue;
+            const std::string text(op.text.begin(), op.text.end());
+            if (std::fabs(op.values[1] - c.y) < 0.01f)
+                middle.push_back(text);
+            // Every row of the drum's window, rolling or not.
+            if (std::fabs(op.values[1] - c.y) < 60 && text.find_first_of("0123456789") != std::string::npos)
+                column.push_back(text);
+        }
+        if (c.text)
+            EXPECT_EQ(middle, std::vector<std::string>{c.text});
+        else
+            EXPECT_EQ(column, std::vector<std::string>());
+    }
+}
+
 // Every number input of the class, one at a time, beyond the int32 range in its readout's unit:
 // no screen or system page prints a number formed from a saturated integer
 // (display_inputs::LongNumbers alike at 1e20 and 4e20).
