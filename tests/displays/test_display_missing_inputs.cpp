@@ -328,13 +328,15 @@ protected:
         bool runaway = false;
     };
 
-    frame Draw(const display_class& c, int32 screen, const std::vector<binding>& ordinary,
-               const std::vector<input_under_test>& inputs, const input_under_test* changed, float64 value)
+    // The screen's object with the ordinary inputs bound, the input properties at the plain value,
+    // then the changed input (if any) at value.
+    std::unique_ptr<graphics> MakeBound(const display_class& c, int32 screen, const std::vector<binding>& ordinary,
+                                        const std::vector<input_under_test>& inputs, const input_under_test* changed,
+                                        float64 value)
     {
-        frame drawn;
         std::unique_ptr<graphics> object = Make(c, screen);
         if (!object)
-            return drawn;
+            return nullptr;
         for (const binding& b : ordinary)
             Bind(*object, b, false);
         for (const input_under_test& i : inputs)
@@ -342,6 +344,16 @@ protected:
                 Bind(*object, {i.name, 0, kPlainValue, {}}, true);
         if (changed)
             Bind(*object, {changed->name, changed->hash, value, {}}, changed->property);
+        return object;
+    }
+
+    frame Draw(const display_class& c, int32 screen, const std::vector<binding>& ordinary,
+               const std::vector<input_under_test>& inputs, const input_under_test* changed, float64 value)
+    {
+        frame drawn;
+        std::unique_ptr<graphics> object = MakeBound(c, screen, ordinary, inputs, changed, value);
+        if (!object)
+            return drawn;
         for (int f = 0; f < kFrames; ++f)
         {
             display_recorder recorder;
@@ -372,15 +384,9 @@ protected:
                                       const std::vector<input_under_test>& inputs, const input_under_test& changed,
                                       float64 value)
     {
-        std::unique_ptr<graphics> object = Make(c, screen);
+        std::unique_ptr<graphics> object = MakeBound(c, screen, ordinary, inputs, &changed, value);
         if (!object)
             return {};
-        for (const binding& b : ordinary)
-            Bind(*object, b, false);
-        for (const input_under_test& i : inputs)
-            if (i.property)
-                Bind(*object, {i.name, 0, kPlainValue, {}}, true);
-        Bind(*object, {changed.name, changed.hash, value, {}}, changed.property);
         display_recorder recorder;
         for (int f = 0; f < kFrames; ++f)
         {
