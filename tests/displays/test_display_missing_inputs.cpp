@@ -328,6 +328,18 @@ protected:
         bool runaway = false;
     };
 
+    // The number inputs the screen reads and their ordinary values; false when the class is unknown.
+    bool ScreenInputs(const display_class* c, int32 screen, std::vector<input_under_test>& inputs,
+                      std::vector<binding>& ordinary)
+    {
+        std::unique_ptr<graphics> probe = c ? Make(*c, screen) : nullptr;
+        if (!probe)
+            return false;
+        inputs = InputsUnderTest(*c, *probe);
+        ordinary = OrdinaryBindings(*c, screen, inputs);
+        return true;
+    }
+
     // The screen's object with the ordinary inputs bound, the input properties at the plain value,
     // then the changed input (if any) at value.
     std::unique_ptr<graphics> MakeBound(const display_class& c, int32 screen, const std::vector<binding>& ordinary,
@@ -447,11 +459,8 @@ protected:
         const screen_case& s = GetParam();
         t.c = display_classes::Find(s.label);
         t.screen = s.screen;
-        std::unique_ptr<graphics> probe = t.c ? Make(*t.c, s.screen) : nullptr;
-        if (!probe)
+        if (!ScreenInputs(t.c, s.screen, t.inputs, t.ordinary))
             return false;
-        t.inputs = InputsUnderTest(*t.c, *probe);
-        t.ordinary = OrdinaryBindings(*t.c, s.screen, t.inputs);
         t.usual = Draw(*t.c, s.screen, t.ordinary, t.inputs, nullptr, 0).texts;
         t.row = std::string(s.label) + "_screen" + std::to_string(s.screen) + "_";
         return true;
@@ -586,15 +595,14 @@ bool SameShape(const display_op& a, const display_op& b)
 TEST_P(display_no_navigation_source, DrawsNoCourseOfASourceThatIsNotThere)
 {
     const source_case& row = GetParam();
-    const display_class& c = *display_classes::Find(row.label);
-    std::unique_ptr<graphics> probe = Make(c, row.screen);
-    ASSERT_NE(probe, nullptr);
-    const std::vector<input_under_test> inputs = InputsUnderTest(c, *probe);
-    const std::vector<binding> ordinary = OrdinaryBindings(c, row.screen, inputs);
+    const display_class* c = display_classes::Find(row.label);
+    std::vector<input_under_test> inputs;
+    std::vector<binding> ordinary;
+    ASSERT_TRUE(ScreenInputs(c, row.screen, inputs, ordinary));
     const input_under_test source{"NavigationSource", display_inputs::NameHash("NavigationSource"), false};
 
-    const std::vector<display_op> first = RecordAll(c, row.screen, ordinary, inputs, source, 0);
-    const std::vector<display_op> none = RecordAll(c, row.screen, ordinary, inputs, source, row.value);
+    const std::vector<display_op> first = RecordAll(*c, row.screen, ordinary, inputs, source, 0);
+    const std::vector<display_op> none = RecordAll(*c, row.screen, ordinary, inputs, source, row.value);
     ASSERT_FALSE(first.empty());
     for (const display_op& op : none)
     {
@@ -675,11 +683,11 @@ class display_bounded_bands : public display_missing_inputs_base, public testing
 TEST_P(display_bounded_bands, TheFrameDrawsNoMoreThanTheClipShows)
 {
     const band_case& b = GetParam();
-    const display_class& c = *display_classes::Find(b.label);
-    std::unique_ptr<graphics> probe = Make(c, b.screen);
-    ASSERT_NE(probe, nullptr);
-    const std::vector<input_under_test> inputs = InputsUnderTest(c, *probe);
-    const std::vector<binding> ordinary = OrdinaryBindings(c, b.screen, inputs);
+    const display_class* found = display_classes::Find(b.label);
+    std::vector<input_under_test> inputs;
+    std::vector<binding> ordinary;
+    ASSERT_TRUE(ScreenInputs(found, b.screen, inputs, ordinary));
+    const display_class& c = *found;
     const frame usual = Draw(c, b.screen, ordinary, inputs, nullptr, 0);
     ASSERT_FALSE(usual.runaway);
     const input_under_test input{b.input, display_inputs::NameHash(b.input), false};
