@@ -59,7 +59,7 @@ inline int32 CompassOf(float32 angle)
 // CompassOf has a number to show: the angle has a value whose degrees are a readout's.
 inline bool ShowableCompass(float32 angle)
 {
-    return std::isfinite(angle) && a380_pfd::ShowableDegrees((7.853982f - angle) * a380_pfd::kDegreesPerRadian);
+    return display_frame::Showable((7.853982f - angle) * a380_pfd::kDegreesPerRadian);
 }
 inline float32 Turn(float32 angle) { return zvmath::WrapFloat(a380_pfd::Finite(angle), 0, kTwoPi); }
 // A mark placed relative to the heading has no place when either angle has no value.
@@ -192,8 +192,7 @@ void display_a380::DrawNDSpeedsAndWind(P& paint)
         direction -= 360;
     if (direction < 0)
         direction += 360;
-    const bool wind_direction = std::isfinite(s.WindHeading) &&
-                                a380_pfd::ShowableDegrees((4.712389f - s.WindHeading) * a380_pfd::kDegreesPerRadian);
+    const bool wind_direction = display_frame::Showable((4.712389f - s.WindHeading) * a380_pfd::kDegreesPerRadian);
     if (wind_direction)
     {
         zvstring::AssignInt64(text, direction, 0, 10);

@@ -38,9 +38,6 @@ inline float32 WithinTurns(float32 degrees)
 {
     return std::fabs(degrees) <= 720 ? degrees : std::fmod(degrees, 360.0f);
 }
-// A direction readout has a number only when its degrees have one before they are taken within a
-// turn: a value of no readout wraps to a number that means nothing.
-inline bool ShowableDegrees(float32 degrees) { return display_frame::Showable(float64(degrees)); }
 inline float32 Clamp(float32 value, float32 low, float32 high)
 {
     return float32(zvmath::ClampNaNToLow(float64(value), float64(low), float64(high)));

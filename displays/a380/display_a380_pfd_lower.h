@@ -100,7 +100,7 @@ void display_a380::DrawPFDHeadingScale(P& paint)
         else
             g += 0.5f;
         zvstring text;
-        if (a380_pfd::ShowableDegrees((s.SelectedHeading - 1.5707964f) * -a380_pfd::kDegreesPerRadian))
+        if (display_frame::Showable((s.SelectedHeading - 1.5707964f) * -a380_pfd::kDegreesPerRadian))
             zvstring::AssignInt64(text, display_frame::ToInt(g), 3, 10);
         if (d >= 0)
             paint.Text(122, 0, text, 26.1f, 2);
@@ -131,7 +131,7 @@ void display_a380::DrawPFDHeadingScale(P& paint)
         if (std::fabs(v) > 25)
         {
             zvstring text;
-            if (a380_pfd::ShowableDegrees((1.5707964f - s.ILS1Course) * a380_pfd::kDegreesPerRadian))
+            if (display_frame::Showable((1.5707964f - s.ILS1Course) * a380_pfd::kDegreesPerRadian))
                 display_frame::AssignReadout(text, std::trunc(float64(course * a380_pfd::kDegreesPerRadian)), 3);
             if (v > 0)
                 display_draw::TextOnBox(paint, -142, -27, text, 4, 1, 26.1f, a380_magenta, a380_black, 0);

@@ -371,7 +371,7 @@ void display_a380::DrawStandbyNavigation(P& paint)
     if (selected >= 360)
         selected -= 360;
     zvstring::AssignInt64(text, selected, 0, 10);
-    if (selected_known && a380_pfd::ShowableDegrees((kCompassZero - s.SelectedHeading) * 57.3f))
+    if (selected_known && display_frame::Showable((kCompassZero - s.SelectedHeading) * 57.3f))
         paint.Text(0, -29, text, 29, 1);
     paint.Text(0, 0, hdg, 23.2f, 1);
     paint.Pop();
@@ -385,7 +385,7 @@ void display_a380::DrawStandbyNavigation(P& paint)
     if (course < 0)
         course += 360;
     zvstring::AssignInt64(text, course, 3, 10);
-    if (std::isfinite(s.NAV1SelectedCourse) && a380_pfd::ShowableDegrees((kCompassZero - s.NAV1SelectedCourse) * 57.3f))
+    if (display_frame::Showable((kCompassZero - s.NAV1SelectedCourse) * 57.3f))
         paint.Text(5, 260, text, 23.2f, 0);
     paint.Text(47, 260, crs, 23.2f, 0);
     if (display_frame::AssignDecimals(text, float64(s.DME1Distance) * 0.00053996, 1))

@@ -131,7 +131,7 @@ void display_b747::DrawAltitudeTape(P& paint)
         DrawSelectedAltitude(paint, t);
     // Beyond the int32 range in feet the readout is left out as for no altitude; the scale stays
     // held at its end.
-    if (t.finite && display_frame::Showable(float64(s.Altitude) * kFeetPerMetre))
+    if (display_frame::Showable(float64(s.Altitude) * kFeetPerMetre))
         DrawAltitudeReadout(paint, t);
     paint.Pop();
 }
@@ -411,13 +411,15 @@ void display_b747::DrawVerticalSpeed(P& paint)
     display_draw::SetColour(paint, b747_white);
     // No number beyond the int32 range in feet per minute.
     const float32 steps = std::round(s.VerticalSpeed * 3.9370077f);
-    const bool shown = finite && display_frame::Showable(float64(steps) * 50);
-    zvstring text;
-    zvstring::AssignInt64(text, shown ? std::abs(int64(display_frame::ToInt(steps)) * 50) : 0, 0, 10);
-    if (shown && s.VerticalSpeed < -kDigitalThreshold)
-        paint.Text(50, 0, text, 23.2f, 34);
-    else if (shown && s.VerticalSpeed > kDigitalThreshold)
-        paint.Text(50, 350, text, 23.2f, 2);
+    if (display_frame::Showable(float64(steps) * 50) && std::fabs(s.VerticalSpeed) > kDigitalThreshold)
+    {
+        zvstring text;
+        zvstring::AssignInt64(text, std::abs(int64(display_frame::ToInt(steps)) * 50), 0, 10);
+        if (s.VerticalSpeed < 0)
+            paint.Text(50, 0, text, 23.2f, 34);
+        else
+            paint.Text(50, 350, text, 23.2f, 2);
+    }
     paint.Pop();
 }
 

@@ -27,17 +27,10 @@ namespace learjet45_text
 // A readout's number with that many decimals; one that is not finite shows nothing (an empty text).
 using display_frame::AssignDecimals;
 // A fuel quantity's readout: kilograms to the nearest 5, or an empty text (and false) for a
-// quantity without a value or beyond the int32 range (in kilograms, not only in fives).
+// quantity without a value or beyond the int32 range in kilograms.
 inline bool AssignFiveKilograms(zvstring& target, float32 kg)
 {
-    const std::optional<int32> fives = display_frame::Readout(std::round(float64(kg * 0.2f)));
-    if (!fives || !display_frame::Showable(kg))
-    {
-        target.SetLength(0);
-        return false;
-    }
-    zvstring::AssignInt64(target, int64(*fives) * 5, 0, 10);
-    return true;
+    return display_frame::AssignReadoutSteps(target, std::round(float64(kg * 0.2f)), 5);
 }
 }  // namespace learjet45_text
 

@@ -278,13 +278,9 @@ void display_learjet45::DrawEngineIndications(P& paint)
         }
 
         SetColour(paint, learjet45_white);
-        // In fives of kilograms per hour; none beyond the int32 range in kilograms per hour.
-        if (const std::optional<int32> flow = display_frame::Readout(std::round(float64(e.fuel_flow * 720)));
-            flow && display_frame::Showable(float64(e.fuel_flow) * 3600))
-        {
-            zvstring::AssignInt64(readout_text, int64(*flow) * 5, 0, 10);
+        // In fives of kilograms per hour.
+        if (display_frame::AssignReadoutSteps(readout_text, std::round(float64(e.fuel_flow * 720)), 5))
             paint.Text(118 + dx, 372, readout_text, kSize, 2);
-        }
     }
 
     // 19, 20: fire and starter.

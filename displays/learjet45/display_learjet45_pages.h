@@ -49,11 +49,7 @@ inline const float32* BatteryColour(float32 kelvin)
 // One that is not finite or beyond the int32 range in feet shows nothing (an empty text).
 inline void AssignHundreds(zvstring& target, float32 value, float32 factor)
 {
-    const float64 hundreds = float64(value) * float64(factor);
-    if (!display_frame::Showable(hundreds * 100))
-        target.SetLength(0);
-    else
-        display_frame::AssignReadoutSteps(target, hundreds, 100);
+    display_frame::AssignReadoutSteps(target, float64(value) * float64(factor), 100);
 }
 
 // The rate arrow: up above 0.5 m/s, down below -0.5 m/s.
