@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -246,16 +247,18 @@ void convert_aircraft::RecordSourceFiles(const convert_texture_paths& paths, con
             {
                 // A repaint that holds a part of the picture takes the parts it lacks from the base
                 // folder (LoadSourceImage): those files are its sources too.
+                zvstring files[std::size(kParts)];
                 bool own_part = false;
-                if (!folder.IsEmpty())
-                    for (const char* part : kParts)
-                        if (!ChosenImageFile(paths.SourceFolder + folder + source.Name + zvstring(part)).IsEmpty())
-                            own_part = true;
-                for (const char* part : kParts)
+                for (size_t k = 0; k < std::size(kParts); ++k)
                 {
-                    zvstring file = ChosenImageFile(paths.SourceFolder + folder + source.Name + zvstring(part));
-                    if (file.IsEmpty() && own_part)
-                        file = ChosenImageFile(paths.SourceFolder + source.Name + zvstring(part));
+                    files[k] = ChosenImageFile(paths.SourceFolder + folder + source.Name + zvstring(kParts[k]));
+                    own_part = own_part || !files[k].IsEmpty();
+                }
+                for (size_t k = 0; k < std::size(kParts); ++k)
+                {
+                    zvstring& file = files[k];
+                    if (file.IsEmpty() && own_part && !folder.IsEmpty())
+                        file = ChosenImageFile(paths.SourceFolder + source.Name + zvstring(kParts[k]));
                     if (file.IsEmpty())
                         continue;
                     bool known = false;
