@@ -112,7 +112,8 @@ if [ "${1:-}" = "--runs" ]; then
           fail "$sample $target at $threads threads: no step times in $kept"
         read -r sounds geometry textures previews total <<<"$times"
         # The outputs of the first count are the reference for the others (the report lists its
-        # lines in the order the parallel jobs wrote them, so it is left out).
+        # lines in the order the parallel jobs wrote them, so it is left out, and so are the records
+        # of what each texture was made from, which hold file times).
         outputs=$root/outputs/${sample}_${target}_$threads
         rm -rf "$outputs"
         mkdir -p "$outputs"
@@ -122,7 +123,7 @@ if [ "${1:-}" = "--runs" ]; then
           single=$total
           reference=$outputs
           bytes="reference"
-        elif diff -r "$reference" "$outputs" >/dev/null; then
+        elif diff -r -x ".*.sources" "$reference" "$outputs" >/dev/null; then
           bytes="same"
         else
           bytes="DIFFERENT"

@@ -20,6 +20,22 @@ inline std::map<std::string, std::string> Snapshot(const std::string& folder)
     return files;
 }
 
+// The files expected, with the record the converter keeps beside each texture of what it was made
+// from (".<name>.qtx.sources" in the texture's folder).
+template <typename Set>
+Set WithTextureRecords(const Set& files)
+{
+    Set all = files;
+    for (const std::string& file : files)
+        if (file.size() > 4 && file.compare(file.size() - 4, 4, ".qtx") == 0)
+        {
+            const size_t slash = file.rfind('/');
+            const size_t leaf = slash == std::string::npos ? 0 : slash + 1;
+            all.insert(file.substr(0, leaf) + "." + file.substr(leaf) + ".sources");
+        }
+    return all;
+}
+
 // The unsigned little-endian number of count bytes at the offset.
 inline uint32 Little(const std::string& bytes, size_t at, int count)
 {

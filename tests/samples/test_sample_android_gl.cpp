@@ -13,6 +13,7 @@
 #include "samples/sample_trainer.h"
 #include "scene_data/zvtexture_types.h"
 #include "shared/system/windows/zvsyswin.h"
+#include "tests/samples/sample_test_helpers.h"
 #include "tests/zvtest_support.h"
 
 #include "zvtest_gl.h"
@@ -126,7 +127,7 @@ TEST(SampleOnDisplay, AndroidConversionInTheWindow)
         "wheel.qtx",    "panel.qtx",    "preview.qtx",       "Red/repaint.zvr", "Red/body.qtx",
         "Red/preview.qtx", "engine_mid.qsb", "engine_high.qsb", "stall_horn.qsb", "click.qsb", "ident.qsb",
         "repaint.zvr"};
-    EXPECT_EQ(FilesBelow(target), expected);
+    EXPECT_EQ(FilesBelow(target), sample_test::WithTextureRecords(expected));
     for (const char* copy : {"trainer.zvc", "trainer.zvd", "trainer_clean.zvd"})
         EXPECT_EQ(zvtest::ReadFile(target + copy), zvtest::ReadFile(root + "trainer/" + copy)) << copy;
 

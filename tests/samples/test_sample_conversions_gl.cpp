@@ -6,6 +6,7 @@
 #include "samples/sample_aircraft.h"
 #include "scene_data/zvtexture_types.h"
 #include "tests/samples/sample_conversion_run.h"
+#include "tests/samples/sample_test_helpers.h"
 #include "tests/zvtest_support.h"
 
 #include "zvtest_gl.h"
@@ -72,7 +73,7 @@ TEST(SampleConversions, HelicopterAndAirlinerForAndroid)
             expected.insert(texture + ".qtx");
         for (const std::string& screen : c.screens)
             expected.insert(screen + ".qtx");
-        EXPECT_EQ(FilesBelow(target), expected);
+        EXPECT_EQ(FilesBelow(target), sample_test::WithTextureRecords(expected));
         for (const std::string& copy : {name + ".zvc", name + ".zvd", name + "_clean.zvd"})
             EXPECT_EQ(zvtest::ReadFile(target + copy), zvtest::ReadFile(root + name + "/" + copy)) << copy;
         // ETC2 textures at the size model.zvc allows.
