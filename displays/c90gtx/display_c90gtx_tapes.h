@@ -407,9 +407,11 @@ void display_c90gtx::DrawVerticalSpeed(P& paint)
         paint.Line(50, mark * 120, 20, mark * 148, 2);
     paint.Pop();
 
-    // Feet per minute to the nearest hundred, shown from 200 on.
-    const float64 hundreds =
-        std::round(c90gtx::InUnit(s.VerticalSpeed, c90gtx::kHundredFeetPerMinutePerMetrePerSecond));
+    // Feet per minute to the nearest hundred, shown from 200 on. The product is single precision, as
+    // the state: in double the factor's float value, below 60 / 0.3048 / 100, would round a value on
+    // an odd multiple of 50 ft/min toward zero (2250 to 2200). A huge input gives infinity, which
+    // the readout does not show.
+    const float64 hundreds = std::round(float64(s.VerticalSpeed * c90gtx::kHundredFeetPerMinutePerMetrePerSecond));
     const float64 q = std::fabs(hundreds * 100);
     zvstring text;
     if (q > 100 && display_frame::AssignReadout(text, q))

@@ -278,6 +278,9 @@ TEST_F(display_c90gtx_tapes, VerticalSpeedPointerAndReadout)
         {0, 0, nullptr, false},      {500, 0.25f, "500", true},   {1000, 0.5f, "1000", true},
         {2000, 0.75f, "2000", true}, {3000, 0.875f, "3000", true}, {4000, 1, "4000", true},
         {6000, 1, "6000", true},     {-2000, -0.75f, "2000", false}, {-50, -0.025f, nullptr, false},
+        // Odd multiples of 50 ft/min round away from zero.
+        {150, 0.075f, "200", true},  {-150, -0.075f, "200", false}, {450, 0.225f, "500", true},
+        {-450, -0.225f, "500", false}, {2250, 0.78125f, "2300", true}, {-2250, -0.78125f, "2300", false},
     };
     for (const auto& c : cases)
     {
