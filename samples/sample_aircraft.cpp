@@ -36,7 +36,11 @@ bool WriteConfig(const std::string& root)
             return false;
         }
     }
-    return sample_support::SaveSettings(root + "config.zvc", config);
+    // Written beside the old settings and moved over them only when the bytes changed, as the
+    // samples' files are: a rebuild leaves config.zvc and its time alone.
+    const std::string written = root + ".config.zvc.new";
+    return sample_support::SaveSettings(written, config) &&
+           sample_support::ReplaceChanged(written, root + "config.zvc");
 }
 
 std::string Folder(const std::string& path) { return path.empty() || path.back() == '/' ? path : path + "/"; }

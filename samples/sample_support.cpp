@@ -456,6 +456,25 @@ bool SameBytes(const fs::path& a, const fs::path& b)
 }
 }  // namespace
 
+bool ReplaceChanged(const std::string& written, const std::string& target)
+{
+    std::error_code error;
+    if (SameBytes(written, target))
+    {
+        fs::remove(written, error);
+        return true;
+    }
+    fs::create_directories(fs::path(target).parent_path(), error);
+    fs::rename(written, target, error);
+    if (error)
+    {
+        std::fprintf(stderr, "zv_samplegen: cannot write '%s'\n", target.c_str());
+        fs::remove(written, error);
+        return false;
+    }
+    return true;
+}
+
 bool MergeChanged(const std::string& staging, const std::string& folder)
 {
     std::error_code error;
@@ -465,18 +484,7 @@ bool MergeChanged(const std::string& staging, const std::string& folder)
             written.push_back(fs::relative(entry.path(), staging));
     bool ok = !error;
     for (const fs::path& name : written)
-    {
-        const fs::path target = fs::path(folder) / name;
-        if (SameBytes(fs::path(staging) / name, target))
-            continue;
-        fs::create_directories(target.parent_path(), error);
-        fs::rename(fs::path(staging) / name, target, error);
-        if (error)
-        {
-            std::fprintf(stderr, "zv_samplegen: cannot write '%s'\n", target.string().c_str());
-            ok = false;
-        }
-    }
+        ok = ReplaceChanged((fs::path(staging) / name).string(), (fs::path(folder) / name).string()) && ok;
     return ok;
 }
 

@@ -202,4 +202,7 @@ bool WriteDesktopAndMobileModel(const std::string& path);
 // bytes: a run that changes nothing keeps every file and its time, so a conversion over earlier
 // targets finds them current.
 bool MergeChanged(const std::string& staging, const std::string& folder);
+// Moves the written file over the target unless the target holds the same bytes, when the written
+// file is removed and the target keeps its time; false with a message on stderr.
+bool ReplaceChanged(const std::string& written, const std::string& target);
 }  // namespace sample_support

@@ -130,10 +130,12 @@ TEST(SampleAircraft, GeneratorWritesTheSameBytesAndRewritesNothing)
         const auto old_time = fs::last_write_time(folder + name + "/" + name + ".qgi") - std::chrono::hours(1);
         for (const char* file : c.sample.files)
             fs::last_write_time(folder + name + "/" + file, old_time);
+        fs::last_write_time(folder + "config.zvc", old_time);
         ASSERT_EQ(sample_aircraft::Write(c.sample, ZV_SAMPLE_TEXT_DIR, folder), 0);
         EXPECT_TRUE(Snapshot(folder) == first);
         for (const char* file : c.sample.files)
             EXPECT_EQ(fs::last_write_time(folder + name + "/" + file), old_time) << file << " was rewritten";
+        EXPECT_EQ(fs::last_write_time(folder + "config.zvc"), old_time) << "config.zvc was rewritten";
         EXPECT_FALSE(fs::exists(folder + name + ".new"));
     }
 }

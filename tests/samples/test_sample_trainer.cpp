@@ -87,6 +87,8 @@ TEST(SampleTrainer, RunOverAnEarlierSampleRewritesOnlyChangedFiles)
     fs::last_write_time(trainer + "wheel.png", old_time);
     zvtest::WriteFile(trainer + "report.txt", "trainer\r\n");
     zvtest::WriteFile(trainer + "Red/preview_trainer.tif", "kept");
+    const std::string config = zvtest::ReadFile(folder + "config.zvc");
+    zvtest::WriteFile(folder + "config.zvc", "changed");
 
     ASSERT_EQ(sample_trainer::Write(ZV_SAMPLE_TEXT_DIR, folder), 0);
     for (const char* name : {"body.png", "trainer.qgi", "Red/repaint.zvr"})
@@ -95,7 +97,9 @@ TEST(SampleTrainer, RunOverAnEarlierSampleRewritesOnlyChangedFiles)
     EXPECT_EQ(zvtest::ReadFile(trainer + "wheel.png"), Snapshot(Generate("sample_fresh"))["trainer/wheel.png"]);
     EXPECT_EQ(zvtest::ReadFile(trainer + "report.txt"), "trainer\r\n");
     EXPECT_EQ(zvtest::ReadFile(trainer + "Red/preview_trainer.tif"), "kept");
+    EXPECT_EQ(zvtest::ReadFile(folder + "config.zvc"), config);
     EXPECT_FALSE(fs::exists(folder + "trainer.new"));
+    EXPECT_FALSE(fs::exists(folder + ".config.zvc.new"));
 }
 
 TEST(SampleTrainer, FailsCleanlyWithoutTheDescriptionTexts)
