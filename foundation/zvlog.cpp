@@ -18,6 +18,8 @@ constinit std::atomic<bool> g_state_gone{false};
 // A nested call from the timer or file layer while this thread is inside Write would wait for itself.
 constinit thread_local bool t_in_write = false;
 
+constinit std::atomic<zvlog::error_watch> g_error_watch{nullptr};
+
 struct log_state
 {
     zvstring text;
@@ -251,6 +253,9 @@ void zvlog::Write(bool error, const zvstring_literal& tag, const zvstring_litera
     if (error)
         line += zvstring_literal("ERROR:  ");
     FormatEntry(line, format, arguments);
+    if (error)
+        if (const error_watch watch = g_error_watch.load(std::memory_order_acquire))
+            watch(line);
 
     // One more byte for the line end that closes another thread's open line.
     char bytes[kMaxOutputUnits + 1];
@@ -321,6 +326,8 @@ void zvlog::Write(bool error, const zvstring_literal& tag, const zvstring_litera
     }
     s.file_turn.notify_all();
 }
+
+void zvlog::WatchErrors(error_watch watch) { g_error_watch.store(watch, std::memory_order_release); }
 
 void zvlog::Enable(bool echo)
 {

@@ -129,6 +129,12 @@ public:
         Write(error, tag, format, arguments);
     }
 
+    // Called with the text of each error entry ("ERROR:" and the formatted text, no time or tag) on
+    // the thread that logs it, before the entry is written; what it logs itself is dropped. Lets a
+    // tool fail a run in which a file did not load instead of reporting success. Null ends the watch.
+    using error_watch = void (*)(const zvstring& entry);
+    static void WatchErrors(error_watch watch);
+
     static void Enable(bool echo);
     static void SetFileName(const zvstring& path);
 

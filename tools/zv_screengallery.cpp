@@ -8,7 +8,10 @@
 // writes <output>/<aircraft>/<TextureName>-<state>.png. Run it from the program's folder (it
 // reads texture/ and shader/ there) on an X display, e.g. under xvfb-run. Exit code 0 when every
 // screen was written, 1 otherwise (a named aircraft without its folder, or a working folder without
-// texture/ or shader/, writes nothing).
+// texture/ or shader/, writes nothing). An error line logged as the program starts (a data file
+// that does not load) fails the run before anything is painted; one logged while a state loads or
+// paints (a texture, shader, font or sound file) fails that state, whose pictures are not written.
+// Either way the line is repeated on stderr.
 #include "zv_screengallery.h"
 
 #include "foundation/zvlog.h"
@@ -31,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
@@ -79,6 +83,42 @@ std::string Narrow(const zvstring& text)
         narrow.push_back(char(text[i]));
     return narrow;
 }
+
+// The error lines logged since the last look, from any thread: a file that did not load is logged,
+// not returned, and would otherwise leave a black picture behind.
+struct logged_errors
+{
+    std::mutex mutex;
+    std::vector<std::string> lines;
+
+    static logged_errors& Get()
+    {
+        static logged_errors errors;
+        return errors;
+    }
+    static void Watch(const zvstring& entry)
+    {
+        std::string line = Narrow(entry);
+        while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
+            line.pop_back();
+        logged_errors& errors = Get();
+        const std::lock_guard lock(errors.mutex);
+        errors.lines.push_back(line);
+    }
+    // Whether no error line was logged since the last call; each distinct line is repeated once on
+    // stderr after the prefix (a missing texture is logged for every use).
+    static bool NoneLogged(const std::string& prefix)
+    {
+        logged_errors& errors = Get();
+        const std::lock_guard lock(errors.mutex);
+        for (size_t i = 0; i < errors.lines.size(); ++i)
+            if (std::find(errors.lines.begin(), errors.lines.begin() + i, errors.lines[i]) == errors.lines.begin() + i)
+                std::fprintf(stderr, "%s: %s\n", prefix.c_str(), errors.lines[i].c_str());
+        const bool none = errors.lines.empty();
+        errors.lines.clear();
+        return none;
+    }
+};
 
 // The target's pixels (rows bottom-up). Targets are read in whole groups of four columns, so the
 // target is first copied into one of a width rounded up to that.
@@ -132,15 +172,19 @@ void FitTargetToCanvas(zvgraphics_animation& animation, zvcamera& camera)
     animation.PreRender(&camera, 0);
 }
 
-// The screens of one state; on the render thread. Returns how many failed.
+// The screens of one state; on the render thread. Returns how many failed. An error line logged
+// while the state loads or paints (a file that did not load) fails the state: its screens would
+// come out black or without their text, so none of its pictures is written.
 int PaintState(const state_file& state, const fs::path& work, const fs::path& out, zvnavigation* navigation)
 {
     std::ifstream in(state.path, std::ios::binary);
     const std::string description((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     zvmodelmanager model;
+    const std::string name = state.aircraft + "/" + state.state;
     if (!screen_gallery::LoadState(model, work / (state.aircraft + "_" + state.state), description))
     {
-        std::fprintf(stderr, "%s/%s: the description does not load\n", state.aircraft.c_str(), state.state.c_str());
+        logged_errors::NoneLogged(name);
+        std::fprintf(stderr, "%s: the description does not load\n", name.c_str());
         return 1;
     }
     model.graphics_aircraft->navigation = navigation;
@@ -149,7 +193,12 @@ int PaintState(const state_file& state, const fs::path& work, const fs::path& ou
     zvcamera camera;
     camera.inside_view = true;
     int failed = 0;
-    int painted = 0;
+    struct picture
+    {
+        fs::path png;
+        zvimage image;
+    };
+    std::vector<picture> pictures;
     for (graphics* object : model.GraphicObjects)
     {
         if (!object || object->GetTypeInfo() != zvgraphics_animation::StaticTypeInfo())
@@ -166,18 +215,26 @@ int PaintState(const state_file& state, const fs::path& work, const fs::path& ou
             ++failed;
             continue;
         }
+        pictures.push_back({png, std::move(image)});
+    }
+    if (!logged_errors::NoneLogged(name))
+    {
+        std::fprintf(stderr, "%s: a file it reads did not load: no picture written\n", name.c_str());
+        return failed + 1;
+    }
+    for (const picture& p : pictures)
+    {
         // Read back bottom-up.
-        if (image.SavePng(Text(png.string()), false, false, false) != 1)
+        if (p.image.SavePng(Text(p.png.string()), false, false, false) != 1)
         {
-            std::fprintf(stderr, "%s: cannot be written\n", png.string().c_str());
+            std::fprintf(stderr, "%s: cannot be written\n", p.png.string().c_str());
             ++failed;
             continue;
         }
-        std::printf("%s\n", png.string().c_str());
-        ++painted;
+        std::printf("%s\n", p.png.string().c_str());
     }
-    if (painted == 0 && failed == 0)
-        std::printf("%s/%s: no screens yet\n", state.aircraft.c_str(), state.state.c_str());
+    if (pictures.empty() && failed == 0)
+        std::printf("%s: no screens yet\n", name.c_str());
     return failed;
 }
 
@@ -243,6 +300,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zv_screengallery needs an X display (run it under xvfb-run)\n");
         return 1;
     }
+    // The program reads its data files and opens the sound device as it starts. It plays nothing:
+    // the device that always opens keeps a machine without sound free of error lines.
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    zvlog::WatchErrors(&logged_errors::Watch);
     std::error_code error;
     for (const state_file& state : states)
         fs::create_directories(out / state.aircraft, error);
@@ -272,6 +333,14 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the navigation tile and route cannot be written\n");
             ++failed;
         }
+        // A data file that did not load as the program started would turn or blank every screen.
+        if (!logged_errors::NoneLogged("zv_screengallery"))
+        {
+            std::fprintf(stderr, "zv_screengallery: the program's files did not load: nothing painted\n");
+            failed = 1;
+            zvrenderer::ReleaseCurrent();
+            return;
+        }
         for (const state_file& state : states)
             failed += PaintState(state, work, out, navigation.get());
         zvrenderer::ReleaseCurrent();
@@ -282,6 +351,7 @@ int main(int argc, char** argv)
     render_thread.join();
     zvsyswin::DestroyMainWindow(&program);
     zvsysplatform::program = nullptr;
+    zvlog::WatchErrors(nullptr);
     fs::remove_all(work, error);
     return failed == 0 ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -169,6 +170,49 @@ TEST_F(screen_gallery, WorkingFolderWithoutTexturesOrShadersFails)
         EXPECT_NE(text.str().find((empty / missing).string() + ": no such folder"), std::string::npos) << text.str();
         EXPECT_FALSE(fs::exists(out));
         fs::create_directories(empty / missing);
+    }
+}
+
+// Run from a folder that holds the program's folders but one file set (texture/ empty, data/ gone):
+// the file that does not load is named on stderr, the exit is non-zero and no picture is written,
+// not a gallery of black or turned screens.
+TEST_F(screen_gallery, FileThatDoesNotLoadIsNamedAndFails)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<const char*> linked;  // folders of the program's folder, the rest absent
+        const char* empty;                // a folder made empty, or null
+        const char* named;                // expected in stderr
+    } cases[] = {
+        {"empty_texture", {"shader", "data", "sound"}, "texture", "texture/paint_color"},
+        {"no_data", {"texture", "shader", "sound"}, nullptr, "data/magnetic.zvm"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = fs::absolute(std::string("gallery_folder_") + c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const char* linked : c.linked)
+            fs::create_directory_symlink(fs::path(ZV_PROGRAM_DIR) / linked, folder / linked);
+        if (c.empty)
+            fs::create_directories(folder / c.empty);
+        const fs::path out = fs::absolute(std::string("gallery_out_") + c.name);
+        fs::remove_all(out);
+        const fs::path errors = fs::absolute(std::string("gallery_out_") + c.name + ".err");
+        const std::string command = "cd '" + folder.string() + "' && '" ZV_SCREENGALLERY "' '" ZV_GALLERY_DIR "' '" +
+                                    out.string() + "' concorde > /dev/null 2> '" + errors.string() + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        std::ifstream in(errors);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find(c.named), std::string::npos) << text.str();
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(out, error))
+            EXPECT_NE(entry.path().extension(), ".png") << entry.path();
     }
 }
 

@@ -315,6 +315,28 @@ TEST_F(LogTest, ErrorFlagWordFollowsPrefixOrStandsInTheLine)
     EXPECT_EQ(Content(), Pre("e") + "ERROR:  bad 1\n" + Pre("e") + "start ERROR:  worse\n");
 }
 
+std::vector<std::string> g_watched;
+void WatchError(const zvstring& entry)
+{
+    g_watched.push_back(zvtest::Narrow(entry));
+    // Dropped: a watch that logs must not wait for its own entry.
+    zvlog::Print(false, "w", "seen\n");
+}
+
+// A watch sees the text of each error entry and no other, the log still holds every entry, and
+// nothing is seen once the watch has ended.
+TEST_F(LogTest, ErrorWatchSeesEachErrorEntryAlone)
+{
+    g_watched.clear();
+    zvlog::WatchErrors(&WatchError);
+    zvlog::Write(false, "w", "fine\n", zvlog_arguments());
+    zvlog::Write(true, "w", "missing '%s'\n", Args({Pointer("texture/a", 9)}));
+    zvlog::WatchErrors(nullptr);
+    zvlog::Write(true, "w", "after\n", zvlog_arguments());
+    EXPECT_EQ(g_watched, std::vector<std::string>{"ERROR:  missing 'texture/a'\n"});
+    EXPECT_EQ(Content(), Pre("w") + "fine\n" + Pre("w") + "ERROR:  missing 'texture/a'\n" + Pre("w") + "ERROR:  after\n");
+}
+
 TEST_F(LogTest, EntriesContinueOpenLinesAndEveryLineGetsAPrefix)
 {
     zvlog::Print(false, "zvmodule", "(%u modules) ", 2u);
