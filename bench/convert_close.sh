@@ -7,8 +7,9 @@
 # the first texture that needs an update (for the large picture: once it is loaded and being
 # encoded), previews once the first picture is being drawn.
 #
-# Everything lies in build/bench/convert_close/ with a home of its own. ZV_CLOSE_PHASES="textures"
-# and ZV_CLOSE_SAMPLES="large" choose fewer runs.
+# Everything lies in build/bench/convert_close/ with a home of its own. ZV_CLOSE_PHASES (models,
+# textures, previews) and ZV_CLOSE_SAMPLES (trainer, large) choose fewer runs, e.g.
+# ZV_CLOSE_PHASES="textures" ZV_CLOSE_SAMPLES="large".
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/.." && pwd)
@@ -23,6 +24,16 @@ fail() {
   echo "convert_close: $*" >&2
   exit 1
 }
+
+# A name that is not a choice would run the plain trainer under its name.
+known_phases="models textures previews"
+known_samples="trainer large"
+for phase in "${phases[@]}"; do
+  [[ " $known_phases " == *" $phase "* ]] || fail "unknown phase '$phase' in ZV_CLOSE_PHASES (choose from: $known_phases)"
+done
+for sample in "${samples[@]}"; do
+  [[ " $known_samples " == *" $sample "* ]] || fail "unknown sample '$sample' in ZV_CLOSE_SAMPLES (choose from: $known_samples)"
+done
 
 # shellcheck source=scripts/sample_driver.sh
 source "$top/scripts/sample_driver.sh"
