@@ -148,17 +148,33 @@ public:
     // repaint folder, in parallel jobs; records of one Name go in one job, in list order.
     void ConvertTextures(const zvstring& aircraft_name, const convert_texture_paths& paths);
     void ConvertTexture(convert_texture& texture, const convert_texture_paths& paths);
-    // Whether the target file is older than the newest source image (unsigned file times).
+    // Whether the texture must be made for this folder: a repaint folder makes only textures it
+    // holds a picture file of; then the output is out of date when it is missing, not whole, or not
+    // what its record says it was made from (the files read, the options, the geometry's masks).
     bool NeedsUpdate(const convert_texture& texture, const convert_texture_paths& paths) const;
-    // The newest modification time of the texture's source pictures, each taken from the repaint
-    // folder where it has one, else from the base folder; 0 when there is none.
-    static uint64 NewestSourceTime(const convert_texture& texture, const convert_texture_paths& paths);
-    // The newest write time of the 13 files a source image may be made of; 0 when none exists.
-    static uint64 GetSourceTime(const zvstring& path_without_extension);
+    // What a texture is for the selected target: nothing to write, a plain image, a colour map or a
+    // normal map.
+    enum class texture_kind { none, plain, colour, normal };
+    texture_kind TextureKind(const convert_texture& texture) const;
+    // The parts ("", "_alpha", "_0", "_1", "_2") a source's picture is assembled from for the folder
+    // being converted, each a path without extension (empty for none): the repaint's own, else the
+    // base folder's; a repaint that has the picture itself takes no channel pictures from the base.
+    static void SourcePartPaths(const convert_texture_paths& paths, const zvstring& name, zvstring (&parts)[5]);
+    // The files the texture's job reads for this folder, in reading order.
+    std::vector<convert_job_file> JobFiles(const convert_texture& texture, const convert_texture_paths& paths) const;
+    // Whether the repaint folder holds a file of a picture the job reads (of any part or format).
+    bool HoldsSourcePicture(const convert_texture& texture, const convert_texture_paths& paths) const;
+    // What the output is made from, as the record beside it keeps it: the kind, the resolved
+    // options, the sources and every file read (path, size and time; a mask by its bytes).
+    zvstring TextureRecipe(const convert_texture& texture, const convert_texture_paths& paths) const;
+    // The record kept beside an output: ".<file>.sources" in the output's folder.
+    static zvstring TextureRecordPath(const zvstring& output);
+    // The record's bytes for the output as it is now on disk, and the recipe.
+    static zvslist<uint8> TextureRecord(const zvstring& output, const zvstring& recipe);
     // Size of the first image of that name above 32 bytes (repaint folder first), else -1.
     static int64 FindSourceImage(const convert_texture_paths& paths, const zvstring& name);
-    // The image of a source with its "_alpha", "_0", "_1" and "_2" components, 8 bits, 3 or 4
-    // channels; invalid when nothing loads. A component file that exists but does not decode is
+    // The image of a source with its "_alpha", "_0", "_1" and "_2" components (SourcePartPaths), 8
+    // bits, 3 or 4 channels; invalid when nothing loads. A component file that exists but does not decode is
     // named in unreadable (when given) and the image is left invalid.
     static void LoadSourceImage(zvimage& image, const convert_texture_paths& paths, const zvstring& name,
                                 zvstring* unreadable = nullptr);
@@ -170,9 +186,8 @@ public:
     static zvstring ChosenImageFile(const zvstring& path_without_extension);
     // Whether the picture decodes: a preview or template that does not is made again.
     static bool PictureDecodes(const zvstring& path);
-    // Records in every texture the image files its sources are read from now, for the base folder
-    // and each repaint folder (with the base folder's parts that a repaint borrows): what the jobs
-    // expect to find.
+    // Records in every texture the files its job reads now (JobFiles), for the base folder and each
+    // repaint folder that holds a picture of it: what the jobs expect to find.
     void RecordSourceFiles(const convert_texture_paths& paths, const zvslist<zvstring>& repaints);
     // False, after ReportMissingFile, when an image file recorded for this folder is gone.
     bool SourceFilesPresent(const convert_texture& texture, const convert_texture_paths& paths);
@@ -290,6 +305,12 @@ private:
     static void RemoveIfNotNeighbour(reduction_vertex* a, reduction_vertex* b);
     static void RemoveVertex(reduction_vertex* u);
 
+    // NeedsUpdate, with the recipe of an output that needs making.
+    bool NeedsUpdate(const convert_texture& texture, const convert_texture_paths& paths, zvstring* recipe) const;
+    // Makes the texture for the folder and, when its output was written, the record beside it.
+    void MakeTexture(convert_texture& texture, const convert_texture_paths& paths, const zvstring& recipe);
+    // A later record of a name the job's first record writes: that one made the file.
+    void SkipTwinTexture(convert_texture& texture, const convert_texture_paths& paths);
     // One parallel job per texture name: the base folder (when asked) and then every repaint folder.
     void RunTextureJobs(const convert_texture_paths& paths, const zvslist<zvstring>& repaints, bool with_base);
     bool SelectTarget(bool desktop, bool mobile, bool ios, bool android);

@@ -21,6 +21,15 @@ struct convert_found_file
     zvstring Source;  // the name of the source it was found for
 };
 
+// A file a texture job reads for the folder it converts: the parts of its pictures as found, and
+// a colour map's masks, which the converter draws anew on every run and so count by their bytes.
+struct convert_job_file
+{
+    zvstring Path;
+    zvstring Source;  // the picture it belongs to (a mask: the mask's own name)
+    bool ByContent = false;
+};
+
 struct convert_texture
 {
     zvstring Name;     // output name: no folder, no extension

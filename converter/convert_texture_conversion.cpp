@@ -73,21 +73,6 @@ uint64 ImagePixels(const zvstring& path_without_extension)
 }
 }  // namespace
 
-uint64 convert_aircraft::GetSourceTime(const zvstring& path_without_extension)
-{
-    static const char* const kSuffixes[] = {".bmp",   "_0.bmp", "_1.bmp", "_2.bmp", "_alpha.bmp",
-                                            ".tif",   "_0.tif", "_1.tif", "_2.tif", ".png",
-                                            "_0.png", "_1.png", "_2.png"};
-    uint64 newest = 0;
-    for (const char* suffix : kSuffixes)
-    {
-        const uint64 time = zvsysfile::GetFileTime(path_without_extension + zvstring(suffix));
-        if (time > newest)
-            newest = time;
-    }
-    return newest;
-}
-
 int64 SourceImageSize(const zvstring& path_without_extension, const char** extension)
 {
     for (const char* candidate : kImageExtensions)
@@ -120,52 +105,6 @@ int64 convert_aircraft::FindSourceImage(const convert_texture_paths& paths, cons
             return size;
     }
     return SourceImageSize(paths.SourceFolder + name);
-}
-
-uint64 convert_aircraft::NewestSourceTime(const convert_texture& texture, const convert_texture_paths& paths)
-{
-    uint64 newest = 0;
-    for (const convert_texture_source& source : texture.Sources)
-    {
-        uint64 time =
-            paths.RepaintFolder.IsEmpty() ? 0 : GetSourceTime(paths.SourceFolder + paths.RepaintFolder + source.Name);
-        if (time == 0)
-            time = GetSourceTime(paths.SourceFolder + source.Name);
-        if (time > newest)
-            newest = time;
-    }
-    return newest;
-}
-
-bool convert_aircraft::NeedsUpdate(const convert_texture& texture, const convert_texture_paths& paths) const
-{
-    const bool repaint = !paths.RepaintFolder.IsEmpty();
-    if (repaint)
-    {
-        // A repaint folder rebuilds only textures it holds an image of.
-        uint64 in_repaint = 0;
-        for (const convert_texture_source& source : texture.Sources)
-        {
-            const uint64 time = GetSourceTime(paths.SourceFolder + paths.RepaintFolder + source.Name);
-            if (time > in_repaint)
-                in_repaint = time;
-        }
-        if (in_repaint == 0)
-            return false;
-    }
-    const uint64 target =
-        zvsysfile::GetFileTime(paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension);
-    const uint64 newest = NewestSourceTime(texture, paths);
-    if (target < newest)
-        return true;
-    // A file left short by an interrupted write is newer than its sources but no texture.
-    const zvstring path = paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension;
-    if (newest > 0 && !PropertyFileIntact(path))
-    {
-        zvimage::LogInfo("%s cannot be read: made again\n", path);
-        return true;
-    }
-    return false;
 }
 
 bool convert_aircraft::PropertyFileIntact(const zvstring& path)
@@ -231,49 +170,6 @@ zvstring convert_aircraft::FindEmptySourceImage(const convert_texture& texture, 
     return zvstring();
 }
 
-void convert_aircraft::RecordSourceFiles(const convert_texture_paths& paths, const zvslist<zvstring>& repaints)
-{
-    static const char* const kParts[] = {"", "_alpha", "_0", "_1", "_2"};
-    zvslist<zvstring> folders;
-    if (paths.RepaintFolder.IsEmpty())
-        folders.Append(zvstring());
-    for (const zvstring& repaint : repaints)
-        folders.Append(repaint);
-    // Adds to what earlier calls found: a file found when the job was made and gone now stays
-    // recorded, so that it is a missing file, not a texture that never was.
-    for (convert_texture& texture : TextureJobs)
-        for (const zvstring& folder : folders)
-            for (const convert_texture_source& source : texture.Sources)
-            {
-                // A repaint that holds a part of the picture takes the parts it lacks from the base
-                // folder (LoadSourceImage): those files are its sources too.
-                zvstring files[std::size(kParts)];
-                bool own_part = false;
-                for (size_t k = 0; k < std::size(kParts); ++k)
-                {
-                    files[k] = ChosenImageFile(paths.SourceFolder + folder + source.Name + zvstring(kParts[k]));
-                    own_part = own_part || !files[k].IsEmpty();
-                }
-                for (size_t k = 0; k < std::size(kParts); ++k)
-                {
-                    zvstring& file = files[k];
-                    if (file.IsEmpty() && own_part && !folder.IsEmpty())
-                        file = ChosenImageFile(paths.SourceFolder + source.Name + zvstring(kParts[k]));
-                    if (file.IsEmpty())
-                        continue;
-                    bool known = false;
-                    for (const convert_found_file& found : texture.FoundFiles)
-                        if (found.RepaintFolder == folder && found.Path == file)
-                        {
-                            known = true;
-                            break;
-                        }
-                    if (!known)
-                        texture.FoundFiles.Append({folder, file, source.Name});
-                }
-            }
-}
-
 bool convert_aircraft::SourceFilesPresent(const convert_texture& texture, const convert_texture_paths& paths)
 {
     bool present = true;
@@ -289,35 +185,29 @@ bool convert_aircraft::SourceFilesPresent(const convert_texture& texture, const 
 void convert_aircraft::LoadSourceImage(zvimage& image, const convert_texture_paths& paths, const zvstring& name,
                                        zvstring* unreadable)
 {
-    static const char* const kParts[] = {"", "_alpha", "_0", "_1", "_2"};
     zvimage parts[5];
     uint64 side = 0;
     image.Clear();
-    // A file that is there but does not decode: named, and nothing is made of the source.
-    const auto broken = [&](const zvstring& base) {
-        const zvstring file = ChosenImageFile(base);
-        if (file.IsEmpty())
-            return false;
-        if (unreadable)
-            *unreadable = file;
-        return true;
-    };
+    zvstring found[5];
+    SourcePartPaths(paths, name, found);
     for (int k = 0; k < 5; ++k)
     {
-        const zvstring suffix(kParts[k]);
-        const zvstring own = paths.SourceFolder + paths.RepaintFolder + name + suffix;
-        parts[k] = zvimage::LoadAnyFormat(own, true);
-        if (!Readable(parts[k]) && broken(own))
-            return;
-        if (!paths.RepaintFolder.IsEmpty() && !Readable(parts[k]))
-        {
-            const zvstring base = paths.SourceFolder + name + suffix;
-            parts[k] = zvimage::LoadAnyFormat(base, true);
-            if (!Readable(parts[k]) && broken(base))
-                return;
-        }
+        if (found[k].IsEmpty())
+            continue;
+        parts[k] = zvimage::LoadAnyFormat(found[k], true);
         if (!Readable(parts[k]))
+        {
+            // A file that is there but does not decode: named, and nothing is made of the source.
+            // One gone since it was found is the job's missing file.
+            const zvstring file = ChosenImageFile(found[k]);
+            if (!file.IsEmpty())
+            {
+                if (unreadable)
+                    *unreadable = file;
+                return;
+            }
             parts[k].Clear();
+        }
         else if (parts[k].width > side)
             side = parts[k].width;
     }
@@ -482,12 +372,13 @@ void convert_aircraft::ConvertTexture(convert_texture& texture, const convert_te
         Controller->AddProgress(1.0);
         return;
     }
-    if (!NeedsUpdate(texture, paths))
+    zvstring recipe;
+    if (!NeedsUpdate(texture, paths, &recipe))
     {
         Controller->AddProgress(1.0);
         // Current only with a source to be current with: the repaint folder's own picture, or the
         // base folder's, which a repaint without a picture of its own takes.
-        if (NewestSourceTime(texture, paths) > 0)
+        if (!JobFiles(texture, paths).empty())
             zvimage::LogInfo("%s is current\n", texture.Name);
         else
             zvimage::LogInfo("%s has no source image\n", texture.Name);
@@ -505,12 +396,54 @@ void convert_aircraft::ConvertTexture(convert_texture& texture, const convert_te
         Controller->AddProgress(1.0);
         return;
     }
-    if (texture.Channel == zvstring("diffuse") && IsMobileTarget())
+    MakeTexture(texture, paths, recipe);
+}
+
+void convert_aircraft::MakeTexture(convert_texture& texture, const convert_texture_paths& paths,
+                                   const zvstring& recipe)
+{
+    const zvstring output = paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension;
+    const zvstring record = TextureRecordPath(output);
+    // The old record goes first: a job that ends without a new texture leaves the old one without
+    // a record, so that it is made again, never taken as made from today's files.
+    if (zvsysfile::GetFileSize(record) >= 0 && !zvsysfile::DeleteFile(record))
+    {
+        ReportFileFailure("cannot write", record, zvsysfile::LastFailure());
+        Controller->AddProgress(1.0);
+        return;
+    }
+    const int64 size_before = zvsysfile::GetFileSize(output);
+    const uint64 time_before = zvsysfile::GetFileTime(output);
+    switch (TextureKind(texture))
+    {
+    case texture_kind::colour:
         ConvertColourMap(texture, paths);
-    else if (texture.Channel == zvstring("normal"))
+        break;
+    case texture_kind::normal:
         CreateNormalMap(texture, paths);
-    else
+        break;
+    default:
         ConvertImage(texture, paths);
+        break;
+    }
+    // Written is a new file in its place (each write renames a complete file over the old one).
+    const int64 size = zvsysfile::GetFileSize(output);
+    if (size < 0 || (size == size_before && zvsysfile::GetFileTime(output) == time_before) ||
+        !PropertyFileIntact(output))
+        return;
+    zvsysfile::ClearFailure();
+    if (!zvsysfile::WriteFile(record, TextureRecord(output, recipe)))
+        ReportFileFailure("cannot write", record, zvsysfile::LastFailure());
+}
+
+void convert_aircraft::SkipTwinTexture(convert_texture& texture, const convert_texture_paths& paths)
+{
+    if (Controller->IsStopped())
+        return;
+    NoteJobStart("texture", paths.RepaintFolder + texture.Name);
+    if (SourceFilesPresent(texture, paths))
+        zvimage::LogInfo("%s is current\n", texture.Name);
+    Controller->AddProgress(1.0);
 }
 
 void convert_aircraft::ResolveTextureOptions(convert_texture& texture) const
@@ -630,18 +563,19 @@ void convert_aircraft::RunTextureJobs(const convert_texture_paths& paths, const 
         for (const int64 index : groups[j.group])
         {
             convert_texture& texture = TextureJobs[index];
-            if (j.repaint < 0)
-            {
-                ConvertTexture(texture, paths);
-                continue;
-            }
-            const zvstring& repaint = repaints[j.repaint];
-            if (!with_base)
+            const convert_texture_paths folder =
+                j.repaint < 0 ? paths : convert_texture_paths{paths.SourceFolder, paths.TargetFolder, repaints[j.repaint]};
+            if (j.repaint >= 0 && !with_base)
             {
                 Controller->SetItem(texture.Name);
-                Controller->SetItem(repaint + texture.Name);
+                Controller->SetItem(folder.RepaintFolder + texture.Name);
             }
-            ConvertTexture(texture, {paths.SourceFolder, paths.TargetFolder, repaint});
+            // The group's first record makes the file; a later one would only make it again from
+            // another recipe, on every run.
+            if (index != groups[j.group].front())
+                SkipTwinTexture(texture, folder);
+            else
+                ConvertTexture(texture, folder);
         }
     });
 }

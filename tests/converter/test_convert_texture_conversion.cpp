@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,35 +113,79 @@ TEST(ConvertTextureOptions, PreviewTextureOfTheAircraftFirst)
     EXPECT_EQ(ReadQtx(folders.target + "preview.qtx").type, tt::type_rgb_s3tc_dxt1);
 }
 
-TEST(ConvertTextureCurrency, TargetAgainstSourceTimes)
+// A texture is current while the record beside it says it was made from the files and options in
+// force now: every change of which file is read, of a file read, of the output itself, of the record
+// or of an option makes it again, whatever the file times say.
+TEST(ConvertTextureCurrency, OutputAgainstItsRecord)
 {
     worker_fixture f("currency");
+    ASSERT_TRUE(f.worker.SelectDesktop());
     aircraft_folders folders("currency");
     fs::create_directories(folders.source + "red");
     WritePng(folders.source + "wing", 4, 4, 3, Pattern);
+    SetFileAge(folders.source + "wing.png", 100);
     convert_texture texture;
     texture.Name = zvstring("wing");
     texture.Channel = zvstring("diffuse");
     texture.AppendSource("wing", "diffuse");
     const std::string target = folders.target + "wing.qtx";
+    const std::string record = folders.target + ".wing.qtx.sources";
+    EXPECT_EQ(Narrow(convert_aircraft::TextureRecordPath(zvstring(target.c_str()))), record);
+    EXPECT_TRUE(f.worker.NeedsUpdate(texture, folders.paths));
     f.worker.ConvertTexture(texture, folders.paths);
     const std::string written = zvtest::ReadFile(target);
     ASSERT_FALSE(written.empty());
-    const convert_texture_paths red{folders.paths.SourceFolder, folders.paths.TargetFolder, zvstring("red/")};
-
-    SetFileAge(folders.source + "wing.png", 100);
-    SetFileAge(target, 50);
+    ASSERT_FALSE(zvtest::ReadFile(record).empty());
     EXPECT_FALSE(f.worker.NeedsUpdate(texture, folders.paths));
-    fs::last_write_time(target, fs::last_write_time(folders.source + "wing.png"));
-    EXPECT_FALSE(f.worker.NeedsUpdate(texture, folders.paths));  // equal times are current
+    const convert_texture_paths red{folders.paths.SourceFolder, folders.paths.TargetFolder, zvstring("red/")};
     // Images only in the base folder: nothing to do for the repaint folder, even without a target.
     EXPECT_FALSE(f.worker.NeedsUpdate(texture, red));
-    WritePng(folders.source + "wing_1", 4, 4, 3, Pattern);
-    SetFileAge(folders.source + "wing_1.png", 10);
-    EXPECT_TRUE(f.worker.NeedsUpdate(texture, folders.paths));
+
+    struct edit_case
+    {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const std::string wing = folders.source + "wing";
+    const edit_case cases[] = {
+        {"the picture's time", [&] { SetFileAge(wing + ".png", 10); }},
+        {"the picture older than its texture", [&] { SetFileAge(wing + ".png", 200); }},
+        {"a channel picture added", [&] { WritePng(wing + "_1", 4, 4, 3, Pattern); SetFileAge(wing + "_1.png", 300); }},
+        {"that channel picture gone", [&] { fs::remove(wing + "_1.png"); }},
+        {"an alpha picture in another format", [&] { WritePng(wing + "_alpha", 4, 4, 1, Pattern); SetFileAge(wing + "_alpha.png", 300); }},
+        {"a bmp that the loader takes first", [&] {
+             zvimage bmp(4, 4, 3, 8, zvstring("bmp"));
+             ASSERT_EQ(bmp.SaveBmp(zvstring((wing + ".bmp").c_str()), true), 1);
+             SetFileAge(wing + ".bmp", 300);
+         }},
+        {"that bmp gone", [&] { fs::remove(wing + ".bmp"); }},
+        {"the texture touched", [&] { SetFileAge(target, 5); }},
+        {"the record gone", [&] { fs::remove(record); }},
+        {"the record cut short", [&] { const std::string r = zvtest::ReadFile(record); zvtest::WriteFile(record, r.substr(0, r.size() - 1)); }},
+        {"the record of another texture", [&] { zvtest::WriteFile(record, "zv texture sources 1\n"); }},
+        {"the size limit", [&] { texture.MaxTextureSize = 2; }},
+        {"the compression", [&] { texture.Compress = false; }},
+    };
+    for (const edit_case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.edit();
+        EXPECT_TRUE(f.worker.NeedsUpdate(texture, folders.paths));
+        f.worker.ConvertTexture(texture, folders.paths);
+        EXPECT_FALSE(f.worker.NeedsUpdate(texture, folders.paths));
+    }
+    // Options that do not shape a plain image, and the repaint folder's absence, leave it current.
+    texture.BumpMapScaling = 4.0;
+    texture.Sources[0].Weight = 2.0;
+    EXPECT_FALSE(f.worker.NeedsUpdate(texture, folders.paths));
+    texture.Compress = true;
+    texture.MaxTextureSize = 2048;
+    texture.Sources[0].Weight = 1.0;
+    fs::remove(wing + "_alpha.png");
+    f.worker.ConvertTexture(texture, folders.paths);
+    EXPECT_EQ(zvtest::ReadFile(target), written);
 
     // A current texture adds its whole progress and says so.
-    SetFileAge(target, 1);
     f.controller.SetProgressTotal(1.0);
     zvtest::log_capture capture("currency");
     f.worker.ConvertTexture(texture, folders.paths);
@@ -175,7 +220,6 @@ TEST(ConvertTextureCurrency, TargetAgainstSourceTimes)
                                       std::string("not a texture file at all, but long enough")})
     {
         zvtest::WriteFile(target, broken);
-        SetFileAge(target, 1);
         zvtest::log_capture again("currency_broken");
         EXPECT_TRUE(f.worker.NeedsUpdate(texture, folders.paths)) << broken.size();
         EXPECT_EQ(again.Count(target + " cannot be read: made again\n"), 1) << again.Text();

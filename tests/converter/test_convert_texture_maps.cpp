@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 namespace tt = zvtexture_types;
 using convert_test::aircraft_folders;
 using convert_test::ReadQtx;
-using convert_test::SetFileAge;
 using convert_test::WritePng;
 using convert_test::worker_fixture;
 using convert_test::written_texture;
@@ -463,12 +462,8 @@ TEST(ConvertRepaints, SelectedFoldersAreCopiedConvertedAndReported)
     EXPECT_EQ(report.find("repaint Empty"), std::string::npos);
     EXPECT_DOUBLE_EQ(f.controller.GetProgress(), 1.0);
 
-    // Images older than their targets: every texture is current and nothing is rewritten.
-    for (const std::string& image : {folders.source + "body.png", folders.source + "Red/body.png"})
-        SetFileAge(image, 200);
+    // Nothing changed since: every texture is current and nothing is rewritten.
     const std::string red_target = folders.target + "Red/body.qtx";
-    SetFileAge(red_target, 100);
-    SetFileAge(folders.target + "body.qtx", 100);
     const auto written = fs::last_write_time(red_target);
     f.worker.ConvertTextures(zvstring("plane"), folders.paths);
     EXPECT_EQ(fs::last_write_time(red_target), written);

@@ -1,0 +1,301 @@
+// Whether a run makes again exactly the textures whose making changed, through whole runs of the
+// generated trainer: a base alpha picture that repaints borrow, a repaint Red with its own body and
+// glass, a repaint Blue with its own body and alpha. Each case converts, edits the folder, converts
+// again, and converts the edited folder afresh: the second run's textures are the fresh ones, and
+// only the expected ones were written.
+#include "converter/convert_aircraft.h"
+#include "converter/convert_settings.h"
+#include "samples/sample_support.h"
+#include "scene_data/zvimage.h"
+
+#include "convert_test_support.h"
+#include "sample_runs.h"
+#include "zvtest_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace texture_currency_tests
+{
+namespace fs = std::filesystem;
+using sample_run_tests::Convert;
+using sample_run_tests::run_result;
+using sample_run_tests::Textures;
+using sample_run_tests::trainer_sample;
+
+// What model.zvc says in a case.
+struct model_options
+{
+    int32 size = 64;
+    float64 bump = 1.0;
+    bool clamp_panel = false;
+    bool operator==(const model_options&) const = default;
+};
+
+void WriteModel(const trainer_sample& sample, const model_options& options)
+{
+    convert_model_settings model;
+    model.MaxTextureSize = options.size;
+    model.BumpMapScaling = options.bump;
+    for (const char* target : {"Desktop", "Mobile"})
+    {
+        convert_target_settings& entry = model.Targets.AppendNew();
+        entry.Target = zvstring(target);
+        entry.Repaints.Append(zvstring("Red"));
+        entry.Repaints.Append(zvstring("Blue"));
+        if (options.clamp_panel)
+        {
+            convert_texture_settings& panel = entry.FileOptions.AppendNew();
+            panel.Files.Append(zvstring("panel"));
+            panel.ClampToEdge = true;
+        }
+    }
+    ASSERT_TRUE(sample_support::SaveSettings(sample.source + "model.zvc", model));
+}
+
+void WriteGrey(const std::string& path_without_extension, uint32 seed)
+{
+    convert_test::WritePng(path_without_extension, 64, 64, 1,
+                           [seed](uint32 x, uint32 y, uint32) { return uint8((x * seed + y * 3 + seed) & 255); });
+}
+
+void WriteColour(const std::string& path_without_extension, uint32 seed)
+{
+    convert_test::WritePng(path_without_extension, 64, 64, 3, [seed](uint32 x, uint32 y, uint32 c) {
+        return uint8((x * 5 + y * seed + c * 70 + seed) & 255);
+    });
+}
+
+void Replace(const std::string& path, const std::string& from, const std::string& to)
+{
+    std::string text = zvtest::ReadFile(path);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    zvtest::WriteFile(path, text);
+}
+
+// The shared folder: the trainer with a base body_alpha.png; Red holding its own body.png and
+// glass.png (so that it borrows body_alpha.png and glass_alpha.bmp); Blue holding body.png and
+// body_alpha.png, with a preview of its own so that no run renders one.
+void PrepareFolder(const trainer_sample& sample)
+{
+    WriteGrey(sample.source + "body_alpha", 7);
+    WriteColour(sample.source + "Red/glass", 11);
+    fs::create_directories(sample.source + "Blue");
+    zvtest::WriteFile(sample.source + "Blue/repaint.zvr", "marker of the blue repaint");
+    WriteColour(sample.source + "Blue/body", 13);
+    WriteGrey(sample.source + "Blue/body_alpha", 17);
+    WriteColour(sample.source + "Blue/preview_trainer", 19);
+    convert_test::WriteBackgroundPicture(sample.source + "Blue/", "trainer");
+    WriteModel(sample, model_options());
+}
+
+// The files of either map whose bytes are not the other's, by name.
+std::set<std::string> Differing(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b)
+{
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : a)
+        if (b.count(name) == 0 || b.at(name) != bytes)
+            names.insert(name);
+    for (const auto& [name, bytes] : b)
+        if (a.count(name) == 0)
+            names.insert(name);
+    return names;
+}
+
+std::map<std::string, fs::file_time_type> WriteTimes(const std::string& folder)
+{
+    std::map<std::string, fs::file_time_type> times;
+    for (const auto& [name, bytes] : Textures(folder))
+        times[name] = fs::last_write_time(folder + name);
+    return times;
+}
+
+struct currency_case
+{
+    const char* what;
+    char target;  // 'd'esktop or 'm'obile
+    // Part of the folder before the first run (may be empty).
+    std::function<void(const std::string& source)> before;
+    std::function<void(const std::string& source, model_options& model)> edit;
+    std::set<std::string> remade;
+};
+
+void PrintTo(const currency_case& c, std::ostream* out) { *out << c.what; }
+
+const std::set<std::string> kDesktopLimited = {
+    "body.qtx",  "body_ambient.qtx", "body_normal.qtx", "body_specular.qtx", "body_illumination.qtx",
+    "wing.qtx",  "glass.qtx",        "prop.qtx",        "wheel.qtx",         "panel.qtx",
+    "Red/body.qtx", "Red/glass.qtx", "Blue/body.qtx"};
+
+const currency_case kCases[] = {
+    {"nothing changed", 'd', {}, [](const std::string&, model_options&) {}, {}},
+    {"the base alpha picture that Red borrows", 'd', {},
+     [](const std::string& source, model_options&) { WriteGrey(source + "body_alpha", 23); },
+     {"body.qtx", "Red/body.qtx"}},
+    {"the base alpha bitmap of glass", 'd', {},
+     [](const std::string& source, model_options&) {
+         zvimage alpha(256, 256, 3, 8, zvstring("alpha"));
+         for (int64 i = 0; i < alpha.pixels.count; ++i)
+             alpha.pixels.items[i] = uint8(i / 3 * 29);
+         ASSERT_EQ(alpha.SaveBmp(zvtest::FromUtf8(source + "glass_alpha.bmp"), true), 1);
+     },
+     {"glass.qtx", "Red/glass.qtx"}},
+    {"a repaint's alpha picture alone", 'd', {},
+     [](const std::string& source, model_options&) { WriteGrey(source + "Red/wing_alpha", 29); },
+     {"Red/wing.qtx"}},
+    {"base channel pictures beside Red's own picture", 'd', {},
+     [](const std::string& source, model_options&) {
+         for (const char* part : {"_0", "_1", "_2"})
+             WriteGrey(source + "body" + part, 31 + uint32(part[1]));
+     },
+     {"body.qtx"}},
+    {"the bitmap that shadowed an older png deleted", 'd',
+     [](const std::string& source) {
+         WriteColour(source + "wing", 37);
+         convert_test::SetFileAge(source + "wing.png", 1000);
+     },
+     [](const std::string& source, model_options&) { fs::remove(source + "wing.bmp"); }, {"wing.qtx"}},
+    {"the size limit lowered", 'd', {}, [](const std::string&, model_options& model) { model.size = 32; },
+     kDesktopLimited},
+    {"the bump scaling", 'd', {}, [](const std::string&, model_options& model) { model.bump = 3.0; },
+     {"body_normal.qtx"}},
+    {"a screen animation moved to another texture", 'd', {},
+     [](const std::string& source, model_options&) {
+         Replace(source + "trainer.zvd", "<[string8][TextureName][panel]>", "<[string8][TextureName][prop]>");
+     },
+     {"panel.qtx", "prop.qtx"}},
+    {"a description number", 'd', {},
+     [](const std::string& source, model_options&) {
+         Replace(source + "trainer.zvd", "<[float64][Size][0.06]>", "<[float64][Size][0.07]>");
+     },
+     {}},
+    {"the panel clamped to its edge", 'd', {}, [](const std::string&, model_options& model) { model.clamp_panel = true; },
+     {}},
+    {"mobile: nothing changed", 'm', {}, [](const std::string&, model_options&) {}, {}},
+    {"mobile: the wing's uv scaling", 'm', {},
+     [](const std::string& source, model_options&) {
+         const std::string wing = "<[string8][name][wing]>\n                        <[bool][repeat_s][true]>\n"
+                                  "                        <[bool][repeat_t][true]>\n"
+                                  "                        <[float32][uvscaling][1]>";
+         std::string edited = wing;
+         edited.replace(edited.size() - 3, 1, "2");
+         Replace(source + "trainer.qgi", wing, edited);
+     },
+     {"body.qtx", "Red/body.qtx", "Blue/body.qtx"}},
+    {"mobile: the base alpha picture", 'm', {},
+     [](const std::string& source, model_options&) { WriteGrey(source + "body_alpha", 41); },
+     {"body.qtx", "Red/body.qtx"}},
+};
+
+class TextureCurrency : public testing::TestWithParam<currency_case>
+{
+};
+
+TEST_P(TextureCurrency, AnEditMakesAgainExactlyWhatItShapes)
+{
+    const currency_case& c = GetParam();
+    const std::string name = "currency_" + std::to_string(&c - kCases);
+    const std::string which = c.target == 'd' ? "user" : "mobile";
+    const trainer_sample sample(name);
+    PrepareFolder(sample);
+    if (c.before)
+        c.before(sample.source);
+    const run_result first = Convert(sample, c.target);
+    ASSERT_EQ(first.error, "");
+    ASSERT_EQ(first.task, "done");
+    const std::string target = sample.Target(which);
+    const std::map<std::string, fs::file_time_type> made = WriteTimes(target);
+
+    model_options model;
+    c.edit(sample.source, model);
+    if (!(model == model_options()))
+        WriteModel(sample, model);
+    const run_result again = Convert(sample, c.target);
+    EXPECT_EQ(again.error, "");
+    EXPECT_EQ(again.task, "done");
+    std::set<std::string> remade;
+    for (const auto& [file, time] : WriteTimes(target))
+        if (made.count(file) == 0 || made.at(file) != time)
+            remade.insert(file);
+    for (const auto& [file, time] : made)
+        if (!fs::exists(target + file))
+            remade.insert(file + " (gone)");
+    EXPECT_EQ(remade, c.remade);
+
+    // The edited folder converted into empty targets.
+    const trainer_sample fresh(name + "_fresh");
+    fs::remove_all(fresh.source);
+    fs::copy(sample.source, fresh.source, fs::copy_options::recursive);
+    const run_result fresh_run = Convert(fresh, c.target);
+    ASSERT_EQ(fresh_run.error, "");
+    const std::map<std::string, std::string> textures = Textures(target);
+    EXPECT_EQ(Differing(textures, Textures(fresh.Target(which))), std::set<std::string>());
+    // The repaints keep their own pictures (on mobile the wing, which covers the whole colour map,
+    // hides the body's colours), and each texture has its record.
+    ASSERT_EQ(textures.count("Red/body.qtx"), 1u);
+    if (c.target == 'd')
+    {
+        EXPECT_TRUE(textures.at("Red/body.qtx") != textures.at("body.qtx"));
+        EXPECT_TRUE(textures.at("Blue/body.qtx") != textures.at("body.qtx"));
+    }
+    for (const auto& [file, bytes] : textures)
+    {
+        const fs::path path(target + file);
+        EXPECT_TRUE(fs::exists(path.parent_path() / ("." + path.filename().string() + ".sources"))) << file;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, TextureCurrency, testing::ValuesIn(kCases));
+
+// A target folder written by a converter that kept no records is made again once, with the same
+// bytes, and is current from then on; a record cut short makes its texture alone again.
+TEST(TextureRecords, TargetWithoutRecordsIsMadeOnceMore)
+{
+    const trainer_sample sample("currency_records");
+    PrepareFolder(sample);
+    ASSERT_EQ(Convert(sample, 'd').task, "done");
+    const std::string target = sample.Target("user");
+    const std::map<std::string, std::string> textures = Textures(target);
+    std::vector<std::string> records;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(target))
+        if (entry.path().extension() == ".sources")
+            records.push_back(entry.path().string());
+    ASSERT_EQ(records.size(), textures.size());
+    for (const std::string& record : records)
+        fs::remove(record);
+    const std::map<std::string, fs::file_time_type> old = WriteTimes(target);
+
+    zvtest::log_capture once("currency_records_once");
+    EXPECT_EQ(Convert(sample, 'd').task, "done");
+    EXPECT_EQ(Differing(Textures(target), textures), std::set<std::string>());
+    for (const auto& [file, time] : WriteTimes(target))
+        EXPECT_NE(time, old.at(file)) << file;
+    EXPECT_EQ(once.Count(" needs update\n"), int(textures.size())) << once.Text();
+
+    zvtest::log_capture current("currency_records_current");
+    EXPECT_EQ(Convert(sample, 'd').task, "done");
+    EXPECT_EQ(current.Count(" needs update\n"), 0) << current.Text();
+
+    const std::string record = target + ".wing.qtx.sources";
+    const std::string kept = zvtest::ReadFile(record);
+    ASSERT_GT(kept.size(), 10u);
+    zvtest::WriteFile(record, kept.substr(0, kept.size() / 2));
+    const std::map<std::string, fs::file_time_type> before = WriteTimes(target);
+    zvtest::log_capture cut("currency_records_cut");
+    EXPECT_EQ(Convert(sample, 'd').task, "done");
+    EXPECT_EQ(cut.Count(" needs update\n"), 1) << cut.Text();
+    EXPECT_EQ(cut.Count("wing needs update\n"), 1) << cut.Text();
+    for (const auto& [file, time] : WriteTimes(target))
+        EXPECT_EQ(time != before.at(file), file == "wing.qtx") << file;
+    EXPECT_EQ(zvtest::ReadFile(record).size(), kept.size());
+    EXPECT_EQ(Differing(Textures(target), textures), std::set<std::string>());
+}
+}  // namespace texture_currency_tests
