@@ -32,12 +32,12 @@ namespace sample_run_tests
 namespace fs = std::filesystem;
 using zvtest::Narrow;
 
-// A desktop run in which the file at path goes as a job of that kind (and that name, unless empty)
-// starts.
+// A run (desktop unless target says otherwise) in which the file at path goes as a job of that kind
+// (and that name, unless empty) starts.
 run_result ConvertRemovingAtJob(const trainer_sample& sample, const char* kind, const char* job,
-                                const std::string& path)
+                                const std::string& path, char target = 'd')
 {
-    return Convert(sample, 'd', "", [&](convert_aircraft_controller&, convert_aircraft& worker) {
+    return Convert(sample, target, "", [&](convert_aircraft_controller&, convert_aircraft& worker) {
         worker.JobHook = [&](const char* started, const zvstring& name) {
             if (std::string(started) == kind && (job[0] == 0 || Narrow(name) == job))
                 fs::remove(path);
@@ -273,6 +273,42 @@ TEST(ConvertSampleRuns, BaseFileBorrowedByARepaintGoneFailsTheRun)
     EXPECT_EQ(again_log.Count("needs update"), 1) << again_log.Text();
     EXPECT_EQ(again_log.Count("saving colormap '"), 1) << again_log.Text();
     EXPECT_EQ(again_log.Count("image 'body'= 1024x1024 4\n"), 1) << again_log.Text();
+    after.erase("Red/body.qtx");
+    EXPECT_EQ(after, before);
+}
+
+// On mobile a repaint's colour map takes the whole pictures it lacks from the base folder: Red's body
+// map draws the base wing.bmp. That file gone as Red's job starts fails the run as a missing file and
+// nothing is written for the job; back (with its old time), the next run makes that job alone.
+TEST(ConvertSampleRuns, BasePictureARepaintColourMapTakesGoneFailsTheRun)
+{
+    const convert_test::single_thread one_thread;
+    const trainer_sample sample("sample_colour_map_gone");
+    const std::string gone = sample.source + "wing.bmp";
+    const std::string bytes = zvtest::ReadFile(gone);
+    ASSERT_FALSE(bytes.empty());
+    const fs::file_time_type written = fs::last_write_time(gone);
+
+    zvtest::log_capture log("sample_colour_map_gone");
+    const run_result run = ConvertRemovingAtJob(sample, "texture", "Red/body", gone, 'm');
+    ExpectMissingFileFailure(run, log, gone);
+    const std::string target = sample.Target("mobile");
+    EXPECT_FALSE(fs::exists(target + "Red/body.qtx"));
+    for (const char* output : {"body.qtx", "glass.qtx", "prop.qtx", "trainer.zvb", "engine.qsb"})
+        EXPECT_TRUE(fs::exists(target + output)) << output;
+    EXPECT_EQ(convert_test::PartFiles(sample.root), std::vector<std::string>());
+
+    zvtest::WriteFile(gone, bytes);
+    fs::last_write_time(gone, written);
+    const std::map<std::string, std::string> before = Textures(target);
+    zvtest::log_capture again_log("sample_colour_map_back");
+    const run_result again = Convert(sample, 'm');
+    EXPECT_EQ(again.error, "");
+    EXPECT_EQ(again.task, "done");
+    std::map<std::string, std::string> after = Textures(target);
+    ASSERT_EQ(after.count("Red/body.qtx"), 1u);
+    EXPECT_EQ(again_log.Count("needs update"), 1) << again_log.Text();
+    EXPECT_EQ(again_log.Count("saving colormap 'body'"), 1) << again_log.Text();
     after.erase("Red/body.qtx");
     EXPECT_EQ(after, before);
 }
