@@ -564,7 +564,8 @@ void convert_aircraft::RunTextureJobs(const convert_texture_paths& paths, const 
         {
             convert_texture& texture = TextureJobs[index];
             const convert_texture_paths folder =
-                j.repaint < 0 ? paths : convert_texture_paths{paths.SourceFolder, paths.TargetFolder, repaints[j.repaint]};
+                j.repaint < 0 ? paths
+                              : convert_texture_paths{paths.SourceFolder, paths.TargetFolder, repaints[j.repaint]};
             if (j.repaint >= 0 && !with_base)
             {
                 Controller->SetItem(texture.Name);

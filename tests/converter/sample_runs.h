@@ -41,7 +41,7 @@ using prepare_function = std::function<void(convert_aircraft_controller&, conver
 // thread serving the preview requests as the converter's screen does; prepare sees the controller
 // and its worker before the start.
 inline run_result Convert(const trainer_sample& sample, char target, const std::string& model_folder = "",
-                   const prepare_function& prepare = {})
+                          const prepare_function& prepare = {})
 {
     convert_aircraft_controller controller(zvtest::FromUtf8(model_folder.empty() ? sample.root + "trainer" : model_folder),
                                            zvtest::FromUtf8(sample.program),
@@ -58,7 +58,8 @@ inline run_result Convert(const trainer_sample& sample, char target, const std::
     {
         if (std::chrono::steady_clock::now() > deadline)
         {
-            ADD_FAILURE() << "no end: task " << zvtest::Narrow(controller.GetTask()) << ", item " << zvtest::Narrow(controller.GetItem());
+            ADD_FAILURE() << "no end: task " << zvtest::Narrow(controller.GetTask()) << ", item "
+                          << zvtest::Narrow(controller.GetItem());
             controller.RequestStop();
         }
         if (controller.TakePreviewRequest())
@@ -80,7 +81,8 @@ inline std::map<std::string, std::string> Textures(const std::string& folder)
         return files;
     for (const std::filesystem::directory_entry& entry : std::filesystem::recursive_directory_iterator(folder))
         if (entry.is_regular_file() && entry.path().extension() == ".qtx")
-            files[std::filesystem::relative(entry.path(), folder).generic_string()] = zvtest::ReadFile(entry.path().string());
+            files[std::filesystem::relative(entry.path(), folder).generic_string()] =
+                zvtest::ReadFile(entry.path().string());
     return files;
 }
 

@@ -236,81 +236,65 @@ TEST(ConvertSampleRuns, SourceGoneDuringTheRunFailsItAndIsConvertedOnceBack)
     }
 }
 
-// A repaint holding a part of a picture takes the parts it lacks from the base folder: such a base
-// file gone as the repaint's job starts fails the run as the repaint's own files do, and nothing is
-// written for that job; back (with its old time), the next run converts that job alone. One
-// thread: the base job of the picture runs before the repaint's.
+// A repaint holding a part of a picture takes the parts it lacks from the base folder, and on mobile
+// its colour map takes whole the pictures it lacks (Red's body map draws the base wing.bmp): such a
+// base file gone as the repaint's job starts fails the run as the repaint's own files do, and nothing
+// is written for that job; back (with its old time), the next run makes that job alone. One thread:
+// the base job of the picture runs before the repaint's.
 TEST(ConvertSampleRuns, BaseFileBorrowedByARepaintGoneFailsTheRun)
 {
     const convert_test::single_thread one_thread;
-    const trainer_sample sample("sample_borrowed_gone");
-    convert_test::WritePng(sample.source + "body_alpha", 64, 64, 1,
-                           [](uint32 x, uint32 y, uint32) { return uint8((x * 4 + y) & 255); });
-    const std::string gone = sample.source + "body_alpha.png";
-    const std::string bytes = zvtest::ReadFile(gone);
-    ASSERT_FALSE(bytes.empty());
-    const fs::file_time_type written = fs::last_write_time(gone);
+    struct borrowed_case
+    {
+        char target;
+        const char* which;
+        const char* file;
+        std::vector<const char*> written;  // outputs the run still makes
+        const char* made;                  // the log line of the job made once the file is back
+    };
+    const borrowed_case cases[] = {
+        {'d', "user", "body_alpha.png", {"body.qtx", "wing.qtx", "glass.qtx", "prop.qtx", "trainer.zvb", "engine.qsb"},
+         // With the borrowed alpha: four channels.
+         "image 'body'= 1024x1024 4\n"},
+        {'m', "mobile", "wing.bmp", {"body.qtx", "glass.qtx", "prop.qtx", "trainer.zvb", "engine.qsb"},
+         "saving colormap 'body'"},
+    };
+    for (const borrowed_case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string name = std::string("sample_borrowed_") + c.target;
+        const trainer_sample sample(name);
+        convert_test::WritePng(sample.source + "body_alpha", 64, 64, 1,
+                               [](uint32 x, uint32 y, uint32) { return uint8((x * 4 + y) & 255); });
+        const std::string gone = sample.source + c.file;
+        const std::string bytes = zvtest::ReadFile(gone);
+        ASSERT_FALSE(bytes.empty());
+        const fs::file_time_type written = fs::last_write_time(gone);
 
-    zvtest::log_capture log("sample_borrowed_gone");
-    const run_result run = ConvertRemovingAtJob(sample, "texture", "Red/body", gone);
-    ExpectMissingFileFailure(run, log, gone);
-    const std::string target = sample.Target("user");
-    EXPECT_FALSE(fs::exists(target + "Red/body.qtx"));
-    for (const char* output : {"body.qtx", "wing.qtx", "glass.qtx", "prop.qtx", "trainer.zvb", "engine.qsb"})
-        EXPECT_TRUE(fs::exists(target + output)) << output;
-    EXPECT_EQ(convert_test::PartFiles(sample.root), std::vector<std::string>());
+        zvtest::log_capture log(name + "_gone");
+        const run_result run = ConvertRemovingAtJob(sample, "texture", "Red/body", gone, c.target);
+        ExpectMissingFileFailure(run, log, gone);
+        const std::string target = sample.Target(c.which);
+        EXPECT_FALSE(fs::exists(target + "Red/body.qtx"));
+        for (const char* output : c.written)
+            EXPECT_TRUE(fs::exists(target + output)) << output;
+        EXPECT_EQ(convert_test::PartFiles(sample.root), std::vector<std::string>());
 
-    zvtest::WriteFile(gone, bytes);
-    fs::last_write_time(gone, written);
-    const std::map<std::string, std::string> before = Textures(target);
-    zvtest::log_capture again_log("sample_borrowed_back");
-    const run_result again = Convert(sample, 'd');
-    EXPECT_EQ(again.error, "");
-    EXPECT_EQ(again.task, "done");
-    std::map<std::string, std::string> after = Textures(target);
-    ASSERT_EQ(after.count("Red/body.qtx"), 1u);
-    // That job alone is made, with the borrowed alpha: four channels.
-    EXPECT_EQ(again_log.Count("needs update"), 1) << again_log.Text();
-    EXPECT_EQ(again_log.Count("saving colormap '"), 1) << again_log.Text();
-    EXPECT_EQ(again_log.Count("image 'body'= 1024x1024 4\n"), 1) << again_log.Text();
-    after.erase("Red/body.qtx");
-    EXPECT_EQ(after, before);
-}
-
-// On mobile a repaint's colour map takes the whole pictures it lacks from the base folder: Red's body
-// map draws the base wing.bmp. That file gone as Red's job starts fails the run as a missing file and
-// nothing is written for the job; back (with its old time), the next run makes that job alone.
-TEST(ConvertSampleRuns, BasePictureARepaintColourMapTakesGoneFailsTheRun)
-{
-    const convert_test::single_thread one_thread;
-    const trainer_sample sample("sample_colour_map_gone");
-    const std::string gone = sample.source + "wing.bmp";
-    const std::string bytes = zvtest::ReadFile(gone);
-    ASSERT_FALSE(bytes.empty());
-    const fs::file_time_type written = fs::last_write_time(gone);
-
-    zvtest::log_capture log("sample_colour_map_gone");
-    const run_result run = ConvertRemovingAtJob(sample, "texture", "Red/body", gone, 'm');
-    ExpectMissingFileFailure(run, log, gone);
-    const std::string target = sample.Target("mobile");
-    EXPECT_FALSE(fs::exists(target + "Red/body.qtx"));
-    for (const char* output : {"body.qtx", "glass.qtx", "prop.qtx", "trainer.zvb", "engine.qsb"})
-        EXPECT_TRUE(fs::exists(target + output)) << output;
-    EXPECT_EQ(convert_test::PartFiles(sample.root), std::vector<std::string>());
-
-    zvtest::WriteFile(gone, bytes);
-    fs::last_write_time(gone, written);
-    const std::map<std::string, std::string> before = Textures(target);
-    zvtest::log_capture again_log("sample_colour_map_back");
-    const run_result again = Convert(sample, 'm');
-    EXPECT_EQ(again.error, "");
-    EXPECT_EQ(again.task, "done");
-    std::map<std::string, std::string> after = Textures(target);
-    ASSERT_EQ(after.count("Red/body.qtx"), 1u);
-    EXPECT_EQ(again_log.Count("needs update"), 1) << again_log.Text();
-    EXPECT_EQ(again_log.Count("saving colormap 'body'"), 1) << again_log.Text();
-    after.erase("Red/body.qtx");
-    EXPECT_EQ(after, before);
+        zvtest::WriteFile(gone, bytes);
+        fs::last_write_time(gone, written);
+        const std::map<std::string, std::string> before = Textures(target);
+        zvtest::log_capture again_log(name + "_back");
+        const run_result again = Convert(sample, c.target);
+        EXPECT_EQ(again.error, "");
+        EXPECT_EQ(again.task, "done");
+        std::map<std::string, std::string> after = Textures(target);
+        ASSERT_EQ(after.count("Red/body.qtx"), 1u);
+        EXPECT_EQ(again_log.Count("needs update"), 1) << again_log.Text();
+        EXPECT_EQ(again_log.Count("saving colormap '"), 1) << again_log.Text();
+        EXPECT_EQ(again_log.Count(c.made), 1) << again_log.Text();
+        after.erase("Red/body.qtx");
+        EXPECT_EQ(after, before);
+    }
 }
 
 // A texture the folder never had is the report's "missing texture" warning, and the run is done.

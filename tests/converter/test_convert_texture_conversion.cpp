@@ -150,9 +150,15 @@ TEST(ConvertTextureCurrency, OutputAgainstItsRecord)
     const edit_case cases[] = {
         {"the picture's time", [&] { SetFileAge(wing + ".png", 10); }},
         {"the picture older than its texture", [&] { SetFileAge(wing + ".png", 200); }},
-        {"a channel picture added", [&] { WritePng(wing + "_1", 4, 4, 3, Pattern); SetFileAge(wing + "_1.png", 300); }},
+        {"a channel picture added", [&] {
+             WritePng(wing + "_1", 4, 4, 3, Pattern);
+             SetFileAge(wing + "_1.png", 300);
+         }},
         {"that channel picture gone", [&] { fs::remove(wing + "_1.png"); }},
-        {"an alpha picture in another format", [&] { WritePng(wing + "_alpha", 4, 4, 1, Pattern); SetFileAge(wing + "_alpha.png", 300); }},
+        {"an alpha picture in another format", [&] {
+             WritePng(wing + "_alpha", 4, 4, 1, Pattern);
+             SetFileAge(wing + "_alpha.png", 300);
+         }},
         {"a bmp that the loader takes first", [&] {
              zvimage bmp(4, 4, 3, 8, zvstring("bmp"));
              ASSERT_EQ(bmp.SaveBmp(zvstring((wing + ".bmp").c_str()), true), 1);
@@ -161,7 +167,10 @@ TEST(ConvertTextureCurrency, OutputAgainstItsRecord)
         {"that bmp gone", [&] { fs::remove(wing + ".bmp"); }},
         {"the texture touched", [&] { SetFileAge(target, 5); }},
         {"the record gone", [&] { fs::remove(record); }},
-        {"the record cut short", [&] { const std::string r = zvtest::ReadFile(record); zvtest::WriteFile(record, r.substr(0, r.size() - 1)); }},
+        {"the record cut short", [&] {
+             const std::string kept = zvtest::ReadFile(record);
+             zvtest::WriteFile(record, kept.substr(0, kept.size() - 1));
+         }},
         {"the record of another texture", [&] { zvtest::WriteFile(record, "zv texture sources 1\n"); }},
         {"the size limit", [&] { texture.MaxTextureSize = 2; }},
         {"the compression", [&] { texture.Compress = false; }},

@@ -98,7 +98,8 @@ void PrepareFolder(const trainer_sample& sample)
 }
 
 // The files of either map whose bytes are not the other's, by name.
-std::set<std::string> Differing(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b)
+std::set<std::string> Differing(const std::map<std::string, std::string>& a,
+                                const std::map<std::string, std::string>& b)
 {
     std::set<std::string> names;
     for (const auto& [name, bytes] : a)
@@ -177,8 +178,8 @@ const currency_case kCases[] = {
          Replace(source + "trainer.zvd", "<[float64][Size][0.06]>", "<[float64][Size][0.07]>");
      },
      {}},
-    {"the panel clamped to its edge", 'd', {}, [](const std::string&, model_options& model) { model.clamp_panel = true; },
-     {}},
+    {"the panel clamped to its edge", 'd', {},
+     [](const std::string&, model_options& model) { model.clamp_panel = true; }, {}},
     {"mobile: nothing changed", 'm', {}, [](const std::string&, model_options&) {}, {}},
     {"mobile: the wing's uv scaling", 'm', {},
      [](const std::string& source, model_options&) {
