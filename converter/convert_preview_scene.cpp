@@ -327,14 +327,24 @@ void convert_aircraft::ConvertPreviews(const zvstring& aircraft_name, const conv
     Controller->SetProgressTotal(float64(TextureJobs.count) * float64(repaints.count + 1));
     RecordSourceFiles(paths, repaints);
 
-    for (convert_texture& job : TextureJobs)
+    // The texture step made the same file from the aircraft's own preview picture, which it takes
+    // first: while that is current it stands, or the two steps would make the file by turns.
+    convert_texture rendered = texture;
+    rendered.Sources[0].Name = zvstring("preview_") + aircraft_name;
+    const bool both =
+        texture.Sources[0].Name == zvstring("preview") && FindSourceImage(paths, rendered.Sources[0].Name) > 0;
+    zvslist<zvstring> folders;
+    folders.Append(zvstring());
+    for (const zvstring& repaint : repaints)
+        folders.Append(repaint);
+    for (const zvstring& folder : folders)
     {
-        Controller->SetItem(job.Name);
-        ConvertTexture(job, {paths.SourceFolder, paths.TargetFolder, zvstring()});
-        for (const zvstring& repaint : repaints)
-        {
-            Controller->SetItem(repaint + job.Name);
-            ConvertTexture(job, {paths.SourceFolder, paths.TargetFolder, repaint});
-        }
+        const convert_texture_paths folder_paths{paths.SourceFolder, paths.TargetFolder, folder};
+        Controller->SetItem(folder + texture.Name);
+        if (both && (folder.IsEmpty() || HoldsSourcePicture(rendered, folder_paths)) &&
+            !NeedsUpdate(rendered, folder_paths))
+            SkipTwinTexture(texture, folder_paths);
+        else
+            ConvertTexture(texture, folder_paths);
     }
 }

@@ -180,6 +180,10 @@ const currency_case kCases[] = {
      {}},
     {"the panel clamped to its edge", 'd', {},
      [](const std::string&, model_options& model) { model.clamp_panel = true; }, {}},
+    // The texture step takes the rendered preview first and the preview step the hand-made one: the
+    // file one of them made stands.
+    {"a hand-made preview beside the rendered one", 'd', {},
+     [](const std::string& source, model_options&) { WriteColour(source + "preview", 43); }, {}},
     {"mobile: nothing changed", 'm', {}, [](const std::string&, model_options&) {}, {}},
     {"mobile: the wing's uv scaling", 'm', {},
      [](const std::string& source, model_options&) {
