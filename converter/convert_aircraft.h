@@ -165,8 +165,9 @@ public:
     // Whether the repaint folder holds a file of a picture the job reads (of any part or format).
     bool HoldsSourcePicture(const convert_texture& texture, const convert_texture_paths& paths) const;
     // What the output is made from, as the record beside it keeps it: the kind, the resolved
-    // options, the sources and every file read (path, size and time; a mask by its bytes).
-    zvstring TextureRecipe(const convert_texture& texture, const convert_texture_paths& paths) const;
+    // options, the sources and every file read (JobFiles: path, size and time; a mask by its bytes).
+    zvstring TextureRecipe(const convert_texture& texture, const convert_texture_paths& paths,
+                           const std::vector<convert_job_file>& files) const;
     // The record kept beside an output: ".<file>.sources" in the output's folder.
     static zvstring TextureRecordPath(const zvstring& output);
     // The record's bytes for the output as it is now on disk, and the recipe.
@@ -305,8 +306,15 @@ private:
     static void RemoveIfNotNeighbour(reduction_vertex* a, reduction_vertex* b);
     static void RemoveVertex(reduction_vertex* u);
 
-    // NeedsUpdate, with the recipe of an output that needs making.
-    bool NeedsUpdate(const convert_texture& texture, const convert_texture_paths& paths, zvstring* recipe) const;
+    // What a job finds for its folder before it starts, each looked at once.
+    struct texture_check
+    {
+        bool update = false;
+        bool has_source = false;  // a picture to be made from (a repaint: its own or the base's)
+        zvstring empty;           // a picture file too short to be read
+        zvstring recipe;          // what the output is made from, when the folder makes it
+    };
+    texture_check CheckTexture(const convert_texture& texture, const convert_texture_paths& paths) const;
     // Makes the texture for the folder and, when its output was written, the record beside it.
     void MakeTexture(convert_texture& texture, const convert_texture_paths& paths, const zvstring& recipe);
     // A later record of a name the job's first record writes: that one made the file.

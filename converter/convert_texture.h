@@ -5,6 +5,14 @@
 #include "foundation/zvstring.h"
 #include "foundation/zvtypes.h"
 
+namespace convert_pictures
+{
+// The files a source picture is assembled from (the picture, its alpha, its three channels), and the
+// formats each is looked up in, in the order the loader tries them.
+inline constexpr const char* kParts[] = {"", "_alpha", "_0", "_1", "_2"};
+inline constexpr const char* kExtensions[] = {".bmp", ".tif", ".png"};
+}  // namespace convert_pictures
+
 struct convert_texture_source
 {
     zvstring Name;     // image name without extension, looked up as .bmp, .tif or .png

@@ -16,7 +16,8 @@
 
 namespace
 {
-const char* const kImageExtensions[] = {".bmp", ".tif", ".png"};
+using convert_pictures::kExtensions;
+using convert_pictures::kParts;
 
 using convert_samples::Readable;
 
@@ -75,7 +76,7 @@ uint64 ImagePixels(const zvstring& path_without_extension)
 
 int64 SourceImageSize(const zvstring& path_without_extension, const char** extension)
 {
-    for (const char* candidate : kImageExtensions)
+    for (const char* candidate : kExtensions)
     {
         const int64 size = zvsysfile::GetFileSize(path_without_extension + zvstring(candidate));
         if (size > 32)
@@ -150,7 +151,6 @@ bool convert_aircraft::PictureDecodes(const zvstring& path)
 
 zvstring convert_aircraft::FindEmptySourceImage(const convert_texture& texture, const convert_texture_paths& paths)
 {
-    static const char* const kParts[] = {"", "_alpha", "_0", "_1", "_2"};
     zvslist<zvstring> folders;
     if (!paths.RepaintFolder.IsEmpty())
         folders.Append(paths.SourceFolder + paths.RepaintFolder);
@@ -163,7 +163,7 @@ zvstring convert_aircraft::FindEmptySourceImage(const convert_texture& texture, 
                 // Another format of the name above the picture minimum is what the loader takes.
                 if (SourceImageSize(base) > 0)
                     continue;
-                for (const char* extension : kImageExtensions)
+                for (const char* extension : kExtensions)
                     if (zvsysfile::GetFileSize(base + zvstring(extension)) >= 0)
                         return base + zvstring(extension);
             }
@@ -372,13 +372,13 @@ void convert_aircraft::ConvertTexture(convert_texture& texture, const convert_te
         Controller->AddProgress(1.0);
         return;
     }
-    zvstring recipe;
-    if (!NeedsUpdate(texture, paths, &recipe))
+    const texture_check check = CheckTexture(texture, paths);
+    if (!check.update)
     {
         Controller->AddProgress(1.0);
         // Current only with a source to be current with: the repaint folder's own picture, or the
         // base folder's, which a repaint without a picture of its own takes.
-        if (!JobFiles(texture, paths).empty())
+        if (check.has_source)
             zvimage::LogInfo("%s is current\n", texture.Name);
         else
             zvimage::LogInfo("%s has no source image\n", texture.Name);
@@ -389,14 +389,13 @@ void convert_aircraft::ConvertTexture(convert_texture& texture, const convert_te
     if (texture.Channel.IsEmpty())
         return;
     // An empty picture is no reason to replace a good texture with a stand-in: every target stops.
-    const zvstring empty = FindEmptySourceImage(texture, paths);
-    if (!empty.IsEmpty())
+    if (!check.empty.IsEmpty())
     {
-        ReportUnreadableImage(empty);
+        ReportUnreadableImage(check.empty);
         Controller->AddProgress(1.0);
         return;
     }
-    MakeTexture(texture, paths, recipe);
+    MakeTexture(texture, paths, check.recipe);
 }
 
 void convert_aircraft::MakeTexture(convert_texture& texture, const convert_texture_paths& paths,

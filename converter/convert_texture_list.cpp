@@ -274,7 +274,7 @@ void convert_aircraft::CheckMissingTextures(const convert_texture_paths& paths)
                 continue;
             // There, but empty: not missing but unreadable, and the run stops before it is used.
             zvstring empty;
-            for (const char* extension : {".bmp", ".tif", ".png"})
+            for (const char* extension : convert_pictures::kExtensions)
                 if (empty.IsEmpty() && zvsysfile::GetFileSize(paths.SourceFolder + source.Name + zvstring(extension)) >= 0)
                     empty = paths.SourceFolder + source.Name + zvstring(extension);
             if (!empty.IsEmpty())

@@ -12,8 +12,8 @@
 
 namespace
 {
-const char* const kParts[] = {"", "_alpha", "_0", "_1", "_2"};
-const char* const kImageExtensions[] = {".bmp", ".tif", ".png"};
+using convert_pictures::kExtensions;
+using convert_pictures::kParts;
 // Raised whenever what a texture is made from, or how, changes meaning: every output is made again.
 constexpr zvstring_literal kRecordHeader("zv texture sources 1\n");
 
@@ -174,14 +174,15 @@ bool convert_aircraft::HoldsSourcePicture(const convert_texture& texture, const 
         // A normal map reads the picture alone; the others assemble it from its parts.
         const size_t parts = kind == texture_kind::normal ? 1 : std::size(kParts);
         for (size_t k = 0; k < parts && !holds; ++k)
-            for (const char* extension : kImageExtensions)
+            for (const char* extension : kExtensions)
                 holds = holds || zvsysfile::GetFileSize(paths.SourceFolder + paths.RepaintFolder + source.Name +
                                                         zvstring(kParts[k]) + zvstring(extension)) >= 0;
     });
     return holds;
 }
 
-zvstring convert_aircraft::TextureRecipe(const convert_texture& texture, const convert_texture_paths& paths) const
+zvstring convert_aircraft::TextureRecipe(const convert_texture& texture, const convert_texture_paths& paths,
+                                         const std::vector<convert_job_file>& files) const
 {
     static const char* const kKinds[] = {"none", "plain", "colour", "normal"};
     const texture_kind kind = TextureKind(texture);
@@ -216,7 +217,7 @@ zvstring convert_aircraft::TextureRecipe(const convert_texture& texture, const c
         AppendEscaped(recipe, source.Name);
         recipe += '\n';
     }
-    for (const convert_job_file& file : JobFiles(texture, paths))
+    for (const convert_job_file& file : files)
     {
         const int64 size = zvsysfile::GetFileSize(file.Path);
         recipe += file.ByContent ? zvstring_literal("content") : zvstring_literal("file");
@@ -252,37 +253,47 @@ zvslist<uint8> convert_aircraft::TextureRecord(const zvstring& output, const zvs
 
 bool convert_aircraft::NeedsUpdate(const convert_texture& texture, const convert_texture_paths& paths) const
 {
-    return NeedsUpdate(texture, paths, nullptr);
+    return CheckTexture(texture, paths).update;
 }
 
-bool convert_aircraft::NeedsUpdate(const convert_texture& texture, const convert_texture_paths& paths,
-                                   zvstring* recipe) const
+convert_aircraft::texture_check convert_aircraft::CheckTexture(const convert_texture& texture,
+                                                              const convert_texture_paths& paths) const
 {
+    texture_check check;
+    const std::vector<convert_job_file> files = JobFiles(texture, paths);
+    check.has_source = !files.empty();
     // A repaint folder makes only the textures it has a picture of; the rest it takes from the base.
     if (!paths.RepaintFolder.IsEmpty() && !HoldsSourcePicture(texture, paths))
-        return false;
-    if (recipe)
-        *recipe = TextureRecipe(texture, paths);
+        return check;
+    check.recipe = TextureRecipe(texture, paths, files);
     // An empty picture is met by the job, which reports it.
-    if (!FindEmptySourceImage(texture, paths).IsEmpty())
-        return true;
-    if (JobFiles(texture, paths).empty())
-        return false;
+    check.empty = FindEmptySourceImage(texture, paths);
+    if (!check.empty.IsEmpty())
+    {
+        check.update = true;
+        return check;
+    }
+    if (files.empty())
+        return check;
     const zvstring output = paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension;
     if (zvsysfile::GetFileSize(output) < 0)
-        return true;
+    {
+        check.update = true;
+        return check;
+    }
     // A file left short by an interrupted write is no texture.
     if (!PropertyFileIntact(output))
     {
         zvimage::LogInfo("%s cannot be read: made again\n", output);
-        return true;
+        check.update = true;
+        return check;
     }
     // An output of an older version has no record, and one cut short is no record: made again once.
     zvslist<uint8> kept;
-    if (zvsysfile::ReadFileRange(TextureRecordPath(output), kept, 0, 0) < 0)
-        return true;
-    const zvslist<uint8> now = TextureRecord(output, recipe ? *recipe : TextureRecipe(texture, paths));
-    return kept.count != now.count || std::memcmp(kept.items, now.items, size_t(now.count)) != 0;
+    const zvslist<uint8> now = TextureRecord(output, check.recipe);
+    check.update = zvsysfile::ReadFileRange(TextureRecordPath(output), kept, 0, 0) < 0 || kept.count != now.count ||
+                   std::memcmp(kept.items, now.items, size_t(now.count)) != 0;
+    return check;
 }
 
 void convert_aircraft::RecordSourceFiles(const convert_texture_paths& paths, const zvslist<zvstring>& repaints)
