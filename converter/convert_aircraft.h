@@ -319,6 +319,17 @@ private:
     void MakeTexture(convert_texture& texture, const convert_texture_paths& paths, const zvstring& recipe);
     // A later record of a name the job's first record writes: that one made the file.
     void SkipTwinTexture(convert_texture& texture, const convert_texture_paths& paths);
+    // A repaint job whose folder holds no picture of the texture, now or when the jobs were listed,
+    // and whose output is there: the output is let go (DropRepaintTexture) and true; false leaves
+    // the job to ConvertTexture.
+    bool ReleaseRepaintTexture(convert_texture& texture, const convert_texture_paths& paths);
+    // The repaint's output of the name, which the repaint holds no picture of: deleted with its
+    // record when the record shows the converter made it, else kept; a log and report line names it.
+    void DropRepaintTexture(const zvstring& name, const convert_texture_paths& paths);
+    // Whether the record beside the output was written for it as it is now.
+    static bool MadeByConverter(const zvstring& output);
+    // The recorded outputs of the repaint folders whose names no job of the list has: let go.
+    void DropUnlistedRepaintTextures(const convert_texture_paths& paths, const zvslist<zvstring>& repaints);
     // One parallel job per texture name: the base folder (when asked) and then every repaint folder.
     void RunTextureJobs(const convert_texture_paths& paths, const zvslist<zvstring>& repaints, bool with_base);
     bool SelectTarget(bool desktop, bool mobile, bool ios, bool android);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -445,6 +446,78 @@ void convert_aircraft::SkipTwinTexture(convert_texture& texture, const convert_t
     Controller->AddProgress(1.0);
 }
 
+bool convert_aircraft::ReleaseRepaintTexture(convert_texture& texture, const convert_texture_paths& paths)
+{
+    // The preview step makes a repaint's preview from the picture it chooses itself.
+    if (Controller->IsStopped() || texture.Name == zvstring("preview") || !IsSafeTextureName(texture.Name) ||
+        HoldsSourcePicture(texture, paths))
+        return false;
+    // A picture found when the jobs were listed and gone now is a missing file: the job names it.
+    for (const convert_found_file& found : texture.FoundFiles)
+        if (found.RepaintFolder == paths.RepaintFolder)
+            return false;
+    if (zvsysfile::GetFileSize(paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension) < 0)
+        return false;
+    NoteJobStart("texture", paths.RepaintFolder + texture.Name);
+    DropRepaintTexture(texture.Name, paths);
+    Controller->AddProgress(1.0);
+    return true;
+}
+
+void convert_aircraft::DropRepaintTexture(const zvstring& name, const convert_texture_paths& paths)
+{
+    const zvstring output = paths.TargetFolder + paths.RepaintFolder + name + TextureExtension;
+    const zvstring line = zvstring("repaint ") + paths.RepaintFolder.Left(paths.RepaintFolder.Length() - 1) +
+                          zvstring(": no picture of ") + name;
+    // Without a record of its own making the file is someone's work: it stays.
+    if (!MadeByConverter(output))
+    {
+        const zvstring kept = line + zvstring(", kept ") + output + zvstring(" (not made by the converter)");
+        zvlog::Print(false, "convert_aircraft", "%s\n", kept);
+        Controller->AddReportLine(kept);
+        return;
+    }
+    // The texture first: a record left alone describes nothing, but a texture left alone would
+    // count as put there by hand from then on.
+    const zvstring record = TextureRecordPath(output);
+    for (const zvstring& file : {output, record})
+    {
+        zvsysfile::ClearFailure();
+        if (!zvsysfile::DeleteFile(file))
+        {
+            ReportFileFailure("cannot write", file, zvsysfile::LastFailure());
+            return;
+        }
+    }
+    const zvstring removed = line + zvstring(", removed ") + output;
+    zvlog::Print(false, "convert_aircraft", "%s\n", removed);
+    Controller->AddReportLine(removed);
+}
+
+void convert_aircraft::DropUnlistedRepaintTextures(const convert_texture_paths& paths,
+                                                   const zvslist<zvstring>& repaints)
+{
+    const zvstring tail = TextureExtension + zvstring(".sources");
+    for (const zvstring& folder : repaints)
+        for (const zvstring& file : zvsysfile::ListFiles(paths.TargetFolder + folder, zvstring("*.*"), true, false))
+        {
+            if (Controller->IsStopped())
+                return;
+            if (file.Left(1) != zvstring(".") || file.Length() <= tail.Length() + 1 ||
+                file.Right(tail.Length()) != tail)
+                continue;
+            const zvstring name = file.Mid(1, file.Length() - 1 - tail.Length());
+            // The preview step makes the repaint's preview; a listed name is its job's to judge.
+            bool listed = name == zvstring("preview");
+            for (const convert_texture& texture : TextureJobs)
+                listed = listed || texture.Name.CompareNoCase(name) == 0;
+            const convert_texture_paths folder_paths{paths.SourceFolder, paths.TargetFolder, folder};
+            if (!listed && IsSafeTextureName(name) &&
+                zvsysfile::GetFileSize(paths.TargetFolder + folder + name + TextureExtension) >= 0)
+                DropRepaintTexture(name, folder_paths);
+        }
+}
+
 void convert_aircraft::ResolveTextureOptions(convert_texture& texture) const
 {
     int32 maximum = ModelSettings.MaxTextureSize;
@@ -559,6 +632,7 @@ void convert_aircraft::RunTextureJobs(const convert_texture_paths& paths, const 
 
     zvsysthread::ParallelForDynamic(jobs.size(), 0, [&](uint64 k) {
         const job& j = jobs[k];
+        bool released = false;
         for (const int64 index : groups[j.group])
         {
             convert_texture& texture = TextureJobs[index];
@@ -573,7 +647,15 @@ void convert_aircraft::RunTextureJobs(const convert_texture_paths& paths, const 
             // The group's first record makes the file; a later one would only make it again from
             // another recipe, on every run.
             if (index != groups[j.group].front())
-                SkipTwinTexture(texture, folder);
+            {
+                // The file the first record let go is not current for the others either.
+                if (released)
+                    Controller->AddProgress(1.0);
+                else
+                    SkipTwinTexture(texture, folder);
+            }
+            else if (j.repaint >= 0 && ReleaseRepaintTexture(texture, folder))
+                released = true;
             else
                 ConvertTexture(texture, folder);
         }

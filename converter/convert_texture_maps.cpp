@@ -647,6 +647,8 @@ void convert_aircraft::ConvertRepaintTextures(const zvstring&, const convert_tex
     RecordSourceFiles(paths, repaints);
     if (Controller->IsStopped())
         return;
+    // A picture gone from every repaint leaves no job to see its texture: the records show it.
+    DropUnlistedRepaintTextures(paths, repaints);
     NoteJobStart("textures", zvstring("repaints"));
     Controller->SetProgressTotal(float64(TextureJobs.count) * float64(repaints.count));
     RunTextureJobs({paths.SourceFolder, paths.TargetFolder, zvstring()}, repaints, false);

@@ -251,6 +251,16 @@ zvslist<uint8> convert_aircraft::TextureRecord(const zvstring& output, const zvs
     return bytes;
 }
 
+bool convert_aircraft::MadeByConverter(const zvstring& output)
+{
+    // The record starts with the output's size and time when it was written: a file put over it
+    // since is not the converter's.
+    const zvslist<uint8> head = TextureRecord(output, zvstring());
+    zvslist<uint8> kept;
+    return zvsysfile::ReadFileRange(TextureRecordPath(output), kept, 0, uint64(head.count)) == head.count &&
+           std::memcmp(kept.items, head.items, size_t(head.count)) == 0;
+}
+
 bool convert_aircraft::NeedsUpdate(const convert_texture& texture, const convert_texture_paths& paths) const
 {
     return CheckTexture(texture, paths).update;

@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -198,6 +201,12 @@ const currency_case kCases[] = {
     {"mobile: the base alpha picture", 'm', {},
      [](const std::string& source, model_options&) { WriteGrey(source + "body_alpha", 41); },
      {"body.qtx", "Red/body.qtx"}},
+    // The converter draws the masks anew from the geometry on every run: their bytes are what count.
+    {"mobile: the rudder's texture coordinates, its uv scaling kept", 'm', {},
+     [](const std::string& source, model_options&) {
+         Replace(source + "trainer.qgi", "-4.9 -0.035 1.5 -1 0 0 0.25 0.875 ", "-4.9 -0.035 1.5 -1 0 0 0.6 0.875 ");
+     },
+     {"body.qtx", "Red/body.qtx", "Blue/body.qtx"}},
 };
 
 class TextureCurrency : public testing::TestWithParam<currency_case>
@@ -260,6 +269,146 @@ TEST_P(TextureCurrency, AnEditMakesAgainExactlyWhatItShapes)
 
 INSTANTIATE_TEST_SUITE_P(Edits, TextureCurrency, testing::ValuesIn(kCases));
 
+// The lines of a report that hold the text.
+std::vector<std::string> ReportLines(const std::string& report, const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < report.size();)
+    {
+        const size_t end = std::min(report.find("\r\n", start), report.size());
+        const std::string line = report.substr(start, end - start);
+        if (line.find(text) != std::string::npos)
+            lines.push_back(line);
+        start = end + 2;
+    }
+    return lines;
+}
+
+struct gone_case
+{
+    const char* what;
+    char target;
+    bool repaints_only;  // the model emptied: the desktop target converts the repaints alone
+    std::function<void(const std::string& source)> before;
+    const char* picture;  // deleted after the first run
+    const char* gone;     // the texture that goes with it, with its record
+    // A texture put into the target by hand, and whether the run looks at it: a job of its name.
+    const char* hand_placed;
+    bool named;
+};
+
+void PrintTo(const gone_case& c, std::ostream* out) { *out << c.what; }
+
+const gone_case kGoneCases[] = {
+    {"Red's body", 'd', false, {}, "Red/body.png", "Red/body.qtx", "Red/wing.qtx", true},
+    {"mobile: Red's body", 'm', false, {}, "Red/body.png", "Red/body.qtx", "Red/prop.qtx", true},
+    {"Red's glass", 'd', false, {}, "Red/glass.png", "Red/glass.qtx", "Red/wing.qtx", true},
+    {"mobile: Red's glass", 'm', false, {}, "Red/glass.png", "Red/glass.qtx", "Red/prop.qtx", true},
+    {"Blue's only alpha picture", 'd', false, [](const std::string& source) { fs::remove(source + "Blue/body.png"); },
+     "Blue/body_alpha.png", "Blue/body.qtx", "Red/wing.qtx", true},
+    {"mobile: Blue's only alpha picture", 'm', false,
+     [](const std::string& source) { fs::remove(source + "Blue/body.png"); }, "Blue/body_alpha.png", "Blue/body.qtx",
+     "Red/prop.qtx", true},
+    // No other repaint has a body: the texture list no longer names it.
+    {"a package of repaints only: Red's body", 'd', true,
+     [](const std::string& source) {
+         fs::remove_all(source + "Blue");
+         zvtest::WriteFile(source + "trainer.qgi", "");
+     },
+     "Red/body.png", "red/body.qtx", "red/wing.qtx", false},
+};
+
+class RepaintPictureGone : public testing::TestWithParam<gone_case>
+{
+};
+
+// A repaint that no longer holds any picture of a texture takes the base's, as a fresh conversion
+// of the folder has it: the texture made for it goes with its record, in one line of the log and
+// the report. A texture put there by hand stays as it is, named. The run after makes nothing.
+TEST_P(RepaintPictureGone, TheRepaintTakesTheBaseTextureAsAFreshConversion)
+{
+    const gone_case& c = GetParam();
+    const auto at = std::find_if(std::begin(kGoneCases), std::end(kGoneCases),
+                                 [&c](const gone_case& k) { return std::string(k.what) == c.what; });
+    const std::string name = "repaint_gone_" + std::to_string(at - std::begin(kGoneCases));
+    const std::string which = c.target == 'd' ? "user" : "mobile";
+    const trainer_sample sample(name);
+    PrepareFolder(sample);
+    if (c.before)
+        c.before(sample.source);
+    const run_result first = Convert(sample, c.target);
+    ASSERT_EQ(first.error, "");
+    ASSERT_EQ(first.task, "done");
+    const std::string target = sample.Target(which);
+    const fs::path gone(target + c.gone);
+    const fs::path record = gone.parent_path() / ("." + gone.filename().string() + ".sources");
+    ASSERT_TRUE(fs::exists(gone));
+    ASSERT_TRUE(fs::exists(record));
+    const std::string hand_made = "a texture put here by hand";
+    zvtest::WriteFile(target + c.hand_placed, hand_made);
+    ASSERT_TRUE(fs::remove(sample.source + c.picture));
+
+    zvtest::log_capture log(name + "_gone");
+    const run_result again = Convert(sample, c.target);
+    EXPECT_EQ(again.error, "");
+    EXPECT_EQ(again.task, "done");
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_FALSE(fs::exists(record));
+    const std::string texture = gone.stem().string();
+    const std::vector<std::string> removed = ReportLines(again.report, "no picture of " + texture + ", removed ");
+    ASSERT_EQ(removed.size(), 1u) << again.report;
+    EXPECT_EQ(removed[0].substr(removed[0].size() - std::string(c.gone).size()), c.gone) << removed[0];
+    EXPECT_EQ(log.Count(removed[0] + "\n"), 1) << log.Text();
+    EXPECT_EQ(zvtest::ReadFile(target + c.hand_placed), hand_made);
+    EXPECT_EQ(ReportLines(again.report, c.hand_placed).size(), c.named ? 1u : 0u) << again.report;
+
+    const std::map<std::string, fs::file_time_type> made = WriteTimes(target);
+    zvtest::log_capture current(name + "_current");
+    const run_result third = Convert(sample, c.target);
+    EXPECT_EQ(third.error, "");
+    EXPECT_EQ(WriteTimes(target), made);
+    EXPECT_EQ(current.Count(" needs update\n"), 0) << current.Text();
+    EXPECT_EQ(ReportLines(third.report, ", removed ").size(), 0u) << third.report;
+    EXPECT_EQ(zvtest::ReadFile(target + c.hand_placed), hand_made);
+
+    const trainer_sample fresh(name + "_fresh");
+    fs::remove_all(fresh.source);
+    fs::copy(sample.source, fresh.source, fs::copy_options::recursive);
+    ASSERT_EQ(Convert(fresh, c.target).error, "");
+    std::map<std::string, std::string> textures = Textures(target);
+    textures.erase(c.hand_placed);
+    EXPECT_EQ(Differing(textures, Textures(fresh.Target(which))), std::set<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Removals, RepaintPictureGone, testing::ValuesIn(kGoneCases));
+
+// A repaint's picture gone while the run goes on, after its jobs were listed, is a missing file
+// that fails the run, and the texture stays; the next run, the picture still gone, lets it go.
+TEST(RepaintPictureGoneDuringTheRun, IsAMissingFileAndItsTextureGoesOnTheNextRun)
+{
+    const trainer_sample sample("repaint_gone_running");
+    PrepareFolder(sample);
+    ASSERT_EQ(Convert(sample, 'd').task, "done");
+    const std::string target = sample.Target("user");
+    const std::string picture = sample.source + "Red/glass.png";
+    const std::string texture = zvtest::ReadFile(target + "Red/glass.qtx");
+    const run_result failed = Convert(sample, 'd', "", [&](convert_aircraft_controller&, convert_aircraft& worker) {
+        worker.JobHook = [&](const char* kind, const zvstring&) {
+            if (std::string(kind) == "textures")
+                fs::remove(picture);
+        };
+    });
+    EXPECT_EQ(failed.error, "missing file " + picture);
+    EXPECT_EQ(ReportLines(failed.report, "no picture of glass").size(), 0u) << failed.report;
+    EXPECT_TRUE(zvtest::ReadFile(target + "Red/glass.qtx") == texture);
+    EXPECT_TRUE(fs::exists(target + "Red/.glass.qtx.sources"));
+
+    const run_result again = Convert(sample, 'd');
+    EXPECT_EQ(again.task, "done");
+    EXPECT_EQ(ReportLines(again.report, "no picture of glass, removed ").size(), 1u) << again.report;
+    EXPECT_FALSE(fs::exists(target + "Red/glass.qtx"));
+}
+
 // A target folder written by a converter that kept no records is made again once, with the same
 // bytes, and is current from then on; a record cut short makes its texture alone again.
 TEST(TextureRecords, TargetWithoutRecordsIsMadeOnceMore)
@@ -302,5 +451,52 @@ TEST(TextureRecords, TargetWithoutRecordsIsMadeOnceMore)
         EXPECT_EQ(time != before.at(file), file == "wing.qtx") << file;
     EXPECT_EQ(zvtest::ReadFile(record).size(), kept.size());
     EXPECT_EQ(Differing(Textures(target), textures), std::set<std::string>());
+}
+
+// A job stopped after its old record went and before its new texture was written leaves the old
+// texture without a record: the next run makes it again, as a fresh conversion has it. A plain
+// image on desktop, a colour map on mobile.
+TEST(TextureRecords, JobStoppedBeforeItsTextureIsWrittenIsMadeAgain)
+{
+    for (const char target_kind : {'d', 'm'})
+    {
+        SCOPED_TRACE(target_kind);
+        const std::string name = std::string("currency_stopped_") + target_kind;
+        const std::string which = target_kind == 'd' ? "user" : "mobile";
+        const trainer_sample sample(name);
+        PrepareFolder(sample);
+        ASSERT_EQ(Convert(sample, target_kind).task, "done");
+        const std::string target = sample.Target(which);
+        const std::string output = target + "Red/glass.qtx";
+        const std::string record = target + "Red/.glass.qtx.sources";
+        const std::string old = zvtest::ReadFile(output);
+        ASSERT_TRUE(fs::exists(record));
+        WriteColour(sample.source + "Red/glass", 53);
+
+        std::atomic<bool> started{false};
+        const run_result stopped =
+            Convert(sample, target_kind, "", [&](convert_aircraft_controller& controller, convert_aircraft& worker) {
+                controller.SetQuitProbe([&] { return started.load() && !fs::exists(record); });
+                worker.JobHook = [&](const char* kind, const zvstring& job) {
+                    if (std::string(kind) == "texture" && zvtest::Narrow(job) == "Red/glass")
+                        started = true;
+                };
+            });
+        ASSERT_TRUE(started);
+        EXPECT_EQ(stopped.error, "terminating");
+        EXPECT_TRUE(zvtest::ReadFile(output) == old);
+        EXPECT_FALSE(fs::exists(record));
+
+        zvtest::log_capture again(name + "_again");
+        EXPECT_EQ(Convert(sample, target_kind).task, "done");
+        EXPECT_EQ(again.Count(" needs update\n"), 1) << again.Text();
+        EXPECT_EQ(again.Count("glass needs update\n"), 1) << again.Text();
+        EXPECT_TRUE(fs::exists(record));
+        const trainer_sample fresh(name + "_fresh");
+        fs::remove_all(fresh.source);
+        fs::copy(sample.source, fresh.source, fs::copy_options::recursive);
+        ASSERT_EQ(Convert(fresh, target_kind).error, "");
+        EXPECT_EQ(Differing(Textures(target), Textures(fresh.Target(which))), std::set<std::string>());
+    }
 }
 }  // namespace texture_currency_tests
