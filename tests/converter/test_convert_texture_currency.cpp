@@ -288,7 +288,6 @@ struct gone_case
 {
     const char* what;
     char target;
-    bool repaints_only;  // the model emptied: the desktop target converts the repaints alone
     std::function<void(const std::string& source)> before;
     const char* picture;  // deleted after the first run
     const char* gone;     // the texture that goes with it, with its record
@@ -300,17 +299,18 @@ struct gone_case
 void PrintTo(const gone_case& c, std::ostream* out) { *out << c.what; }
 
 const gone_case kGoneCases[] = {
-    {"Red's body", 'd', false, {}, "Red/body.png", "Red/body.qtx", "Red/wing.qtx", true},
-    {"mobile: Red's body", 'm', false, {}, "Red/body.png", "Red/body.qtx", "Red/prop.qtx", true},
-    {"Red's glass", 'd', false, {}, "Red/glass.png", "Red/glass.qtx", "Red/wing.qtx", true},
-    {"mobile: Red's glass", 'm', false, {}, "Red/glass.png", "Red/glass.qtx", "Red/prop.qtx", true},
-    {"Blue's only alpha picture", 'd', false, [](const std::string& source) { fs::remove(source + "Blue/body.png"); },
+    {"Red's body", 'd', {}, "Red/body.png", "Red/body.qtx", "Red/wing.qtx", true},
+    {"mobile: Red's body", 'm', {}, "Red/body.png", "Red/body.qtx", "Red/prop.qtx", true},
+    {"Red's glass", 'd', {}, "Red/glass.png", "Red/glass.qtx", "Red/wing.qtx", true},
+    {"mobile: Red's glass", 'm', {}, "Red/glass.png", "Red/glass.qtx", "Red/prop.qtx", true},
+    {"Blue's only alpha picture", 'd', [](const std::string& source) { fs::remove(source + "Blue/body.png"); },
      "Blue/body_alpha.png", "Blue/body.qtx", "Red/wing.qtx", true},
-    {"mobile: Blue's only alpha picture", 'm', false,
+    {"mobile: Blue's only alpha picture", 'm',
      [](const std::string& source) { fs::remove(source + "Blue/body.png"); }, "Blue/body_alpha.png", "Blue/body.qtx",
      "Red/prop.qtx", true},
-    // No other repaint has a body: the texture list no longer names it.
-    {"a package of repaints only: Red's body", 'd', true,
+    // The model emptied, so the desktop target converts the repaints alone; no other repaint has a
+    // body, so the texture list no longer names it.
+    {"a package of repaints only: Red's body", 'd',
      [](const std::string& source) {
          fs::remove_all(source + "Blue");
          zvtest::WriteFile(source + "trainer.qgi", "");
