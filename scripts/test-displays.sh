@@ -17,8 +17,9 @@ cleanup() {
 trap cleanup EXIT
 ids=()
 for i in $(seq 1 "$count"); do
-  # The server writes its display number once it accepts connections.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display$i" 2>"$folder/log$i" &
+  # The server writes its display number once it accepts connections. -noreset: without it the
+  # server resets when its last client leaves, and refuses the next test's connection meanwhile.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$folder/display$i" 2>"$folder/log$i" &
   pids+=($!)
 done
 for i in $(seq 1 "$count"); do

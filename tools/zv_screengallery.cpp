@@ -11,7 +11,8 @@
 // texture/ or shader/, writes nothing). An error line logged as the program starts (a data file
 // that does not load) fails the run before anything is painted; one logged while a state loads or
 // paints (a texture, shader, font or sound file) fails that state, whose pictures are not written.
-// Either way the line is repeated on stderr.
+// Either way the line is repeated on stderr. The log goes to the gallery's own folder below the
+// Documents folder (zv_screengallery/zv_aircraft_converter.log): the converter's stays untouched.
 #include "zv_screengallery.h"
 
 #include "foundation/zvlog.h"
@@ -33,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <mutex>
 #include <new>
@@ -45,6 +47,10 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// The program object's title, and so the name of the gallery's own folder below the Documents
+// folder, where its log goes.
+const char kTitle[] = "zv_screengallery";
+
 struct state_file
 {
     std::string aircraft;
@@ -310,12 +316,18 @@ int main(int argc, char** argv)
     const fs::path work = out / ".work";
     fs::create_directories(work, error);
 
-    zvsysprogram program(zvstring(""), zvstring("Zephane XR 5 Aircraft Converter"), 0, 0);
+    // A title of its own: the program object keeps its user folder and log below the Documents
+    // folder by title, and the converter's log there must survive a gallery run.
+    zvsysprogram program(zvstring(""), zvstring(kTitle), 0, 0);
     zvsysplatform::program = &program;
     program.SetWindowedGeometry(0, 0, 0, 0, 64, 64);
     zvsyswin::CreateMainWindow(&program);
 
     int failed = 0;
+    // The render thread keeps the ready state until this thread has read it: releasing the
+    // renderer first would put the state back to 0, and a late first look would wait for ever.
+    std::promise<void> result_read;
+    const std::shared_future<void> result_seen = result_read.get_future().share();
     // The renderer lives on a thread of its own; this thread answers its window requests.
     std::thread render_thread([&] {
         void* memory = zvmemory::Allocate(sizeof(zvrenderer_opengl), "zvrenderer_opengl", true);
@@ -323,10 +335,12 @@ int main(int argc, char** argv)
         zvrenderer::SetCurrent(renderer);
         if (!zvrenderer_opengl::InitContext(renderer, 0, false))
         {
+            // State 5 is final: the main thread's wait ends on it whenever it looks.
             zvrenderer::SetInitFailed();
             failed = 1;
             return;
         }
+        result_seen.wait();
         const screen_gallery::navigation_ptr navigation = screen_gallery::WriteAndLoadNavigation(work.string());
         if (!navigation)
         {
@@ -348,6 +362,7 @@ int main(int argc, char** argv)
     zvstring error_text;
     if (!zvrenderer::WaitForRenderThread(error_text))
         std::fprintf(stderr, "no OpenGL context: %s\n", Narrow(error_text).c_str());
+    result_read.set_value();
     render_thread.join();
     zvsyswin::DestroyMainWindow(&program);
     zvsysplatform::program = nullptr;

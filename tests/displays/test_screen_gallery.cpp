@@ -4,6 +4,7 @@
 #include "gallery_run.h"
 #include "displays/a320/display_a320.h"
 #include "scene_data/zvimage.h"
+#include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,15 @@ using display_gl::Near;
 class screen_gallery : public display_gl_test
 {
 protected:
+    // The environment that makes one side late each time the gallery's main thread starts a
+    // thread: "main" (the main thread) or "new" (the started thread), or nothing.
+    static std::string LateThreads(const char* side)
+    {
+        if (!side)
+            return "";
+        return std::string("env LD_PRELOAD='" ZV_LATE_THREAD_PRELOAD "' ZVTEST_LATE_THREAD=") + side + " ";
+    }
+
     static std::array<int, 3> Pixel(const zvimage& image, uint32 x, uint32 y)
     {
         const size_t i = (size_t(y) * image.width + x) * image.channels;
@@ -139,8 +149,8 @@ TEST_F(screen_gallery, WritesEachScreenOfEachStateAsPng)
 TEST_F(screen_gallery, MissingGalleryFolderFails)
 {
     const fs::path out = fs::absolute("nothing");
-    const std::string command = "cd '" ZV_PROGRAM_DIR "' && '" ZV_SCREENGALLERY "' '" + fs::absolute("absent").string() +
-                                "' '" + out.string() + "' > /dev/null 2>&1";
+    const std::string command = "cd '" ZV_PROGRAM_DIR "' && " + gallery_run::Bounded() + " '" +
+                                fs::absolute("absent").string() + "' '" + out.string() + "' > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -155,7 +165,7 @@ TEST_F(screen_gallery, WorkingFolderWithoutTexturesOrShadersFails)
     fs::create_directories(empty);
     const fs::path out = fs::absolute("gallery_from_empty");
     const fs::path log = fs::absolute("gallery_from_empty.log");
-    const std::string command = "cd '" + empty.string() + "' && '" ZV_SCREENGALLERY "' '" ZV_GALLERY_DIR "' '" +
+    const std::string command = "cd '" + empty.string() + "' && " + gallery_run::Bounded() + " '" ZV_GALLERY_DIR "' '" +
                                 out.string() + "' a320 > '" + log.string() + "' 2>&1";
     // Without texture/, then with texture/ alone: the missing folder is named.
     for (const char* missing : {"texture", "shader"})
@@ -175,7 +185,9 @@ TEST_F(screen_gallery, WorkingFolderWithoutTexturesOrShadersFails)
 
 // Run from a folder that holds the program's folders but one file set (texture/ empty, data/ gone):
 // the file that does not load is named on stderr, the exit is non-zero and no picture is written,
-// not a gallery of black or turned screens.
+// not a gallery of black or turned screens. The same when the main thread or the render thread is
+// made late as on a loaded machine (the render thread must not move on before the main thread has
+// read that the renderer is ready, or the main thread would wait for ever).
 TEST_F(screen_gallery, FileThatDoesNotLoadIsNamedAndFails)
 {
     const struct
@@ -184,9 +196,12 @@ TEST_F(screen_gallery, FileThatDoesNotLoadIsNamedAndFails)
         std::vector<const char*> linked;  // folders of the program's folder, the rest absent
         const char* empty;                // a folder made empty, or null
         const char* named;                // expected in stderr
+        const char* late;                 // the side made late (main or new thread), or null
     } cases[] = {
-        {"empty_texture", {"shader", "data", "sound"}, "texture", "texture/paint_color"},
-        {"no_data", {"texture", "shader", "sound"}, nullptr, "data/magnetic.zvm"},
+        {"empty_texture", {"shader", "data", "sound"}, "texture", "texture/paint_color", nullptr},
+        {"no_data", {"texture", "shader", "sound"}, nullptr, "data/magnetic.zvm", nullptr},
+        {"no_data_main_late", {"texture", "shader", "sound"}, nullptr, "data/magnetic.zvm", "main"},
+        {"no_data_render_late", {"texture", "shader", "sound"}, nullptr, "data/magnetic.zvm", "new"},
     };
     for (const auto& c : cases)
     {
@@ -201,10 +216,13 @@ TEST_F(screen_gallery, FileThatDoesNotLoadIsNamedAndFails)
         const fs::path out = fs::absolute(std::string("gallery_out_") + c.name);
         fs::remove_all(out);
         const fs::path errors = fs::absolute(std::string("gallery_out_") + c.name + ".err");
-        const std::string command = "cd '" + folder.string() + "' && '" ZV_SCREENGALLERY "' '" ZV_GALLERY_DIR "' '" +
-                                    out.string() + "' concorde > /dev/null 2> '" + errors.string() + "'";
+        // Nothing is painted: a second is usual, a minute means it hangs.
+        const std::string command = "cd '" + folder.string() + "' && " + LateThreads(c.late) +
+                                    gallery_run::Bounded(60) + " '" ZV_GALLERY_DIR "' '" + out.string() +
+                                    "' concorde > /dev/null 2> '" + errors.string() + "'";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), gallery_run::kTimedOut) << "the gallery did not end";
         EXPECT_NE(WEXITSTATUS(status), 0);
         std::ifstream in(errors);
         std::stringstream text;
@@ -213,6 +231,46 @@ TEST_F(screen_gallery, FileThatDoesNotLoadIsNamedAndFails)
         std::error_code error;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(out, error))
             EXPECT_NE(entry.path().extension(), ".png") << entry.path();
+    }
+}
+
+// The whole run with either thread made late paints its screens and exits 0; the gallery logs into
+// a folder of its own and leaves the converter's log as it was.
+TEST_F(screen_gallery, LateThreadsStillPaintAndTheConvertersLogStays)
+{
+    const fs::path documents = std::getenv("XDG_DOCUMENTS_DIR");
+    const fs::path converter_log = documents / "Zephane XR 5 Aircraft Converter" / "zv_aircraft_converter.log";
+    fs::create_directories(converter_log.parent_path());
+    const std::string kept = "the user's last conversion\nconverting... done\n";
+    {
+        std::ofstream file(converter_log, std::ios::binary);
+        file << kept;
+    }
+    const fs::path gallery_log = documents / "zv_screengallery" / "zv_aircraft_converter.log";
+    std::set<std::string> first_pictures;
+    for (const char* late : {static_cast<const char*>(nullptr), "main", "new"})
+    {
+        SCOPED_TRACE(late ? late : "none late");
+        fs::remove(gallery_log);
+        const fs::path out = fs::absolute(std::string("gallery_late_") + (late ? late : "none"));
+        fs::remove_all(out);
+        const std::string command = "cd '" ZV_PROGRAM_DIR "' && " + LateThreads(late) + gallery_run::Bounded() +
+                                    " '" ZV_GALLERY_DIR "' '" + out.string() + "' concorde > '" + out.string() +
+                                    ".log' 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "see " << out.string() << ".log";
+        std::set<std::string> pictures;
+        std::error_code error;
+        for (const fs::directory_entry& file : fs::directory_iterator(out / "concorde", error))
+            if (file.path().extension() == ".png")
+                pictures.insert(file.path().filename().string());
+        EXPECT_FALSE(pictures.empty());
+        if (!late)
+            first_pictures = pictures;
+        EXPECT_EQ(pictures, first_pictures);
+        EXPECT_EQ(zvtest::ReadFile(converter_log.string()), kept);
+        EXPECT_NE(zvtest::ReadFile(gallery_log.string()).find("init modules="), std::string::npos);
     }
 }
 

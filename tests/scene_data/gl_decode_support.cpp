@@ -36,6 +36,7 @@ struct gl_api
     GLXPbuffer pbuffer = 0;
     std::string extensions;
     int major = 0;
+    std::string refused;  // the display named by DISPLAY that did not accept the connection
 
     void (*GenTextures)(GLsizei, GLuint*) = nullptr;
     void (*DeleteTextures)(GLsizei, const GLuint*) = nullptr;
@@ -82,7 +83,10 @@ gl_api& Api()
             return;
         api.display = XOpenDisplay(nullptr);
         if (!api.display)
+        {
+            api.refused = display_name;
             return;
+        }
         const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
                                   GLX_RED_SIZE,      8,               GLX_GREEN_SIZE,  8,
                                   GLX_BLUE_SIZE,     8,               None};
@@ -126,6 +130,12 @@ bool HasExtension(const gl_api& api, const char* name)
     return padded.find(std::string(" ") + name + " ") != std::string::npos;
 }
 }  // namespace
+
+std::string GlConnectionFailure()
+{
+    const gl_api& api = Api();
+    return api.refused.empty() ? std::string() : "cannot connect to the X display '" + api.refused + "'";
+}
 
 bool GlAvailable(block_format format)
 {

@@ -5,6 +5,7 @@
 #include "foundation/zvtypes.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace zvtexturetest
@@ -26,6 +27,9 @@ size_t LevelBytes(block_format format, int width, int height);
 // True when a GL context with the format's decoder exists (DISPLAY set, GLX present); the context is
 // made once per process, on the first call's thread, and used only from that thread.
 bool GlAvailable(block_format format);
+// Why the context could not be made although DISPLAY names a display (the server refused the
+// connection), naming the display; empty otherwise. A test fails on it rather than skip.
+std::string GlConnectionFailure();
 // Uploads one level and reads it back as width x height RGBA pixels; empty on any failure.
 std::vector<uint8> GlDecode(block_format format, const uint8* data, int width, int height);
 

@@ -264,6 +264,7 @@ TEST(BlockQuality, MesaDecodesEveryFormatCloseToThePhoto)
         int32 format = 0;
         ASSERT_TRUE(image.CompressBlocks(c.target, payload, format));
         const tx::block_format block = FormatOf(format);
+        ASSERT_EQ(tx::GlConnectionFailure(), "");
         if (!tx::GlAvailable(block))
             GTEST_SKIP() << "no GL display with S3TC and RGTC decoding";
         const std::vector<uint8> mesa = tx::GlDecode(block, payload.bytes.items, 128, 128);

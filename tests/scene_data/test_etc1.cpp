@@ -447,6 +447,7 @@ TEST(Etc1Quality, DecodesCloseToThePhotoAtEveryLevel)
 
 TEST(Etc1Quality, MesaAgreesWithTheReferenceDecoderAtEveryLevel)
 {
+    ASSERT_EQ(tx::GlConnectionFailure(), "");
     if (!tx::GlAvailable(tx::block_format::etc1))
         GTEST_SKIP() << "no GL display with ETC decoding";
     const tx::picture photo = tx::MakePhotoLike(256, 128, 3, 12);

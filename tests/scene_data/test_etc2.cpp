@@ -566,8 +566,7 @@ TEST(Etc2Mesa, MesaDecodesTheBlocksLikeTheReferenceDecoder)
     if (!lib.Load())
         GTEST_SKIP() << "no libGL or libX11";
     Display* display = lib.open_display(nullptr);
-    if (display == nullptr)
-        GTEST_SKIP() << "display cannot be opened";
+    ASSERT_NE(display, nullptr) << "cannot connect to the X display '" << std::getenv("DISPLAY") << "'";
     int attributes[] = {GLX_RGBA, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, None};
     XVisualInfo* visual = lib.choose_visual(display, DefaultScreen(display), attributes);
     if (visual == nullptr)

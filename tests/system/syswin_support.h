@@ -32,6 +32,14 @@ inline bool HasDisplay()
     return display && *display;
 }
 
+// The failure of a connection of the test's own, naming the display (null: $DISPLAY).
+inline std::string CannotConnect(const char* name = nullptr)
+{
+    if (!name)
+        name = std::getenv("DISPLAY");
+    return std::string("cannot connect to the X display '") + (name ? name : "") + "'";
+}
+
 inline void ResetState()
 {
     using in = zvsyswin_inputstate;

@@ -153,7 +153,7 @@ protected:
             GTEST_SKIP() << "no display";
         lock = std::make_unique<display_lock>();  // keys and clicks go to whatever is on top
         display = Open();
-        ASSERT_NE(display, nullptr);
+        ASSERT_NE(display, nullptr) << CannotConnect();
     }
     void TearDown() override
     {

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -245,7 +246,11 @@ TEST_F(ProgramContext, RenderThreadGetsACoreContextOnAFreshWindowAndCapsTheTextu
     ASSERT_NE(first, 0u);
 
     context_result result;
-    std::thread render([&result] {
+    // The renderer stays current until the main thread has read the ready state: released first,
+    // the state would be 0 again and a late first look would wait for ever.
+    std::promise<void> state_read;
+    std::shared_future<void> state_seen = state_read.get_future().share();
+    std::thread render([&result, state_seen] {
         void* memory = zvmemory::Allocate(sizeof(zvrenderer_opengl), "zvrenderer_opengl", true);
         auto* renderer = new (memory) zvrenderer_opengl();
         zvrenderer::SetCurrent(renderer);
@@ -270,6 +275,7 @@ TEST_F(ProgramContext, RenderThreadGetsACoreContextOnAFreshWindowAndCapsTheTextu
         result.vertex_attrib_binding = renderer->vertex_attrib_binding;
         result.renderer_name = zvtest::Narrow(renderer->renderer_name);
         renderer->Present();
+        state_seen.wait();
         zvrenderer::ReleaseCurrent();
         result.current_after_release = zvrenderer::Current() != nullptr;
         result.context_after_release = zvwinogl::HasContext();
@@ -278,6 +284,7 @@ TEST_F(ProgramContext, RenderThreadGetsACoreContextOnAFreshWindowAndCapsTheTextu
     });
     zvstring message("left over");
     const bool ready = zvrenderer::WaitForRenderThread(message);
+    state_read.set_value();
     render.join();
 
     ASSERT_TRUE(ready);
@@ -397,16 +404,23 @@ TEST_F(ProgramContext, FailedContextCreationGivesTheFatalDriverText)
     zvtest::log_capture log("context_failure");
     zvsyswin::CreateMainWindow(program.get());
     zvwinogl::SimulateContextFailure(true);
-    std::thread render([] {
+    // Should the context come up after all, the ready state waits for the main thread's look.
+    std::promise<void> state_read;
+    std::shared_future<void> state_seen = state_read.get_future().share();
+    std::thread render([state_seen] {
         auto* renderer = new zvrenderer_opengl();
         zvrenderer::SetCurrent(renderer);
         if (!zvrenderer_opengl::InitContext(renderer, 0, true))
+        {
             zvrenderer::SetInitFailed();
-        else
-            zvrenderer::ReleaseCurrent();
+            return;
+        }
+        state_seen.wait();
+        zvrenderer::ReleaseCurrent();
     });
     zvstring message;
     const bool ready = zvrenderer::WaitForRenderThread(message);
+    state_read.set_value();
     render.join();
     zvwinogl::SimulateContextFailure(false);
 

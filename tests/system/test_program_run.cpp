@@ -172,7 +172,7 @@ int RunAndClose(const std::vector<std::string>& variables, std::vector<Window>& 
     // The context is created on the second window; once it is logged the first one is gone.
     EXPECT_TRUE(WaitForLog(child, "creating opengl context:"));
     Display* display = XOpenDisplay(nullptr);
-    EXPECT_NE(display, nullptr);
+    EXPECT_NE(display, nullptr) << CannotConnect();
     if (!display)
         return -1;
     windows = WindowsOf(display, child.pid);
@@ -252,7 +252,7 @@ TEST_F(ProgramRun, RendererThatCannotStartTakesTheFatalPathAndExitsCleanly)
     ASSERT_GT(child.pid, 0);
     // The user reads the box, titled with the program's name, and presses Return.
     Display* display = box_test::Open();
-    ASSERT_NE(display, nullptr);
+    ASSERT_NE(display, nullptr) << CannotConnect();
     const box_test::display_closer closer(display);
     const Window box_window = box_test::WaitForBox(display, kTitle, 60);
     ASSERT_NE(box_window, Window(0));
@@ -291,7 +291,7 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "xvfb_stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::vector<std::string> words = {"Xvfb", "-displayfd", "3", "-extension", "GLX", "-screen", "0",
-                                          "1024x768x24", "-nolisten", "tcp"};
+                                          "1024x768x24", "-nolisten", "tcp", "-noreset"};
         std::vector<char*> arguments;
         for (std::string& w : words)
             arguments.push_back(w.data());
@@ -336,7 +336,7 @@ TEST_F(ProgramRun, FailedStartWithoutGlxShowsTheFatalTextAndEndsOnReturn)
     child_program child(ZV_PROGRAM_PATH, {"ALSOFT_DRIVERS=null", "DISPLAY=" + server.name});
     ASSERT_GT(child.pid, 0);
     Display* display = box_test::Open(server.name.c_str());
-    ASSERT_NE(display, nullptr);
+    ASSERT_NE(display, nullptr) << CannotConnect(server.name.c_str());
     const box_test::display_closer closer(display);
     const Window box = box_test::WaitForBox(display, kTitle, 60);
     ASSERT_NE(box, Window(0));
@@ -362,7 +362,7 @@ Window StartAndWaitForWindow(child_program& child, Display* display)
 TEST_F(ProgramRun, EscapeEndsTheProgram)
 {
     Display* display = box_test::Open();
-    ASSERT_NE(display, nullptr);
+    ASSERT_NE(display, nullptr) << CannotConnect();
     const box_test::display_closer closer(display);
     // The wake-up must not depend on a further X event: a release right behind the press leaves
     // nothing else to come, and a program that waited for one would not end.
@@ -383,7 +383,7 @@ TEST_F(ProgramRun, EscapeEndsTheProgram)
 TEST_F(ProgramRun, WindowDestroyedByAnotherClientEndsTheProgramCleanly)
 {
     Display* display = box_test::Open();
-    ASSERT_NE(display, nullptr);
+    ASSERT_NE(display, nullptr) << CannotConnect();
     const box_test::display_closer closer(display);
     child_program child(ZV_PROGRAM_PATH, {"ALSOFT_DRIVERS=null"});
     const Window window = StartAndWaitForWindow(child, display);

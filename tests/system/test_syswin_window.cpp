@@ -28,6 +28,7 @@
 #include <vector>
 
 #include <sys/utsname.h>
+#include <sys/wait.h>
 
 namespace
 {
@@ -168,6 +169,7 @@ protected:
             GTEST_SKIP() << "no X display (DISPLAY unset)";
         lock = std::make_unique<display_lock>();
         program_fixture::SetUp();
+        ASSERT_NE(client.display, nullptr) << CannotConnect();
         ASSERT_TRUE(ClassRegistered());
     }
 
@@ -687,7 +689,7 @@ protected:
     void SetUp() override
     {
         SysWinWindow::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         if (!HasXdotool())
             GTEST_SKIP() << "xdotool is not installed";
@@ -1211,5 +1213,27 @@ TEST_F(SysWinOs, CompatibilityModeIsReportedWhenTheReportedVersionIsLower)
         EXPECT_FALSE(zvsyswin::CheckCompatibilityMode(program.get()));
         EXPECT_EQ(log.Count(warning), 0);
     }
+}
+
+// The test's own connection refused (as by a server that is resetting): the window test fails with
+// a line naming the display and ends like any failed test, never on a null connection.
+TEST(SysWinWindowConnection, RefusedConnectionFailsTheTestNamingTheDisplay)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "no X display (DISPLAY unset)";
+    const fs::path output = fs::absolute("refused_connection.txt");
+    // The run's own records stay out of the inner run.
+    const std::string command = "env -u ZVTEST_CPU_RECORD -u ZVTEST_GROUP LD_PRELOAD='" ZV_REFUSE_X_PRELOAD
+                                "' timeout -k 10 120 '" +
+                                fs::read_symlink("/proc/self/exe").string() +
+                                "' --gtest_filter=SysWinWindow.OpensWindowedWithTheTitleAndLogsItsGeometry > '" +
+                                output.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string text = zvtest::ReadFile(output.string());
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << text;
+    EXPECT_NE(text.find(CannotConnect()), std::string::npos) << text;
+    EXPECT_NE(text.find("[  FAILED  ] SysWinWindow.OpensWindowedWithTheTitleAndLogsItsGeometry"), std::string::npos)
+        << text;
 }
 }  // namespace
