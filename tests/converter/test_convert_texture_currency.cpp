@@ -122,6 +122,29 @@ std::map<std::string, fs::file_time_type> WriteTimes(const std::string& folder)
     return times;
 }
 
+// The shared folder, with what a case adds before the first run, converted once.
+void PrepareAndConvert(const trainer_sample& sample, char target,
+                       const std::function<void(const std::string& source)>& before)
+{
+    PrepareFolder(sample);
+    if (before)
+        before(sample.source);
+    const run_result first = Convert(sample, target);
+    ASSERT_EQ(first.error, "");
+    ASSERT_EQ(first.task, "done");
+}
+
+// The sample's folder as it is now, copied and converted into empty targets: their textures.
+std::map<std::string, std::string> FreshTextures(const trainer_sample& sample, const std::string& name, char target,
+                                                 const std::string& which)
+{
+    const trainer_sample fresh(name + "_fresh");
+    fs::remove_all(fresh.source);
+    fs::copy(sample.source, fresh.source, fs::copy_options::recursive);
+    EXPECT_EQ(Convert(fresh, target).error, "");
+    return Textures(fresh.Target(which));
+}
+
 struct currency_case
 {
     const char* what;
@@ -219,12 +242,7 @@ TEST_P(TextureCurrency, AnEditMakesAgainExactlyWhatItShapes)
     const std::string name = "currency_" + std::to_string(&c - kCases);
     const std::string which = c.target == 'd' ? "user" : "mobile";
     const trainer_sample sample(name);
-    PrepareFolder(sample);
-    if (c.before)
-        c.before(sample.source);
-    const run_result first = Convert(sample, c.target);
-    ASSERT_EQ(first.error, "");
-    ASSERT_EQ(first.task, "done");
+    ASSERT_NO_FATAL_FAILURE(PrepareAndConvert(sample, c.target, c.before));
     const std::string target = sample.Target(which);
     const std::map<std::string, fs::file_time_type> made = WriteTimes(target);
 
@@ -245,13 +263,8 @@ TEST_P(TextureCurrency, AnEditMakesAgainExactlyWhatItShapes)
     EXPECT_EQ(remade, c.remade);
 
     // The edited folder converted into empty targets.
-    const trainer_sample fresh(name + "_fresh");
-    fs::remove_all(fresh.source);
-    fs::copy(sample.source, fresh.source, fs::copy_options::recursive);
-    const run_result fresh_run = Convert(fresh, c.target);
-    ASSERT_EQ(fresh_run.error, "");
     const std::map<std::string, std::string> textures = Textures(target);
-    EXPECT_EQ(Differing(textures, Textures(fresh.Target(which))), std::set<std::string>());
+    EXPECT_EQ(Differing(textures, FreshTextures(sample, name, c.target, which)), std::set<std::string>());
     // The repaints keep their own pictures (on mobile the wing, which covers the whole colour map,
     // hides the body's colours), and each texture has its record.
     ASSERT_EQ(textures.count("Red/body.qtx"), 1u);
@@ -333,12 +346,7 @@ TEST_P(RepaintPictureGone, TheRepaintTakesTheBaseTextureAsAFreshConversion)
     const std::string name = "repaint_gone_" + std::to_string(at - std::begin(kGoneCases));
     const std::string which = c.target == 'd' ? "user" : "mobile";
     const trainer_sample sample(name);
-    PrepareFolder(sample);
-    if (c.before)
-        c.before(sample.source);
-    const run_result first = Convert(sample, c.target);
-    ASSERT_EQ(first.error, "");
-    ASSERT_EQ(first.task, "done");
+    ASSERT_NO_FATAL_FAILURE(PrepareAndConvert(sample, c.target, c.before));
     const std::string target = sample.Target(which);
     const fs::path gone(target + c.gone);
     const fs::path record = gone.parent_path() / ("." + gone.filename().string() + ".sources");
@@ -371,13 +379,9 @@ TEST_P(RepaintPictureGone, TheRepaintTakesTheBaseTextureAsAFreshConversion)
     EXPECT_EQ(ReportLines(third.report, ", removed ").size(), 0u) << third.report;
     EXPECT_EQ(zvtest::ReadFile(target + c.hand_placed), hand_made);
 
-    const trainer_sample fresh(name + "_fresh");
-    fs::remove_all(fresh.source);
-    fs::copy(sample.source, fresh.source, fs::copy_options::recursive);
-    ASSERT_EQ(Convert(fresh, c.target).error, "");
     std::map<std::string, std::string> textures = Textures(target);
     textures.erase(c.hand_placed);
-    EXPECT_EQ(Differing(textures, Textures(fresh.Target(which))), std::set<std::string>());
+    EXPECT_EQ(Differing(textures, FreshTextures(sample, name, c.target, which)), std::set<std::string>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Removals, RepaintPictureGone, testing::ValuesIn(kGoneCases));
@@ -492,11 +496,8 @@ TEST(TextureRecords, JobStoppedBeforeItsTextureIsWrittenIsMadeAgain)
         EXPECT_EQ(again.Count(" needs update\n"), 1) << again.Text();
         EXPECT_EQ(again.Count("glass needs update\n"), 1) << again.Text();
         EXPECT_TRUE(fs::exists(record));
-        const trainer_sample fresh(name + "_fresh");
-        fs::remove_all(fresh.source);
-        fs::copy(sample.source, fresh.source, fs::copy_options::recursive);
-        ASSERT_EQ(Convert(fresh, target_kind).error, "");
-        EXPECT_EQ(Differing(Textures(target), Textures(fresh.Target(which))), std::set<std::string>());
+        EXPECT_EQ(Differing(Textures(target), FreshTextures(sample, name, target_kind, which)),
+                  std::set<std::string>());
     }
 }
 }  // namespace texture_currency_tests
