@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -31,6 +32,13 @@ zvstring FromUtf8(const std::string& utf8)
     const auto* bytes = reinterpret_cast<const uint8*>(utf8.data());
     zvstring::AppendUtf8(bytes, bytes + utf8.size(), s, false);
     return s;
+}
+
+std::string CannotConnect(const char* display)
+{
+    if (!display)
+        display = std::getenv("DISPLAY");
+    return std::string("cannot connect to the X display '") + (display ? display : "") + "'";
 }
 
 std::string ReadFile(const std::string& path)

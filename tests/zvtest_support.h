@@ -10,6 +10,9 @@ class zvmodule;
 
 namespace zvtest
 {
+// The failure of a connection of the test's own to an X display, naming it (null: $DISPLAY).
+std::string CannotConnect(const char* display = nullptr);
+
 // Narrow copy of a string; units above 255 become '?'.
 std::string Narrow(const zvstring& s);
 

@@ -26,11 +26,12 @@ inline std::string Bounded(int seconds = kTimeLimit)
 }
 
 // The program's exit code (kTimedOut when it was stopped at the limit); -1 when it did not end by
-// itself.
+// itself. The environment prefix, when given, ends with a space ("env NAME=value ").
 inline int RunGallery(const std::filesystem::path& out, std::initializer_list<std::string> aircraft = {},
-                      const std::string& gallery = ZV_GALLERY_DIR)
+                      const std::string& gallery = ZV_GALLERY_DIR, const std::string& environment = "")
 {
-    std::string command = "cd '" ZV_PROGRAM_DIR "' && " + Bounded() + " '" + gallery + "' '" + out.string() + "'";
+    std::string command =
+        "cd '" ZV_PROGRAM_DIR "' && " + environment + Bounded() + " '" + gallery + "' '" + out.string() + "'";
     for (const std::string& name : aircraft)
         command += " '" + name + "'";
     command += " > '" + out.string() + ".log' 2>&1";

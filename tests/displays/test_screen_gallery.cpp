@@ -254,12 +254,8 @@ TEST_F(screen_gallery, LateThreadsStillPaintAndTheConvertersLogStays)
         fs::remove(gallery_log);
         const fs::path out = fs::absolute(std::string("gallery_late_") + (late ? late : "none"));
         fs::remove_all(out);
-        const std::string command = "cd '" ZV_PROGRAM_DIR "' && " + LateThreads(late) + gallery_run::Bounded() +
-                                    " '" ZV_GALLERY_DIR "' '" + out.string() + "' concorde > '" + out.string() +
-                                    ".log' 2>&1";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "see " << out.string() << ".log";
+        EXPECT_EQ(gallery_run::RunGallery(out, {"concorde"}, ZV_GALLERY_DIR, LateThreads(late)), 0)
+            << "see " << out.string() << ".log";
         std::set<std::string> pictures;
         std::error_code error;
         for (const fs::directory_entry& file : fs::directory_iterator(out / "concorde", error))

@@ -1,6 +1,7 @@
 #include "gl_decode_support.h"
 
 #include "scene_data_test_helpers.h"
+#include "zvtest_support.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -134,7 +135,7 @@ bool HasExtension(const gl_api& api, const char* name)
 std::string GlConnectionFailure()
 {
     const gl_api& api = Api();
-    return api.refused.empty() ? std::string() : "cannot connect to the X display '" + api.refused + "'";
+    return api.refused.empty() ? std::string() : zvtest::CannotConnect(api.refused.c_str());
 }
 
 bool GlAvailable(block_format format)

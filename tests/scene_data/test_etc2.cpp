@@ -1,6 +1,7 @@
 #include "scene_data/zvetc2.h"
 
 #include "codec_test_support.h"
+#include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
@@ -566,7 +567,7 @@ TEST(Etc2Mesa, MesaDecodesTheBlocksLikeTheReferenceDecoder)
     if (!lib.Load())
         GTEST_SKIP() << "no libGL or libX11";
     Display* display = lib.open_display(nullptr);
-    ASSERT_NE(display, nullptr) << "cannot connect to the X display '" << std::getenv("DISPLAY") << "'";
+    ASSERT_NE(display, nullptr) << zvtest::CannotConnect();
     int attributes[] = {GLX_RGBA, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, None};
     XVisualInfo* visual = lib.choose_visual(display, DefaultScreen(display), attributes);
     if (visual == nullptr)

@@ -5,6 +5,7 @@
 #include "shared/system/windows/zvsysplatform.h"
 #include "shared/system/windows/zvsyswin.h"
 #include "shared/system/winapi/zvwinapi.h"
+#include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +33,7 @@ inline bool HasDisplay()
     return display && *display;
 }
 
-// The failure of a connection of the test's own, naming the display (null: $DISPLAY).
-inline std::string CannotConnect(const char* name = nullptr)
-{
-    if (!name)
-        name = std::getenv("DISPLAY");
-    return std::string("cannot connect to the X display '") + (name ? name : "") + "'";
-}
+using zvtest::CannotConnect;
 
 inline void ResetState()
 {
