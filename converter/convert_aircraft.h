@@ -323,6 +323,11 @@ private:
     // and whose output is there: the output is let go (DropRepaintTexture) and true; false leaves
     // the job to ConvertTexture.
     bool ReleaseRepaintTexture(convert_texture& texture, const convert_texture_paths& paths);
+    // The same for any texture, the preview too (the preview step's part on the desktop target).
+    bool ReleaseUnheldTexture(convert_texture& texture, const convert_texture_paths& paths);
+    // Whether the repaint folder holds a picture the texture is made from; for the preview, a
+    // picture of either preview name.
+    bool HoldsRepaintPicture(const convert_texture& texture, const convert_texture_paths& paths) const;
     // The repaint's output of the name, which the repaint holds no picture of: deleted with its
     // record when the record shows the converter made it, else kept; a log and report line names it.
     void DropRepaintTexture(const zvstring& name, const convert_texture_paths& paths);

@@ -341,6 +341,9 @@ void convert_aircraft::ConvertPreviews(const zvstring& aircraft_name, const conv
     {
         const convert_texture_paths folder_paths{paths.SourceFolder, paths.TargetFolder, folder};
         Controller->SetItem(folder + texture.Name);
+        // A repaint left with no preview picture at all takes the base's, as a fresh conversion does.
+        if (!folder.IsEmpty() && ReleaseUnheldTexture(texture, folder_paths))
+            continue;
         if (both && (folder.IsEmpty() || HoldsSourcePicture(rendered, folder_paths)) &&
             !NeedsUpdate(rendered, folder_paths))
             SkipTwinTexture(texture, folder_paths);

@@ -334,6 +334,7 @@ void convert_aircraft::ConvertAircraft()
         report_failure();
     else
         WriteReportFile(source_folder);
+    const int64 reported = Controller->GetReport().Length();
     LogLine("converting done\n");
     if (Controller->IsStopped())
         return;
@@ -368,6 +369,9 @@ void convert_aircraft::ConvertAircraft()
             report_failure();
             return;
         }
+        // A repaint's preview let go (or kept) by the preview step is in the report too.
+        if (Controller->GetReport().Length() != reported)
+            WriteReportFile(source_folder);
     }
     LogLine("all done\n");
     Controller->SetTask(zvstring("done"));

@@ -404,13 +404,21 @@ void convert_aircraft::MakeTexture(convert_texture& texture, const convert_textu
 {
     const zvstring output = paths.TargetFolder + paths.RepaintFolder + texture.Name + TextureExtension;
     const zvstring record = TextureRecordPath(output);
-    // The old record goes first: a job that ends without a new texture leaves the old one without
-    // a record, so that it is made again, never taken as made from today's files.
-    if (zvsysfile::GetFileSize(record) >= 0 && !zvsysfile::DeleteFile(record))
+    // The old record loses its recipe first: a job that ends without a new texture (it failed, was
+    // stopped or the process was killed) leaves the old one out of date, so that it is made again,
+    // never taken as made from today's files, and still the converter's, so that it goes with its
+    // picture. A record that no longer describes the output claims nothing and goes.
+    if (zvsysfile::GetFileSize(record) >= 0)
     {
-        ReportFileFailure("cannot write", record, zvsysfile::LastFailure());
-        Controller->AddProgress(1.0);
-        return;
+        zvsysfile::ClearFailure();
+        const bool kept = MadeByConverter(output) ? zvsysfile::WriteFile(record, TextureRecord(output, zvstring()))
+                                                  : zvsysfile::DeleteFile(record);
+        if (!kept)
+        {
+            ReportFileFailure("cannot write", record, zvsysfile::LastFailure());
+            Controller->AddProgress(1.0);
+            return;
+        }
     }
     const int64 size_before = zvsysfile::GetFileSize(output);
     const uint64 time_before = zvsysfile::GetFileTime(output);
@@ -448,9 +456,34 @@ void convert_aircraft::SkipTwinTexture(convert_texture& texture, const convert_t
 
 bool convert_aircraft::ReleaseRepaintTexture(convert_texture& texture, const convert_texture_paths& paths)
 {
-    // The preview step makes a repaint's preview from the picture it chooses itself.
-    if (Controller->IsStopped() || texture.Name == zvstring("preview") || !IsSafeTextureName(texture.Name) ||
-        HoldsSourcePicture(texture, paths))
+    // On the desktop target the preview step judges a repaint's preview, once the previews are
+    // rendered: a repaint without a picture of its own may have one rendered by then.
+    if (texture.Name == zvstring("preview") && TargetDesktop)
+        return false;
+    return ReleaseUnheldTexture(texture, paths);
+}
+
+bool convert_aircraft::HoldsRepaintPicture(const convert_texture& texture, const convert_texture_paths& paths) const
+{
+    if (texture.Name != zvstring("preview"))
+        return HoldsSourcePicture(texture, paths);
+    // Either preview picture makes the repaint's preview, whichever name the job was given.
+    convert_texture picture = texture;
+    if (!picture.Sources.HasItems())
+        picture.AppendSource(zvstring("preview"), zvstring("preview"));
+    for (const zvstring& name : {zvstring("preview"), zvstring("preview_") + AircraftName})
+    {
+        picture.Sources[0].Name = name;
+        if (HoldsSourcePicture(picture, paths))
+            return true;
+    }
+    return false;
+}
+
+bool convert_aircraft::ReleaseUnheldTexture(convert_texture& texture, const convert_texture_paths& paths)
+{
+    if (Controller->IsStopped() || !IsSafeTextureName(texture.Name) ||
+        HoldsRepaintPicture(texture, paths))
         return false;
     // A picture found when the jobs were listed and gone now is a missing file: the job names it.
     for (const convert_found_file& found : texture.FoundFiles)

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -136,11 +138,15 @@ void PrepareAndConvert(const trainer_sample& sample, char target,
 
 // The sample's folder as it is now, copied and converted into empty targets: their textures.
 std::map<std::string, std::string> FreshTextures(const trainer_sample& sample, const std::string& name, char target,
-                                                 const std::string& which)
+                                                 const std::string& which, bool desktop_first = false)
 {
     const trainer_sample fresh(name + "_fresh");
     fs::remove_all(fresh.source);
     fs::copy(sample.source, fresh.source, fs::copy_options::recursive);
+    if (desktop_first)
+    {
+        EXPECT_EQ(Convert(fresh, 'd').error, "");
+    }
     EXPECT_EQ(Convert(fresh, target).error, "");
     return Textures(fresh.Target(which));
 }
@@ -297,30 +303,106 @@ std::vector<std::string> ReportLines(const std::string& report, const std::strin
     return lines;
 }
 
+// The record beside an output, and whether it is cut to the line that names the file: the
+// converter's output, out of date.
+std::string RecordOf(const std::string& output)
+{
+    const fs::path path(output);
+    return (path.parent_path() / ("." + path.filename().string() + ".sources")).string();
+}
+
+bool RecordIsCut(const std::string& output)
+{
+    const std::string record = zvtest::ReadFile(RecordOf(output));
+    return record.rfind("zv texture sources 1\noutput ", 0) == 0 && record.find("\nkind ") == std::string::npos;
+}
+
+// After the first run, before the picture goes: what else happened to the repaint's texture.
+using between_function = std::function<void(const trainer_sample& sample, char target, const std::string& output)>;
+
+// A run whose job for the output fails on its picture, cut short by an export that did not finish:
+// the run fails and the old texture stays, its record cut.
+void FailTheJob(const trainer_sample& sample, char target, const std::string& output, const std::string& picture)
+{
+    const std::string path = sample.source + picture;
+    const std::string whole = zvtest::ReadFile(path);
+    ASSERT_GT(whole.size(), 200u);
+    zvtest::WriteFile(path, whole.substr(0, whole.size() / 2));
+    const std::string old = zvtest::ReadFile(output);
+    const run_result failed = Convert(sample, target);
+    // A package of repaints only names its repaint folders in lower case.
+    std::string error = failed.error;
+    std::string expected = "unreadable image " + path;
+    for (std::string* text : {&error, &expected})
+        std::transform(text->begin(), text->end(), text->begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    EXPECT_EQ(error, expected);
+    EXPECT_TRUE(zvtest::ReadFile(output) == old);
+    EXPECT_TRUE(RecordIsCut(output));
+}
+
+// A run stopped while the job for the output runs, after its record was cut and before the new
+// texture is written: the old texture stays, its record cut.
+void StopTheJob(const trainer_sample& sample, char target, const std::string& output, const std::string& picture,
+                const std::string& job)
+{
+    WriteColour(sample.source + picture.substr(0, picture.size() - 4), 59);
+    const std::string old = zvtest::ReadFile(output);
+    std::atomic<bool> started{false};
+    const run_result stopped =
+        Convert(sample, target, "", [&](convert_aircraft_controller& controller, convert_aircraft& worker) {
+            controller.SetQuitProbe([&] { return started.load() && RecordIsCut(output); });
+            worker.JobHook = [&](const char* kind, const zvstring& name) {
+                if (std::string(kind) == "texture" && zvtest::Narrow(name) == job)
+                    started = true;
+            };
+        });
+    ASSERT_TRUE(started);
+    EXPECT_EQ(stopped.error, "terminating");
+    EXPECT_TRUE(zvtest::ReadFile(output) == old);
+    EXPECT_TRUE(RecordIsCut(output));
+}
+
+// A texture exported again by hand over the converter's, of the same size but made later.
+void PutAHandMadeFileOver(const trainer_sample&, char, const std::string& output)
+{
+    std::string bytes = zvtest::ReadFile(output);
+    ASSERT_GT(bytes.size(), 64u);
+    bytes[bytes.size() - 1] = char(~bytes[bytes.size() - 1]);
+    const fs::file_time_type time = fs::last_write_time(output);
+    zvtest::WriteFile(output, bytes);
+    fs::last_write_time(output, time + std::chrono::seconds(10));
+}
+
 struct gone_case
 {
     const char* what;
     char target;
     std::function<void(const std::string& source)> before;
+    between_function between;  // may be empty
     const char* picture;  // deleted after the first run
     const char* gone;     // the texture that goes with it, with its record
     // A texture put into the target by hand, and whether the run looks at it: a job of its name.
     const char* hand_placed;
     bool named;
+    // The texture is not the converter's any more when its picture goes: it stays as it is, named.
+    bool kept = false;
+    // Converted for the desktop target first: a mobile run renders the preview of a repaint without
+    // a preview picture from the desktop target's aircraft.
+    bool desktop_first = false;
 };
 
 void PrintTo(const gone_case& c, std::ostream* out) { *out << c.what; }
 
 const gone_case kGoneCases[] = {
-    {"Red's body", 'd', {}, "Red/body.png", "Red/body.qtx", "Red/wing.qtx", true},
-    {"mobile: Red's body", 'm', {}, "Red/body.png", "Red/body.qtx", "Red/prop.qtx", true},
-    {"Red's glass", 'd', {}, "Red/glass.png", "Red/glass.qtx", "Red/wing.qtx", true},
-    {"mobile: Red's glass", 'm', {}, "Red/glass.png", "Red/glass.qtx", "Red/prop.qtx", true},
-    {"Blue's only alpha picture", 'd', [](const std::string& source) { fs::remove(source + "Blue/body.png"); },
+    {"Red's body", 'd', {}, {}, "Red/body.png", "Red/body.qtx", "Red/wing.qtx", true},
+    {"mobile: Red's body", 'm', {}, {}, "Red/body.png", "Red/body.qtx", "Red/prop.qtx", true},
+    {"Red's glass", 'd', {}, {}, "Red/glass.png", "Red/glass.qtx", "Red/wing.qtx", true},
+    {"mobile: Red's glass", 'm', {}, {}, "Red/glass.png", "Red/glass.qtx", "Red/prop.qtx", true},
+    {"Blue's only alpha picture", 'd', [](const std::string& source) { fs::remove(source + "Blue/body.png"); }, {},
      "Blue/body_alpha.png", "Blue/body.qtx", "Red/wing.qtx", true},
     {"mobile: Blue's only alpha picture", 'm',
-     [](const std::string& source) { fs::remove(source + "Blue/body.png"); }, "Blue/body_alpha.png", "Blue/body.qtx",
-     "Red/prop.qtx", true},
+     [](const std::string& source) { fs::remove(source + "Blue/body.png"); }, {}, "Blue/body_alpha.png",
+     "Blue/body.qtx", "Red/prop.qtx", true},
     // The model emptied, so the desktop target converts the repaints alone; no other repaint has a
     // body, so the texture list no longer names it.
     {"a package of repaints only: Red's body", 'd',
@@ -328,7 +410,43 @@ const gone_case kGoneCases[] = {
          fs::remove_all(source + "Blue");
          zvtest::WriteFile(source + "trainer.qgi", "");
      },
+     {}, "Red/body.png", "red/body.qtx", "red/wing.qtx", false},
+    {"Red's body after a job that failed on it", 'd', {},
+     [](const trainer_sample& sample, char target, const std::string& output) {
+         FailTheJob(sample, target, output, "Red/body.png");
+     },
+     "Red/body.png", "Red/body.qtx", "Red/wing.qtx", true},
+    {"mobile: Red's glass after a job that failed on it", 'm', {},
+     [](const trainer_sample& sample, char target, const std::string& output) {
+         FailTheJob(sample, target, output, "Red/glass.png");
+     },
+     "Red/glass.png", "Red/glass.qtx", "Red/prop.qtx", true},
+    {"a package of repaints only: Red's body after a job that failed on it", 'd',
+     [](const std::string& source) {
+         fs::remove_all(source + "Blue");
+         zvtest::WriteFile(source + "trainer.qgi", "");
+     },
+     [](const trainer_sample& sample, char target, const std::string& output) {
+         FailTheJob(sample, target, output, "Red/body.png");
+     },
      "Red/body.png", "red/body.qtx", "red/wing.qtx", false},
+    {"Red's glass after a job stopped before its texture was written", 'd', {},
+     [](const trainer_sample& sample, char target, const std::string& output) {
+         StopTheJob(sample, target, output, "Red/glass.png", "Red/glass");
+     },
+     "Red/glass.png", "Red/glass.qtx", "Red/wing.qtx", true},
+    {"mobile: Red's body after a job stopped before its texture was written", 'm', {},
+     [](const trainer_sample& sample, char target, const std::string& output) {
+         StopTheJob(sample, target, output, "Red/body.png", "Red/body");
+     },
+     "Red/body.png", "Red/body.qtx", "Red/prop.qtx", true},
+    {"Red's own preview picture", 'd', {}, {}, "Red/preview_trainer.png", "Red/preview.qtx", "Red/wing.qtx", true},
+    {"mobile: Red's own preview picture", 'm', {}, {}, "Red/preview_trainer.png", "Red/preview.qtx",
+     "Red/prop.qtx", true, false, true},
+    {"Red's body exported again by hand at the same size", 'd', {}, PutAHandMadeFileOver, "Red/body.png",
+     "Red/body.qtx", "Red/wing.qtx", true, true},
+    {"Red's preview exported again by hand at the same size", 'd', {}, PutAHandMadeFileOver,
+     "Red/preview_trainer.png", "Red/preview.qtx", "Red/wing.qtx", true, true},
 };
 
 class RepaintPictureGone : public testing::TestWithParam<gone_case>
@@ -337,7 +455,8 @@ class RepaintPictureGone : public testing::TestWithParam<gone_case>
 
 // A repaint that no longer holds any picture of a texture takes the base's, as a fresh conversion
 // of the folder has it: the texture made for it goes with its record, in one line of the log and
-// the report. A texture put there by hand stays as it is, named. The run after makes nothing.
+// the report, also when a run since ended without making it again. A texture put there by hand
+// stays as it is, named. The run after makes nothing.
 TEST_P(RepaintPictureGone, TheRepaintTakesTheBaseTextureAsAFreshConversion)
 {
     const gone_case& c = GetParam();
@@ -349,9 +468,18 @@ TEST_P(RepaintPictureGone, TheRepaintTakesTheBaseTextureAsAFreshConversion)
     ASSERT_NO_FATAL_FAILURE(PrepareAndConvert(sample, c.target, c.before));
     const std::string target = sample.Target(which);
     const fs::path gone(target + c.gone);
-    const fs::path record = gone.parent_path() / ("." + gone.filename().string() + ".sources");
+    const fs::path record = RecordOf(gone.string());
     ASSERT_TRUE(fs::exists(gone));
     ASSERT_TRUE(fs::exists(record));
+    if (c.desktop_first)
+    {
+        ASSERT_EQ(Convert(sample, 'd').task, "done");
+    }
+    if (c.between)
+    {
+        ASSERT_NO_FATAL_FAILURE(c.between(sample, c.target, gone.string()));
+    }
+    const std::string before_gone = zvtest::ReadFile(gone.string());
     const std::string hand_made = "a texture put here by hand";
     zvtest::WriteFile(target + c.hand_placed, hand_made);
     ASSERT_TRUE(fs::remove(sample.source + c.picture));
@@ -360,13 +488,25 @@ TEST_P(RepaintPictureGone, TheRepaintTakesTheBaseTextureAsAFreshConversion)
     const run_result again = Convert(sample, c.target);
     EXPECT_EQ(again.error, "");
     EXPECT_EQ(again.task, "done");
-    EXPECT_FALSE(fs::exists(gone));
-    EXPECT_FALSE(fs::exists(record));
     const std::string texture = gone.stem().string();
     const std::vector<std::string> removed = ReportLines(again.report, "no picture of " + texture + ", removed ");
-    ASSERT_EQ(removed.size(), 1u) << again.report;
-    EXPECT_EQ(removed[0].substr(removed[0].size() - std::string(c.gone).size()), c.gone) << removed[0];
-    EXPECT_EQ(log.Count(removed[0] + "\n"), 1) << log.Text();
+    const std::vector<std::string> kept = ReportLines(again.report, "no picture of " + texture + ", kept ");
+    if (c.kept)
+    {
+        EXPECT_TRUE(zvtest::ReadFile(gone.string()) == before_gone);
+        EXPECT_EQ(removed.size(), 0u) << again.report;
+        ASSERT_EQ(kept.size(), 1u) << again.report;
+        EXPECT_NE(kept[0].find(std::string(c.gone) + " (not made by the converter)"), std::string::npos) << kept[0];
+    }
+    else
+    {
+        EXPECT_FALSE(fs::exists(gone));
+        EXPECT_FALSE(fs::exists(record));
+        EXPECT_EQ(kept.size(), 0u) << again.report;
+        ASSERT_EQ(removed.size(), 1u) << again.report;
+        EXPECT_EQ(removed[0].substr(removed[0].size() - std::string(c.gone).size()), c.gone) << removed[0];
+        EXPECT_EQ(log.Count(removed[0] + "\n"), 1) << log.Text();
+    }
     EXPECT_EQ(zvtest::ReadFile(target + c.hand_placed), hand_made);
     EXPECT_EQ(ReportLines(again.report, c.hand_placed).size(), c.named ? 1u : 0u) << again.report;
 
@@ -381,7 +521,10 @@ TEST_P(RepaintPictureGone, TheRepaintTakesTheBaseTextureAsAFreshConversion)
 
     std::map<std::string, std::string> textures = Textures(target);
     textures.erase(c.hand_placed);
-    EXPECT_EQ(Differing(textures, FreshTextures(sample, name, c.target, which)), std::set<std::string>());
+    if (c.kept)
+        textures.erase(c.gone);
+    EXPECT_EQ(Differing(textures, FreshTextures(sample, name, c.target, which, c.desktop_first)),
+              std::set<std::string>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Removals, RepaintPictureGone, testing::ValuesIn(kGoneCases));
@@ -457,8 +600,8 @@ TEST(TextureRecords, TargetWithoutRecordsIsMadeOnceMore)
     EXPECT_EQ(Differing(Textures(target), textures), std::set<std::string>());
 }
 
-// A job stopped after its old record went and before its new texture was written leaves the old
-// texture without a record: the next run makes it again, as a fresh conversion has it. A plain
+// A job stopped after its old record was cut and before its new texture was written leaves the old
+// texture with the cut record: the next run makes it again, as a fresh conversion has it. A plain
 // image on desktop, a colour map on mobile.
 TEST(TextureRecords, JobStoppedBeforeItsTextureIsWrittenIsMadeAgain)
 {
@@ -472,30 +615,14 @@ TEST(TextureRecords, JobStoppedBeforeItsTextureIsWrittenIsMadeAgain)
         ASSERT_EQ(Convert(sample, target_kind).task, "done");
         const std::string target = sample.Target(which);
         const std::string output = target + "Red/glass.qtx";
-        const std::string record = target + "Red/.glass.qtx.sources";
-        const std::string old = zvtest::ReadFile(output);
-        ASSERT_TRUE(fs::exists(record));
-        WriteColour(sample.source + "Red/glass", 53);
-
-        std::atomic<bool> started{false};
-        const run_result stopped =
-            Convert(sample, target_kind, "", [&](convert_aircraft_controller& controller, convert_aircraft& worker) {
-                controller.SetQuitProbe([&] { return started.load() && !fs::exists(record); });
-                worker.JobHook = [&](const char* kind, const zvstring& job) {
-                    if (std::string(kind) == "texture" && zvtest::Narrow(job) == "Red/glass")
-                        started = true;
-                };
-            });
-        ASSERT_TRUE(started);
-        EXPECT_EQ(stopped.error, "terminating");
-        EXPECT_TRUE(zvtest::ReadFile(output) == old);
-        EXPECT_FALSE(fs::exists(record));
+        ASSERT_TRUE(fs::exists(RecordOf(output)));
+        ASSERT_NO_FATAL_FAILURE(StopTheJob(sample, target_kind, output, "Red/glass.png", "Red/glass"));
 
         zvtest::log_capture again(name + "_again");
         EXPECT_EQ(Convert(sample, target_kind).task, "done");
         EXPECT_EQ(again.Count(" needs update\n"), 1) << again.Text();
         EXPECT_EQ(again.Count("glass needs update\n"), 1) << again.Text();
-        EXPECT_TRUE(fs::exists(record));
+        EXPECT_FALSE(RecordIsCut(output));
         EXPECT_EQ(Differing(Textures(target), FreshTextures(sample, name, target_kind, which)),
                   std::set<std::string>());
     }
