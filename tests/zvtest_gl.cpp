@@ -5,8 +5,10 @@
 #include "shared/system/windows/zvsysplatform.h"
 #include "shared/system/windows/zvsysprogram.h"
 #include "shared/system/windows/zvsyswin.h"
+#include "zvtest_support.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -34,6 +36,15 @@ zvtest_gl_session::zvtest_gl_session(int32 width, int32 height)
 {
     if (!HasDisplay() || !RegisterWindowClass())
         return;
+    // A display that does not answer fails the test that asked for the session, naming the display:
+    // the window's own failure would end the whole test program.
+    if (!zvwinapi::NativeDisplay())
+    {
+        failure = zvtest::CannotConnect();
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        ADD_FAILURE() << failure;
+        return;
+    }
     program = std::make_unique<zvsysprogram>(zvstring(""), zvstring("Zephane XR 5 Aircraft Converter"), 0, 0);
     zvsysplatform::program = program.get();
     program->SetWindowedGeometry(0, 0, 0, 0, width, height);
@@ -131,7 +142,7 @@ void zvtest_gl_test::SetUp()
     if (!zvtest_gl_session::HasDisplay())
         GTEST_SKIP() << "no display";
     session = std::make_unique<zvtest_gl_session>();
-    ASSERT_TRUE(session->Ready());
+    ASSERT_TRUE(session->Ready()) << session->Failure();
 }
 
 std::vector<uint8> zvtest_target_pixels(zvrenderer_framebuffer& target)

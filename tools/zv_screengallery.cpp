@@ -318,7 +318,12 @@ int main(int argc, char** argv)
 
     // A title of its own: the program object keeps its user folder and log below the Documents
     // folder by title, and the converter's log there must survive a gallery run.
-    zvsysprogram program(zvstring(""), zvstring(kTitle), 0, 0);
+    // Held where the program's exit handler frees it: a window that cannot be created ends the
+    // process from inside CreateMainWindow.
+    void* memory = zvmemory::Allocate(sizeof(zvsysprogram), "zvsysprogram", true);
+    if (!memory)
+        return 1;
+    zvsysprogram& program = *new (memory) zvsysprogram(zvstring(""), zvstring(kTitle), 0, 0);
     zvsysplatform::program = &program;
     program.SetWindowedGeometry(0, 0, 0, 0, 64, 64);
     zvsyswin::CreateMainWindow(&program);
@@ -368,5 +373,7 @@ int main(int argc, char** argv)
     zvsysplatform::program = nullptr;
     zvlog::WatchErrors(nullptr);
     fs::remove_all(work, error);
+    program.~zvsysprogram();
+    zvmemory::Free(&program);
     return failed == 0 ? 0 : 1;
 }

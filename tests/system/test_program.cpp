@@ -104,6 +104,11 @@ protected:
         if (!HasDisplay())
             GTEST_SKIP() << "no display";
         lock = std::make_unique<display_lock>();  // the box takes the keyboard
+        // A box that cannot reach the display answers Cancel, which would end the test program
+        // half-way: a refused connection fails the test here, naming the display.
+        Display* display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr) << CannotConnect();
+        XCloseDisplay(display);
         program_fixture::SetUp();
     }
 

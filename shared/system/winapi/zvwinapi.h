@@ -728,6 +728,8 @@ namespace zvwinapi
 {
 // The X connection (a Display*) and a window's X window, for the GL layer; null / 0 without them.
 void* NativeDisplay();
+// The X display the layer connects to, as the user named it (DISPLAY), for messages.
+std::string DisplayName();
 unsigned long NativeWindow(HWND window);
 // PRETTY_NAME of /etc/os-release, else its NAME, else the kernel's name; the kernel release
 // ("6.1.0-18-amd64"), empty when unknown.

@@ -632,6 +632,12 @@ namespace zvwinapi
 {
 void* NativeDisplay() { return SharedDisplay(); }
 
+std::string DisplayName()
+{
+    const char* name = XDisplayName(nullptr);
+    return name ? name : "";
+}
+
 unsigned long NativeWindow(HWND window)
 {
     const std::lock_guard lock(State().mutex);

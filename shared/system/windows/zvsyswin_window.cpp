@@ -30,6 +30,9 @@ namespace
 {
 using window_state = zvsyswin_windowstate;
 
+// A program without its window ends with this code; the user's own ways to end it give 0.
+constexpr int kNoWindowExitCode = 1;
+
 constexpr DWORD kWindowedStyle =
     WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
 
@@ -75,6 +78,17 @@ std::string HardwareIdOf(const char* device_id)
         return device_id;
     const char* second = std::strchr(first + 1, '\\');
     return second ? std::string(first + 1, second) : std::string(first + 1);
+}
+// Said where a person or a script that started the program sees it: without a window the program
+// can do nothing, and the log alone would leave the run looking like a success.
+void ReportNoWindow()
+{
+    const std::string display = zvwinapi::DisplayName();
+    if (!zvwinapi::NativeDisplay())
+        std::fprintf(stderr, "the main window cannot be created: cannot connect to the X display '%s'\n",
+                     display.c_str());
+    else
+        std::fprintf(stderr, "the main window cannot be created on the X display '%s'\n", display.c_str());
 }
 }  // namespace
 
@@ -160,7 +174,8 @@ void zvsyswin::CreateMainWindow(zvsysprogram* program)
     if (!window)
     {
         zvlog::Print(false, "zvcollision", "fail\n");
-        std::exit(0);
+        ReportNoWindow();
+        std::exit(kNoWindowExitCode);
     }
     window_state::window = window;
     GetWindowRect(window, &window_state::last_window_rect);
