@@ -23,11 +23,16 @@ namespace
 namespace fs = std::filesystem;
 using display_gl::Near;
 
+// What the late-thread preload says when the main thread stopped waiting at its bound, before the
+// render thread had ended or waited: the run was then not as late as it should be.
+constexpr const char* kLateBoundReached = "late thread: the started thread neither ended nor waited";
+
 class screen_gallery : public display_gl_test
 {
 protected:
     // The environment that makes one side late each time the gallery's main thread starts a
-    // thread: "main" (the main thread) or "new" (the started thread), or nothing.
+    // thread: "main" (the main thread, until the render thread has gone as far as it can without
+    // it) or "new" (the started thread), or nothing.
     static std::string LateThreads(const char* side)
     {
         if (!side)
@@ -228,6 +233,7 @@ TEST_F(screen_gallery, FileThatDoesNotLoadIsNamedAndFails)
         std::stringstream text;
         text << in.rdbuf();
         EXPECT_NE(text.str().find(c.named), std::string::npos) << text.str();
+        EXPECT_EQ(text.str().find(kLateBoundReached), std::string::npos) << text.str();
         std::error_code error;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(out, error))
             EXPECT_NE(entry.path().extension(), ".png") << entry.path();
@@ -256,6 +262,7 @@ TEST_F(screen_gallery, LateThreadsStillPaintAndTheConvertersLogStays)
         fs::remove_all(out);
         EXPECT_EQ(gallery_run::RunGallery(out, {"concorde"}, ZV_GALLERY_DIR, LateThreads(late)), 0)
             << "see " << out.string() << ".log";
+        EXPECT_EQ(zvtest::ReadFile(out.string() + ".log").find(kLateBoundReached), std::string::npos);
         std::set<std::string> pictures;
         std::error_code error;
         for (const fs::directory_entry& file : fs::directory_iterator(out / "concorde", error))
