@@ -119,6 +119,8 @@ TEST_F(Handshake, WindowRequestIsServedByANewMainWindow)
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
         GTEST_SKIP() << "no display";
+    // The window's own failure would end the test program half-way.
+    ASSERT_NE(zvwinapi::NativeDisplay(), nullptr) << zvtest::CannotConnect();
     WNDCLASSEXA window_class{};
     window_class.cbSize = sizeof(window_class);
     window_class.style = CS_OWNDC | CS_DBLCLKS;

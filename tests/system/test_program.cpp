@@ -228,6 +228,8 @@ protected:
         if (!HasDisplay())
             GTEST_SKIP() << "no display";
         lock = std::make_unique<display_lock>();  // windows of other test programs must not interfere
+        // The window's own failure would end the test program half-way.
+        ASSERT_NE(zvwinapi::NativeDisplay(), nullptr) << CannotConnect();
         program_fixture::SetUp();
         zvsysprogram::SetParts(&parts);
         ASSERT_TRUE(RegisterWindowClass());
