@@ -468,12 +468,11 @@ bool convert_aircraft::HoldsRepaintPicture(const convert_texture& texture, const
     if (texture.Name != zvstring("preview"))
         return HoldsSourcePicture(texture, paths);
     // Either preview picture makes the repaint's preview, whichever name the job was given.
-    convert_texture picture = texture;
-    if (!picture.Sources.HasItems())
-        picture.AppendSource(zvstring("preview"), zvstring("preview"));
     for (const zvstring& name : {zvstring("preview"), zvstring("preview_") + AircraftName})
     {
-        picture.Sources[0].Name = name;
+        convert_texture picture;
+        picture.Channel = texture.Channel;
+        picture.AppendSource(name, texture.Channel);
         if (HoldsSourcePicture(picture, paths))
             return true;
     }

@@ -40,7 +40,7 @@ zvtest_gl_session::zvtest_gl_session(int32 width, int32 height)
     // the window's own failure would end the whole test program.
     if (!zvwinapi::NativeDisplay())
     {
-        failure = zvtest::CannotConnect();
+        const std::string failure = zvtest::CannotConnect();
         std::fprintf(stderr, "%s\n", failure.c_str());
         ADD_FAILURE() << failure;
         return;
@@ -104,6 +104,10 @@ void zvtest_gl_session::Run(const std::function<void()>& task) { Wait(Post(task)
 
 std::shared_ptr<bool> zvtest_gl_session::Post(const std::function<void()>& task)
 {
+    // A session that never started its render thread (no display) has no GL to run anything on:
+    // the task is dropped, so that a fixture's tear-down cannot wait for it for ever.
+    if (!render_thread.joinable())
+        return std::make_shared<bool>(true);
     auto done = std::make_shared<bool>(false);
     {
         const std::lock_guard lock(mutex);
@@ -142,7 +146,7 @@ void zvtest_gl_test::SetUp()
     if (!zvtest_gl_session::HasDisplay())
         GTEST_SKIP() << "no display";
     session = std::make_unique<zvtest_gl_session>();
-    ASSERT_TRUE(session->Ready()) << session->Failure();
+    ASSERT_TRUE(session->Ready());
 }
 
 std::vector<uint8> zvtest_target_pixels(zvrenderer_framebuffer& target)

@@ -13,7 +13,6 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -35,8 +34,6 @@ public:
     static bool HasDisplay();
 
     bool Ready() const { return ready; }
-    // Why the session has no window when its display did not answer; empty otherwise.
-    const std::string& Failure() const { return failure; }
     zvrenderer_opengl* Renderer() const { return renderer; }
     // Runs the task on the render thread and waits for it.
     void Run(const std::function<void()>& task);
@@ -53,7 +50,6 @@ private:
     std::unique_ptr<zvsysprogram> program;
     zvrenderer_opengl* renderer = nullptr;
     bool ready = false;
-    std::string failure;
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::pair<std::function<void()>, std::shared_ptr<bool>>> tasks;
