@@ -5,6 +5,7 @@
 
 #include "shared/system/windows/zvsound_streaming.h"
 
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -439,6 +440,62 @@ TEST(SoundStreamDeathTest, ExitWithTheMixerRunningIsClean)
         SCOPED_TRACE(shut_down_first ? "layer shut down first" : "layer still open");
         EXPECT_EXIT(RunMixerAndExit(shut_down_first), testing::ExitedWithCode(0), "");
     }
+}
+
+namespace
+{
+ALint SourceState(const zvsoundeffect* effect)
+{
+    ALint state = 0;
+    alGetSourcei(effect->api->source, AL_SOURCE_STATE, &state);
+    return state;
+}
+
+void RestartTheLayerUnderTheMixer()
+{
+    child_checks c;
+    c.Check(EnsureSoundLayer() == 1, "Init");
+    WriteQsb("hum.qsb", MakeData("mono16", 44100.0f, Bytes16(Sine(441.0, 44100.0, 4400, 6000.0))));
+    WriteQsb("click.qsb", MakeData("mono16", 44100.0f, Bytes16(Ramp(300))));
+    g_kept_streams[0] = new zvsound_stream(zvstring("single"));
+    g_kept_streams[0]->LoadClip(Z("hum.qsb"));
+    g_kept_streams[0]->SetVolume(1.0);
+    zvsoundeffect* old = nullptr;
+    c.Check(zvsyssound::LoadSound(&old, Z("click.wav"), Z(""), Z(""), false, 1.0, 1.0) == 1, "LoadSound");
+    const int64 listed = zvsyssound::GetEffects().count;
+    c.Check(WaitForPasses(4), "the mixer mixes");
+
+    c.Check(zvsyssound::Shutdown() == 1, "Shutdown");
+    c.Check(zvsyssound::Init() == 1, "Init again");
+    // Ids start again in the new context: this effect's source may carry the id of the mixer's
+    // old source or of the old effect's.
+    zvsoundeffect* click = nullptr;
+    c.Check(zvsyssound::LoadSound(&click, Z("click.wav"), Z(""), Z(""), false, 1.0, 1.0) == 1, "LoadSound again");
+    alGetError();
+    // The old effect is inert: playing and deleting it touch nothing of the new context.
+    zvsoundeffect::Play2D(&old, false, 1.0, 1.0);
+    delete old;
+    c.Check(zvsyssound::GetEffects().count == listed, "the deleted effect left the list");
+
+    c.Check(WaitForPasses(zvsound_streaming::Get().passes.load() + 4), "the mixer mixes in the new context");
+    const zvsoundeffect* streaming = zvsound_streaming::Get().streaming_sound;
+    c.Check(streaming && streaming->api && streaming->api->context_number == zvsyssound::ContextNumber(),
+            "the mixer's source is of the new context");
+    c.Check(zvsoundeffect::HasLiveSource(streaming), "the mixer's source is live");
+    c.Check(SourceState(click) == AL_INITIAL, "nobody played the new effect");
+    const ALenum error = alGetError();
+    c.Check(error == AL_NO_ERROR, "an OpenAL error was left in the new context: " + std::to_string(error));
+    delete click;
+    FinishChild(c.failures, true);
+}
+}  // namespace
+
+// The sound layer shut down and started again while the mixer runs: the mixer takes a source of the
+// new context, and neither it nor an effect of the old context touches the new context's objects.
+TEST(SoundStreamDeathTest, LayerStartedAgainGivesTheMixerANewSource)
+{
+    UseFreshProcesses();
+    EXPECT_EXIT(RestartTheLayerUnderTheMixer(), testing::ExitedWithCode(0), "");
 }
 
 namespace

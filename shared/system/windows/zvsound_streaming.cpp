@@ -280,17 +280,24 @@ void zvsound_streaming::MixPass()
 void zvsound_streaming::Run(void* self)
 {
     zvsound_streaming* mixer = static_cast<zvsound_streaming*>(self);
-    zvsyssound::CreateStreamingSound(&mixer->streaming_sound);
-    zvsoundeffect::Play2D(&mixer->streaming_sound, false, 1.0, 1.0);
-
     for (int64 i = 0; i < kBlockEntries; ++i)
     {
         mixer->output.Append(0);
         mixer->mix.Append(0);
     }
 
+    uint64 made_in = 0;
     while (!mixer->thread.IsStopRequested())
     {
+        // The source belongs to the sound layer's context: one started since (the layer shut down
+        // and started again) needs a source of its own, once.
+        const uint64 context = zvsyssound::ContextNumber();
+        if (context != 0 && context != made_in)
+        {
+            made_in = context;
+            zvsyssound::CreateStreamingSound(&mixer->streaming_sound);
+            zvsoundeffect::Play2D(&mixer->streaming_sound, false, 1.0, 1.0);
+        }
         // A source that ran dry reports every buffer processed, re-queued ones included: refilling
         // while any is processed would never end, so one pass refills each buffer at most once.
         for (int32 refill = 0;

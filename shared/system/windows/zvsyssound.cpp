@@ -44,6 +44,8 @@ struct sound_state
     // The mixer thread reads the context while the main thread may shut the layer down.
     std::atomic<ALCdevice*> device{nullptr};
     std::atomic<ALCcontext*> context{nullptr};
+    std::atomic<uint64> context_number{0};
+    uint64 contexts_made = 0;
     zvslist<zvsoundeffect*> effects;
     float64 master_volume = 0.4;
     bool sound_enabled = false;
@@ -65,6 +67,14 @@ sound_state& State()
 bool NoContext()
 {
     return State().context.load() == nullptr;
+}
+
+// Objects made in a context that was shut down since are never touched: the layer may have
+// started again, and the same ids name other objects there or none.
+bool Live(const zvsound_api_record* api)
+{
+    return api && api->context_number != 0 && api->context_number == State().context_number.load() &&
+           !NoContext();
 }
 
 float32 SourceGain(const zvsoundeffect& effect)
@@ -101,7 +111,7 @@ zvsoundeffect* Usable(zvsoundeffect** slot)
     if (!slot || !*slot)
         return nullptr;
     zvsoundeffect* effect = *slot;
-    if (effect->api ? NoContext() : !Recording())
+    if (effect->api ? !Live(effect->api) : !Recording())
         return nullptr;
     return effect;
 }
@@ -109,7 +119,7 @@ zvsoundeffect* Usable(zvsoundeffect** slot)
 // Whether OpenAL may be called for an effect the layer acts on.
 bool HasSource(const zvsoundeffect& effect)
 {
-    return effect.api && !NoContext();
+    return Live(effect.api);
 }
 
 void Record(zvsound_call::kind what, zvsoundeffect** slot, bool loop, const zvvector3d& position,
@@ -192,6 +202,11 @@ bool zvsyssound::HasContext()
     return !NoContext();
 }
 
+uint64 zvsyssound::ContextNumber()
+{
+    return State().context_number.load();
+}
+
 const zvslist<zvsoundeffect*>& zvsyssound::GetEffects()
 {
     return State().effects;
@@ -268,6 +283,7 @@ int32 zvsyssound::Init()
     alSpeedOfSound(343.0f);
     alDistanceModel(AL_INVERSE_DISTANCE);
     // Published last: the mixer thread starts using OpenAL as soon as it sees the context.
+    state.context_number.store(++state.contexts_made);
     state.context.store(context);
     return 1;
 }
@@ -280,6 +296,7 @@ int32 zvsyssound::Shutdown()
         return 1;
     zvlog::Print(false, kTag, "shutting down...");
     state.context.store(nullptr);
+    state.context_number.store(0);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context);
     alcCloseDevice(state.device.exchange(nullptr));
@@ -397,6 +414,7 @@ int32 zvsyssound::LoadSound(zvsoundeffect** slot, const zvstring& sound_name, co
     effect->api = new zvsound_api_record();
     effect->api->source = source;
     effect->api->buffers.Append(buffer);
+    effect->api->context_number = State().context_number.load();
     *slot = effect;
 
     alSourcei(source, AL_BUFFER, ALint(buffer));
@@ -439,6 +457,7 @@ void zvsyssound::CreateStreamingSound(zvsoundeffect** slot)
     effect->volume_factor = 1.0;
     effect->api = new zvsound_api_record();
     effect->api->source = source;
+    effect->api->context_number = State().context_number.load();
     *slot = effect;
 
     // 64 silent stereo frames each, so the queue can start before the first mixed block.
@@ -498,7 +517,7 @@ void zvsoundeffectstreaming::operator delete(void* block)
 
 zvsoundeffect::~zvsoundeffect()
 {
-    if (!NoContext() && api)
+    if (Live(api))
     {
         // The source first: a buffer still attached to it cannot be deleted.
         alDeleteSources(1, &api->source);
@@ -506,7 +525,10 @@ zvsoundeffect::~zvsoundeffect()
             alDeleteBuffers(1, &buffer);
         api->source = 0;
         api->buffers.Clear();
-
+    }
+    // Out of the list whatever became of the context: the list must not keep a freed effect.
+    if (api)
+    {
         zvslist<zvsoundeffect*>& effects = State().effects;
         for (int64 i = 0; i < effects.count; ++i)
         {
@@ -658,7 +680,7 @@ bool zvsoundeffect::IsPlaying()
         playing = false;
         return false;
     }
-    if (NoContext())
+    if (!Live(api))
         return false;
     ALint state = AL_STOPPED;
     alGetSourcei(api->source, AL_SOURCE_STATE, &state);
@@ -668,9 +690,14 @@ bool zvsoundeffect::IsPlaying()
     return false;
 }
 
+bool zvsoundeffect::HasLiveSource(const zvsoundeffect* effect)
+{
+    return effect && Live(effect->api);
+}
+
 bool zvsoundeffect::HasProcessedBuffers(zvsoundeffect* effect)
 {
-    if (!effect || !effect->api || NoContext())
+    if (!HasLiveSource(effect))
         return false;
     ALint processed = 0;
     alGetSourcei(effect->api->source, AL_BUFFERS_PROCESSED, &processed);
@@ -679,7 +706,7 @@ bool zvsoundeffect::HasProcessedBuffers(zvsoundeffect* effect)
 
 void zvsoundeffect::KeepPlaying(zvsoundeffect* effect)
 {
-    if (!effect || !effect->api || NoContext())
+    if (!HasLiveSource(effect))
         return;
     const uint32 source = effect->api->source;
     ALint state = AL_STOPPED;

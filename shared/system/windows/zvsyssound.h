@@ -30,6 +30,9 @@ struct zvsound_api_record
 
     uint32 source = 0;
     zvslist<uint32> buffers;
+    // The layer's context they were made in (zvsyssound::ContextNumber): ids of an earlier context
+    // name nothing, or another effect's objects, in a later one.
+    uint64 context_number = 0;
 };
 
 // One playable sound. Callers keep a pointer per sound and pass its address (the effect slot);
@@ -61,6 +64,9 @@ public:
     // once: only its loop counts.
     bool IsPlaying();
     bool Is3D() const { return positional; }
+
+    // Whether the effect's OpenAL objects belong to the context now in place.
+    static bool HasLiveSource(const zvsoundeffect* effect);
 
     // Queued playback of the streaming variant (used by the mixer thread only).
     static bool HasProcessedBuffers(zvsoundeffect* effect);
@@ -159,6 +165,8 @@ public:
 
     // Module state. Nothing in the system changes volume, switch or origin after start.
     static bool HasContext();
+    // Counts the contexts Init has made in this process: that of the one in place, 0 when none is.
+    static uint64 ContextNumber();
     static const zvslist<zvsoundeffect*>& GetEffects();
     static float64 GetMasterVolume();
     static bool IsSoundEnabled();
