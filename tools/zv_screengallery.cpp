@@ -320,11 +320,10 @@ int main(int argc, char** argv)
     // folder by title, and the converter's log there must survive a gallery run.
     // Held where the program's exit handler frees it: a window that cannot be created ends the
     // process from inside CreateMainWindow.
-    void* memory = zvmemory::Allocate(sizeof(zvsysprogram), "zvsysprogram", true);
-    if (!memory)
+    zvsysprogram* const made = zvsysprogram::Create(zvstring(""), zvstring(kTitle), 0, 0);
+    if (!made)
         return 1;
-    zvsysprogram& program = *new (memory) zvsysprogram(zvstring(""), zvstring(kTitle), 0, 0);
-    zvsysplatform::program = &program;
+    zvsysprogram& program = *made;
     program.SetWindowedGeometry(0, 0, 0, 0, 64, 64);
     zvsyswin::CreateMainWindow(&program);
 
@@ -370,10 +369,8 @@ int main(int argc, char** argv)
     result_read.set_value();
     render_thread.join();
     zvsyswin::DestroyMainWindow(&program);
-    zvsysplatform::program = nullptr;
+    zvsysprogram::Destroy();
     zvlog::WatchErrors(nullptr);
     fs::remove_all(work, error);
-    program.~zvsysprogram();
-    zvmemory::Free(&program);
     return failed == 0 ? 0 : 1;
 }

@@ -307,8 +307,7 @@ std::vector<std::string> ReportLines(const std::string& report, const std::strin
 // converter's output, out of date.
 std::string RecordOf(const std::string& output)
 {
-    const fs::path path(output);
-    return (path.parent_path() / ("." + path.filename().string() + ".sources")).string();
+    return zvtest::Narrow(convert_aircraft::TextureRecordPath(zvstring(output.c_str())));
 }
 
 bool RecordIsCut(const std::string& output)
@@ -317,8 +316,10 @@ bool RecordIsCut(const std::string& output)
     return record.rfind("zv texture sources 1\noutput ", 0) == 0 && record.find("\nkind ") == std::string::npos;
 }
 
-// After the first run, before the picture goes: what else happened to the repaint's texture.
-using between_function = std::function<void(const trainer_sample& sample, char target, const std::string& output)>;
+// After the first run, before the picture goes: what else happened to the repaint's texture (the
+// output) made from the picture.
+using between_function = std::function<void(const trainer_sample& sample, char target, const std::string& output,
+                                            const std::string& picture)>;
 
 // A run whose job for the output fails on its picture, cut short by an export that did not finish:
 // the run fails and the old texture stays, its record cut.
@@ -342,10 +343,10 @@ void FailTheJob(const trainer_sample& sample, char target, const std::string& ou
 
 // A run stopped while the job for the output runs, after its record was cut and before the new
 // texture is written: the old texture stays, its record cut.
-void StopTheJob(const trainer_sample& sample, char target, const std::string& output, const std::string& picture,
-                const std::string& job)
+void StopTheJob(const trainer_sample& sample, char target, const std::string& output, const std::string& picture)
 {
-    WriteColour(sample.source + picture.substr(0, picture.size() - 4), 59);
+    const std::string job = picture.substr(0, picture.size() - 4);
+    WriteColour(sample.source + job, 59);
     const std::string old = zvtest::ReadFile(output);
     std::atomic<bool> started{false};
     const run_result stopped =
@@ -363,7 +364,7 @@ void StopTheJob(const trainer_sample& sample, char target, const std::string& ou
 }
 
 // A texture exported again by hand over the converter's, of the same size but made later.
-void PutAHandMadeFileOver(const trainer_sample&, char, const std::string& output)
+void PutAHandMadeFileOver(const trainer_sample&, char, const std::string& output, const std::string&)
 {
     std::string bytes = zvtest::ReadFile(output);
     ASSERT_GT(bytes.size(), 64u);
@@ -371,6 +372,14 @@ void PutAHandMadeFileOver(const trainer_sample&, char, const std::string& output
     const fs::file_time_type time = fs::last_write_time(output);
     zvtest::WriteFile(output, bytes);
     fs::last_write_time(output, time + std::chrono::seconds(10));
+}
+
+// The model emptied, so the desktop target converts the repaints alone; no other repaint has a
+// body, so the texture list no longer names it.
+void RepaintsOnly(const std::string& source)
+{
+    fs::remove_all(source + "Blue");
+    zvtest::WriteFile(source + "trainer.qgi", "");
 }
 
 struct gone_case
@@ -403,42 +412,24 @@ const gone_case kGoneCases[] = {
     {"mobile: Blue's only alpha picture", 'm',
      [](const std::string& source) { fs::remove(source + "Blue/body.png"); }, {}, "Blue/body_alpha.png",
      "Blue/body.qtx", "Red/prop.qtx", true},
-    // The model emptied, so the desktop target converts the repaints alone; no other repaint has a
-    // body, so the texture list no longer names it.
     {"a package of repaints only: Red's body", 'd',
-     [](const std::string& source) {
-         fs::remove_all(source + "Blue");
-         zvtest::WriteFile(source + "trainer.qgi", "");
-     },
+     RepaintsOnly,
      {}, "Red/body.png", "red/body.qtx", "red/wing.qtx", false},
     {"Red's body after a job that failed on it", 'd', {},
-     [](const trainer_sample& sample, char target, const std::string& output) {
-         FailTheJob(sample, target, output, "Red/body.png");
-     },
+     FailTheJob,
      "Red/body.png", "Red/body.qtx", "Red/wing.qtx", true},
     {"mobile: Red's glass after a job that failed on it", 'm', {},
-     [](const trainer_sample& sample, char target, const std::string& output) {
-         FailTheJob(sample, target, output, "Red/glass.png");
-     },
+     FailTheJob,
      "Red/glass.png", "Red/glass.qtx", "Red/prop.qtx", true},
     {"a package of repaints only: Red's body after a job that failed on it", 'd',
-     [](const std::string& source) {
-         fs::remove_all(source + "Blue");
-         zvtest::WriteFile(source + "trainer.qgi", "");
-     },
-     [](const trainer_sample& sample, char target, const std::string& output) {
-         FailTheJob(sample, target, output, "Red/body.png");
-     },
+     RepaintsOnly,
+     FailTheJob,
      "Red/body.png", "red/body.qtx", "red/wing.qtx", false},
     {"Red's glass after a job stopped before its texture was written", 'd', {},
-     [](const trainer_sample& sample, char target, const std::string& output) {
-         StopTheJob(sample, target, output, "Red/glass.png", "Red/glass");
-     },
+     StopTheJob,
      "Red/glass.png", "Red/glass.qtx", "Red/wing.qtx", true},
     {"mobile: Red's body after a job stopped before its texture was written", 'm', {},
-     [](const trainer_sample& sample, char target, const std::string& output) {
-         StopTheJob(sample, target, output, "Red/body.png", "Red/body");
-     },
+     StopTheJob,
      "Red/body.png", "Red/body.qtx", "Red/prop.qtx", true},
     {"Red's own preview picture", 'd', {}, {}, "Red/preview_trainer.png", "Red/preview.qtx", "Red/wing.qtx", true},
     {"mobile: Red's own preview picture", 'm', {}, {}, "Red/preview_trainer.png", "Red/preview.qtx",
@@ -477,7 +468,7 @@ TEST_P(RepaintPictureGone, TheRepaintTakesTheBaseTextureAsAFreshConversion)
     }
     if (c.between)
     {
-        ASSERT_NO_FATAL_FAILURE(c.between(sample, c.target, gone.string()));
+        ASSERT_NO_FATAL_FAILURE(c.between(sample, c.target, gone.string(), c.picture));
     }
     const std::string before_gone = zvtest::ReadFile(gone.string());
     const std::string hand_made = "a texture put here by hand";
@@ -616,7 +607,7 @@ TEST(TextureRecords, JobStoppedBeforeItsTextureIsWrittenIsMadeAgain)
         const std::string target = sample.Target(which);
         const std::string output = target + "Red/glass.qtx";
         ASSERT_TRUE(fs::exists(RecordOf(output)));
-        ASSERT_NO_FATAL_FAILURE(StopTheJob(sample, target_kind, output, "Red/glass.png", "Red/glass"));
+        ASSERT_NO_FATAL_FAILURE(StopTheJob(sample, target_kind, output, "Red/glass.png"));
 
         zvtest::log_capture again(name + "_again");
         EXPECT_EQ(Convert(sample, target_kind).task, "done");

@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <thread>
 
 namespace
@@ -212,8 +211,7 @@ TEST_F(Handshake, ProgramWhoseRendererStartUpThrowsQuitsThroughItsFatalPath)
             throwing_parts parts(&deleted);
             parts.hide_display = true;
             zvsysprogram::SetParts(&parts);
-            void* memory = zvmemory::Allocate(sizeof(zvsysprogram), "zvsysprogram", true);
-            zvsysplatform::program = new (memory) zvsysprogram(zvstring(""), zvstring("Throwing start"), 0, 0);
+            zvsysprogram::Create(zvstring(""), zvstring("Throwing start"), 0, 0);
             // After the program object, which points the log at its user folder.
             zvtest::log_capture log("handshake_throwing_program");
             // Returns once the program has quit; it deletes the program object itself.

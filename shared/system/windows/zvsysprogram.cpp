@@ -10,6 +10,8 @@
 #include "shared/system/windows/zvsysplatform.h"
 #include "shared/system/windows/zvsyswin.h"
 
+#include <new>
+
 namespace
 {
 // Process-wide beside the program object.
@@ -38,15 +40,30 @@ struct leftovers_cleanup
     ~leftovers_cleanup()
     {
         DeleteApplication();
-        if (zvsysprogram* program = zvsysplatform::program)
-        {
-            zvsysplatform::program = nullptr;
-            program->~zvsysprogram();
-            zvmemory::Free(program);
-        }
+        zvsysprogram::Destroy();
     }
 } g_leftovers_cleanup;
 }  // namespace
+
+zvsysprogram* zvsysprogram::Create(const zvstring& command_line, const zvstring& title, int32 client_width,
+                                   int32 client_height)
+{
+    void* memory = zvmemory::Allocate(sizeof(zvsysprogram), "zvsysprogram", true);
+    if (!memory)
+        return nullptr;
+    zvsysplatform::program = new (memory) zvsysprogram(command_line, title, client_width, client_height);
+    return zvsysplatform::program;
+}
+
+void zvsysprogram::Destroy()
+{
+    if (zvsysprogram* program = zvsysplatform::program)
+    {
+        zvsysplatform::program = nullptr;
+        program->~zvsysprogram();
+        zvmemory::Free(program);
+    }
+}
 
 zvsysprogram::zvsysprogram(const zvstring& command_line_, const zvstring& title_, int32 client_width_,
                            int32 client_height_)

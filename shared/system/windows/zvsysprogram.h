@@ -118,6 +118,12 @@ public:
     void SetWindowedGeometry(int32 left, int32 top, int32 right, int32 bottom, int32 client_width,
                              int32 client_height);
 
+    // The program object in the engine's memory, as zvsysplatform::program (null when that
+    // memory cannot be had); Destroy ends it, and the exit handler ends one still there.
+    static zvsysprogram* Create(const zvstring& command_line, const zvstring& title, int32 client_width,
+                                int32 client_height);
+    static void Destroy();
+
     // The application of the current cycle; null outside Init .. Exit.
     static zvsysapplication* GetApplication();
     // Before the main loop: what the program builds above the platform layer (not owned; null

@@ -73,8 +73,7 @@ bool NoContext()
 // started again, and the same ids name other objects there or none.
 bool Live(const zvsound_api_record* api)
 {
-    return api && api->context_number != 0 && api->context_number == State().context_number.load() &&
-           !NoContext();
+    return api && !NoContext() && api->context_number == State().context_number.load();
 }
 
 float32 SourceGain(const zvsoundeffect& effect)

@@ -4,7 +4,6 @@
 #include "shared/system/windows/zvsyswin.h"
 
 #include "foundation/zvlog.h"
-#include "foundation/zvmemory.h"
 #include "shared/system/windows/zvsysplatform.h"
 #include "shared/system/windows/zvsysprogram.h"
 #include "shared/system/windows/zvsysthread.h"
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -30,16 +28,6 @@ std::u16string BoxText(const zvstring& text, int64 limit)
     for (int64 i = 0; i < text.Length() && i < limit; ++i)
         out += text[i] > 255 ? u'?' : text[i];
     return out;
-}
-
-void DestroyProgram()
-{
-    if (zvsysprogram* program = zvsysplatform::program)
-    {
-        zvsysplatform::program = nullptr;
-        program->~zvsysprogram();
-        zvmemory::Free(program);
-    }
 }
 
 void RunRenderThread(void* owner) { zvsyswin::RenderThreadMain(*static_cast<zvthread*>(owner)); }
@@ -153,12 +141,10 @@ int zvsyswin::WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int)
     InitCom();
     const zvstring title(kTitle);
     const zvstring line = CommandLineText(command_line);
-    void* memory = zvmemory::Allocate(sizeof(zvsysprogram), "zvsysprogram", true);
-    if (!memory)
+    if (!zvsysprogram::Create(line, title, 0, 0))
         return 0;
-    zvsysplatform::program = new (memory) zvsysprogram(line, title, 0, 0);
     RunMainLoop();
-    DestroyProgram();
+    zvsysprogram::Destroy();
     return 0;
 }
 
@@ -201,7 +187,7 @@ void zvsyswin::RunMainLoop()
         if (!RunCycle(program, monitor_width_mm, monitor_height_mm))
             break;
 
-    DestroyProgram();
+    zvsysprogram::Destroy();
     ChangeDisplaySettingsA(nullptr, 0);
 }
 
