@@ -5,11 +5,11 @@
 #include "foundation/zvmemory.h"
 #include "scene_data/zvqhull.h"
 #include "scene_data/zvxglscene.h"
+#include "shared/system/windows/zvsysplatform.h"
 #include "simulation/modelmanager/zvcollision.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -231,7 +231,7 @@ float64 convert_aircraft::ComputeCollapseCost(reduction_vertex* u, reduction_ver
         if (!f->Has(u))
         {
             zvcollision::Log("BUMMER\n");
-            std::exit(13);
+            zvsysplatform::EndProcess(13);
         }
         reduction_vertex* moved[3] = {f->vertex[0], f->vertex[1], f->vertex[2]};
         *std::find(moved, moved + 3, u) = v;

@@ -38,7 +38,9 @@ std::string CannotConnect(const char* display)
 {
     if (!display)
         display = std::getenv("DISPLAY");
-    return std::string("cannot connect to the X display '") + (display ? display : "") + "'";
+    if (!display || !*display)
+        return "cannot connect to an X display (DISPLAY is not set)";
+    return std::string("cannot connect to the X display '") + display + "'";
 }
 
 std::string ReadFile(const std::string& path)

@@ -318,8 +318,8 @@ int main(int argc, char** argv)
 
     // A title of its own: the program object keeps its user folder and log below the Documents
     // folder by title, and the converter's log there must survive a gallery run.
-    // Held where the program's exit handler frees it: a window that cannot be created ends the
-    // process from inside CreateMainWindow.
+    // Made and ended by the program's own pair of calls: a window that cannot be created ends the
+    // process from inside CreateMainWindow, with this object left to the system.
     zvsysprogram* const made = zvsysprogram::Create(zvstring(""), zvstring(kTitle), 0, 0);
     if (!made)
         return 1;

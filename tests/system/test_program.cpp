@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <string>
@@ -159,9 +160,13 @@ TEST_F(ProgramRequirements, FailedRequirementsShowTheDriverTextAndContinue)
 
 TEST(ProgramOpenGL, DriverBoxDefaultsToCancelWhichEndsTheProcess)
 {
+    std::filesystem::remove("exit_handler_ran");
     // Without a display the box answers its default button.
     const zvtest_child_result result = zvtest_run_in_child(
         [] {
+            // The box may be answered while other threads still use the program's objects: the
+            // process ends without the exit handlers that would free them.
+            std::atexit([] { zvtest::WriteFile("exit_handler_ran", ""); });
             unsetenv("DISPLAY");
             zvwinogl_requirements found = Everything();
             found.swap_control = false;
@@ -171,6 +176,7 @@ TEST(ProgramOpenGL, DriverBoxDefaultsToCancelWhichEndsTheProcess)
         60);
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.exit_code, 255);
+    EXPECT_FALSE(std::filesystem::exists("exit_handler_ran"));
 }
 
 TEST(ProgramOpenGL, DriverTextsAreRegisteredUnderTheOpenGlModule)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -47,7 +48,8 @@ std::string LogPath()
 class child_program
 {
 public:
-    child_program(const char* path, const std::vector<std::string>& variables)
+    child_program(const char* path, const std::vector<std::string>& variables,
+                  const std::vector<std::string>& words = {})
     {
         std::vector<std::string> environment;
         for (char** e = environ; *e; ++e)
@@ -70,9 +72,13 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "program_stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, "program_stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::string program = path;
-        char* arguments[] = {program.data(), nullptr};
-        if (posix_spawn(&pid, path, &actions, nullptr, arguments, pointers.data()) != 0)
+        std::vector<std::string> command = {path};
+        command.insert(command.end(), words.begin(), words.end());
+        std::vector<char*> arguments;
+        for (std::string& word : command)
+            arguments.push_back(word.data());
+        arguments.push_back(nullptr);
+        if (posix_spawn(&pid, path, &actions, nullptr, arguments.data(), pointers.data()) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -260,7 +266,8 @@ TEST_F(ProgramRun, RendererThatCannotStartTakesTheFatalPathAndExitsCleanly)
     EXPECT_TRUE(WaitForLog(child, "Click Ok to exit now."));
     EXPECT_EQ(Count(zvtest::ReadFile(LogPath()), "(fatal error initializing.)"), 0);  // not before the answer
     box_test::PressKey(display, box_window, XK_Return);
-    EXPECT_EQ(child.Wait(), 0);
+    // The program did nothing: a script that started it sees a failure.
+    EXPECT_EQ(child.Wait(), 1);
     const std::string log = zvtest::ReadFile(LogPath());
     const size_t failed = log.find("(choosepixelformat failed)\n");
     const size_t box = log.find("Click Ok to exit now.");
@@ -272,15 +279,21 @@ TEST_F(ProgramRun, RendererThatCannotStartTakesTheFatalPathAndExitsCleanly)
     EXPECT_LT(box, fatal);
     EXPECT_EQ(Count(log, "application init.  commandline="), 1);
     EXPECT_EQ(Count(log, "render thread exited"), 0);
-    // The box's text also reaches standard error, where a user without a log would look.
-    EXPECT_NE(zvtest::ReadFile("program_stderr.txt").find("Click Ok to exit now."), std::string::npos);
+    // The box's text also reaches standard error, where a user without a log would look, with the
+    // display the program could not start on.
+    const std::string errors = zvtest::ReadFile("program_stderr.txt");
+    EXPECT_NE(errors.find("Click Ok to exit now."), std::string::npos) << errors;
+    EXPECT_NE(errors.find("OpenGL cannot start on the X display '" + std::string(std::getenv("DISPLAY")) + "'\n"),
+              std::string::npos)
+        << errors;
 }
 
-// An X server of the test's own, without the GLX extension, on a display number it picks itself.
-class server_without_glx
+// An X server of the test's own, on a display number it picks itself; without the GLX extension
+// when asked. The test may kill it.
+class private_server
 {
 public:
-    server_without_glx()
+    explicit private_server(bool with_glx)
     {
         int pipe_fds[2];
         if (pipe(pipe_fds) != 0)
@@ -290,8 +303,10 @@ public:
         posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "xvfb_stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> words = {"Xvfb", "-displayfd", "3", "-extension", "GLX", "-screen", "0",
-                                          "1024x768x24", "-nolisten", "tcp", "-noreset"};
+        std::vector<std::string> words = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                                          "-noreset"};
+        if (!with_glx)
+            words.insert(words.end(), {"-extension", "GLX"});
         std::vector<char*> arguments;
         for (std::string& w : words)
             arguments.push_back(w.data());
@@ -314,24 +329,31 @@ public:
         if (!number.empty())
             name = ":" + number;
     }
-    ~server_without_glx()
-    {
-        if (pid > 0)
-        {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    server_without_glx(const server_without_glx&) = delete;
-    server_without_glx& operator=(const server_without_glx&) = delete;
+    ~private_server() { End(SIGTERM); }
+    private_server(const private_server&) = delete;
+    private_server& operator=(const private_server&) = delete;
+
+    // As a server that dies or a remote login that closes: the clients' connections break.
+    void Kill() { End(SIGKILL); }
 
     pid_t pid = -1;
     std::string name;  // ":N", empty when the server did not start
+
+private:
+    void End(int signal_number)
+    {
+        if (pid > 0)
+        {
+            kill(pid, signal_number);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
 };
 
 TEST_F(ProgramRun, FailedStartWithoutGlxShowsTheFatalTextAndEndsOnReturn)
 {
-    server_without_glx server;
+    private_server server(false);
     ASSERT_FALSE(server.name.empty()) << zvtest::ReadFile("xvfb_stderr.txt");
     child_program child(ZV_PROGRAM_PATH, {"ALSOFT_DRIVERS=null", "DISPLAY=" + server.name});
     ASSERT_GT(child.pid, 0);
@@ -343,12 +365,16 @@ TEST_F(ProgramRun, FailedStartWithoutGlxShowsTheFatalTextAndEndsOnReturn)
     EXPECT_EQ(box_test::Cardinal(display, box, "_NET_WM_PID"), long(child.pid));
     EXPECT_TRUE(WaitForLog(child, "Click Ok to exit now."));
     box_test::PressKey(display, box, XK_Return);
-    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(child.Wait(), 1);
     const std::string log = zvtest::ReadFile(LogPath());
     EXPECT_NE(log.find(std::string("message box '") + kTitle + "': Your 3D graphics card driver"), std::string::npos)
         << log;
     EXPECT_NE(log.find("ERROR:  (fatal error initializing.)\n"), std::string::npos);
     EXPECT_EQ(Count(log, "render thread exited"), 0);
+    const std::string errors = zvtest::ReadFile("program_stderr.txt");
+    EXPECT_NE(errors.find(std::string(kTitle) + ": Your 3D graphics card driver"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("OpenGL cannot start on the X display '" + server.name + "'\n"), std::string::npos)
+        << errors;
 }
 
 // Starts the program and waits until its window is on the screen and the application runs.
@@ -397,4 +423,114 @@ TEST_F(ProgramRun, WindowDestroyedByAnotherClientEndsTheProgramCleanly)
     EXPECT_EQ(zvtest::ReadFile("program_stderr.txt").find("X error"), std::string::npos)
         << zvtest::ReadFile("program_stderr.txt");
 }
+
+// The window pixel of the converter screen's point (x, y): x runs 0..1 across the viewport, y from
+// 0 at its bottom in units of its width; the viewport is the window letterboxed to an aspect
+// (height / width) of 0.5 .. 1.0.
+void ScreenPoint(Display* display, Window window, double x, double y, int& px, int& py)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    const double w = attributes.width;
+    const double h = attributes.height;
+    double vw = w;
+    double vh = h;
+    if (h / w < 0.5)
+        vw = h / 0.5;
+    if (h / w > 1.0)
+        vh = w;
+    px = int(std::floor((w - vw) / 2) + x * vw);
+    py = int(h - (std::floor((h - vh) / 2) + y * vw));
+}
+
+struct lost_display_case
+{
+    const char* name;
+    bool convert;  // Convert pressed first
+    int after_ms;  // from the window's first frames, or from the conversion's first line
+};
+
+// The first lines of a conversion carry its tags; none is logged before Convert is pressed.
+constexpr char kConversionStarted[] = "-convert_aircraft";
+
+// Settings that send every target into the test's own folder.
+void WriteConverterSettings(const fs::path& file, const fs::path& targets)
+{
+    std::string text = "<[file][][]\n    <[convert_aircraft_settings][][]\n"
+                       "        <[bool][ExportGeometryTextFile][false]>\n";
+    const char* const folders[][2] = {{"IntermediateFolder", ""},      {"UserFolder", "user/"},
+                                      {"DesktopFolder", "user/"},      {"MobileFolder", "mobile/"},
+                                      {"IOSFolder", "ios/"},           {"AndroidFolder", "android/"}};
+    for (const auto& folder : folders)
+    {
+        std::string path = (targets / folder[1]).string();
+        if (path.back() != '/')
+            path += '/';
+        fs::create_directories(fs::path(path) / "aircraft");
+        text += std::string("        <[string8][") + folder[0] + "][" + path + "]>\n";
+    }
+    text += "    >\n>\n";
+    zvtest::WriteFile(file.string(), text);
+}
+
+class LostDisplay : public ProgramRun, public testing::WithParamInterface<lost_display_case>
+{
+};
+
+// The display goes away under the converter: a server that dies, a remote login that closes. The
+// program ends at once, says which display it lost and gives exit code 1, whatever its threads are
+// doing; it never ends by a signal.
+TEST_P(LostDisplay, EndsTheConverterWithExitCodeOneAndNoSignal)
+{
+    const lost_display_case& c = GetParam();
+    // The conversion writes into the source folder and the targets: both the test's own.
+    const fs::path root = fs::absolute("lost_display");
+    fs::remove_all(root);
+    fs::create_directories(root);
+    fs::copy(ZV_SAMPLE_DIR "/trainer", root / "trainer", fs::copy_options::recursive);
+    const fs::path program_folder = fs::path(std::getenv("XDG_DOCUMENTS_DIR")) / kTitle;
+    fs::create_directories(program_folder);
+    WriteConverterSettings(program_folder / "config.zvc", root / "targets");
+
+    private_server server(true);
+    ASSERT_FALSE(server.name.empty()) << zvtest::ReadFile("xvfb_stderr.txt");
+    child_program child(ZV_PROGRAM_PATH, {"ALSOFT_DRIVERS=null", "DISPLAY=" + server.name},
+                        {"dir=" ZV_PROGRAM_DIR, "model=" + (root / "trainer").string()});
+    ASSERT_GT(child.pid, 0);
+    Display* display = box_test::Open(server.name.c_str());
+    ASSERT_NE(display, nullptr) << CannotConnect(server.name.c_str());
+    {
+        const box_test::display_closer closer(display);
+        const Window window = StartAndWaitForWindow(child, display);
+        ASSERT_NE(window, Window(0)) << zvtest::ReadFile(LogPath());
+        // The screen takes clicks once its first frames are drawn.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (c.convert)
+        {
+            int x = 0;
+            int y = 0;
+            ScreenPoint(display, window, 0.1, 0.075, x, y);
+            box_test::Click(display, window, x, y);
+        }
+    }  // the test's own connection goes first: its loss would end the test's process
+    if (c.convert)
+    {
+        ASSERT_TRUE(WaitForLog(child, kConversionStarted)) << zvtest::ReadFile(LogPath());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.after_ms));
+    server.Kill();
+    const int code = child.Wait();
+    const std::string errors = zvtest::ReadFile("program_stderr.txt");
+    EXPECT_EQ(code, 1) << (code > 128 ? "ended by a signal: " : "") << errors;
+    EXPECT_NE(errors.find("the connection to the X display '" + server.name + "' is lost"), std::string::npos)
+        << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(WhileIdleOrConverting, LostDisplay,
+                         testing::Values(lost_display_case{"Idle", false, 500},
+                                         lost_display_case{"ConvertingAtOnce", true, 0},
+                                         lost_display_case{"Converting1s", true, 1000},
+                                         lost_display_case{"Converting3s", true, 3000},
+                                         lost_display_case{"Converting6s", true, 6000}),
+                         [](const testing::TestParamInfo<lost_display_case>& info) { return info.param.name; });
 }  // namespace

@@ -224,7 +224,21 @@ inline void SendClose(Display* display, Window window)
     XSync(display, False);
 }
 
-// Moves the pointer to the middle of the window and clicks the left button there.
+// Moves the pointer to a pixel of the window (from its top left) and clicks the left button there.
+inline void Click(Display* display, Window window, int x, int y)
+{
+    {
+        zvwinapi_x11::error_trap trap(display);
+        XWarpPointer(display, None, window, 0, 0, 0, 0, x, y);
+    }
+    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+    XSync(display, False);
+}
+
+// Clicks the middle of the window.
 inline void Click(Display* display, Window window)
 {
     XWindowAttributes attributes{};
@@ -232,13 +246,8 @@ inline void Click(Display* display, Window window)
         zvwinapi_x11::error_trap trap(display);
         if (!XGetWindowAttributes(display, window, &attributes))
             return;
-        XWarpPointer(display, None, window, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
     }
-    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
-    XSync(display, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
-    XSync(display, False);
+    Click(display, window, attributes.width / 2, attributes.height / 2);
 }
 
 // Answers the next boxes of a title with Return from a thread of its own, noting each box's

@@ -728,8 +728,9 @@ namespace zvwinapi
 {
 // The X connection (a Display*) and a window's X window, for the GL layer; null / 0 without them.
 void* NativeDisplay();
-// The X display the layer connects to, as the user named it (DISPLAY), for messages.
-std::string DisplayName();
+// The X display the layer connects to, as the user named it, for messages: "the X display ':0'",
+// or "an X display (DISPLAY is not set)" when nothing names one.
+std::string DisplayPhrase();
 unsigned long NativeWindow(HWND window);
 // PRETTY_NAME of /etc/os-release, else its NAME, else the kernel's name; the kernel release
 // ("6.1.0-18-amd64"), empty when unknown.

@@ -632,10 +632,12 @@ namespace zvwinapi
 {
 void* NativeDisplay() { return SharedDisplay(); }
 
-std::string DisplayName()
+std::string DisplayPhrase()
 {
     const char* name = XDisplayName(nullptr);
-    return name ? name : "";
+    if (!name || !*name)
+        return "an X display (DISPLAY is not set)";
+    return std::string("the X display '") + name + "'";
 }
 
 unsigned long NativeWindow(HWND window)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct threads_first
 {
     threads_first() { XInitThreads(); }
 } const threads_first_instance;
+
+constexpr int kConnectionLostExitCode = 1;
 
 std::mutex open_mutex;
 Display* connection = nullptr;
@@ -45,6 +48,19 @@ int HandleError(Display* display, XErrorEvent* error)
     std::fprintf(stderr, "X error: %s (request %d.%d)\n", text, int(error->request_code), int(error->minor_code));
     return 0;
 }
+
+// The connection is gone (the server ended, or a remote login closed): nothing of the program can
+// go on, and Xlib would call exit, whose handlers and static destructors free what other threads
+// still use. The process ends here at once; every output is left as a killed run leaves it.
+int HandleConnectionLost(Display* display)
+{
+    const char* name = display ? DisplayString(display) : nullptr;
+    std::fprintf(stderr, "the connection to the X display '%s' is lost: the X server ended or closed it\n",
+                 name ? name : "");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(kConnectionLostExitCode);
+}
 }  // namespace
 
 namespace zvwinapi_x11
@@ -57,7 +73,11 @@ Display* SharedDisplay()
         XInitThreads();
         connection = XOpenDisplay(nullptr);
         if (connection)
+        {
             XSetErrorHandler(HandleError);
+            // Process-wide: the message boxes' own connections end the same way.
+            XSetIOErrorHandler(HandleConnectionLost);
+        }
     }
     return connection;
 }

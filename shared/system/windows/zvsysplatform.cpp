@@ -4,6 +4,9 @@
 #include "foundation/zvlog.h"
 #include "shared/system/windows/zvsyswin.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 zvsysprogram* zvsysplatform::program = nullptr;
 HINSTANCE zvsysplatform::instance = nullptr;
 std::atomic<uint8> zvsysplatform::moving_sizing{0};
@@ -11,6 +14,13 @@ std::atomic<uint8> zvsysplatform::in_frame{0};
 std::atomic<uint8> zvsysplatform::repaint{0};
 uint8 zvsysplatform::com_initialised = 0;
 uint8 zvsysplatform::com_security_initialised = 0;
+
+void zvsysplatform::EndProcess(int code)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
+}
 
 int32 zvsyswin::InitCom()
 {

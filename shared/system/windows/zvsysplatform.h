@@ -22,4 +22,10 @@ struct zvsysplatform
     // Each COM step is done at most once per process (zvsyswin::InitCom).
     static uint8 com_initialised;
     static uint8 com_security_initialised;
+
+    // Ends the process from inside with the code, at once and from any thread. The log is written
+    // line by line and standard output is flushed here; no exit handler or static destructor runs,
+    // since other threads may still use those objects. The outputs are left as a killed run leaves
+    // them, which the next run mends.
+    [[noreturn]] static void EndProcess(int code);
 };

@@ -33,16 +33,6 @@ void DeleteApplication()
         delete app;
     }
 }
-
-// An application or program object still alive at exit goes with the statics.
-struct leftovers_cleanup
-{
-    ~leftovers_cleanup()
-    {
-        DeleteApplication();
-        zvsysprogram::Destroy();
-    }
-} g_leftovers_cleanup;
 }  // namespace
 
 zvsysprogram* zvsysprogram::Create(const zvstring& command_line, const zvstring& title, int32 client_width,
@@ -85,6 +75,9 @@ zvsysprogram::zvsysprogram(const zvstring& command_line_, const zvstring& title_
 
 zvsysprogram::~zvsysprogram()
 {
+    // An application that never ran (its renderer did not start) goes with its program object,
+    // while the modules it uses are still there.
+    DeleteApplication();
     zvmodule::ShutdownAll();
 }
 

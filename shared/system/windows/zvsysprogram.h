@@ -76,7 +76,7 @@ public:
     // Creates the user folder below the Documents folder, points the log into it, enables the log
     // and initialises all registered modules.
     zvsysprogram(const zvstring& command_line, const zvstring& title, int32 client_width, int32 client_height);
-    // Shuts all registered modules down.
+    // Deletes an application still there, then shuts all registered modules down.
     ~zvsysprogram();
 
     zvsysprogram(const zvsysprogram&) = delete;
@@ -119,7 +119,8 @@ public:
                              int32 client_height);
 
     // The program object in the engine's memory, as zvsysplatform::program (null when that
-    // memory cannot be had); Destroy ends it, and the exit handler ends one still there.
+    // memory cannot be had); Destroy ends it. Nothing ends it at exit: a process that ends from
+    // inside (zvsysplatform::EndProcess) leaves it to the system with every other object.
     static zvsysprogram* Create(const zvstring& command_line, const zvstring& title, int32 client_width,
                                 int32 client_height);
     static void Destroy();

@@ -147,7 +147,8 @@ public:
     // 1 when COM and its security are initialised, else the failing COM code (negative).
     static int32 InitCom();
 
-    // Process entry: creates the program object, runs the main loop and deletes the object; 0.
+    // Process entry: creates the program object, runs the main loop and deletes the object; 0, or 1
+    // when the renderer could not start.
     static int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show);
     // The narrow command line as text: UTF-8, or one character per byte where it is not UTF-8.
     static zvstring CommandLineText(const char* command_line);

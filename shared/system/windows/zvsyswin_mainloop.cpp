@@ -11,6 +11,7 @@
 #include "shared/system/windows/zvwinogl.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -18,6 +19,11 @@
 namespace
 {
 const char kTitle[] = "Zephane XR 5 Aircraft Converter";
+
+// A renderer that could not start ends the process with this code: the program did nothing, and a
+// script that started it must be able to tell. The user's own ways out give 0.
+constexpr int kStartFailedExitCode = 1;
+int g_exit_code = 0;
 
 float64 AspectOf(int32 width, int32 height) { return width < 1 ? 1.0 : float64(height) / float64(width); }
 
@@ -88,6 +94,8 @@ bool RunCycle(zvsysprogram* program, float64 monitor_width_mm, float64 monitor_h
             zvsyswin::DestroyMainWindow(program);
             MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_ICONERROR);
             zvlog::Print(true, "zvimage", "(fatal error initializing.)\n");
+            std::fprintf(stderr, "OpenGL cannot start on %s\n", zvwinapi::DisplayPhrase().c_str());
+            g_exit_code = kStartFailedExitCode;
             if (program->run_state.load() != 2)
                 program->run_state.exchange(2);
             return false;  // the thread object stops and joins the render thread
@@ -143,9 +151,10 @@ int zvsyswin::WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int)
     const zvstring line = CommandLineText(command_line);
     if (!zvsysprogram::Create(line, title, 0, 0))
         return 0;
+    g_exit_code = 0;
     RunMainLoop();
     zvsysprogram::Destroy();
-    return 0;
+    return g_exit_code;
 }
 
 void zvsyswin::RunMainLoop()

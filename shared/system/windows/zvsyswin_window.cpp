@@ -83,12 +83,11 @@ std::string HardwareIdOf(const char* device_id)
 // can do nothing, and the log alone would leave the run looking like a success.
 void ReportNoWindow()
 {
-    const std::string display = zvwinapi::DisplayName();
+    const std::string display = zvwinapi::DisplayPhrase();
     if (!zvwinapi::NativeDisplay())
-        std::fprintf(stderr, "the main window cannot be created: cannot connect to the X display '%s'\n",
-                     display.c_str());
+        std::fprintf(stderr, "the main window cannot be created: cannot connect to %s\n", display.c_str());
     else
-        std::fprintf(stderr, "the main window cannot be created on the X display '%s'\n", display.c_str());
+        std::fprintf(stderr, "the main window cannot be created on %s\n", display.c_str());
 }
 }  // namespace
 
@@ -175,7 +174,7 @@ void zvsyswin::CreateMainWindow(zvsysprogram* program)
     {
         zvlog::Print(false, "zvcollision", "fail\n");
         ReportNoWindow();
-        std::exit(kNoWindowExitCode);
+        zvsysplatform::EndProcess(kNoWindowExitCode);
     }
     window_state::window = window;
     GetWindowRect(window, &window_state::last_window_rect);

@@ -986,7 +986,7 @@ bool zvwinogl::CheckRequirements(int32 major, const zvwinogl_requirements& found
     const int answer = MessageBoxW(zvsyswin::GetWindowHandle(program), text.c_str(), title.c_str(),
                                    MB_OKCANCEL | MB_ICONHAND | kDriverBoxDefaultButton);
     if (answer == IDCANCEL)
-        std::exit(-1);
+        zvsysplatform::EndProcess(-1);
     return true;
 }
 
