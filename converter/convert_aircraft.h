@@ -85,6 +85,14 @@ public:
     std::function<void(const char* kind, const zvstring& name)> JobHook;
     // Creates the folder (one level) unless it exists; false after ReportFileFailure.
     bool MakeFolder(const zvstring& path);
+    // Creates "<root>aircraft/<AircraftName>/" unless it exists; false after ReportFileFailure. Below
+    // the simulator's user folder in Documents, the default that a new user's home lacks, the missing
+    // levels are made too; a root the settings name must hold its "aircraft/" folder already, so
+    // that a mistyped path grows no tree.
+    bool MakeAircraftFolder(const zvstring& root);
+    // The simulator's user folder in Documents, the default of config.zvc's UserFolder; empty when
+    // the Documents folder is unknown.
+    static zvstring DefaultUserFolder();
     // Copies over the target; false after ReportFileFailure. A missing source is no failure when
     // optional is set (nothing is copied then).
     bool CopyInto(const zvstring& source, const zvstring& target, bool optional);

@@ -7,6 +7,7 @@
 #include "foundation/zvlog.h"
 #include "scene_data/zvimage.h"
 #include "shared/system/windows/zvsysfile.h"
+#include "shared/system/windows/zvsysmisc.h"
 #include "shared/system/windows/zvsystimer.h"
 #include "simulation/modelmanager/zvcollision.h"
 
@@ -116,6 +117,16 @@ bool convert_aircraft::MakeFolder(const zvstring& path)
         return true;
     ReportFileFailure("cannot create folder", path, zvsysfile::LastFailure());
     return false;
+}
+
+bool convert_aircraft::MakeAircraftFolder(const zvstring& root)
+{
+    const zvstring folder = AircraftTargetFolder(root, AircraftName);
+    const zvstring own = DefaultUserFolder();
+    if (own.IsEmpty() || root != own)
+        return MakeFolder(folder);
+    return MakeFolder(zvsysmisc::GetUserFolder()) && MakeFolder(own) && MakeFolder(own + zvstring("aircraft/")) &&
+           MakeFolder(folder);
 }
 
 bool convert_aircraft::CopyInto(const zvstring& source, const zvstring& target, bool optional)
@@ -235,7 +246,7 @@ bool convert_aircraft::IsCurrent(const zvstring& file_name)
         // After a failed copy the run has ended: the other files are not tried, so it is said once.
         if (!selected[i] || Controller->IsStopped())
             continue;
-        if (MakeFolder(AircraftTargetFolder(roots[i], AircraftName)))
+        if (MakeAircraftFolder(roots[i]))
             CopyInto(source, roots[i] + zvstring("aircraft/") + relative, false);
     }
     return true;
@@ -302,7 +313,7 @@ void convert_aircraft::ConvertAircraft()
         const convert_texture_paths paths{source_folder, desktop_folder, zvstring()};
         const bool repaints_only = zvsysfile::GetFileSize(source_folder + AircraftName + zvstring(".zvd")) < 2 ||
                                    zvsysfile::GetFileSize(source_folder + AircraftName + zvstring(".qgi")) < 2;
-        if (MakeFolder(desktop_folder) && repaints_only)
+        if (MakeAircraftFolder(Settings.UserFolder) && repaints_only)
             ConvertRepaintTextures(AircraftName, paths);
         else if (!Controller->IsStopped() && !repaints_only)
         {
@@ -320,7 +331,7 @@ void convert_aircraft::ConvertAircraft()
         TargetSettings = FindTargetSettings(ModelSettings, "Mobile");
         const zvstring target_folder = AircraftTargetFolder(root, AircraftName);
         const convert_texture_paths paths{source_folder, target_folder, zvstring()};
-        if (MakeFolder(target_folder))
+        if (MakeAircraftFolder(root))
         {
             ConvertSounds(AircraftName, paths);
             ConvertGeometries(AircraftName, paths);
