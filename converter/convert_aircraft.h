@@ -77,6 +77,10 @@ public:
     void ReportMissingFile(const zvstring& path);
     // Fails the run with the first missing file reported since the aircraft began; false when none was.
     bool FailOnMissingFiles();
+    // A run that cannot begin (no list of aircraft, a description copy newer than its source, no
+    // model.zvc): the reason as an error line of the log, where a script watching the run finds
+    // it, and in the window.
+    void RefuseRun(const zvstring& reason);
     // A job begins its work, past its check of the stop: handed to JobHook. Kinds: "aircraft",
     // "sound", "model", "collision" (a geometry's collision mesh, after the texture list is made),
     // "textures" (the texture phase begins), "texture", "preview", "preview tile".

@@ -174,6 +174,12 @@ bool convert_aircraft::FailOnMissingFiles()
     return true;
 }
 
+void convert_aircraft::RefuseRun(const zvstring& reason)
+{
+    zvlog::Print(true, kTag, "(%s)\n", reason);
+    Controller->Fail(reason);
+}
+
 void convert_aircraft::NoteJobStart(const char* kind, const zvstring& name)
 {
     if (JobHook)
@@ -195,7 +201,7 @@ void convert_aircraft::Run()
                            {convert_convert_settings::StaticTypeInfo(), &list}, zvstring()))
     {
         // Otherwise the screen would stay at "starting" with nothing converted and nothing said.
-        Controller->Fail(MissingFile(SourceFolder + zvstring("convert.zvc")));
+        RefuseRun(MissingFile(SourceFolder + zvstring("convert.zvc")));
         return;
     }
     const zvslist<zvstring>& names = IsMobileTarget() ? list.AircraftMobile : list.AircraftDesktop;
@@ -281,7 +287,7 @@ void convert_aircraft::ConvertAircraft()
         current = IsCurrent(file) && current;  // all six, each may copy its file
     if (!current)
     {
-        Controller->Fail(zvstring("target zvc/zvd is newer than source"));
+        RefuseRun(zvstring("target zvc/zvd is newer than source"));
         return;
     }
     if (Controller->IsStopped())
@@ -302,7 +308,7 @@ void convert_aircraft::ConvertAircraft()
     const zvstring model_file = SourceFolder + AircraftName + zvstring("/model.zvc");
     if (!zv2file::LoadFile(bytes, model_file, {convert_model_settings::StaticTypeInfo(), &ModelSettings}, zvstring()))
     {
-        Controller->Fail(MissingFile(model_file));
+        RefuseRun(MissingFile(model_file));
         return;
     }
 
