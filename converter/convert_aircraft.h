@@ -87,6 +87,11 @@ public:
     void NoteJobStart(const char* kind, const zvstring& name);
     // When set, sees every job that starts (tests count them and act at a chosen one).
     std::function<void(const char* kind, const zvstring& name)> JobHook;
+    // When set, asked at the instants of a texture job between which a kill would leave its files
+    // half-way: "texture written" (the new texture complete under its temporary name, the record
+    // naming it beside the old one) and "texture in place" (renamed over the old one, its record not
+    // yet finished). True ends the job there as the kill would, its files as they are (tests).
+    std::function<bool(const char* point, const zvstring& output)> TextureFaultHook;
     // Creates the folder (one level) unless it exists; false after ReportFileFailure.
     bool MakeFolder(const zvstring& path);
     // Creates "<root>aircraft/<AircraftName>/" unless it exists; false after ReportFileFailure. Below
@@ -343,8 +348,13 @@ private:
     // The repaint's output of the name, which the repaint holds no picture of: deleted with its
     // record when the record shows the converter made it, else kept; a log and report line names it.
     void DropRepaintTexture(const zvstring& name, const convert_texture_paths& paths);
-    // Whether the record beside the output was written for it as it is now.
+    // Whether the record beside the output was written for it as it is now: it names the file by
+    // its size and time (a record written while a new texture was put in place names both files).
     static bool MadeByConverter(const zvstring& output);
+    // Before the complete new texture (coming) is renamed over the output: the record names it beside
+    // the output, when that is the converter's, and describes neither as current. False when the
+    // record cannot be written.
+    static bool RecordComingTexture(const zvstring& output, const zvstring& coming);
     // The recorded outputs of the repaint folders whose names no job of the list has: let go.
     void DropUnlistedRepaintTextures(const convert_texture_paths& paths, const zvslist<zvstring>& repaints);
     // One parallel job per texture name: the base folder (when asked) and then every repaint folder.

@@ -95,15 +95,37 @@ bool convert_aircraft::SavePicture(const zvstring& path, const std::function<int
 bool convert_aircraft::SaveTextureFile(const zvimage& image, const zvstring& path, int32 code)
 {
     int32 errors = 0;
+    // Encoded under a name of its own first: the record names the new file before it takes the old
+    // one's place, so that wherever a kill lands the texture there is the converter's by its record.
+    const zvstring temporary = zvsysfile::TemporaryPathFor(path);
     zvsysfile::ClearFailure();
     // A closing window gives the encoding up at its next level or within 64 blocks.
     const std::function<bool()> abandon = [this] { return Controller->IsStopped(); };
-    if (image.SaveTexture(path, code, 0, true, true, true, errors, true, 0, &abandon))
+    if (!image.SaveTexture(temporary, code, 0, true, true, true, errors, true, 0, &abandon))
+    {
+        // Only the platform's write leaves a reason: without one the encoder refused the input.
+        const zvstring reason = zvsysfile::LastFailure();
+        if (zvsysfile::GetFileSize(temporary) >= 0)
+            zvsysfile::DeleteFile(temporary);
+        if (reason.IsEmpty())
+            return true;
+        ReportFileFailure("cannot write", path, reason);
+        return false;
+    }
+    zvsysfile::ClearFailure();
+    if (!RecordComingTexture(path, temporary))
+    {
+        const zvstring reason = zvsysfile::LastFailure();
+        zvsysfile::DeleteFile(temporary);
+        ReportFileFailure("cannot write", TextureRecordPath(path), reason);
+        return false;
+    }
+    if (TextureFaultHook && TextureFaultHook("texture written", path))
         return true;
-    // Only the platform's write leaves a reason: without one the encoder refused the input.
+    if (zvsysfile::ReplaceFile(temporary, path))
+        return true;
     const zvstring reason = zvsysfile::LastFailure();
-    if (reason.IsEmpty())
-        return true;
+    zvsysfile::DeleteFile(temporary);
     ReportFileFailure("cannot write", path, reason);
     return false;
 }

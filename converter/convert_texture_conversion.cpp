@@ -439,6 +439,8 @@ void convert_aircraft::MakeTexture(convert_texture& texture, const convert_textu
     if (size < 0 || (size == size_before && zvsysfile::GetFileTime(output) == time_before) ||
         !PropertyFileIntact(output))
         return;
+    if (TextureFaultHook && TextureFaultHook("texture in place", output))
+        return;
     zvsysfile::ClearFailure();
     if (!zvsysfile::WriteFile(record, TextureRecord(output, recipe)))
         ReportFileFailure("cannot write", record, zvsysfile::LastFailure());
