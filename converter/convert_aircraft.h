@@ -341,10 +341,11 @@ private:
     // the job to ConvertTexture.
     bool ReleaseRepaintTexture(convert_texture& texture, const convert_texture_paths& paths);
     // The same for any texture, the preview too (the preview step's part on the desktop target).
-    bool ReleaseUnheldTexture(convert_texture& texture, const convert_texture_paths& paths);
-    // Whether the repaint folder holds a picture the texture is made from; for the preview, a
-    // picture of either preview name.
-    bool HoldsRepaintPicture(const convert_texture& texture, const convert_texture_paths& paths) const;
+    // The folder holds a picture of the texture when it holds one the job is made from: the
+    // preview's by the name the job took from the base folder, or by the twin's, when given (the
+    // same file the step before made from the other picture name).
+    bool ReleaseUnheldTexture(convert_texture& texture, const convert_texture_paths& paths,
+                              const convert_texture* twin = nullptr);
     // The repaint's output of the name, which the repaint holds no picture of: deleted with its
     // record when the record shows the converter made it, else kept; a log and report line names it.
     void DropRepaintTexture(const zvstring& name, const convert_texture_paths& paths);

@@ -151,6 +151,14 @@ std::map<std::string, std::string> FreshTextures(const trainer_sample& sample, c
     return Textures(fresh.Target(which));
 }
 
+// Red's preview picture, named after the aircraft as the base folder's is, renamed "preview" and
+// then edited.
+void RenamePreviewAndEdit(const std::string& source, model_options&)
+{
+    fs::rename(source + "Red/preview_trainer.png", source + "Red/preview.png");
+    WriteColour(source + "Red/preview", 47);
+}
+
 struct currency_case
 {
     const char* what;
@@ -216,6 +224,10 @@ const currency_case kCases[] = {
     // file one of them made stands.
     {"a hand-made preview beside the rendered one", 'd', {},
      [](const std::string& source, model_options&) { WriteColour(source + "preview", 43); }, {}},
+    // The preview job takes its picture's name from the base folder: a repaint's picture of the other
+    // name is not one it converts, so the repaint takes the base's preview, as a fresh conversion has it.
+    {"Red's preview picture renamed to the other name and edited", 'd', {}, RenamePreviewAndEdit,
+     {"Red/preview.qtx (gone)"}},
     {"mobile: nothing changed", 'm', {}, [](const std::string&, model_options&) {}, {}},
     {"mobile: the wing's uv scaling", 'm', {},
      [](const std::string& source, model_options&) {
@@ -236,6 +248,8 @@ const currency_case kCases[] = {
          Replace(source + "trainer.qgi", "-4.9 -0.035 1.5 -1 0 0 0.25 0.875 ", "-4.9 -0.035 1.5 -1 0 0 0.6 0.875 ");
      },
      {"body.qtx", "Red/body.qtx", "Blue/body.qtx"}},
+    {"mobile: Red's preview picture renamed to the other name and edited", 'm', {}, RenamePreviewAndEdit,
+     {"Red/preview.qtx (gone)"}},
 };
 
 class TextureCurrency : public testing::TestWithParam<currency_case>
