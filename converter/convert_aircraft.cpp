@@ -56,7 +56,7 @@ void convert_aircraft::LoadOrWriteConfiguration(const zvstring& program_user_fol
         zv2file::LoadFile(bytes, path, {convert_aircraft_settings::StaticTypeInfo(), &Settings}, zvstring());
         return;
     }
-    Settings.UserFolder = zvsysmisc::GetUserFolder() + zvstring("Zephane XR 5/");
+    Settings.UserFolder = DefaultUserFolder();
     Settings.DesktopFolder = zvsysmisc::GetRegistrySoftwareFolder(zvstring("TREVO\\Zephane XR 5"));
     if (Settings.DesktopFolder.IsEmpty())
         Settings.DesktopFolder = zvsysmisc::GetRegistrySoftwareFolder(zvstring("WOW6432Node\\TREVO\\Zephane XR 5"));
@@ -69,6 +69,12 @@ void convert_aircraft::LoadOrWriteConfiguration(const zvstring& program_user_fol
         zvlog::Print(true, "convert_aircraft", "(cannot write %s: %s)\n", path, zvsysfile::LastFailure());
 }
 
+zvstring convert_aircraft::DefaultUserFolder()
+{
+    const zvstring documents = zvsysmisc::GetUserFolder();
+    return documents.IsEmpty() ? zvstring() : documents + zvstring("Zephane XR 5/");
+}
+
 void convert_aircraft::ResolveAircraftPath(const zvstring& aircraft_path)
 {
     if (aircraft_path.IsEmpty())
@@ -77,17 +83,22 @@ void convert_aircraft::ResolveAircraftPath(const zvstring& aircraft_path)
         AircraftName = zvstring();
         return;
     }
-    if (zvsysfile::GetFileSize(aircraft_path + zvstring("/model.zvc")) > 0)
+    // A folder named with trailing slashes (as completion types it) is the same folder.
+    int64 length = aircraft_path.Length();
+    while (length > 1 && aircraft_path[length - 1] == u'/')
+        --length;
+    const zvstring folder = aircraft_path.Left(length);
+    if (zvsysfile::GetFileSize(folder + zvstring("/model.zvc")) > 0)
     {
         // One aircraft folder: its parent holds the aircraft folders.
-        const int64 slash = aircraft_path.FindLastChar(u'/');
-        SourceFolder = aircraft_path.Left(slash + 1);
-        AircraftName = aircraft_path.MidFrom(slash + 1);
+        const int64 slash = folder.FindLastChar(u'/');
+        SourceFolder = folder.Left(slash + 1);
+        AircraftName = folder.MidFrom(slash + 1);
         AircraftName.ToLower();
         return;
     }
     // A folder of aircraft, listed by its convert.zvc.
-    SourceFolder = aircraft_path + '/';
+    SourceFolder = folder + '/';
     AircraftName = zvstring();
 }
 

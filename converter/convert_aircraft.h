@@ -77,14 +77,31 @@ public:
     void ReportMissingFile(const zvstring& path);
     // Fails the run with the first missing file reported since the aircraft began; false when none was.
     bool FailOnMissingFiles();
+    // A run that cannot begin (no list of aircraft, a description copy newer than its source, no
+    // model.zvc): the reason as an error line of the log, where a script watching the run finds
+    // it, and in the window.
+    void RefuseRun(const zvstring& reason);
     // A job begins its work, past its check of the stop: handed to JobHook. Kinds: "aircraft",
     // "sound", "model", "collision" (a geometry's collision mesh, after the texture list is made),
     // "textures" (the texture phase begins), "texture", "preview", "preview tile".
     void NoteJobStart(const char* kind, const zvstring& name);
     // When set, sees every job that starts (tests count them and act at a chosen one).
     std::function<void(const char* kind, const zvstring& name)> JobHook;
+    // When set, asked at the instants of a texture job between which a kill would leave its files
+    // half-way: "texture written" (the new texture complete under its temporary name, the record
+    // naming it beside the old one) and "texture in place" (renamed over the old one, its record not
+    // yet finished). True ends the job there as the kill would, its files as they are (tests).
+    std::function<bool(const char* point, const zvstring& output)> TextureFaultHook;
     // Creates the folder (one level) unless it exists; false after ReportFileFailure.
     bool MakeFolder(const zvstring& path);
+    // Creates "<root>aircraft/<AircraftName>/" unless it exists; false after ReportFileFailure. Below
+    // the simulator's user folder in Documents, the default that a new user's home lacks, the missing
+    // levels are made too; a root the settings name must hold its "aircraft/" folder already, so
+    // that a mistyped path grows no tree.
+    bool MakeAircraftFolder(const zvstring& root);
+    // The simulator's user folder in Documents, the default of config.zvc's UserFolder; empty when
+    // the Documents folder is unknown.
+    static zvstring DefaultUserFolder();
     // Copies over the target; false after ReportFileFailure. A missing source is no failure when
     // optional is set (nothing is copied then).
     bool CopyInto(const zvstring& source, const zvstring& target, bool optional);
@@ -324,15 +341,21 @@ private:
     // the job to ConvertTexture.
     bool ReleaseRepaintTexture(convert_texture& texture, const convert_texture_paths& paths);
     // The same for any texture, the preview too (the preview step's part on the desktop target).
-    bool ReleaseUnheldTexture(convert_texture& texture, const convert_texture_paths& paths);
-    // Whether the repaint folder holds a picture the texture is made from; for the preview, a
-    // picture of either preview name.
-    bool HoldsRepaintPicture(const convert_texture& texture, const convert_texture_paths& paths) const;
+    // The folder holds a picture of the texture when it holds one the job is made from: the
+    // preview's by the name the job took from the base folder, or by the twin's, when given (the
+    // same file the step before made from the other picture name).
+    bool ReleaseUnheldTexture(convert_texture& texture, const convert_texture_paths& paths,
+                              const convert_texture* twin = nullptr);
     // The repaint's output of the name, which the repaint holds no picture of: deleted with its
     // record when the record shows the converter made it, else kept; a log and report line names it.
     void DropRepaintTexture(const zvstring& name, const convert_texture_paths& paths);
-    // Whether the record beside the output was written for it as it is now.
+    // Whether the record beside the output was written for it as it is now: it names the file by
+    // its size and time (a record written while a new texture was put in place names both files).
     static bool MadeByConverter(const zvstring& output);
+    // Before the complete new texture (coming) is renamed over the output: the record names it beside
+    // the output, when that is the converter's, and describes neither as current. False when the
+    // record cannot be written.
+    static bool RecordComingTexture(const zvstring& output, const zvstring& coming);
     // The recorded outputs of the repaint folders whose names no job of the list has: let go.
     void DropUnlistedRepaintTextures(const convert_texture_paths& paths, const zvslist<zvstring>& repaints);
     // One parallel job per texture name: the base folder (when asked) and then every repaint folder.

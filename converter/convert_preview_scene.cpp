@@ -341,8 +341,9 @@ void convert_aircraft::ConvertPreviews(const zvstring& aircraft_name, const conv
     {
         const convert_texture_paths folder_paths{paths.SourceFolder, paths.TargetFolder, folder};
         Controller->SetItem(folder + texture.Name);
-        // A repaint left with no preview picture at all takes the base's, as a fresh conversion does.
-        if (!folder.IsEmpty() && ReleaseUnheldTexture(texture, folder_paths))
+        // A repaint left with no picture the step makes its preview from takes the base's, as a
+        // fresh conversion does.
+        if (!folder.IsEmpty() && ReleaseUnheldTexture(texture, folder_paths, both ? &rendered : nullptr))
             continue;
         if (both && (folder.IsEmpty() || HoldsSourcePicture(rendered, folder_paths)) &&
             !NeedsUpdate(rendered, folder_paths))

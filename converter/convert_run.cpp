@@ -7,6 +7,7 @@
 #include "foundation/zvlog.h"
 #include "scene_data/zvimage.h"
 #include "shared/system/windows/zvsysfile.h"
+#include "shared/system/windows/zvsysmisc.h"
 #include "shared/system/windows/zvsystimer.h"
 #include "simulation/modelmanager/zvcollision.h"
 
@@ -94,15 +95,37 @@ bool convert_aircraft::SavePicture(const zvstring& path, const std::function<int
 bool convert_aircraft::SaveTextureFile(const zvimage& image, const zvstring& path, int32 code)
 {
     int32 errors = 0;
+    // Encoded under a name of its own first: the record names the new file before it takes the old
+    // one's place, so that wherever a kill lands the texture there is the converter's by its record.
+    const zvstring temporary = zvsysfile::TemporaryPathFor(path);
     zvsysfile::ClearFailure();
     // A closing window gives the encoding up at its next level or within 64 blocks.
     const std::function<bool()> abandon = [this] { return Controller->IsStopped(); };
-    if (image.SaveTexture(path, code, 0, true, true, true, errors, true, 0, &abandon))
+    if (!image.SaveTexture(temporary, code, 0, true, true, true, errors, true, 0, &abandon))
+    {
+        // Only the platform's write leaves a reason: without one the encoder refused the input.
+        const zvstring reason = zvsysfile::LastFailure();
+        if (zvsysfile::GetFileSize(temporary) >= 0)
+            zvsysfile::DeleteFile(temporary);
+        if (reason.IsEmpty())
+            return true;
+        ReportFileFailure("cannot write", path, reason);
+        return false;
+    }
+    zvsysfile::ClearFailure();
+    if (!RecordComingTexture(path, temporary))
+    {
+        const zvstring reason = zvsysfile::LastFailure();
+        zvsysfile::DeleteFile(temporary);
+        ReportFileFailure("cannot write", TextureRecordPath(path), reason);
+        return false;
+    }
+    if (TextureFaultHook && TextureFaultHook("texture written", path))
         return true;
-    // Only the platform's write leaves a reason: without one the encoder refused the input.
+    if (zvsysfile::ReplaceFile(temporary, path))
+        return true;
     const zvstring reason = zvsysfile::LastFailure();
-    if (reason.IsEmpty())
-        return true;
+    zvsysfile::DeleteFile(temporary);
     ReportFileFailure("cannot write", path, reason);
     return false;
 }
@@ -116,6 +139,16 @@ bool convert_aircraft::MakeFolder(const zvstring& path)
         return true;
     ReportFileFailure("cannot create folder", path, zvsysfile::LastFailure());
     return false;
+}
+
+bool convert_aircraft::MakeAircraftFolder(const zvstring& root)
+{
+    const zvstring folder = AircraftTargetFolder(root, AircraftName);
+    const zvstring own = DefaultUserFolder();
+    if (own.IsEmpty() || root != own)
+        return MakeFolder(folder);
+    return MakeFolder(zvsysmisc::GetUserFolder()) && MakeFolder(own) && MakeFolder(own + zvstring("aircraft/")) &&
+           MakeFolder(folder);
 }
 
 bool convert_aircraft::CopyInto(const zvstring& source, const zvstring& target, bool optional)
@@ -163,6 +196,12 @@ bool convert_aircraft::FailOnMissingFiles()
     return true;
 }
 
+void convert_aircraft::RefuseRun(const zvstring& reason)
+{
+    zvlog::Print(true, kTag, "(%s)\n", reason);
+    Controller->Fail(reason);
+}
+
 void convert_aircraft::NoteJobStart(const char* kind, const zvstring& name)
 {
     if (JobHook)
@@ -184,7 +223,7 @@ void convert_aircraft::Run()
                            {convert_convert_settings::StaticTypeInfo(), &list}, zvstring()))
     {
         // Otherwise the screen would stay at "starting" with nothing converted and nothing said.
-        Controller->Fail(MissingFile(SourceFolder + zvstring("convert.zvc")));
+        RefuseRun(MissingFile(SourceFolder + zvstring("convert.zvc")));
         return;
     }
     const zvslist<zvstring>& names = IsMobileTarget() ? list.AircraftMobile : list.AircraftDesktop;
@@ -235,7 +274,7 @@ bool convert_aircraft::IsCurrent(const zvstring& file_name)
         // After a failed copy the run has ended: the other files are not tried, so it is said once.
         if (!selected[i] || Controller->IsStopped())
             continue;
-        if (MakeFolder(AircraftTargetFolder(roots[i], AircraftName)))
+        if (MakeAircraftFolder(roots[i]))
             CopyInto(source, roots[i] + zvstring("aircraft/") + relative, false);
     }
     return true;
@@ -270,7 +309,7 @@ void convert_aircraft::ConvertAircraft()
         current = IsCurrent(file) && current;  // all six, each may copy its file
     if (!current)
     {
-        Controller->Fail(zvstring("target zvc/zvd is newer than source"));
+        RefuseRun(zvstring("target zvc/zvd is newer than source"));
         return;
     }
     if (Controller->IsStopped())
@@ -291,7 +330,7 @@ void convert_aircraft::ConvertAircraft()
     const zvstring model_file = SourceFolder + AircraftName + zvstring("/model.zvc");
     if (!zv2file::LoadFile(bytes, model_file, {convert_model_settings::StaticTypeInfo(), &ModelSettings}, zvstring()))
     {
-        Controller->Fail(MissingFile(model_file));
+        RefuseRun(MissingFile(model_file));
         return;
     }
 
@@ -302,7 +341,7 @@ void convert_aircraft::ConvertAircraft()
         const convert_texture_paths paths{source_folder, desktop_folder, zvstring()};
         const bool repaints_only = zvsysfile::GetFileSize(source_folder + AircraftName + zvstring(".zvd")) < 2 ||
                                    zvsysfile::GetFileSize(source_folder + AircraftName + zvstring(".qgi")) < 2;
-        if (MakeFolder(desktop_folder) && repaints_only)
+        if (MakeAircraftFolder(Settings.UserFolder) && repaints_only)
             ConvertRepaintTextures(AircraftName, paths);
         else if (!Controller->IsStopped() && !repaints_only)
         {
@@ -320,7 +359,7 @@ void convert_aircraft::ConvertAircraft()
         TargetSettings = FindTargetSettings(ModelSettings, "Mobile");
         const zvstring target_folder = AircraftTargetFolder(root, AircraftName);
         const convert_texture_paths paths{source_folder, target_folder, zvstring()};
-        if (MakeFolder(target_folder))
+        if (MakeAircraftFolder(root))
         {
             ConvertSounds(AircraftName, paths);
             ConvertGeometries(AircraftName, paths);

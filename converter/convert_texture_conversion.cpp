@@ -439,6 +439,8 @@ void convert_aircraft::MakeTexture(convert_texture& texture, const convert_textu
     if (size < 0 || (size == size_before && zvsysfile::GetFileTime(output) == time_before) ||
         !PropertyFileIntact(output))
         return;
+    if (TextureFaultHook && TextureFaultHook("texture in place", output))
+        return;
     zvsysfile::ClearFailure();
     if (!zvsysfile::WriteFile(record, TextureRecord(output, recipe)))
         ReportFileFailure("cannot write", record, zvsysfile::LastFailure());
@@ -463,26 +465,11 @@ bool convert_aircraft::ReleaseRepaintTexture(convert_texture& texture, const con
     return ReleaseUnheldTexture(texture, paths);
 }
 
-bool convert_aircraft::HoldsRepaintPicture(const convert_texture& texture, const convert_texture_paths& paths) const
+bool convert_aircraft::ReleaseUnheldTexture(convert_texture& texture, const convert_texture_paths& paths,
+                                            const convert_texture* twin)
 {
-    if (texture.Name != zvstring("preview"))
-        return HoldsSourcePicture(texture, paths);
-    // Either preview picture makes the repaint's preview, whichever name the job was given.
-    for (const zvstring& name : {zvstring("preview"), zvstring("preview_") + AircraftName})
-    {
-        convert_texture picture;
-        picture.Channel = texture.Channel;
-        picture.AppendSource(name, texture.Channel);
-        if (HoldsSourcePicture(picture, paths))
-            return true;
-    }
-    return false;
-}
-
-bool convert_aircraft::ReleaseUnheldTexture(convert_texture& texture, const convert_texture_paths& paths)
-{
-    if (Controller->IsStopped() || !IsSafeTextureName(texture.Name) ||
-        HoldsRepaintPicture(texture, paths))
+    if (Controller->IsStopped() || !IsSafeTextureName(texture.Name) || HoldsSourcePicture(texture, paths) ||
+        (twin && HoldsSourcePicture(*twin, paths)))
         return false;
     // A picture found when the jobs were listed and gone now is a missing file: the job names it.
     for (const convert_found_file& found : texture.FoundFiles)

@@ -68,6 +68,28 @@ void AppendBits(zvstring& out, float64 value)
     out += zvstring::FromUint64(bits, 16, 16);
 }
 
+// The record's line that names an output by its size and time as it is on disk now.
+zvstring OutputLine(const zvstring& output)
+{
+    zvstring line("output");
+    AppendNumber(line, uint64(zvsysfile::GetFileSize(output)));
+    AppendNumber(line, zvsysfile::GetFileTime(output));
+    line += '\n';
+    return line;
+}
+
+zvslist<uint8> Utf8(const zvstring& text)
+{
+    zvslist<uint8> bytes;
+    zvsysfile::EncodeUtf8(text, bytes, true);
+    return bytes;
+}
+
+bool HoldsAt(const zvslist<uint8>& bytes, int64 at, const zvslist<uint8>& part)
+{
+    return at + part.count <= bytes.count && std::memcmp(bytes.items + at, part.items, size_t(part.count)) == 0;
+}
+
 // FNV-1a over the file's bytes; 0 when it cannot be read.
 uint64 ContentHash(const zvstring& path)
 {
@@ -241,24 +263,45 @@ zvstring convert_aircraft::TextureRecordPath(const zvstring& output)
 zvslist<uint8> convert_aircraft::TextureRecord(const zvstring& output, const zvstring& recipe)
 {
     zvstring text(kRecordHeader);
-    text += zvstring_literal("output");
-    AppendNumber(text, uint64(zvsysfile::GetFileSize(output)));
-    AppendNumber(text, zvsysfile::GetFileTime(output));
-    text += '\n';
+    text += OutputLine(output);
     text += recipe;
-    zvslist<uint8> bytes;
-    zvsysfile::EncodeUtf8(text, bytes, true);
-    return bytes;
+    return Utf8(text);
 }
 
 bool convert_aircraft::MadeByConverter(const zvstring& output)
 {
     // The record starts with the output's size and time when it was written: a file put over it
-    // since is not the converter's.
-    const zvslist<uint8> head = TextureRecord(output, zvstring());
+    // since is not the converter's. While a new texture was put in place the record named it too,
+    // on a line of its own before any recipe, so that a kill leaves either file the converter's.
     zvslist<uint8> kept;
-    return zvsysfile::ReadFileRange(TextureRecordPath(output), kept, 0, uint64(head.count)) == head.count &&
-           std::memcmp(kept.items, head.items, size_t(head.count)) == 0;
+    if (zvsysfile::ReadFileRange(TextureRecordPath(output), kept, 0, 0) < 0)
+        return false;
+    const zvslist<uint8> header = Utf8(zvstring(kRecordHeader));
+    const zvslist<uint8> named = Utf8(OutputLine(output));
+    const zvslist<uint8> any = Utf8(zvstring("output "));
+    if (!HoldsAt(kept, 0, header))
+        return false;
+    for (int64 at = header.count; HoldsAt(kept, at, any);)
+    {
+        if (HoldsAt(kept, at, named))
+            return true;
+        const void* end = std::memchr(kept.items + at, '\n', size_t(kept.count - at));
+        if (!end)
+            return false;
+        at = static_cast<const uint8*>(end) - kept.items + 1;
+    }
+    return false;
+}
+
+bool convert_aircraft::RecordComingTexture(const zvstring& output, const zvstring& coming)
+{
+    // Without a recipe: neither file counts as current, so the texture is made again while its
+    // picture is there, and goes with the record once the picture is gone.
+    zvstring text(kRecordHeader);
+    if (MadeByConverter(output))
+        text += OutputLine(output);
+    text += OutputLine(coming);
+    return zvsysfile::WriteFile(TextureRecordPath(output), Utf8(text));
 }
 
 bool convert_aircraft::NeedsUpdate(const convert_texture& texture, const convert_texture_paths& paths) const

@@ -75,6 +75,8 @@ progress_end_point=(0.235 0.321)
 # broken pipe under pipefail).
 run_log() { tail -c +"$(($1 + 1))" "$log" 2>/dev/null || true; }
 run_log_has() { run_log "$1" | grep -F -- "$2" >/dev/null; }
+# The error lines of the conversion itself in the log written since the run started.
+run_errors() { run_log "$1" | grep -E -- "-($conversion_tags): *ERROR" || true; }
 
 # The present moment on the log's clock (seconds since the converter started, as its lines show).
 # Every line is written as it is logged, so the file's time is its last line's time.
@@ -121,7 +123,22 @@ convert_one() {
   local during during_note="black during the run"
   during=$(screen_colour "$window" "${convert_button_point[@]}")
   if ! colour_is "$during" "0 0 0"; then
-    run_log_has "$start" "all done" || fail "$target: Convert shows $during during the run, not black"
+    # A run that ended at once, done or failed: a failed one says why in its error lines.
+    local errors=""
+    for _ in $(seq 1 50); do
+      errors=$(run_errors "$start")
+      if [ -n "$errors" ] || run_log_has "$start" "all done"; then break; fi
+      sleep 0.1
+    done
+    if ! run_log_has "$start" "all done"; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+      if [ -n "$errors" ]; then
+        echo "$errors" >&2
+        fail "$target: the conversion logged an error (log: $log)"
+      fi
+      fail "$target: Convert shows $during during the run, not black"
+    fi
     during_note="(the run ended before it was read)"
   fi
   while :; do
@@ -131,7 +148,7 @@ convert_one() {
     # Error lines of the conversion itself stop the run. Others are the engine's notes while it
     # renders the previews (a material without a normal map, the simulator's crash sounds that
     # the data folder does not hold): they are counted at the end.
-    errors=$(run_log "$start" | grep -E -- "-($conversion_tags): *ERROR" || true)
+    errors=$(run_errors "$start")
     if [ -n "$errors" ] || [ "$waited" -ge "$limit" ] || ! kill -0 "$pid" 2>/dev/null; then
       kill "$pid" 2>/dev/null || true
       wait "$pid" 2>/dev/null || true

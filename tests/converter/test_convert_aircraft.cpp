@@ -179,7 +179,10 @@ TEST(ConvertAircraft, ResolvesTheAircraftPath)
     const path_case cases[] = {
         {a + "Foo", a, "foo"},
         {a_path, a, ""},
-        {a + "Foo/", a + "Foo/", ""},
+        // Trailing slashes, as completion types them, name the same folder.
+        {a + "Foo/", a, "foo"},
+        {a + "Foo//", a, "foo"},
+        {a, a, ""},
         {"Bar", "", "bar"},
         {"", "/intermediate/", ""},
     };

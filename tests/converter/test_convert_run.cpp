@@ -117,7 +117,8 @@ private:
 std::string Error(const convert_aircraft_controller& controller) { return Narrow(controller.GetErrorText()); }
 
 // Equal write times are current and copied again; a copy one second newer, under the selected
-// target or any other, stops the aircraft with the two log lines and keeps every copy as it was.
+// target or any other, stops the aircraft with the two log lines and an error line naming the
+// reason, and keeps every copy as it was.
 TEST(ConvertRun, DescriptionCopiesAreCheckedUnderEveryTarget)
 {
     struct currency_case
@@ -165,6 +166,7 @@ TEST(ConvertRun, DescriptionCopiesAreCheckedUnderEveryTarget)
         else
         {
             EXPECT_EQ(Error(f.controller), "target zvc/zvd is newer than source");
+            EXPECT_EQ(log.Count("ERROR:  (target zvc/zvd is newer than source)\n"), 1) << log.Text();
             EXPECT_EQ(zvtest::ReadFile(copy), "old copy");
             EXPECT_EQ(log.Count("file plane.zvc is not current\n"), 1) << log.Text();
             EXPECT_EQ(log.Count(copy + " is newer\n"), 1) << log.Text();
@@ -174,7 +176,8 @@ TEST(ConvertRun, DescriptionCopiesAreCheckedUnderEveryTarget)
     }
 }
 
-// The copies are made before model.zvc is read; without it nothing is converted or reported.
+// The copies are made before model.zvc is read; without it nothing is converted or reported, and
+// an error line names the file.
 TEST(ConvertRun, MissingModelFileFailsAfterTheCopies)
 {
     convert_test::worker_fixture f("run_no_model");
@@ -187,8 +190,11 @@ TEST(ConvertRun, MissingModelFileFailsAfterTheCopies)
     zvtest::WriteFile(folders.source + "plane/controls.zvd", "controls");
     zvtest::WriteFile(folders.source + "plane/plane_clean.zvd", "x");  // under 2 bytes: skipped
 
+    zvtest::log_capture log("run_no_model");
     f.worker.ConvertAircraft();
-    EXPECT_EQ(Error(f.controller), "missing file " + folders.source + "plane/model.zvc");
+    const std::string missing = "missing file " + folders.source + "plane/model.zvc";
+    EXPECT_EQ(Error(f.controller), missing);
+    EXPECT_EQ(log.Count("ERROR:  (" + missing + ")\n"), 1) << log.Text();
     EXPECT_EQ(zvtest::ReadFile(folders.mobile + "aircraft/plane/plane.zvd"), "description");
     EXPECT_EQ(zvtest::ReadFile(folders.mobile + "aircraft/plane/controls.zvd"), "controls");
     EXPECT_FALSE(fs::exists(folders.mobile + "aircraft/plane/plane_clean.zvd"));
@@ -319,7 +325,8 @@ TEST(ConvertRun, EachAircraftStartsFromDefaultModelSettings)
     EXPECT_EQ(Narrow(f.worker.AircraftName), "");
 }
 
-// A run started from the controller without convert.zvc says so, with the path it looked for, and ends.
+// A run started from the controller without convert.zvc says so in the window and the log, with the
+// path it looked for, and ends.
 TEST(ConvertRun, MissingListFailsTheRun)
 {
     const run_folders folders("run_no_list_folders");
@@ -328,11 +335,14 @@ TEST(ConvertRun, MissingListFailsTheRun)
     folders.Apply(*controller.GetWorker());
     controller.GetWorker()->AircraftName = zvstring();
     ASSERT_TRUE(controller.GetWorker()->SelectDesktop());
+    zvtest::log_capture log("run_no_list");
     controller.Start();
     while (controller.IsRunning())
         std::this_thread::yield();
     EXPECT_TRUE(controller.IsStopped());
-    EXPECT_EQ(Error(controller), "missing file " + folders.source + "convert.zvc");
+    const std::string missing = "missing file " + folders.source + "convert.zvc";
+    EXPECT_EQ(Error(controller), missing);
+    EXPECT_EQ(log.Count("ERROR:  (" + missing + ")\n"), 1) << log.Text();
 }
 
 // Destroying the controller while the worker waits for its previews ends the wait with the error

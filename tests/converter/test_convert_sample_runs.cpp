@@ -11,12 +11,14 @@
 #include "convert_test_support.h"
 #include "sample_runs.h"
 #include "trainer_sample.h"
+#include "zvtest_child.h"
 #include "zvtest_support.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -79,6 +81,13 @@ TEST(ConvertSampleRuns, UnwritableTargetFailsTheRun)
              return s.root + "user/aircraft/trainer/";
          },
          "Not a directory", false},
+        // A root the settings name is the user's to make: a mistyped one grows no tree.
+        {"desktop root named by the settings missing", 'd',
+         [](const trainer_sample& s) {
+             fs::remove_all(s.root + "user");
+             return s.root + "user/aircraft/trainer/";
+         },
+         "No such file or directory", false},
         {"android texture path is a folder", 'a',
          [](const trainer_sample& s) {
              fs::create_directories(s.Target("android") + "glass.qtx/inside");
@@ -172,6 +181,47 @@ TEST(ConvertSampleRuns, FolderWithApostropheAndBlankConverts)
     // The folder itself holds no model.zvc: the list it would read is named with its whole path.
     const run_result missing = Convert(sample, 'a', parent);
     EXPECT_EQ(missing.error, "missing file " + sample.root + "convert.zvc");
+}
+
+// The README's converter line in a new user's home, whose Documents folder holds nothing of the
+// program: without settings the converter takes the simulator's user folder there as its desktop
+// root and makes the levels of the target it lacks. The model folder as typed, and with trailing
+// slashes as completion types it, names the same aircraft. Each run in a program of its own, whose
+// home is fresh.
+constexpr char kNewHomeChild[] = "ZVTEST_NEW_HOME_CHILD";
+constexpr char kModelFolderEnd[] = "ZVTEST_MODEL_FOLDER_END";
+
+TEST(ConvertSampleRuns, NewUsersHomeGetsTheDesktopTarget)
+{
+    if (!std::getenv(kNewHomeChild))
+    {
+        for (const char* end : {"", "/", "//"})
+        {
+            SCOPED_TRACE(std::string("model='.../trainer") + end + "'");
+            EXPECT_TRUE(zvtest_passes_in_own_process(
+                kNewHomeChild, "ConvertSampleRuns.NewUsersHomeGetsTheDesktopTarget", kModelFolderEnd, end, 240));
+        }
+        return;
+    }
+    const char* documents_variable = std::getenv("XDG_DOCUMENTS_DIR");
+    ASSERT_NE(documents_variable, nullptr);
+    const std::string documents = std::string(documents_variable) + "/";
+    ASSERT_TRUE(fs::is_directory(documents));
+    ASSERT_TRUE(fs::is_empty(documents));
+    const trainer_sample sample("sample_new_home");
+    fs::remove(sample.program + "config.zvc");
+    const std::string line =
+        "dir='" + sample.program + "' model='" + sample.root + "trainer" + std::getenv(kModelFolderEnd) + "'";
+    const run_result run = Convert(sample, 'd', Narrow(application::ModelFolderOf(zvtest::FromUtf8(line))));
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(run.task, "done");
+    EXPECT_EQ(run.report.rfind("trainer\r\n", 0), 0u) << run.report;
+    const std::string target = documents + "Zephane XR 5/aircraft/trainer/";
+    EXPECT_TRUE(fs::exists(target + "trainer.zvb"));
+    const std::map<std::string, std::string> textures = Textures(target);
+    EXPECT_EQ(textures.count("body.qtx"), 1u);
+    EXPECT_EQ(textures.count("Red/body.qtx"), 1u);
+    EXPECT_FALSE(fs::exists(sample.Target("user")));
 }
 
 // The report of a mobile run: images used only as another image's companion or as the templates'

@@ -151,6 +151,14 @@ std::map<std::string, std::string> FreshTextures(const trainer_sample& sample, c
     return Textures(fresh.Target(which));
 }
 
+// Red's preview picture, named after the aircraft as the base folder's is, renamed "preview" and
+// then edited.
+void RenamePreviewAndEdit(const std::string& source, model_options&)
+{
+    fs::rename(source + "Red/preview_trainer.png", source + "Red/preview.png");
+    WriteColour(source + "Red/preview", 47);
+}
+
 struct currency_case
 {
     const char* what;
@@ -216,6 +224,10 @@ const currency_case kCases[] = {
     // file one of them made stands.
     {"a hand-made preview beside the rendered one", 'd', {},
      [](const std::string& source, model_options&) { WriteColour(source + "preview", 43); }, {}},
+    // The preview job takes its picture's name from the base folder: a repaint's picture of the other
+    // name is not one it converts, so the repaint takes the base's preview, as a fresh conversion has it.
+    {"Red's preview picture renamed to the other name and edited", 'd', {}, RenamePreviewAndEdit,
+     {"Red/preview.qtx (gone)"}},
     {"mobile: nothing changed", 'm', {}, [](const std::string&, model_options&) {}, {}},
     {"mobile: the wing's uv scaling", 'm', {},
      [](const std::string& source, model_options&) {
@@ -236,6 +248,8 @@ const currency_case kCases[] = {
          Replace(source + "trainer.qgi", "-4.9 -0.035 1.5 -1 0 0 0.25 0.875 ", "-4.9 -0.035 1.5 -1 0 0 0.6 0.875 ");
      },
      {"body.qtx", "Red/body.qtx", "Blue/body.qtx"}},
+    {"mobile: Red's preview picture renamed to the other name and edited", 'm', {}, RenamePreviewAndEdit,
+     {"Red/preview.qtx (gone)"}},
 };
 
 class TextureCurrency : public testing::TestWithParam<currency_case>
@@ -363,6 +377,44 @@ void StopTheJob(const trainer_sample& sample, char target, const std::string& ou
     EXPECT_TRUE(RecordIsCut(output));
 }
 
+// A run killed as the job for the output, making it from an edited picture, reaches the point
+// (TextureFaultHook): the job leaves its files as a kill there would and the run ends. "texture
+// written": the new texture complete beside the old one, which stays; "texture in place": renamed
+// over it. Either way the record names the texture there and calls it current no longer.
+void KillTheJobAt(const char* point, const trainer_sample& sample, char target, const std::string& output,
+                  const std::string& picture)
+{
+    WriteColour(sample.source + picture.substr(0, picture.size() - 4), 61);
+    const std::string old = zvtest::ReadFile(output);
+    std::atomic<bool> killed{false};
+    const run_result run =
+        Convert(sample, target, "", [&](convert_aircraft_controller& controller, convert_aircraft& worker) {
+            worker.TextureFaultHook = [&](const char* at, const zvstring& path) {
+                if (std::string(at) != point || zvtest::Narrow(path) != output)
+                    return false;
+                killed = true;
+                controller.RequestStop();
+                return true;
+            };
+        });
+    ASSERT_TRUE(killed);
+    EXPECT_EQ(run.error, "terminating");
+    EXPECT_EQ(zvtest::ReadFile(output) == old, std::string(point) == "texture written");
+    EXPECT_TRUE(RecordIsCut(output));
+}
+
+void KillTheJobWithItsTextureWritten(const trainer_sample& sample, char target, const std::string& output,
+                                     const std::string& picture)
+{
+    KillTheJobAt("texture written", sample, target, output, picture);
+}
+
+void KillTheJobWithItsTextureInPlace(const trainer_sample& sample, char target, const std::string& output,
+                                     const std::string& picture)
+{
+    KillTheJobAt("texture in place", sample, target, output, picture);
+}
+
 // A texture exported again by hand over the converter's, of the same size but made later.
 void PutAHandMadeFileOver(const trainer_sample&, char, const std::string& output, const std::string&)
 {
@@ -434,8 +486,20 @@ const gone_case kGoneCases[] = {
     {"Red's own preview picture", 'd', {}, {}, "Red/preview_trainer.png", "Red/preview.qtx", "Red/wing.qtx", true},
     {"mobile: Red's own preview picture", 'm', {}, {}, "Red/preview_trainer.png", "Red/preview.qtx",
      "Red/prop.qtx", true, false, true},
+    {"Red's body after a job killed with its texture in place", 'd', {}, KillTheJobWithItsTextureInPlace,
+     "Red/body.png", "Red/body.qtx", "Red/wing.qtx", true},
+    {"mobile: Red's glass after a job killed with its texture in place", 'm', {}, KillTheJobWithItsTextureInPlace,
+     "Red/glass.png", "Red/glass.qtx", "Red/prop.qtx", true},
+    {"Red's glass after a job killed with its texture written beside the old", 'd', {},
+     KillTheJobWithItsTextureWritten, "Red/glass.png", "Red/glass.qtx", "Red/wing.qtx", true},
     {"Red's body exported again by hand at the same size", 'd', {}, PutAHandMadeFileOver, "Red/body.png",
      "Red/body.qtx", "Red/wing.qtx", true, true},
+    {"Red's body exported again by hand at the same size after a job killed with its texture in place", 'd', {},
+     [](const trainer_sample& sample, char target, const std::string& output, const std::string& picture) {
+         KillTheJobWithItsTextureInPlace(sample, target, output, picture);
+         PutAHandMadeFileOver(sample, target, output, picture);
+     },
+     "Red/body.png", "Red/body.qtx", "Red/wing.qtx", true, true},
     {"Red's preview exported again by hand at the same size", 'd', {}, PutAHandMadeFileOver,
      "Red/preview_trainer.png", "Red/preview.qtx", "Red/wing.qtx", true, true},
 };
@@ -592,29 +656,43 @@ TEST(TextureRecords, TargetWithoutRecordsIsMadeOnceMore)
 }
 
 // A job stopped after its old record was cut and before its new texture was written leaves the old
-// texture with the cut record: the next run makes it again, as a fresh conversion has it. A plain
-// image on desktop, a colour map on mobile.
-TEST(TextureRecords, JobStoppedBeforeItsTextureIsWrittenIsMadeAgain)
+// texture with the cut record; one killed with its new texture written beside the old, or renamed
+// over it, leaves the texture there named by a record that calls it current no longer. The next run
+// makes it again, as a fresh conversion has it. Plain images on desktop, colour maps on mobile.
+TEST(TextureRecords, JobEndedBeforeItsRecordIsWrittenIsMadeAgain)
 {
-    for (const char target_kind : {'d', 'm'})
+    struct ended_case
     {
-        SCOPED_TRACE(target_kind);
-        const std::string name = std::string("currency_stopped_") + target_kind;
-        const std::string which = target_kind == 'd' ? "user" : "mobile";
+        const char* what;
+        char target;
+        between_function end;
+    };
+    const ended_case cases[] = {
+        {"stopped before its texture was written", 'd', StopTheJob},
+        {"stopped before its texture was written", 'm', StopTheJob},
+        {"killed with its texture written beside the old", 'd', KillTheJobWithItsTextureWritten},
+        {"killed with its texture in place", 'd', KillTheJobWithItsTextureInPlace},
+        {"killed with its texture in place", 'm', KillTheJobWithItsTextureInPlace},
+    };
+    for (const ended_case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.what) + " " + c.target);
+        const std::string name = "currency_ended_" + std::to_string(&c - cases);
+        const std::string which = c.target == 'd' ? "user" : "mobile";
         const trainer_sample sample(name);
         PrepareFolder(sample);
-        ASSERT_EQ(Convert(sample, target_kind).task, "done");
+        ASSERT_EQ(Convert(sample, c.target).task, "done");
         const std::string target = sample.Target(which);
         const std::string output = target + "Red/glass.qtx";
         ASSERT_TRUE(fs::exists(RecordOf(output)));
-        ASSERT_NO_FATAL_FAILURE(StopTheJob(sample, target_kind, output, "Red/glass.png"));
+        ASSERT_NO_FATAL_FAILURE(c.end(sample, c.target, output, "Red/glass.png"));
 
         zvtest::log_capture again(name + "_again");
-        EXPECT_EQ(Convert(sample, target_kind).task, "done");
+        EXPECT_EQ(Convert(sample, c.target).task, "done");
         EXPECT_EQ(again.Count(" needs update\n"), 1) << again.Text();
         EXPECT_EQ(again.Count("glass needs update\n"), 1) << again.Text();
         EXPECT_FALSE(RecordIsCut(output));
-        EXPECT_EQ(Differing(Textures(target), FreshTextures(sample, name, target_kind, which)),
+        EXPECT_EQ(Differing(Textures(target), FreshTextures(sample, name, c.target, which)),
                   std::set<std::string>());
     }
 }
