@@ -659,41 +659,46 @@ TEST(TextureRecords, TargetWithoutRecordsIsMadeOnceMore)
 // texture with the cut record; one killed with its new texture written beside the old, or renamed
 // over it, leaves the texture there named by a record that calls it current no longer. The next run
 // makes it again, as a fresh conversion has it. Plain images on desktop, colour maps on mobile.
-TEST(TextureRecords, JobEndedBeforeItsRecordIsWrittenIsMadeAgain)
+struct ended_case
 {
-    struct ended_case
-    {
-        const char* what;
-        char target;
-        between_function end;
-    };
-    const ended_case cases[] = {
-        {"stopped before its texture was written", 'd', StopTheJob},
-        {"stopped before its texture was written", 'm', StopTheJob},
-        {"killed with its texture written beside the old", 'd', KillTheJobWithItsTextureWritten},
-        {"killed with its texture in place", 'd', KillTheJobWithItsTextureInPlace},
-        {"killed with its texture in place", 'm', KillTheJobWithItsTextureInPlace},
-    };
-    for (const ended_case& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.what) + " " + c.target);
-        const std::string name = "currency_ended_" + std::to_string(&c - cases);
-        const std::string which = c.target == 'd' ? "user" : "mobile";
-        const trainer_sample sample(name);
-        PrepareFolder(sample);
-        ASSERT_EQ(Convert(sample, c.target).task, "done");
-        const std::string target = sample.Target(which);
-        const std::string output = target + "Red/glass.qtx";
-        ASSERT_TRUE(fs::exists(RecordOf(output)));
-        ASSERT_NO_FATAL_FAILURE(c.end(sample, c.target, output, "Red/glass.png"));
+    const char* name;
+    char target;
+    between_function end;
+};
 
-        zvtest::log_capture again(name + "_again");
-        EXPECT_EQ(Convert(sample, c.target).task, "done");
-        EXPECT_EQ(again.Count(" needs update\n"), 1) << again.Text();
-        EXPECT_EQ(again.Count("glass needs update\n"), 1) << again.Text();
-        EXPECT_FALSE(RecordIsCut(output));
-        EXPECT_EQ(Differing(Textures(target), FreshTextures(sample, name, c.target, which)),
-                  std::set<std::string>());
-    }
+const ended_case kEndedCases[] = {
+    {"StoppedBeforeItsTextureWasWrittenDesktop", 'd', StopTheJob},
+    {"StoppedBeforeItsTextureWasWrittenMobile", 'm', StopTheJob},
+    {"KilledWithItsTextureWrittenBesideTheOldDesktop", 'd', KillTheJobWithItsTextureWritten},
+    {"KilledWithItsTextureInPlaceDesktop", 'd', KillTheJobWithItsTextureInPlace},
+    {"KilledWithItsTextureInPlaceMobile", 'm', KillTheJobWithItsTextureInPlace},
+};
+
+class JobEnded : public testing::TestWithParam<ended_case>
+{
+};
+
+TEST_P(JobEnded, BeforeItsRecordIsWrittenIsMadeAgain)
+{
+    const ended_case& c = GetParam();
+    const std::string name = std::string("currency_ended_") + c.name;
+    const std::string which = c.target == 'd' ? "user" : "mobile";
+    const trainer_sample sample(name);
+    PrepareFolder(sample);
+    ASSERT_EQ(Convert(sample, c.target).task, "done");
+    const std::string target = sample.Target(which);
+    const std::string output = target + "Red/glass.qtx";
+    ASSERT_TRUE(fs::exists(RecordOf(output)));
+    ASSERT_NO_FATAL_FAILURE(c.end(sample, c.target, output, "Red/glass.png"));
+
+    zvtest::log_capture again(name + "_again");
+    EXPECT_EQ(Convert(sample, c.target).task, "done");
+    EXPECT_EQ(again.Count(" needs update\n"), 1) << again.Text();
+    EXPECT_EQ(again.Count("glass needs update\n"), 1) << again.Text();
+    EXPECT_FALSE(RecordIsCut(output));
+    EXPECT_EQ(Differing(Textures(target), FreshTextures(sample, name, c.target, which)), std::set<std::string>());
 }
+
+INSTANTIATE_TEST_SUITE_P(TextureRecords, JobEnded, testing::ValuesIn(kEndedCases),
+                         [](const testing::TestParamInfo<ended_case>& info) { return info.param.name; });
 }  // namespace texture_currency_tests

@@ -426,11 +426,15 @@ TEST_F(ProgramRun, WindowDestroyedByAnotherClientEndsTheProgramCleanly)
 
 // The window pixel of the converter screen's point (x, y): x runs 0..1 across the viewport, y from
 // 0 at its bottom in units of its width; the viewport is the window letterboxed to an aspect
-// (height / width) of 0.5 .. 1.0.
-void ScreenPoint(Display* display, Window window, double x, double y, int& px, int& py)
+// (height / width) of 0.5 .. 1.0. False when the window's size cannot be read.
+bool ScreenPoint(Display* display, Window window, double x, double y, int& px, int& py)
 {
     XWindowAttributes attributes{};
-    XGetWindowAttributes(display, window, &attributes);
+    {
+        zvwinapi_x11::error_trap trap(display);
+        if (!XGetWindowAttributes(display, window, &attributes) || attributes.width < 1 || attributes.height < 1)
+            return false;
+    }
     const double w = attributes.width;
     const double h = attributes.height;
     double vw = w;
@@ -441,6 +445,7 @@ void ScreenPoint(Display* display, Window window, double x, double y, int& px, i
         vh = w;
     px = int(std::floor((w - vw) / 2) + x * vw);
     py = int(h - (std::floor((h - vh) / 2) + y * vw));
+    return true;
 }
 
 struct lost_display_case
@@ -509,7 +514,7 @@ TEST_P(LostDisplay, EndsTheConverterWithExitCodeOneAndNoSignal)
         {
             int x = 0;
             int y = 0;
-            ScreenPoint(display, window, 0.1, 0.075, x, y);
+            ASSERT_TRUE(ScreenPoint(display, window, 0.1, 0.075, x, y));
             box_test::Click(display, window, x, y);
         }
     }  // the test's own connection goes first: its loss would end the test's process
